@@ -164,8 +164,13 @@ Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, dou
 
     for (Segment& segment : c.segments) {
         const int twin = b.segmentIndex(segment.id);
-        if (twin >= 0)
-            segment = interpolateSegment(segment, b.segments[std::size_t(twin)], t);
+        if (twin < 0)
+            continue;
+        // The pose blends without the strokes: set aside, they are not copied.
+        std::vector<DrawingStroke> strokes = std::move(segment.drawingStrokes);
+        segment.drawingStrokes.clear();
+        segment = interpolateSegment(segment, b.segments[std::size_t(twin)], t);
+        segment.drawingStrokes = std::move(strokes);
     }
 
     if (figureHasDrawingStrokes(a) && figureHasDrawingStrokes(b)) {

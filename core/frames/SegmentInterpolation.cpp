@@ -184,21 +184,20 @@ void interpolateDrawingSegmentFrame(Figure& result, const Figure& a, const Figur
     const bool ink = sa->hasDrawingReferenceRect() && sb->hasDrawingReferenceRect();
     if (!root && !ink)
         return;
-    Segment copy = result.segments[std::size_t(index)];
+    Segment& blended = result.segments[std::size_t(index)];
     if (root) {
-        copy.length =
+        blended.length =
             lerp(segmentUnscaledLength(a, *sa), segmentUnscaledLength(b, *sb), t);
-        copy.angle = lerpAngleRadians(segmentAngleToParent(a, *sa),
+        blended.angle = lerpAngleRadians(segmentAngleToParent(a, *sa),
                                       segmentAngleToParent(b, *sb), t);
-        copy.updateVector();
+        blended.updateVector();
     }
     if (ink) {
-        copy.inkLocalSpace = true;
-        copy.inkRestBounds = QRectF(0.0, 0.0, lerp(sa->inkRestBounds.width(),
+        blended.inkLocalSpace = true;
+        blended.inkRestBounds = QRectF(0.0, 0.0, lerp(sa->inkRestBounds.width(),
                                                    sb->inkRestBounds.width(), t),
                                     lerp(sa->inkRestBounds.height(), sb->inkRestBounds.height(), t));
-        copy.imageStart = lerpPoint(sa->imageStart, sb->imageStart, t);
-        copy.imageEnd = lerpPoint(sa->imageEnd, sb->imageEnd, t);
+        blended.imageStart = lerpPoint(sa->imageStart, sb->imageStart, t);
+        blended.imageEnd = lerpPoint(sa->imageEnd, sb->imageEnd, t);
     }
-    result.segments[std::size_t(index)] = copy;
 }

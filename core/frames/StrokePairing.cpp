@@ -7,13 +7,15 @@
 #include "model/Figure.h"
 #include "geometry/Utilities.h"
 
+#include <QHash>
 #include <QLineF>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -85,8 +87,8 @@ struct StrokeBlendEntry {
 
 StrokeBlendPlan planOf(const StrokeDescriptor& d, double widthScale) {
     StrokeBlendPlan plan;
-    plan.points = d.points;
-    for (const double width : d.widths)
+    plan.points = d.samples().points;
+    for (const double width : d.samples().widths)
         plan.widths.push_back(width * widthScale);
     plan.thickness = d.thickness;
     plan.thicknessSet = d.thicknessSet;
@@ -104,11 +106,13 @@ StrokeBlendPlan planOf(const StrokeDescriptor& d, double widthScale) {
 StrokeBlendPlan sampledBlend(const StrokeDescriptor& da, const StrokeDescriptor& db,
                              const DrawingStroke* a, const DrawingStroke* b, const Figure& figureA,
                              const Figure& figureB, double t) {
-    const int n = std::clamp(int(std::max(da.points.size(), db.points.size())), 8, 128);
+    const StrokeSamples& sa = da.samples();
+    const StrokeSamples& sb = db.samples();
+    const int n = std::clamp(int(std::max(sa.points.size(), sb.points.size())), 8, 128);
     std::vector<QPointF> pa, pb;
     std::vector<double> wa, wb;
-    resampleStrokeSamples(da.points, da.widths, n, pa, wa);
-    resampleStrokeSamples(db.points, db.widths, n, pb, wb);
+    resampleStrokeSamples(sa.points, sa.widths, n, pa, wa);
+    resampleStrokeSamples(sb.points, sb.widths, n, pb, wb);
     std::vector<QPointF> pbReversed(pb.rbegin(), pb.rend());
     if (pointwiseDistance(pa, pbReversed) < pointwiseDistance(pa, pb)) {
         pb = std::move(pbReversed);
@@ -170,6 +174,29 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
 
 } // namespace
 
+const StrokeSamples& StrokeDescriptor::samples() const {
+    if (m_samples)
+        return *m_samples;
+    StrokeSamples& s = m_samples.emplace();
+    for (const ThickCubic& cubic : stroke->cubics) {
+        const CubicArcTable arc(cubic);
+        const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
+        for (int k = 0; k <= h; ++k) {
+            const double u = double(k) / h;
+            s.points.push_back(arc.pointAtFraction(u));
+            s.widths.push_back(cubic.pressureAt(u) * worldThickness);
+        }
+    }
+    s.start = s.points.front();
+    s.end = s.points.back();
+    QPointF sum;
+    for (const QPointF& point : s.points)
+        sum += point;
+    s.centroid = sum / double(s.points.size());
+    s.length = polylineLength(s.points);
+    return s;
+}
+
 std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId) {
     std::vector<StrokeDescriptor> descriptors;
     const Segment* segment = segmentOf(figure, segmentId);
@@ -178,26 +205,12 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
     const QColor figureColor = figure.effectiveColor();
     for (std::size_t index = 0; index < segment->drawingStrokes.size(); ++index) {
         const DrawingStroke& stroke = segment->drawingStrokes[index];
-        StrokeDescriptor d;
-        const double world = stroke.worldThickness(figure, segment, figure.scale);
-        for (const ThickCubic& cubic : stroke.cubics) {
-            const CubicArcTable arc(cubic);
-            const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
-            for (int k = 0; k <= h; ++k) {
-                const double u = double(k) / h;
-                d.points.push_back(arc.pointAtFraction(u));
-                d.widths.push_back(cubic.pressureAt(u) * world);
-            }
-        }
-        if (d.points.size() < 2)
+        // Every cubic gives four samples or more.
+        if (stroke.cubics.empty())
             continue;
-        d.start = d.points.front();
-        d.end = d.points.back();
-        QPointF sum;
-        for (const QPointF& point : d.points)
-            sum += point;
-        d.centroid = sum / double(d.points.size());
-        d.length = polylineLength(d.points);
+        StrokeDescriptor d;
+        d.stroke = &stroke;
+        d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
         d.thickness = stroke.effectiveThickness(figure.thickness);
         d.thicknessSet = stroke.hasThickness;
         d.brush = stroke.effectiveBrushSettings(figure.brush);
@@ -269,36 +282,38 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
 
     std::vector<int> matchA(da.size(), -1);
     std::vector<int> matchB(db.size(), -1);
-    std::map<QString, std::size_t> idsOfB;
+    QHash<QString, std::size_t> idsOfB;
+    idsOfB.reserve(qsizetype(db.size()));
     for (std::size_t k = 0; k < db.size(); ++k) {
-        if (!db[k].strokeId.isEmpty())
-            idsOfB.try_emplace(db[k].strokeId, k);
+        if (!db[k].strokeId.isEmpty() && !idsOfB.contains(db[k].strokeId))
+            idsOfB.insert(db[k].strokeId, k);
     }
     for (std::size_t j = 0; j < da.size(); ++j) {
-        const auto k = idsOfB.find(da[j].strokeId);
-        if (da[j].strokeId.isEmpty() || k == idsOfB.end())
+        const auto k = idsOfB.constFind(da[j].strokeId);
+        if (da[j].strokeId.isEmpty() || k == idsOfB.cend())
             continue;
-        if (matchA[j] == -1 && matchB[k->second] == -1) {
-            matchA[j] = int(k->second);
-            matchB[k->second] = int(j);
+        if (matchA[j] == -1 && matchB[k.value()] == -1) {
+            matchA[j] = int(k.value());
+            matchB[k.value()] = int(j);
         }
     }
     matchCheapestPairs(
         da.size(), db.size(),
         [&](std::size_t j, std::size_t k) {
-            const StrokeDescriptor& x = da[j];
-            const StrokeDescriptor& y = db[k];
+            const StrokeSamples& x = da[j].samples();
+            const StrokeSamples& y = db[k].samples();
             const double ends = std::min(distance(x.start, y.start) + distance(x.end, y.end),
                                          distance(x.start, y.end) + distance(x.end, y.start));
             return 0.4 * ends + distance(x.centroid, y.centroid) +
-                   0.35 * std::abs(x.length - y.length) + 12.0 * std::abs(x.index - y.index);
+                   0.35 * std::abs(x.length - y.length) + 12.0 * std::abs(da[j].index - db[k].index);
         },
         [&](std::size_t j, std::size_t k, double cost) {
-            return !(cost > 2.0 * std::max(da[j].length, db[k].length) + 80.0);
+            return !(cost > 2.0 * std::max(da[j].samples().length, db[k].samples().length) + 80.0);
         },
         matchA, matchB);
 
     std::vector<StrokeBlendEntry> entries;
+    entries.reserve(da.size() + db.size());
     for (std::size_t j = 0; j < da.size(); ++j) {
         StrokeBlendEntry entry;
         entry.strokeA = a.drawingStrokeAt(segmentId, da[j].index);
@@ -315,15 +330,14 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         const DrawingStroke* sa = entry.strokeA;
         const DrawingStroke* sb = entry.strokeB;
         if (sa && sb && !sa->cubics.empty() && sa->cubics.size() == sb->cubics.size()) {
-            DrawingStroke other = *sb;
-            const double straight = distance(sa->cubics.front().p0, other.cubics.front().p0) +
-                                    distance(sa->cubics.back().p3, other.cubics.back().p3);
-            const double crossed = distance(sa->cubics.back().p3, other.cubics.front().p0) +
-                                   distance(sa->cubics.front().p0, other.cubics.back().p3);
-            if (straight > crossed)
-                other = other.reversed();
+            const double straight = distance(sa->cubics.front().p0, sb->cubics.front().p0) +
+                                    distance(sa->cubics.back().p3, sb->cubics.back().p3);
+            const double crossed = distance(sa->cubics.back().p3, sb->cubics.front().p0) +
+                                   distance(sa->cubics.front().p0, sb->cubics.back().p3);
+            const std::optional<DrawingStroke> turned =
+                straight > crossed ? std::optional(sb->reversed()) : std::nullopt;
             entry.readyStroke = interpolateDrawingStroke(
-                *sa, other, t, a.effectiveColor(), b.effectiveColor(), a.brush, b.brush,
+                *sa, turned ? *turned : *sb, t, a.effectiveColor(), b.effectiveColor(), a.brush, b.brush,
                 a.thickness, b.thickness);
             entry.ready = true;
         } else {
@@ -341,15 +355,18 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         entry.strokeB = b.drawingStrokeAt(segmentId, db[k].index);
         entries.push_back(std::move(entry));
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const StrokeBlendEntry& x, const StrokeBlendEntry& y) {
-                         return x.order < y.order;
-                     });
+    // Entries are large: order their indexes, not the entries.
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&entries](std::size_t x, std::size_t y) {
+        return entries[x].order < entries[y].order;
+    });
 
     const QColor fallbackColor = c.effectiveColor();
     const GradientData fillA = a.effectiveFillGradient();
     const GradientData fillB = b.effectiveFillGradient();
-    for (StrokeBlendEntry& entry : entries) {
+    for (const std::size_t index : order) {
+        StrokeBlendEntry& entry = entries[index];
         if (!entry.ready) {
             appendInterpolatedStroke(c, entry.plan, baking, fallbackColor, bothRef, segmentId,
                                      entry.strokeA, entry.strokeB, t, fillA, fillB);

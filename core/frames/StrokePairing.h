@@ -6,19 +6,30 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class Figure;
 
-// A summary of one stroke of a drawing segment for pairing: samples along its
-// cubics with their widths, and its resolved attributes.
-struct StrokeDescriptor {
+struct DrawingStroke;
+
+// Points along a stroke's cubics with their widths, and what pairing reads
+// of them.
+struct StrokeSamples {
     std::vector<QPointF> points;
     std::vector<double> widths;
     QPointF start;
     QPointF end;
     QPointF centroid;
     double length = 0.0;
+};
+
+// A summary of one stroke of a drawing segment for pairing: its resolved
+// attributes, and its samples, built on first use since strokes paired by id
+// with equal cubic counts blend cubic by cubic and never read them.
+struct StrokeDescriptor {
+    const StrokeSamples& samples() const;
+
     double thickness = 0.0;
     bool thicknessSet = false;
     StrokeBrushSettings brush;
@@ -28,6 +39,12 @@ struct StrokeDescriptor {
     int joinStyle = 0;
     QColor colour;
     bool colourSet = false;
+    // The stroke outlives the descriptor; its width in world units.
+    const DrawingStroke* stroke = nullptr;
+    double worldThickness = 0.0;
+
+private:
+    mutable std::optional<StrokeSamples> m_samples;
 };
 
 // Rebuilds the strokes of a drawing segment of the in-between C (a copy of A)
@@ -35,7 +52,7 @@ struct StrokeDescriptor {
 // pairs, fades the rest out and in, and orders them between their places.
 void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId,
                                double t, bool baking);
-// One descriptor per stroke of the segment that gives two samples or more.
+// One descriptor per stroke of the segment that has a cubic.
 std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId);
 // count samples evenly spaced by arc length, widths alike.
 void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,

@@ -1,9 +1,11 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/frames/FrameService.h"
 #include "core/frames/StrokeInterpolation.h"
 #include "core/frames/StrokePairing.h"
 #include "geometry/ThickCubicGeometry.h"
 
+#include <QCryptographicHash>
 #include <QLineF>
 #include <QPainterPath>
 
@@ -217,4 +219,144 @@ TEST(StrokePairing, EqualDrawingsWithinTolerance) {
     moved.cubics.front().p3 += QPointF(0.5, 0.0);
     EXPECT_FALSE(drawingsEqual(drawing({stroke}), drawing({moved})));
     EXPECT_FALSE(drawingsEqual(drawing({stroke}), drawing({stroke, stroke})));
+}
+
+namespace {
+
+// Every number of the figure's segments and strokes, as exact as doubles go.
+QByteArray exactText(const Figure& figure) {
+    QByteArray text;
+    const auto number = [&text](double value) {
+        text += QByteArray::number(value, 'g', 17) + ' ';
+    };
+    const auto chain = [&](const std::vector<ThickCubic>& cubics) {
+        for (const ThickCubic& c : cubics) {
+            for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
+                number(p.x());
+                number(p.y());
+            }
+            for (const double pressure : {c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1})
+                number(pressure);
+            text += c.cornerP0 ? "c" : "-";
+            text += c.cornerP3 ? "c\n" : "-\n";
+        }
+    };
+    for (const Segment& segment : figure.segments) {
+        text += "segment " + QByteArray::number(segment.id) + '\n';
+        for (const double value : {segment.angle, segment.length, segment.dx, segment.dy,
+                                   segment.inkRestBounds.width(), segment.inkRestBounds.height()})
+            number(value);
+        for (const DrawingStroke& stroke : segment.drawingStrokes) {
+            // Strokes made anew get fresh random ids: only given ids are compared.
+            const bool given = stroke.strokeId.startsWith(QLatin1Char('s'));
+            text += "\nstroke " + (given ? stroke.strokeId.toUtf8() : QByteArray("new")) + ' ' +
+                    stroke.color.name().toUtf8() +
+                    ' ' + QByteArray::number(stroke.joinStyle) + ' ' +
+                    QByteArray::number(stroke.hasThickness) + '\n';
+            number(stroke.thickness);
+            chain(stroke.cubics);
+            for (const std::vector<ThickCubic>& hole : stroke.holes)
+                chain(hole);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+QByteArray digest(const QByteArray& text) {
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16);
+}
+
+DrawingStroke wave(int index, int pieces, QPointF offset, double bend, const QString& id) {
+    DrawingStroke stroke;
+    stroke.strokeId = id;
+    for (int i = 0; i < pieces; ++i) {
+        const double x = i * 12.0;
+        ThickCubic cubic;
+        cubic.p0 = offset + QPointF(x, index * 6.0);
+        cubic.cp1 = offset + QPointF(x + 4.0, index * 6.0 + bend);
+        cubic.cp2 = offset + QPointF(x + 8.0, index * 6.0 - bend);
+        cubic.p3 = offset + QPointF(x + 12.0, index * 6.0);
+        cubic.pressure0 = 0.4 + 0.1 * i;
+        cubic.pressure1 = 0.5 + 0.1 * i;
+        stroke.cubics.push_back(cubic);
+    }
+    return stroke;
+}
+
+// A figure whose root segment 1 draws the strokes in canvas space, so that
+// blended strokes are placed back into the segment.
+Figure canvasDrawing(std::vector<DrawingStroke> strokes) {
+    Figure figure = makeFigure(7, {{1, -1}, {2, 1}});
+    figure.segments.front().drawingStrokes = std::move(strokes);
+    return figure;
+}
+
+struct InBetweenFixture {
+    const char* name;
+    Figure a;
+    Figure b;
+};
+
+using StrokePairingDigests = DirectorTest;
+
+} // namespace
+
+// In-betweens of the pairing fixtures keep the exact numbers they had when the
+// digests were recorded: speed work must not move a single bit.
+TEST_F(StrokePairingDigests, InBetweensOfTheFixturesKeepTheirExactNumbers) {
+    std::vector<DrawingStroke> idsA, idsB, costA, costB, mixedA, mixedB;
+    for (int s = 0; s < 6; ++s) {
+        const QString id = QStringLiteral("s%1").arg(s);
+        idsA.push_back(wave(s, 4, QPointF(), 2.0, id));
+        idsB.push_back(wave(5 - s, 4, QPointF(5.0, 1.0), 5.0, id));
+        costA.push_back(wave(s, 3, QPointF(), 2.0, QString()));
+        costB.push_back(wave(s, 3 + s % 2, QPointF(3.0, 2.0), -4.0, QString()));
+        mixedA.push_back(wave(s, 2 + s, QPointF(), 1.0, s % 2 ? id : QString()));
+        mixedB.push_back(wave(s + 1, 2 + (s * 5) % 4, QPointF(-4.0, 0.0), 3.0,
+                              s % 2 ? id : QString()));
+    }
+    mixedB.push_back(wave(40, 3, QPointF(600.0, 600.0), 2.0, QString()));
+    DrawingStroke turned = wave(0, 3, QPointF(2.0, 1.0), 3.0, QString()).reversed();
+    turned.color = QColor(200, 10, 10);
+    turned.hasColor = true;
+    turned.setThickness(4.0);
+
+    std::vector<InBetweenFixture> fixtures = {
+        {"paired by id, equal counts", drawing(idsA), drawing(idsB)},
+        {"paired by cost, some counts differ", drawing(costA), drawing(costB)},
+        {"ids and costs, a far stroke fades in", drawing(mixedA), drawing(mixedB)},
+        {"turned partner with its own attributes", drawing({wave(0, 3, {}, 1.0, {})}),
+         drawing({turned})},
+        {"canvas space, counts differ", canvasDrawing(costA), canvasDrawing(costB)},
+        {"only B draws", drawing({}), drawing(mixedB)},
+    };
+    fixtures[4].b.location = QPointF(30.0, -12.0);
+    fixtures[4].b.segments[1].angle = 0.7;
+    fixtures[4].b.segments[1].updateVector();
+
+    const std::string recorded[] = {
+        "bb7ded700af864ab bb7ded700af864ab d4fbb9ba4cf999ab d4fbb9ba4cf999ab bb7ded700af864ab bb7ded700af864ab d4fbb9ba4cf999ab d4fbb9ba4cf999ab",
+        "3a1199ba22a9edfa 3a1199ba22a9edfa 1660b6a7a5e62e04 1660b6a7a5e62e04 3a1199ba22a9edfa 3a1199ba22a9edfa 1660b6a7a5e62e04 1660b6a7a5e62e04",
+        "46a1074180624a8b 46a1074180624a8b 11e54e7ab2c93de3 11e54e7ab2c93de3 46a1074180624a8b 46a1074180624a8b 11e54e7ab2c93de3 11e54e7ab2c93de3",
+        "7b672f3cbeab6e59 7b672f3cbeab6e59 01784960a3699189 01784960a3699189 7b672f3cbeab6e59 7b672f3cbeab6e59 01784960a3699189 01784960a3699189",
+        "76c214f1573752fa e1a73f30c7cf51c5 f4ae3e2deb60aad0 abef7633ca2047c0 76c214f1573752fa e1a73f30c7cf51c5 f4ae3e2deb60aad0 abef7633ca2047c0",
+        "64196e8b4642513f fec97430d52e2a5b 64196e8b4642513f 88ae7e983af0bb92 64196e8b4642513f fec97430d52e2a5b 64196e8b4642513f 88ae7e983af0bb92",
+    };
+    // At t = 0.3 and 0.7, drawn and baked: the whole figure, then the segment alone.
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        const InBetweenFixture& fixture = fixtures[i];
+        QByteArray digests;
+        for (const bool baking : {false, true}) {
+            for (const double t : {0.3, 0.7}) {
+                Figure segmentOnly = fixture.a;
+                interpolateDrawingSegment(segmentOnly, fixture.a, fixture.b, 1, t, baking);
+                digests += digest(exactText(
+                               director->frames().interpolateFigure(fixture.a, fixture.b, t,
+                                                                    baking))) +
+                           ' ' + digest(exactText(segmentOnly)) + ' ';
+            }
+        }
+        EXPECT_EQ(digests.trimmed().toStdString(), recorded[i]) << fixture.name;
+    }
 }
