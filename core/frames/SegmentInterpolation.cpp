@@ -186,17 +186,16 @@ void interpolateDrawingSegmentFrame(Figure& result, const Figure& a, const Figur
         return;
     Segment& blended = result.segments[std::size_t(index)];
     if (root) {
-        blended.length =
-            lerp(segmentUnscaledLength(a, *sa), segmentUnscaledLength(b, *sb), t);
-        blended.angle = lerpAngleRadians(segmentAngleToParent(a, *sa),
-                                      segmentAngleToParent(b, *sb), t);
+        blended.length = lerp(segmentUnscaledLength(a, *sa), segmentUnscaledLength(b, *sb), t);
+        blended.angle =
+            lerpAngleRadians(segmentAngleToParent(a, *sa), segmentAngleToParent(b, *sb), t);
         blended.updateVector();
     }
     if (ink) {
         blended.inkLocalSpace = true;
-        blended.inkRestBounds = QRectF(0.0, 0.0, lerp(sa->inkRestBounds.width(),
-                                                   sb->inkRestBounds.width(), t),
-                                    lerp(sa->inkRestBounds.height(), sb->inkRestBounds.height(), t));
+        blended.inkRestBounds =
+            QRectF(0.0, 0.0, lerp(sa->inkRestBounds.width(), sb->inkRestBounds.width(), t),
+                   lerp(sa->inkRestBounds.height(), sb->inkRestBounds.height(), t));
         blended.imageStart = lerpPoint(sa->imageStart, sb->imageStart, t);
         blended.imageEnd = lerpPoint(sa->imageEnd, sb->imageEnd, t);
     }

@@ -305,7 +305,8 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
             const double ends = std::min(distance(x.start, y.start) + distance(x.end, y.end),
                                          distance(x.start, y.end) + distance(x.end, y.start));
             return 0.4 * ends + distance(x.centroid, y.centroid) +
-                   0.35 * std::abs(x.length - y.length) + 12.0 * std::abs(da[j].index - db[k].index);
+                   0.35 * std::abs(x.length - y.length) +
+                   12.0 * std::abs(da[j].index - db[k].index);
         },
         [&](std::size_t j, std::size_t k, double cost) {
             return !(cost > 2.0 * std::max(da[j].samples().length, db[k].samples().length) + 80.0);
@@ -337,8 +338,8 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
             const std::optional<DrawingStroke> turned =
                 straight > crossed ? std::optional(sb->reversed()) : std::nullopt;
             entry.readyStroke = interpolateDrawingStroke(
-                *sa, turned ? *turned : *sb, t, a.effectiveColor(), b.effectiveColor(), a.brush, b.brush,
-                a.thickness, b.thickness);
+                *sa, turned ? *turned : *sb, t, a.effectiveColor(), b.effectiveColor(), a.brush,
+                b.brush, a.thickness, b.thickness);
             entry.ready = true;
         } else {
             entry.plan = sampledBlend(da[j], partner, sa, sb, a, b, t);

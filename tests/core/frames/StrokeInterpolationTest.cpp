@@ -226,9 +226,7 @@ namespace {
 // Every number of the figure's segments and strokes, as exact as doubles go.
 QByteArray exactText(const Figure& figure) {
     QByteArray text;
-    const auto number = [&text](double value) {
-        text += QByteArray::number(value, 'g', 17) + ' ';
-    };
+    const auto number = [&text](double value) { text += QByteArray::number(value, 'g', 17) + ' '; };
     const auto chain = [&](const std::vector<ThickCubic>& cubics) {
         for (const ThickCubic& c : cubics) {
             for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
@@ -250,9 +248,8 @@ QByteArray exactText(const Figure& figure) {
             // Strokes made anew get fresh random ids: only given ids are compared.
             const bool given = stroke.strokeId.startsWith(QLatin1Char('s'));
             text += "\nstroke " + (given ? stroke.strokeId.toUtf8() : QByteArray("new")) + ' ' +
-                    stroke.color.name().toUtf8() +
-                    ' ' + QByteArray::number(stroke.joinStyle) + ' ' +
-                    QByteArray::number(stroke.hasThickness) + '\n';
+                    stroke.color.name().toUtf8() + ' ' + QByteArray::number(stroke.joinStyle) +
+                    ' ' + QByteArray::number(stroke.hasThickness) + '\n';
             number(stroke.thickness);
             chain(stroke.cubics);
             for (const std::vector<ThickCubic>& hole : stroke.holes)
@@ -313,8 +310,8 @@ TEST_F(StrokePairingDigests, InBetweensOfTheFixturesKeepTheirExactNumbers) {
         costA.push_back(wave(s, 3, QPointF(), 2.0, QString()));
         costB.push_back(wave(s, 3 + s % 2, QPointF(3.0, 2.0), -4.0, QString()));
         mixedA.push_back(wave(s, 2 + s, QPointF(), 1.0, s % 2 ? id : QString()));
-        mixedB.push_back(wave(s + 1, 2 + (s * 5) % 4, QPointF(-4.0, 0.0), 3.0,
-                              s % 2 ? id : QString()));
+        mixedB.push_back(
+            wave(s + 1, 2 + (s * 5) % 4, QPointF(-4.0, 0.0), 3.0, s % 2 ? id : QString()));
     }
     mixedB.push_back(wave(40, 3, QPointF(600.0, 600.0), 2.0, QString()));
     DrawingStroke turned = wave(0, 3, QPointF(2.0, 1.0), 3.0, QString()).reversed();
@@ -336,12 +333,18 @@ TEST_F(StrokePairingDigests, InBetweensOfTheFixturesKeepTheirExactNumbers) {
     fixtures[4].b.segments[1].updateVector();
 
     const std::string recorded[] = {
-        "bb7ded700af864ab bb7ded700af864ab d4fbb9ba4cf999ab d4fbb9ba4cf999ab bb7ded700af864ab bb7ded700af864ab d4fbb9ba4cf999ab d4fbb9ba4cf999ab",
-        "3a1199ba22a9edfa 3a1199ba22a9edfa 1660b6a7a5e62e04 1660b6a7a5e62e04 3a1199ba22a9edfa 3a1199ba22a9edfa 1660b6a7a5e62e04 1660b6a7a5e62e04",
-        "46a1074180624a8b 46a1074180624a8b 11e54e7ab2c93de3 11e54e7ab2c93de3 46a1074180624a8b 46a1074180624a8b 11e54e7ab2c93de3 11e54e7ab2c93de3",
-        "7b672f3cbeab6e59 7b672f3cbeab6e59 01784960a3699189 01784960a3699189 7b672f3cbeab6e59 7b672f3cbeab6e59 01784960a3699189 01784960a3699189",
-        "76c214f1573752fa e1a73f30c7cf51c5 f4ae3e2deb60aad0 abef7633ca2047c0 76c214f1573752fa e1a73f30c7cf51c5 f4ae3e2deb60aad0 abef7633ca2047c0",
-        "64196e8b4642513f fec97430d52e2a5b 64196e8b4642513f 88ae7e983af0bb92 64196e8b4642513f fec97430d52e2a5b 64196e8b4642513f 88ae7e983af0bb92",
+        "bb7ded700af864ab bb7ded700af864ab d4fbb9ba4cf999ab d4fbb9ba4cf999ab bb7ded700af864ab "
+        "bb7ded700af864ab d4fbb9ba4cf999ab d4fbb9ba4cf999ab",
+        "3a1199ba22a9edfa 3a1199ba22a9edfa 1660b6a7a5e62e04 1660b6a7a5e62e04 3a1199ba22a9edfa "
+        "3a1199ba22a9edfa 1660b6a7a5e62e04 1660b6a7a5e62e04",
+        "46a1074180624a8b 46a1074180624a8b 11e54e7ab2c93de3 11e54e7ab2c93de3 46a1074180624a8b "
+        "46a1074180624a8b 11e54e7ab2c93de3 11e54e7ab2c93de3",
+        "7b672f3cbeab6e59 7b672f3cbeab6e59 01784960a3699189 01784960a3699189 7b672f3cbeab6e59 "
+        "7b672f3cbeab6e59 01784960a3699189 01784960a3699189",
+        "76c214f1573752fa e1a73f30c7cf51c5 f4ae3e2deb60aad0 abef7633ca2047c0 76c214f1573752fa "
+        "e1a73f30c7cf51c5 f4ae3e2deb60aad0 abef7633ca2047c0",
+        "64196e8b4642513f fec97430d52e2a5b 64196e8b4642513f 88ae7e983af0bb92 64196e8b4642513f "
+        "fec97430d52e2a5b 64196e8b4642513f 88ae7e983af0bb92",
     };
     // At t = 0.3 and 0.7, drawn and baked: the whole figure, then the segment alone.
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
@@ -351,9 +354,8 @@ TEST_F(StrokePairingDigests, InBetweensOfTheFixturesKeepTheirExactNumbers) {
             for (const double t : {0.3, 0.7}) {
                 Figure segmentOnly = fixture.a;
                 interpolateDrawingSegment(segmentOnly, fixture.a, fixture.b, 1, t, baking);
-                digests += digest(exactText(
-                               director->frames().interpolateFigure(fixture.a, fixture.b, t,
-                                                                    baking))) +
+                digests += digest(exactText(director->frames().interpolateFigure(
+                               fixture.a, fixture.b, t, baking))) +
                            ' ' + digest(exactText(segmentOnly)) + ' ';
             }
         }
