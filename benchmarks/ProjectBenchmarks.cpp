@@ -188,6 +188,13 @@ void BM_OpenProjectFile(benchmark::State& state) {
         state.SkipWithError("the project could not be saved");
         return;
     }
+    // One open before timing: the first open after the saves before it pays
+    // for the heap they left (page faults and malloc's slow path, three to
+    // four times the open itself), which is no part of the pace of opening.
+    {
+        ProjectLoadState warm;
+        loadProjectFile(snapshot.savePath, warm);
+    }
     for (auto _ : state) {
         ProjectLoadState load;
         if (!loadProjectFile(snapshot.savePath, load)) {
