@@ -341,13 +341,20 @@ bool Image::ensureClearPixmap() {
 }
 
 QImage Image::clearedPicture(const QImage& picture) {
-    return clearBackground(argb32(picture));
+    // Edges are bled here as well, so a worker does all the per-pixel work.
+    // The pixels go through the premultiplied form a pixmap keeps first, as
+    // when a pixmap is bled: the same bytes either way.
+    const QImage cleared =
+        clearBackground(argb32(picture)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return hasEdgePixels(cleared) ? bleedEdges(argb32(cleared)) : cleared;
 }
 
 void Image::adoptClearedPicture(const QImage& cleared) {
     clearedPixmap = QPixmap::fromImage(cleared);
-    edgeBleedState = 0;
-    ensureEdgeBleed();
+    if (edgeBleedState < 2) {
+        bleedPixmapEdges(pixmap);
+        edgeBleedState = 2;
+    }
 }
 
 void Image::ensureEdgeBleed() {

@@ -381,6 +381,31 @@ TEST(ImageTest, EdgeBleeding) {
     EXPECT_EQ(image.edgeBleedState, 0);
 }
 
+TEST(ImageTest, AClearMadeAwayFromTheWindowComesBackWithItsEdgesBled) {
+    // A white page with a red block whose edge is half transparent blue: the
+    // clear a worker makes hands back the final pixels, so the window thread
+    // only wraps them, and they equal a clear made on the spot.
+    QImage picture = filled(8, 6, Qt::white);
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 5; ++x)
+            picture.setPixelColor(x, y, Qt::red);
+    picture.setPixelColor(5, 2, QColor(0, 0, 255, 100));
+
+    const QImage cleared = Image::clearedPicture(picture);
+    EXPECT_EQ(cleared.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(cleared.pixelColor(5, 2), QColor(255, 0, 0, 100)) << "bled by the worker";
+
+    Image onTheSpot;
+    onTheSpot.setFromPixmap(QPixmap::fromImage(picture));
+    ASSERT_TRUE(onTheSpot.ensureClearPixmap());
+    Image adopted;
+    adopted.setFromPixmap(QPixmap::fromImage(picture));
+    adopted.adoptClearedPicture(cleared);
+    EXPECT_EQ(adopted.edgeBleedState, 2);
+    EXPECT_EQ(imageOf(adopted.clearedPixmap), imageOf(onTheSpot.clearedPixmap));
+    EXPECT_EQ(imageOf(QPixmap::fromImage(cleared)), imageOf(adopted.clearedPixmap));
+}
+
 TEST(ImageTest, EachBleedPassReadsThePassBefore) {
     // A chain of ever less opaque pixels, each one hop (three rows) apart:
     // red spreads one hop a pass, so after three passes it reaches the third
