@@ -4,6 +4,7 @@
 #include "FuzzEnvironment.h"
 
 #include "core/Director.h"
+#include "project/ProjectFileService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString opened = folder.filePath(QStringLiteral("opened.vxproj"));
     static const QString saved = folder.filePath(QStringLiteral("saved.vxproj"));
     Director* director = Director::instance();
+    ProjectFileService& files = director->projectFiles();
     // Prompts answer at once: changes are discarded, saves go to `saved`.
-    director->setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
+    files.setProjectPromptRunner([](QWidget*, const ProjectPrompt& prompt) {
         ProjectPromptAnswer answer;
         answer.choice = ProjectPromptAnswer::Discard;
         if (prompt.kind == ProjectPrompt::SavePath)
@@ -37,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFuzzFile(opened, bytes);
     QFile::remove(saved);
     director->modified = false;
-    director->projectPath = QStringLiteral("Untitled");
-    if (!director->openProject(opened))
+    files.projectPath = QStringLiteral("Untitled");
+    if (!files.openProject(opened))
         return 0;
     if (bytesOf(opened) != bytes)
         std::abort(); // opening wrote to the file
-    if (!director->saveAs())
+    if (!files.saveAs())
         std::abort();
-    director->projectPath = QStringLiteral("Untitled");
-    if (!director->openProject(saved))
+    files.projectPath = QStringLiteral("Untitled");
+    if (!files.openProject(saved))
         std::abort(); // a saved project that does not open again
     return 0;
 }

@@ -28,8 +28,9 @@ LightHighlightFxWidget::LightHighlightFxWidget(QWidget* parent)
     m_fields.slider(6, tr("Influence"), {0, 1, 0.01, 0}, &FigureFx::lightColorInfluence,
                     "lightColorInfluence");
     // Ambient and specular have no row: hidden controls carry them through.
-    for (auto [field, initial] : {std::pair{&FigureFx::ambientStrength, 0.08},
-                                  std::pair{&FigureFx::specularStrength, 0.55}}) {
+    for (auto [member, initial] : {std::pair{&FigureFx::ambientStrength, 0.08},
+                                   std::pair{&FigureFx::specularStrength, 0.55}}) {
+        const auto field = member;
         SliderEdit* hidden = m_fields.makeSlider({0, 1, 0.01, initial});
         hidden->hide();
         m_fields.bind([hidden, field](const FigureFx& fx) { hidden->setValue(fx.*field); },

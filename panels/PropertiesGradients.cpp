@@ -64,7 +64,7 @@ std::optional<GradientData> Properties::presetPaint(int index) {
     const int preset = index - firstPresetIndex;
     if (preset < 0 || preset >= presetValues().size())
         return std::nullopt;
-    const QGradient gradient(QGradient::Preset(presetValues()[preset]));
+    const QGradient gradient(static_cast<QGradient::Preset>(presetValues()[preset]));
     std::vector<GradientStop> stops;
     for (const QGradientStop& stop : gradient.stops())
         stops.push_back({stop.first, stop.second});

@@ -63,8 +63,8 @@ EmitterMotionRow::EmitterMotionRow(QWidget* parent, const QString& label, const 
         {m_previous, &EmitterMotionRow::gotoPreviousKey},
         {m_next, &EmitterMotionRow::gotoNextKey},
     };
-    for (const auto& [button, callback] : wiring)
-        connect(button, &QToolButton::clicked, this, [this, callback] {
+    for (const auto& [button, member] : wiring)
+        connect(button, &QToolButton::clicked, this, [this, callback = member] {
             if (this->*callback)
                 (this->*callback)();
         });

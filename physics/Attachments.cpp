@@ -87,7 +87,10 @@ void createAttachmentJoints(PhysicsWorld& world, const std::map<int, Frame>& sta
         });
         return entry == bodies.end() ? -1 : entry->body;
     };
-    for (const auto& [layer, frame] : startFrames) {
+    for (const auto& start : startFrames) {
+        // Named copies, not bindings: lambdas below capture them.
+        const auto& layer = start.first;
+        const auto& frame = start.second;
         for (const Figure& figure : frame.figures) {
             if (!attachesToOther(figure))
                 continue;
