@@ -7,8 +7,11 @@
 // - BM_CommitStroke/200 costs at most 2x BM_CommitStroke/0: a finished
 //   stroke in a key of 200 figures is hardly dearer than in an empty key.
 // - BM_MoveStep's counter "rebuildOverStep" is at least 10: a move-tool step
-//   that drags a drawing of 60 strokes, which shifts the drawing's built
-//   geometry, costs at most a tenth of building that figure again.
+//   that drags a drawing of 60 strokes, with the canvas taking its stroke
+//   meshes for the next paint, costs at most a tenth of building that figure
+//   again, stroke meshes included.
+#include "canvas/Viewer.h"
+#include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -16,6 +19,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/DrawingAnchors.h"
 #include "geometry/Utilities.h"
 
 #include <benchmark/benchmark.h>
@@ -136,10 +140,37 @@ qint64 benchmarkClock() {
     return benchmarkNow += 100; // no step falls to the throttle
 }
 
-// Each iteration times one move step and one build of the dragged figure.
+// The stroke meshes the canvas draws the drawing with, placed on its anchors
+// as a paint places them.
+void takeStrokeMeshes(Viewer& viewer, const Figure& figure) {
+    for (const Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty())
+            continue;
+        SegmentStrokePlacement placement;
+        placement.referenceRect = segment.hasDrawingReferenceRect();
+        if (placement.referenceRect)
+            placement.mapping =
+                computeDrawingAnchorMapping(figure, segment, &Utilities::instance());
+        placement.anchorPlacement = placement.referenceRect && placement.mapping.valid;
+        SegmentStrokeContext context;
+        context.fallbackColour = figure.color;
+        benchmark::DoNotOptimize(viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes,
+                                                         nullptr, placement, context));
+    }
+}
+
+// The canvas outlives the application object's last use: never destroyed.
+Viewer& dragCanvas() {
+    static Viewer* viewer = new Viewer;
+    return *viewer;
+}
+
+// Each iteration times one move step with the meshes the next paint takes,
+// and one build of the dragged figure with its meshes built again.
 void BM_MoveStep(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Director* director = Director::instance();
+    Viewer& viewer = dragCanvas();
     const Figure& drawing = grabbedDrawing(*director);
     const QPointF origin = drawing.location;
     const int id = drawing.id;
@@ -147,6 +178,7 @@ void BM_MoveStep(benchmark::State& state) {
     CanvasInputService& input = director->canvasInput();
     input.moveClock = &benchmarkClock;
     input.canvasMousePress(origin, false, false, false, false, false, false, false, false, false);
+    takeStrokeMeshes(viewer, *key.findFigure(id));
     Clock::duration steps{};
     Clock::duration rebuilds{};
     int step = 0;
@@ -154,8 +186,11 @@ void BM_MoveStep(benchmark::State& state) {
         const QPointF to = origin + QPointF(++step % 2 ? 5 : -5, 0);
         const Clock::time_point start = Clock::now();
         input.canvasMouseMove(to, false, false, false, false, false);
+        takeStrokeMeshes(viewer, *key.findFigure(id));
         const Clock::time_point moved = Clock::now();
         director->buildFigure(key, 0, id);
+        viewer.invalidateInkMeshes(id);
+        takeStrokeMeshes(viewer, *key.findFigure(id));
         rebuilds += Clock::now() - moved;
         steps += moved - start;
     }

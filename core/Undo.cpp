@@ -102,6 +102,15 @@ void Undo::addFrameInsert(Frame frame, int key, int layerIndex) {
     record(std::move(item));
 }
 
+void Undo::addFigureInsert(Figure figure, int index, int key, int layerIndex) {
+    UndoItem item = entryOf(FigureInsertUndo, layerIndex);
+    item.frameAfter.figures.push_back(std::move(figure));
+    item.posA = index;
+    item.frameKey = key;
+    m_director->frames().invalidateFrameCaches(key);
+    record(std::move(item));
+}
+
 void Undo::addKeyMove(int sourceIndex, int targetIndex, int count, int layerIndex) {
     UndoItem item = entryOf(KeyMoveUndo, layerIndex);
     item.posA = sourceIndex;

@@ -26,6 +26,8 @@ public:
                             std::vector<Frame> framesAfter, int layerIndex, int partIndex,
                             QPointF partOffsetBefore, QPointF partOffsetAfter);
     void addFrameInsert(Frame frame, int key, int layerIndex);
+    // The figure just added to a key at that index of its figures.
+    void addFigureInsert(Figure figure, int index, int key, int layerIndex);
     void addKeyMove(int sourceIndex, int targetIndex, int count, int layerIndex);
     void addFrameRange(int firstKey, std::vector<Frame> frames, int layerIndex);
     void addPropKeyMove(PropKeyframeFrameSnapshot aBefore, PropKeyframeFrameSnapshot bBefore,

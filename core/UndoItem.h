@@ -40,6 +40,8 @@ enum UndoKind {
     ClipHandlesUndo = 16,
     SoundClipsUndo = 17,
     LayerVisibilityUndo = 18,
+    // One figure added to a key: frameAfter holds it alone, posA its index.
+    FigureInsertUndo = 19,
 };
 
 // How an entry groups with its neighbours: one undo or redo walks a group.

@@ -121,6 +121,24 @@ void restoreFrameEdit(Director& director, const UndoItem& item, bool undo) {
         moveStopMotionCamera(director, cameraAt);
 }
 
+// Undo takes the added figure out by its id; redo puts it back at its index.
+void restoreFigureInsert(Director& director, const UndoItem& item, bool undo) {
+    Frame* key = keyAt(director.layers, item.layerIndex, item.frameKey);
+    if (key && !item.frameAfter.figures.empty()) {
+        const Figure& added = item.frameAfter.figures.front();
+        std::vector<Figure>& figures = key->figures;
+        std::erase_if(figures, [&added](const Figure& figure) { return figure.id == added.id; });
+        const std::size_t at = std::min(std::size_t(std::max(item.posA, 0)), figures.size());
+        if (!undo)
+            figures.insert(figures.begin() + std::ptrdiff_t(at), added);
+    }
+    director.frames().invalidateFrameCaches(item.frameKey);
+    director.playback().currentKey = item.frameKey;
+    dropStaleSelection(director, item.layerIndex, item.frameKey);
+    director.updateThumbnail(item.frameKey);
+    director.updateViewer(false);
+}
+
 void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
     director.frames().invalidateCaches();
     if (undo) {
@@ -331,6 +349,9 @@ void UndoItem::restore(Director& director, bool undo) const {
     switch (kind) {
     case FrameEditUndo:
         restoreFrameEdit(director, *this, undo);
+        break;
+    case FigureInsertUndo:
+        restoreFigureInsert(director, *this, undo);
         break;
     case FrameInsertUndo:
         restoreFrameInsert(director, *this, undo);

@@ -44,10 +44,13 @@ void mapMeshThroughAnchors(InkMesh& mesh, const DrawingAnchorMapping& mapping,
     }
 }
 
-std::uint64_t mappingHash(const DrawingAnchorMapping& mapping) {
+// Meshes kept in drawing space and placed on the GPU do not depend on where
+// the anchors stand, only on their span: a drag of the drawing reuses them.
+std::uint64_t mappingHash(const DrawingAnchorMapping& mapping, bool withPosition) {
     std::uint64_t h = HashCombine::kSeed;
-    for (const QPointF& p :
-         {mapping.localStart, mapping.localEnd, mapping.worldStart, mapping.worldEnd}) {
+    const QPointF origin = withPosition ? QPointF() : mapping.worldStart;
+    for (const QPointF& p : {mapping.localStart, mapping.localEnd, mapping.worldStart - origin,
+                             mapping.worldEnd - origin}) {
         HashCombine::add(h, p.x());
         HashCombine::add(h, p.y());
     }
@@ -244,8 +247,11 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     std::uint64_t content = placement.worldSpace()
                                 ? figure.drawingRenderHash(strokes)
                                 : strokeGeometryHash(figure, segment, strokes, unplaced, 1.0);
+    // Warped meshes, and the silhouettes and fills of a tapered segment, are
+    // mapped into the scene when built.
     if ((placement.anchorPlacement || placement.groupWarp) && placement.mapping.valid)
-        HashCombine::add(content, mappingHash(placement.mapping));
+        HashCombine::add(content,
+                         mappingHash(placement.mapping, placement.groupWarp || segment.hasTaper()));
     HashCombine::add(content, editTarget);
     HashCombine::add(content, placement.modeBits());
     if (!placement.worldSpace() && placement.groupWarp) {

@@ -82,10 +82,19 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
         figure.id = id;
     }
     const int id = figure.id;
-    if (undo)
-        Undo::instance()->beginFrameEdit(*key, at, m_director.currentLayer);
+    Undo& history = *Undo::instance();
+    Figure* replaced = replace ? key->findFigure(id) : nullptr;
+    // A figure new to the key records itself alone, not two copies of the
+    // key; a replacement, an open entry or figures that hang on the id (and
+    // are built again with it) record the key.
+    const bool recordKey =
+        undo && (replaced || history.isPending() ||
+                 std::any_of(key->figures.begin(), key->figures.end(),
+                             [id](const Figure& other) { return other.attachedFigure == id; }));
+    if (recordKey)
+        history.beginFrameEdit(*key, at, m_director.currentLayer);
     const bool strokes = figureHasDrawingStrokes(figure);
-    if (Figure* replaced = replace ? key->findFigure(id) : nullptr) {
+    if (replaced) {
         *replaced = std::move(figure);
         m_director.frames().invalidateCachedShapes(m_director.currentLayer, id);
     } else if (index >= 0 && !replace) {
@@ -100,8 +109,12 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     // Before the thumbnail: it renders through the frame caches this drops.
     m_director.markModified();
     m_director.updateThumbnail(at);
-    if (undo)
-        Undo::instance()->commitFrameEdit(*key);
+    if (recordKey) {
+        history.commitFrameEdit(*key);
+    } else if (const int placed = key->figureIndex(id); undo && placed >= 0) {
+        history.addFigureInsert(key->figures[std::size_t(placed)], placed, at,
+                                m_director.currentLayer);
+    }
     m_director.selection().selectedFigureIds = {id};
     m_director.selection().primaryFigureId = id;
     // A drawing's strokes are edited as one; no segment of it stays active.

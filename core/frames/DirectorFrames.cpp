@@ -266,6 +266,15 @@ Frame FrameService::getFrameAt(int frame, int layerIndex, bool baking) {
 
 std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, bool baking,
                                                   bool live) {
+    bool cacheable = false;
+    std::optional<Frame> built = composeInBetween(frame, layerIndex, baking, live, cacheable);
+    if (built && cacheable)
+        storeInBetween(frame, layerIndex, *built);
+    return built;
+}
+
+std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, bool baking,
+                                                    bool live, bool& cacheable) {
     if (!m_director.isValidLayer(layerIndex))
         return std::nullopt;
     const Layer& layer = m_director.layers[std::size_t(layerIndex)];
@@ -298,18 +307,18 @@ std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, boo
     }
     if (live)
         applyLivePhysicsState(built, frame, layerIndex);
-    if (!m_director.canvasInput().canvasDragActive && !live && !wiggle)
-        storeInBetween(frame, layerIndex, built);
+    cacheable = !m_director.canvasInput().canvasDragActive && !live && !wiggle;
     return built;
 }
 
 const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {
-    auto cached = inBetweenCache.find({frame, layerIndex});
-    if (cached == inBetweenCache.end()) {
-        buildInBetween(frame, layerIndex, false, false);
-        cached = inBetweenCache.find({frame, layerIndex});
-    }
-    return cached == inBetweenCache.end() ? nullptr : &cached->second;
+    const auto cached = inBetweenCache.find({frame, layerIndex});
+    if (cached != inBetweenCache.end())
+        return &cached->second;
+    // Nobody else holds the frame built here: the cache takes it whole.
+    bool cacheable = false;
+    std::optional<Frame> built = composeInBetween(frame, layerIndex, false, false, cacheable);
+    return built && cacheable ? storeInBetween(frame, layerIndex, std::move(*built)) : nullptr;
 }
 
 void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
@@ -374,16 +383,18 @@ void FrameService::prebuildInbetweens(int first, int last) {
     }
 }
 
-void FrameService::storeInBetween(int totalFrame, int layerIndex, const Frame& frame) {
+const Frame* FrameService::storeInBetween(int totalFrame, int layerIndex, Frame frame) {
     const std::int64_t cost = frameCacheCost(frame);
     if (inBetweenCacheBytes + cost > inBetweenCacheBudget)
-        return;
-    const auto [entry, inserted] = inBetweenCache.try_emplace({totalFrame, layerIndex}, frame);
+        return nullptr;
+    const auto [entry, inserted] =
+        inBetweenCache.try_emplace({totalFrame, layerIndex}, std::move(frame));
     if (!inserted) {
         inBetweenCacheBytes -= frameCacheCost(entry->second);
-        entry->second = frame;
+        entry->second = std::move(frame);
     }
     inBetweenCacheBytes += cost;
+    return &entry->second;
 }
 
 void FrameService::dropFrameCacheEntry(int totalFrame, int layerIndex) {

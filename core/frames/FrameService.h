@@ -56,7 +56,8 @@ public:
     // t clamped to [0, 1].
     Figure blendFigures(const Figure& a, const Figure& b, double t);
     Figure interpolateFigure(const Figure& a, const Figure& b, double t, bool baking);
-    void storeInBetween(int totalFrame, int layerIndex, const Frame& frame);
+    // The entry kept, null when the frame would go over the budget.
+    const Frame* storeInBetween(int totalFrame, int layerIndex, Frame frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
     void invalidateCaches();
     void invalidateFrameCaches(int totalFrame);
@@ -112,6 +113,9 @@ private:
     // Wiggle motion), stored in the cache unless dragging, live or wiggling;
     // nothing when no key owns the frame.
     std::optional<Frame> buildInBetween(int frame, int layerIndex, bool baking, bool live);
+    // The same frame unstored; cacheable says whether the cache may keep it.
+    std::optional<Frame> composeInBetween(int frame, int layerIndex, bool baking, bool live,
+                                          bool& cacheable);
     // Effect clips, then (unless baking) dynamics and live performance.
     Frame finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking, bool dragging);
     void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex);

@@ -240,6 +240,38 @@ TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsThePositionNotTheRotation) {
                 1e-3);
 }
 
+// Meshes kept in drawing space are placed on the GPU: anchors moved together
+// (a drag) keep them; another span, or a tapered segment's meshes, which are
+// mapped into the scene, are built again.
+TEST_F(SegmentInkCache, AnchorPlacedMeshesFollowADragOfTheirAnchors) {
+    placement.referenceRect = true;
+    placement.anchorPlacement = true;
+    DrawingAnchorMapping& mapping = placement.mapping;
+    mapping.valid = true;
+    mapping.localEnd = QPointF(40, 0);
+    mapping.worldStart = QPointF(10, 10);
+    mapping.worldEnd = QPointF(50, 10);
+    const auto drag = [&mapping](QPointF by) {
+        mapping.worldStart += by;
+        mapping.worldEnd += by;
+    };
+    const int builds = lookup()->strokeBuilds;
+    const InkMesh first = lookup()->strokeMeshes.front();
+    EXPECT_TRUE(lookup()->anchorPlaced);
+    drag({300, -20});
+    EXPECT_EQ(lookup()->strokeBuilds, builds);
+    EXPECT_EQ(lookup()->strokeMeshes.front(), first);
+
+    mapping.worldEnd += QPointF(0, 40);
+    EXPECT_EQ(lookup()->strokeBuilds, builds + 2) << "a turned span";
+
+    figure.segments.front().taperEnd = 0.5;
+    const int tapered = lookup()->strokeBuilds;
+    drag({-100, 0});
+    EXPECT_EQ(lookup()->strokeBuilds, tapered + 2)
+        << "a tapered segment may map its meshes into the scene";
+}
+
 TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
     Director* director = Director::instance();
     lookup();

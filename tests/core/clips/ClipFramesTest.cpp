@@ -75,6 +75,61 @@ TEST_F(AddFigureTest, EmptyFiguresAreDroppedWithoutUndo) {
     EXPECT_EQ(idsAt(0).size(), 1u);
 }
 
+struct AddUndoCase {
+    const char* name;
+    bool replace;
+    bool hangsOnTheId;
+    bool entryOpen;
+    int kind;
+};
+
+class AddFigureUndo : public AddFigureTest, public ::testing::WithParamInterface<AddUndoCase> {};
+
+// A figure new to the key is recorded alone; whatever else changes the key
+// (a replacement, figures built again with it, an open gesture) records the
+// key. Either way undo and redo give back the key as it was.
+TEST_P(AddFigureUndo, GivesBackTheKeyBothWays) {
+    const AddUndoCase c = GetParam();
+    Frame& key = director->layers[0].frames.at(0);
+    key.figures = {makeFigure(1, {{1, -1}}), makeFigure(3, {{1, -1}})};
+    if (c.replace)
+        key.figures.push_back(makeFigure(2, {{1, -1}}));
+    if (c.hangsOnTheId)
+        key.figures[1].attachedFigure = 2;
+    const std::vector<int> idsBefore = idsAt(0);
+    if (c.entryOpen)
+        undo->beginFrameEdit(key, 0, 0);
+    EXPECT_EQ(director->clips().addFigure(makeFigure(2, {{1, -1}, {2, 1}}), true, 0, true, false,
+                                          c.replace, true, 1),
+              2);
+    const std::vector<int> idsAfter = idsAt(0);
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    EXPECT_EQ(undo->undoEntries().back().kind, c.kind);
+    EXPECT_FALSE(undo->isPending());
+    if (c.kind == FigureInsertUndo)
+        EXPECT_EQ(undo->undoEntries().back().frameAfter.figures.size(), 1u)
+            << "the entry holds the added figure only";
+
+    const auto segmentsOf2 = [this] {
+        const Figure* figure = director->layers[0].frames.at(0).findFigure(2);
+        return figure ? int(figure->segments.size()) : 0;
+    };
+    undo->undoIt();
+    EXPECT_EQ(idsAt(0), idsBefore);
+    EXPECT_EQ(segmentsOf2(), c.replace ? 1 : 0);
+    undo->redo();
+    EXPECT_EQ(idsAt(0), idsAfter);
+    EXPECT_EQ(segmentsOf2(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddFigureUndo,
+    ::testing::Values(AddUndoCase{"newFigure", false, false, false, FigureInsertUndo},
+                      AddUndoCase{"replacement", true, false, false, FrameEditUndo},
+                      AddUndoCase{"figureHangsOnTheId", false, true, false, FrameEditUndo},
+                      AddUndoCase{"openGesture", false, false, true, FrameEditUndo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Figure 1's segment 1 shows clip 5 from key 0 of layer 0.
 class ClipTimingTest : public DirectorTest {
 protected:
