@@ -6,8 +6,12 @@
 //   twice the time;
 // - Timeline/waveformCached is at least 10x cheaper than
 //   Timeline/waveformFirst (a 60 s clip's waveform drawn anew at every paint
-//   against the cached image blitted).
+//   against the cached image blitted);
+// - Timeline/toolSwitch costs at most a third of Timeline/refresh: a tool
+//   changes no frame, so neither the timeline nor the in-betweens after the
+//   playhead are prepared again (it cost 80x when they were).
 #include "core/Director.h"
+#include "core/ToolService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
@@ -16,6 +20,7 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -111,8 +116,59 @@ void waveformCached(benchmark::State& state) {
     Director::instance()->resetScene(1920, 1080);
 }
 
+// A shown timeline of 12 layers of 48 keys that the Director refreshes, so
+// that what an action refreshes is also painted.
+std::unique_ptr<AdvancedTimeline> shownTimeline() {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers.resize(12);
+    for (Layer& layer : director->layers)
+        for (int key = 0; key < 96; key += 2)
+            layer.frames[key];
+    director->currentLayer = 0;
+    auto timeline = std::make_unique<AdvancedTimeline>();
+    timeline->resize(1200, 400);
+    timeline->show();
+    director->advancedTimeline = timeline.get();
+    timeline->refresh();
+    QCoreApplication::processEvents();
+    return timeline;
+}
+
+void leaveShownTimeline() {
+    Director* director = Director::instance();
+    director->advancedTimeline = nullptr;
+    director->resetScene(1920, 1080);
+}
+
+void refreshShown(benchmark::State& state) {
+    const auto timeline = shownTimeline();
+    for (auto _ : state) {
+        timeline->refresh();
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    leaveShownTimeline();
+}
+
+void toolSwitch(benchmark::State& state) {
+    const auto timeline = shownTimeline();
+    Director* director = Director::instance();
+    int tool = 0;
+    for (auto _ : state) {
+        tool = tool == 0 ? 1 : 0;
+        director->tools().setActiveTool(tool);
+        QCoreApplication::processEvents();
+    }
+    director->tools().setActiveTool(0);
+    leaveShownTimeline();
+}
+
 } // namespace
 
+BENCHMARK(refreshShown)->Name("Timeline/refresh")->Unit(benchmark::kMillisecond);
+BENCHMARK(toolSwitch)->Name("Timeline/toolSwitch")->Unit(benchmark::kMillisecond);
 BENCHMARK(paintRows)->Name("Timeline/paintRows")->Arg(180)->Arg(360)->Unit(benchmark::kMillisecond);
 BENCHMARK(waveformFirst)->Name("Timeline/waveformFirst")->Unit(benchmark::kMillisecond);
 BENCHMARK(waveformCached)->Name("Timeline/waveformCached")->Unit(benchmark::kMillisecond);

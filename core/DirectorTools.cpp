@@ -127,7 +127,8 @@ void ToolService::setActiveTool(int tool) {
     }
     switchToolObject(tool);
 
-    m_director.updateViewer(false);
+    // A tool changes no frame: the timeline and the prepared in-betweens stay.
+    m_director.updateViewer(true);
     m_director.updateProperties();
     if (m_director.clips().characterWorkspaceActive)
         emit m_director.characterWorkspaceChanged();

@@ -12,10 +12,8 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "timeline/AdvancedTimeline.h"
 
 #include <QAction>
-#include <QIcon>
 
 #include <algorithm>
 #include <array>
@@ -38,13 +36,12 @@ void clearCanvasSelection(Director& director) {
     director.selection().primaryFigureId = -1;
 }
 
+// The viewer's update refreshes the timeline too: one refresh per change.
 void refreshLayerList(Director& director) {
     director.frames().updateLayerButtons();
     director.markModified();
     if (director.viewer)
         director.viewer->invalidateOnionSkins();
-    if (director.advancedTimeline)
-        director.advancedTimeline->refresh();
     director.updateViewer(false);
 }
 
@@ -62,21 +59,14 @@ void LayerService::addContentLayer() {
     layer.color = layerPalette[std::size_t(count) % layerPalette.size()];
     m_director.layers.push_back(layer);
     Undo::instance()->addLayerInsert(std::move(layer), count);
-    if (count < 3) {
-        if (QAction* action = Commands::instance()->find(QStringLiteral("layer%1").arg(count))) {
-            action->setIcon(QIcon(QStringLiteral(":/Resources/layer%1.png").arg(count + 1)));
+    if (count < 3)
+        if (QAction* action = Commands::instance()->find(QStringLiteral("layer%1").arg(count)))
             action->setToolTip(tr("Layer %1; hold for visibility").arg(count + 1));
-            action->setEnabled(true);
-            action->setVisible(true);
-        }
-    }
-    m_director.markModified();
     m_director.currentLayer = count;
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
-    m_director.updateViewer(false);
+    // The figures picked on the previous layer are not on the new one.
+    clearCanvasSelection(m_director);
+    refreshLayerList(m_director);
+    m_director.updateProperties();
 }
 
 void LayerService::deleteContentLayer(int layerIndex) {
@@ -206,13 +196,7 @@ void LayerService::moveLayer(int fromIndex, int toIndex) {
              m_director.currentLayer < fromIndex)
         ++m_director.currentLayer;
     clearCanvasSelection(m_director);
-    m_director.frames().updateLayerButtons();
-    m_director.markModified();
-    if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
-    m_director.updateViewer(false);
+    refreshLayerList(m_director);
 }
 
 void LayerService::moveToLayer1(bool) {

@@ -569,6 +569,8 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         ASSERT_NE(addLayer, nullptr);
         click(addLayer);
         ASSERT_EQ(director->layers.size(), 2u);
+        EXPECT_TRUE(director->selection().selectedFigureIds.empty())
+            << "nothing of the first layer stays picked";
         scrubTo(0);
         pickTool("circle_tool", 3);
         dragOnCanvas({500, -420}, {500, -340});

@@ -126,8 +126,13 @@ protected:
 TEST_F(Layers, AddNamesByCountAndCyclesThePalette) {
     makeLayers(3);
     director->playback().playhead = 40;
+    director->selection().selectedFigureIds = {4};
+    director->selection().selectedSegment = 2;
     director->layerCommands().addContentLayer();
     ASSERT_EQ(director->layers.size(), 4u);
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty())
+        << "the previous layer's figures are not on the new one";
+    EXPECT_EQ(director->selection().selectedSegment, -1);
     EXPECT_EQ(director->layers.back().name, QStringLiteral("Layer 4"));
     EXPECT_EQ(director->layers.back().color, QColor(180, 131, 221));
     EXPECT_EQ(director->currentLayer, 3);
