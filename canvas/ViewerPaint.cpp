@@ -359,8 +359,9 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
     const bool sceneFxDue = !director->clips().characterWorkspaceActive &&
-                            director->display().showSceneFx && effectPrograms.sceneFxProgram &&
-                            (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene);
+                            director->display().showSceneFx &&
+                            (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene) &&
+                            effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
                              viewCenter.y() - sceneHeight * effectiveZoom / 2,
                              sceneWidth * effectiveZoom, sceneHeight * effectiveZoom);
