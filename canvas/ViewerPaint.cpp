@@ -235,13 +235,12 @@ void Viewer::paintEvent(QPaintEvent*) {
                          float(background.blueF()), 1.0f);
         gl->glClear(GL_COLOR_BUFFER_BIT | extra);
     };
-    // Qt paints the canvas once before its window first shows; that picture
-    // is never seen. The canvas stays dirty, so the shown window paints it.
-    if (!windowOnScreen(this)) {
-        if (context()) {
-            makeCurrent();
-            clearToBackground(0);
-        }
+    // Qt initialises and paints the canvas once before its window first shows;
+    // that picture is never seen. The canvas stays dirty, so the shown window
+    // paints it.
+    if (context() && !windowOnScreen(this)) {
+        makeCurrent();
+        clearToBackground(0);
         painting = false;
         update();
         return;
