@@ -239,6 +239,9 @@ void Viewer::paintEvent(QPaintEvent*) {
     // that picture is never seen. The canvas stays dirty, so the shown window
     // paints it.
     if (context() && !windowOnScreen(this)) {
+        // The view still fits the size, for what maps points before then.
+        if (!viewFitted)
+            fitToViewport();
         makeCurrent();
         clearToBackground(0);
         painting = false;

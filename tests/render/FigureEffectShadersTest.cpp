@@ -464,6 +464,8 @@ TEST(FigureEffectPrograms, GlslVersionsComputeTheSame) {
         std::vector<QImage> results;
         if (!canvas.ready())
             return results;
+        // GL reads a shader's source back only in its context.
+        canvas.viewer().makeCurrent();
         for (const QOpenGLShaderProgram* program : programs) {
             EXPECT_NE(program, nullptr);
             if (program) {
@@ -472,6 +474,7 @@ TEST(FigureEffectPrograms, GlslVersionsComputeTheSame) {
                 EXPECT_EQ(version, QLatin1String(only120 ? "#version 120" : "#version 150"));
             }
         }
+        canvas.viewer().doneCurrent();
         EffectPass pass(canvas.viewer());
         results.push_back(pass.run(canvas.effectProgram(EffectShader::GaussianBlur), picture,
                                    [&](QOpenGLShaderProgram& p) {
