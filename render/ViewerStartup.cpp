@@ -54,7 +54,8 @@ void Viewer::initializeGL() {
 
 void Viewer::resizeGL(int, int) {
     // Qt calls this with the context current, after its own resize handling.
-    if (windowOnScreen(this))
+    // Only the first initialisation waits for the window to show.
+    if (textureCompositeProgram || windowOnScreen(this))
         initGL();
 }
 
