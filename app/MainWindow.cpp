@@ -130,15 +130,6 @@ void MainWindow::buildWidgetTree() {
     m_toolsBar = new Toolbar(this);
     addToolBar(Qt::LeftToolBarArea, m_toolsBar);
 
-    m_properties = new Properties(this);
-    auto* library = new Library(this);
-    m_properties->setLibraryWidget(library);
-    director->libraries().setLibrary(library);
-    setProperties(*director, m_properties);
-
-    m_statusBar = new StatusBar(this);
-    setStatusBar(m_statusBar);
-
     m_centralFrame = new QFrame(this);
     m_centralFrame->setContentsMargins(0, 0, 0, 0);
     auto* frameLayout = new QVBoxLayout(m_centralFrame);
@@ -149,25 +140,6 @@ void MainWindow::buildWidgetTree() {
     m_mainSplitter->setObjectName(QStringLiteral("MainSplitter"));
     m_mainSplitter->setChildrenCollapsible(false);
     m_mainSplitter->setHandleWidth(2);
-
-    m_viewerPane = new QWidget(m_centralFrame);
-    m_viewerPane->setObjectName(QStringLiteral("ViewerPane"));
-    auto* paneLayout = new QVBoxLayout(m_viewerPane);
-    paneLayout->setContentsMargins(0, 0, 0, 0);
-    paneLayout->setSpacing(0);
-    paneLayout->addWidget(m_viewer, 1);
-
-    m_controlsStack = new QStackedWidget(m_viewerPane);
-    m_controlsStack->setObjectName(QStringLiteral("ControlsStack"));
-    m_controls = new Controls(director, m_controlsStack);
-    m_controls->setObjectName(QStringLiteral("PlaybackControls"));
-    m_controlsStack->addWidget(m_controls);
-    m_controlsStack->setCurrentWidget(m_controls);
-    const int controlsHeight = m_controls->minimumHeight() >= 1 ? m_controls->minimumHeight()
-                                                                : m_controls->sizeHint().height();
-    if (controlsHeight > 0)
-        m_controlsStack->setFixedHeight(controlsHeight);
-    paneLayout->addWidget(m_controlsStack, 0);
 
     m_workspaceStack = new QStackedWidget(m_mainSplitter);
     m_workspaceStack->setObjectName(QStringLiteral("WorkspaceStack"));
@@ -186,6 +158,14 @@ void MainWindow::buildWidgetTree() {
     m_dockSplitter->setChildrenCollapsible(false);
     m_dockSplitter->setHandleWidth(2);
     m_dockSplitter->addWidget(m_animationViewerHost);
+    // Made in their places: moving a built panel makes Qt restyle every child.
+    m_properties = new Properties(m_dockSplitter);
+    auto* library = new Library(this);
+    m_properties->setLibraryWidget(library);
+    director->libraries().setLibrary(library);
+    setProperties(*director, m_properties);
+    m_statusBar = new StatusBar(this);
+    setStatusBar(m_statusBar);
     m_dockSplitter->addWidget(m_properties);
     m_dockSplitter->setStretchFactor(0, 1);
     m_dockSplitter->setStretchFactor(1, 0);
@@ -195,9 +175,26 @@ void MainWindow::buildWidgetTree() {
     m_workspaceStack->addWidget(animationPage);
     m_workspaceStack->addWidget(stopMotionPage);
 
-    m_viewerPane->setParent(m_animationViewerHost);
+    m_viewerPane = new QWidget(m_animationViewerHost);
+    m_viewerPane->setObjectName(QStringLiteral("ViewerPane"));
+    auto* paneLayout = new QVBoxLayout(m_viewerPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    paneLayout->addWidget(m_viewer, 1);
+
+    m_controlsStack = new QStackedWidget(m_viewerPane);
+    m_controlsStack->setObjectName(QStringLiteral("ControlsStack"));
+    m_controls = new Controls(director, m_controlsStack);
+    m_controls->setObjectName(QStringLiteral("PlaybackControls"));
+    m_controlsStack->addWidget(m_controls);
+    m_controlsStack->setCurrentWidget(m_controls);
+    const int controlsHeight = m_controls->minimumHeight() >= 1 ? m_controls->minimumHeight()
+                                                                : m_controls->sizeHint().height();
+    if (controlsHeight > 0)
+        m_controlsStack->setFixedHeight(controlsHeight);
+    paneLayout->addWidget(m_controlsStack, 0);
+
     hostLayout->addWidget(m_viewerPane, 1);
-    m_viewerPane->show();
 
     m_timeline = new Timeline(m_mainSplitter);
     m_mainSplitter->addWidget(m_workspaceStack);

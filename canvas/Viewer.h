@@ -323,9 +323,10 @@ public:
                          const std::function<void(QPainter&)>& drawContent = {});
     // The scale of the clip being rendered (1 outside a clip).
     double clipContextScale() const;
-    // Every program the enabled effects of a stack need is linked.
-    bool effectProgramsReady(const std::vector<FigureFx>& stack) const;
-    bool layerEffectProgramsReady(const std::vector<FigureFx>& stack) const {
+    // Every program the enabled effects of a stack need is linked (each is
+    // built on its first ask).
+    bool effectProgramsReady(const std::vector<FigureFx>& stack);
+    bool layerEffectProgramsReady(const std::vector<FigureFx>& stack) {
         return effectProgramsReady(stack);
     }
     void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure);

@@ -1,6 +1,7 @@
 // One paint of the canvas: the passes in their fixed order, through the main
 // framebuffer or straight onto the widget.
 #include "canvas/Viewer.h"
+#include "render/RenderTargets.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "canvas/draw/HandleOverlays.h"
@@ -221,12 +222,40 @@ void Viewer::paintEvent(QPaintEvent*) {
     playingSnapshot = director->playback().playing;
     handleLists.clear();
 
-    // 2. The widget and its background.
-    QPainter widgetPainter(this);
+    // 2. The widget and its background, cleared rather than painted: on a
+    // software renderer filling the multisampled target costs more than the
+    // rest of an empty frame.
     const QColor background = director->clips().characterWorkspaceActive ? QColor(236, 236, 236)
                               : director->clips().clipEditActive         ? QColor(200, 200, 200)
                                                                          : QColor(35, 35, 35);
-    widgetPainter.fillRect(rect(), background);
+    const auto clearToBackground = [this, &background](GLbitfield extra) {
+        QOpenGLFunctions* gl = context()->functions();
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glClearColor(float(background.redF()), float(background.greenF()),
+                         float(background.blueF()), 1.0f);
+        gl->glClear(GL_COLOR_BUFFER_BIT | extra);
+    };
+    // Qt initialises and paints the canvas once before its window first shows;
+    // that picture is never seen. The canvas stays dirty, so the shown window
+    // paints it.
+    if (context() && !windowOnScreen(this)) {
+        // The view still fits the size, for what maps points before then.
+        if (!viewFitted)
+            fitToViewport();
+        makeCurrent();
+        clearToBackground(0);
+        painting = false;
+        update();
+        return;
+    }
+    if (!textureCompositeProgram && context()) {
+        makeCurrent();
+        initGL();
+    }
+    QPainter widgetPainter(this);
+    widgetPainter.beginNativePainting();
+    clearToBackground(0);
+    widgetPainter.endNativePainting();
 
     // 3. Target: with high quality off the frame goes through the main
     // framebuffer at ratio 1 and is scaled onto the widget.
@@ -237,10 +266,9 @@ void Viewer::paintEvent(QPaintEvent*) {
         textureCompositeProgram && textureCompositeProgram->isLinked()) {
         widgetPainter.beginNativePainting();
         lowQualityCanvasFbo->bind();
-        QOpenGLFunctions* gl = context()->functions();
-        gl->glViewport(0, 0, lowQualityCanvasFbo->width(), lowQualityCanvasFbo->height());
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        context()->functions()->glViewport(0, 0, lowQualityCanvasFbo->width(),
+                                           lowQualityCanvasFbo->height());
+        clearToBackground(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         widgetPainter.endNativePainting();
         lowQualityCanvasFbo->bind();
         mainDevice = std::make_unique<QOpenGLPaintDevice>(lowQualityCanvasFbo->size());
@@ -249,7 +277,6 @@ void Viewer::paintEvent(QPaintEvent*) {
         targetOwner = std::make_unique<QPainter>(mainDevice.get());
         target = targetOwner.get();
         target->setRenderHint(QPainter::Antialiasing);
-        target->fillRect(QRectF(0, 0, width(), height()), background);
     } else {
         lowQualityCanvasDevice = nullptr;
         widgetPainter.setRenderHint(QPainter::Antialiasing);
@@ -359,8 +386,9 @@ void Viewer::paintEvent(QPaintEvent*) {
     // 16. Scene-effect post pass over the scene under the user view; on the
     // framebuffer path it waits until the frame is on the widget.
     const bool sceneFxDue = !director->clips().characterWorkspaceActive &&
-                            director->display().showSceneFx && effectPrograms.sceneFxProgram &&
-                            (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene);
+                            director->display().showSceneFx &&
+                            (fxPreviewShown || previewFrameShown) && hasVisibleSceneFx(scene) &&
+                            effectPrograms.program(RenderShaders::EffectShader::SceneFx);
     const QRectF sceneFxRect(viewCenter.x() - sceneWidth * effectiveZoom / 2,
                              viewCenter.y() - sceneHeight * effectiveZoom / 2,
                              sceneWidth * effectiveZoom, sceneHeight * effectiveZoom);

@@ -561,12 +561,20 @@ const char* effectBody(EffectShader shader) {
     return nullptr;
 }
 
+bool effectsRejected = false;
+
 } // namespace
 
 QByteArray effectFragment(EffectShader shader, Glsl glsl) {
+    if (effectsRejected)
+        return QByteArrayLiteral("#error effect shaders refused\n");
     if (shader == EffectShader::SceneFx)
         return sceneFxFragment(glsl);
     return fragmentWithHeader(glsl, QByteArray(effectCommon) + effectBody(shader));
+}
+
+void setEffectShadersRejected(bool rejected) {
+    effectsRejected = rejected;
 }
 
 } // namespace RenderShaders

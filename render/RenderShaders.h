@@ -67,6 +67,9 @@ enum class EffectShader {
     SceneFx,
 };
 QByteArray effectFragment(EffectShader shader, Glsl glsl);
+// Makes every effect text fail in both versions, as on a driver that builds
+// none of them.
+void setEffectShadersRejected(bool rejected);
 QByteArray sceneFxFragment(Glsl glsl);
 
 } // namespace RenderShaders

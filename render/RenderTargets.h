@@ -15,3 +15,8 @@ int renderTargetSamples(QOpenGLFramebufferObject* target);
 // (at least 1 x 1), the padded size adds the pad on every side.
 QSize coreTargetSize(const QSize& widgetSize, double ratio);
 QSize paddedTargetSize(const QSize& core, int pad);
+
+class QWidget;
+// Whether the window holding a widget is on screen: what a canvas draws
+// before that, nobody sees.
+bool windowOnScreen(const QWidget* widget);

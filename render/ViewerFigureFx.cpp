@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+using RenderShaders::EffectShader;
+
 namespace {
 
 QOpenGLFunctions* glFunctions() {
@@ -108,7 +110,7 @@ void Viewer::ensureEffectFramebuffers() {
 
 void Viewer::gaussianBlurPass(QOpenGLFramebufferObject* target, GLuint texture, QVector2D direction,
                               float radius, bool alphaOnly) {
-    QOpenGLShaderProgram* program = effectPrograms.gaussianBlurProgram.get();
+    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::GaussianBlur);
     if (!target || !program)
         return;
     QOpenGLFunctions* gl = glFunctions();
@@ -154,7 +156,7 @@ GLuint Viewer::blurTexture(GLuint texture, float radius, QOpenGLFramebufferObjec
         output = full;
         work = effectTarget(FullPing);
     }
-    QOpenGLShaderProgram* program = effectPrograms.gaussianBlurProgram.get();
+    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::GaussianBlur);
     if (!program || !program->isLinked() || !usable(output))
         return texture;
     r = std::min(r, 64.0f);
@@ -254,7 +256,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     const QVector2D texel(w < 1 ? 0.0f : 1.0f / float(w), h < 1 ? 0.0f : 1.0f / float(h));
     const double fps = director ? std::max(director->fps, 1) : 12;
     const double seconds = (drawnFrame + drawnFrameOffset) / fps;
-    const EffectPrograms& p = effectPrograms;
+    EffectPrograms& p = effectPrograms;
 
     // A padded picture cropped to its core on the target needs its passes
     // only where it shows and as far around as they read.
@@ -302,14 +304,14 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             const QVector2D centre(float(std::clamp(fx.blurCenterX / 100.0, 0.0, 1.0)),
                                    float(std::clamp(1.0 - fx.blurCenterY / 100.0, 0.0, 1.0)));
             if (fx.blurSpin) {
-                program = p.spinBlurProgram.get();
+                program = p.program(EffectShader::SpinBlur);
                 uniforms = [=](QOpenGLShaderProgram& q) {
                     q.setUniformValue("uCenter", centre);
                     q.setUniformValue("uTexelSize", texel);
                     q.setUniformValue("uAngle", float(std::min(fx.blurRadius / 64.0 * M_PI, M_PI)));
                 };
             } else if (fx.blurZoom) {
-                program = p.zoomBlurProgram.get();
+                program = p.program(EffectShader::ZoomBlur);
                 uniforms = [=](QOpenGLShaderProgram& q) {
                     q.setUniformValue("uCenter", centre);
                     q.setUniformValue("uStrength", float(std::min(fx.blurRadius / 64.0, 1.25)));
@@ -318,7 +320,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                 blurResult = blurTexture(current, float(s * fx.blurRadius), effectTarget(FullBlur),
                                          effectTarget(Half1), effectTarget(Quarter1), false,
                                          fx.blurDirectional, float(theta + fx.blurAngle));
-                program = p.blurOutputProgram.get();
+                program = p.program(EffectShader::BlurOutput);
                 uniforms = [](QOpenGLShaderProgram& q) { q.setUniformValue("uBlurTexture", 1); };
             }
             break;
@@ -326,7 +328,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         case FigureFx::Glow:
             glowResult = blurTexture(current, float(s * fx.glowBlurRadius), effectTarget(FullGlow),
                                      effectTarget(Half2), effectTarget(Quarter2), true, false, 0);
-            program = p.glowCompositeProgram.get();
+            program = p.program(EffectShader::GlowComposite);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uGlowTexture", 2);
                 q.setUniformValue("uGlowColor", slotColour(fx, LinkedColorScene::GlowSlot));
@@ -337,7 +339,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             double m = s * fx.outlineWidth;
             if (fx.outlinePosition == 2)
                 m *= 0.5;
-            program = p.outlineProgram.get();
+            program = p.program(EffectShader::Outline);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uOutlineStep", QVector2D(w < 1 ? 0.0f : float(m / w),
                                                             h < 1 ? 0.0f : float(m / h)));
@@ -354,9 +356,9 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             const double spread = s * fx.dropSpread;
             GLuint shadowSource = current;
             QOpenGLFramebufferObject* spreadTarget = effectTarget(FullGlow);
-            QOpenGLShaderProgram* spreadProgram = p.alphaSpreadProgram.get();
-            if (spread > 0.5 && usable(spreadTarget) && spreadProgram &&
-                spreadProgram->isLinked()) {
+            QOpenGLShaderProgram* spreadProgram =
+                spread > 0.5 ? p.program(EffectShader::AlphaSpread) : nullptr;
+            if (spreadProgram && usable(spreadTarget)) {
                 spreadTarget->bind();
                 gl->glViewport(0, 0, spreadTarget->width(), spreadTarget->height());
                 scissorTo(window, spreadTarget->size());
@@ -382,7 +384,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                                        float(s * fx.dropBlurRadius * (fx.dropInner ? 1.25 : 1.0)),
                                        effectTarget(FullAlpha), effectTarget(Half3),
                                        effectTarget(Quarter3), true, false, 0);
-            program = p.dropShadowProgram.get();
+            program = p.program(EffectShader::DropShadow);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uShadowTexture", 3);
                 q.setUniformValue("uShadowOffset",
@@ -394,7 +396,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             break;
         }
         case FigureFx::Colorize:
-            program = p.colorizeProgram.get();
+            program = p.program(EffectShader::Colorize);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uColorizeStrength", float(fx.colorizeStrength));
                 q.setUniformValue("uColorizeColor", slotColour(fx, LinkedColorScene::ColorizeSlot));
@@ -405,7 +407,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             const double n = std::clamp(std::round(length), 0.0, 64.0);
             const double step = n > 0.5 ? length / n : 0.0;
             const double phi = (theta + fx.motionBlurAngle) * M_PI / 180.0;
-            program = p.directionalBlurProgram.get();
+            program = p.program(EffectShader::DirectionalBlur);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uMotionStep", QVector2D(float(-std::cos(phi) * step / W),
                                                            float(-std::sin(phi) * step / H)));
@@ -419,7 +421,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                 light = turned(light, theta);
             const QColor c =
                 LinkedColorScene::figureFxSlotPaint(fx, LinkedColorScene::LightSlot).firstColor();
-            program = p.lightProgram.get();
+            program = p.program(EffectShader::Light);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uTexelSize", texel);
                 q.setUniformValue(
@@ -437,7 +439,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             break;
         }
         case FigureFx::ChromaKey:
-            program = p.chromaKeyProgram.get();
+            program = p.program(EffectShader::ChromaKey);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 const QColor k = fx.chromaKeyColor;
                 q.setUniformValue("uKeyColor", QVector4D(float(k.redF()), float(k.greenF()),
@@ -447,7 +449,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             };
             break;
         case FigureFx::TurbulentDisplace:
-            program = p.turbulentDisplaceProgram.get();
+            program = p.program(EffectShader::TurbulentDisplace);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uTexelSize", texel);
                 q.setUniformValue("uAmountPx", float(s * fx.turbAmount));
@@ -466,7 +468,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             };
             break;
         case FigureFx::Pixelate:
-            program = p.pixelateProgram.get();
+            program = p.program(EffectShader::Pixelate);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uTexelSize", texel);
                 q.setUniformValue("uPixelateSize", float(std::max(fx.pixelateSize, 1.0) * s));
@@ -476,7 +478,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         case FigureFx::Bloom:
             glowResult = blurTexture(current, float(s * fx.bloomRadius), effectTarget(FullGlow),
                                      effectTarget(Half2), effectTarget(Quarter2), false, false, 0);
-            program = p.bloomCompositeProgram.get();
+            program = p.program(EffectShader::BloomComposite);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uBloomTexture", 2);
                 q.setUniformValue("uBloomColor", slotColour(fx, LinkedColorScene::BloomSlot));
@@ -488,7 +490,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             break;
         case FigureFx::Wave: {
             const double psi = (theta + fx.waveAngle) * M_PI / 180.0;
-            program = p.waveProgram.get();
+            program = p.program(EffectShader::Wave);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uTexelSize", texel);
                 q.setUniformValue("uHeightPx", float(s * fx.waveHeight));

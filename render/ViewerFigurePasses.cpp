@@ -26,11 +26,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+using RenderShaders::EffectShader;
 
-bool linked(const std::unique_ptr<QOpenGLShaderProgram>& program) {
-    return program && program->isLinked();
-}
+namespace {
 
 bool rasterDevice(const QPainter& painter) {
     const QPaintDevice* device = painter.device();
@@ -75,51 +73,53 @@ void writeColour(QDataStream& out, const QColor& colour) {
 
 } // namespace
 
-bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) const {
-    const EffectPrograms& p = effectPrograms;
+bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) {
+    const auto linked = [this](EffectShader shader) {
+        return effectPrograms.program(shader) != nullptr;
+    };
     for (const FigureFx& fx : stack) {
         if (!fx.enabled || !fx.active)
             continue;
         bool ready = true;
         switch (fx.kind) {
         case FigureFx::Blur:
-            ready = linked(fx.blurSpin   ? p.spinBlurProgram
-                           : fx.blurZoom ? p.zoomBlurProgram
-                                         : p.blurOutputProgram);
+            ready = linked(fx.blurSpin   ? EffectShader::SpinBlur
+                           : fx.blurZoom ? EffectShader::ZoomBlur
+                                         : EffectShader::BlurOutput);
             break;
         case FigureFx::Glow:
-            ready = linked(p.glowCompositeProgram);
+            ready = linked(EffectShader::GlowComposite);
             break;
         case FigureFx::Outline:
-            ready = linked(p.outlineProgram);
+            ready = linked(EffectShader::Outline);
             break;
         case FigureFx::DropShadow:
-            ready = linked(p.dropShadowProgram) &&
-                    (fx.dropSpread <= 0.001 || linked(p.alphaSpreadProgram));
+            ready = linked(EffectShader::DropShadow) &&
+                    (fx.dropSpread <= 0.001 || linked(EffectShader::AlphaSpread));
             break;
         case FigureFx::Colorize:
-            ready = linked(p.colorizeProgram);
+            ready = linked(EffectShader::Colorize);
             break;
         case FigureFx::DirectionalBlur:
-            ready = linked(p.directionalBlurProgram);
+            ready = linked(EffectShader::DirectionalBlur);
             break;
         case FigureFx::LightHighlight:
-            ready = linked(p.lightProgram);
+            ready = linked(EffectShader::Light);
             break;
         case FigureFx::ChromaKey:
-            ready = linked(p.chromaKeyProgram);
+            ready = linked(EffectShader::ChromaKey);
             break;
         case FigureFx::TurbulentDisplace:
-            ready = linked(p.turbulentDisplaceProgram);
+            ready = linked(EffectShader::TurbulentDisplace);
             break;
         case FigureFx::Pixelate:
-            ready = linked(p.pixelateProgram);
+            ready = linked(EffectShader::Pixelate);
             break;
         case FigureFx::Bloom:
-            ready = linked(p.bloomCompositeProgram);
+            ready = linked(EffectShader::BloomComposite);
             break;
         case FigureFx::Wave:
-            ready = linked(p.waveProgram);
+            ready = linked(EffectShader::Wave);
             break;
         default:
             break;

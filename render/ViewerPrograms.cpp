@@ -72,7 +72,6 @@ void Viewer::buildPrograms() {
     ensureSolidMaskProgram();
     ensureAlphaToGrayProgram();
     ensureCoverageProgram();
-    effectPrograms.build();
     if (!stampProgram)
         buildStampPrograms(true);
     buildInkProgram();

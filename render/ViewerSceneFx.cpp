@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+using RenderShaders::EffectShader;
+
 bool hasVisibleSceneFx(const ResolvedSceneState& state) {
     const bool anyActive = std::any_of(state.fxStack.begin(), state.fxStack.end(),
                                        [](const SceneFx& fx) { return fx.enabled && fx.active; });
@@ -49,7 +51,7 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
     QOpenGLFramebufferObject* destination, int width, int height, const ResolvedSceneState& state,
     int frame, double scale, const QTransform& uvToCanvas, const QTransform& canvasToUv,
     QVector2D canvasPixels) {
-    QOpenGLShaderProgram* program = effectPrograms.sceneFxProgram.get();
+    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::SceneFx);
     const auto usable = [](QOpenGLFramebufferObject* f) { return f && f->isValid(); };
     if (!usable(source) || !usable(work) || !usable(destination) || !program ||
         !program->isLinked() || !quadVbo || !quadVbo->isCreated() || width <= 0 || height <= 0 ||
@@ -203,7 +205,7 @@ QOpenGLFramebufferObject* Viewer::runSceneFxPasses(
 
 void Viewer::drawSceneFxPass(const ResolvedSceneState& state, QPainter& widgetPainter,
                              QRectF sceneRectDevice) {
-    QOpenGLShaderProgram* program = effectPrograms.sceneFxProgram.get();
+    QOpenGLShaderProgram* program = effectPrograms.program(EffectShader::SceneFx);
     if (!program || !program->isLinked() || !quadVbo || !quadVbo->isCreated() ||
         !hasVisibleSceneFx(state))
         return;

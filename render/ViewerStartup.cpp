@@ -1,6 +1,7 @@
 // OpenGL start-up of the canvas: the capability check, the widget's GL
 // initialisation, readiness on demand and the release routines.
 #include "canvas/Viewer.h"
+#include "render/RenderTargets.h"
 
 #include "core/Director.h"
 #include "core/DisplayService.h"
@@ -41,7 +42,11 @@ void Viewer::initializeGL() {
     });
     context()->functions()->initializeOpenGLFunctions();
     inkGlLog(inkGlStartLine());
-    initGL();
+    // Qt initialises the canvas before its window first shows; its targets
+    // and programs wait for the first paint that shows, so the window comes
+    // sooner.
+    if (windowOnScreen(this))
+        initGL();
     // Thumbnails asked for before the context existed came back empty.
     if (director)
         director->exports().requestThumbnail(director->playback().currentKey);
@@ -49,7 +54,9 @@ void Viewer::initializeGL() {
 
 void Viewer::resizeGL(int, int) {
     // Qt calls this with the context current, after its own resize handling.
-    initGL();
+    // Only the first initialisation waits for the window to show.
+    if (textureCompositeProgram || windowOnScreen(this))
+        initGL();
 }
 
 bool Viewer::ensureGLInitialized() {

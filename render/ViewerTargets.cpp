@@ -7,6 +7,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QWindow>
 #include <QPainter>
 #include <QtDebug>
 
@@ -41,6 +42,11 @@ int renderTargetSamples(QOpenGLFramebufferObject* target) {
 QSize coreTargetSize(const QSize& widgetSize, double ratio) {
     return {std::max(1, int(std::lround(widgetSize.width() * ratio))),
             std::max(1, int(std::lround(widgetSize.height() * ratio)))};
+}
+
+bool windowOnScreen(const QWidget* widget) {
+    const QWindow* handle = widget->window()->windowHandle();
+    return handle && handle->isExposed();
 }
 
 QSize paddedTargetSize(const QSize& core, int pad) {

@@ -2,15 +2,22 @@
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "model/Frame.h"
 #include "panels/TopBar.h"
 #include "render/EffectTargets.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -143,6 +150,58 @@ TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete)
         << "the settings given before the list existed";
     popup->closePopup();
     EXPECT_EQ(bar->fillPopup()->findChild<StrokeBrushPanelWidget*>(), nullptr);
+    setModalDialogAnswerer(nullptr);
+}
+
+// Qt initialises and paints the canvas while its window is being shown, before
+// anyone can see it; the canvas makes its targets and programs on the first
+// paint of the shown window instead, and a stroke drawn right after start
+// shows on it in full.
+TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows)
+{
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    setModalDialogAnswerer([](QDialog&) { return 0; });
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    Viewer* viewer = window.viewer();
+    ASSERT_NE(viewer->context(), nullptr) << "initialised inside show()";
+    EXPECT_FALSE(viewer->textureCompositeProgram);
+    EXPECT_FALSE(viewer->stampProgram);
+    EXPECT_FALSE(viewer->inkProgram);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->textureCompositeProgram != nullptr; }, 5000))
+        << "the shown window paints the canvas";
+    EXPECT_TRUE(viewer->stampProgram && viewer->inkProgram);
+
+    ASSERT_TRUE(activateAndWait(&window));
+    window.takeFocus();
+    QTest::keyClick(&window, Qt::Key_B);
+    ASSERT_EQ(director->tools().activeTool, 4);
+    const auto mouse = [viewer](QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
+        const QPointF at = viewer->screenToScenePoint(scenePoint);
+        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(viewer, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(-300, 0), Qt::LeftButton);
+    for (int x = -280; x <= 300; x += 20)
+        mouse(QEvent::MouseMove, QPointF(x, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(300, 0), Qt::NoButton);
+    const Frame* key =
+        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    ASSERT_TRUE(key && key->figures.size() == 1u);
+
+    const QImage canvas = paintSettled(*viewer);
+    // The window's picture holds the canvas as the canvas itself read it.
+    QImage shot = window.grab().toImage();
+    QPainter(&shot).drawImage(QRect(viewer->mapTo(&window, QPoint()), viewer->size()), canvas);
+    shot.save(QStringLiteral("/tmp/deferred-startup-first-stroke.png"));
+    const QColor stroke(pixelAtScene(*viewer, canvas, QPointF(0, 0)));
+    const QColor page(pixelAtScene(*viewer, canvas, QPointF(0, 200)));
+    EXPECT_GT(std::abs(qGray(stroke.rgb()) - qGray(page.rgb())), 80)
+        << stroke.name().toStdString() << " on " << page.name().toStdString();
     setModalDialogAnswerer(nullptr);
 }
 

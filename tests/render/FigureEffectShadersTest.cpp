@@ -1,5 +1,6 @@
 #include "EffectPassFixture.h"
 
+#include "model/FigureFx.h"
 #include "render/RenderShaders.h"
 
 #include <QPainter>
@@ -8,6 +9,7 @@
 
 namespace {
 
+using RenderShaders::EffectShader;
 using Uniforms = EffectPass::Uniforms;
 
 int alphaAt(const QImage& image, int x, int y) {
@@ -31,7 +33,7 @@ QImage opaquePicture(int size) {
 class FigureEffectShaders : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(canvas.ready()); }
-    EffectPrograms& programs() { return canvas.viewer().effectPrograms; }
+    QOpenGLShaderProgram* program(EffectShader shader) { return canvas.effectProgram(shader); }
 
     GLCanvas canvas;
     EffectPass pass{canvas.viewer()};
@@ -46,35 +48,35 @@ TEST_F(FigureEffectShaders, IdentitySettingsLeaveThePictureUnchanged) {
         Uniforms uniforms;
     };
     const Case cases[] = {
-        {"blur radius 0", programs().gaussianBlurProgram.get(),
+        {"blur radius 0", program(EffectShader::GaussianBlur),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uDirection", QVector2D(texel, 0));
              p.setUniformValue("uRadius", 0.001f);
              p.setUniformValue("uAlphaOnly", 0.0f);
          }},
-        {"zoom strength 0", programs().zoomBlurProgram.get(),
+        {"zoom strength 0", program(EffectShader::ZoomBlur),
          [](QOpenGLShaderProgram& p) {
              p.setUniformValue("uCenter", QVector2D(0.5f, 0.5f));
              p.setUniformValue("uStrength", 0.0f);
          }},
-        {"spin angle 0", programs().spinBlurProgram.get(),
+        {"spin angle 0", program(EffectShader::SpinBlur),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uCenter", QVector2D(0.5f, 0.5f));
              p.setUniformValue("uTexelSize", QVector2D(texel, texel));
              p.setUniformValue("uAngle", 0.0f);
          }},
-        {"pixelate size 1", programs().pixelateProgram.get(),
+        {"pixelate size 1", program(EffectShader::Pixelate),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uTexelSize", QVector2D(texel, texel));
              p.setUniformValue("uPixelateSize", 1.001f);
              p.setUniformValue("uHardAlpha", 0.0f);
          }},
-        {"directional blur without samples", programs().directionalBlurProgram.get(),
+        {"directional blur without samples", program(EffectShader::DirectionalBlur),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uMotionStep", QVector2D(texel, 0));
              p.setUniformValue("uMotionNumSamples", 0.0f);
          }},
-        {"wave height 0", programs().waveProgram.get(),
+        {"wave height 0", program(EffectShader::Wave),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uTexelSize", QVector2D(texel, texel));
              p.setUniformValue("uHeightPx", 0.0f);
@@ -82,7 +84,7 @@ TEST_F(FigureEffectShaders, IdentitySettingsLeaveThePictureUnchanged) {
              p.setUniformValue("uAlong", QVector2D(1, 0));
              p.setUniformValue("uPerp", QVector2D(0, 1));
          }},
-        {"colorize strength 0", programs().colorizeProgram.get(),
+        {"colorize strength 0", program(EffectShader::Colorize),
          [](QOpenGLShaderProgram& p) {
              p.setUniformValue("uColorizeStrength", 0.0f);
              p.setUniformValue("uColorizeColor", QVector4D(1, 0, 1, 1));
@@ -101,7 +103,7 @@ TEST_F(FigureEffectShaders, BlurSpreadsSymmetricallyAndKeepsTheAlphaOnlyForm) {
     column.fill(Qt::transparent);
     QPainter(&column).fillRect(QRect(16, 0, 1, 8), Qt::white);
     const auto blur = [&](float alphaOnly) {
-        return pass.run(programs().gaussianBlurProgram.get(), column,
+        return pass.run(program(EffectShader::GaussianBlur), column,
                         [&](QOpenGLShaderProgram& p) {
                             p.setUniformValue("uDirection", QVector2D(1.0f / 33, 0));
                             p.setUniformValue("uRadius", 4.0f);
@@ -122,7 +124,7 @@ TEST_F(FigureEffectShaders, BlurSpreadsSymmetricallyAndKeepsTheAlphaOnlyForm) {
     EXPECT_EQ(alphaAt(alphaOnly, 16, 4), alphaAt(blurred, 16, 4));
 
     const QImage zeroAlphaOnly =
-        pass.run(programs().gaussianBlurProgram.get(), figure, [](QOpenGLShaderProgram& p) {
+        pass.run(program(EffectShader::GaussianBlur), figure, [](QOpenGLShaderProgram& p) {
             p.setUniformValue("uRadius", 0.0f);
             p.setUniformValue("uAlphaOnly", 1.0f);
         });
@@ -132,7 +134,7 @@ TEST_F(FigureEffectShaders, BlurSpreadsSymmetricallyAndKeepsTheAlphaOnlyForm) {
 
 TEST_F(FigureEffectShaders, OutlineModesKeepTheSideTheyDoNotPaint) {
     const auto outline = [&](float mode) {
-        return pass.run(programs().outlineProgram.get(), figure, [&](QOpenGLShaderProgram& p) {
+        return pass.run(program(EffectShader::Outline), figure, [&](QOpenGLShaderProgram& p) {
             p.setUniformValue("uOutlineStep", QVector2D(3 * texel, 3 * texel));
             p.setUniformValue("uOutlineColor", QVector4D(0, 0, 1, 1));
             p.setUniformValue("uSampleCount", 32.0f);
@@ -162,7 +164,7 @@ TEST_F(FigureEffectShaders, OutlineModesKeepTheSideTheyDoNotPaint) {
 TEST_F(FigureEffectShaders, ShadowsFollowTheirOffsetAndSpread) {
     const auto shadow = [&](float inner, float choke) {
         return pass.run(
-            programs().dropShadowProgram.get(), figure,
+            program(EffectShader::DropShadow), figure,
             [&](QOpenGLShaderProgram& p) {
                 // 4 pixels right and 4 down (v grows upwards).
                 p.setUniformValue("uShadowOffset", QVector2D(4 * texel, -4 * texel));
@@ -185,7 +187,7 @@ TEST_F(FigureEffectShaders, ShadowsFollowTheirOffsetAndSpread) {
 
     // A larger spread step reaches further; erosion shrinks the picture.
     const auto spread = [&](float step, float erode) {
-        return pass.run(programs().alphaSpreadProgram.get(), figure,
+        return pass.run(program(EffectShader::AlphaSpread), figure,
                         [&](QOpenGLShaderProgram& p) {
                             p.setUniformValue("uSpreadStep", QVector2D(step * texel, step * texel));
                             p.setUniformValue("uSampleCount", 24.0f);
@@ -206,7 +208,7 @@ TEST_F(FigureEffectShaders, ShadowsFollowTheirOffsetAndSpread) {
 
 TEST_F(FigureEffectShaders, GlowAndBloomAddLightOutsideOnly) {
     const QImage glow = pass.run(
-        programs().glowCompositeProgram.get(), figure,
+        program(EffectShader::GlowComposite), figure,
         [](QOpenGLShaderProgram& p) {
             p.setUniformValue("uGlowColor", QVector4D(1, 1, 0, 1));
             p.setUniformValue("uGlowStrength", 0.5f);
@@ -230,7 +232,7 @@ TEST_F(FigureEffectShaders, GlowAndBloomAddLightOutsideOnly) {
     QPainter(&halo).fillRect(QRect(12, 12, 24, 24), QColor(255, 255, 255, 128));
     const auto bloom = [&](float limit) {
         return pass.run(
-            programs().bloomCompositeProgram.get(), white,
+            program(EffectShader::BloomComposite), white,
             [&](QOpenGLShaderProgram& p) {
                 p.setUniformValue("uBloomColor", QVector4D(1, 1, 1, 1));
                 p.setUniformValue("uBloomStrength", 1.0f);
@@ -247,7 +249,7 @@ TEST_F(FigureEffectShaders, GlowAndBloomAddLightOutsideOnly) {
 TEST_F(FigureEffectShaders, DisplacementNeverSmearsTheBorder) {
     const QImage opaque = opaquePicture(48);
     const QImage waved =
-        pass.run(programs().waveProgram.get(), opaque, [&](QOpenGLShaderProgram& p) {
+        pass.run(program(EffectShader::Wave), opaque, [&](QOpenGLShaderProgram& p) {
             p.setUniformValue("uTexelSize", QVector2D(texel, texel));
             p.setUniformValue("uHeightPx", 4.0f);
             p.setUniformValue("uWidthPx", 16.0f);
@@ -260,7 +262,7 @@ TEST_F(FigureEffectShaders, DisplacementNeverSmearsTheBorder) {
     EXPECT_EQ(transparentInRow(waved, 24), 0);
 
     const auto turbulence = [&](float pin) {
-        return pass.run(programs().turbulentDisplaceProgram.get(), opaque,
+        return pass.run(program(EffectShader::TurbulentDisplace), opaque,
                         [&](QOpenGLShaderProgram& p) {
                             p.setUniformValue("uTexelSize", QVector2D(texel, texel));
                             p.setUniformValue("uAmountPx", 6.0f);
@@ -290,7 +292,7 @@ TEST_F(FigureEffectShaders, DisplacementNeverSmearsTheBorder) {
     edge.fill(Qt::transparent);
     QPainter(&edge).fillRect(QRect(0, 0, 1, 48), Qt::white);
     const QImage trailed =
-        pass.run(programs().directionalBlurProgram.get(), edge, [&](QOpenGLShaderProgram& p) {
+        pass.run(program(EffectShader::DirectionalBlur), edge, [&](QOpenGLShaderProgram& p) {
             p.setUniformValue("uMotionStep", QVector2D(-texel, 0));
             p.setUniformValue("uMotionNumSamples", 8.0f);
         });
@@ -302,7 +304,7 @@ TEST_F(FigureEffectShaders, DisplacementNeverSmearsTheBorder) {
 
 TEST_F(FigureEffectShaders, PixelateAndHardAlpha) {
     const QImage cells =
-        pass.run(programs().pixelateProgram.get(), halfTransparentPicture(),
+        pass.run(program(EffectShader::Pixelate), halfTransparentPicture(),
                  [&](QOpenGLShaderProgram& p) {
                      p.setUniformValue("uTexelSize", QVector2D(1.0f / 32, 1.0f / 32));
                      p.setUniformValue("uPixelateSize", 4.0f);
@@ -328,7 +330,7 @@ TEST_F(FigureEffectShaders, ChromaKeyRemovesTheKeyColourOnly) {
     painter.fillRect(QRect(16, 0, 8, 8), QColor(128, 128, 128)); // grey
     painter.end();
     const auto key = [&](QVector4D color) {
-        return pass.run(programs().chromaKeyProgram.get(), picture, [&](QOpenGLShaderProgram& p) {
+        return pass.run(program(EffectShader::ChromaKey), picture, [&](QOpenGLShaderProgram& p) {
             p.setUniformValue("uKeyColor", color);
             p.setUniformValue("uTolerance", 0.3f);
             p.setUniformValue("uSoftness", 0.1f);
@@ -345,7 +347,7 @@ TEST_F(FigureEffectShaders, ChromaKeyRemovesTheKeyColourOnly) {
 }
 
 TEST_F(FigureEffectShaders, LightBrightensTheEdgeFacingIt) {
-    const QImage lit = pass.run(programs().lightProgram.get(), figure, [&](QOpenGLShaderProgram& p) {
+    const QImage lit = pass.run(program(EffectShader::Light), figure, [&](QOpenGLShaderProgram& p) {
         p.setUniformValue("uTexelSize", QVector2D(texel, texel));
         p.setUniformValue("uLightPos", QVector2D(0.0f, 0.5f)); // left
         p.setUniformValue("uLightHeight", 1.0f);
@@ -375,20 +377,20 @@ TEST_F(FigureEffectShaders, HalfTransparentPicturesStayValidPremultiplied) {
         const char* second;
     };
     const Case cases[] = {
-        {"colorize", programs().colorizeProgram.get(),
+        {"colorize", program(EffectShader::Colorize),
          [](QOpenGLShaderProgram& p) {
              p.setUniformValue("uColorizeStrength", 1.0f);
              p.setUniformValue("uColorizeColor", QVector4D(1, 1, 1, 1));
          },
          nullptr},
-        {"inner shadow", programs().dropShadowProgram.get(),
+        {"inner shadow", program(EffectShader::DropShadow),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uShadowOffset", QVector2D(8 * t, 0));
              p.setUniformValue("uShadowColor", QVector4D(1, 1, 1, 1));
              p.setUniformValue("uInner", 1.0f);
          },
          "uShadowTexture"},
-        {"outline", programs().outlineProgram.get(),
+        {"outline", program(EffectShader::Outline),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uOutlineStep", QVector2D(3 * t, 3 * t));
              p.setUniformValue("uOutlineColor", QVector4D(1, 1, 1, 1));
@@ -396,7 +398,7 @@ TEST_F(FigureEffectShaders, HalfTransparentPicturesStayValidPremultiplied) {
              p.setUniformValue("uOutlineMode", 2.0f);
          },
          nullptr},
-        {"light", programs().lightProgram.get(),
+        {"light", program(EffectShader::Light),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uTexelSize", QVector2D(t, t));
              p.setUniformValue("uLightPos", QVector2D(0.2f, 0.8f));
@@ -410,26 +412,26 @@ TEST_F(FigureEffectShaders, HalfTransparentPicturesStayValidPremultiplied) {
              p.setUniformValue("uLightColorInfluence", 0.5f);
          },
          nullptr},
-        {"bloom", programs().bloomCompositeProgram.get(),
+        {"bloom", program(EffectShader::BloomComposite),
          [](QOpenGLShaderProgram& p) {
              p.setUniformValue("uBloomColor", QVector4D(1, 1, 1, 1));
              p.setUniformValue("uBloomStrength", 4.0f);
              p.setUniformValue("uBloomThreshold", 0.0f);
          },
          "uBloomTexture"},
-        {"glow", programs().glowCompositeProgram.get(),
+        {"glow", program(EffectShader::GlowComposite),
          [](QOpenGLShaderProgram& p) {
              p.setUniformValue("uGlowColor", QVector4D(1, 1, 1, 1));
              p.setUniformValue("uGlowStrength", 3.0f);
          },
          "uGlowTexture"},
-        {"directional blur", programs().directionalBlurProgram.get(),
+        {"directional blur", program(EffectShader::DirectionalBlur),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uMotionStep", QVector2D(t, t));
              p.setUniformValue("uMotionNumSamples", 12.0f);
          },
          nullptr},
-        {"spin blur", programs().spinBlurProgram.get(),
+        {"spin blur", program(EffectShader::SpinBlur),
          [&](QOpenGLShaderProgram& p) {
              p.setUniformValue("uCenter", QVector2D(0.5f, 0.5f));
              p.setUniformValue("uTexelSize", QVector2D(t, t));
@@ -451,37 +453,35 @@ TEST(FigureEffectPrograms, GlslVersionsComputeTheSame) {
     const QImage picture = figurePicture();
     const float t = 1.0f / picture.width();
     const auto runAll = [&](bool only120) {
+        // The programs are built on first ask, so the refusal lasts until
+        // every one was asked for.
         RenderShaders::setModernGlslRejected(only120);
         GLCanvas canvas;
+        std::vector<const QOpenGLShaderProgram*> programs;
+        for (int shader = 0; canvas.ready() && shader <= int(EffectShader::SceneFx); ++shader)
+            programs.push_back(canvas.effectProgram(EffectShader(shader)));
         RenderShaders::setModernGlslRejected(false);
-        EffectPrograms& programs = canvas.viewer().effectPrograms;
         std::vector<QImage> results;
         if (!canvas.ready())
             return results;
-        for (const auto* program :
-             {&programs.blurOutputProgram, &programs.glowCompositeProgram,
-              &programs.bloomCompositeProgram, &programs.outlineProgram,
-              &programs.dropShadowProgram, &programs.alphaSpreadProgram,
-              &programs.colorizeProgram, &programs.chromaKeyProgram,
-              &programs.directionalBlurProgram, &programs.zoomBlurProgram,
-              &programs.spinBlurProgram, &programs.lightProgram,
-              &programs.turbulentDisplaceProgram, &programs.waveProgram,
-              &programs.pixelateProgram, &programs.gaussianBlurProgram,
-              &programs.sceneFxProgram}) {
-            EXPECT_TRUE(*program && (*program)->isLinked());
-            if (*program) {
+        // GL reads a shader's source back only in its context.
+        canvas.viewer().makeCurrent();
+        for (const QOpenGLShaderProgram* program : programs) {
+            EXPECT_NE(program, nullptr);
+            if (program) {
                 const QString version =
-                    QString::fromUtf8((*program)->shaders().back()->sourceCode()).left(12);
+                    QString::fromUtf8(program->shaders().back()->sourceCode()).left(12);
                 EXPECT_EQ(version, QLatin1String(only120 ? "#version 120" : "#version 150"));
             }
         }
+        canvas.viewer().doneCurrent();
         EffectPass pass(canvas.viewer());
-        results.push_back(pass.run(programs.gaussianBlurProgram.get(), picture,
+        results.push_back(pass.run(canvas.effectProgram(EffectShader::GaussianBlur), picture,
                                    [&](QOpenGLShaderProgram& p) {
                                        p.setUniformValue("uDirection", QVector2D(t, 0));
                                        p.setUniformValue("uRadius", 5.0f);
                                    }));
-        results.push_back(pass.run(programs.turbulentDisplaceProgram.get(), picture,
+        results.push_back(pass.run(canvas.effectProgram(EffectShader::TurbulentDisplace), picture,
                                    [&](QOpenGLShaderProgram& p) {
                                        p.setUniformValue("uTexelSize", QVector2D(t, t));
                                        p.setUniformValue("uAmountPx", 4.0f);
@@ -489,13 +489,13 @@ TEST(FigureEffectPrograms, GlslVersionsComputeTheSame) {
                                        p.setUniformValue("uOctaves", 3.0f);
                                        p.setUniformValue("uType", 3.0f);
                                    }));
-        results.push_back(pass.run(programs.outlineProgram.get(), picture,
+        results.push_back(pass.run(canvas.effectProgram(EffectShader::Outline), picture,
                                    [&](QOpenGLShaderProgram& p) {
                                        p.setUniformValue("uOutlineStep", QVector2D(2 * t, 2 * t));
                                        p.setUniformValue("uOutlineColor", QVector4D(0, 1, 0, 1));
                                        p.setUniformValue("uSampleCount", 16.0f);
                                    }));
-        results.push_back(pass.run(programs.sceneFxProgram.get(), picture,
+        results.push_back(pass.run(canvas.effectProgram(EffectShader::SceneFx), picture,
                                    [&](QOpenGLShaderProgram& p) {
                                        p.setUniformValue("uInvTexSize", QVector2D(t, t));
                                        p.setUniformValue("uColorStrength", 1.0f);
@@ -510,6 +510,33 @@ TEST(FigureEffectPrograms, GlslVersionsComputeTheSame) {
     ASSERT_EQ(legacy.size(), 4u);
     for (std::size_t i = 0; i < modern.size(); ++i)
         EXPECT_LE(maxChannelDifference(modern[i], legacy[i]), 1) << i;
+}
+
+TEST(FigureEffectPrograms, BuiltOnFirstUseAndAFailedOneIsNotRetried) {
+    struct Refusal {
+        Refusal() { RenderShaders::setEffectShadersRejected(true); }
+        ~Refusal() { RenderShaders::setEffectShadersRejected(false); }
+    };
+    auto refusal = std::make_unique<Refusal>();
+    // The canvas starts without any effect program.
+    GLCanvas canvas;
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const auto stackOf = [](int kind) {
+        FigureFx fx;
+        fx.kind = kind;
+        return std::vector<FigureFx>{fx};
+    };
+    v.makeCurrent();
+    EXPECT_FALSE(v.effectProgramsReady(stackOf(FigureFx::Outline)));
+    refusal.reset();
+    EXPECT_FALSE(v.effectProgramsReady(stackOf(FigureFx::Outline)))
+        << "a program that failed is not built again on every frame";
+    EXPECT_TRUE(v.effectProgramsReady(stackOf(FigureFx::Glow)))
+        << "built on its first use, not at start";
+    v.effectPrograms.release();
+    EXPECT_TRUE(v.effectProgramsReady(stackOf(FigureFx::Outline))) << "a new context tries again";
+    v.doneCurrent();
 }
 
 } // namespace

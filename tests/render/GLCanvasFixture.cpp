@@ -26,6 +26,13 @@ GLCanvas::GLCanvas(QSize size)
 
 GLCanvas::~GLCanvas() = default;
 
+QOpenGLShaderProgram* GLCanvas::effectProgram(RenderShaders::EffectShader shader) {
+    m_viewer->makeCurrent();
+    QOpenGLShaderProgram* program = m_viewer->effectPrograms.program(shader);
+    m_viewer->doneCurrent();
+    return program;
+}
+
 QImage GLCanvas::render(const QSize& size, const std::function<void(QPainter&)>& draw) {
     Viewer& v = *m_viewer;
     v.makeCurrent();

@@ -17,6 +17,9 @@ public:
 
     Viewer& viewer() { return *m_viewer; }
     bool ready() const { return m_ready; }
+    // The canvas's effect program, built on this first ask with its context
+    // current, as the first effect drawn would build it.
+    QOpenGLShaderProgram* effectProgram(RenderShaders::EffectShader shader);
 
     // Draws into the offscreen target (cleared to transparent) through a painter
     // on a GL paint device; the result unpremultiplied-free, as premultiplied ARGB.

@@ -28,7 +28,7 @@ class SceneEffectShader : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(canvas.ready());
-        program = canvas.viewer().effectPrograms.sceneFxProgram.get();
+        program = canvas.effectProgram(RenderShaders::EffectShader::SceneFx);
         ASSERT_NE(program, nullptr);
     }
     QImage run(const QImage& picture, const EffectPass::Uniforms& settings) {
