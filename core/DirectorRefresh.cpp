@@ -70,17 +70,9 @@ void Director::updateViewer(bool interactive) {
         }
     }
 
-    if (!playback().playing && !motion().motionRecording && !playback().liveViewHeld &&
-        !canvasInput().canvasDragActive && !interactive && !canvasInput().canvasGestureActive &&
-        !layers.empty() && !physics().liveDynamicsOn) {
-        const int total = frames().getTotalFrames();
-        if (total > 0) {
-            // The next frames after the playhead are ready for stepping and playback.
-            const int start = std::clamp(playback().playhead, 0, total - 1);
-            const int step = std::max(fps / 2, 1);
-            frames().prebuildInbetweens(start, std::min(start + step, total) - 1);
-        }
-    }
+    // The next frames after the playhead are ready for stepping and playback.
+    if (!interactive)
+        frames().schedulePrebuild();
 
     if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
         physics().tickLiveDynamics(false);

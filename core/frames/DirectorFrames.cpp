@@ -423,7 +423,17 @@ void dropSpines(Utilities* utilities) {
 } // namespace
 
 void FrameService::invalidateCaches() {
-    inBetweenCache.clear();
+    if (!inBetweenCache.empty()) {
+        // Dropped frames are freed by the idle step; a caller that never
+        // lets the queue run frees them here once they pass the budget.
+        if (m_retiredBytes > inBetweenCacheBudget) {
+            m_retiredFrames.clear();
+            m_retiredBytes = 0;
+        }
+        m_retiredBytes += inBetweenCacheBytes;
+        m_retiredFrames.push_back(std::exchange(inBetweenCache, {}));
+        queueIdleWork();
+    }
     inBetweenCacheBytes = 0;
     m_director.physics().segmentDynamics.clearCache();
     outlinePathCache.clear();

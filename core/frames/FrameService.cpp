@@ -1,8 +1,54 @@
 #include "core/frames/FrameService.h"
 
 #include "core/Director.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "physics/PhysicsService.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 FrameService::FrameService(Director& director)
     : DirectorService(director) {}
 
 FrameService::~FrameService() = default;
+
+bool FrameService::prebuildAllowed() const {
+    const PlaybackService& playback = m_director.playback();
+    const CanvasInputService& input = m_director.canvasInput();
+    return !playback.playing && !m_director.motion().motionRecording && !playback.liveViewHeld &&
+           !input.canvasDragActive && !input.canvasGestureActive && !m_director.layers.empty() &&
+           !m_director.physics().liveDynamicsOn;
+}
+
+void FrameService::schedulePrebuild() {
+    if (!prebuildAllowed())
+        return;
+    m_prebuildPending = true;
+    queueIdleWork();
+}
+
+void FrameService::queueIdleWork() {
+    if (m_idleWorkQueued)
+        return;
+    m_idleWorkQueued = true;
+    QTimer::singleShot(0, this, [this] { runIdleWork(); });
+}
+
+void FrameService::runIdleWork() {
+    m_idleWorkQueued = false;
+    m_retiredFrames.clear();
+    m_retiredBytes = 0;
+    // What the edit asked for may no longer hold: a drag or playback began.
+    if (!std::exchange(m_prebuildPending, false) || !prebuildAllowed())
+        return;
+    const int total = getTotalFrames();
+    if (total > 0) {
+        const int start = std::clamp(m_director.playback().playhead, 0, total - 1);
+        const int step = std::max(m_director.fps / 2, 1);
+        prebuildInbetweens(start, std::min(start + step, total) - 1);
+    }
+}

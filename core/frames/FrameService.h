@@ -43,6 +43,10 @@ public:
     // left out when baking, which also bypasses the cache).
     Frame getFrameAt(int frame, int layerIndex, bool baking);
     void prebuildInbetweens(int first, int last);
+    // The frames of the next half second from the playhead, built once the
+    // event queue is idle instead of by the edit that asks; asking again
+    // before then asks once.
+    void schedulePrebuild();
     std::vector<Figure> getFiguresAt(int totalFrame, int layerIndex);
     int getFigureCountAt(int totalFrame, int layerIndex) const;
     bool isLiveDynamicsFrame(int totalFrame) const;
@@ -106,6 +110,19 @@ public:
     bool liveDynamicsStepRunning = false;
 
 private:
+    // Whether frames may be built ahead now: not while playing, recording,
+    // holding a live view, dragging on the canvas or running live dynamics.
+    bool prebuildAllowed() const;
+    void queueIdleWork();
+    // Frees the frames invalidateCaches dropped, then builds what
+    // schedulePrebuild asked for.
+    void runIdleWork();
+    // Frames dropped by invalidateCaches: freeing them costs as much as
+    // building them, so it waits for the idle step too.
+    std::vector<std::map<std::pair<int, int>, Frame>> m_retiredFrames;
+    std::int64_t m_retiredBytes = 0;
+    bool m_prebuildPending = false;
+    bool m_idleWorkQueued = false;
     // The cached unfinished frame at (frame, layer), built into the cache on a
     // miss; null when no key owns the frame or the cache took nothing.
     const Frame* ensureInBetween(int frame, int layerIndex);

@@ -15,6 +15,7 @@
 #include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -74,8 +75,29 @@ TEST_F(RefreshTest, EditEpilogueRunsInItsFixedOrder) {
     EXPECT_FALSE(viewer->thumbnailMode);
     ASSERT_TRUE(director->thumbnails.contains(0));
     EXPECT_EQ(director->thumbnails.at(0).size(), QSize(128, 72));
-    // The idle pre-build has the playhead's frame ready.
+    // The edit does not wait for the frames ahead: the idle step builds them.
+    EXPECT_FALSE(director->frames().inBetweenCache.contains({0, 0}));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(director->frames().inBetweenCache.contains({0, 0}));
+}
+
+TEST_F(RefreshTest, IdleStepFreesDroppedFramesAndSkipsABuildADragMadeStale) {
+    setKeys(director->layers.front(), {0, 10});
+    director->frames().prebuildInbetweens(0, 10);
+    ASSERT_EQ(director->frames().inBetweenCache.size(), 11u);
+    director->updateViewer(false);
+    director->markModified();
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    EXPECT_EQ(director->frames().inBetweenCacheBytes, 0);
+    // A drag that starts before the queue runs idle wants no frames built.
+    director->canvasInput().canvasDragActive = true;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(director->frames().inBetweenCache.empty());
+    director->canvasInput().canvasDragActive = false;
+    director->updateViewer(false);
+    director->updateViewer(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(director->frames().inBetweenCache.size(), 6u) << "half a second at 12 fps";
 }
 
 TEST_F(RefreshTest, DraggingOnlyMarksAndRedrawsFast) {
@@ -132,6 +154,7 @@ TEST_P(PrebuildRange, CoversHalfASecondAfterThePlayhead) {
     director->playback().playhead = c.playhead;
     director->frames().invalidateCaches();
     director->updateViewer(false);
+    QCoreApplication::processEvents();
     std::vector<int> built;
     for (const auto& [key, frame] : director->frames().inBetweenCache) {
         if (key.second == 1)
