@@ -9,7 +9,8 @@
 // - BM_MoveStep's counter "rebuildOverStep" is at least 10: a move-tool step
 //   that drags a drawing of 60 strokes, with the canvas taking its stroke
 //   meshes for the next paint, costs at most a tenth of building that figure
-//   again, stroke meshes included.
+//   again, stroke meshes included; /1 drags a tapered, translucent drawing,
+//   whose ink is built in the scene and moved by the step.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
@@ -111,8 +112,9 @@ void BM_CommitStroke(benchmark::State& state) {
 BENCHMARK(BM_CommitStroke)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // A drawing of 60 wavy strokes, drawn as the draw tool makes it, selected
-// with the move tool and grabbed at its origin.
-Figure& grabbedDrawing(Director& director) {
+// with the move tool and grabbed at its origin. A tapered drawing in a
+// translucent colour has its ink built in the scene.
+Figure& grabbedDrawing(Director& director, bool tapered) {
     director.resetScene(1920, 1080);
     Layer& layer = director.layers.front();
     layer.frames.clear();
@@ -132,8 +134,13 @@ Figure& grabbedDrawing(Director& director) {
             piece.p3 = piece.p0 + QPointF(20, 0);
             stroke.cubics.push_back(piece);
         }
+        if (tapered)
+            stroke.setColor(QColor(40, 40, 200, 160));
         figure.addDrawingStroke(std::move(stroke), director.utilities);
     }
+    if (tapered)
+        for (Segment& segment : figure.segments)
+            segment.taperEnd = 0.4;
     key.figures = {figure};
     director.buildFigure(key, 0, figure.id);
     director.tools().activeTool = 0;
@@ -176,7 +183,7 @@ void BM_MoveStep(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     Director* director = Director::instance();
     Viewer& viewer = dragCanvas();
-    const Figure& drawing = grabbedDrawing(*director);
+    const Figure& drawing = grabbedDrawing(*director, state.range(0) != 0);
     const QPointF origin = drawing.location;
     const int id = drawing.id;
     Frame& key = director->layers.front().frames.at(0);
@@ -205,6 +212,6 @@ void BM_MoveStep(benchmark::State& state) {
     input.moveClock = &QDateTime::currentMSecsSinceEpoch;
     Undo::instance()->clear();
 }
-BENCHMARK(BM_MoveStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -22,6 +22,9 @@ struct InkMeshCacheEntry {
     std::uint64_t auxHash = 0;
     // Meshes a drag must not move.
     bool pinned = false;
+    // Where the anchors stood when the meshes built in the scene were made;
+    // a drag that moves those meshes moves it with them.
+    QPointF bakedAt;
 
     // A drawing segment's entry: per stroke whether its ink is a translucent
     // silhouette, and its id at the last store.

@@ -355,39 +355,31 @@ bool Viewer::invalidateFillMesh(int figureId) {
     return fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
 }
 
-void Viewer::offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure) {
+void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
+                             [[maybe_unused]] const Figure& figure) {
     if (delta.isNull())
         return;
     bool moved = false;
     for (auto& [key, entry] : inkMeshCache) {
         if (!RenderCacheKey::denotesFigure(key, figureId) || entry.pinned)
             continue;
-        offsetMesh(entry.mesh, delta);
-        for (InkMesh& mesh : entry.strokeMeshes)
-            offsetMesh(mesh, delta);
+        // Ink placed by the anchor mapping follows the anchors on the GPU;
+        // only what was built in the scene moves.
+        const auto inScene = [&entry](std::size_t i) {
+            return !entry.anchorPlaced ||
+                   (i < entry.silhouetteFlags.size() && entry.silhouetteFlags[i]);
+        };
+        if (inScene(0))
+            offsetMesh(entry.mesh, delta);
+        for (std::size_t i = 0; i < entry.strokeMeshes.size(); ++i)
+            if (inScene(i))
+                offsetMesh(entry.strokeMeshes[i], delta);
         for (InkMesh& mesh : entry.fillMeshes)
             offsetMesh(mesh, delta);
+        entry.bakedAt += delta;
         moved = true;
     }
-    if (!moved)
-        return;
-    inkBuffers.forgetFigure(figureId);
-    // The moved meshes stand for the figure as it is now: the next draw reuses them.
-    for (auto& [key, entry] : inkMeshCache) {
-        if (!RenderCacheKey::denotesFigure(key, figureId))
-            continue;
-        if (RenderCacheKey::ownerOf(key) == RenderCacheKey::InkOwner::Segment) {
-            const int segmentId = int(key & 0xFFFFFFu);
-            const auto segment = std::find_if(
-                figure.segments.begin(), figure.segments.end(),
-                [segmentId](const Segment& s) { return (s.id & 0xFFFFFF) == segmentId; });
-            if (segment != figure.segments.end())
-                entry.renderHash = figure.drawingRenderHash(segment->drawingStrokes);
-        } else {
-            std::vector<DrawingStroke> strokes;
-            for (const Segment& s : figure.segments)
-                strokes.insert(strokes.end(), s.drawingStrokes.begin(), s.drawingStrokes.end());
-            entry.renderHash = figure.drawingRenderHash(strokes);
-        }
-    }
+    // The vertices changed under unchanged content hashes: upload them again.
+    if (moved)
+        inkBuffers.forgetFigure(figureId);
 }

@@ -23,6 +23,7 @@
 #include <QMatrix4x4>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -247,11 +248,15 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     std::uint64_t content = placement.worldSpace()
                                 ? figure.drawingRenderHash(strokes)
                                 : strokeGeometryHash(figure, segment, strokes, unplaced, 1.0);
-    // Warped meshes, and the silhouettes and fills of a tapered segment, are
-    // mapped into the scene when built.
+    // Warped meshes are mapped into the scene when built. So are the
+    // silhouettes and fills of a tapered segment, but rigidly: the entry
+    // keeps where the anchors stood for them (bakedAt), and a drag that
+    // moves them (offsetInkMeshes) moves that too.
     if ((placement.anchorPlacement || placement.groupWarp) && placement.mapping.valid)
-        HashCombine::add(content,
-                         mappingHash(placement.mapping, placement.groupWarp || segment.hasTaper()));
+        HashCombine::add(content, mappingHash(placement.mapping, placement.groupWarp));
+    const bool bakedInScene = placement.anchorPlacement && placement.mapping.valid &&
+                              !placement.groupWarp && !placement.spinePlacement &&
+                              segment.hasTaper();
     HashCombine::add(content, editTarget);
     HashCombine::add(content, placement.modeBits());
     if (!placement.worldSpace() && placement.groupWarp) {
@@ -321,16 +326,21 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.shapeHash = shapeHash;
         entry.strokesHash = drawnHash(kNoSkip);
         entry.strokeIds = ids;
-        // Figure-relative meshes follow a drag through the model matrix.
-        entry.pinned = entry.figureRelative;
+        // Figure-relative meshes follow a drag through the model matrix,
+        // anchor-placed ones through the mapping; warped ones are rebuilt.
+        entry.pinned = !bakedInScene;
+        entry.bakedAt = placement.mapping.worldStart;
         inkBuffers.forgetOwner(entry.key);
     };
 
     // One new stroke among unchanged ones costs one build: the geometry of
     // the others must be what the entry was built from.
+    const QPointF shift = placement.mapping.worldStart - entry.bakedAt;
+    const bool bakedHere =
+        !bakedInScene || (std::abs(shift.x()) < 1e-6 && std::abs(shift.y()) < 1e-6);
     int position = -1;
     const std::size_t cachedCount = entry.strokeIds.size();
-    if (entry.lightKey == lightKey && entry.smoothing == figure.drawingStrokeSmoothing &&
+    if (bakedHere && entry.lightKey == lightKey && entry.smoothing == figure.drawingStrokeSmoothing &&
         !editTarget && entry.strokeMeshes.size() == cachedCount &&
         entry.fillMeshes.size() == cachedCount && entry.silhouetteFlags.size() == cachedCount &&
         findInsertedStrokeId(entry.strokeIds, ids, position) && position < int(strokes.size())) {
@@ -349,7 +359,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         }
     }
 
-    if (entry.renderHash == content && entry.smoothing == figure.drawingStrokeSmoothing &&
+    if (bakedHere && entry.renderHash == content && entry.smoothing == figure.drawingStrokeSmoothing &&
         entry.auxHash == wobbleHash && entry.shapeHash == shapeHash &&
         entry.strokeMeshes.size() == strokes.size() && entry.strokeIds.size() == strokes.size())
         return &entry;

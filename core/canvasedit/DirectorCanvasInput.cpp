@@ -323,8 +323,10 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
     for (const auto& [id, before] : origins) {
         Figure* moved = key->findFigure(id);
         const QPointF by = moved ? moved->location - before : QPointF();
-        if (std::abs(by.x()) >= 1e-4 || std::abs(by.y()) >= 1e-4)
+        if (std::abs(by.x()) >= 1e-4 || std::abs(by.y()) >= 1e-4) {
             shiftFigureCaches(*moved, by);
+            director.frames().offsetCachedInkMeshes(id, by, moved);
+        }
     }
     std::set<int> trees;
     if (!onlyMoves)

@@ -267,14 +267,27 @@ TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
     pinned.renderHash = 2;
     auto& other = viewer.inkMeshCache[RenderCacheKey::figure(40)];
     other.strokeMeshes = {triangle};
+    // Anchor-placed ink follows its anchors; a silhouette and the fills are
+    // built in the scene.
+    auto& placed = viewer.inkMeshCache[RenderCacheKey::segment(4, 2)];
+    placed.anchorPlaced = true;
+    placed.strokeMeshes = {triangle, triangle};
+    placed.silhouetteFlags = {0, 1};
+    placed.fillMeshes = {triangle};
 
     viewer.offsetInkMeshes(4, QPointF(0, 0), figure);
-    EXPECT_EQ(moving.renderHash, 1u); // a zero move changes nothing
+    EXPECT_EQ(moving.bakedAt, QPointF()); // a zero move changes nothing
     viewer.offsetInkMeshes(4, QPointF(2.5, -1), figure);
     EXPECT_EQ(moving.strokeMeshes[0].vertex(1), QPointF(12.5, -1));
     EXPECT_EQ(pinned.strokeMeshes[0].vertex(1), QPointF(10, 0));
     EXPECT_EQ(other.strokeMeshes[0].vertex(1), QPointF(10, 0));
-    EXPECT_NE(moving.renderHash, 1u);
+    EXPECT_EQ(placed.strokeMeshes[0].vertex(1), QPointF(10, 0));
+    EXPECT_EQ(placed.strokeMeshes[1].vertex(1), QPointF(12.5, -1));
+    EXPECT_EQ(placed.fillMeshes[0].vertex(1), QPointF(12.5, -1));
+    // The content is the same, now built where the anchors stand.
+    EXPECT_EQ(moving.renderHash, 1u);
+    EXPECT_EQ(moving.bakedAt, QPointF(2.5, -1));
+    EXPECT_EQ(pinned.bakedAt, QPointF());
 }
 
 TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {

@@ -3,8 +3,12 @@
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
+#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/DrawingAnchors.h"
 #include "geometry/FigureFixtures.h"
+#include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "render/RenderCacheKeys.h"
@@ -270,6 +274,83 @@ TEST_F(SegmentInkCache, AnchorPlacedMeshesFollowADragOfTheirAnchors) {
     drag({-100, 0});
     EXPECT_EQ(lookup()->strokeBuilds, tapered + 2)
         << "a tapered segment may map its meshes into the scene";
+}
+
+// A move-tool step of a drawing on a tapered segment, whose translucent
+// ink and fills are built in the scene, moves them with the drawing: the next
+// paint builds nothing and finds what a build at the new place makes.
+TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    Layer& layer = director->layers.front();
+    layer.frames.clear();
+    Frame& key = layer.frames[0];
+    director->currentLayer = 0;
+    director->playback().currentKey = 0;
+    director->tools().activeTool = 0;
+    Figure drawing;
+    drawing.id = 5;
+    drawing.thickness = 4;
+    DrawingStroke square = fixtures::squareStroke(0, 0, 60, 6);
+    square.setFilled(true);
+    square.setColor(QColor(200, 40, 40, 128));
+    drawing.addDrawingStroke(square, director->utilities);
+    drawing.addDrawingStroke(wave("w", 20), director->utilities);
+    key.figures = {drawing};
+    for (Segment& segment : key.figures.front().segments)
+        if (!segment.drawingStrokes.empty())
+            segment.taperEnd = 0.4;
+    director->buildFigure(key, 0, drawing.id);
+    Viewer viewer;
+    director->viewer = &viewer;
+
+    const auto meshes = [&]() -> InkMeshCacheEntry {
+        const Figure& figure = *key.findFigure(drawing.id);
+        for (const Segment& segment : figure.segments) {
+            if (segment.drawingStrokes.empty())
+                continue;
+            SegmentStrokePlacement placement;
+            placement.referenceRect = segment.hasDrawingReferenceRect();
+            placement.mapping =
+                computeDrawingAnchorMapping(figure, segment, &Utilities::instance());
+            placement.anchorPlacement = placement.referenceRect && placement.mapping.valid;
+            SegmentStrokeContext context;
+            context.fallbackColour = figure.color;
+            return *viewer.segmentInkMeshes(figure, segment, segment.drawingStrokes, nullptr,
+                                            placement, context);
+        }
+        return {};
+    };
+    const InkMeshCacheEntry before = meshes();
+    ASSERT_TRUE(before.anchorPlaced);
+    ASSERT_FALSE(before.pinned) << "a tapered segment keeps ink in the scene";
+    ASSERT_EQ(before.fillMeshes.size(), 2u);
+
+    CanvasInputService& input = director->canvasInput();
+    input.canvasMousePress(QPointF(30, 30), false, false, false, false, false, false, false, false,
+                           false);
+    input.canvasMouseMove(QPointF(37, 26), false, false, false, false, false);
+    const InkMeshCacheEntry moved = meshes();
+    input.endPointerGesture();
+    Undo::instance()->clear();
+    EXPECT_EQ(moved.strokeBuilds, before.strokeBuilds) << "the step took the fast path";
+
+    viewer.invalidateInkMeshes(drawing.id);
+    const InkMeshCacheEntry rebuilt = meshes();
+    director->viewer = nullptr;
+    const auto expectSame = [](const std::vector<InkMesh>& a, const std::vector<InkMesh>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].vertexCount(), b[i].vertexCount()) << i;
+            for (std::uint32_t v = 0; v < a[i].vertexCount(); ++v) {
+                EXPECT_NEAR(a[i].vertex(v).x(), b[i].vertex(v).x(), 1e-3) << i << " " << v;
+                EXPECT_NEAR(a[i].vertex(v).y(), b[i].vertex(v).y(), 1e-3) << i << " " << v;
+            }
+        }
+    };
+    expectSame(moved.strokeMeshes, rebuilt.strokeMeshes);
+    expectSame(moved.fillMeshes, rebuilt.fillMeshes);
+    EXPECT_NE(moved.fillMeshes.front().vertex(0), before.fillMeshes.front().vertex(0));
 }
 
 TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
