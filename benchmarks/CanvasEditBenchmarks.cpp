@@ -189,6 +189,7 @@ void BM_MoveStep(benchmark::State& state) {
     Frame& key = director->layers.front().frames.at(0);
     CanvasInputService& input = director->canvasInput();
     input.moveClock = &benchmarkClock;
+    director->viewer = &viewer; // the canvas the step shifts meshes on
     input.canvasMousePress(origin, false, false, false, false, false, false, false, false, false);
     takeStrokeMeshes(viewer, *key.findFigure(id));
     Clock::duration steps{};
@@ -209,6 +210,7 @@ void BM_MoveStep(benchmark::State& state) {
     state.counters["rebuildOverStep"] =
         steps.count() > 0 ? double(rebuilds.count()) / double(steps.count()) : 0.0;
     input.endPointerGesture();
+    director->viewer = nullptr;
     input.moveClock = &QDateTime::currentMSecsSinceEpoch;
     Undo::instance()->clear();
 }
