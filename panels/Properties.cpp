@@ -8,6 +8,7 @@
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -113,7 +114,7 @@ Properties::Properties(QWidget* parent)
         {":/Resources/properties_tab_library.svg", QT_TR_NOOP("Library")},
     };
     for (const auto& [icon, label] : tabs) {
-        const int index = tabBar->addTab(QIcon(QString::fromLatin1(icon)), QString());
+        const int index = tabBar->addTab(deferredIcon(QString::fromLatin1(icon)), QString());
         tabBar->setTabToolTip(index, tr(label));
         setTabInfo(tabBar, index, tr(label));
     }
@@ -174,7 +175,7 @@ void Properties::buildClipEditControls() {
     clipRow->setContentsMargins(0, 0, 0, 0);
     const auto commandButton = [this](const char* icon, const char* id, QSize size) {
         auto* button = new QToolButton(m_clipEditRow);
-        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIcon(deferredIcon(QString::fromLatin1(icon)));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
             button->setDefaultAction(action);

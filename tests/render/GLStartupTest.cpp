@@ -1,5 +1,6 @@
 #include "GLCanvasFixture.h"
 #include "render/GLDiagnostics.h"
+#include "render/OpenGLProbe.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLPaintDevice>
@@ -147,6 +148,22 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     EXPECT_FALSE(viewer.ensureGLInitialized());
     viewer.coverageTextures = {};
     viewer.coverageFbos = {};
+}
+
+// On X11 the probe runs on a worker while the window is built and gives the
+// answer the probe gives on the window thread.
+TEST(OpenGLStartup, ProbeOnAWorkerAnswersAsTheDirectProbe) {
+    QString direct;
+    const bool supported = probeOpenGLSupport(&direct);
+    OpenGLProbeTask task;
+    EXPECT_TRUE(task.runsOnWorker());
+    QString fromWorker;
+    EXPECT_EQ(task.wait(&fromWorker), supported);
+    EXPECT_EQ(fromWorker, direct);
+    EXPECT_TRUE(supported) << direct.toStdString();
+    // A second wait gives the same answer without a worker.
+    EXPECT_EQ(task.wait(), supported);
+    EXPECT_FALSE(task.runsOnWorker());
 }
 
 } // namespace
