@@ -93,7 +93,6 @@ Properties::Properties(QWidget* parent)
     new QVBoxLayout(m_pageContents[PhysicsPage]);
     buildPropertiesPage();
     buildSoundPage();
-    buildPhysicsPage();
     for (QWidget* page : pages)
         pageStack->addWidget(page);
     setFocusProxy(pages[PropertiesPage]->findChild<QScrollArea*>());
@@ -318,6 +317,7 @@ bool Properties::isLibraryTabOpen() const {
 void Properties::tabPicked(int index) {
     if (index < 0 || index >= pageStack->count())
         return;
+    buildPageOnFirstShow(index);
     pageStack->setCurrentIndex(index);
     updateSoundGroupVisibility();
     // The page now shown must hold current values.
@@ -330,6 +330,7 @@ void Properties::tabPicked(int index) {
 void Properties::switchToPage(int page) {
     const QWidget* focus = QApplication::focusWidget();
     const bool focusInside = focus && isAncestorOf(focus);
+    const bool built = buildPageOnFirstShow(page);
     pageStack->setCurrentIndex(page);
     {
         const QSignalBlocker blocker(tabBar);
@@ -341,6 +342,17 @@ void Properties::switchToPage(int page) {
     syncLibraryToggleAction();
     if (focusInside && focusProxy())
         focusProxy()->setFocus(Qt::OtherFocusReason);
+    if (built)
+        emit refreshRequested();
+}
+
+bool Properties::buildPageOnFirstShow(int page) {
+    // The physics editors are made when their page first shows, not with the
+    // window; the refresh that follows fills them.
+    if (page != PhysicsPage || physicsModeToggle)
+        return false;
+    buildPhysicsPage();
+    return true;
 }
 
 void Properties::showFxFrameOnly() {
