@@ -29,6 +29,7 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -46,7 +47,7 @@
 MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
     ensureWindowAgent(this);
-    setWindowIcon(QIcon(QStringLiteral(":/Resources/logo.png")));
+    setWindowIcon(deferredIcon(QStringLiteral(":/Resources/logo.png")));
     // Frames a reference player extracted in an earlier run.
     clearReferenceCacheRoot();
     m_settings.syncSettings();

@@ -19,6 +19,7 @@
 #include "settings/ShortcutStore.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,7 +43,7 @@ QAction* buildAction(QObject* parent, const CommandEntry& entry) {
     if (entry.text)
         action->setText(QCoreApplication::translate("MainWindow", entry.text));
     if (entry.icon)
-        action->setIcon(QIcon(QString::fromLatin1(entry.icon)));
+        action->setIcon(deferredIcon(QString::fromLatin1(entry.icon)));
     QList<QKeySequence> shortcuts;
     for (const char* shortcut : entry.shortcuts) {
         if (shortcut)

@@ -10,6 +10,7 @@
 #include "panels/Properties.h"
 #include "project/Backups.h"
 #include "timeline/AdvancedTimeline.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,7 @@ void showState(const char* id, bool checked, const char* icon = nullptr) {
     const QSignalBlocker blocker(action);
     action->setChecked(checked);
     if (icon)
-        action->setIcon(QIcon(QString::fromLatin1(icon)));
+        action->setIcon(deferredIcon(QString::fromLatin1(icon)));
 }
 
 } // namespace
@@ -81,8 +82,8 @@ void MainWindow::toggleLibrary() {
 void MainWindow::toggleSound() {
     m_soundOn = !m_soundOn;
     if (QAction* mute = findAction("mute"))
-        mute->setIcon(QIcon(m_soundOn ? QStringLiteral(":/Resources/sound_on.svg")
-                                      : QStringLiteral(":/Resources/sound_off.svg")));
+        mute->setIcon(deferredIcon(m_soundOn ? QStringLiteral(":/Resources/sound_on.svg")
+                                             : QStringLiteral(":/Resources/sound_off.svg")));
 }
 
 void MainWindow::toggleLoop() {

@@ -1,6 +1,7 @@
 #include "app/TitleBar.h"
 
 #include "app/FramelessWindowAgent.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -369,7 +370,7 @@ void WinTitleBarTabHost::updateIconAndTitle() {
         const QString logoPath = QStringLiteral(":/Resources/logo.png");
         QIcon icon = m_window->windowIcon();
         if (icon.isNull())
-            icon = QIcon(logoPath);
+            icon = deferredIcon(logoPath);
         QPixmap pixmap = icon.pixmap(QSize(16, 16), m_logo->devicePixelRatioF());
         if (pixmap.isNull())
             pixmap = QPixmap(logoPath).scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -87,9 +87,11 @@ int main(int argc, char** argv) {
     app->setStyleSheet(*styleSheet);
 
     // Without usable OpenGL the canvas cannot draw: say so before any GL widget
-    // exists rather than fail inside one.
+    // shows rather than fail inside one. The probe's driver load runs while the
+    // window is built; a platform that makes no GL widget answers here.
+    OpenGLProbeTask openGLProbe;
     QString openGLProblem;
-    if (!probeOpenGLSupport(&openGLProblem)) {
+    if (!openGLProbe.runsOnWorker() && !openGLProbe.wait(&openGLProblem)) {
         MainWindow::reportOpenGLRequired(nullptr, openGLProblem);
         return 1;
     }
@@ -101,6 +103,12 @@ int main(int argc, char** argv) {
     MainWindow* target = window.get();
     setUpdateCallbacks([target] { return target->promptSaveBeforeUpdate(); },
                        [target] { target->quitForUpdate(); });
+    if (!openGLProbe.wait(&openGLProblem)) {
+        setUpdateCallbacks({}, {});
+        window.reset();
+        MainWindow::reportOpenGLRequired(nullptr, openGLProblem);
+        return 1;
+    }
     window->resize(1280, 800);
     window->showMaximized();
     QCoreApplication::processEvents();

@@ -67,10 +67,6 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setMinimumSize(600, 350);
     setAcceptDrops(true);
 
-    zoomIcon = QPixmap(QStringLiteral(":/Resources/zoom.png"));
-    rotateIcon = QPixmap(QStringLiteral(":/Resources/rotate.png"));
-    resetCameraIcon = QPixmap(QStringLiteral(":/Resources/resetcamera.png"));
-
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_TabletTracking);

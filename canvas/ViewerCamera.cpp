@@ -159,6 +159,12 @@ void Viewer::drawCameraPanel(QPainter& painter) {
     cameraZoomIconRect = QRect(m - 210, h - 73, 20, 20);
     cameraRotationIconRect = QRect(m - 210, h - 46, 20, 20);
     resetCameraButtonRect = QRect(m + 190, h - 70, 42, 42);
+    // Read when the panel first draws, not while the window is built.
+    if (resetCameraIcon.isNull()) {
+        zoomIcon = QPixmap(QStringLiteral(":/Resources/zoom.png"));
+        rotateIcon = QPixmap(QStringLiteral(":/Resources/rotate.png"));
+        resetCameraIcon = QPixmap(QStringLiteral(":/Resources/resetcamera.png"));
+    }
     painter.drawPixmap(cameraZoomIconRect, zoomIcon);
     painter.drawPixmap(cameraRotationIconRect, rotateIcon);
     if (resetCameraHovered)

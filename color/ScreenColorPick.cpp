@@ -1,4 +1,5 @@
 #include "color/ScreenColorPick.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,5 +50,5 @@ void ScreenColorPick::keyPressEvent(QKeyEvent* event) {
 }
 
 QIcon eyedropperIcon() {
-    return QIcon(QStringLiteral(":/Resources/colorpicker_eyedropper.svg"));
+    return deferredIcon(QStringLiteral(":/Resources/colorpicker_eyedropper.svg"));
 }

@@ -24,6 +24,7 @@
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ bool Director::clearSceneState(int width, int height) {
     selection().selectedSegment = -1;
 
     if (QAction* first = Commands::instance()->find(QStringLiteral("layer0"))) {
-        first->setIcon(QIcon(QStringLiteral(":/Resources/layer1.png")));
+        first->setIcon(deferredIcon(QStringLiteral(":/Resources/layer1.png")));
         first->setToolTip(tr("Layer 1; hold for visibility"));
         first->setChecked(true);
     }

@@ -1,5 +1,6 @@
 #include "fx/BlurFxWidget.h"
 
+#include "widgets/DeferredIcon.h"
 #include "widgets/SegmentedToggle.h"
 
 namespace {
@@ -15,7 +16,7 @@ BlurFxWidget::BlurFxWidget(QWidget* parent)
     const char* icons[] = {":/Resources/blur_gaussian.svg", ":/Resources/blur_directional.svg",
                            ":/Resources/blur_radial.svg", ":/Resources/blur_spin.svg"};
     for (int i = 0; i < 4; ++i)
-        m_type->setSegmentIcon(i, QIcon(QString::fromLatin1(icons[i])));
+        m_type->setSegmentIcon(i, deferredIcon(QString::fromLatin1(icons[i])));
     m_type->setIconSize(QSize(18, 18));
     m_type->setEqualSegmentWidths(true);
     m_type->setHorizontalPadding(8);

@@ -6,6 +6,7 @@
 #include "core/clips/ClipService.h"
 #include "panels/CharacterPartItemDelegate.h"
 #include "panels/CharacterPartListWidget.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -41,7 +42,7 @@ CharacterPanel::FileChooser& fileChooser() {
 QToolButton* toolButton(QWidget* parent, const QString& icon, const QString& tip,
                         const QString& name) {
     auto* button = new QToolButton(parent);
-    button->setIcon(QIcon(icon));
+    button->setIcon(deferredIcon(icon));
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
@@ -90,7 +91,7 @@ CharacterPanel::CharacterPanel(QWidget* parent)
     characterRow->addWidget(m_options);
     layout->addLayout(characterRow);
 
-    auto* addToFrame = new QPushButton(QIcon(QStringLiteral(":/Resources/add_to_stage.svg")),
+    auto* addToFrame = new QPushButton(deferredIcon(QStringLiteral(":/Resources/add_to_stage.svg")),
                                        tr("Add to Frame"), this);
     addToFrame->setObjectName(QStringLiteral("AddToFrameButton"));
     addToFrame->setIconSize(QSize(16, 16));
@@ -289,10 +290,11 @@ bool CharacterPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void CharacterPanel::showOptions() {
     QMenu menu;
-    QAction* duplicate = menu.addAction(
-        QIcon(QStringLiteral(":/Resources/duplicate_character.svg")), tr("Duplicate Character"));
-    QAction* remove =
-        menu.addAction(QIcon(QStringLiteral(":/Resources/trash.svg")), tr("Delete Character"));
+    QAction* duplicate =
+        menu.addAction(deferredIcon(QStringLiteral(":/Resources/duplicate_character.svg")),
+                       tr("Duplicate Character"));
+    QAction* remove = menu.addAction(deferredIcon(QStringLiteral(":/Resources/trash.svg")),
+                                     tr("Delete Character"));
     const auto* button = qobject_cast<QToolButton*>(sender());
     const QPoint at = button ? button->mapToGlobal(button->rect().bottomLeft()) : QCursor::pos();
     QAction* chosen = menu.exec(at);

@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/EyeIcon.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -26,8 +27,8 @@ DisplayService& display() {
 }
 
 QIcon linkIcon(bool linked) {
-    return QIcon(linked ? QStringLiteral(":/Resources/onionskin_opacity_link.svg")
-                        : QStringLiteral(":/Resources/onionskin_opacity_unlink.svg"));
+    return deferredIcon(linked ? QStringLiteral(":/Resources/onionskin_opacity_link.svg")
+                               : QStringLiteral(":/Resources/onionskin_opacity_unlink.svg"));
 }
 
 QToolButton* makeLinkButton(QWidget* parent, const QString& tip) {
@@ -131,7 +132,7 @@ OnionSkinFlyout::OnionSkinFlyout(QWidget* parent)
     titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
     m_title->setFont(titleFont);
     m_close = new QToolButton(header);
-    m_close->setIcon(QIcon(QStringLiteral(":/Resources/onionskin_close.svg")));
+    m_close->setIcon(deferredIcon(QStringLiteral(":/Resources/onionskin_close.svg")));
     m_close->setIconSize(QSize(12, 12));
     m_close->setFixedSize(22, 22);
     m_close->setToolTip(tr("Close"));

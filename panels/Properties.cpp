@@ -8,6 +8,7 @@
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -92,7 +93,6 @@ Properties::Properties(QWidget* parent)
     new QVBoxLayout(m_pageContents[PhysicsPage]);
     buildPropertiesPage();
     buildSoundPage();
-    buildPhysicsPage();
     for (QWidget* page : pages)
         pageStack->addWidget(page);
     setFocusProxy(pages[PropertiesPage]->findChild<QScrollArea*>());
@@ -113,7 +113,7 @@ Properties::Properties(QWidget* parent)
         {":/Resources/properties_tab_library.svg", QT_TR_NOOP("Library")},
     };
     for (const auto& [icon, label] : tabs) {
-        const int index = tabBar->addTab(QIcon(QString::fromLatin1(icon)), QString());
+        const int index = tabBar->addTab(deferredIcon(QString::fromLatin1(icon)), QString());
         tabBar->setTabToolTip(index, tr(label));
         setTabInfo(tabBar, index, tr(label));
     }
@@ -174,7 +174,7 @@ void Properties::buildClipEditControls() {
     clipRow->setContentsMargins(0, 0, 0, 0);
     const auto commandButton = [this](const char* icon, const char* id, QSize size) {
         auto* button = new QToolButton(m_clipEditRow);
-        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIcon(deferredIcon(QString::fromLatin1(icon)));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))
             button->setDefaultAction(action);
@@ -317,6 +317,7 @@ bool Properties::isLibraryTabOpen() const {
 void Properties::tabPicked(int index) {
     if (index < 0 || index >= pageStack->count())
         return;
+    buildPageOnFirstShow(index);
     pageStack->setCurrentIndex(index);
     updateSoundGroupVisibility();
     // The page now shown must hold current values.
@@ -329,6 +330,7 @@ void Properties::tabPicked(int index) {
 void Properties::switchToPage(int page) {
     const QWidget* focus = QApplication::focusWidget();
     const bool focusInside = focus && isAncestorOf(focus);
+    const bool built = buildPageOnFirstShow(page);
     pageStack->setCurrentIndex(page);
     {
         const QSignalBlocker blocker(tabBar);
@@ -340,6 +342,17 @@ void Properties::switchToPage(int page) {
     syncLibraryToggleAction();
     if (focusInside && focusProxy())
         focusProxy()->setFocus(Qt::OtherFocusReason);
+    if (built)
+        emit refreshRequested();
+}
+
+bool Properties::buildPageOnFirstShow(int page) {
+    // The physics editors are made when their page first shows, not with the
+    // window; the refresh that follows fills them.
+    if (page != PhysicsPage || physicsModeToggle)
+        return false;
+    buildPhysicsPage();
+    return true;
 }
 
 void Properties::showFxFrameOnly() {

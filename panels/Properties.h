@@ -751,6 +751,8 @@ private:
     QWidget* makeScrollPage(const char* barName, QWidget*& content);
     void switchToPage(int page);
     void tabPicked(int index);
+    // Builds a page made on its first show; true when it was built now.
+    bool buildPageOnFirstShow(int page);
     QWidget* makeEffectsPage();
     // Page builders, one per group of controls.
     QWidget* buildPropertiesPage();

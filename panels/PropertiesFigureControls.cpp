@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/figures/FigureEditService.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SliderEdit.h"
 
@@ -95,7 +96,7 @@ void Properties::buildFigureControls() {
         button->setStyleSheet(QStringLiteral("padding: 3 0 3 0;"));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         if (QString::fromLatin1(id) == QLatin1String("flip_v")) {
-            button->setIcon(QIcon(QStringLiteral(":/Resources/flip_vertical.png")));
+            button->setIcon(deferredIcon(QStringLiteral(":/Resources/flip_vertical.png")));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
         if (QAction* action = Commands::instance()->find(QString::fromLatin1(id)))

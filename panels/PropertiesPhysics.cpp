@@ -434,6 +434,8 @@ void Properties::rebuildPhysicsExplosionWidgets() {
 }
 
 void Properties::updatePhysics(bool figureMode, const Figure& figure) {
+    if (!physicsModeToggle)
+        return; // built when its page first shows
     Director* director = Director::instance();
     PhysicsService& physics = director->physics();
     setCheckedQuietly(physicsEntireSceneCheck, director->simulateEntireScene);

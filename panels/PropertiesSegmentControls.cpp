@@ -1,6 +1,7 @@
 #include "panels/Properties.h"
 
 #include "panels/PropertiesBuilders.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -20,7 +21,7 @@ SegmentedToggle* makeIconToggle(QWidget* parent, std::initializer_list<const cha
     toggle->setSegmentCount(int(icons.size()));
     int index = 0;
     for (const char* icon : icons)
-        toggle->setSegmentIcon(index++, QIcon(QString::fromLatin1(icon)));
+        toggle->setSegmentIcon(index++, deferredIcon(QString::fromLatin1(icon)));
     toggle->setIconSize(iconSize);
     toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return toggle;

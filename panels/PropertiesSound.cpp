@@ -7,6 +7,7 @@
 #include "sound/AudioInput.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundService.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/QuietSetters.h"
 #include "widgets/SliderEdit.h"
 
@@ -62,7 +63,7 @@ QGroupBox* makeSoundGroup(QWidget* parent, const QString& title) {
 
 QPushButton* makePlayButton(QWidget* parent) {
     auto* button = new QPushButton(parent);
-    button->setIcon(QIcon(QStringLiteral(":/Resources/play.svg")));
+    button->setIcon(deferredIcon(QStringLiteral(":/Resources/play.svg")));
     button->setIconSize(QSize(14, 14));
     button->setMaximumSize(18, 18);
     button->setContentsMargins(2, 2, 2, 2);

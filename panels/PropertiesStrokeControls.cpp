@@ -1,6 +1,7 @@
 #include "panels/Properties.h"
 
 #include "panels/PropertiesBuilders.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -27,7 +28,7 @@ void Properties::buildStrokeControls() {
     const char* icons[3] = {":/Resources/roundjoin.svg", ":/Resources/miterjoin.svg",
                             ":/Resources/beveljoin.svg"};
     for (int i = 0; i < 3; ++i)
-        joinStyleToggle->setSegmentIcon(i, QIcon(QString::fromLatin1(icons[i])));
+        joinStyleToggle->setSegmentIcon(i, deferredIcon(QString::fromLatin1(icons[i])));
     joinStyleToggle->setIconSize(QSize(22, 22));
     joinStyleToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     joinStyleToggle->setToolTip(tr("Stroke corner join style"));

@@ -2,6 +2,7 @@
 
 #include "core/frames/Interpolation.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/SliderEdit.h"
 
 #include <QCheckBox>
@@ -31,7 +32,7 @@ void Properties::buildTextControls() {
         auto* button = new QToolButton(textGroup);
         button->setCheckable(true);
         button->setFixedSize(22, 22);
-        button->setIcon(QIcon(QString::fromLatin1(icon)));
+        button->setIcon(deferredIcon(QString::fromLatin1(icon)));
         return button;
     };
     boldButton = styleButton(":/Resources/bold.png");

@@ -10,6 +10,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
 #include "rig/RigService.h"
+#include "widgets/DeferredIcon.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -462,7 +463,7 @@ QWidget* makeRow(TopBar* bar, const RowSpec& spec) {
         auto* button = new QPushButton(text(spec.text), bar);
         button->setCheckable(spec.kind == Kind::Chip || spec.checkable);
         if (spec.icon) {
-            button->setIcon(QIcon(QString::fromLatin1(spec.icon)));
+            button->setIcon(deferredIcon(QString::fromLatin1(spec.icon)));
             button->setIconSize(QSize(16, 16));
         }
         if (spec.kind == Kind::Chip)
@@ -503,7 +504,7 @@ QWidget* makeRow(TopBar* bar, const RowSpec& spec) {
         auto* button = new QToolButton(bar);
         button->setCheckable(true);
         button->setChecked(spec.value != 0.0);
-        button->setIcon(QIcon(QString::fromLatin1(spec.icon)));
+        button->setIcon(deferredIcon(QString::fromLatin1(spec.icon)));
         button->setIconSize(QSize(16, 16));
         button->setFixedSize(24, 24);
         widget = button;

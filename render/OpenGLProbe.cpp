@@ -19,16 +19,21 @@ QString noOpenGLContextText() {
     return QCoreApplication::translate("Viewer", "No OpenGL context is available.");
 }
 
-bool probeOpenGLSupport(QString* errorOut) {
-    // The offscreen platform makes contexts where an X display exists, yet
-    // still makes no GL widget: the canvas would never get one.
-    if (isHeadlessPlatform()) {
-        if (errorOut)
-            *errorOut = QCoreApplication::translate(
-                            "Viewer", "The display platform \"%1\" cannot show OpenGL drawing.")
-                            .arg(QGuiApplication::platformName());
+namespace {
+
+// The offscreen platform makes contexts where an X display exists, yet still
+// makes no GL widget: the canvas would never get one.
+bool headlessProblem(QString* errorOut) {
+    if (!isHeadlessPlatform())
         return false;
-    }
+    if (errorOut)
+        *errorOut = QCoreApplication::translate(
+                        "Viewer", "The display platform \"%1\" cannot show OpenGL drawing.")
+                        .arg(QGuiApplication::platformName());
+    return true;
+}
+
+bool probeContext(QString* errorOut) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
@@ -51,4 +56,32 @@ bool probeOpenGLSupport(QString* errorOut) {
         checkOpenGLCapabilities(version, made.majorVersion(), made.minorVersion(), blit, errorOut);
     context.doneCurrent();
     return supported;
+}
+
+} // namespace
+
+bool probeOpenGLSupport(QString* errorOut) {
+    return !headlessProblem(errorOut) && probeContext(errorOut);
+}
+
+OpenGLProbeTask::OpenGLProbeTask() {
+    if (headlessProblem(&m_problem))
+        return;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        m_worker = std::thread([this] { m_supported = probeContext(&m_problem); });
+    else
+        m_supported = probeContext(&m_problem);
+}
+
+OpenGLProbeTask::~OpenGLProbeTask() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool OpenGLProbeTask::wait(QString* errorOut) {
+    if (m_worker.joinable())
+        m_worker.join();
+    if (!m_supported && errorOut)
+        *errorOut = m_problem;
+    return m_supported;
 }

@@ -1,5 +1,7 @@
 #include "render/RenderShaders.h"
 
+#include "render/CompositeShaderRefusal.h"
+
 #include "strokes/ShaderSources.h"
 
 namespace RenderShaders {
@@ -7,6 +9,7 @@ namespace RenderShaders {
 namespace {
 
 bool modernRejected = false;
+bool compositeRejected = false;
 
 QByteArray rejectedText() {
     return QByteArrayLiteral("#version 150\n#error GLSL 1.50 is not offered\n");
@@ -619,6 +622,10 @@ void setModernGlslRejected(bool rejected) {
     modernRejected = rejected;
 }
 
+void setCompositeRejected(bool rejected) {
+    compositeRejected = rejected;
+}
+
 QByteArray fragmentWithHeader(Glsl glsl, const QByteArray& body) {
     return fragmentText(glsl, body);
 }
@@ -628,6 +635,8 @@ QByteArray sharedVertex(Glsl glsl) {
 }
 
 QByteArray textureCompositeFragment(Glsl glsl) {
+    if (compositeRejected)
+        return QByteArrayLiteral("#error composite refused\n");
     if (glsl == Glsl::V150)
         return fragmentText(glsl, QByteArray("#define SAMPLE_MASK\n") + compositeUniforms +
                                       compositeSampleMask150 + compositeMain);

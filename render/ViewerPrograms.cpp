@@ -7,6 +7,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
+#include <QSet>
 #include <QtDebug>
 
 using RenderShaders::Glsl;
@@ -17,6 +18,27 @@ bool linkSources(QOpenGLShaderProgram& program, const QByteArray& vertex,
                  const QByteArray& fragment) {
     return program.addShaderFromSourceCode(QOpenGLShader::Vertex, vertex) &&
            program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment) && program.link();
+}
+
+// Contexts where the composite program failed to link. The canvas asks for it
+// on every paint while it is missing; a driver that refused it refuses it
+// again, so it is tried once per context.
+QSet<const QOpenGLContext*>& compositeRefusals() {
+    static QSet<const QOpenGLContext*> contexts;
+    return contexts;
+}
+
+bool compositeRefused(const QOpenGLContext* context) {
+    return context && compositeRefusals().contains(context);
+}
+
+void noteCompositeRefused(QOpenGLContext* context) {
+    if (!context || compositeRefusals().contains(context))
+        return;
+    compositeRefusals().insert(context);
+    // A later context at the same address tries again.
+    QObject::connect(context, &QObject::destroyed,
+                     [context] { compositeRefusals().remove(context); });
 }
 
 // Six vertices of two floats: two triangles over the whole viewport.
@@ -47,11 +69,17 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
 
 void Viewer::buildPrograms() {
     if (!textureCompositeProgram) {
+        // Nothing else is built until the composite program exists.
+        QOpenGLContext* current = QOpenGLContext::currentContext();
+        if (compositeRefused(current))
+            return;
         if (!buildFallbackProgram(
                 RenderShaders::sharedVertex(Glsl::V150), RenderShaders::sharedVertex(Glsl::V120),
                 textureCompositeProgram, RenderShaders::textureCompositeFragment(Glsl::V150),
-                RenderShaders::textureCompositeFragment(Glsl::V120), &textureCompositeIs150))
-            return; // nothing else is built until the composite program exists
+                RenderShaders::textureCompositeFragment(Glsl::V120), &textureCompositeIs150)) {
+            noteCompositeRefused(current);
+            return;
+        }
         if (textureCompositeIs150) {
             textureCompositeProgram->bind();
             textureCompositeProgram->setUniformValue("uSampleMask", 2);

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
 #include "devices/GifFrames.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QCloseEvent>
 #include <QCollator>
@@ -180,7 +181,7 @@ ReferenceWindow::~ReferenceWindow() {
 
 QToolButton* ReferenceWindow::makeToolButton(const QString& icon, const QString& tooltip) {
     auto* button = new QToolButton(m_controls);
-    button->setIcon(QIcon(icon));
+    button->setIcon(deferredIcon(icon));
     button->setIconSize(QSize(22, 22));
     button->setFixedSize(36, 32);
     button->setAutoRaise(false);
@@ -389,8 +390,8 @@ void ReferenceWindow::showCurrentFrame() {
 
 void ReferenceWindow::refreshControls() {
     m_controls->setVisible(m_mode == 2);
-    m_play->setIcon(QIcon(m_playing ? QStringLiteral(":/Resources/pause.svg")
-                                    : QStringLiteral(":/Resources/play.svg")));
+    m_play->setIcon(deferredIcon(m_playing ? QStringLiteral(":/Resources/pause.svg")
+                                           : QStringLiteral(":/Resources/play.svg")));
     m_play->setToolTip(m_playing ? tr("Pause") : tr("Play"));
     m_counter->setText(m_mode == 2
                            ? QStringLiteral("%1 / %2").arg(m_currentFrame + 1).arg(frameCount())

@@ -11,6 +11,7 @@
 #include "timeline/ATTrackContent.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -43,7 +44,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     tools->setSpacing(6);
     auto* addLayer = new QToolButton(m_toolRow);
     addLayer->setContentsMargins(0, 0, 0, 0);
-    addLayer->setIcon(QIcon(QStringLiteral(":/Resources/add.png")));
+    addLayer->setIcon(deferredIcon(QStringLiteral(":/Resources/add.png")));
     addLayer->setIconSize(QSize(18, 18));
     addLayer->setToolTip(tr("Add Content Layer"));
     addLayer->setFocusPolicy(Qt::StrongFocus);

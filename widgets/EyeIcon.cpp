@@ -1,6 +1,7 @@
 #include "widgets/EyeIcon.h"
+#include "widgets/DeferredIcon.h"
 
 QIcon eyeIcon(bool open) {
-    return QIcon(open ? QStringLiteral(":/Resources/onionskin_eye_open.svg")
-                      : QStringLiteral(":/Resources/onionskin_eye_closed.svg"));
+    return deferredIcon(open ? QStringLiteral(":/Resources/onionskin_eye_open.svg")
+                             : QStringLiteral(":/Resources/onionskin_eye_closed.svg"));
 }

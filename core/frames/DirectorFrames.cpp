@@ -20,6 +20,7 @@
 #include "settings/SettingsStore.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QAction>
 
@@ -678,9 +679,9 @@ void FrameService::updateLayerButtons() {
         const bool exists = i < int(m_director.layers.size());
         if (exists) {
             const bool visible = m_director.layers[std::size_t(i)].visible;
-            action->setIcon(
-                QIcon(visible ? QStringLiteral(":/Resources/layer%1.png").arg(i + 1)
-                              : QStringLiteral(":/Resources/layer%1disabled.png").arg(i + 1)));
+            action->setIcon(deferredIcon(
+                visible ? QStringLiteral(":/Resources/layer%1.png").arg(i + 1)
+                        : QStringLiteral(":/Resources/layer%1disabled.png").arg(i + 1)));
         }
         action->setEnabled(exists);
         action->setVisible(exists);

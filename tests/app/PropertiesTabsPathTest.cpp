@@ -10,6 +10,7 @@
 #include "geometry/Utilities.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
+#include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
 #include "widgets/SliderEdit.h"
@@ -96,13 +97,18 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
 
 // With nothing selected the Physics tab shows the scene's settings; S makes
 // a figure and selects it, the tab shows its body settings, and the Enabled
-// switch is one undo step. Pictures of the physics and effects pages.
+// switch is one undo step. The page is made when it first shows, with the
+// values of the moment. Pictures of the physics and effects pages.
 TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
     Director* director = Director::instance();
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->physicsModeToggle, nullptr) << "made with the window";
+    director->physics().gravityStrength = 2.5;
     clickTab(panel, Properties::PhysicsPage);
+    ASSERT_NE(panel->physicsModeToggle, nullptr);
     EXPECT_TRUE(panel->scenePhysicsSection->isVisible()) << "nothing is selected";
+    EXPECT_DOUBLE_EQ(panel->gravityStrengthSlider->editValue(), 2.5);
     QTest::qWait(50);
     panel->grab().save(QStringLiteral("/tmp/vexlora-properties-physics-scene.png"));
 

@@ -217,6 +217,7 @@ TEST_F(PropertiesTabsTest, ThePhysicsModeSwitchesItsRows) {
 }
 
 TEST_F(PropertiesTabsTest, ExplosionsLoadQuietlyAndNewOnesTakeTheShownFrame) {
+    openTab(Properties::PhysicsPage);
     std::vector<PhysicsExplosion> received;
     int emissions = 0;
     QObject::disconnect(&panel, &Properties::physicsExplosionsChanged, nullptr, nullptr);

@@ -1,5 +1,7 @@
 #include "GLCanvasFixture.h"
+#include "render/CompositeShaderRefusal.h"
 #include "render/GLDiagnostics.h"
+#include "render/OpenGLProbe.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLPaintDevice>
@@ -147,6 +149,44 @@ TEST(OpenGLStartup, CoverageReleaseWithoutContextOnlyClearsBookkeeping) {
     EXPECT_FALSE(viewer.ensureGLInitialized());
     viewer.coverageTextures = {};
     viewer.coverageFbos = {};
+}
+
+// On X11 the probe runs on a worker while the window is built and gives the
+// answer the probe gives on the window thread.
+TEST(OpenGLStartup, ProbeOnAWorkerAnswersAsTheDirectProbe) {
+    QString direct;
+    const bool supported = probeOpenGLSupport(&direct);
+    OpenGLProbeTask task;
+    EXPECT_TRUE(task.runsOnWorker());
+    QString fromWorker;
+    EXPECT_EQ(task.wait(&fromWorker), supported);
+    EXPECT_EQ(fromWorker, direct);
+    EXPECT_TRUE(supported) << direct.toStdString();
+    // A second wait gives the same answer without a worker.
+    EXPECT_EQ(task.wait(), supported);
+    EXPECT_FALSE(task.runsOnWorker());
+}
+
+// A composite program that fails to link is tried once per context, not on
+// every paint of the canvas that waits for it.
+TEST(OpenGLStartup, AFailedCompositeProgramIsTriedOncePerContext) {
+    struct Refusal {
+        Refusal() { RenderShaders::setCompositeRejected(true); }
+        ~Refusal() { RenderShaders::setCompositeRejected(false); }
+    };
+    auto refusal = std::make_unique<Refusal>();
+    // The canvas's first paint asks for it and is refused.
+    GLCanvas canvas;
+    EXPECT_FALSE(canvas.ready());
+    Viewer& viewer = canvas.viewer();
+    ASSERT_TRUE(viewer.context() && viewer.context()->isValid());
+    refusal.reset();
+    viewer.repaint();
+    EXPECT_FALSE(viewer.textureCompositeProgram) << "the paint built it again";
+    EXPECT_FALSE(viewer.ensureGLInitialized());
+
+    GLCanvas other;
+    EXPECT_TRUE(other.ready()) << "another context tries again";
 }
 
 } // namespace

@@ -1,0 +1,61 @@
+#include "widgets/DeferredIcon.h"
+
+#include <QFile>
+#include <QIconEngine>
+#include <QPixmap>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+class DeferredIconEngine final : public QIconEngine {
+public:
+    explicit DeferredIconEngine(QString fileName)
+        : m_fileName(std::move(fileName)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
+        icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode,
+                 QIcon::State state) override {
+        icon().addFile(fileName, size, mode, state);
+    }
+    // Asked by buttons while they are laid out: answered without reading.
+    bool isNull() override { return m_icon ? m_icon->isNull() : !QFile::exists(m_fileName); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    QIcon& icon() {
+        if (!m_icon)
+            m_icon.emplace(m_fileName);
+        return *m_icon;
+    }
+
+    QString m_fileName;
+    std::optional<QIcon> m_icon;
+};
+
+} // namespace
+
+QIcon deferredIcon(const QString& fileName) {
+    return QIcon(new DeferredIconEngine(fileName));
+}
