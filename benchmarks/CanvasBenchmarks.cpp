@@ -194,6 +194,53 @@ void paintLayers(benchmark::State& state, int layerCount) {
         paintNow(*viewer);
 }
 
+// The paint after a second layer is added on top: the canvas makes the
+// targets that show the other layers, or finds them made.
+void paintAddedLayer(benchmark::State& state, bool targetsMade) {
+    Viewer* viewer = paintCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers.clear();
+    for (int i = 0; i < 2; ++i) {
+        Layer layer;
+        layer.frames[0].figures = {disc(i + 1, QPointF(-300 + 600 * i, 0))};
+        director->layers.push_back(layer);
+    }
+    director->frames().invalidateCaches();
+    director->currentLayer = 1;
+    director->playback().playhead = 0;
+    director->display().showPrevOnions = false;
+    director->display().showNextOnions = false;
+    paintNow(*viewer);
+    for (auto _ : state) {
+        if (!targetsMade) {
+            viewer->makeCurrent();
+            for (Viewer::FramebufferPtr* target :
+                 {&viewer->onionScratchFbo, &viewer->onionScratchMsaaFbo, &viewer->onionFbo,
+                  &viewer->onionFrontFbo})
+                target->reset();
+        }
+        viewer->invalidateOnionSkins();
+        paintNow(*viewer);
+    }
+}
+
+void CanvasPaint_layerAdded(benchmark::State& state) {
+    paintAddedLayer(state, false);
+}
+BENCHMARK(CanvasPaint_layerAdded)->Name("CanvasPaint/layerAdded")->Unit(benchmark::kMillisecond);
+
+void CanvasPaint_layerAddedTargetsMade(benchmark::State& state) {
+    paintAddedLayer(state, true);
+}
+BENCHMARK(CanvasPaint_layerAddedTargetsMade)
+    ->Name("CanvasPaint/layerAddedTargetsMade")
+    ->Unit(benchmark::kMillisecond);
+
 void CanvasPaint_tenLayers(benchmark::State& state) {
     paintLayers(state, 10);
 }
@@ -207,3 +254,4 @@ BENCHMARK(CanvasPaint_currentLayerOnly)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+

@@ -6,7 +6,9 @@
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 // BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
 // opening a 1,000-frame project of four figures a frame, in body bytes per
-// second.
+// second. BM_UserSave/command (what the Save command keeps the window busy
+// with: the snapshot; the reel and the file come after) takes at most a
+// quarter of BM_UserSave/waited (a save that waits for its written file).
 #include "core/Director.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
@@ -17,6 +19,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
 
@@ -219,5 +222,32 @@ void BM_TakeSaveSnapshot(benchmark::State& state) {
     director->resetScene(1920, 1080);
 }
 BENCHMARK(BM_TakeSaveSnapshot)->Unit(benchmark::kMillisecond);
+
+void BM_UserSave(benchmark::State& state, bool waited) {
+    // The recent files and the last save folder a user save records stay
+    // out of the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers = fourFiguresAFrame().layers;
+    ProjectFileService& files = director->projectFiles();
+    files.projectPath = QDir::temp().filePath(QStringLiteral("vexlora-benchmark-user.vxproj"));
+    files.savePathUnconfirmed = false;
+    for (auto _ : state) {
+        director->markModified();
+        const bool started = waited ? files.save() : files.saveInBackground();
+        state.PauseTiming();
+        if (!started || !files.waitForSave()) {
+            state.SkipWithError("the project could not be saved");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    QFile::remove(files.projectPath);
+    director->resetScene(1920, 1080);
+    QStandardPaths::setTestModeEnabled(false);
+}
+BENCHMARK_CAPTURE(BM_UserSave, command, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_UserSave, waited, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -25,6 +25,9 @@
 // - BlurComposite/shown costs at most a quarter of BlurComposite/padded: a
 //   blurred layer or figure shown on the canvas blurs what the view shows
 //   and the blur's reach around it, not the 256-pixel pad of its picture.
+// - PhysicsBake/keys is at least 3x cheaper than PhysicsBake/keysAndThumbnails:
+//   a bake of 24 frames writes its keys and leaves their thumbnails to the
+//   frame strip, which renders the ones it shows.
 //
 // Every iteration finishes its GL work (glFinish), so that none of it is
 // left running into the next iteration or the next benchmark.
@@ -38,6 +41,7 @@
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
@@ -45,6 +49,7 @@
 #include "model/ParticleHash.h"
 #include "model/StrokeBrushSettings.h"
 #include "particles/ParticleBatch.h"
+#include "physics/PhysicsService.h"
 #include "render/EffectTargets.h"
 #include "render/RenderTargets.h"
 
@@ -406,6 +411,41 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
         thumbnail();
 }
 
+// A bake of 24 frames of 20 falling balls, with the 24 thumbnails rendered
+// at once (what the bake did) or left to the frame strip.
+void PhysicsBake(benchmark::State& state, bool thumbnails) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Layer layer;
+    for (Figure figure : fiftyDiscs()) {
+        if (figure.id > 20)
+            break;
+        figure.location = QPointF(figure.location.x() * 25, figure.location.y() * 14);
+        figure.physicsEnabled = true;
+        layer.frames[0].figures.push_back(figure);
+    }
+    const GLScene scene(*viewer, 1920, 1080, layer);
+    Director* director = Director::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->layers = {layer};
+        director->playback().currentKey = 0;
+        director->frames().invalidateCaches();
+        state.ResumeTiming();
+        if (!director->physics().bakePhysicsFrames(24, false)) {
+            state.SkipWithError("nothing baked");
+            break;
+        }
+        if (thumbnails)
+            for (int frame = 1; frame <= 24; ++frame)
+                director->updateThumbnail(frame);
+        finishGL(*viewer);
+    }
+}
+
 // A two-pass Gaussian blur over the canvas's full-size effect target (the
 // 64 x 64 view and its padding), at the radius in pixels.
 void LayerBlur(benchmark::State& state) {
@@ -530,6 +570,10 @@ BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, ownSize, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PhysicsBake, keys, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PhysicsBake, keysAndThumbnails, true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(LayerBlur)->Arg(5)->Arg(60)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BlurComposite, padded, false)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BlurComposite, shown, true)->UseRealTime()->Unit(benchmark::kMillisecond);

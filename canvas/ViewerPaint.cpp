@@ -563,7 +563,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawCharacterParts(target, true);
         drawCharacterPartHandles(target);
     }
-    if (composite && onionHasFront) {
+    if (composite && onionHasFront && onionFrontFbo) {
         textureSourceWidth = 0;
         textureSourceHeight = 0;
         target.resetTransform();

@@ -130,8 +130,7 @@ Director::Director()
 
 Director::~Director() {
     // A save in progress finishes before the scene it reads goes away.
-    if (projectFiles().saveThread.joinable())
-        projectFiles().saveThread.join();
+    projectFiles().finishSaves();
     // Services go before the host (a child) does.
     if (utilities)
         utilities->setHost(nullptr);

@@ -135,8 +135,9 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
                 m_director.buildFigure(key, L, id, false);
         }
     }
+    // The baked keys' thumbnails are rendered when the frame strip shows them.
     for (int i = 0; i < frameCount; ++i)
-        m_director.updateThumbnail(first + i);
+        m_director.thumbnails.erase(first + i);
 
     frames.invalidateCaches();
     m_director.playback().currentKey = first;

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <system_error>
 
@@ -111,6 +112,14 @@ bool ProjectFileService::refuseWhileSaving() {
 }
 
 bool ProjectFileService::save() {
+    return saveInBackground() && waitForSave();
+}
+
+bool ProjectFileService::saveAs() {
+    return saveAsInBackground() && waitForSave();
+}
+
+bool ProjectFileService::saveInBackground() {
     if (refuseWhileSaving())
         return false;
     // The play loop turns the event loop until it ends, even once playback
@@ -131,7 +140,7 @@ bool ProjectFileService::save() {
     return runUserSave(projectPath);
 }
 
-bool ProjectFileService::saveAs() {
+bool ProjectFileService::saveAsInBackground() {
     if (refuseWhileSaving())
         return false;
     if (m_director.playback().playing || m_director.playback().inPlayLoop) {
@@ -167,16 +176,20 @@ bool ProjectFileService::runUserSave(const QString& path) {
             tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
-    if (saveThread.joinable())
-        saveThread.join();
-    return waitForSave();
+    return true;
+}
+
+bool ProjectFileService::editingInside() const {
+    return m_director.clips().characterWorkspaceActive || m_director.clips().clipEditActive;
 }
 
 void ProjectFileService::startSave(const QString& path, bool preview, bool userSave) {
-    if (saveThread.joinable())
-        saveThread.join();
+    finishSaves();
+    const bool reelDue = preview && !editingInside();
     auto snapshot = std::make_shared<SaveSnapshot>();
-    prepareSaveSnapshot(*snapshot, topLevelLayers(), preview, path, true);
+    // The reel's pictures come after the snapshot, a few at a time.
+    const QList<QImage> reelLater;
+    prepareSaveSnapshot(*snapshot, topLevelLayers(), preview, path, true, &reelLater);
 
     SaveResult result;
     result.path = snapshot->savePath;
@@ -187,6 +200,51 @@ void ProjectFileService::startSave(const QString& path, bool preview, bool userS
     saving = true;
     if (userSave)
         userSaveGeneration = result.generation;
+    if (reelDue) {
+        m_reelSave = std::make_unique<PendingReelSave>();
+        m_reelSave->result = std::move(result);
+        m_reelSave->frames = previewReelFrames(m_director.frames().getTotalFrames());
+        QTimer::singleShot(0, this, &ProjectFileService::renderNextReelPicture);
+        return;
+    }
+    startSaveThread(std::move(result));
+}
+
+void ProjectFileService::renderNextReelPicture() {
+    if (!m_reelSave)
+        return;
+    PendingReelSave& pending = *m_reelSave;
+    SaveSnapshot& snapshot = *pending.result.snapshot;
+    // The reel shows the scene as saved: an edit since the snapshot, or a
+    // clip opened on the canvas, ends it with the pictures it has.
+    const bool sceneAsSaved = m_director.editCount == pending.result.editCount && !editingInside();
+    while (sceneAsSaved && pending.next < pending.frames.size()) {
+        const int frame = pending.frames[pending.next++];
+        const bool stored = snapshot.thumbnails.count(frame) != 0;
+        const QImage picture = previewReelPicture(frame, snapshot.thumbnails);
+        // The reel is read up to its first missing picture: leave no gaps.
+        if (!picture.isNull())
+            snapshot.previewReel.append(picture);
+        if (!stored) {
+            // One render per turn: the window answers in between.
+            QTimer::singleShot(0, this, &ProjectFileService::renderNextReelPicture);
+            return;
+        }
+    }
+    std::unique_ptr<PendingReelSave> done = std::move(m_reelSave);
+    startSaveThread(std::move(done->result));
+}
+
+void ProjectFileService::finishSaves() {
+    if (m_reelSave) {
+        std::unique_ptr<PendingReelSave> done = std::move(m_reelSave);
+        startSaveThread(std::move(done->result));
+    }
+    if (saveThread.joinable())
+        saveThread.join();
+}
+
+void ProjectFileService::startSaveThread(SaveResult result) {
     SaveResult unstarted = result;
     unstarted.snapshot.reset();
     try {
@@ -212,8 +270,7 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     for (const GroupEditContext& context : m_director.clips().clipEditStack)
         if (context.wasEditingClip)
             takeEditedLayers(clips, context.outerClipId, context.layers);
-    const bool editMode =
-        m_director.clips().characterWorkspaceActive || m_director.clips().clipEditActive;
+    const bool editMode = editingInside();
     if (m_director.clips().clipEditActive)
         takeEditedLayers(clips, m_director.clips().editedClipId, m_director.layers);
 
@@ -307,13 +364,16 @@ std::vector<int> ProjectFileService::previewReelFrames(int totalFrames) {
     return frames;
 }
 
+QImage ProjectFileService::previewReelPicture(int frame, const std::map<int, QImage>& stored) {
+    const auto found = stored.find(frame);
+    return found != stored.end() ? found->second
+                                 : m_director.exports().renderFrameThumbnail(frame).toImage();
+}
+
 QList<QImage> ProjectFileService::buildPreviewReel(const std::map<int, QImage>& stored) {
     QList<QImage> reel;
     for (int frame : previewReelFrames(m_director.frames().getTotalFrames())) {
-        const auto found = stored.find(frame);
-        const QImage picture = found != stored.end()
-                                   ? found->second
-                                   : m_director.exports().renderFrameThumbnail(frame).toImage();
+        const QImage picture = previewReelPicture(frame, stored);
         // The reel is read up to its first missing picture: leave no gaps.
         if (!picture.isNull())
             reel.append(picture);

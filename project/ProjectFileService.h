@@ -2,6 +2,10 @@
 
 #include "core/DirectorService.h"
 
+#include <memory>
+
+struct PendingReelSave;
+
 // Project files: saving, opening, backups and recent files.
 class ProjectFileService : public DirectorService {
     Q_OBJECT
@@ -22,9 +26,18 @@ public:
     bool save();
     // Always asks for the path first; a cancelled dialog saves nothing.
     bool saveAs();
+    // As save() and saveAs(), but return once the save has started (true)
+    // or was not started (false): the result arrives later through
+    // onSaveFinished (the modified mark, "Saved", "Save Failed").
+    bool saveInBackground();
+    bool saveAsInBackground();
     // Takes the snapshot on this thread and writes it on the save thread;
-    // `userSave` saves report their result, autosaves never.
+    // `userSave` saves report their result, autosaves never. A preview
+    // save renders its reel first, a picture per turn of the event loop.
     void startSave(const QString& path, bool preview, bool userSave);
+    // Starts the thread of a save whose reel is still rendering, with the
+    // pictures it has, and waits for the save thread to end.
+    void finishSaves();
     // Fills the snapshot from copies of the scene; never closes an edit in
     // progress (clip, character part or morph session).
     void prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Layer>& sourceLayers,
@@ -33,6 +46,8 @@ public:
     // Up to ten pictures spread evenly over the scene, rendering frames
     // without a thumbnail.
     QList<QImage> buildPreviewReel(const std::map<int, QImage>& thumbnails);
+    // The reel's picture of one frame: its thumbnail, else a render.
+    QImage previewReelPicture(int frame, const std::map<int, QImage>& thumbnails);
     // The frames of the preview reel of a scene of that many frames.
     static std::vector<int> previewReelFrames(int totalFrames);
     // Writes synchronously: a container for ".vxproj" and ".vxlib", the
@@ -100,7 +115,12 @@ private:
     // True, with a status message, while a user save awaits its result.
     bool refuseWhileSaving();
     bool runUserSave(const QString& path);
+    // The canvas shows a clip or a character rather than the scene.
+    bool editingInside() const;
+    void renderNextReelPicture();
+    void startSaveThread(SaveResult result);
     // Asks about unsaved work before it is replaced; false to stay.
     bool maySetProjectAside();
     ProjectPromptRunner m_projectPromptRunner;
+    std::unique_ptr<PendingReelSave> m_reelSave;
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Director;
 struct SaveSnapshot;
@@ -21,6 +22,15 @@ struct SaveResult {
     std::uint64_t editCount = 0;
     // Why the file was not written.
     QString error;
+};
+
+// A user save whose preview reel is still being rendered, one picture per
+// turn of the event loop, before its thread starts.
+struct PendingReelSave {
+    SaveResult result;
+    // The scene frames of the reel and the next one to render.
+    std::vector<int> frames;
+    std::size_t next = 0;
 };
 
 // The program's slow-save test hook: every save after this call stops for

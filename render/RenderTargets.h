@@ -5,8 +5,11 @@
 
 #include <memory>
 
-// An RGBA8 2-D colour target with a combined depth-stencil attachment.
-std::unique_ptr<QOpenGLFramebufferObject> makeRenderTarget(const QSize& size, int samples);
+// An RGBA8 2-D colour target with a combined depth-stencil attachment, or
+// without one for a target that only receives finished pictures.
+enum class TargetDepth { DepthStencil, ColourOnly };
+std::unique_ptr<QOpenGLFramebufferObject>
+makeRenderTarget(const QSize& size, int samples, TargetDepth depth = TargetDepth::DepthStencil);
 // The sample count the driver really gave a target (drivers may give fewer
 // than asked); 0 for a null or invalid one.
 int renderTargetSamples(QOpenGLFramebufferObject* target);

@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
-std::unique_ptr<QOpenGLFramebufferObject> makeRenderTarget(const QSize& size, int samples) {
+std::unique_ptr<QOpenGLFramebufferObject> makeRenderTarget(const QSize& size, int samples,
+                                                           TargetDepth depth) {
     QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    format.setAttachment(depth == TargetDepth::DepthStencil
+                             ? QOpenGLFramebufferObject::CombinedDepthStencil
+                             : QOpenGLFramebufferObject::NoAttachment);
     format.setTextureTarget(GL_TEXTURE_2D);
     format.setInternalTextureFormat(GL_RGBA8);
     format.setSamples(std::max(samples, 0));
@@ -155,9 +158,6 @@ void Viewer::ensureLayerCompositeTarget() {
 void Viewer::ensureOnionTargets() {
     if (onionFbo || !canvasTargetsSized())
         return;
-    onionScratchFbo = makeRenderTarget(canvasCoreSize, 0);
-    onionFbo = makeRenderTarget(canvasCoreSize, 0);
-    onionFrontFbo = makeRenderTarget(canvasCoreSize, 0);
     if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
         onionScratchMsaaFbo = makeRenderTarget(canvasCoreSize, 8);
         if (!onionScratchMsaaFbo->isValid()) {
@@ -166,6 +166,13 @@ void Viewer::ensureOnionTargets() {
             onionScratchMsaaFbo.reset();
         }
     }
+    // Targets that only receive finished pictures carry no depth or stencil,
+    // which a software renderer clears at every target it makes: the scratch
+    // behind a multisampled one, and the composites (the one of the layers
+    // above the current one is made once such a layer is drawn).
+    onionScratchFbo = makeRenderTarget(
+        canvasCoreSize, 0, onionScratchMsaaFbo ? TargetDepth::ColourOnly : TargetDepth::DepthStencil);
+    onionFbo = makeRenderTarget(canvasCoreSize, 0, TargetDepth::ColourOnly);
     invalidateOnionSkins();
 }
 

@@ -3,6 +3,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/ImportExportService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -337,6 +338,10 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
         }
     }
     const QPixmap thumbnail = director.playback().thumbnailAtIndex(index);
+    // A key without one (a bake's keys) gets it rendered once it is shown;
+    // a failed render leaves an empty one, never asked for again.
+    if (!playing && !director.thumbnails.count(key))
+        Director::instance()->exports().requestThumbnail(key);
     if (!thumbnail.isNull()) {
         const int inset = std::max(0, (m_cellWidth - m_thumbnailWidth) / 2);
         painter.drawPixmap(

@@ -9,6 +9,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/motion/MotionService.h"
+#include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -22,6 +23,26 @@ constexpr double otherLayerAlpha = 0.99;
 // Other layers fade behind the current one while "dim" is on.
 constexpr double dimmedLayerAlpha = 0.35;
 constexpr int maximumOnionSlots = 5;
+
+// The composite of the layers above the current one, made (clear) when the
+// first of them is drawn: a scene whose current layer is the top one never
+// pays for it.
+QOpenGLFramebufferObject* frontComposite(Viewer::FramebufferPtr& front, QSize size,
+                                         QOpenGLFunctions* gl) {
+    if (!front) {
+        front = makeRenderTarget(size, 0, TargetDepth::ColourOnly);
+        const GLboolean scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
+        gl->glDisable(GL_SCISSOR_TEST);
+        front->bind();
+        gl->glViewport(0, 0, size.width(), size.height());
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        front->release();
+        if (scissor)
+            gl->glEnable(GL_SCISSOR_TEST);
+    }
+    return front->isValid() ? front.get() : nullptr;
+}
 
 } // namespace
 
@@ -168,24 +189,28 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     const double otherAlpha = dimOtherLayers ? dimmedLayerAlpha : otherLayerAlpha;
     if (onionProgress == 1) {
         while (onionCursor < layerCount) {
-            const int other = onionCursor++;
-            if (other == layer || !director->layerCommands().getLayerVisible(other))
-                continue;
-            if (frame >= director->frames().getTotalFramesInLayer(other) &&
-                !director->motion().isRecordingPastLayerEnd(other, frame))
-                continue;
-            if (!renderEmptyLayers && director->frames().getFigureCountAt(frame, other) < 1)
-                continue;
-            if (!renderLayerFrameToScratch(frame, other, false))
+            const int other = onionCursor;
+            const bool due =
+                other != layer && director->layerCommands().getLayerVisible(other) &&
+                (frame < director->frames().getTotalFramesInLayer(other) ||
+                 director->motion().isRecordingPastLayerEnd(other, frame)) &&
+                (renderEmptyLayers || director->frames().getFigureCountAt(frame, other) >= 1);
+            // The budget ends a paint only before a layer still to draw: the
+            // paint that draws the last one completes the composite, with no
+            // second paint of the whole canvas after it.
+            if (due && rendered >= budget)
+                return false;
+            ++onionCursor;
+            if (!due || !renderLayerFrameToScratch(frame, other, false))
                 continue;
             if (other < layer) {
                 compositeScratchInto(onionFbo.get(), otherAlpha);
-            } else if (onionFrontFbo) {
-                compositeScratchInto(onionFrontFbo.get(), otherAlpha);
+            } else if (QOpenGLFramebufferObject* front =
+                           frontComposite(onionFrontFbo, onionFbo->size(), context()->functions())) {
+                compositeScratchInto(front, otherAlpha);
                 onionHasFront = true;
             }
-            if (++rendered >= budget)
-                return false;
+            ++rendered;
         }
         onionProgress = 2;
         onionCursor = std::clamp(director->display().prevOnionCount, 0, maximumOnionSlots);
@@ -194,11 +219,12 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     if (onionProgress == 2) {
         if (frame > 0 && layerVisible && director->display().showPrevOnions) {
             while (onionCursor > 0) {
+                if (rendered >= budget)
+                    return false;
                 const int slot = onionCursor--;
                 if (renderOnionFrame(true, slot, frame, layer, drawingsMode, keepColours,
-                                     layerOpacity) &&
-                    ++rendered >= budget)
-                    return false;
+                                     layerOpacity))
+                    ++rendered;
             }
         }
         onionProgress = 3;
@@ -207,11 +233,12 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
     if (onionProgress == 3 && layerVisible && director->display().showNextOnions &&
         frame < layerLength - 1) {
         while (onionCursor > 0) {
+            if (rendered >= budget)
+                return false;
             const int slot = onionCursor--;
             if (renderOnionFrame(false, slot, frame, layer, drawingsMode, keepColours,
-                                 layerOpacity) &&
-                ++rendered >= budget)
-                return false;
+                                 layerOpacity))
+                ++rendered;
         }
     }
     onionProgress = 0;

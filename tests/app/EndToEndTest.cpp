@@ -294,6 +294,9 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
+    // The file is written while the window goes on.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     const QByteArray saved = fileBytes(path);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
@@ -340,6 +343,8 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // Saving the reopened scene gives the bytes saved first.
     activate();
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(fileBytes(path), saved);
 }
 

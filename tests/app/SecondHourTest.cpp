@@ -38,6 +38,7 @@
 #include "panels/TopBar.h"
 #include "physics/PhysicsPreviewDialog.h"
 #include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
@@ -665,6 +666,9 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     clock.action(QStringLiteral("Ctrl+S"),
                  [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
     ASSERT_EQ(prompts.size(), 1);
+    // The file is written while the window goes on; the title tells when.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(title(), QStringLiteral("Vexlora - second-hour"));
     // What the canvas shows on a grid of scene points: the reopened window
     // may lay the canvas out at another size.

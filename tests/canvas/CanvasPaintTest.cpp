@@ -108,6 +108,43 @@ TEST_F(CanvasPaint, LayersShowThroughTheCompositeAndTheCurrentLayerLive) {
     EXPECT_EQ(viewer.handleLists.figureOriginHandles.front(), QPointF(0, -160));
 }
 
+// The composite of the layers above the current one is made only once such
+// a layer is drawn, and the composites carry no depth or stencil.
+TEST_F(CanvasPaint, TheLayersAboveGetTheirCompositeOnlyWhenThereAreAny) {
+    ASSERT_TRUE(ready);
+    director->currentLayer = 2;
+    viewer.invalidateOnionSkins();
+    const QImage top = paintSettled();
+    EXPECT_FALSE(viewer.onionFrontFbo) << "nothing above the top layer";
+    EXPECT_TRUE(near(at(top, {-500, 0}), red));
+    EXPECT_TRUE(near(at(top, {0, 0}), green));
+    EXPECT_TRUE(near(at(top, {500, 0}), blue));
+    ASSERT_TRUE(viewer.onionFbo);
+    EXPECT_EQ(viewer.onionFbo->attachment(), QOpenGLFramebufferObject::NoAttachment);
+
+    director->currentLayer = 0;
+    viewer.invalidateOnionSkins();
+    const QImage bottom = paintSettled();
+    ASSERT_TRUE(viewer.onionFrontFbo);
+    EXPECT_EQ(viewer.onionFrontFbo->attachment(), QOpenGLFramebufferObject::NoAttachment);
+    EXPECT_TRUE(near(at(bottom, {0, 0}), green)) << "drawn above the current layer";
+    EXPECT_TRUE(near(at(bottom, {500, 0}), blue));
+    EXPECT_TRUE(near(at(bottom, {-500, 0}), red));
+}
+
+// A frame change over one other layer draws it and completes the composite
+// in the same paint: no second paint of the whole canvas follows.
+TEST_F(CanvasPaint, OneOtherLayerCompletesInOnePaint) {
+    ASSERT_TRUE(ready);
+    director->layers.pop_back();
+    paintSettled();
+    viewer.invalidateOnionSkins();
+    paintCanvas(viewer);
+    EXPECT_TRUE(viewer.onionCacheValid);
+    EXPECT_FALSE(viewer.onionFollowUpQueued);
+    EXPECT_TRUE(near(at(readCanvas(viewer), {-500, 0}), red));
+}
+
 TEST_F(CanvasPaint, ALayerPastItsEndIsSkipped) {
     ASSERT_TRUE(ready);
     director->playback().playhead = 5;
@@ -444,8 +481,9 @@ protected:
 
 TEST_F(OnionSkins, RenderOneLayerFrameAPaintUntilComplete) {
     ASSERT_TRUE(ready);
-    // Three other layers, two previous and two next frames: seven renders.
-    for (int call = 1; call <= 7; ++call)
+    // Three other layers, two previous and two next frames: seven renders,
+    // the last of which completes the composite without another paint.
+    for (int call = 1; call <= 6; ++call)
         EXPECT_FALSE(renderStep(1)) << call;
     EXPECT_TRUE(renderStep(1));
     EXPECT_TRUE(viewer.onionHasFront);

@@ -223,6 +223,60 @@ TEST_F(DirectorSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
     EXPECT_FALSE(director->projectFiles().saveInProgress());
 }
 
+// The Save command returns once the snapshot is taken: the reel renders a
+// picture per turn of the event loop, then the thread writes and the result
+// clears the modified mark.
+TEST_F(DirectorSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    buildScene(3);
+    const QString path = pathOf(QStringLiteral("turns.vxproj"));
+    director->projectFiles().projectPath = path;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    const auto renders = [&log] {
+        return log.calls.filter(QStringLiteral("canvas.render ")).size();
+    };
+
+    ASSERT_TRUE(director->projectFiles().saveInBackground());
+    EXPECT_EQ(renders(), 0) << "no picture rendered by the command itself";
+    EXPECT_TRUE(director->projectFiles().saveInProgress());
+    EXPECT_TRUE(director->modified);
+    EXPECT_FALSE(director->projectFiles().saveInBackground()) << "one save at a time";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders(), 1) << "one picture a turn";
+    ASSERT_TRUE(director->projectFiles().waitForSave());
+    EXPECT_EQ(renders(), 3);
+    EXPECT_FALSE(director->modified);
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Saved turns.vxproj"));
+    EXPECT_EQ(readProjectPreviewReel(path, 10).size(), 3);
+
+    // An edit while the reel renders ends it with what it has; the file
+    // still holds the scene as it was when Save was pressed.
+    log.calls.clear();
+    ASSERT_TRUE(director->projectFiles().saveInBackground());
+    QCoreApplication::processEvents();
+    director->layers.front().frames.erase(2);
+    director->markModified();
+    ASSERT_TRUE(director->projectFiles().waitForSave());
+    EXPECT_EQ(renders(), 1);
+    EXPECT_EQ(readProjectPreviewReel(path, 10).size(), 1);
+    EXPECT_TRUE(director->modified);
+    ProjectLoadState state;
+    ASSERT_TRUE(loadProjectFile(path, state));
+    EXPECT_EQ(state.layers.front().frames.size(), 3u);
+
+    // A program that ends meanwhile writes the save with the pictures it has.
+    log.calls.clear();
+    QFile::remove(path);
+    ASSERT_TRUE(director->projectFiles().saveInBackground());
+    director->projectFiles().finishSaves();
+    EXPECT_EQ(renders(), 0);
+    EXPECT_TRUE(isValidProjectFile(path));
+    EXPECT_TRUE(director->projectFiles().waitForSave());
+    director->viewer = nullptr;
+}
+
 TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
     director->projectFiles().lastSaveOk = false;
     director->projectFiles().saving = true;

@@ -69,6 +69,25 @@ TEST_F(PhysicsBake, keysAreWrittenAfterTheCurrentKeysInBetweens) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// The bake renders no thumbnail: the frame strip asks for the baked keys'
+// ones when it shows them; the later keys keep theirs.
+TEST_F(PhysicsBake, theBakeLeavesTheThumbnailsToTheFrameStrip) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    QPixmap later(4, 2);
+    later.fill(Qt::red);
+    director->thumbnails[20] = later;
+    ASSERT_TRUE(physics().bakePhysicsFrames(5, false));
+    director->viewer = nullptr;
+    EXPECT_FALSE(log.calls.join(',').contains(QStringLiteral("canvas.render")))
+        << log.calls.join(", ").toStdString();
+    for (int key = 20; key <= 24; ++key)
+        EXPECT_FALSE(director->thumbnails.count(key)) << key;
+    ASSERT_TRUE(director->thumbnails.count(25));
+    EXPECT_EQ(director->thumbnails.at(25).toImage().pixel(0, 0), QColor(Qt::red).rgb());
+}
+
 TEST_F(PhysicsBake, nothingToSimulateIsReported) {
     director->layers[0].visible = false;
     EXPECT_FALSE(physics().bakePhysicsFrames(5, false));

@@ -89,9 +89,9 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
             ASSERT_TRUE(target && target->isValid());
             EXPECT_EQ(target->size(), padded);
         }
-        for (auto* target :
-             {viewer.onionScratchFbo.get(), viewer.onionFbo.get(), viewer.onionFrontFbo.get()})
+        for (auto* target : {viewer.onionScratchFbo.get(), viewer.onionFbo.get()})
             EXPECT_EQ(target->size(), core);
+        EXPECT_FALSE(viewer.onionFrontFbo) << "made once a layer above is drawn";
         ASSERT_TRUE(viewer.onionScratchMsaaFbo);
         EXPECT_GT(renderTargetSamples(viewer.onionScratchMsaaFbo.get()), 0);
         EXPECT_EQ(viewer.mainPaintDevice->size(), padded);

@@ -225,6 +225,36 @@ TEST_F(FrameStrip, HeaderClickScrubsToTheKey) {
     EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{20});
 }
 
+// Keys written without a thumbnail (a physics bake's) get theirs once the
+// strip shows them, one render a turn; a failed render is not asked again.
+TEST_F(FrameStrip, KeysWithoutAThumbnailGetItWhenShown) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    director->thumbnails.erase(10);
+    director->thumbnails.erase(15);
+    strip()->repaint();
+    ASSERT_TRUE(log.calls.isEmpty()) << "nothing rendered while painting";
+    for (int turn = 0; turn < 4; ++turn) {
+        QCoreApplication::processEvents();
+        strip()->repaint();
+    }
+    EXPECT_EQ(log.calls.size(), 2) << log.calls.join(", ").toStdString();
+    EXPECT_FALSE(director->thumbnails.at(10).isNull());
+    EXPECT_FALSE(director->thumbnails.at(15).isNull());
+
+    log.calls.clear();
+    viewer.renderSize = QSize();
+    director->thumbnails.erase(20);
+    for (int turn = 0; turn < 4; ++turn) {
+        strip()->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(log.calls.size(), 1) << "a failed render is tried once";
+    EXPECT_TRUE(director->thumbnails.at(20).isNull());
+    director->viewer = nullptr;
+}
+
 TEST_F(FrameStrip, StepKeysTriggerTheirActions) {
     const std::pair<Qt::Key, const char*> keys[] = {{Qt::Key_Home, "first_frame"},
                                                     {Qt::Key_End, "last_frame"},
