@@ -202,10 +202,10 @@ void MainWindow::bindActionHandlers() {
     onTrigger("first_frame", &director->playback(), &PlaybackService::firstFrame);
     onTrigger("last_frame", &director->playback(), &PlaybackService::lastFrame);
 
-    // The window goes on while the file is written; the title and the
-    // status bar tell the result.
-    onTrigger("save", director, [director] { director->projectFiles().saveInBackground(); });
-    onTrigger("save_as", director, [director] { director->projectFiles().saveAsInBackground(); });
+    // A save returns its result, turning the event loop while the reel
+    // renders and the file is written, so the window keeps drawing.
+    onTrigger("save", director, [director] { director->projectFiles().save(); });
+    onTrigger("save_as", director, [director] { director->projectFiles().saveAs(); });
     onTrigger("copy", &director->keys(), &KeyEditService::copy);
     onTrigger("paste_after", &director->keys(), &KeyEditService::pasteAfter);
     onTrigger("paste", &director->keys(), &KeyEditService::paste);
