@@ -34,8 +34,10 @@
 //
 // Under Mesa's software rasteriser (llvmpipe, as under Xvfb) the GPU's work
 // runs on the CPU, vertex shading on the calling thread: there the fill
-// redraw, the GPU stamp placement and a small thumbnail pay for drawing that
-// a graphics card does, and their ratios fall short of the targets.
+// redraw (100 outlines of about 500 thin triangles each), the warm stroke
+// export (the 1,000 strokes' triangles into an 8-sample target), the GPU stamp
+// placement and a small thumbnail pay for drawing that a graphics card does,
+// and their ratios fall short of the targets.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"

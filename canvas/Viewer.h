@@ -536,6 +536,16 @@ public:
                      const GradientData* gradient, const QRectF* gradientRect,
                      const FillTextureSettings* fillTexture, const QColor* fillTextureColor,
                      const QPointF* fillTexturePivot, bool gradientUsesLocalPosition);
+    // Draws a run of plain-coloured meshes of one owner in one draw, each in
+    // its colour and in order, which leaves the pixels of drawing them one by
+    // one. contentHash names the meshes; their GPU copy is kept while it and
+    // the colours stay. False when this cannot be drawn so (the caller then
+    // draws them one by one).
+    bool drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
+                      const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
+                      std::uint64_t contentHash, std::uint64_t secondHash,
+                      const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
+                      const Segment* segment);
     // Fills a figure's outline (scene coordinates) through the ink renderer,
     // keeping the triangulated fill while the path stays the same.
     bool fillFigurePathGL(QPainter& painter, const Figure& figure, const QPainterPath& path,
@@ -1001,6 +1011,10 @@ public:
     ProgramPtr inkProgram;
     std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
     InkProgramLocations inkLocations;
+    // Plain colours only, one per vertex: null where GLSL 150 is missing.
+    ProgramPtr inkPlainProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainVao;
+    InkPlainLocations inkPlainLocations;
     EffectPrograms effectPrograms;
 
     // ---- GPU caches -------------------------------------------------------------------------
@@ -1086,6 +1100,7 @@ private:
     // Whether a paint of the canvas composites other layers or onion skins.
     bool onionCompositeWanted(int frame, int layer) const;
     bool buildInkProgram();
+    void buildInkPlainProgram();
     void buildStampAnchorProgram();
     bool setupInkMeshBuffers();
     bool setupStampInstanceBuffers();
@@ -1097,6 +1112,14 @@ private:
     bool ensureScreenCopyProgram();
     bool ensureMaskThresholdProgram();
     void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
+    void reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
+                       const QColor& color);
+    // Draws buffers through the plain program onto the bound target, in the
+    // colour given or, without one, in the colours the vertices carry.
+    void drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers, int indexCount,
+                             const QColor* colour, const QMatrix4x4* modelToWorld,
+                             const DrawingAnchorMapping* placement, const Segment* segment,
+                             bool gpuWarp);
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
     void paintLayers(QPainter& target, int frame);

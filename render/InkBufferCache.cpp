@@ -20,6 +20,25 @@ InkBufferCache::Buffers* InkBufferCache::acquire(std::uint64_t owner, int part,
                                                  std::uint64_t secondHash, const InkMesh& mesh,
                                                  QOpenGLVertexArrayObject& vertexArray,
                                                  bool& uploaded) {
+    return acquire(owner, part, contentHash, secondHash, mesh.vertices.data(),
+                   mesh.vertices.size(), mesh.indices.data(), mesh.indices.size(), nullptr,
+                   vertexArray, uploaded);
+}
+
+InkBufferCache::Buffers* InkBufferCache::acquire(
+    std::uint64_t owner, int part, std::uint64_t contentHash, std::uint64_t secondHash,
+    const std::function<void(std::vector<float>&, std::vector<std::uint32_t>&)>& build,
+    QOpenGLVertexArrayObject& vertexArray, bool& uploaded) {
+    return acquire(owner, part, contentHash, secondHash, nullptr, 0, nullptr, 0, &build,
+                   vertexArray, uploaded);
+}
+
+InkBufferCache::Buffers* InkBufferCache::acquire(
+    std::uint64_t owner, int part, std::uint64_t contentHash, std::uint64_t secondHash,
+    const float* vertices, std::size_t vertexCount, const std::uint32_t* indices,
+    std::size_t indexCount,
+    const std::function<void(std::vector<float>&, std::vector<std::uint32_t>&)>* build,
+    QOpenGLVertexArrayObject& vertexArray, bool& uploaded) {
     uploaded = false;
     std::unique_ptr<Buffers>& slot = m_entries[Key{owner, part}];
     if (!slot)
@@ -37,14 +56,23 @@ InkBufferCache::Buffers* InkBufferCache::acquire(std::uint64_t owner, int part,
     if (buffers.holdsContent && buffers.contentHash == contentHash &&
         buffers.secondHash == secondHash)
         return &buffers;
-    const int vertexBytes = int(mesh.vertices.size() * sizeof(float)) & ~3;
-    const int indexBytes = int(mesh.indices.size() * sizeof(std::uint32_t)) & ~3;
+    std::vector<float> builtVertices;
+    std::vector<std::uint32_t> builtIndices;
+    if (build) {
+        (*build)(builtVertices, builtIndices);
+        vertices = builtVertices.data();
+        vertexCount = builtVertices.size();
+        indices = builtIndices.data();
+        indexCount = builtIndices.size();
+    }
+    const int vertexBytes = int(vertexCount * sizeof(float)) & ~3;
+    const int indexBytes = int(indexCount * sizeof(std::uint32_t)) & ~3;
     buffers.vertices.bind();
-    buffers.vertices.allocate(mesh.vertices.data(), vertexBytes);
+    buffers.vertices.allocate(vertices, vertexBytes);
     buffers.vertices.release();
     vertexArray.bind();
     buffers.indices.bind();
-    buffers.indices.allocate(mesh.indices.data(), indexBytes);
+    buffers.indices.allocate(indices, indexBytes);
     vertexArray.release();
     m_bytes = m_bytes - buffers.bytes + std::size_t(vertexBytes) + std::size_t(indexBytes);
     buffers.bytes = std::size_t(vertexBytes) + std::size_t(indexBytes);

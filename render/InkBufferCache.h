@@ -5,8 +5,10 @@
 #include <QOpenGLBuffer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 struct InkMesh;
 class QOpenGLVertexArrayObject;
@@ -43,6 +45,13 @@ public:
     Buffers* acquire(std::uint64_t owner, int part, std::uint64_t contentHash,
                      std::uint64_t secondHash, const InkMesh& mesh,
                      QOpenGLVertexArrayObject& vertexArray, bool& uploaded);
+    // The same for vertices of any layout; build() gives them and the
+    // indices, and runs only when an upload is needed.
+    Buffers* acquire(std::uint64_t owner, int part, std::uint64_t contentHash,
+                     std::uint64_t secondHash,
+                     const std::function<void(std::vector<float>&, std::vector<std::uint32_t>&)>&
+                         build,
+                     QOpenGLVertexArrayObject& vertexArray, bool& uploaded);
     // Whether the owner's part holds this content, without touching it.
     bool holds(std::uint64_t owner, int part, std::uint64_t contentHash,
                std::uint64_t secondHash) const;
@@ -65,6 +74,12 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
+    Buffers* acquire(std::uint64_t owner, int part, std::uint64_t contentHash,
+                     std::uint64_t secondHash, const float* vertices, std::size_t vertexCount,
+                     const std::uint32_t* indices, std::size_t indexCount,
+                     const std::function<void(std::vector<float>&, std::vector<std::uint32_t>&)>*
+                         build,
+                     QOpenGLVertexArrayObject& vertexArray, bool& uploaded);
     // Never the buffers being drawn.
     void evictLeastRecentlyUsed(const Key& keep);
 

@@ -51,6 +51,14 @@ struct InkRenderCounters {
     int draws = 0;
 };
 
+// Cached locations of the plain ink program.
+struct InkPlainLocations {
+    int position = -1;
+    int colour = -1;
+    int sceneToNdc = -1;
+    int modelToWorld = -1;
+};
+
 // Cached locations of the ink program.
 struct InkProgramLocations {
     int position = -1;

@@ -66,6 +66,10 @@ constexpr int strokePart(int strokeIndex) {
 constexpr int strokeFillPart(int strokeIndex) {
     return strokeIndex + 100000;
 }
+// The strokes drawn together from this one on.
+constexpr int strokeBatchPart(int firstStrokeIndex) {
+    return firstStrokeIndex + 200000;
+}
 
 // The stamp layout of one figure (or preview owner) key, segment, warp flag and
 // brush. Segment ids keep 16 bits and brush indices 15; the layout entry also

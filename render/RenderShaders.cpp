@@ -407,8 +407,15 @@ uniform mat4 uModelToWorld;
 VARY vec2 vLocalPos;
 VARY vec2 vWorldPos;
 VARY float vWarpFraction;
+#ifdef INK_VERTEX_COLOUR
+ATTR vec4 aColour;
+flat VARY vec4 vColour;
+#endif
 void main()
 {
+#ifdef INK_VERTEX_COLOUR
+    vColour = aColour;
+#endif
     vLocalPos = aPos;
     vWarpFraction = 0.0;
     vec2 world;
@@ -481,6 +488,19 @@ void main()
         }
     }
     OUT = vec4(colour.rgb * alpha, alpha);
+}
+)";
+
+// A plain colour per vertex (flat, so never interpolated): the ink program's
+// colour arithmetic without its gradient, tile and texture work, which a
+// software rasteriser would pay for on every pixel.
+constexpr const char* inkPlainFragmentBody = R"(
+VARY float vWarpFraction;
+flat VARY vec4 vColour;
+void main()
+{
+    groupWarpSlabDiscard(vWarpFraction);
+    OUT = vec4(vColour.rgb * vColour.a, vColour.a);
 }
 )";
 
@@ -700,6 +720,17 @@ QByteArray inkVertex(Glsl glsl) {
     const char* placement =
         glsl == Glsl::V150 ? inkPlacementShaderSource150() : inkPlacementShaderSource120();
     return vertexText(glsl, QByteArray(warp) + placement + inkVertexBody);
+}
+
+QByteArray inkPlainVertex() {
+    return vertexText(Glsl::V150, QByteArray("#define INK_VERTEX_COLOUR\n") +
+                                      groupWarpShaderSource150() + inkPlacementShaderSource150() +
+                                      inkVertexBody);
+}
+
+QByteArray inkPlainFragment() {
+    return fragmentText(Glsl::V150,
+                        QByteArray(groupWarpSlabShaderSource()) + inkPlainFragmentBody);
 }
 
 QByteArray inkFragment(Glsl glsl) {

@@ -30,6 +30,9 @@ QByteArray stampAnchorVertex150();
 QByteArray stampAnchorFragment150();
 QByteArray inkVertex(Glsl glsl);
 QByteArray inkFragment(Glsl glsl);
+// The ink program for plain colours given per vertex (GLSL 150 only).
+QByteArray inkPlainVertex();
+QByteArray inkPlainFragment();
 
 // The particle renderer's programs: the instanced sprite program and the
 // full-screen merge and passthrough program over its offscreen target.

@@ -132,10 +132,15 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     const int h =
         std::max(1, int(std::lround(sceneHeight * (exportRendering ? exportScale : 1.0))));
     painter.resetTransform();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(0, 0, w, h),
-                     transparent ? QColor(Qt::transparent) : state.scene.background.firstColor());
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The target was just cleared to transparent, or to the first colour at
+    // full alpha: only a translucent first colour needs writing over it.
+    const QColor base =
+        transparent ? QColor(Qt::transparent) : state.scene.background.firstColor();
+    if (base.alpha() != 0 && base.alpha() != 255) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 0, w, h), base);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     applyViewTransform(painter, false);
     const QRectF scene(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
     if (transparent)
@@ -306,10 +311,7 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         exportScenePaintDevice = nullptr;
     }
     exportSceneFbo->release();
-    exportSceneResolvedFbo->bind();
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    exportSceneResolvedFbo->release();
+    // The resolve writes every pixel of the resolved target: no clear first.
     QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), exportSceneFbo.get(),
                                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
     drainGLErrors(gl);

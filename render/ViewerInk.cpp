@@ -27,6 +27,9 @@
 
 namespace {
 
+// A batched vertex: x, y and a colour's four components.
+constexpr int kInkBatchStride = 6 * sizeof(float);
+
 // How an owner key reads in the log.
 QString ownerText(std::uint64_t key) {
     using RenderCacheKey::InkOwner;
@@ -208,6 +211,23 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const int indexCount = int(mesh.indices.size()); // what the index buffer holds
+
+    QOpenGLTexture* tile = isTextureBrushId(brushIndex) ? tileBrushTexture(brushIndex) : nullptr;
+    QOpenGLTexture* fill = nullptr;
+    if (fillTexture && fillTexture->textureId > 0 && fillTextureColor)
+        fill = fillTextureForGL(fillTexture->textureId, *fillTextureColor,
+                                fillTexture->tintWithFillColor);
+    GradientUniforms gradientUniforms;
+    if (gradient && gradientRect && !gradientRect->isEmpty())
+        gradient->toGradientUniforms(*gradientRect, gradientUniforms);
+    if (inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
+        drawPlainInkBuffers(painter, *buffers, indexCount, &color, modelToWorld,
+                            placed ? placement : nullptr, segment, gpuWarp);
+        reportInkDraw(ownerKey, indexCount, mesh.vertexCount(), color);
+        return true;
+    }
+
     QOpenGLShaderProgram& program = *inkProgram;
     // The one vertex array points at this mesh's buffers.
     inkVao->bind();
@@ -221,13 +241,9 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
     program.setUniformValue("uColor", QVector4D(float(color.redF()), float(color.greenF()),
                                                 float(color.blueF()), float(color.alphaF())));
-    GradientUniforms gradientUniforms;
-    if (gradient && gradientRect && !gradientRect->isEmpty())
-        gradient->toGradientUniforms(*gradientRect, gradientUniforms);
     setGradientUniforms(&program, gradientUniforms);
     program.setUniformValue(l.gradUseLocalPos, gradientUsesLocalPosition ? 1 : 0);
 
-    QOpenGLTexture* tile = isTextureBrushId(brushIndex) ? tileBrushTexture(brushIndex) : nullptr;
     program.setUniformValue("uUseTileBrush", tile ? 1 : 0);
     if (tile) {
         StrokeBrushSettings settings =
@@ -240,10 +256,6 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                                 float(settings.effectiveRotation() * std::numbers::pi / 180.0));
     }
 
-    QOpenGLTexture* fill = nullptr;
-    if (fillTexture && fillTexture->textureId > 0 && fillTextureColor)
-        fill = fillTextureForGL(fillTexture->textureId, *fillTextureColor,
-                                fillTexture->tintWithFillColor);
     program.setUniformValue(l.useFillTexture, fill ? 1 : 0);
     if (fill) {
         const double sx = fillTexture->scaleX == 0.0 ? 1.0 : fillTexture->scaleX;
@@ -271,7 +283,6 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     if (gpuWarp)
         warpSpineTexture->bind(1);
 
-    const int indexCount = int(mesh.indices.size()); // what the index buffer holds
     gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
         reportInkFailure("draw", ownerKey,
@@ -289,20 +300,137 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     program.release();
     inkVao->release();
     buffers->vertices.release();
-    ++inkCounters.draws;
+    reportInkDraw(ownerKey, indexCount, mesh.vertexCount(), color);
+    return true;
+}
 
+void Viewer::reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
+                           const QColor& color) {
+    ++inkCounters.draws;
     static QSet<std::uint64_t> loggedDraws;
     if (inkGlDebugEnabled() && !loggedDraws.contains(ownerKey)) {
         loggedDraws.insert(ownerKey);
         inkGlLog(QStringLiteral("[InkGL] drew fig=%1 tris=%2 verts=%3 color=(%4,%5,%6,%7)")
                      .arg(ownerText(ownerKey))
                      .arg(indexCount / 3)
-                     .arg(mesh.vertexCount())
+                     .arg(vertexCount)
                      .arg(color.redF(), 0, 'f', 3)
                      .arg(color.greenF(), 0, 'f', 3)
                      .arg(color.blueF(), 0, 'f', 3)
                      .arg(color.alphaF(), 0, 'f', 3));
     }
+}
+
+void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buffers,
+                                 int indexCount, const QColor* colour,
+                                 const QMatrix4x4* modelToWorld,
+                                 const DrawingAnchorMapping* placement, const Segment* segment,
+                                 bool gpuWarp) {
+    QOpenGLShaderProgram& program = *inkPlainProgram;
+    const InkPlainLocations& l = inkPlainLocations;
+    inkPlainVao->bind();
+    buffers.vertices.bind();
+    if (colour) {
+        program.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, 2 * sizeof(float));
+        program.disableAttributeArray(l.colour);
+        // The same floats the full program's colour uniform gets.
+        program.setAttributeValue(l.colour, QVector4D(float(colour->redF()), float(colour->greenF()),
+                                                      float(colour->blueF()),
+                                                      float(colour->alphaF())));
+    } else {
+        program.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, kInkBatchStride);
+        program.setAttributeBuffer(l.colour, GL_FLOAT, 2 * sizeof(float), 4, kInkBatchStride);
+        program.enableAttributeArray(l.colour);
+    }
+    buffers.indices.bind();
+    program.bind();
+    const bool placed = placement && placement->valid;
+    program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
+    program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
+    setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
+                                             : InkPlacementUniforms());
+    setGroupWarpUniforms(&program, gpuWarp);
+    if (gpuWarp)
+        warpSpineTexture->bind(1);
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
+        reportInkFailure("draw", RenderCacheKey::none,
+                         QStringLiteral("plain glGetError=0x%1 tris=%2")
+                             .arg(QString::number(error, 16))
+                             .arg(indexCount / 3));
+    if (gpuWarp)
+        warpSpineTexture->release(1);
+    gl->glActiveTexture(GL_TEXTURE0);
+    program.release();
+    inkPlainVao->release();
+    buffers.vertices.release();
+}
+
+bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& meshes,
+                          const std::vector<QColor>& colours, std::uint64_t ownerKey, int partKey,
+                          std::uint64_t contentHash, std::uint64_t secondHash,
+                          const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
+                          const Segment* segment) {
+    const bool placed = placement && placement->valid;
+    const bool gpuWarp = !placed && groupWarp.active;
+    // A warp the GPU cannot do moves every mesh's vertices on the CPU.
+    if (meshes.empty() || meshes.size() != colours.size() || !inkPlainProgram ||
+        !canUseGL(painter) || (groupWarp.active && !groupWarpChainOnGpu()) ||
+        !setupInkMeshBuffers() || (gpuWarp && !ensureWarpSpineTexture()))
+        return false;
+    std::uint64_t hash = contentHash;
+    HashCombine::add(hash, std::uint64_t(meshes.size()));
+    for (const QColor& colour : colours)
+        HashCombine::add(hash, std::uint64_t(colour.rgba64()));
+    const auto build = [&](std::vector<float>& vertices, std::vector<std::uint32_t>& indices) {
+        std::size_t vertexCount = 0;
+        std::size_t indexCount = 0;
+        for (const InkMesh* mesh : meshes) {
+            vertexCount += mesh->vertexCount();
+            indexCount += mesh->indices.size();
+        }
+        vertices.reserve(vertexCount * 6);
+        indices.reserve(indexCount);
+        for (std::size_t m = 0; m < meshes.size(); ++m) {
+            const InkMesh& mesh = *meshes[m];
+            const std::uint32_t base = std::uint32_t(vertices.size() / 6);
+            const float rgba[4] = {float(colours[m].redF()), float(colours[m].greenF()),
+                                   float(colours[m].blueF()), float(colours[m].alphaF())};
+            for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2)
+                vertices.insert(vertices.end(), {mesh.vertices[i], mesh.vertices[i + 1], rgba[0],
+                                                 rgba[1], rgba[2], rgba[3]});
+            for (const std::uint32_t index : mesh.indices)
+                indices.push_back(base + index);
+        }
+    };
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    bool uploaded = false;
+    InkBufferCache::Buffers* buffers =
+        inkBuffers.acquire(ownerKey, partKey, hash, secondHash, build, *inkPlainVao, uploaded);
+    if (!buffers)
+        return false;
+    if (uploaded)
+        ++inkCounters.uploads;
+    int indexCount = 0;
+    std::uint32_t vertexCount = 0;
+    for (const InkMesh* mesh : meshes) {
+        indexCount += int(mesh->indices.size());
+        vertexCount += mesh->vertexCount();
+    }
+    if (!nativePaintingActive) {
+        painter.beginNativePainting();
+        nativePaintingActive = true;
+    }
+    bindPainterTarget(painterTargetFramebuffer(painter), painter);
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    gl->glEnable(GL_BLEND);
+    gl->glDisable(GL_DEPTH_TEST);
+    gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawPlainInkBuffers(painter, *buffers, indexCount, nullptr, modelToWorld, placement, segment,
+                        gpuWarp);
+    reportInkDraw(ownerKey, indexCount, vertexCount, colours.front());
     return true;
 }
 

@@ -312,8 +312,30 @@ bool Viewer::buildInkProgram() {
         inkGlLog(QStringLiteral("[InkGL] init FAILED — VAO/VBO setup"));
         return false;
     }
+    buildInkPlainProgram();
     inkGlLog(QStringLiteral("[InkGL] init ok — solid stroke mesh renderer ready"));
     return true;
+}
+
+void Viewer::buildInkPlainProgram() {
+    // Without it every ink draw takes the full program.
+    auto program = std::make_unique<QOpenGLShaderProgram>();
+    if (!linkSources(*program, RenderShaders::inkPlainVertex(), RenderShaders::inkPlainFragment()))
+        return;
+    InkPlainLocations l;
+    l.position = program->attributeLocation("aPos");
+    l.colour = program->attributeLocation("aColour");
+    l.sceneToNdc = program->uniformLocation("uSceneToNdc");
+    l.modelToWorld = program->uniformLocation("uModelToWorld");
+    auto vao = std::make_unique<QOpenGLVertexArrayObject>();
+    if (l.position < 0 || l.colour < 0 || l.sceneToNdc < 0 || l.modelToWorld < 0 || !vao->create())
+        return;
+    vao->bind();
+    program->enableAttributeArray(l.position);
+    vao->release();
+    inkPlainProgram = std::move(program);
+    inkPlainVao = std::move(vao);
+    inkPlainLocations = l;
 }
 
 bool Viewer::setupInkMeshBuffers() {

@@ -138,6 +138,8 @@ void Viewer::releaseGLResources() {
     inkVao.reset();
     inkBuffers.clear();
     inkProgram.reset();
+    inkPlainVao.reset();
+    inkPlainProgram.reset();
     solidMaskVao.reset();
     solidMaskVbo.reset();
     solidMaskIbo.reset();

@@ -212,12 +212,54 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                     settings.brushIndex, &settings, false, nullptr, nullptr, nullptr, nullptr,
                     nullptr, false);
     };
+    // Consecutive plain outlines alike in placement go out as one draw.
+    std::vector<std::size_t> run;
+    std::vector<const InkMesh*> runMeshes;
+    std::vector<QColor> runColours;
+    bool runSilhouette = false;
+    const auto flushRun = [&] {
+        if (run.empty())
+            return;
+        const QMatrix4x4* runModel = entry->figureRelative && !runSilhouette ? &model : nullptr;
+        const bool batched =
+            run.size() > 1 &&
+            drawInkBatch(painter, runMeshes, runColours, key,
+                         RenderCacheKey::strokeBatchPart(int(run.front())), entry->renderHash,
+                         entry->auxHash, runModel, runSilhouette ? nullptr : mapping,
+                         runSilhouette ? nullptr : &segment);
+        if (!batched) {
+            for (std::size_t r = 0; r < run.size(); ++r)
+                drawOutline(run[r], runColours[r], StrokeBrushSettings());
+        }
+        run.clear();
+        runMeshes.clear();
+        runColours.clear();
+    };
+    const auto addToRun = [&](std::size_t i, const QColor& colour) {
+        if (!entry || i >= entry->strokeMeshes.size() || entry->strokeMeshes[i].isEmpty())
+            return;
+        const bool silhouette = i < entry->silhouetteFlags.size() && entry->silhouetteFlags[i];
+        if (!run.empty() && (silhouette != runSilhouette || run.back() + 1 != i))
+            flushRun();
+        runSilhouette = silhouette;
+        run.push_back(i);
+        runMeshes.push_back(&entry->strokeMeshes[i]);
+        runColours.push_back(colour);
+    };
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         const DrawingStroke& stroke = strokes[i];
         const StrokeBrushSettings settings = stroke.effectiveBrushSettings(brush);
         const QColor colour = resolveStrokeColor(stroke, context);
-        if (entry && stroke.filled && i < entry->fillMeshes.size() &&
-            !entry->fillMeshes[i].isEmpty()) {
+        const bool plainOutline =
+            !isStampBrushId(settings.brushIndex) && !isTextureBrushId(settings.brushIndex);
+        const bool drawsFill = entry && stroke.filled && i < entry->fillMeshes.size() &&
+                               !entry->fillMeshes[i].isEmpty();
+        if (plainOutline && !drawsFill) {
+            addToRun(i, colour);
+            continue;
+        }
+        flushRun();
+        if (drawsFill) {
             const InkMesh& fill = entry->fillMeshes[i];
             FillPaintData paint = resolveStrokeFillPaint(stroke, figure, context);
             const QColor fillColour = paint.paint.firstColor();
@@ -251,8 +293,12 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 endNativePaintingIfActive(painter);
             continue;
         }
-        drawOutline(i, colour, settings);
+        if (plainOutline)
+            addToRun(i, colour);
+        else
+            drawOutline(i, colour, settings);
     }
+    flushRun();
     endNativePaintingIfActive(painter);
 
     // The figure new strokes go to, outlined while the tool is idle.

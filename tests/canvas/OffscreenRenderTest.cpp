@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace {
 
 class OffscreenRender : public ::testing::Test {
@@ -95,7 +97,7 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     viewer.renderExportFrame(0, true, false, false);
     const QImage first = viewer.exportImage.copy();
     ASSERT_FALSE(first.isNull()) << viewer.lastExportError.toStdString();
-    EXPECT_GE(viewer.inkCounters.uploads - start, 120) << "one mesh per stroke";
+    EXPECT_GE(viewer.inkCounters.uploads - start, 2) << "each figure's strokes";
     EXPECT_TRUE(first.save(pictureFolder() + "/export-many-strokes.png"));
 
     // Another frame in between, then the first again: every stroke's buffers
@@ -109,8 +111,50 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     // Dropped buffers are sent again and draw the same picture.
     viewer.invalidateInkMeshes(1);
     viewer.renderExportFrame(0, true, false, false);
-    EXPECT_GE(viewer.inkCounters.uploads - between, 60);
+    EXPECT_GT(viewer.inkCounters.uploads, between);
     EXPECT_EQ(viewer.exportImage, first);
+}
+
+// Strokes in plain colours go out together through the plain program: the
+// exported pixels are those of the full program drawing stroke by stroke,
+// cold or warm, with translucent strokes over each other and a stamp stroke
+// and a filled one breaking the run.
+TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(viewer.inkPlainProgram);
+    Figure figure = manyStrokes(1, QPointF(-300, -150));
+    std::vector<DrawingStroke>& strokes = figure.segments.front().drawingStrokes;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        QColor colour = strokes[i].effectiveColor(QColor());
+        colour.setAlpha(int(60 + 3 * i));
+        strokes[i].setColor(colour);
+        // Over the next row's strokes.
+        strokes[i].cubics.front().p3 += QPointF(0, 30);
+    }
+    strokes[20].hasBrush = true;
+    strokes[20].brush.brushIndex = 100; // a stamp brush
+    strokes[31].filled = true;
+    std::map<int, std::vector<Figure>> keys;
+    keys[0] = {figure, manyStrokes(2, QPointF(100, 40))};
+    setUpLayers(*director, {keys});
+    viewer.setExportScale(0.5);
+
+    Viewer::ProgramPtr plain = std::move(viewer.inkPlainProgram);
+    viewer.renderExportFrame(0, true, false, false);
+    const QImage oneByOne = viewer.exportImage.copy();
+    ASSERT_FALSE(oneByOne.isNull()) << viewer.lastExportError.toStdString();
+    viewer.inkPlainProgram = std::move(plain);
+    for (const char* pass : {"cold", "warm"}) {
+        SCOPED_TRACE(pass);
+        if (std::string_view(pass) == "cold")
+            viewer.invalidateInkMeshes(1);
+        const int uploads = viewer.inkCounters.uploads;
+        viewer.renderExportFrame(0, true, false, false);
+        EXPECT_EQ(viewer.exportImage, oneByOne);
+        if (std::string_view(pass) == "warm")
+            EXPECT_EQ(viewer.inkCounters.uploads, uploads);
+    }
+    EXPECT_TRUE(oneByOne.save(pictureFolder() + "/export-batched-strokes.png"));
 }
 
 TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {

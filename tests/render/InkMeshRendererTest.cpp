@@ -176,6 +176,75 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
                                false));
 }
 
+// Plain colours go through the plain program, and a run of them through one
+// draw: both must leave the pixels the full program leaves drawing one by
+// one, translucent overlaps and a placed figure included.
+TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    ASSERT_TRUE(v.inkPlainProgram) << "GLSL 150 under Mesa";
+    std::vector<InkMesh> meshes;
+    for (int i = 0; i < 6; ++i) {
+        QPainterPath path;
+        path.addEllipse(QPointF(20 + 11 * i, 30 + 4 * (i % 3)), 16, 9 + i);
+        meshes.push_back(meshFromPainterPath(path));
+    }
+    std::vector<const InkMesh*> pointers;
+    for (const InkMesh& mesh : meshes)
+        pointers.push_back(&mesh);
+    QMatrix4x4 moved;
+    moved.translate(3.25f, -2.5f);
+    moved.rotate(7.0f, 0, 0, 1);
+    struct Case {
+        const char* name;
+        std::vector<QColor> colours;
+        const QMatrix4x4* model;
+    };
+    const Case cases[] = {
+        {"opaque", {Qt::red, Qt::green, Qt::blue, Qt::black, Qt::cyan, QColor(90, 20, 200)},
+         nullptr},
+        {"translucent overlaps",
+         {QColor(200, 30, 30, 128), QColor(30, 200, 30, 77), QColor(30, 30, 200, 200),
+          QColor(250, 250, 0, 13), QColor(0, 0, 0, 255), QColor(120, 60, 240, 180)},
+         nullptr},
+        {"placed by a model matrix",
+         {QColor(200, 30, 30, 128), Qt::black, QColor(30, 30, 200, 200), Qt::white,
+          QColor(10, 90, 10, 99), Qt::darkYellow},
+         &moved},
+    };
+    const std::uint64_t owner = RenderCacheKey::segment(5, 1);
+    const auto oneByOne = [&](const Case& c) {
+        return canvas.render(canvasSize, [&](QPainter& p) {
+            for (std::size_t i = 0; i < meshes.size(); ++i)
+                EXPECT_TRUE(v.drawInkMesh(p, meshes[i], c.colours[i], owner,
+                                          RenderCacheKey::strokePart(int(i)), 3, 0, c.model,
+                                          nullptr, nullptr, 0, nullptr, false, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, false));
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewer::ProgramPtr plain = std::move(v.inkPlainProgram);
+        const QImage full = oneByOne(c);
+        v.inkPlainProgram = std::move(plain);
+        EXPECT_EQ(oneByOne(c), full);
+        const int uploads = v.inkCounters.uploads;
+        for (int pass = 0; pass < 2; ++pass) {
+            const QImage batched = canvas.render(canvasSize, [&](QPainter& p) {
+                EXPECT_TRUE(v.drawInkBatch(p, pointers, c.colours, owner,
+                                           RenderCacheKey::strokeBatchPart(0), 3, 0, c.model,
+                                           nullptr, nullptr));
+            });
+            EXPECT_EQ(batched, full);
+        }
+        // One upload for the run, none when it is drawn again.
+        EXPECT_EQ(v.inkCounters.uploads, uploads + 1);
+        savePicture(full, QStringLiteral("ink-batch-%1")
+                              .arg(QString::fromLatin1(c.name).replace(' ', '-')));
+    }
+}
+
 TEST(InkBufferCache, KeepsTheMostRecentlyDrawnWithinItsLimits) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
