@@ -111,7 +111,7 @@ void Viewer::dropEvent(QDropEvent* event) {
             images.push_back(local);
     }
     if (!missing.isEmpty())
-        emit director->transientStatusMessage(
+        emit director->asDirector().transientStatusMessage(
             tr("Library file not found: %1").arg(missing.join(QStringLiteral(", "))), 6000);
     if (libraryAdded)
         QMessageBox::information(nullptr, tr("Library"),

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 
-void reportUnavailableCommand(Director& director, const QString& command) {
-    director.showTransientStatus(
+void reportUnavailableCommand(Hub& director, const QString& command) {
+    director.asDirector().showTransientStatus(
         QCoreApplication::translate("Director", "%1 is not available in this version.")
             .arg(command),
         4000);

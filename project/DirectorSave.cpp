@@ -105,7 +105,7 @@ QString ProjectFileService::askProjectSavePath() {
 bool ProjectFileService::refuseWhileSaving() {
     if (!saveInProgress())
         return false;
-    emit m_director.transientStatusMessage(tr("Please wait until the project has been saved."),
+    emit m_director.asDirector().transientStatusMessage(tr("Please wait until the project has been saved."),
                                            4000);
     return true;
 }
@@ -163,7 +163,7 @@ bool ProjectFileService::runUserSave(const QString& path) {
         return false;
     }
     if (!keptAs.isEmpty())
-        emit m_director.transientStatusMessage(
+        emit m_director.asDirector().transientStatusMessage(
             tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
@@ -370,8 +370,8 @@ void ProjectFileService::onSaveFinished(SaveResult& result) {
         if (m_director.editCount == result.editCount)
             m_director.modified = false;
         addRecentFile(result.path);
-        emit m_director.updateTitle();
-        emit m_director.transientStatusMessage(
+        emit m_director.asDirector().updateTitle();
+        emit m_director.asDirector().transientStatusMessage(
             tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
     } else {
         ProjectPrompt prompt;

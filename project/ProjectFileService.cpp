@@ -1,8 +1,8 @@
 #include "project/ProjectFileService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-ProjectFileService::ProjectFileService(Director& director)
+ProjectFileService::ProjectFileService(Hub& director)
     : DirectorService(director) {}
 
 ProjectFileService::~ProjectFileService() = default;

@@ -227,7 +227,7 @@ void RigService::deleteSelectedBone(bool withChildren) {
                 removed.insert(id);
     }
     if (removed.empty()) {
-        m_director.showTransientStatus(
+        m_director.asDirector().showTransientStatus(
             tr("The image or clip host and root bone cannot be deleted."), 4000);
         return;
     }

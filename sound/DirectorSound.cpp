@@ -252,6 +252,6 @@ void SoundService::reportMissingOutput() {
     if (m_missingOutputReported)
         return;
     m_missingOutputReported = true;
-    emit m_director.transientStatusMessage(tr("No sound output is available; sound stays silent."),
+    emit m_director.asDirector().transientStatusMessage(tr("No sound output is available; sound stays silent."),
                                            5000);
 }

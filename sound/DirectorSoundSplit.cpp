@@ -47,7 +47,7 @@ void SoundService::splitSoundAtPlayhead() {
         return;
     const std::vector<int> candidates = soundClipsAtFrame(m_director.playback().playhead);
     if (candidates.empty()) {
-        emit m_director.transientStatusMessage(
+        emit m_director.asDirector().transientStatusMessage(
             tr("There is no sound clip at the playhead to split."), 4000);
         return;
     }
@@ -62,6 +62,6 @@ void SoundService::splitSoundAtPlayhead() {
         chosen = *choice;
     }
     if (!splitSoundClip(chosen, m_director.playback().playhead))
-        emit m_director.transientStatusMessage(
+        emit m_director.asDirector().transientStatusMessage(
             tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }

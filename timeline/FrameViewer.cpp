@@ -1,7 +1,7 @@
 #include "timeline/FrameViewer.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -33,19 +33,19 @@ namespace {
 constexpr int autoScrollStep = 24;
 constexpr int maxTweenRaise = 90;
 
-int currentLayerKeyCount(const Director& director) {
+int currentLayerKeyCount(const Hub& director) {
     return director.isValidLayer(director.currentLayer)
                ? int(director.layers[std::size_t(director.currentLayer)].frames.size())
                : 0;
 }
 
-bool isSelected(const Director& director, int key) {
+bool isSelected(const Hub& director, int key) {
     const std::vector<int>& selected = director.selection().selectedFrames;
     return std::find(selected.begin(), selected.end(), key) != selected.end();
 }
 
 // The tween handle sits 2 px higher per in-between, up to 45.
-int tweenRaise(const Director& director, int keyIndex) {
+int tweenRaise(const Hub& director, int keyIndex) {
     const int key = director.frames().keyAtIndex(director.currentLayer, keyIndex);
     return 2 * std::min(director.frames().getTweenFrameCount(key, director.currentLayer), 45);
 }
@@ -89,7 +89,7 @@ int FrameViewer::liveCellIndex() const {
     const StopMotionSession* session = StopMotionSession::instance();
     if (!session || !session->isWorkspaceActive() || !session->isLiveViewActive())
         return -1;
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     int layer = -1;
     for (std::size_t i = 0; i < director.layers.size() && layer < 0; ++i) {
         if (director.layers[i].role == 1)
@@ -114,7 +114,7 @@ int FrameViewer::displayIndexOf(int keyIndex) const {
 }
 
 void FrameViewer::updateStripWidth() {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     const int keys = currentLayerKeyCount(director);
     const int cells = keys + (liveCellIndex() >= 0 ? 1 : 0);
     const int parentWidth = m_scrollArea ? m_scrollArea->viewport()->width() : width();
@@ -152,7 +152,7 @@ void FrameViewer::ensureCellVisible(int displayIndex) {
 }
 
 int FrameViewer::keyIndexAtX(int x) const {
-    const int keys = currentLayerKeyCount(*Director::instance());
+    const int keys = currentLayerKeyCount(*Hub::instance());
     if (keys == 0)
         return -1;
     int cell = std::max(0, (x - gap) / pitch());
@@ -165,18 +165,18 @@ int FrameViewer::keyIndexAtX(int x) const {
 int FrameViewer::rangeIndex(int index) const {
     // The play range holds key indices, as the ruler keeps it: an index that
     // happens to equal a key's frame is still an index.
-    return std::clamp(index, 0, std::max(currentLayerKeyCount(*Director::instance()) - 1, 0));
+    return std::clamp(index, 0, std::max(currentLayerKeyCount(*Hub::instance()) - 1, 0));
 }
 
 int FrameViewer::rangeStartX() const {
-    const PlaybackService& playback = Director::instance()->playback();
+    const PlaybackService& playback = Hub::instance()->playback();
     if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
         return -1;
     return gap + rangeIndex(playback.playRangeStart) * pitch();
 }
 
 int FrameViewer::rangeEndX() const {
-    const PlaybackService& playback = Director::instance()->playback();
+    const PlaybackService& playback = Hub::instance()->playback();
     if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
         return -1;
     return gap + rangeIndex(playback.playRangeEnd) * pitch() + m_cellWidth;
@@ -196,7 +196,7 @@ bool FrameViewer::selectLiveCell(int displayIndex) {
     const int live = liveCellIndex();
     if (live < 0 || displayIndex != live)
         return false;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int capture = StopMotionSession::instance()->cameraAt();
     // Quiet: a click on the live cell plays no sound slice. The selection is
     // cleared after the move, which would select the key under the playhead.
@@ -211,7 +211,7 @@ int FrameViewer::pressedKeyIndex(int x) const {
     const int live = liveCellIndex();
     if (live < 0 || cell < 0)
         return keyIndexAtX(x);
-    const int keys = currentLayerKeyCount(*Director::instance());
+    const int keys = currentLayerKeyCount(*Hub::instance());
     const int index = cell > live ? cell - 1 : cell;
     return index >= 0 && index < keys ? index : -1;
 }
@@ -223,7 +223,7 @@ void FrameViewer::scrubToX(int x) {
     const int index = pressedKeyIndex(x);
     if (index < 0)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int before =
         director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey);
     director.playback().selectFrameAtIndex(index, false);
@@ -233,12 +233,12 @@ void FrameViewer::scrubToX(int x) {
 }
 
 bool FrameViewer::marksHidden() const {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     return director.clips().clipEditActive || director.clips().characterWorkspaceActive;
 }
 
 void FrameViewer::paintEvent(QPaintEvent* event) {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     m_exposed = event->rect();
@@ -316,7 +316,7 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
 
 void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPixmap& first,
                             bool hidden) {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     const int layer = director.currentLayer;
     const int p = pitch();
     const int key = director.frames().keyAtIndex(layer, index);
@@ -413,7 +413,7 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
 }
 
 void FrameViewer::mousePressEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int keys = currentLayerKeyCount(director);
     if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
         return;
@@ -526,7 +526,7 @@ int FrameViewer::dragStripX(QMouseEvent* event) {
 }
 
 void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int keys = currentLayerKeyCount(director);
     if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
         return;
@@ -593,7 +593,7 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FrameViewer::dropFrames(int x) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int layer = director.currentLayer;
     const int keys = currentLayerKeyCount(director);
     const int b = keyIndexAtX(x);
@@ -617,7 +617,7 @@ void FrameViewer::dropFrames(int x) {
 }
 
 void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     if (director.playback().playing) {
         if (m_scrubbing) {
             m_scrubbing = false;
@@ -666,7 +666,7 @@ void FrameViewer::resetDrags() {
 
 void FrameViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->position().y() < headerHeight) {
-        PlaybackService& playback = Director::instance()->playback();
+        PlaybackService& playback = Hub::instance()->playback();
         playback.playRangeStart = playback.playRangeEnd = -1;
         update();
         return;
@@ -675,7 +675,7 @@ void FrameViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FrameViewer::wheelEvent(QWheelEvent* event) {
-    if (Director::instance()->playback().playing || !m_scrollArea)
+    if (Hub::instance()->playback().playing || !m_scrollArea)
         return;
     QScrollBar* bar = m_scrollArea->horizontalScrollBar();
     bar->setValue(int(bar->value() - event->angleDelta().y() / 1.5));
@@ -727,7 +727,7 @@ void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (event->pos().y() < headerHeight)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
     QMenu menu(director.mainWindow ? static_cast<QWidget*>(director.mainWindow) : this);
     const int cell = m_cellWidth > 0 ? std::max(0, (event->pos().x() - gap) / pitch()) : -1;

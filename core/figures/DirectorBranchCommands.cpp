@@ -143,7 +143,7 @@ namespace {
 
 // The first selected figure's selected segment, changed in every selected key
 // that holds it, as one undo step.
-void changeSelectedSegmentInKeys(Director& director,
+void changeSelectedSegmentInKeys(Hub& director,
                                  const std::function<void(Frame&, Figure&, int index)>& change) {
     if (director.selection().selectedFigureIds.empty() ||
         director.selection().selectedSegment == -1)
@@ -160,7 +160,7 @@ void changeSelectedSegmentInKeys(Director& director,
 
 // The id new segments take in every key the edit touches: one past the
 // largest id over those keys, so that tweens and links match them up.
-int sharedNextSegmentId(const Director& director, bool (*usable)(const Segment&)) {
+int sharedNextSegmentId(const Hub& director, bool (*usable)(const Segment&)) {
     int next = 1;
     for (const int k : director.selection().selectedFrames) {
         const Frame* key = keyAt(director.layers, director.currentLayer, k);
@@ -266,12 +266,12 @@ void FigureEditService::makeRubberLimb(bool) {
         return;
     const Segment& segment = figure->segments[std::size_t(index)];
     if (segment.type == Segment::Ellipse) {
-        m_director.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
+        m_director.asDirector().showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
                                        4000);
         return;
     }
     if (segment.isStatic || segment.polyfillPlaceholder) {
-        m_director.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
+        m_director.asDirector().showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
                                        4000);
         return;
     }
@@ -329,5 +329,5 @@ void FigureEditService::makeRubberLimb(bool) {
         return true;
     });
     if (made)
-        m_director.showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
+        m_director.asDirector().showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
 }

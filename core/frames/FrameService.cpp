@@ -1,8 +1,8 @@
 #include "core/frames/FrameService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-FrameService::FrameService(Director& director)
+FrameService::FrameService(Hub& director)
     : DirectorService(director) {}
 
 FrameService::~FrameService() = default;

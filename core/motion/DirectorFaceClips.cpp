@@ -6,7 +6,7 @@
 namespace {
 
 // The face clips are built on a selected segment of the current key.
-bool hasSelectedSegment(const Director& director) {
+bool hasSelectedSegment(const Hub& director) {
     if (director.selection().selectedFigureIds.empty() || director.selection().selectedSegment < 0)
         return false;
     const Frame* key =
@@ -20,21 +20,21 @@ bool hasSelectedSegment(const Director& director) {
 
 void MotionService::createMouth(bool) {
     if (!hasSelectedSegment(m_director)) {
-        emit m_director.transientStatusMessage(
+        emit m_director.asDirector().transientStatusMessage(
             tr("Select the segment that should carry the mouth."), 4000);
         return;
     }
-    emit m_director.transientStatusMessage(
+    emit m_director.asDirector().transientStatusMessage(
         tr("Mouth clips come with the lip-sync tools, which this version does not include yet."),
         6000);
 }
 
 void MotionService::createEyes(bool) {
     if (!hasSelectedSegment(m_director)) {
-        emit m_director.transientStatusMessage(tr("Select the segment that should carry the eyes."),
+        emit m_director.asDirector().transientStatusMessage(tr("Select the segment that should carry the eyes."),
                                                4000);
         return;
     }
-    emit m_director.transientStatusMessage(
+    emit m_director.asDirector().transientStatusMessage(
         tr("Eye clips come with the face tools, which this version does not include yet."), 6000);
 }
