@@ -17,7 +17,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "rig/RigService.h"
 #include "stopmotion/MotionPathViewport.h"
@@ -275,7 +275,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
                 update();
                 updateBrushCursor();
             } else {
-                emit director->asDirector().transientStatusMessage(tr("This clip is locked."), 4000);
+                director->showTransientStatus(tr("This clip is locked."), 4000);
             }
             return;
         }

@@ -55,8 +55,6 @@ public:
                                            const QColor& colour, const QSize& size) override;
 
 public slots:
-    // Shows a message in the main window's status bar for a while.
-    void showTransientStatus(QString text, int timeoutMs);
     void newZelk(bool checked = false);
     void sceneResolution(bool checked = false);
 

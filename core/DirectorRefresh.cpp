@@ -52,7 +52,7 @@ void Hub::markModified() {
     ++editCount;
     if (!modified) {
         modified = true;
-        emit asDirector().asDirector().updateTitle();
+        emit asDirector().updateTitle();
     }
 }
 
@@ -320,7 +320,7 @@ bool Hub::viewerBusy() {
 }
 
 void Hub::warnBoneToolSegment() {
-    emit asDirector().asDirector().transientStatusMessage(Director::tr("Select an image or clip segment to use the Bone tool."), 4000);
+    emit asDirector().transientStatusMessage(Director::tr("Select an image or clip segment to use the Bone tool."), 4000);
     showOptionalWarning(QStringLiteral("warnings/bonetoolsegment"), Director::tr("Bone Tool"),
                         Director::tr("Select an image or clip segment before using the Bone tool."));
 }
@@ -356,7 +356,7 @@ void Hub::updateFrameText() {
             QStringLiteral("Figure %1 Selected   |  ").arg(selection().selectedFigureIds.front());
     else if (selection().selectedFigureIds.size() > 1)
         selectionText = QStringLiteral("Multiple Figures Selected   |  ");
-    emit asDirector().asDirector().frameTextUpdated(selectionText +
+    emit asDirector().frameTextUpdated(selectionText +
                           QStringLiteral("Layer:  %1  |  Frame: %2 of %3  |  ")
                               .arg(currentLayer + 1)
                               .arg(shown)

@@ -91,7 +91,7 @@ void ToolService::setActiveTool(int tool) {
         m_director.mainWindow->cancelTemporaryPan();
     if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
-        emit m_director.asDirector().transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Add a clip before drawing or creating segments."), 4000);
         tool = 0;
     }
@@ -153,7 +153,7 @@ void ToolService::cancel(bool) {
     }
 
     if (m_director.figures().unlinkActiveSegment()) {
-        emit m_director.asDirector().transientStatusMessage(tr("Segments unlinked."), 4000);
+        m_director.showTransientStatus(tr("Segments unlinked."), 4000);
         m_director.updateViewer(false);
     }
 
@@ -165,7 +165,7 @@ void ToolService::cancel(bool) {
     if (m_director.physics().liveDynamicsOn) {
         m_director.physics().stopLiveDynamics();
         m_director.updateViewer(false);
-        emit m_director.asDirector().transientStatusMessage(tr("Live dynamics preview off."), 4000);
+        m_director.showTransientStatus(tr("Live dynamics preview off."), 4000);
     }
 }
 

@@ -100,6 +100,8 @@ public:
     void onionSkinsAfterMove(bool settled, bool stepping);
     void refreshPastLayerEnd(bool settled, bool stepping);
     void setActionChecked(const QString& id, bool checked);
+    // Shows a message in the main window's status bar for a while.
+    void showTransientStatus(const QString& text, int timeoutMs);
     // Empties the clip lookup cache; called after every change of the clip list.
     void clearGroupCache();
 

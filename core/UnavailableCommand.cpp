@@ -1,11 +1,11 @@
 #include "core/UnavailableCommand.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include <QCoreApplication>
 
 void reportUnavailableCommand(Hub& director, const QString& command) {
-    director.asDirector().showTransientStatus(
+    director.showTransientStatus(
         QCoreApplication::translate("Director", "%1 is not available in this version.")
             .arg(command),
         4000);

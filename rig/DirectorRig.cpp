@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -121,7 +121,7 @@ bool RigService::editBones(int figureId, int segmentId) {
             host = &candidate;
     }
     if (!host) {
-        m_director.asDirector().showTransientStatus(tr("Select an image or clip to edit bones."), 4000);
+        m_director.showTransientStatus(tr("Select an image or clip to edit bones."), 4000);
         return false;
     }
     const int hostId = host->id;

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -56,7 +56,7 @@ void RigService::applyRig(int type) {
     }
     const Figure* found = current->findFigure(figureId);
     if (!found || hostId < 0 || found->segmentIndex(hostId) < 0) {
-        m_director.asDirector().showTransientStatus(tr("Select an image or clip to apply its rig."), 4000);
+        m_director.showTransientStatus(tr("Select an image or clip to apply its rig."), 4000);
         return;
     }
     const Figure source = *found;
@@ -72,7 +72,7 @@ void RigService::applyRig(int type) {
             keys.push_back(key);
     }
     if (keys.empty()) {
-        m_director.asDirector().showTransientStatus(type == 0 ? tr("Select other frames to apply the rig to.")
+        m_director.showTransientStatus(type == 0 ? tr("Select other frames to apply the rig to.")
                                                  : tr("No other frames have this image or clip."),
                                        4000);
         return;
@@ -89,7 +89,7 @@ void RigService::applyRig(int type) {
     const int count = int(keys.size());
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_director.currentLayer, -1, QPointF(), QPointF());
-    m_director.asDirector().showTransientStatus(tr("Applied the rig to %n frame(s).", nullptr, count), 4000);
+    m_director.showTransientStatus(tr("Applied the rig to %n frame(s).", nullptr, count), 4000);
     m_director.markModified();
     m_director.updateViewer(false);
 }

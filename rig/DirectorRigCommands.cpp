@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -227,7 +227,7 @@ void RigService::deleteSelectedBone(bool withChildren) {
                 removed.insert(id);
     }
     if (removed.empty()) {
-        m_director.asDirector().showTransientStatus(
+        m_director.showTransientStatus(
             tr("The image or clip host and root bone cannot be deleted."), 4000);
         return;
     }

@@ -1,6 +1,6 @@
 // Image files brought onto the canvas: dropped or imported, animated GIFs as
 // their frames, each picture shared with an identical one already in the project.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ImageIds.h"
@@ -115,7 +115,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
             loaded.push_back(image);
     }
     if (!refused.isEmpty())
-        emit m_director.asDirector().transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Too large to import (at most %1 pixels a side): %2")
                 .arg(side)
                 .arg(refused.join(QStringLiteral(", "))),
@@ -180,7 +180,7 @@ QStringList chooseFiles(Hub& director, const ImageCommandService::FileChooser& c
                                 : QFileDialog::getOpenFileNames(QApplication::activeWindow(),
                                                                 caption, folder, filter);
     if (files.isEmpty())
-        emit director.asDirector().transientStatusMessage(ImageCommandService::tr("No files chosen."), 4000);
+        director.showTransientStatus(ImageCommandService::tr("No files chosen."), 4000);
     else
         director.toolSettings().updateBrowseFolder(QFileInfo(files.front()).absolutePath());
     return files;

@@ -1,6 +1,6 @@
 #include "core/canvasedit/StrokeDeletes.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -119,7 +119,7 @@ bool deleteActiveDrawingStroke(Hub& director) {
         // The last stroke of a one-limb figure takes the figure with it; a
         // figure with more limbs keeps its last stroke.
         if (realSegmentCount(*owner.figure) > 1) {
-            emit director.asDirector().transientStatusMessage(
+            director.showTransientStatus(
                 QObject::tr("The last stroke of a segment stays while the figure has other "
                             "segments: delete the segment instead."),
                 4000);

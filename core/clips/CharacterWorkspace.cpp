@@ -281,7 +281,7 @@ bool ClipService::isActiveCharacterPartLocked() const {
 bool ClipService::activeCharacterPartLocked() {
     if (!isActiveCharacterPartLocked())
         return false;
-    emit m_director.asDirector().transientStatusMessage(tr("This clip is locked."), 4000);
+    m_director.showTransientStatus(tr("This clip is locked."), 4000);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/FigureIdRenumbering.h"
@@ -163,12 +163,12 @@ void ClipService::makeUniqueClip() {
     if (!shared) {
         Group& clip = m_director.groups[std::size_t(index)];
         if (clip.path.isEmpty()) {
-            emit m_director.asDirector().transientStatusMessage(tr("This clip is already unique."), 4000);
+            m_director.showTransientStatus(tr("This clip is already unique."), 4000);
             return;
         }
         clip.path = QStringLiteral("");
         record({playback.currentKey}, {*choice.key}, {*choice.key}, before);
-        emit m_director.asDirector().transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Clip is now unique (disconnected from the library file)."), 4000);
         return;
     }
@@ -199,7 +199,7 @@ void ClipService::makeUniqueClip() {
         return;
     }
     record(keys, framesBefore, framesAfter, before);
-    emit m_director.asDirector().transientStatusMessage(
+    m_director.showTransientStatus(
         tr("Clip is now unique. Edit Clip will no longer change other instances."), 4000);
 }
 

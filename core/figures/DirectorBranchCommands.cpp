@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
@@ -266,12 +266,12 @@ void FigureEditService::makeRubberLimb(bool) {
         return;
     const Segment& segment = figure->segments[std::size_t(index)];
     if (segment.type == Segment::Ellipse) {
-        m_director.asDirector().showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
+        m_director.showTransientStatus(tr("Make Rubber Limb is not available on ellipse segments."),
                                        4000);
         return;
     }
     if (segment.isStatic || segment.polyfillPlaceholder) {
-        m_director.asDirector().showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
+        m_director.showTransientStatus(tr("Make Rubber Limb needs a non-static line segment."),
                                        4000);
         return;
     }
@@ -329,5 +329,5 @@ void FigureEditService::makeRubberLimb(bool) {
         return true;
     });
     if (made)
-        m_director.asDirector().showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
+        m_director.showTransientStatus(tr("Rubber limb created (%1 segments).").arg(count), 4000);
 }

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
@@ -70,14 +70,14 @@ void FigureEditService::linkSelectedSegments() {
     const auto byFigure = pairsByFigure(m_director);
     if (std::none_of(byFigure.begin(), byFigure.end(),
                      [](const auto& entry) { return entry.second.size() >= 2; })) {
-        emit m_director.asDirector().transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link "
                "Segments."),
             4000);
         return;
     }
     applySegmentLinks();
-    emit m_director.asDirector().transientStatusMessage(
+    m_director.showTransientStatus(
         tr("Segments linked \u2014 drag one to move both (Esc to unlink)."), 4000);
     m_director.updateViewer(false);
 }
@@ -98,11 +98,11 @@ void FigureEditService::applySegmentLinks() {
 
 void FigureEditService::unlinkSelectedSegments() {
     if (!removeSelectedSegmentLinks()) {
-        emit m_director.asDirector().transientStatusMessage(tr("No linked segments in the current selection."),
+        m_director.showTransientStatus(tr("No linked segments in the current selection."),
                                                4000);
         return;
     }
-    emit m_director.asDirector().transientStatusMessage(tr("Segments unlinked."), 4000);
+    m_director.showTransientStatus(tr("Segments unlinked."), 4000);
     m_director.updateViewer(false);
 }
 
