@@ -184,7 +184,7 @@ void MainWindow::bindActionHandlers() {
     onTrigger("play_fifty", this, &MainWindow::playFifty);
     bindStopMotionActions();
     // Where this should jump to is not settled yet: it says so, not nothing.
-    onTrigger("jump_camera", director,
+    onTrigger("jump_camera", this,
               [director] { reportUnavailableCommand(*director, tr("Jump to Camera")); });
 
     onTrigger("select_all_frames", &director->playback(), &PlaybackService::selectAllFrames);
@@ -204,14 +204,14 @@ void MainWindow::bindActionHandlers() {
 
     // A save returns its result, turning the event loop while the reel
     // renders and the file is written, so the window keeps drawing.
-    onTrigger("save", director, [director] { director->projectFiles().save(); });
-    onTrigger("save_as", director, [director] { director->projectFiles().saveAs(); });
+    onTrigger("save", this, [director] { director->projectFiles().save(); });
+    onTrigger("save_as", this, [director] { director->projectFiles().saveAs(); });
     onTrigger("copy", &director->keys(), &KeyEditService::copy);
     onTrigger("paste_after", &director->keys(), &KeyEditService::pasteAfter);
     onTrigger("paste", &director->keys(), &KeyEditService::paste);
     onTrigger("paste_insert", &director->keys(), &KeyEditService::pasteInsert);
     onTrigger("cut", &director->keys(), &KeyEditService::cut);
-    onTrigger("open", director, [director] { director->projectFiles().openProject(QString()); });
+    onTrigger("open", this, [director] { director->projectFiles().openProject(QString()); });
     onTrigger("new", this, &MainWindow::newScene);
     connect(findAction("hide_panels"), &QAction::toggled, this, &MainWindow::hidePanelsToggled);
     onTrigger("keyframe_caddy_toggle", this, &MainWindow::setFramePickerVisible);
@@ -236,10 +236,10 @@ void MainWindow::bindActionHandlers() {
     onTrigger("advanced_timeline", this, &MainWindow::toggleAdvancedTimeline);
     onTrigger("undo", m_undo, &Undo::undoIt);
     onTrigger("redo", m_undo, &Undo::redo);
-    onTrigger("duplicate", director, [director] { director->keys().duplicate(); });
+    onTrigger("duplicate", this, [director] { director->keys().duplicate(); });
     onTrigger("delete", &director->figures(), &FigureEditService::deletePressed);
     onTrigger("ripple_delete", &director->figures(), &FigureEditService::rippleDeletePressed);
-    onTrigger("enter_action", director, [director] { director->tools().enterCommand(); });
+    onTrigger("enter_action", this, [director] { director->tools().enterCommand(); });
     onTrigger("new_frame", this, &MainWindow::addFrame);
     onTrigger("cancel", &director->tools(), &ToolService::cancel);
     onTrigger("recover", &director->projectFiles(), &ProjectFileService::recover);
@@ -274,13 +274,13 @@ void MainWindow::bindActionHandlers() {
 
     // The frame commands always move keys; the arrow commands move them only
     // while the frame strip holds the keys.
-    onTrigger("frame_move_left", director,
+    onTrigger("frame_move_left", this,
               [director] { director->keyDrags().nudgeSelectedKeys(-1); });
-    onTrigger("frame_move_right", director,
+    onTrigger("frame_move_right", this,
               [director] { director->keyDrags().nudgeSelectedKeys(1); });
-    onTrigger("frame_ripple_retime_left", director,
+    onTrigger("frame_ripple_retime_left", this,
               [director] { director->keyDrags().rippleNudgeKey(-1); });
-    onTrigger("frame_ripple_retime_right", director,
+    onTrigger("frame_ripple_retime_right", this,
               [director] { director->keyDrags().rippleNudgeKey(1); });
     bindCanvasCommandActions();
     bindContentActions();

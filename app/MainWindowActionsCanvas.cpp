@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ImportExportService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
@@ -48,7 +48,7 @@ const std::pair<const char*, void (FigureEditService::*)(bool)> arrowCommands[] 
 } // namespace
 
 void MainWindow::bindCanvasCommandActions() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const auto onTrigger = [](const char* id, QObject* receiver, std::function<void()> slot) {
         connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
     };
@@ -56,33 +56,33 @@ void MainWindow::bindCanvasCommandActions() {
     for (const auto& [id, slot] : arrowCommands)
         connect(findAction(id), &QAction::triggered, &director->figures(), slot);
 
-    onTrigger("finalize_edit_group", director,
+    onTrigger("finalize_edit_group", this,
               [director] { director->clips().endClipEdit(false); });
-    onTrigger("cancel_edit_group", director, [director] { director->clips().endClipEdit(true); });
-    onTrigger("edit_group", director, [director] { director->clips().editGroup(); });
-    onTrigger("create_group", director, [director] { director->clips().createGroup(); });
-    onTrigger("new_blank_clip", director, [director] { director->clips().createBlankGroup(); });
-    onTrigger("character_add_figure_clips", director, [this, director] {
+    onTrigger("cancel_edit_group", this, [director] { director->clips().endClipEdit(true); });
+    onTrigger("edit_group", this, [director] { director->clips().editGroup(); });
+    onTrigger("create_group", this, [director] { director->clips().createGroup(); });
+    onTrigger("new_blank_clip", this, [director] { director->clips().createBlankGroup(); });
+    onTrigger("character_add_figure_clips", this, [this, director] {
         if (m_workspaceMode != 2)
             setWorkspaceMode(2);
         director->clips().addCharacterClipsFromSelectedFigure();
     });
-    onTrigger("character_add_to_stage", director, [this, director] {
+    onTrigger("character_add_to_stage", this, [this, director] {
         if (m_workspaceMode != 0)
             setWorkspaceMode(0);
         director->clips().addActiveCharacterToStage();
     });
-    onTrigger("split_clip", director, [director] { director->clips().splitClip(); });
-    onTrigger("make_unique_clip", director, [director] { director->clips().makeUniqueClip(); });
-    onTrigger("export_animation", director, [director] { director->exports().exportAnimation(); });
+    onTrigger("split_clip", this, [director] { director->clips().splitClip(); });
+    onTrigger("make_unique_clip", this, [director] { director->clips().makeUniqueClip(); });
+    onTrigger("export_animation", this, [director] { director->exports().exportAnimation(); });
     onTrigger("back_fx", this, [this] { toggleFx(); });
 
-    onTrigger("move_backward", director, [director] { director->figures().sendBackward(); });
-    onTrigger("bring_forward", director, [director] { director->figures().bringForward(); });
-    onTrigger("move_back", director, [director] { director->figures().sendBack(); });
-    onTrigger("bring_front", director, [director] { director->figures().bringFront(); });
-    onTrigger("center_figure", director, [director] { director->figures().centerFigure(); });
-    onTrigger("toggle_fill", director, [director] { director->styles().toggleFillCommand(); });
-    onTrigger("toggle_static", director, [director] { director->figures().toggleStatic(); });
-    onTrigger("toggle_anchor", director, [director] { director->figures().toggleAnchor(); });
+    onTrigger("move_backward", this, [director] { director->figures().sendBackward(); });
+    onTrigger("bring_forward", this, [director] { director->figures().bringForward(); });
+    onTrigger("move_back", this, [director] { director->figures().sendBack(); });
+    onTrigger("bring_front", this, [director] { director->figures().bringFront(); });
+    onTrigger("center_figure", this, [director] { director->figures().centerFigure(); });
+    onTrigger("toggle_fill", this, [director] { director->styles().toggleFillCommand(); });
+    onTrigger("toggle_static", this, [director] { director->figures().toggleStatic(); });
+    onTrigger("toggle_anchor", this, [director] { director->figures().toggleAnchor(); });
 }

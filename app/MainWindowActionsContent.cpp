@@ -2,7 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ImportExportService.h"
 #include "core/UnavailableCommand.h"
 #include "core/canvasedit/ImageCommandService.h"
@@ -32,7 +32,7 @@ QAction* findAction(const char* id) {
 // The brush-size, export, layer-dim, physics, segment, frame-range, rig,
 // clip, image, import, lip-sync, motion and cap-style commands.
 void MainWindow::bindContentActions() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const auto onTrigger = [](const char* id, QObject* receiver, std::function<void()> slot) {
         connect(findAction(id), &QAction::triggered, receiver, std::move(slot));
     };
@@ -44,10 +44,10 @@ void MainWindow::bindContentActions() {
                 m_topBar->stepThickness(direction);
         });
     }
-    onTrigger("frame_to_background", director,
+    onTrigger("frame_to_background", this,
               [director] { director->exports().frameToBackground(); });
-    onTrigger("export_frame", director, [director] { director->exports().exportCurrentFrame(); });
-    onTrigger("export_stopmotion_sequence", director,
+    onTrigger("export_frame", this, [director] { director->exports().exportCurrentFrame(); });
+    onTrigger("export_stopmotion_sequence", this,
               [director] { director->exports().exportStopMotionSequence(); });
     onTrigger("dim", this, [this] { dimLayers(); });
 
@@ -57,50 +57,50 @@ void MainWindow::bindContentActions() {
     onTrigger("toggle_live_dynamics", this,
               [director] { director->physics().toggleLiveDynamics(); });
     onTrigger("bake_live_physics", this, [director] { director->physics().bakeLivePhysics(); });
-    onTrigger("physics_start_marker", director,
+    onTrigger("physics_start_marker", this,
               [director] { director->physics().setPhysicsStartMarker(); });
-    onTrigger("physics_end_marker", director,
+    onTrigger("physics_end_marker", this,
               [director] { director->physics().setPhysicsEndMarker(); });
 
-    onTrigger("change_curve_type", director, [director] { director->figures().changeCurveType(); });
-    onTrigger("change_segment_type", director,
+    onTrigger("change_curve_type", this, [director] { director->figures().changeCurveType(); });
+    onTrigger("change_segment_type", this,
               [director] { director->figures().changeSegmentType(); });
     for (const auto& [id, mode] :
          {std::pair{"apply_rig_selection", 0}, std::pair{"apply_rig_layer", 1},
           std::pair{"apply_rig_following", 2}}) {
-        onTrigger(id, director, [director, mode = mode] { director->rig().applyRig(mode); });
+        onTrigger(id, this, [director, mode = mode] { director->rig().applyRig(mode); });
     }
-    onTrigger("convert_selection_to_image", director,
+    onTrigger("convert_selection_to_image", this,
               [director] { director->imageCommands().convertSelectionToImage(); });
-    onTrigger("frame_range_movie_clip", director,
+    onTrigger("frame_range_movie_clip", this,
               [director] { director->clips().frameRangeMovieClip(); });
-    onTrigger("all_frame_movie_clip", director,
+    onTrigger("all_frame_movie_clip", this,
               [director] { director->clips().allFrameMovieClip(); });
-    onTrigger("split_segment", director, [director] { director->figures().splitSegment(); });
-    onTrigger("make_rubber_limb", director, [director] { director->figures().makeRubberLimb(); });
-    onTrigger("replace_with_clip", director, [director] { director->clips().replaceWithClip(); });
+    onTrigger("split_segment", this, [director] { director->figures().splitSegment(); });
+    onTrigger("make_rubber_limb", this, [director] { director->figures().makeRubberLimb(); });
+    onTrigger("replace_with_clip", this, [director] { director->clips().replaceWithClip(); });
 
-    onTrigger("remove_images", director, [director] { director->imageCommands().removeImage(); });
-    onTrigger("import_images", director, [director] { director->imageCommands().importImages(); });
-    onTrigger("import_image_sequence", director,
+    onTrigger("remove_images", this, [director] { director->imageCommands().removeImage(); });
+    onTrigger("import_images", this, [director] { director->imageCommands().importImages(); });
+    onTrigger("import_image_sequence", this,
               [director] { director->exports().importImageSequence(); });
-    onTrigger("rebuild_stopmotion_from_folder", director,
+    onTrigger("rebuild_stopmotion_from_folder", this,
               [director] { director->stopMotion().rebuildStopMotionFromFolder(); });
-    onTrigger("import_video", director, [director] { director->exports().importVideo(); });
-    onTrigger("import_scene", director, [director] { director->exports().importScene(); });
-    onTrigger("clear_images", director,
+    onTrigger("import_video", this, [director] { director->exports().importVideo(); });
+    onTrigger("import_scene", this, [director] { director->exports().importScene(); });
+    onTrigger("clear_images", this,
               [director] { director->imageCommands().clearSegmentImages(); });
-    onTrigger("remove_image_background", director,
+    onTrigger("remove_image_background", this,
               [director] { director->imageCommands().toggleImageBackground(); });
-    onTrigger("scale_image_to_canvas", director,
+    onTrigger("scale_image_to_canvas", this,
               [director] { director->imageCommands().scaleImageToCanvas(); });
-    onTrigger("rotate_image_ccw", director,
+    onTrigger("rotate_image_ccw", this,
               [director] { director->imageCommands().rotateImage(-90); });
-    onTrigger("rotate_image_cw", director,
+    onTrigger("rotate_image_cw", this,
               [director] { director->imageCommands().rotateImage(90); });
-    onTrigger("add_images", director, [director] { director->imageCommands().addImages(); });
-    onTrigger("next_image", director, [director] { director->imageCommands().nextImage(); });
-    onTrigger("previous_image", director,
+    onTrigger("add_images", this, [director] { director->imageCommands().addImages(); });
+    onTrigger("next_image", this, [director] { director->imageCommands().nextImage(); });
+    onTrigger("previous_image", this,
               [director] { director->imageCommands().previousImage(); });
 
     onTrigger("lip_sync", this, [director] { director->lipSync().applyLipSync(); });
@@ -113,11 +113,11 @@ void MainWindow::bindContentActions() {
     // The main window has no library panel yet.
     onTrigger("import_to_library", this,
               [this, director] { reportUnavailableCommand(*director, tr("Import Library File")); });
-    onTrigger("change_all_cap_types0", director,
+    onTrigger("change_all_cap_types0", this,
               [director] { director->styles().setAllCapsRound(); });
-    onTrigger("change_all_cap_types1", director,
+    onTrigger("change_all_cap_types1", this,
               [director] { director->styles().setAllCapsBlock(); });
-    onTrigger("change_all_cap_types2", director,
+    onTrigger("change_all_cap_types2", this,
               [director] { director->styles().setAllCapsSquare(); });
 }
 

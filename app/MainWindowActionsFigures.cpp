@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
@@ -15,7 +15,7 @@
 #include <utility>
 
 void MainWindow::bindFigureAndLibraryActions() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const auto find = [](const char* id) {
         return Commands::instance()->find(QString::fromLatin1(id));
     };
@@ -52,9 +52,9 @@ void MainWindow::bindFigureAndLibraryActions() {
             &MotionService::createEyes);
     connect(find("save_library"), &QAction::triggered, &director->libraries(),
             &LibraryService::saveToLibraryCommand);
-    connect(find("link_tips"), &QAction::triggered, director,
+    connect(find("link_tips"), &QAction::triggered, this,
             [director] { director->figures().linkSelectedSegments(); });
-    connect(find("unlink_tips"), &QAction::triggered, director,
+    connect(find("unlink_tips"), &QAction::triggered, this,
             [director] { director->figures().unlinkSelectedSegments(); });
     connect(find("split_audio"), &QAction::triggered, this,
             [director] { director->sound().splitSoundAtPlayhead(); });

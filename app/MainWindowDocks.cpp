@@ -3,7 +3,7 @@
 #include "app/FirstShowPlacement.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "panels/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
@@ -48,7 +48,7 @@ bool explicitlyShown(const QWidget* widget) {
 
 void MainWindow::buildPanels() {
     m_framePicker = new KeyframeCaddyPanel;
-    Director::instance()->clips().framePicker = m_framePicker;
+    Hub::instance()->clips().framePicker = m_framePicker;
     m_morphsPanel = new MorphsPanel;
     m_characterColumn = new CharacterDesignColumn(this);
     m_characterColumn->hide();
@@ -323,12 +323,12 @@ void MainWindow::setMotionPanelVisible(bool show) {
             m_motionPanel->raise();
             m_motionPanel->refresh();
         } else {
-            Director::instance()->motion().setMotionCameraOn(false);
+            Hub::instance()->motion().setMotionCameraOn(false);
         }
     } else {
         storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
         m_motionPanel->hide();
-        Director::instance()->motion().setMotionCameraOn(false);
+        Hub::instance()->motion().setMotionCameraOn(false);
     }
     syncCheck("motion_capture", show);
 }

@@ -4,7 +4,7 @@
 #include "app/TabletThrottleFilter.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/motion/MotionKeys.h"
 #include "devices/DslrCamera.h"
 #include "panels/Toolbar.h"

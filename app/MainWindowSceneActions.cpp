@@ -2,14 +2,14 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/SceneKeyService.h"
 
 #include <QAction>
 
 void MainWindow::bindViewAndSceneActions() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const auto onTrigger = [this](const char* id, auto receiver, auto slot) {
         connect(Commands::instance()->find(QString::fromLatin1(id)), &QAction::triggered, receiver,
                 slot);
@@ -33,7 +33,7 @@ void MainWindow::bindViewAndSceneActions() {
 
     const char* const layerIds[] = {"layer0", "layer1", "layer2"};
     for (int layer = 0; layer < 3; ++layer)
-        onTrigger(layerIds[layer], director,
+        onTrigger(layerIds[layer], this,
                   [director, layer] { director->layerCommands().switchToLayer(layer); });
     onTrigger("move_to_layer1", &director->layerCommands(), &LayerService::moveToLayer1);
     onTrigger("move_to_layer2", &director->layerCommands(), &LayerService::moveToLayer2);

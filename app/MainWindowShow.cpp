@@ -3,7 +3,7 @@
 #include "app/TitleBar.h"
 #include "app/UpdateChecker.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphsPanel.h"
@@ -67,7 +67,7 @@ void MainWindow::detachTitleBar() {
 }
 
 bool MainWindow::askSaveBeforeLeaving(const QString& text) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::SaveChanges;
     prompt.title = QStringLiteral("Vexlora");
@@ -96,7 +96,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         storeFloatGeometry(m_morphsPanel, QStringLiteral("morphs/floatgeometry"));
     if (m_motionPanel)
         storeFloatGeometry(m_motionPanel, QStringLiteral("motion/floatgeometry"));
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (director->playback().playing)
         director->playback().stopPlaying();
     // A close while a save is being waited for is refused, never nested.
@@ -127,7 +127,7 @@ void MainWindow::onCheckForUpdates(bool) {
 }
 
 bool MainWindow::promptSaveBeforeUpdate() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (director->playback().playing)
         director->playback().stopPlaying();
     m_updateApprovedAt = director->editCount;
@@ -140,7 +140,7 @@ bool MainWindow::promptSaveBeforeUpdate() {
 
 void MainWindow::quitForUpdate() {
     // Work changed after the user agreed is asked about again, never dropped.
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     m_forceClose = !director->modified || director->editCount == m_updateApprovedAt;
     if (!close()) {
         m_forceClose = false;

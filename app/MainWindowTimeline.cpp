@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -34,7 +34,7 @@ bool isPlainBackgroundKey(const BackgroundKey& key) {
 } // namespace
 
 QString MainWindow::classicTimelineRefusal() const {
-    const Director* director = Director::instance();
+    const Hub* director = Hub::instance();
     if (director->layers.size() >= 2)
         return tr("The classic timeline does not support multiple layers.\n"
                   "Remove all layers except one before switching.");
@@ -73,7 +73,7 @@ bool MainWindow::setAdvancedTimeline(bool advanced, bool validate) {
             warning.kind = ProjectPrompt::Warning;
             warning.title = tr("Cannot switch to Classic Timeline");
             warning.text = refusal;
-            Director::instance()->projectFiles().runProjectPrompt(warning);
+            Hub::instance()->projectFiles().runProjectPrompt(warning);
         }
     }
     if (QAction* timelineSwitch = Commands::instance()->find(QStringLiteral("advanced_timeline"))) {
@@ -94,7 +94,7 @@ void MainWindow::toggleAdvancedTimeline() {
 }
 
 void MainWindow::snapPlayheadToKey() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const int keyCount = director->frames().getMaxKeyCount();
     if (keyCount == 0)
         return;
@@ -250,7 +250,7 @@ void MainWindow::timelineLimitsChanged() {
         applyClipEditTimelineHeight();
         return;
     }
-    const bool character = Director::instance()->clips().characterWorkspaceActive;
+    const bool character = Hub::instance()->clips().characterWorkspaceActive;
     if (m_switchHeightPending && character == m_switchHeightForCharacter) {
         applyWorkspaceTimelineHeight();
         return;
@@ -289,8 +289,8 @@ void MainWindow::setClipEditMode(bool editing) {
     // The camera shoots the scene, not a clip's inside.
     if (m_toolsBar)
         m_toolsBar->setCameraToolVisible(!editing &&
-                                         !Director::instance()->clips().characterWorkspaceActive);
-    if (editing && m_clipEditTimelineHeight < 1 && !Director::instance()->clips().clipEditActive &&
+                                         !Hub::instance()->clips().characterWorkspaceActive);
+    if (editing && m_clipEditTimelineHeight < 1 && !Hub::instance()->clips().clipEditActive &&
         m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {
         const int height = m_mainSplitter->sizes().value(1);
         if (height > 0) {

@@ -2,7 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
@@ -34,7 +34,7 @@ void MainWindow::switchTool(int toolId) {
     }
     if (m_topBar)
         m_topBar->closeColorPopups();
-    Director::instance()->tools().setActiveTool(toolId);
+    Hub::instance()->tools().setActiveTool(toolId);
     m_statusBar->updateInfoText();
     switchTopBarTo(toolId);
 }
@@ -114,7 +114,7 @@ void MainWindow::handlesToolPressed(bool) {
 }
 
 void MainWindow::bindToolPressed(bool) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (director->tools().activeTool == 20 || director->selection().selectedSegmentIsRigTarget()) {
         switchTool(20);
         return;
@@ -133,7 +133,7 @@ void MainWindow::toggleDrawEraserShortcut(bool) {
 }
 
 void MainWindow::syncDrawingToolAvailability() {
-    const Director* director = Director::instance();
+    const Hub* director = Hub::instance();
     const bool enabled =
         !(director->clips().characterWorkspaceActive && director->activeCharacterPart < 0);
     bool drawingToolChecked = false;
@@ -154,7 +154,7 @@ void MainWindow::syncDrawingToolAvailability() {
 // ---- Tool option row -------------------------------------------------------------------------
 
 void MainWindow::switchTopBarTo(int toolId) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (toolId == 6 || toolId == 7 || toolId == 8 || toolId == 10 || toolId < 0 || toolId > 20) {
         switchTopBarToIdle();
         return;
@@ -232,11 +232,11 @@ void MainWindow::switchTopBarToActiveTool() {
         switchTopBarToIdle();
         return;
     }
-    switchTopBarTo(Director::instance()->tools().activeTool);
+    switchTopBarTo(Hub::instance()->tools().activeTool);
 }
 
 void MainWindow::switchTopBarToIdle() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (!m_topBar) {
         director->updateTopBar();
         return;
@@ -285,7 +285,7 @@ void MainWindow::beginTemporaryPan(int key) {
     m_temporaryPanActive = true;
     m_temporaryPanUsed = false;
     m_temporaryPanReleasePending = false;
-    m_temporaryPanPreviousTool = Director::instance()->tools().activeTool;
+    m_temporaryPanPreviousTool = Hub::instance()->tools().activeTool;
     m_temporaryPanStartMs = m_clock();
     m_temporaryPanSwitching = true;
     panToolPressed(false);

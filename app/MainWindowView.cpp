@@ -2,7 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
@@ -87,19 +87,19 @@ void MainWindow::toggleSound() {
 }
 
 void MainWindow::toggleLoop() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     director->playback().loopPlayback = !director->playback().loopPlayback;
     showState("loop", director->playback().loopPlayback);
 }
 
 void MainWindow::togglePickAcrossLayers() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     director->selection().pickAcrossLayers = !director->selection().pickAcrossLayers;
     showState("pick_across_layers", director->selection().pickAcrossLayers);
 }
 
 void MainWindow::playFifty() {
-    Director::instance()->playback().playFifty();
+    Hub::instance()->playback().playFifty();
 }
 
 void MainWindow::takeFocus() {
@@ -111,7 +111,7 @@ void MainWindow::takeFocus() {
 }
 
 void MainWindow::addFrame() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (!director->playback().advancedTimelineActive()) {
         director->keys().appendFrame(false);
         return;

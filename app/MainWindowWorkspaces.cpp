@@ -3,7 +3,7 @@
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
@@ -156,7 +156,7 @@ void MainWindow::setWorkspaceMode(int mode) {
         m_workspaceMode = mode;
         return;
     }
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
     const bool changed = mode != m_workspaceMode;
     handOffTimelineHeight(m_workspaceMode, mode);
@@ -267,7 +267,7 @@ void MainWindow::setWorkspaceMode(int mode) {
 void MainWindow::setCharacterWorkspaceActions(bool on) {
     m_toolsBar->setCameraToolVisible(!on);
     m_toolsBar->setHandlesToolVisible(on);
-    const int tool = Director::instance()->tools().activeTool;
+    const int tool = Hub::instance()->tools().activeTool;
     if ((on && tool == 7) || (!on && tool == 18))
         action("move_tool")->trigger();
     for (const char* id : sceneOnlyActions)
@@ -286,7 +286,7 @@ void MainWindow::restoreWorkspaceOnce() {
         return;
     }
     const int stored = getSettingInt(workspaceKey);
-    const QString path = Director::instance()->projectFiles().getProjectPath();
+    const QString path = Hub::instance()->projectFiles().getProjectPath();
     if (stored == 1 && (path.isEmpty() || path == QLatin1String("Untitled")))
         return;
     setWorkspaceMode(stored == 1 || stored == 2 ? stored : 0);

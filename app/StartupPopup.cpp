@@ -2,7 +2,7 @@
 
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "widgets/SegmentedToggle.h"
 #include "project/ProjectContainer.h"
@@ -52,7 +52,7 @@ void tellUser(const QString& text) {
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::Information;
     prompt.text = text;
-    Director::instance()->projectFiles().runProjectPrompt(prompt);
+    Hub::instance()->projectFiles().runProjectPrompt(prompt);
 }
 
 } // namespace
@@ -178,7 +178,7 @@ void StartupPopup::setTimelineModeSilently(bool advanced) {
 
 void StartupPopup::populateRecentScenes() {
     clearLayoutRecursively(m_grid);
-    recentPaths = Director::instance()->projectFiles().recentFiles;
+    recentPaths = Hub::instance()->projectFiles().recentFiles;
     tiles.clear();
 
     int made = 0;
@@ -232,7 +232,7 @@ void StartupPopup::onOpenProject() {
 }
 
 QString StartupPopup::chooseProjectFile() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const QString start = director->toolSettings().lastSaveFolder;
     ProjectPrompt prompt;
     prompt.kind = ProjectPrompt::OpenPath;

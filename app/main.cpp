@@ -3,7 +3,7 @@
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/TextFigureFont.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
@@ -60,7 +60,7 @@ void applyTestHooks(const QStringList& arguments) {
         if (!valid || ms < 0)
             continue;
         if (name == QLatin1String("--test-autosave-interval") && ms > 0)
-            Director::instance()->projectFiles().autosaveTimer->start(ms);
+            Hub::instance()->projectFiles().autosaveTimer->start(ms);
         else if (name == QLatin1String("--test-save-pause"))
             setSavePauseForTesting(ms);
     }

@@ -122,7 +122,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
             [this] { director->canvasInput().endMultiStrokeBuildSession(); });
     connect(endLiveDynamicsButton, &QPushButton::clicked, this,
             [this] { director->physics().setLiveDynamics(false); });
-    connect(director, &Director::multiStrokeBuildSessionChanged, this,
+    connect(&director->asDirector(), &Director::multiStrokeBuildSessionChanged, this,
             &Viewer::updateFloatingButtons);
     updateFloatingButtons();
     Utilities::instance().setClipHitTest(

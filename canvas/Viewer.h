@@ -43,7 +43,7 @@
 #include <unordered_map>
 #include <vector>
 
-class Director;
+class Hub;
 class DrawBrushOverlay;
 class Figure;
 class Frame;
@@ -592,7 +592,7 @@ public:
     // ---- Owner, scene size and display switches ------------------------------------------
 
     // The controller the canvas shows; its high-quality switch drives the targets.
-    Director* director = nullptr;
+    Hub* director = nullptr;
     int sceneWidth = 1920;
     int sceneHeight = 1080;
     bool previewFrameShown = false;

@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/DrawBrushOverlay.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"

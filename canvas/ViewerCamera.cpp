@@ -2,7 +2,7 @@
 // of motion recording.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
@@ -21,7 +21,7 @@
 namespace {
 
 // The figure of the timeline frame that shows the edited clip on a segment.
-int clipHostFigureId(Director& director, int frame, int clipId) {
+int clipHostFigureId(Hub& director, int frame, int clipId) {
     if (clipId < 0)
         return -1;
     for (int layer = 0; layer < int(director.layers.size()); ++layer) {

@@ -2,7 +2,7 @@
 // Library-panel items are placed, images become image figures at the drop point.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/KeyEditService.h"
 #include "library/Library.h"
@@ -111,7 +111,7 @@ void Viewer::dropEvent(QDropEvent* event) {
             images.push_back(local);
     }
     if (!missing.isEmpty())
-        emit director->transientStatusMessage(
+        director->showTransientStatus(
             tr("Library file not found: %1").arg(missing.join(QStringLiteral(", "))), 6000);
     if (libraryAdded)
         QMessageBox::information(nullptr, tr("Library"),

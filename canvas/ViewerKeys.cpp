@@ -7,7 +7,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/TimelineCellService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "tools/PenTool.h"
 

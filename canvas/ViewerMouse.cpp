@@ -17,7 +17,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "rig/RigService.h"
 #include "stopmotion/MotionPathViewport.h"
@@ -33,7 +33,7 @@ namespace {
 
 // A double-click takes the selected segment's branch; on a figure picked by
 // its body, the branch of the segment under the click.
-bool selectBranchAtPickedSegment(Director& director) {
+bool selectBranchAtPickedSegment(Hub& director) {
     SelectionService& selection = director.selection();
     if (selection.selectedSegment < 0 && !selection.selectedFigureIds.empty())
         selection.selectedSegment = director.canvasInput().pickedSegmentId;
@@ -275,7 +275,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
                 update();
                 updateBrushCursor();
             } else {
-                emit director->transientStatusMessage(tr("This clip is locked."), 4000);
+                director->showTransientStatus(tr("This clip is locked."), 4000);
             }
             return;
         }

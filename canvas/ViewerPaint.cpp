@@ -20,7 +20,7 @@
 #include "core/motion/MotionService.h"
 #include "physics/PhysicsService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "core/frames/SceneState.h"
 #include "model/Figure.h"
@@ -41,7 +41,7 @@
 namespace {
 
 // The pen tool holds points of a path not yet committed.
-bool penPathUnfinished(const Director& director) {
+bool penPathUnfinished(const Hub& director) {
     if (director.tools().activeTool != 17)
         return false;
     const PenTool* pen = director.tools().penTool();
@@ -52,7 +52,7 @@ bool penPathUnfinished(const Director& director) {
 // place in the previous key through its place now to the next key, the pull
 // toward the key the drag goes to, and dots.
 void paintTweenGuide(Viewer& viewer, QPainter& target) {
-    const Director& director = *viewer.director;
+    const Hub& director = *viewer.director;
     const TweenDrag& drag = director.canvasInput().tweenDrag;
     if (director.tools().activeTool != 10 || !drag.tweenGuideShown)
         return;
@@ -88,7 +88,7 @@ QRectF sceneRectOf(int width, int height) {
 // The rubber band of a selection drag, the joints of the selected segments
 // for the handles to draw, and the rule of thirds.
 void paintToolOverlays(Viewer& viewer, QPainter& target) {
-    const Director& director = *viewer.director;
+    const Hub& director = *viewer.director;
     if (viewer.playingSnapshot)
         return;
     viewer.applyViewTransform(target, false);
@@ -158,7 +158,7 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
 
 // The live-physics diagnostics over the whole canvas.
 void paintDebugOverlay(Viewer& viewer, QPainter& target) {
-    const Director& director = *viewer.director;
+    const Hub& director = *viewer.director;
     if (!director.display().livePhysicsDebugOverlay)
         return;
     target.save();

@@ -5,7 +5,7 @@
 
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"

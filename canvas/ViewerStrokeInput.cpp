@@ -4,7 +4,7 @@
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"

@@ -65,38 +65,50 @@ Director* Director::instance() {
     return &director;
 }
 
+Hub* Hub::instance() {
+    return Director::instance();
+}
+
+Director& Hub::asDirector() {
+    return static_cast<Director&>(*this);
+}
+
+Hub::Hub()
+    : m_warningRunner(showOptionalWarningBox) {}
+
+Hub::~Hub() = default;
+
 Director::Director()
-    : QObject(nullptr)
-    , m_playback(std::make_unique<PlaybackService>(*this))
-    , m_display(std::make_unique<DisplayService>(*this))
-    , m_toolSettings(std::make_unique<ToolSettingsService>(*this))
-    , m_tools(std::make_unique<ToolService>(*this))
-    , m_selection(std::make_unique<SelectionService>(*this))
-    , m_frames(std::make_unique<FrameService>(*this))
-    , m_keys(std::make_unique<KeyEditService>(*this))
-    , m_sceneKeys(std::make_unique<SceneKeyService>(*this))
-    , m_keyDrags(std::make_unique<KeyDragService>(*this))
-    , m_timelineCells(std::make_unique<TimelineCellService>(*this))
-    , m_layerCommands(std::make_unique<LayerService>(*this))
-    , m_clipChanges(std::make_unique<ClipChangeService>(*this))
-    , m_canvasInput(std::make_unique<CanvasInputService>(*this))
-    , m_imageCommands(std::make_unique<ImageCommandService>(*this))
-    , m_figures(std::make_unique<FigureEditService>(*this))
-    , m_styles(std::make_unique<StyleService>(*this))
-    , m_clips(std::make_unique<ClipService>(*this))
-    , m_projectFiles(std::make_unique<ProjectFileService>(*this))
-    , m_sound(std::make_unique<SoundService>(*this))
-    , m_physics(std::make_unique<PhysicsService>(*this))
-    , m_rig(std::make_unique<RigService>(*this))
-    , m_morphs(std::make_unique<MorphService>(*this))
-    , m_lipSync(std::make_unique<LipSyncService>(*this))
-    , m_stopMotion(std::make_unique<StopMotionService>(*this))
-    , m_libraries(std::make_unique<LibraryService>(*this))
-    , m_motion(std::make_unique<MotionService>(*this))
-    , m_exports(std::make_unique<ImportExportService>(*this))
-    , m_markerCommands(std::make_unique<MarkerService>(*this))
-    , m_effects(std::make_unique<FxService>(*this))
-    , m_warningRunner(showOptionalWarningBox) {
+    : QObject(nullptr) {
+    m_playback = std::make_unique<PlaybackService>(*this);
+    m_display = std::make_unique<DisplayService>(*this);
+    m_toolSettings = std::make_unique<ToolSettingsService>(*this);
+    m_tools = std::make_unique<ToolService>(*this);
+    m_selection = std::make_unique<SelectionService>(*this);
+    m_frames = std::make_unique<FrameService>(*this);
+    m_keys = std::make_unique<KeyEditService>(*this);
+    m_sceneKeys = std::make_unique<SceneKeyService>(*this);
+    m_keyDrags = std::make_unique<KeyDragService>(*this);
+    m_timelineCells = std::make_unique<TimelineCellService>(*this);
+    m_layerCommands = std::make_unique<LayerService>(*this);
+    m_clipChanges = std::make_unique<ClipChangeService>(*this);
+    m_canvasInput = std::make_unique<CanvasInputService>(*this);
+    m_imageCommands = std::make_unique<ImageCommandService>(*this);
+    m_figures = std::make_unique<FigureEditService>(*this);
+    m_styles = std::make_unique<StyleService>(*this);
+    m_clips = std::make_unique<ClipService>(*this);
+    m_projectFiles = std::make_unique<ProjectFileService>(*this);
+    m_sound = std::make_unique<SoundService>(*this);
+    m_physics = std::make_unique<PhysicsService>(*this);
+    m_rig = std::make_unique<RigService>(*this);
+    m_morphs = std::make_unique<MorphService>(*this);
+    m_lipSync = std::make_unique<LipSyncService>(*this);
+    m_stopMotion = std::make_unique<StopMotionService>(*this);
+    m_libraries = std::make_unique<LibraryService>(*this);
+    m_motion = std::make_unique<MotionService>(*this);
+    m_exports = std::make_unique<ImportExportService>(*this);
+    m_markerCommands = std::make_unique<MarkerService>(*this);
+    m_effects = std::make_unique<FxService>(*this);
     resetProjectPalette();
     clearCacheFolder();
     utilities = &Utilities::instance();
@@ -138,7 +150,7 @@ Director::~Director() {
     brushAssetSources() = {};
 }
 
-void Director::clearGroupCache() {
+void Hub::clearGroupCache() {
     groupFrameCache.clear();
     ++groupsRevision;
 }
@@ -160,11 +172,11 @@ void Director::resetProjectPalette() {
     emit projectPaletteChanged();
 }
 
-void Director::setWarningRunner(OptionalWarningRunner runner) {
+void Hub::setWarningRunner(OptionalWarningRunner runner) {
     m_warningRunner = runner ? std::move(runner) : OptionalWarningRunner(showOptionalWarningBox);
 }
 
-void Director::showOptionalWarning(const QString& settingsKey, const QString& title,
+void Hub::showOptionalWarning(const QString& settingsKey, const QString& title,
                                    const QString& text) {
     // The choice lives in the settings file, so without a window there is no
     // one to ask and nowhere to keep the answer.

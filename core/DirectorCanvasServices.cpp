@@ -1,6 +1,6 @@
 // What the canvas asks of the Director beyond the frames: its floating
 // buttons' sessions, layer effects and the live state of a recording.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -102,8 +102,8 @@ bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int&
     return true;
 }
 
-void Director::showTransientStatus(QString text, int timeoutMs) {
-    emit transientStatusMessage(text, timeoutMs);
+void Hub::showTransientStatus(const QString& text, int timeoutMs) {
+    emit asDirector().transientStatusMessage(text, timeoutMs);
 }
 
 bool MotionService::homeSetRecently() const {

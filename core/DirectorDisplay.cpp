@@ -33,7 +33,7 @@ void DisplayService::dropOnionSkinsAndRepaint() {
     if (m_director.viewer)
         m_director.viewer->invalidateOnionSkins();
     m_director.updateViewer(false);
-    emit m_director.onionSkinSettingsChanged();
+    emit m_director.asDirector().onionSkinSettingsChanged();
 }
 
 void DisplayService::setNextOnionCount(int count) {
@@ -78,7 +78,7 @@ void DisplayService::setOnionCountsLinked(bool linked) {
             m_director.viewer->invalidateOnionSkins();
         m_director.updateViewer(false);
     }
-    emit m_director.onionSkinSettingsChanged();
+    emit m_director.asDirector().onionSkinSettingsChanged();
 }
 
 void DisplayService::setOnionNextTint(const QColor& color) {
@@ -113,7 +113,7 @@ void DisplayService::setOnionOpacityLinked(bool linked) {
     if (m_director.mainWindow)
         m_director.mainWindow->settings().updateSettingBool(
             QStringLiteral("viewer/onionopacitylinked"), linked);
-    emit m_director.onionSkinSettingsChanged();
+    emit m_director.asDirector().onionSkinSettingsChanged();
 }
 
 void DisplayService::setOnionSkinColorMode(int mode) {

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
@@ -7,7 +7,7 @@
 #include "geometry/Utilities.h"
 #include "model/Frame.h"
 
-void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
+void Hub::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection) {
     FigureBuildServices services;
     services.utilities = utilities;
     services.selectedSegmentId = selection().selectedSegment;
@@ -25,7 +25,7 @@ void Director::buildFigure(Frame& frame, int layerIndex, int figureId, bool belo
     ::buildFigure(frame, layerIndex, figureId, belowSelection, services);
 }
 
-void Director::buildFigureUnionPath(Frame& frame, int layerIndex, int figureId) {
+void Hub::buildFigureUnionPath(Frame& frame, int layerIndex, int figureId) {
     Q_UNUSED(layerIndex);
     Figure* figure = frame.findFigure(figureId);
     if (!figure || !figure->filled)

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/ImportExportService.h"
 #include "core/UnavailableCommand.h"

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "stopmotion/StopMotionService.h"
 
 void StopMotionService::refreshLinkedImageCache() {

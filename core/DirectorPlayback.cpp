@@ -85,8 +85,8 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
     m_director.onionSkinsAfterMove(settled, stepping);
     m_director.updateViewer(false);
     m_director.updateProperties();
-    emit m_director.propTweenStateUpdated(false, 0);
-    emit m_director.tweenStateUpdated(
+    emit m_director.asDirector().propTweenStateUpdated(false, 0);
+    emit m_director.asDirector().tweenStateUpdated(
         m_director.frames().getTweenFrameCount(key, m_director.currentLayer),
         m_director.frames().getKeyTweenType(key, m_director.currentLayer), stepAmount);
 }
@@ -117,7 +117,7 @@ void PlaybackService::togglePlay() {
     };
 
     playing = !playing;
-    emit m_director.playbackFpsUpdated(0.0, m_director.fps, playing);
+    emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, playing);
     if (playing && m_director.physics().liveDynamicsTimer)
         m_director.physics().liveDynamicsTimer->stop();
 
@@ -159,7 +159,7 @@ void PlaybackService::togglePlay() {
         if (m_director.viewer)
             m_director.viewer->invalidateOnionSkins();
         playing = false;
-        emit m_director.playbackFpsUpdated(0.0, m_director.fps, false);
+        emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
         if (m_director.physics().liveDynamicsOn)
             m_director.physics().resetLiveDynamics();
         syncLiveDynamicsTimer();
@@ -188,7 +188,7 @@ void PlaybackService::togglePlay() {
             // Nothing to show: playback ends at once instead of leaving the
             // playing flag on, which would hold back saving indefinitely.
             playing = false;
-            emit m_director.playbackFpsUpdated(0.0, m_director.fps, false);
+            emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
             syncLiveDynamicsTimer();
         }
     }
@@ -320,7 +320,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
 void PlaybackService::reportPlaybackRate(QElapsedTimer& reportTimer) {
     if (reportTimer.elapsed() < reportIntervalMs)
         return;
-    emit m_director.playbackFpsUpdated(measuredFps, m_director.fps, true);
+    emit m_director.asDirector().playbackFpsUpdated(measuredFps, m_director.fps, true);
     reportTimer.restart();
 }
 
@@ -391,7 +391,7 @@ void PlaybackService::shortPlay() {
 
 void PlaybackService::stopPlaying() {
     playing = false;
-    emit m_director.playbackFpsUpdated(0.0, m_director.fps, false);
+    emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
     if (m_director.physics().liveDynamicsOn)
         m_director.physics().resetLiveDynamics();
     syncLiveDynamicsTimer();

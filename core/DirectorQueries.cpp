@@ -72,7 +72,7 @@ int FrameService::getSegmentType(int frame, int figureId, int segmentId) const {
     return segment.type;
 }
 
-QRectF Director::getSceneRect() const {
+QRectF Hub::getSceneRect() const {
     const double w = viewer ? viewer->sceneWidth : sceneWidth;
     const double h = viewer ? viewer->sceneHeight : sceneHeight;
     return QRectF(-w / 2.0, -h / 2.0, w, h);

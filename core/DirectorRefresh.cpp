@@ -33,7 +33,7 @@ QString twoDigits(int value) {
 
 } // namespace
 
-void Director::markModified() {
+void Hub::markModified() {
     frames().invalidateCaches();
     if (physics().livePhysicsOn) {
         if (canvasInput().canvasDragActive) {
@@ -52,11 +52,11 @@ void Director::markModified() {
     ++editCount;
     if (!modified) {
         modified = true;
-        emit updateTitle();
+        emit asDirector().updateTitle();
     }
 }
 
-void Director::updateViewer(bool interactive) {
+void Hub::updateViewer(bool interactive) {
     const bool layerValid = currentLayer >= 0 && currentLayer < int(layers.size());
     if (!layerValid || layers[currentLayer].frames.empty()) {
         playback().currentKey = 0;
@@ -89,7 +89,7 @@ void Director::updateViewer(bool interactive) {
         advancedTimeline->refresh();
 }
 
-void Director::updateThumbnail(int frame) {
+void Hub::updateThumbnail(int frame) {
     if (currentLayer >= 0 && currentLayer < int(layers.size()) &&
         !layers[currentLayer].frames.contains(frame))
         frame = frames().keyAtIndex(currentLayer, frame);
@@ -100,7 +100,7 @@ void Director::updateThumbnail(int frame) {
         frameViewer->update();
 }
 
-void Director::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
+void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     if (renderedFramesChanged)
         frames().invalidateCaches();
     markModified();
@@ -111,14 +111,14 @@ void Director::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     updateProperties();
 }
 
-void Director::refreshWhileDragging() {
+void Hub::refreshWhileDragging() {
     markModified();
     updateViewer(true);
     if (advancedTimeline)
         advancedTimeline->update();
 }
 
-void Director::updateTopBar() {
+void Hub::updateTopBar() {
     if (topBar)
         topBar->beginBatchUpdate();
     playback().syncCurrentKeyFromPlayhead();
@@ -144,7 +144,7 @@ void Director::updateTopBar() {
         topBar->endBatchUpdate();
 }
 
-void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
+void Hub::updateTopBarRows(const Frame& frame, bool stopMotion) {
     if (!topBar)
         return;
     const int tool = tools().activeTool;
@@ -173,7 +173,7 @@ void Director::updateTopBarRows(const Frame& frame, bool stopMotion) {
         topBar->hideAllToolOptions();
 }
 
-const Figure* Director::firstSelectedFigureIn(const Frame& frame) const {
+const Figure* Hub::firstSelectedFigureIn(const Frame& frame) const {
     for (const int id : selection().selectedFigureIds) {
         if (const Figure* figure = frame.findFigure(id))
             return figure;
@@ -181,7 +181,7 @@ const Figure* Director::firstSelectedFigureIn(const Frame& frame) const {
     return nullptr;
 }
 
-void Director::updateMoveBox(const Frame& frame) {
+void Hub::updateMoveBox(const Frame& frame) {
     if (!properties)
         return;
     const Figure* figure = firstSelectedFigureIn(frame);
@@ -203,7 +203,7 @@ void Director::updateMoveBox(const Frame& frame) {
     }
 }
 
-void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
+void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
     if (playback().playing)
         return;
     playback().scrubbing = !settled;
@@ -247,7 +247,7 @@ void Director::setPlayheadFrame(int frame, bool settled, bool stepping) {
     updateFrameText();
 }
 
-void Director::refreshPastLayerEnd(bool settled, bool stepping) {
+void Hub::refreshPastLayerEnd(bool settled, bool stepping) {
     playback().displayedFrame = playback().playhead;
     if (advancedTimeline) {
         advancedTimeline->refresh();
@@ -257,7 +257,7 @@ void Director::refreshPastLayerEnd(bool settled, bool stepping) {
     updateViewer(false);
 }
 
-void Director::onionSkinsAfterMove(bool settled, bool stepping) {
+void Hub::onionSkinsAfterMove(bool settled, bool stepping) {
     if (!viewer)
         return;
     // Scrubbing drops the onion skins; stepping renders them once it pauses.
@@ -269,7 +269,7 @@ void Director::onionSkinsAfterMove(bool settled, bool stepping) {
         viewer->markViewSettled();
 }
 
-void Director::showPlaybackFrame(int frame) {
+void Hub::showPlaybackFrame(int frame) {
     playback().displayedFrame = frame;
     playback().playhead = frame;
     stopMotion().updateCaptureImageCache();
@@ -294,7 +294,7 @@ void Director::showPlaybackFrame(int frame) {
         advancedTimeline->followPlayhead();
 }
 
-void Director::validateSelection() {
+void Hub::validateSelection() {
     if (selection().selectedFigureIds.empty())
         return;
     // Only a lookup: creating the missing key here would add a frame that
@@ -306,35 +306,35 @@ void Director::validateSelection() {
     updateProperties();
 }
 
-bool Director::viewerBusy() {
-    const Director* director = instance();
+bool Hub::viewerBusy() {
+    const Hub* director = instance();
     return !director->viewer || director->viewer->showsEffects();
 }
 
-void Director::warnBoneToolSegment() {
-    emit transientStatusMessage(tr("Select an image or clip segment to use the Bone tool."), 4000);
-    showOptionalWarning(QStringLiteral("warnings/bonetoolsegment"), tr("Bone Tool"),
-                        tr("Select an image or clip segment before using the Bone tool."));
+void Hub::warnBoneToolSegment() {
+    emit asDirector().transientStatusMessage(Director::tr("Select an image or clip segment to use the Bone tool."), 4000);
+    showOptionalWarning(QStringLiteral("warnings/bonetoolsegment"), Director::tr("Bone Tool"),
+                        Director::tr("Select an image or clip segment before using the Bone tool."));
 }
 
-void Director::warnMorphTopologyBlocked() {
+void Hub::warnMorphTopologyBlocked() {
     showOptionalWarning(
         QStringLiteral("warnings/morphtopologyblocked"),
-        tr("Can't Add or Erase Strokes on a Morph"),
-        tr("A morph is a reshape of the drawing that's already there, so adding or erasing "
+        Director::tr("Can't Add or Erase Strokes on a Morph"),
+        Director::tr("A morph is a reshape of the drawing that's already there, so adding or erasing "
            "strokes isn't available while a slider is off rest.\n\nReturn every morph to 0 to "
            "edit the drawing, or %1 a stroke with Draw or Blob to replace it.")
-            .arg(tr("Ctrl-click")));
+            .arg(Director::tr("Ctrl-click")));
 }
 
-void Director::warnTweenActionBlocked() {
+void Hub::warnTweenActionBlocked() {
     showOptionalWarning(QStringLiteral("warnings/tweenactionblocked"),
-                        tr("Can't Edit on a Tween Frame"),
-                        tr("This action isn't available while the playhead is on a tween "
+                        Director::tr("Can't Edit on a Tween Frame"),
+                        Director::tr("This action isn't available while the playhead is on a tween "
                            "frame.\nNavigate to a keyframe to make changes."));
 }
 
-void Director::updateFrameText() {
+void Hub::updateFrameText() {
     const int total = std::max(frames().getMaxFrameCount(), 0);
     const int shown = total == 0 ? 0 : std::clamp(playback().playhead, 0, total - 1) + 1;
     const int rate = validFrameRate(fps);
@@ -348,7 +348,7 @@ void Director::updateFrameText() {
             QStringLiteral("Figure %1 Selected   |  ").arg(selection().selectedFigureIds.front());
     else if (selection().selectedFigureIds.size() > 1)
         selectionText = QStringLiteral("Multiple Figures Selected   |  ");
-    emit frameTextUpdated(selectionText +
+    emit asDirector().frameTextUpdated(selectionText +
                           QStringLiteral("Layer:  %1  |  Frame: %2 of %3  |  ")
                               .arg(currentLayer + 1)
                               .arg(shown)

@@ -282,10 +282,10 @@ void CanvasInputService::clearInkPlacementSources() {
     inkPlacementCapture = InkPlacementCapture();
 }
 
-int Director::defaultInterpolation() const {
+int Hub::defaultInterpolation() const {
     return readDefaultInterpolation(frames().settingsStore());
 }
 
-GradientData Director::defaultCanvasBackground() const {
+GradientData Hub::defaultCanvasBackground() const {
     return readDefaultCanvasBackground(frames().settingsStore());
 }

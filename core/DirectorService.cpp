@@ -1,5 +1,5 @@
 #include "core/DirectorService.h"
 
-DirectorService::DirectorService(Director& director)
+DirectorService::DirectorService(Hub& director)
     : QObject(nullptr)
     , m_director(director) {}

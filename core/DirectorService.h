@@ -2,7 +2,7 @@
 
 #include "core/DirectorTypes.h"
 
-class Director;
+class Hub;
 
 // A part of the Director's work with the state it owns. It reaches the
 // scene and the other services through the Director it was made for.
@@ -10,8 +10,8 @@ class DirectorService : public QObject {
     Q_OBJECT
 
 public:
-    explicit DirectorService(Director& director);
+    explicit DirectorService(Hub& director);
 
 protected:
-    Director& m_director;
+    Hub& m_director;
 };

@@ -182,7 +182,7 @@ void Director::loadToolOptions() {
         toolSettings().starIndent = within(*indent, 0.0, 90.0) ? *indent : 62.0;
 }
 
-void Director::setActionChecked(const QString& id, bool checked) {
+void Hub::setActionChecked(const QString& id, bool checked) {
     QAction* action = Commands::instance()->find(id);
     if (action && action->isChecked() != checked)
         action->setChecked(checked);

@@ -28,7 +28,7 @@ int drawingOptionSlot(int tool) {
     return tool == blobTool ? BlobSlot : tool == pencilTool ? PencilSlot : DrawSlot;
 }
 
-void refreshBrushCursor(Director& director) {
+void refreshBrushCursor(Hub& director) {
     if (director.viewer)
         director.viewer->updateBrushCursor();
 }
@@ -48,7 +48,7 @@ double finiteOr(double value, double fallback) {
 }
 
 // Writes one option key unless a slider is still being dragged.
-void persistOption(Director& director, const char* key, const QVariant& value, bool dragging) {
+void persistOption(Hub& director, const char* key, const QVariant& value, bool dragging) {
     if (dragging || !director.mainWindow)
         return;
     SettingsStore& store = director.mainWindow->settings();
@@ -149,7 +149,7 @@ void ToolSettingsService::topBarDrawBehindChanged(bool value) {
 
 void ToolSettingsService::topBarBrushTextureChanged(StrokeBrushSettings brush) {
     brush.brushIndex = std::max(brush.brushIndex, 0);
-    m_director.setStrokeBrushPreset(brush);
+    m_director.asDirector().setStrokeBrushPreset(brush);
     const int tool = m_director.tools().activeTool;
     const int slot = toolColorSlotIndex(tool);
     // The fill and bucket tools draw no strokes of their own: the draw tool's brush.

@@ -307,7 +307,7 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
         const QColor current = activeToolColorSlot().color;
         if (current.isValid())
             picked.setAlpha(current.alpha());
-        emit m_director.drawColorChanged(picked);
+        emit m_director.asDirector().drawColorChanged(picked);
         return;
     }
     case 5: {
@@ -329,12 +329,12 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
         if (paint.firstColor().isValid())
             picked.setAlpha(paint.firstColor().alpha());
         paint.setColor(picked);
-        emit m_director.polyfillGradientChanged(paint);
+        emit m_director.asDirector().polyfillGradientChanged(paint);
         return;
     }
     case 11:
     case 13:
-        emit m_director.drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
+        emit m_director.asDirector().drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
         if (m_director.topBar)
             m_director.topBar->refreshColorSwatches();
         return;
@@ -345,7 +345,7 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
 
 namespace {
 
-int activeSlotIndex(const Director& director) {
+int activeSlotIndex(const Hub& director) {
     return ToolSettingsService::toolColorSlotIndex(director.tools().activeTool);
 }
 

@@ -74,7 +74,7 @@ bool keepsMultiStrokeSession(int toolId) {
 
 // The key a stroke selection refers to: the one owning the playhead on the
 // current layer, else the current key.
-const Frame* strokeSelectionFrame(const Director& director) {
+const Frame* strokeSelectionFrame(const Hub& director) {
     const int owner =
         director.frames()
             .findKeyForFrame(director.playback().playhead, director.currentLayer, true)
@@ -91,7 +91,7 @@ void ToolService::setActiveTool(int tool) {
         m_director.mainWindow->cancelTemporaryPan();
     if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Add a clip before drawing or creating segments."), 4000);
         tool = 0;
     }
@@ -116,7 +116,7 @@ void ToolService::setActiveTool(int tool) {
         const bool wasActive = m_director.canvasInput().multiStrokeSession.isActive();
         m_director.canvasInput().multiStrokeSession = MultiStrokeBuildSession();
         if (wasActive)
-            emit m_director.multiStrokeBuildSessionChanged();
+            emit m_director.asDirector().multiStrokeBuildSessionChanged();
     }
     m_director.canvasInput().clearDrawingStrokeEditTarget();
     m_director.canvasInput().clearDrawingStrokeEditAnchor();
@@ -131,7 +131,7 @@ void ToolService::setActiveTool(int tool) {
     m_director.updateViewer(true);
     m_director.updateProperties();
     if (m_director.clips().characterWorkspaceActive)
-        emit m_director.characterWorkspaceChanged();
+        emit m_director.asDirector().characterWorkspaceChanged();
 }
 
 void ToolService::cancel(bool) {
@@ -153,7 +153,7 @@ void ToolService::cancel(bool) {
     }
 
     if (m_director.figures().unlinkActiveSegment()) {
-        emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
+        m_director.showTransientStatus(tr("Segments unlinked."), 4000);
         m_director.updateViewer(false);
     }
 
@@ -165,7 +165,7 @@ void ToolService::cancel(bool) {
     if (m_director.physics().liveDynamicsOn) {
         m_director.physics().stopLiveDynamics();
         m_director.updateViewer(false);
-        emit m_director.transientStatusMessage(tr("Live dynamics preview off."), 4000);
+        m_director.showTransientStatus(tr("Live dynamics preview off."), 4000);
     }
 }
 

@@ -16,8 +16,8 @@
 
 #include <QMessageBox>
 
-DirectorUtilitiesHost::DirectorUtilitiesHost(Director& director, Utilities& utilities)
-    : QObject(&director)
+DirectorUtilitiesHost::DirectorUtilitiesHost(Hub& director, Utilities& utilities)
+    : QObject(&director.asDirector())
     , m_director(director)
     , m_utilities(utilities) {
     m_utilities.setHost(this);

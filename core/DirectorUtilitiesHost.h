@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class Director;
+class Hub;
 class Utilities;
 
 // The Director as the figure utilities see it. Installs itself in the
@@ -14,7 +14,7 @@ class Utilities;
 // when it goes.
 class DirectorUtilitiesHost : public QObject, public UtilitiesHost {
 public:
-    DirectorUtilitiesHost(Director& director, Utilities& utilities);
+    DirectorUtilitiesHost(Hub& director, Utilities& utilities);
     ~DirectorUtilitiesHost() override;
 
     Frame* currentKeyFrame() override;
@@ -46,6 +46,6 @@ public:
 
 private:
     RefusalRunner m_refusalRunner;
-    Director& m_director;
+    Hub& m_director;
     Utilities& m_utilities;
 };

@@ -1,8 +1,8 @@
 #include "core/DisplayService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-DisplayService::DisplayService(Director& director)
+DisplayService::DisplayService(Hub& director)
     : DirectorService(director) {}
 
 DisplayService::~DisplayService() = default;

@@ -7,7 +7,7 @@ class DisplayService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit DisplayService(Director& director);
+    explicit DisplayService(Hub& director);
     ~DisplayService() override;
 
     // ---- Display and onion-skin settings -----------------------------------------------------

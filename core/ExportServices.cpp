@@ -2,7 +2,7 @@
 #include "core/ExportServices.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ImportExportService.h"
 
 QString withExportErrorDetails(const Viewer& viewer, const QString& message) {

@@ -1,6 +1,6 @@
 #include "core/ImportExportService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "panels/ImportScenePopup.h"
 #include "widgets/NumericLineEdit.h"
 
@@ -25,7 +25,7 @@ bool askImportChoice(int lastFrame, int& frame, int& importTo) {
 
 } // namespace
 
-ImportExportService::ImportExportService(Director& director)
+ImportExportService::ImportExportService(Hub& director)
     : DirectorService(director)
     , m_fileRunner(askProjectFile)
     , m_importChoiceRunner(askImportChoice) {}

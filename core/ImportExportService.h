@@ -9,7 +9,7 @@ class ImportExportService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ImportExportService(Director& director);
+    explicit ImportExportService(Hub& director);
     ~ImportExportService() override;
 
     void loadSequenceFrameImages(int frame);

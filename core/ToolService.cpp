@@ -1,10 +1,10 @@
 #include "core/ToolService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
 
-ToolService::ToolService(Director& director)
+ToolService::ToolService(Hub& director)
     : DirectorService(director) {}
 
 ToolService::~ToolService() = default;

@@ -10,7 +10,7 @@ class ToolService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ToolService(Director& director);
+    explicit ToolService(Hub& director);
     ~ToolService() override;
 
     // ---- Tool switching and the selected drawing stroke --------------------------------------

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-ToolSettingsService::ToolSettingsService(Director& director)
+ToolSettingsService::ToolSettingsService(Hub& director)
     : DirectorService(director) {
     // A colour picked from the canvas becomes the active tool's colour.
-    connect(&director, &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
-    connect(&director, &Director::drawFillPaintChanged, this,
+    connect(&director.asDirector(), &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
+    connect(&director.asDirector(), &Director::drawFillPaintChanged, this,
             &ToolSettingsService::drawFillPaintChanged);
-    connect(&director, &Director::polyfillGradientChanged, this,
+    connect(&director.asDirector(), &Director::polyfillGradientChanged, this,
             &ToolSettingsService::polyfillGradientChanged);
 }
 

@@ -8,7 +8,7 @@ class ToolSettingsService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ToolSettingsService(Director& director);
+    explicit ToolSettingsService(Hub& director);
     ~ToolSettingsService() override;
 
     // ---- Drawing-tool settings ---------------------------------------------------------------

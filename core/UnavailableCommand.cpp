@@ -1,10 +1,10 @@
 #include "core/UnavailableCommand.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include <QCoreApplication>
 
-void reportUnavailableCommand(Director& director, const QString& command) {
+void reportUnavailableCommand(Hub& director, const QString& command) {
     director.showTransientStatus(
         QCoreApplication::translate("Director", "%1 is not available in this version.")
             .arg(command),

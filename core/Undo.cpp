@@ -1,6 +1,6 @@
 #include "core/Undo.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -17,7 +17,7 @@ Undo* Undo::instance() {
 
 Undo::Undo()
     : QObject(nullptr)
-    , m_director(Director::instance()) {}
+    , m_director(Hub::instance()) {}
 
 void Undo::pushUndo(UndoItem item) {
     ++m_revision;
@@ -553,7 +553,7 @@ void Undo::refreshAfterRestore() {
 
 void Undo::undoIt() {
     for (;;) {
-        Director& director = *m_director;
+        Hub& director = *m_director;
         if (director.morphs().morphSessionOpen &&
             int(m_undoStack.size()) <= director.morphs().morphSessionUndoMark)
             director.morphs().commitMorphSession();

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-class Director;
+class Hub;
 
 // What an undo entry restores. Code 2 is not assigned.
 enum UndoKind {
@@ -62,7 +62,7 @@ struct UndoItem {
     // Writes the before-state (undo) or the after-state (redo) back into the
     // Director. Entries whose layer index no longer names a layer leave the
     // layers alone.
-    void restore(Director& director, bool undo) const;
+    void restore(Hub& director, bool undo) const;
 
     Frame frameBefore;
     Frame frameAfter;

@@ -1,7 +1,7 @@
 #include "core/ToolService.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
 #include "core/clips/ClipService.h"
@@ -21,29 +21,29 @@
 
 namespace {
 
-bool layerExists(const Director& director, int layerIndex) {
+bool layerExists(const Hub& director, int layerIndex) {
     return layerIndex >= 0 && layerIndex < int(director.layers.size());
 }
 
 // Puts a frame at a key of a layer, creating the key when it is absent.
-void putFrame(Director& director, int layerIndex, int key, const Frame& frame) {
+void putFrame(Hub& director, int layerIndex, int key, const Frame& frame) {
     if (layerExists(director, layerIndex))
         director.layers[std::size_t(layerIndex)].frames[key] = frame;
 }
 
-void dropKey(Director& director, int layerIndex, int key) {
+void dropKey(Hub& director, int layerIndex, int key) {
     if (layerExists(director, layerIndex))
         director.layers[std::size_t(layerIndex)].frames.erase(key);
     director.thumbnails.erase(key);
 }
 
-void dropOnionSkins(Director& director) {
+void dropOnionSkins(Hub& director) {
     if (director.viewer)
         director.viewer->invalidateOnionSkins();
 }
 
 // After the layer list changed: no selection, fresh caches and views.
-void refreshLayers(Director& director) {
+void refreshLayers(Hub& director) {
     director.selection().selectedFigureIds.clear();
     director.selection().selectedSegmentPairs.clear();
     director.selection().selectedPolyfill = -1;
@@ -57,31 +57,31 @@ void refreshLayers(Director& director) {
     director.updateViewer(false);
 }
 
-void moveStopMotionCamera(Director& director, int frame) {
+void moveStopMotionCamera(Hub& director, int frame) {
     StopMotionSession::instance()->setCameraAt(frame);
     StopMotionHost::instance()->cameraAt = frame;
     director.setPlayheadFrame(frame, true, false);
 }
 
-void resizeFrameStrip(Director& director) {
+void resizeFrameStrip(Hub& director) {
     if (director.frameViewer)
         director.frameViewer->updateStripWidth();
 }
 
-void scrollFrameStrip(Director& director, int layerIndex, int key) {
+void scrollFrameStrip(Hub& director, int layerIndex, int key) {
     if (director.frameViewer)
         director.frameViewer->scrollToFrame(director.frames().keyIndexOf(layerIndex, key));
 }
 
 // Keeps the figure and segment selection only while it exists in the frame.
-void dropStaleSelection(Director& director, int layerIndex, int key) {
+void dropStaleSelection(Hub& director, int layerIndex, int key) {
     if (!director.selection().selectionFitsKey(keyAt(director.layers, layerIndex, key))) {
         director.selection().selectedFigureIds.clear();
         director.selection().selectedSegment = -1;
     }
 }
 
-void putFrames(Director& director, int layerIndex, const std::vector<int>& keys,
+void putFrames(Hub& director, int layerIndex, const std::vector<int>& keys,
                const std::vector<Frame>& frames) {
     const std::size_t n = std::min(keys.size(), frames.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -91,7 +91,7 @@ void putFrames(Director& director, int layerIndex, const std::vector<int>& keys,
     }
 }
 
-void restoreImagesAndClips(Director& director, const UndoItem& item, bool undo) {
+void restoreImagesAndClips(Hub& director, const UndoItem& item, bool undo) {
     const std::vector<Image>& images = undo ? item.imagesBefore : item.imagesAfter;
     if (!images.empty()) {
         director.images = images;
@@ -107,7 +107,7 @@ void restoreImagesAndClips(Director& director, const UndoItem& item, bool undo) 
     }
 }
 
-void restoreFrameEdit(Director& director, const UndoItem& item, bool undo) {
+void restoreFrameEdit(Hub& director, const UndoItem& item, bool undo) {
     putFrame(director, item.layerIndex, item.frameKey, undo ? item.frameBefore : item.frameAfter);
     director.frames().invalidateFrameCaches(item.frameKey);
     putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
@@ -122,7 +122,7 @@ void restoreFrameEdit(Director& director, const UndoItem& item, bool undo) {
 }
 
 // Undo takes the added figure out by its id; redo puts it back at its index.
-void restoreFigureInsert(Director& director, const UndoItem& item, bool undo) {
+void restoreFigureInsert(Hub& director, const UndoItem& item, bool undo) {
     Frame* key = keyAt(director.layers, item.layerIndex, item.frameKey);
     if (key && !item.frameAfter.figures.empty()) {
         const Figure& added = item.frameAfter.figures.front();
@@ -139,7 +139,7 @@ void restoreFigureInsert(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
+void restoreFrameInsert(Hub& director, const UndoItem& item, bool undo) {
     director.frames().invalidateCaches();
     if (undo) {
         dropKey(director, item.layerIndex, item.frameKey);
@@ -173,7 +173,7 @@ void restoreFrameInsert(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restoreKeyMove(Director& director, const UndoItem& item, bool undo) {
+void restoreKeyMove(Hub& director, const UndoItem& item, bool undo) {
     if (!layerExists(director, item.layerIndex))
         return;
     director.currentLayer = item.layerIndex;
@@ -191,7 +191,7 @@ void restoreKeyMove(Director& director, const UndoItem& item, bool undo) {
     director.frames().moveSelectedKeysTo(to, false);
 }
 
-void restoreFrameRange(Director& director, const UndoItem& item, bool undo) {
+void restoreFrameRange(Hub& director, const UndoItem& item, bool undo) {
     director.frames().invalidateCaches();
     if (undo) {
         for (const int key : item.extraKeys)
@@ -205,7 +205,7 @@ void restoreFrameRange(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restorePropKeyMove(Director& director, const UndoItem& item, bool undo) {
+void restorePropKeyMove(Hub& director, const UndoItem& item, bool undo) {
     director.propKeyframes.setKeysAt(item.posA, undo ? item.snapshotABefore : item.snapshotAAfter);
     director.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
     director.frames().invalidateFrameCaches(item.posA);
@@ -214,7 +214,7 @@ void restorePropKeyMove(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restoreFramesEdit(Director& director, const UndoItem& item, bool undo) {
+void restoreFramesEdit(Hub& director, const UndoItem& item, bool undo) {
     // A selected stroke stays selected by its id, even when the restored
     // frames rebuilt the stroke lists.
     int strokeSegment = -1;
@@ -244,7 +244,7 @@ void restoreFramesEdit(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restorePropKeyframes(Director& director, const UndoItem& item, bool undo) {
+void restorePropKeyframes(Hub& director, const UndoItem& item, bool undo) {
     const auto& snapshots = undo ? item.propSnapshotsBefore : item.propSnapshotsAfter;
     const std::size_t n = std::min(item.propKeys.size(), snapshots.size());
     for (std::size_t i = 0; i < n; ++i) {
@@ -262,7 +262,7 @@ void restorePropKeyframes(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restoreMarkers(Director& director, const UndoItem& item, bool undo) {
+void restoreMarkers(Hub& director, const UndoItem& item, bool undo) {
     const auto& colors = undo ? item.markerColorsBefore : item.markerColorsAfter;
     for (std::size_t i = 0; i < item.markerFrames.size(); ++i) {
         const int frame = item.markerFrames[i];
@@ -275,7 +275,7 @@ void restoreMarkers(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void restoreTimelineEdit(Director& director, const UndoItem& item, bool undo) {
+void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
     director.frames().invalidateCaches();
     const std::vector<int>& keys = undo ? item.extraKeys : item.keys;
     const std::vector<Frame>& frames = undo ? item.extraFrames : item.framesAfter;
@@ -306,13 +306,13 @@ void restoreTimelineEdit(Director& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
-void insertLayer(Director& director, const Layer& layer, int layerIndex) {
+void insertLayer(Hub& director, const Layer& layer, int layerIndex) {
     const int index = std::clamp(layerIndex, 0, int(director.layers.size()));
     director.layers.insert(director.layers.begin() + index, layer);
 }
 
 // Erases a layer and keeps the current layer inside the list.
-void eraseLayer(Director& director, int layerIndex) {
+void eraseLayer(Hub& director, int layerIndex) {
     if (!layerExists(director, layerIndex))
         return;
     director.layers.erase(director.layers.begin() + layerIndex);
@@ -324,11 +324,11 @@ void eraseLayer(Director& director, int layerIndex) {
     refreshLayers(director);
 }
 
-void restoreCurrentLayer(Director& director, int layerIndex) {
+void restoreCurrentLayer(Hub& director, int layerIndex) {
     director.currentLayer = std::clamp(layerIndex, 0, std::max(int(director.layers.size()) - 1, 0));
 }
 
-void restoreLayerFx(Director& director, const UndoItem& item, bool undo) {
+void restoreLayerFx(Hub& director, const UndoItem& item, bool undo) {
     if (!layerExists(director, item.layerIndex))
         return;
     Layer& layer = director.layers[std::size_t(item.layerIndex)];
@@ -344,7 +344,7 @@ void restoreLayerFx(Director& director, const UndoItem& item, bool undo) {
 
 } // namespace
 
-void UndoItem::restore(Director& director, bool undo) const {
+void UndoItem::restore(Hub& director, bool undo) const {
     restoreImagesAndClips(director, *this, undo);
     switch (kind) {
     case FrameEditUndo:

@@ -3,7 +3,7 @@
 #include "fx/FxService.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"

@@ -25,7 +25,7 @@ template <typename Stack> bool inStack(const Stack& stack, int index) {
 
 } // namespace
 
-FxService::FxService(Director& director)
+FxService::FxService(Hub& director)
     : DirectorService(director) {}
 
 FxService::~FxService() = default;
@@ -374,7 +374,7 @@ void FxService::setSelectedFigureFx(int stackIndex) {
         return;
     m_selectedFxIndex = index;
     m_selectedFxFigureId = figureId;
-    emit m_director.selectedFigureFxChanged(index);
+    emit m_director.asDirector().selectedFigureFxChanged(index);
     m_director.updateViewer(false);
 }
 

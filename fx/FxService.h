@@ -27,7 +27,7 @@ class FxService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit FxService(Director& director);
+    explicit FxService(Hub& director);
     ~FxService() override;
 
     // ---- Stacks at the playhead ----------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include "fx/FxService.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-void refreshAfterFxKeyEdit(Director& director) {
+void refreshAfterFxKeyEdit(Hub& director) {
     director.frames().invalidateCaches();
     director.markModified();
     if (director.viewer)
@@ -41,14 +41,14 @@ struct KeyEdit {
     int to = -1;
 };
 
-int selectedCellFrameOrPlayhead(const Director& director) {
+int selectedCellFrameOrPlayhead(const Hub& director) {
     const int frame = director.selection().timelineSelection.frame;
     return frame >= 0 ? frame : director.playback().playhead;
 }
 
 // Erases one scene-track key at the frame as a prop-keyframe undo step.
 template <typename Has, typename Remove>
-void clearPropKeyAt(Director& director, int frame, Has has, Remove remove) {
+void clearPropKeyAt(Hub& director, int frame, Has has, Remove remove) {
     PropKeyframes& tracks = director.propKeyframes;
     if (!(tracks.*has)(frame))
         return;

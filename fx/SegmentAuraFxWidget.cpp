@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/handles/EffectHandles.h"
 #include "color/ColorPickerPopup.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/AuraChain.h"
@@ -22,7 +22,7 @@ enum Style { Charge = 0, Lightning = 1, Shoot = 2, ChargeAndLightning = 3 };
 // The figure the card edits: the selected one in the current layer's key at
 // the first selected frame (the playhead without one); null when none.
 const Figure* editedFigure() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const int figureId = director->effects().firstSelectedFigureId();
     if (!director->isValidLayer(director->currentLayer) || figureId < 0)
         return nullptr;
@@ -248,7 +248,7 @@ void SegmentAuraFxWidget::pinShootTarget() {
 }
 
 void SegmentAuraFxWidget::startSegmentPick() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     Viewer* viewer = director->viewer;
     if (!viewer)
         return;

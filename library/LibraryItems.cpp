@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -32,7 +32,7 @@ template <typename Visit> void forEachSegment(const std::vector<Layer>& layers, 
 
 // The gathered clips grow by every clip their frames show, to any depth;
 // the image groups and images follow what the frames and the clips use.
-void gatherItemContent(const Director& director, const std::vector<Frame>& frames,
+void gatherItemContent(const Hub& director, const std::vector<Frame>& frames,
                        std::vector<Group>& clips, std::vector<ImageGroup>& groups,
                        std::vector<Image>& images) {
     std::set<int> clipIds;

@@ -1,12 +1,12 @@
 #include "library/LibraryService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "library/ItemNameDialog.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-LibraryService::LibraryService(Director& director)
+LibraryService::LibraryService(Hub& director)
     : DirectorService(director)
     , m_nameRunner(askItemName) {}
 

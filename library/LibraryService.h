@@ -9,7 +9,7 @@ class LibraryService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit LibraryService(Director& director);
+    explicit LibraryService(Hub& director);
     ~LibraryService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------

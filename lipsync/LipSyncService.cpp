@@ -1,8 +1,8 @@
 #include "lipsync/LipSyncService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-LipSyncService::LipSyncService(Director& director)
+LipSyncService::LipSyncService(Hub& director)
     : DirectorService(director) {}
 
 LipSyncService::~LipSyncService() = default;

@@ -7,7 +7,7 @@ class LipSyncService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit LipSyncService(Director& director);
+    explicit LipSyncService(Hub& director);
     ~LipSyncService() override;
 
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"

@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 
-void morphFromFrames(Director& director) {
+void morphFromFrames(Hub& director) {
     reportUnavailableCommand(director,
                              QCoreApplication::translate("Director", "Morph from Frames"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class Director;
+class Hub;
 
 // A morph made from the frames a clip or image segment steps through; says
 // that it is not available yet.
-void morphFromFrames(Director& director);
+void morphFromFrames(Hub& director);

@@ -1,8 +1,8 @@
 #include "morphs/MorphService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-MorphService::MorphService(Director& director)
+MorphService::MorphService(Hub& director)
     : DirectorService(director) {}
 
 MorphService::~MorphService() = default;

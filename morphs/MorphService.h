@@ -7,7 +7,7 @@ class MorphService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit MorphService(Director& director);
+    explicit MorphService(Hub& director);
     ~MorphService() override;
 
     bool currentKeyHasMorphs() const;

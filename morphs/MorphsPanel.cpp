@@ -1,6 +1,6 @@
 #include "morphs/MorphsPanel.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 
 #include <QLabel>
@@ -18,7 +18,7 @@ MorphsPanel::MorphsPanel(QWidget* parent)
 }
 
 void MorphsPanel::refresh() {
-    const Director* director = Director::instance();
+    const Hub* director = Hub::instance();
     m_status->setText(director->selection().selectedFigureIds.empty()
                           ? tr("Select a clip to see its morphs.")
                           : tr("The selected figure's morphs."));

@@ -1,6 +1,6 @@
 #include "motion/MotionPanel.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/UnavailableCommand.h"
 
 #include <QCloseEvent>
@@ -22,7 +22,7 @@ void MotionPanel::refresh() {
 }
 
 void MotionPanel::showCaptureWindow() {
-    reportUnavailableCommand(*Director::instance(), tr("Capture Action"));
+    reportUnavailableCommand(*Hub::instance(), tr("Capture Action"));
 }
 
 void MotionPanel::closeEvent(QCloseEvent* event) {

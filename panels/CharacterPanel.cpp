@@ -1,7 +1,7 @@
 #include "panels/CharacterPanel.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "panels/CharacterPartItemDelegate.h"
@@ -53,7 +53,7 @@ QToolButton* toolButton(QWidget* parent, const QString& icon, const QString& tip
 }
 
 ClipService& clips() {
-    return Director::instance()->clips();
+    return Hub::instance()->clips();
 }
 
 } // namespace
@@ -166,7 +166,7 @@ bool CharacterPanel::isBusy() const {
 
 void CharacterPanel::refresh() {
     m_updating = true;
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const Character* active = clips().activeCharacter();
     QLineEdit* name = m_combo->lineEdit();
     if (!(name->hasFocus() && name->isModified())) {
@@ -258,10 +258,10 @@ void CharacterPanel::nameEdited() {
     }
     name->setModified(false);
     const int id =
-        m_renameCharacterId >= 0 ? m_renameCharacterId : Director::instance()->activeCharacterId;
+        m_renameCharacterId >= 0 ? m_renameCharacterId : Hub::instance()->activeCharacterId;
     m_renameCharacterId = -1;
     // A rename whose character stopped being active is dropped.
-    if (id != Director::instance()->activeCharacterId)
+    if (id != Hub::instance()->activeCharacterId)
         return;
     const QString text = name->text().trimmed();
     if (text.isEmpty())
@@ -276,7 +276,7 @@ bool CharacterPanel::eventFilter(QObject* watched, QEvent* event) {
         return true;
     if (watched == m_combo->lineEdit()) {
         if (event->type() == QEvent::FocusIn)
-            m_renameCharacterId = Director::instance()->activeCharacterId;
+            m_renameCharacterId = Hub::instance()->activeCharacterId;
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             restoreName();
@@ -323,7 +323,7 @@ void CharacterPanel::deleteCharacter() {
 }
 
 void CharacterPanel::importPhotoshop() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     QString folder = director->toolSettings().lastBrowseFolder;
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

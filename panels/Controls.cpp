@@ -70,7 +70,7 @@ QHBoxLayout* groupLayout() {
 
 } // namespace
 
-Controls::Controls(Director* director, QWidget* parent)
+Controls::Controls(Hub* director, QWidget* parent)
     : QWidget(parent)
     , m_director(director) {
     setFixedHeight(25);
@@ -182,8 +182,8 @@ Controls::Controls(Director* director, QWidget* parent)
             m_director->keys().setTweenBridgeMode(on);
     });
     if (director) {
-        connect(director, &Director::tweenStateUpdated, this, &Controls::onTweenStateUpdated);
-        connect(director, &Director::propTweenStateUpdated, this,
+        connect(&director->asDirector(), &Director::tweenStateUpdated, this, &Controls::onTweenStateUpdated);
+        connect(&director->asDirector(), &Director::propTweenStateUpdated, this,
                 &Controls::onPropTweenStateUpdated);
     }
 }

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-class Director;
+class Hub;
 class OnionSkinFlyout;
 class QComboBox;
 class QLabel;
@@ -17,7 +17,7 @@ class Controls : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Controls(Director* director, QWidget* parent = nullptr);
+    explicit Controls(Hub* director, QWidget* parent = nullptr);
 
     void setAdvancedTimelineMode(bool on);
     QWidget* firstFocusWidget() const;
@@ -42,7 +42,7 @@ private:
     QToolButton* addCommandButton(class QBoxLayout* group, const char* id, QSize iconSize);
     void showTweenControls(bool tweenBox, bool stepBoxes);
 
-    Director* m_director;
+    Hub* m_director;
     OnionSkinFlyout* m_flyout = nullptr;
     QToolButton* m_onionSettings = nullptr;
     QToolButton* m_mute = nullptr;

@@ -79,7 +79,7 @@ void pushSegmentValues(Properties& panel, const Segment& s, const Figure& f) {
     panel.updateSmart(s.smart);
 }
 
-void pushMotionValues(Director& director, Properties& panel, const Segment& s) {
+void pushMotionValues(Hub& director, Properties& panel, const Segment& s) {
     panel.updateDontRotateChildren(s.dontRotateChildren);
     panel.updateRubber(s.rubber);
     panel.updateRubberBend(s.rubberBend);
@@ -127,7 +127,7 @@ void limbRule(Properties& panel, const Segment& s) {
 }
 
 // The selected segment of a plain figure, or one of a multi-segment selection.
-void pushSegment(Director& director, Properties& panel, const Segment& s, const Figure& f) {
+void pushSegment(Hub& director, Properties& panel, const Segment& s, const Figure& f) {
     panel.updateThickness(s.thickness, false);
     panel.updateUseSegmentColor(s.useSegmentColor);
     panel.updateStatic(s.isStatic);
@@ -170,7 +170,7 @@ void pushFigure(Properties& panel, const Figure& figure) {
 
 // The scene state with nothing selected: the background of the key at the
 // playhead and the tween rows.
-void pushScene(Director& director, Properties& panel, int key, bool tweenRows) {
+void pushScene(Hub& director, Properties& panel, int key, bool tweenRows) {
     const int playhead = director.playback().playhead;
     const ResolvedSceneState scene = director.sceneKeys().getResolvedSceneState(playhead);
     panel.updateColor(scene.background.firstColor());
@@ -199,7 +199,7 @@ void showEmpty(Properties& panel) {
 }
 
 // The selected drawing stroke; true when it was shown.
-bool pushDrawingStroke(Director& director, Properties& panel, const Figure* keyFigure) {
+bool pushDrawingStroke(Hub& director, Properties& panel, const Figure* keyFigure) {
     CanvasInputService& input = director.canvasInput();
     const int segmentId = input.activeDrawingStrokeSegment;
     const int strokeIndex = input.activeDrawingStrokeIndex;
@@ -234,7 +234,7 @@ bool pushDrawingStroke(Director& director, Properties& panel, const Figure* keyF
     return true;
 }
 
-void pushPlainFigure(Director& director, Properties& panel, const Figure& figure, bool& shown) {
+void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, bool& shown) {
     const int segmentId = director.selection().selectedSegment;
     const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
     if (index >= 0) {
@@ -290,7 +290,7 @@ void pushPlainFigure(Director& director, Properties& panel, const Figure& figure
 }
 
 // A figure that shows a clip on one of its segments.
-void pushClipFigure(Director& director, Properties& panel, const Figure& figure, bool& shown) {
+void pushClipFigure(Hub& director, Properties& panel, const Figure& figure, bool& shown) {
     const int segmentId = director.selection().selectedSegment;
     const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
     if (index < 0) {
@@ -343,7 +343,7 @@ void pushClipFigure(Director& director, Properties& panel, const Figure& figure,
 }
 
 // The values of the current sound clip, the defaults without one.
-void pushSound(Director& director, Properties& panel) {
+void pushSound(Hub& director, Properties& panel) {
     SoundService& sound = director.sound();
     const int clipId = sound.currentSoundClipId();
     const SoundClip* clip = sound.soundClipById(clipId);
@@ -362,7 +362,7 @@ void pushSound(Director& director, Properties& panel) {
 }
 
 // The FX page: the shown figure's effects, else the scene's and the current layer's.
-void pushEffects(Director& director, Properties& panel, const Figure* figure, bool clipScope) {
+void pushEffects(Hub& director, Properties& panel, const Figure* figure, bool clipScope) {
     const int playhead = director.playback().playhead;
     if (figure) {
         std::vector<FigureFx> stack = figure->fxStack;
@@ -389,7 +389,7 @@ void pushEffects(Director& director, Properties& panel, const Figure* figure, bo
     panel.updateLayerFxStack(layerFx.stack, tweenType, layerFx.stackOpacity);
 }
 
-void refreshPanel(Director& director, Properties& panel) {
+void refreshPanel(Hub& director, Properties& panel) {
     SelectionService& selection = director.selection();
     const bool clipScope =
         director.clips().clipEditActive || director.clips().characterWorkspaceActive;
@@ -490,7 +490,7 @@ void refreshPanel(Director& director, Properties& panel) {
 
 // The selected segment joins or leaves the edited clip's look targets, as
 // one undo step that restores the clip list.
-void toggleLookTarget(Director& director, bool on) {
+void toggleLookTarget(Hub& director, bool on) {
     const int segmentId = director.selection().selectedSegment;
     if (segmentId < 0)
         return;
@@ -512,9 +512,9 @@ void toggleLookTarget(Director& director, bool on) {
 // The effect edits of the FX tab. A card's slider held down previews every
 // move and folds the drag into one undo step; the refresh after a final edit
 // reloads the cards in place.
-void connectEffects(Director& director, Properties* panel) {
+void connectEffects(Hub& director, Properties* panel) {
     FxService* effects = &director.effects();
-    Director* hub = &director;
+    Hub* hub = &director;
     auto recorder = std::make_shared<ColorDragRecorder>();
     const auto edit = [recorder, hub](auto apply) {
         return [recorder, hub, apply](auto... values) {
@@ -561,22 +561,22 @@ void connectEffects(Director& director, Properties* panel) {
                      [hub, effects](double opacity, bool dragging) {
                          effects->layerFxOpacitySet(hub->currentLayer, opacity, dragging);
                      });
-    QObject::connect(hub, &Director::selectedEmitterChanged, panel,
+    QObject::connect(&hub->asDirector(), &Director::selectedEmitterChanged, panel,
                      [panel] { panel->markCanvasEditedSceneFx(true); });
-    QObject::connect(hub, &Director::selectedFigureFxChanged, panel,
+    QObject::connect(&hub->asDirector(), &Director::selectedFigureFxChanged, panel,
                      [panel] { panel->markCanvasEditedFigureFx(true); });
 }
 
 } // namespace
 
-void setProperties(Director& director, Properties* panel) {
+void setProperties(Hub& director, Properties* panel) {
     director.properties = panel;
     if (!panel)
         return;
     panel->defaultBackground = director.defaultCanvasBackground();
     StyleService* styles = &director.styles();
     FigureEditService* figures = &director.figures();
-    Director* hub = &director;
+    Hub* hub = &director;
     auto recorder = std::make_shared<ColorDragRecorder>();
     // A popup edit: previewed while dragging, one undo step for the drag.
     const auto colorEdit = [recorder](auto apply) {
@@ -813,10 +813,10 @@ void setProperties(Director& director, Properties* panel) {
                      &StyleService::wobbleBoilChanged);
     QObject::connect(panel, &Properties::wobbleBoilHoldFramesChangedSignal, styles,
                      &StyleService::wobbleBoilHoldFramesChanged);
-    QObject::connect(panel, &Properties::lookTargetChangedSignal, hub,
+    QObject::connect(panel, &Properties::lookTargetChangedSignal, panel,
                      [hub](bool on) { toggleLookTarget(*hub, on); });
     // The pad previews while dragged and keys the offset on release.
-    QObject::connect(panel, &Properties::lookOffsetChangedSignal, hub,
+    QObject::connect(panel, &Properties::lookOffsetChangedSignal, panel,
                      [hub](double x, double y, bool dragging) {
                          const SelectionService& selection = hub->selection();
                          if (selection.selectedFigureIds.empty() || selection.selectedSegment < 0)
@@ -831,11 +831,11 @@ void setProperties(Director& director, Properties* panel) {
                                                    selection.selectedSegment, QPointF(x, y));
                      });
     connectEffects(director, panel);
-    QObject::connect(panel, &Properties::refreshRequested, hub, [hub] { hub->updateProperties(); });
+    QObject::connect(panel, &Properties::refreshRequested, panel, [hub] { hub->updateProperties(); });
     director.updateProperties();
 }
 
-void Director::updateProperties() {
+void Hub::updateProperties() {
     const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
     // In the Stop Motion workspace a hidden picker is left alone.
     if (KeyframeCaddyPanel* picker = clips().framePicker;
@@ -846,7 +846,7 @@ void Director::updateProperties() {
     // The tween state and the status text follow the current key.
     const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
     const int stepAmount = key ? key->tweenStepAmount : 1;
-    emit tweenStateUpdated(frames().getTweenFrameCount(playback().currentKey, currentLayer),
+    emit asDirector().tweenStateUpdated(frames().getTweenFrameCount(playback().currentKey, currentLayer),
                            frames().getKeyTweenType(playback().currentKey, currentLayer),
                            stepAmount);
     sceneKeys().emitPropTweenState();

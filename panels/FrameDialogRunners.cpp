@@ -11,7 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-FrameDialogRunners modalFrameDialogs(Director* director, QWidget* window) {
+FrameDialogRunners modalFrameDialogs(Hub* director, QWidget* window) {
     QPointer<QWidget> parent(window);
     FrameDialogRunners runners;
     runners.insertTweenedFrames = [parent]() -> std::optional<InsertTweenedFramesChoice> {
@@ -72,7 +72,7 @@ ClipToSplitChooser& clipToSplitChooser() {
 
 } // namespace
 
-std::optional<int> chooseClipToSplit(Director* director, QWidget* window,
+std::optional<int> chooseClipToSplit(Hub* director, QWidget* window,
                                      const std::vector<int>& clipIds) {
     if (clipToSplitChooser())
         return clipToSplitChooser()(clipIds);

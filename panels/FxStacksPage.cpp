@@ -1,6 +1,6 @@
 #include "panels/FxStacksPage.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
 #include "core/frames/Interpolation.h"
@@ -31,8 +31,8 @@ namespace {
 
 constexpr int layerScope = 1;
 
-Director& director() {
-    return *Director::instance();
+Hub& director() {
+    return *Hub::instance();
 }
 
 QWidget* makeStackColumn(QWidget* parent) {

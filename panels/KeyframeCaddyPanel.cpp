@@ -1,7 +1,7 @@
 #include "panels/KeyframeCaddyPanel.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -100,7 +100,7 @@ void KeyframeCaddyPanel::setThumbnailSize(int pixels) {
 
 void KeyframeCaddyPanel::refresh() {
     ClipSelectionContext context;
-    Director::instance()->selection().resolveSelectionContext(context);
+    Hub::instance()->selection().resolveSelectionContext(context);
     const bool changed = !m_hasContext || context.valid != m_context.valid ||
                          context.isImageGroup != m_context.isImageGroup ||
                          context.groupId != m_context.groupId ||
@@ -171,7 +171,7 @@ QToolButton* KeyframeCaddyPanel::makeFrameButton(int index, const QPixmap& pictu
     connect(button, &QToolButton::clicked, this, [this, index] {
         if (!m_context.valid)
             return;
-        Director::instance()->clipChanges().setSegmentClipFrame(
+        Hub::instance()->clipChanges().setSegmentClipFrame(
             m_context.layerIndex, m_context.figureId, m_context.segmentId, index,
             m_context.isImageGroup);
     });
@@ -182,7 +182,7 @@ QPixmap KeyframeCaddyPanel::thumbnailFor(int index) {
     if (const auto cached = m_thumbnails.constFind(index); cached != m_thumbnails.constEnd())
         return *cached;
     const int size = m_thumbnailSize;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     QPixmap picture;
     if (m_context.isImageGroup) {
         const ImageGroup* group = findImageGroup(director.imageGroups, m_context.groupId);

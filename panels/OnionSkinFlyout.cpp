@@ -1,7 +1,7 @@
 #include "panels/OnionSkinFlyout.h"
 
 #include "color/ColorPickerPopup.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "widgets/DeferredIcon.h"
 #include "widgets/EyeIcon.h"
@@ -23,7 +23,7 @@
 namespace {
 
 DisplayService& display() {
-    return Director::instance()->display();
+    return Hub::instance()->display();
 }
 
 QIcon linkIcon(bool linked) {

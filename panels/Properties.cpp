@@ -2,7 +2,7 @@
 
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "library/Library.h"
 #include "panels/FxStacksPage.h"
@@ -213,11 +213,11 @@ void Properties::buildClipEditControls() {
         widget->setSizePolicy(policy);
     }
     connect(sceneContextCheck, &QCheckBox::toggled, this, [this](bool shown) {
-        Director::instance()->display().showClipEditSceneContext(shown);
+        Hub::instance()->display().showClipEditSceneContext(shown);
         sceneContextOpacitySlider->setEnabled(shown);
     });
     connect(sceneContextOpacitySlider, &SliderEdit::valueChanged, this, [](double opacity, bool) {
-        Director::instance()->display().setClipEditSceneContextOpacity(int(opacity));
+        Hub::instance()->display().setClipEditSceneContextOpacity(int(opacity));
     });
     setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow}, false);
 }
@@ -423,7 +423,7 @@ void Properties::setSceneLevel(bool sceneLevel) {
     setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow},
                   !sceneLevel);
     if (!sceneLevel) {
-        const DisplayService& display = Director::instance()->display();
+        const DisplayService& display = Hub::instance()->display();
         const QSignalBlocker boxBlocker(sceneContextCheck);
         const QSignalBlocker sliderBlocker(sceneContextOpacitySlider);
         sceneContextCheck->setChecked(display.clipEditSceneContextShown);

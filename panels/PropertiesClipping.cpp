@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/handles/EffectHandles.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "morphs/MorphPanelIcons.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/HeaderGroupBox.h"
@@ -110,8 +110,8 @@ void Properties::connectClippingControls() {
     connect(clipToSegmentCheck, &QCheckBox::toggled, this, [this](bool clip) {
         clipTargetRow->setVisible(clip);
         ignoreFillOnlyCheck->setVisible(clip);
-        if (!clip && Director::instance()->viewer)
-            EffectHandles::of(*Director::instance()->viewer).cancelClipWindowPick();
+        if (!clip && Hub::instance()->viewer)
+            EffectHandles::of(*Hub::instance()->viewer).cancelClipWindowPick();
         emit clipToParentChangedSignal(clip);
     });
     connect(clipPickButton, &QPushButton::clicked, this, &Properties::clipWindowPickClicked);
@@ -166,7 +166,7 @@ void Properties::updateClipToParent(bool clip, int targetId, const Figure* figur
 }
 
 void Properties::clipWindowPickClicked() {
-    Viewer* viewer = Director::instance()->viewer;
+    Viewer* viewer = Hub::instance()->viewer;
     if (!viewer)
         return;
     // A second click before the canvas answers keeps one pair of

@@ -1,7 +1,7 @@
 #include "panels/Properties.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/FigureEditService.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/DeferredIcon.h"
@@ -154,7 +154,7 @@ void Properties::connectFigureControls() {
     });
     connect(fillColorButton, &QPushButton::clicked, this, &Properties::showFigureFillColorPopup);
     // The position fields go straight to the figure commands.
-    FigureEditService& figures = Director::instance()->figures();
+    FigureEditService& figures = Hub::instance()->figures();
     connect(xEdit, &NumericLineEdit::valueChanged, &figures, &FigureEditService::xChanged);
     connect(yEdit, &NumericLineEdit::valueChanged, &figures, &FigureEditService::yChanged);
     connect(lengthEdit, &NumericLineEdit::valueChanged, &figures,

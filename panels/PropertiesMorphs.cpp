@@ -1,7 +1,7 @@
 #include "panels/Properties.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
@@ -30,7 +30,7 @@ bool morphsPanelVisible() {
 }
 
 // The clip of the selected clip segment; null for none or an image group.
-const Group* selectedClip(const Director& director, ClipSelectionContext& context) {
+const Group* selectedClip(const Hub& director, ClipSelectionContext& context) {
     director.selection().resolveSelectionContext(context);
     if (!context.valid || context.isImageGroup)
         return nullptr;
@@ -70,7 +70,7 @@ void Properties::updateMorphSection() {
         morphsGroup->hide();
         return;
     }
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     ClipSelectionContext context;
     const Group* clip = selectedClip(*director, context);
     const QStringList names = clip ? collectMorphChannelNames(*clip) : QStringList();
@@ -171,7 +171,7 @@ void Properties::updateLookPad(bool visible, QPointF offset, double rangeX, doub
 }
 
 void Properties::onMorphWeightChanged(const QString& name, double value, bool dragging) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     ClipSelectionContext context;
     director->selection().resolveSelectionContext(context);
     if (!context.valid || context.isImageGroup)

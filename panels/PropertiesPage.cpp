@@ -1,7 +1,7 @@
 #include "panels/Properties.h"
 
 #include "color/ColorPickerPopup.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/StyleService.h"
 #include "panels/IconicTabBar.h"
@@ -265,7 +265,7 @@ void Properties::openAdjustHandlesDialog() {
     QPixmap picture;
     QPointF start;
     QPointF end;
-    if (!Director::instance()->styles().getImageHandles(picture, start, end))
+    if (!Hub::instance()->styles().getImageHandles(picture, start, end))
         return;
     std::optional<std::pair<QPointF, QPointF>> saved;
     if (m_handlesRunner) {

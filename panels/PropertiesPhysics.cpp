@@ -1,6 +1,6 @@
 #include "panels/Properties.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
 #include "model/Figure.h"
 #include "physics/PhysicsExplosionWidget.h"
@@ -210,22 +210,22 @@ void Properties::buildPhysicsPage() {
     connect(bakePhysicsButton, &QPushButton::clicked, this, &Properties::bakeLivePhysicsSignal);
     connect(livePhysicsButton, &QPushButton::toggled, this, [this](bool on) {
         // A refused start has been explained by the Director.
-        if (!Director::instance()->physics().setLivePhysics(on))
+        if (!Hub::instance()->physics().setLivePhysics(on))
             setCheckedQuietly(livePhysicsButton, false);
     });
     connect(physicsEntireSceneCheck, &QCheckBox::toggled, this, [this](bool entire) {
-        Director::instance()->physics().setSimulateEntireScene(entire);
+        Hub::instance()->physics().setSimulateEntireScene(entire);
         physicsStartEdit->setEnabled(!entire);
         physicsEndEdit->setEnabled(!entire);
     });
     connect(physicsStartEdit, &NumericLineEdit::valueChanged, this, [](double value, bool) {
-        Director::instance()->physics().setPhysicsStartFrame(int(value));
+        Hub::instance()->physics().setPhysicsStartFrame(int(value));
     });
     connect(physicsEndEdit, &NumericLineEdit::valueChanged, this, [](double value, bool) {
-        Director::instance()->physics().setPhysicsEndFrame(int(value));
+        Hub::instance()->physics().setPhysicsEndFrame(int(value));
     });
     connect(physicsBoundsCheck, &QCheckBox::toggled, this,
-            [](bool on) { Director::instance()->physics().setPhysicsCanvasBounds(on); });
+            [](bool on) { Hub::instance()->physics().setPhysicsCanvasBounds(on); });
     connect(gravityDial, &AngleWheelWidget::angleChanged, this,
             &Properties::physicsGravityAngleChanged);
     connect(gravityStrengthSlider, &SliderEdit::valueChanged, this,
@@ -354,7 +354,7 @@ void Properties::onPhysicsPreviewPressed() {
 }
 
 void Properties::onAddPhysicsExplosionClicked() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     PhysicsExplosion explosion;
     explosion.id = director->physics().takeNextPhysicsExplosionId();
     explosion.power = 1.0;
@@ -368,7 +368,7 @@ void Properties::onAddPhysicsExplosionClicked() {
 }
 
 void Properties::insertPhysicsExplosionWidget(const PhysicsExplosion& explosion, int displayIndex) {
-    auto* widget = new PhysicsExplosionWidget(*Director::instance(), displayIndex, explosionList);
+    auto* widget = new PhysicsExplosionWidget(*Hub::instance(), displayIndex, explosionList);
     widget->setExplosion(explosion);
     auto* list = static_cast<QVBoxLayout*>(explosionList->layout());
     list->insertWidget(std::max(list->count() - 1, 0), widget);
@@ -406,7 +406,7 @@ void Properties::emitPhysicsExplosions() {
 }
 
 void Properties::syncPhysicsExplosionWidgets() {
-    const std::vector<PhysicsExplosion>& explosions = Director::instance()->explosions;
+    const std::vector<PhysicsExplosion>& explosions = Hub::instance()->explosions;
     const QList<PhysicsExplosionWidget*> widgets = explosionWidgets();
     if (widgets.size() != qsizetype(explosions.size())) {
         rebuildPhysicsExplosionWidgets();
@@ -427,7 +427,7 @@ void Properties::rebuildPhysicsExplosionWidgets() {
         widget->hide();
         widget->deleteLater();
     }
-    const std::vector<PhysicsExplosion>& explosions = Director::instance()->explosions;
+    const std::vector<PhysicsExplosion>& explosions = Hub::instance()->explosions;
     for (std::size_t i = 0; i < explosions.size(); ++i)
         insertPhysicsExplosionWidget(explosions[i], int(i) + 1);
     m_explosionSync = false;
@@ -436,7 +436,7 @@ void Properties::rebuildPhysicsExplosionWidgets() {
 void Properties::updatePhysics(bool figureMode, const Figure& figure) {
     if (!physicsModeToggle)
         return; // built when its page first shows
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     PhysicsService& physics = director->physics();
     setCheckedQuietly(physicsEntireSceneCheck, director->simulateEntireScene);
     physicsStartEdit->setEnabled(!director->simulateEntireScene);

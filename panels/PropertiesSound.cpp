@@ -1,6 +1,6 @@
 #include "panels/Properties.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "library/AudioLibraryPopup.h"
 #include "panels/PropertiesBuilders.h"
 #include "panels/SoundFadeWidget.h"
@@ -229,7 +229,7 @@ void Properties::setSoundEffectControlsVisible(bool visible) {
 }
 
 bool Properties::soundChanged(const QString& path) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     director->sound().stopAllSounds();
     if (path.isEmpty()) {
         // Clearing: the empty state, and the clip goes.
@@ -265,7 +265,7 @@ void Properties::showAudioLibrary() {
 }
 
 void Properties::playSoundPressed() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (director->sound().isFrameSoundPreviewPlaying())
         director->sound().stopFrameSoundPreview();
     else

@@ -1,6 +1,6 @@
 #include "panels/Properties.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxFieldRow.h"
 #include "fx/FxPropertyKeyBar.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Moves the playhead to the wind key before (-1) or after (+1) it.
 void gotoWindKey(int direction) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const std::map<int, WindKeyframe>& keys = director->propKeyframes.windKeys;
     const int playhead = director->playback().playhead;
     if (direction < 0) {
@@ -40,8 +40,8 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
     layout->setSpacing(4);
     const auto makeKeyBar = [this](QWidget* row) {
         auto* bar = new FxPropertyKeyBar(row);
-        bar->onToggleAnimated = [] { Director::instance()->physics().toggleWindAnimated(); };
-        bar->onToggleKey = [] { Director::instance()->physics().toggleWindKey(); };
+        bar->onToggleAnimated = [] { Hub::instance()->physics().toggleWindAnimated(); };
+        bar->onToggleKey = [] { Hub::instance()->physics().toggleWindKey(); };
         bar->onPreviousKey = [] { gotoWindKey(-1); };
         bar->onNextKey = [] { gotoWindKey(+1); };
         m_windKeyBars.push_back(bar);
@@ -86,7 +86,7 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
 void Properties::updateWindControls() {
     if (!windGroup)
         return;
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     const int playhead = director->playback().playhead;
     const WindState wind = director->physics().resolveWindAt(playhead);
     const auto quietly = [](QObject* control, auto write) {

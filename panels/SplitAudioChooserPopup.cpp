@@ -1,7 +1,7 @@
 #include "panels/SplitAudioChooserPopup.h"
 #include "sound/SoundService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "sound/SoundClipPreview.h"
 
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SplitAudioChooserPopup::SplitAudioChooserPopup(Director* director, const std::vector<int>& ids,
+SplitAudioChooserPopup::SplitAudioChooserPopup(Hub* director, const std::vector<int>& ids,
                                                QWidget* parent)
     : QDialog(parent)
     , clipIds(ids)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class Director;
+class Hub;
 class QListWidget;
 class QPushButton;
 
@@ -14,7 +14,7 @@ class SplitAudioChooserPopup : public QDialog {
     Q_OBJECT
 
 public:
-    SplitAudioChooserPopup(Director* director, const std::vector<int>& clipIds,
+    SplitAudioChooserPopup(Hub* director, const std::vector<int>& clipIds,
                            QWidget* parent = nullptr);
 
     QListWidget* list = nullptr;
@@ -28,5 +28,5 @@ private:
     int currentClip() const;
     void choose();
 
-    Director* m_director;
+    Hub* m_director;
 };

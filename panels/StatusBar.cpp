@@ -149,7 +149,7 @@ StatusBar::StatusBar(QWidget* parent)
 
     connect(m_fpsField, &NumericLineEdit::valueChanged, this,
             [this](double value, bool) { m_director->playback().onFpsChanged(int(value)); });
-    connect(m_director, &Director::updateFps, this, &StatusBar::setFps);
+    connect(&m_director->asDirector(), &Director::updateFps, this, &StatusBar::setFps);
     m_statusHints = buildToolHints(tr("              "), tr(" - "));
     m_tooltipHints = buildToolHints(tr("\n    "), tr("\t- "));
     updateInfoText();

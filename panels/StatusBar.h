@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QStatusBar>
 
-class Director;
+class Hub;
 class NumericLineEdit;
 
 // The status bar's text labels.
@@ -54,5 +54,5 @@ private:
     NumericLineEdit* m_fpsField = nullptr;
     HintTable m_statusHints;
     HintTable m_tooltipHints;
-    Director* m_director = nullptr;
+    Hub* m_director = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "panels/TopBar.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 
@@ -169,7 +169,7 @@ void TopBar::buildMenuBar() {
 
 void TopBar::populateRecentScenesMenu() {
     m_recentMenu->clear();
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     director->projectFiles().loadRecentFiles();
     const QStringList paths = director->projectFiles().recentFiles;
     for (const QString& path : paths) {
@@ -180,7 +180,7 @@ void TopBar::populateRecentScenesMenu() {
         entry->setToolTip(path);
         connect(entry, &QAction::triggered, this, [path] {
             if (isValidProjectFile(path))
-                Director::instance()->projectFiles().openProject(path);
+                Hub::instance()->projectFiles().openProject(path);
         });
     }
     if (m_recentMenu->isEmpty())

@@ -1,6 +1,6 @@
 #include "panels/TopBar.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -22,7 +22,7 @@
 namespace {
 
 ToolSettingsService& settings() {
-    return Director::instance()->toolSettings();
+    return Hub::instance()->toolSettings();
 }
 
 } // namespace
@@ -77,13 +77,13 @@ void TopBar::beginPage(bool colorEditsFill) {
 void TopBar::showEditOptions() {
     beginPage(false);
     showRows({3});
-    setEditSelectionMode(Director::instance()->tools().editSelectionMode);
+    setEditSelectionMode(Hub::instance()->tools().editSelectionMode);
     requestRelayout();
 }
 
 void TopBar::showSegmentShapeOptions(bool showFill, bool showInherit, bool showRelativeWidth) {
     beginPage(false);
-    const ToolService& tools = Director::instance()->tools();
+    const ToolService& tools = Hub::instance()->tools();
     const ToolColorSlot& slot = settings().toolColorSlot(SegmentSlot);
     showRows({8, 9, -5, 23, 24});
     showSwatchesFromSlot(SegmentSlot);
@@ -125,7 +125,7 @@ void TopBar::showDrawingTools(bool pencil) {
     button(54)->setToolTip(tr("Draw behind"));
     if (!pencil)
         return;
-    const bool nodes = Director::instance()->tools().activeTool == 16;
+    const bool nodes = Hub::instance()->tools().activeTool == 16;
     if (row(50)->isHidden() == nodes) {
         row(50)->setVisible(nodes);
         gap(15)->setVisible(nodes);
@@ -267,7 +267,7 @@ void TopBar::showHandlesOptions() {
 void TopBar::showBindOptions() {
     beginPage(false);
     showRows({73, 74, 76, 77, 78, 79, 83, 84, 85});
-    const RigService& rig = Director::instance()->rig();
+    const RigService& rig = Hub::instance()->rig();
     setAddBoneChecked(rig.addBoneMode);
     setBoneChainCurved(rig.isCurvedChain());
     setRigToggleIndex(rig.isSkinSolverFlexi() ? 1 : 0);
@@ -279,9 +279,9 @@ void TopBar::showBindOptions() {
 
 void TopBar::showShapeRows() {
     hideShapeRows();
-    if (Director::instance()->tools().activeTool != 15)
+    if (Hub::instance()->tools().activeTool != 15)
         return;
-    const int kind = Director::instance()->tools().shapeKind;
+    const int kind = Hub::instance()->tools().shapeKind;
     ToolSettingsService& options = settings();
     if (kind >= 1 && kind <= 3) {
         showRows({-10, 35, 36});
@@ -479,7 +479,7 @@ void TopBar::setEditSelectionMode(int mode) {
 }
 
 void TopBar::updateDrawConnectedState() {
-    setCheckedQuietly(button(2), Director::instance()->canvasInput().multiStrokeSession.isActive());
+    setCheckedQuietly(button(2), Hub::instance()->canvasInput().multiStrokeSession.isActive());
 }
 
 void TopBar::setAddBoneChecked(bool on) {

@@ -2,7 +2,7 @@
 
 #include "color/ColorPickerPopup.h"
 #include "color/SwatchIcon.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -26,8 +26,8 @@ constexpr LinkedColorTarget FillTarget = 12;
 constexpr ColorPickerModeOptions strokeOptions{false, true, false, false, 2};
 constexpr ColorPickerModeOptions fillOptions{true, true, true, true, 1};
 
-Director& director() {
-    return *Director::instance();
+Hub& director() {
+    return *Hub::instance();
 }
 
 int activeTool() {

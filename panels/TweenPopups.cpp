@@ -1,6 +1,6 @@
 #include "panels/TweenPopups.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/KeyEditService.h"
 #include "widgets/NumericLineEdit.h"
@@ -69,7 +69,7 @@ InsertTweenedFramesPopup::InsertTweenedFramesPopup(QWidget* parent)
     });
 }
 
-CustomTweenPopup::CustomTweenPopup(Director* director, QWidget* parent)
+CustomTweenPopup::CustomTweenPopup(Hub* director, QWidget* parent)
     : QDialog(parent)
     , director(director) {
     setUpPopup(*this, tr("Add Custom Tweened Frame"));

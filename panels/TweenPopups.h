@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class Director;
+class Hub;
 class NumericLineEdit;
 class QCheckBox;
 class QComboBox;
@@ -30,11 +30,11 @@ class CustomTweenPopup : public QDialog {
     Q_OBJECT
 
 public:
-    CustomTweenPopup(Director* director, QWidget* parent = nullptr);
+    CustomTweenPopup(Hub* director, QWidget* parent = nullptr);
 
     // 0..1 in steps of 0.01.
     double position = 0.5;
-    Director* director = nullptr;
+    Hub* director = nullptr;
     QSlider* slider = nullptr;
     QLabel* preview = nullptr;
 

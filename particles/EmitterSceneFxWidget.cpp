@@ -1,7 +1,7 @@
 #include "particles/EmitterSceneFxWidget.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/EffectEdits.h"
 #include "fx/FxPaintButton.h"
 #include "fx/FxService.h"
@@ -127,7 +127,7 @@ SceneFx EmitterSceneFxWidget::toSceneFx() const {
 void EmitterSceneFxWidget::setFromSceneFx(const SceneFx& fx) {
     const bool wasBlocked = blockSignals(true);
     m_storedFx = fx;
-    m_editFrame = emitterEditFrame(*Director::instance());
+    m_editFrame = emitterEditFrame(*Hub::instance());
     m_emitterId = fx.particleEmitterId;
     setEffectEnabled(fx.enabled);
     m_fields.load(fx);
@@ -139,7 +139,7 @@ QPushButton* EmitterSceneFxWidget::makePaintButton(int slot, const QColor& initi
                                                    SwatchLink SceneFx::*link,
                                                    QColor SceneFx::*colour) {
     auto* paint = new FxPaintButton(this, initial, [this, slot] {
-        Director::instance()->effects().setActiveFxColorTarget({sceneOwner, stackIndex(), slot});
+        Hub::instance()->effects().setActiveFxColorTarget({sceneOwner, stackIndex(), slot});
     });
     connect(paint, &FxPaintButton::changed, this, &FxCard::changed);
     m_fields.bind(
@@ -218,14 +218,14 @@ void EmitterSceneFxWidget::wireKeyRow(EmitterMotionRow* row, KeyTrack track) {
                 target = frame;
         }
         if (target >= 0)
-            Director::instance()->setPlayheadFrame(target, true, false);
+            Hub::instance()->setPlayheadFrame(target, true, false);
     };
     row->gotoPreviousKey = [gotoKey] { gotoKey(false); };
     row->gotoNextKey = [gotoKey] { gotoKey(true); };
 }
 
 QPointF EmitterSceneFxWidget::padValueOfCanvasPoint(QPointF canvasPos) const {
-    const Viewer* viewer = Director::instance()->viewer;
+    const Viewer* viewer = Hub::instance()->viewer;
     const double w = viewer ? viewer->sceneWidth : 1920;
     const double h = viewer ? viewer->sceneHeight : 1080;
     return {canvasPos.x() / std::max(w / 2, 0.5), -(canvasPos.y() / std::max(h / 2, 0.5))};

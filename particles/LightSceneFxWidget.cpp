@@ -1,7 +1,7 @@
 #include "particles/LightSceneFxWidget.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "particles/EmitterMotionRow.h"
 #include "widgets/XYPadWidget.h"
 
@@ -186,7 +186,7 @@ void LightSceneFxWidget::updateKindUi() {
 }
 
 void LightSceneFxWidget::startLocationPick(int target) {
-    Viewer* viewer = Director::instance()->viewer;
+    Viewer* viewer = Hub::instance()->viewer;
     if (!viewer)
         return;
     m_pickTarget = target;
@@ -196,7 +196,7 @@ void LightSceneFxWidget::startLocationPick(int target) {
 }
 
 void LightSceneFxWidget::onLocationPicked(QPointF canvasPos) {
-    if (Viewer* viewer = Director::instance()->viewer)
+    if (Viewer* viewer = Hub::instance()->viewer)
         disconnect(viewer, &Viewer::locationPicked, this, &LightSceneFxWidget::onLocationPicked);
     const QPointF pad = padValueOfCanvasPoint(canvasPos);
     (m_pickTarget == 1 ? m_end : m_start)->setValue(pad.x(), pad.y());

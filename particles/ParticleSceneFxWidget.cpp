@@ -1,7 +1,7 @@
 #include "particles/ParticleSceneFxWidget.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "model/EmitterKeys.h"
 #include "particles/EmitterMotionRow.h"
 #include "particles/ParticleCurveEdit.h"
@@ -356,7 +356,7 @@ void ParticleSceneFxWidget::updateParticleUi() {
 }
 
 void ParticleSceneFxWidget::startLocationPick(bool on) {
-    Viewer* viewer = Director::instance()->viewer;
+    Viewer* viewer = Hub::instance()->viewer;
     if (!viewer)
         return;
     if (on) {
@@ -374,7 +374,7 @@ void ParticleSceneFxWidget::onLocationPicked(QPointF canvasPos) {
         const QSignalBlocker blocker(m_pick);
         m_pick->setChecked(false);
     }
-    if (Viewer* viewer = Director::instance()->viewer)
+    if (Viewer* viewer = Hub::instance()->viewer)
         disconnect(viewer, &Viewer::locationPicked, this, &ParticleSceneFxWidget::onLocationPicked);
     const QPointF pad = padValueOfCanvasPoint(canvasPos);
     m_position->setValue(pad.x(), pad.y());

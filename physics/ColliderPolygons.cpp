@@ -1,6 +1,6 @@
 #include "physics/ColliderPolygons.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
@@ -124,7 +124,7 @@ std::optional<QTransform> imagePlacementTransform(const Segment& segment, QPoint
     return t;
 }
 
-const Image* segmentImage(const Director& director, const Segment& segment) {
+const Image* segmentImage(const Hub& director, const Segment& segment) {
     if (segment.imageGroupId == -1)
         return nullptr;
     const ImageGroup* group = findImageGroup(director.imageGroups, segment.imageGroupId);
@@ -141,7 +141,7 @@ const Image* segmentImage(const Director& director, const Segment& segment) {
     return &*image;
 }
 
-std::vector<QPolygonF> imageColliderPolygons(const Director& director, const Segment& segment,
+std::vector<QPolygonF> imageColliderPolygons(const Hub& director, const Segment& segment,
                                              QPointF start, QPointF end) {
     const Image* image = segmentImage(director, segment);
     if (!image)
@@ -182,7 +182,7 @@ std::vector<QPolygonF> imageColliderPolygons(const Director& director, const Seg
     return result;
 }
 
-std::vector<QPolygonF> clipColliderPolygons(Director& director, const Figure& figure,
+std::vector<QPolygonF> clipColliderPolygons(Hub& director, const Figure& figure,
                                             const Segment& segment) {
     if (segment.segGroupId == -1)
         return {};
@@ -231,7 +231,7 @@ std::vector<QPolygonF> clipColliderPolygons(Director& director, const Figure& fi
     return result;
 }
 
-std::vector<ColliderPolygon> figureColliderPolygons(Director& director, const Figure& figure) {
+std::vector<ColliderPolygon> figureColliderPolygons(Hub& director, const Figure& figure) {
     std::vector<ColliderPolygon> result;
     if (figureHasDrawingStrokes(figure)) {
         const QPainterPath path = figureDrawingStrokesPath(figure, figure.drawingStrokeSmoothing);

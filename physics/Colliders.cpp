@@ -1,6 +1,6 @@
 #include "physics/Colliders.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/StrokeOutlines.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr double ellipseCircleTolerance = 0.06;
 
 struct ColliderContext {
-    Director& director;
+    Hub& director;
     PhysicsWorld& world;
     int body;
     const PhysicsBodySpec& spec;
@@ -381,7 +381,7 @@ bool isClosedStraightChain(const Figure& figure) {
     return Utilities::distance(line.front(), line.back()) <= tolerance;
 }
 
-bool buildFigureColliders(Director& director, PhysicsWorld& world, int body,
+bool buildFigureColliders(Hub& director, PhysicsWorld& world, int body,
                           const PhysicsBodySpec& spec, const Figure& figure,
                           double pixelsPerMetre) {
     const double m = 1.0 / pixelsPerMetre;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class Director;
+class Hub;
 class Figure;
 class PhysicsWorld;
 struct PhysicsBodySpec;
@@ -25,7 +25,7 @@ struct BodyFrame {
 // Gives the figure's body its shapes, choosing by the figure's content:
 // drawn strokes, clips, images, one ellipse, limbs, straight lines, and at
 // last a hull of the figure or its bounds box. True once a shape was made.
-bool buildFigureColliders(Director& director, PhysicsWorld& world, int body,
+bool buildFigureColliders(Hub& director, PhysicsWorld& world, int body,
                           const PhysicsBodySpec& spec, const Figure& figure, double pixelsPerMetre);
 
 PhysicsShapeMaterial figureShapeMaterial(const PhysicsBodySpec& spec, const Figure& figure);

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/figures/SelectionService.h"
@@ -22,7 +22,7 @@
 namespace {
 
 // The frame the canvas shows.
-int viewFrame(Director& director) {
+int viewFrame(Hub& director) {
     const PlaybackService& playback = director.playback();
     return playback.playing || playback.liveViewHeld || playback.onTweenFrame
                ? playback.displayedFrame

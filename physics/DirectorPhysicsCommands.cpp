@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/frames/FrameService.h"
@@ -12,7 +12,7 @@
 namespace {
 
 // Adds the marker at the playhead, or takes it away, as one undo step.
-void togglePhysicsMarker(Director& director, std::set<int>& markers) {
+void togglePhysicsMarker(Hub& director, std::set<int>& markers) {
     const int frame = std::max(director.playback().playhead, 0);
     if (!markers.erase(frame))
         markers.insert(frame);

@@ -1,6 +1,6 @@
 #include "physics/PhysicsExplosionWidget.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "physics/ExplosionImpulses.h"
 #include "physics/PhysicsService.h"
 #include "widgets/SliderEdit.h"
@@ -82,7 +82,7 @@ void makeGlyphButton(QPushButton* button, bool cross, const QString& tooltip) {
     button->setToolTip(tooltip);
 }
 
-PhysicsExplosionWidget::PhysicsExplosionWidget(Director& director, int displayNumber,
+PhysicsExplosionWidget::PhysicsExplosionWidget(Hub& director, int displayNumber,
                                                QWidget* parent)
     : QGroupBox(parent)
     , m_director(director) {

@@ -4,7 +4,7 @@
 
 #include <QGroupBox>
 
-class Director;
+class Hub;
 class QPushButton;
 class SliderEdit;
 class XYPadWidget;
@@ -18,7 +18,7 @@ class PhysicsExplosionWidget : public QGroupBox {
     Q_OBJECT
 
 public:
-    PhysicsExplosionWidget(Director& director, int displayNumber, QWidget* parent = nullptr);
+    PhysicsExplosionWidget(Hub& director, int displayNumber, QWidget* parent = nullptr);
 
     // Shows the record without reporting a change.
     void setExplosion(const PhysicsExplosion& explosion);
@@ -38,6 +38,6 @@ signals:
     void removeRequested();
 
 private:
-    Director& m_director;
+    Hub& m_director;
     PhysicsExplosion m_explosion;
 };

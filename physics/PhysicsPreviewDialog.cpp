@@ -1,6 +1,6 @@
 #include "physics/PhysicsPreviewDialog.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-PhysicsPreviewDialog::PhysicsPreviewDialog(Director& director, int frameCount, QWidget* parent)
+PhysicsPreviewDialog::PhysicsPreviewDialog(Hub& director, int frameCount, QWidget* parent)
     : QDialog(parent)
     , m_director(director)
     , m_opening(PhysicsPreviewSnapshot::take(director))

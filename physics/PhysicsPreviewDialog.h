@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class Director;
+class Hub;
 class NumericLineEdit;
 class QPushButton;
 class QSlider;
@@ -17,7 +17,7 @@ class PhysicsPreviewDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PhysicsPreviewDialog(Director& director, int frameCount, QWidget* parent);
+    PhysicsPreviewDialog(Hub& director, int frameCount, QWidget* parent);
 
     void preview();
     void clear();
@@ -45,7 +45,7 @@ private:
     void jumpTo(int frame);
     void setBakedButtons(bool on);
 
-    Director& m_director;
+    Hub& m_director;
     PhysicsPreviewSnapshot m_opening;
     int m_savedCurrent = 0;
     std::vector<int> m_savedSelection;

@@ -1,7 +1,7 @@
 #include "physics/PhysicsPreviewSnapshot.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -20,7 +20,7 @@ void splitKeys(const Layer& layer, std::vector<int>& keys, std::vector<Frame>& f
 
 } // namespace
 
-PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Director& director) {
+PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Hub& director) {
     PhysicsPreviewSnapshot snapshot;
     snapshot.layers = director.layers;
     snapshot.propKeyframes = director.propKeyframes;
@@ -32,7 +32,7 @@ PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Director& director) {
     return snapshot;
 }
 
-void PhysicsPreviewSnapshot::restore(Director& director) const {
+void PhysicsPreviewSnapshot::restore(Hub& director) const {
     director.layers = layers;
     director.propKeyframes = propKeyframes;
     director.markers = markers;
@@ -54,7 +54,7 @@ void PhysicsPreviewSnapshot::restore(Director& director) const {
     director.sound().invalidateSoundCache();
 }
 
-void recordBakeUndo(Director& director, const PhysicsPreviewSnapshot& before) {
+void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before) {
     const size_t n = director.layers.size();
     if (before.layers.size() != n || n == 0)
         return;

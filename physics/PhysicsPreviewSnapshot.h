@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-class Director;
+class Hub;
 
 // The part of the scene a physics bake changes, to take it back exactly.
 struct PhysicsPreviewSnapshot {
@@ -21,10 +21,10 @@ struct PhysicsPreviewSnapshot {
     std::vector<int> frameSelection;
     bool modified = false;
 
-    static PhysicsPreviewSnapshot take(const Director& director);
-    void restore(Director& director) const;
+    static PhysicsPreviewSnapshot take(const Hub& director);
+    void restore(Hub& director) const;
 };
 
 // One undo step from the snapshot's timeline to the scene's now, across
 // every layer; nothing when the layers were added or removed meanwhile.
-void recordBakeUndo(Director& director, const PhysicsPreviewSnapshot& before);
+void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before);

@@ -1,9 +1,9 @@
 #include "physics/PhysicsService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "physics/PhysicsPreviewSnapshot.h"
 
-PhysicsService::PhysicsService(Director& director)
+PhysicsService::PhysicsService(Hub& director)
     : DirectorService(director) {}
 
 PhysicsService::~PhysicsService() = default;

@@ -17,7 +17,7 @@ class PhysicsService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit PhysicsService(Director& director);
+    explicit PhysicsService(Hub& director);
     ~PhysicsService() override;
 
     // ---- Scene-level state at a frame

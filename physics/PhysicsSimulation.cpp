@@ -1,6 +1,6 @@
 #include "physics/PhysicsSimulation.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
 #include "physics/Attachments.h"
@@ -81,7 +81,7 @@ void addWalls(PhysicsWorld& world, int ground, const QRectF& scene) {
 
 } // namespace
 
-QRectF physicsSceneRect(const Director& director) {
+QRectF physicsSceneRect(const Hub& director) {
     const double w = director.sceneWidth;
     const double h = director.sceneHeight;
     return {-w / 2.0, -h / 2.0, w, h};
@@ -115,7 +115,7 @@ bool segmentWorldAngle(const Figure& figure, int segmentId, double& radians) {
     return true;
 }
 
-void runPhysicsSimulation(Director& director, int startFrame, int frameCount,
+void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
                           const std::map<int, Frame>& startFrames, const std::vector<int>& layers,
                           const std::vector<PhysicsBodySpec>& specs,
                           std::map<int, std::vector<Frame>>& out,

@@ -54,7 +54,7 @@ std::vector<SegmentPose> segmentPoses(const Figure& figure, const std::vector<in
 
 } // namespace
 
-bool buildRagdoll(Director& director, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
+bool buildRagdoll(Hub& director, PhysicsWorld& world, int ground, const PhysicsBodySpec& spec,
                   const Figure& figure, double pixelsPerMetre, int collisionGroup,
                   RagdollBodies& out) {
     if (figure.segments.empty() || spec.bodyType != 1)

@@ -1,6 +1,6 @@
 #include "physics/SegmentDynamics.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "geometry/Utilities.h"
 #include "model/Frame.h"
@@ -199,7 +199,7 @@ void applyDynamicsState(Frame& frame, const DynamicsState& state) {
         simulateFigureDynamics(figure, copy, 0.0, true, QPointF());
 }
 
-bool SegmentDynamics::resolveFrame(Director& director, Frame& frame, int frameNumber, int layer,
+bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber, int layer,
                                    int fps) {
     if (frameNumber < 0 || layer < 0)
         return false;

@@ -34,7 +34,7 @@
 namespace {
 
 // Parts without a name take their clip's; clips without one take the part's.
-void nameCharacterParts(Director& director) {
+void nameCharacterParts(Hub& director) {
     for (Character& character : director.characters) {
         for (CharacterPart& part : character.parts) {
             const int index = director.clips().getGroupIndex(part.clipId);
@@ -144,12 +144,12 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         m_director.modified = false;
         addRecentFile(path);
     }
-    emit m_director.updateTitle();
+    emit m_director.asDirector().updateTitle();
     return true;
 }
 
 void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
-    m_director.clearSceneState(state.scene.width, state.scene.height);
+    m_director.asDirector().clearSceneState(state.scene.width, state.scene.height);
     // The previous project's stamps and textures are gone: this one's take
     // their places, and its strokes learn where they landed.
     remapEmbeddedIndexes(resolveEmbeddedReferences(state.embeddedReferences, state.embeddedStamps,
@@ -179,7 +179,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
 
     if (state.paletteRead) {
         projectPalette() = state.palette;
-        emit m_director.projectPaletteChanged();
+        emit m_director.asDirector().projectPaletteChanged();
     }
     m_director.strokeBrushPresets = std::move(state.brushPresets);
     m_director.embeddedStamps = std::move(state.embeddedStamps);
@@ -195,7 +195,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
 
     m_director.fps = m_director.projectFps = m_director.validFrameRate(state.scene.frameRate);
     StopMotionHost::instance()->frameRate = m_director.fps;
-    emit m_director.updateFps(m_director.fps);
+    emit m_director.asDirector().updateFps(m_director.fps);
     m_director.sceneWidth = state.scene.width;
     m_director.sceneHeight = state.scene.height;
     m_director.physics().canvasBounds = state.scene.physicsCanvasBounds;
@@ -276,7 +276,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         m_director.viewer->invalidateOnionSkins();
     }
     m_director.updateViewer(false);
-    m_director.refreshAfterSceneChange();
+    m_director.asDirector().refreshAfterSceneChange();
 
     if (!missing.isEmpty()) {
         ProjectPrompt prompt;

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"

@@ -106,7 +106,7 @@ QString ProjectFileService::askProjectSavePath() {
 bool ProjectFileService::refuseWhileSaving() {
     if (!saveInProgress())
         return false;
-    emit m_director.transientStatusMessage(tr("Please wait until the project has been saved."),
+    m_director.showTransientStatus(tr("Please wait until the project has been saved."),
                                            4000);
     return true;
 }
@@ -172,7 +172,7 @@ bool ProjectFileService::runUserSave(const QString& path) {
         return false;
     }
     if (!keptAs.isEmpty())
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("The damaged file was kept as %1").arg(QFileInfo(keptAs).fileName()), 6000);
     lastSaveOk = false;
     startSave(path, true, true);
@@ -430,8 +430,8 @@ void ProjectFileService::onSaveFinished(SaveResult& result) {
         if (m_director.editCount == result.editCount)
             m_director.modified = false;
         addRecentFile(result.path);
-        emit m_director.updateTitle();
-        emit m_director.transientStatusMessage(
+        emit m_director.asDirector().updateTitle();
+        m_director.showTransientStatus(
             tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
     } else {
         ProjectPrompt prompt;

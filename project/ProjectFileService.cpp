@@ -1,9 +1,9 @@
 #include "project/ProjectFileService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "project/ProjectSaveThread.h"
 
-ProjectFileService::ProjectFileService(Director& director)
+ProjectFileService::ProjectFileService(Hub& director)
     : DirectorService(director) {}
 
 ProjectFileService::~ProjectFileService() = default;

@@ -11,7 +11,7 @@ class ProjectFileService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ProjectFileService(Director& director);
+    explicit ProjectFileService(Hub& director);
     ~ProjectFileService() override;
 
     // Keeps the newest autosave backups and removes older ones.

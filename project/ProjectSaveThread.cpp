@@ -1,7 +1,7 @@
 #include "project/ProjectSaveThread.h"
 
 #include "brushes/BrushReferenceSnapshot.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "io/AtomicFile.h"
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
@@ -22,7 +22,7 @@ void setSavePauseForTesting(int ms) {
     savePauseMs = ms;
 }
 
-void saveThreadMain(Director* director, SaveResult result) {
+void saveThreadMain(Hub* director, SaveResult result) {
     QByteArray bytes;
     {
         const ScopedBrushReferences references(result.snapshot->brushReferences);
@@ -38,7 +38,7 @@ void saveThreadMain(Director* director, SaveResult result) {
     }
     result.written = writeFileAtomically(result.path, bytes, &result.error, halfway);
     QMetaObject::invokeMethod(
-        director,
+        &director->projectFiles(),
         [director, result = std::move(result)]() mutable {
             director->projectFiles().onSaveFinished(result);
         },

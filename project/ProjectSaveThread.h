@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class Director;
+class Hub;
 struct SaveSnapshot;
 
 // What a save hands back to the GUI thread.
@@ -40,4 +40,4 @@ void setSavePauseForTesting(int ms);
 
 // The save thread's body: builds the container from the snapshot, writes it
 // and posts the result to the Director's thread. Reads nothing but the result.
-void saveThreadMain(Director* director, SaveResult result);
+void saveThreadMain(Hub* director, SaveResult result);

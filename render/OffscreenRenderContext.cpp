@@ -1,7 +1,7 @@
 #include "render/OffscreenRenderContext.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 
 OffscreenRenderContext::OffscreenRenderContext(Viewer& v)

@@ -2,7 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"

@@ -4,7 +4,7 @@
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "model/Image.h"
 #include "render/SegmentImageMesh.h"
 

@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/frames/FrameService.h"

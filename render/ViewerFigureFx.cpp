@@ -5,7 +5,7 @@
 
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "color/LinkedColorScene.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "model/Figure.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"

@@ -3,7 +3,7 @@
 // clip fitted into a square.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/clips/ClipService.h"
 #include "model/Frame.h"

@@ -9,7 +9,7 @@
 #include "core/figures/SelectionService.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/DrawingSegments.h"
 #include "model/Figure.h"
 #include "model/ImageGroup.h"

@@ -2,7 +2,7 @@
 // alone into the layer framebuffer and composited as one picture.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"

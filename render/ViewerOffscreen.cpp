@@ -2,7 +2,7 @@
 // bucket-fill mask, and the offscreen target they render through.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "model/Frame.h"

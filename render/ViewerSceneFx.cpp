@@ -2,7 +2,7 @@
 // visible effect over the camera picture, on the canvas and in export.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/SceneState.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"

@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "render/RenderTargets.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/frames/PlaybackService.h"

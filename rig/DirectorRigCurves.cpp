@@ -1,5 +1,5 @@
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"

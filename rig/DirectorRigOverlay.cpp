@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
 #include "rig/RigFigureEdits.h"

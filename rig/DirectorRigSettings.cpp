@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "panels/TopBar.h"
 #include "rig/RigService.h"
 

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "panels/TopBar.h"
 #include "rig/RigFigureEdits.h"

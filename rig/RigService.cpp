@@ -1,8 +1,8 @@
 #include "rig/RigService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-RigService::RigService(Director& director)
+RigService::RigService(Hub& director)
     : DirectorService(director) {}
 
 RigService::~RigService() = default;

@@ -13,7 +13,7 @@ class RigService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit RigService(Director& director);
+    explicit RigService(Hub& director);
     ~RigService() override;
 
     // ---- Keys and hosts --------------------------------------------------------------------

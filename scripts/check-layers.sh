@@ -70,7 +70,7 @@ done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "${so
 # The Director stays a small hub and each of its services a small class: a
 # theme that outgrows its header becomes a service of its own.
 max_hub_lines=400
-for header in core/Director.h $(printf '%s\n' "${sources[@]}" | grep -E 'Service\.h$' || true); do
+for header in core/Director.h core/Hub.h $(printf '%s\n' "${sources[@]}" | grep -E 'Service\.h$' || true); do
     [[ -f "$header" ]] || continue
     lines=$(wc -l <"$header")
     if (( lines > max_hub_lines )); then
@@ -78,6 +78,15 @@ for header in core/Director.h $(printf '%s\n' "${sources[@]}" | grep -E 'Service
         failed=1
     fi
 done
+
+# Only files that use the Director's signals, slots or scene-wide commands
+# include it; the rest include core/Hub.h, so a new signal rebuilds few files.
+max_director_includers=60
+director_includers=$(grep -lE '^#include "core/Director\.h"' "${sources[@]}" | grep -vcE '^(tests|benchmarks|fuzz)/' || true)
+if (( director_includers >= max_director_includers )); then
+    echo "core/Director.h: included by $director_includers program files (at most $((max_director_includers - 1))): include core/Hub.h and the service headers"
+    failed=1
+fi
 
 if (( failed )); then
     echo "layer check failed: see the table in scripts/check-layers.sh"

@@ -2,7 +2,7 @@
 
 #include "color/SwatchIcon.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
@@ -311,7 +311,7 @@ void SettingsWindow::applyAndAccept() {
                                   clampTweenType(m_interpolation->currentIndex()));
         settings.updateSettingString(languageKey, m_language->currentData().toString());
 
-        Director* director = Director::instance();
+        Hub* director = Hub::instance();
         const bool remember = m_rememberFrameRate->isChecked();
         if (QAction* rememberAction = command("remember_frame_rate")) {
             const QSignalBlocker blocker(rememberAction);

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
@@ -252,6 +252,6 @@ void SoundService::reportMissingOutput() {
     if (m_missingOutputReported)
         return;
     m_missingOutputReported = true;
-    emit m_director.transientStatusMessage(tr("No sound output is available; sound stays silent."),
+    m_director.showTransientStatus(tr("No sound output is available; sound stays silent."),
                                            5000);
 }

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -84,7 +84,7 @@ bool SoundService::setSound(const QString& path) {
             // Nothing of an unreadable sound stays behind.
             if (!newAsset.isEmpty())
                 m_director.soundAssets.erase(newAsset);
-            emit m_director.transientStatusMessage(tr("The sound could not be read."), 4000);
+            m_director.showTransientStatus(tr("The sound could not be read."), 4000);
             invalidateSoundCache();
             return false;
         }

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
 #include "core/frames/PlaybackService.h"
@@ -47,7 +47,7 @@ void SoundService::splitSoundAtPlayhead() {
         return;
     const std::vector<int> candidates = soundClipsAtFrame(m_director.playback().playhead);
     if (candidates.empty()) {
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("There is no sound clip at the playhead to split."), 4000);
         return;
     }
@@ -62,6 +62,6 @@ void SoundService::splitSoundAtPlayhead() {
         chosen = *choice;
     }
     if (!splitSoundClip(chosen, m_director.playback().playhead))
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Move the playhead past the first frame of the sound clip to split it."), 4000);
 }

@@ -1,6 +1,6 @@
 #include "sound/SoundClipPreview.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "panels/Properties.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipEffects.h"
@@ -26,7 +26,7 @@ qint64 lengthMs(const TSoundTrack& track) {
 
 } // namespace
 
-QString soundClipDisplayName(const Director& director, int clipId) {
+QString soundClipDisplayName(const Hub& director, int clipId) {
     const SoundClip* clip = director.sound().soundClipById(clipId);
     if (!clip)
         return QString();

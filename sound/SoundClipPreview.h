@@ -2,8 +2,8 @@
 
 #include <QString>
 
-class Director;
+class Hub;
 
 // The name a sound clip is listed by: its stored name, "audio.wav" for a
 // sound kept in the project, else its file name; empty for no clip.
-QString soundClipDisplayName(const Director& director, int clipId);
+QString soundClipDisplayName(const Hub& director, int clipId);

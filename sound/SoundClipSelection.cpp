@@ -1,12 +1,12 @@
 #include "sound/SoundClipSelection.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "sound/SoundService.h"
 
 #include <algorithm>
 
-int selectedSoundClipId(const Director& director) {
+int selectedSoundClipId(const Hub& director) {
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     if (cell.kind == TimelineRowSelection::SoundClip &&
         director.sound().soundClipById(cell.soundClipId))
@@ -22,7 +22,7 @@ int selectedSoundClipId(const Director& director) {
     return -1;
 }
 
-int selectedSoundClipStart(const Director& director) {
+int selectedSoundClipStart(const Hub& director) {
     const SoundClip* clip = director.sound().soundClipById(selectedSoundClipId(director));
     return clip ? clip->startFrame : -1;
 }

@@ -1,10 +1,10 @@
 #include "sound/SoundService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 
-SoundService::SoundService(Director& director)
+SoundService::SoundService(Hub& director)
     : DirectorService(director) {}
 
 SoundService::~SoundService() = default;

@@ -22,7 +22,7 @@ class SoundService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit SoundService(Director& director);
+    explicit SoundService(Hub& director);
     ~SoundService() override;
 
     // ---- Playback --------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "stopmotion/ReferenceWindow.h"
 
 #include "core/CacheFolder.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "devices/GifFrames.h"
 #include "widgets/DeferredIcon.h"
@@ -62,7 +62,7 @@ bool isReadableImage(const QString& path) {
 }
 
 int playbackRate() {
-    const int fps = Director::instance()->fps;
+    const int fps = Hub::instance()->fps;
     return fps > 0 ? fps : 12;
 }
 
@@ -192,7 +192,7 @@ QToolButton* ReferenceWindow::makeToolButton(const QString& icon, const QString&
 }
 
 bool ReferenceWindow::chooseMedia() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     QString start = director->toolSettings().lastBrowseFolder;
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

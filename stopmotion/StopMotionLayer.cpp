@@ -1,10 +1,10 @@
 #include "stopmotion/StopMotionLayer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "stopmotion/StopMotionService.h"
 
 namespace {
-int firstStopMotionLayer(const Director& director) {
+int firstStopMotionLayer(const Hub& director) {
     for (std::size_t i = 0; i < director.layers.size(); ++i) {
         if (director.layers[i].role == Layer::StopMotion)
             return int(i);
@@ -26,7 +26,7 @@ int StopMotionService::ensureStopMotionLayer() {
     return int(m_director.layers.size()) - 1;
 }
 
-int stopMotionLayerEnd(const Director* director) {
+int stopMotionLayerEnd(const Hub* director) {
     if (!director)
         return 0;
     const int index = firstStopMotionLayer(*director);

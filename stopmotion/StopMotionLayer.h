@@ -1,7 +1,7 @@
 #pragma once
 
-class Director;
+class Hub;
 
 // The stop-motion layer's length in frames; 0 when it is empty or missing,
 // or without a Director.
-int stopMotionLayerEnd(const Director* director);
+int stopMotionLayerEnd(const Hub* director);

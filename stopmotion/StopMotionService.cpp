@@ -1,8 +1,8 @@
 #include "stopmotion/StopMotionService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-StopMotionService::StopMotionService(Director& director)
+StopMotionService::StopMotionService(Hub& director)
     : DirectorService(director) {}
 
 StopMotionService::~StopMotionService() = default;

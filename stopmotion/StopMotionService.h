@@ -7,7 +7,7 @@ class StopMotionService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit StopMotionService(Director& director);
+    explicit StopMotionService(Hub& director);
     ~StopMotionService() override;
 
     // Stop-motion steps of one frame; true when the stop-motion workspace took them.

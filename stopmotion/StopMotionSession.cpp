@@ -1,7 +1,7 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/DslrCamera.h"
 #include "project/ProjectFileService.h"
@@ -41,7 +41,7 @@ void StopMotionSession::setLiveViewOn(bool on) {
 }
 
 bool StopMotionSession::isCameraAtPlayhead() const {
-    return m_cameraAt == Director::instance()->playback().playhead;
+    return m_cameraAt == Hub::instance()->playback().playhead;
 }
 
 void StopMotionSession::addCameraActions(QMenu* menu) const {
@@ -78,7 +78,7 @@ void StopMotionSession::setWorkspaceActive(bool active) {
 }
 
 bool StopMotionSession::requireSavedProject(QWidget*) {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     if (isUnsaved(director->projectFiles().getProjectPath()))
         director->projectFiles().saveAs();
     if (isUnsaved(director->projectFiles().getProjectPath())) {
@@ -97,7 +97,7 @@ bool StopMotionSession::requireSavedProject(QWidget*) {
 }
 
 void StopMotionSession::bindCaptureFolder() {
-    const QString path = Director::instance()->projectFiles().getProjectPath();
+    const QString path = Hub::instance()->projectFiles().getProjectPath();
     if (isUnsaved(path)) {
         m_captureFolder.clear();
         return;
@@ -108,7 +108,7 @@ void StopMotionSession::bindCaptureFolder() {
 }
 
 void StopMotionSession::syncCameraAtToLayerEnd() {
-    setCameraAt(stopMotionLayerEnd(Director::instance()));
+    setCameraAt(stopMotionLayerEnd(Hub::instance()));
 }
 
 void StopMotionSession::nudgeLineUpOpacity(double delta) {

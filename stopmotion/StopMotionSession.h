@@ -6,7 +6,7 @@ class DslrCamera;
 
 #include <QObject>
 
-class Director;
+class Hub;
 class QMenu;
 class QWidget;
 

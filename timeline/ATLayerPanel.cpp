@@ -1,6 +1,6 @@
 #include "timeline/ATLayerPanel.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
@@ -32,7 +32,7 @@ QPen iconPen(const QColor& colour, double width = 1.2, Qt::PenCapStyle cap = Qt:
     return QPen(QBrush(colour), width, Qt::SolidLine, cap, Qt::BevelJoin);
 }
 
-QColor layerColour(const Director& director, int layer) {
+QColor layerColour(const Hub& director, int layer) {
     if (!director.isValidLayer(layer))
         return invalidLayerColour;
     const QColor colour = director.layers[std::size_t(layer)].color;
@@ -142,7 +142,7 @@ void paintSlider(QPainter& painter, const QRect& track, int value, int maximum, 
     painter.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
 }
 
-bool soundOn(const Director& director) {
+bool soundOn(const Hub& director) {
     return !director.mainWindow || director.mainWindow->isSoundOn();
 }
 
@@ -157,7 +157,7 @@ ATLayerPanel::ATLayerPanel(AdvancedTimeline* timeline)
 }
 
 int ATLayerPanel::layerOpacityPercent(int layer) {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     if (!director.isValidLayer(layer))
         return 100;
     const LayerFxResolved state = director.layerCommands().getResolvedLayerFxState(
@@ -208,7 +208,7 @@ void ATLayerPanel::paintDropMarker(QPainter& painter) const {
 }
 
 void ATLayerPanel::paintRow(QPainter& painter, int index, const TimelineRow& row) const {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     const int W = width();
     const int y = timelineRowHeight * index - scrollY;
     const bool isLayer = row.kind == TimelineRowKind::Layer;

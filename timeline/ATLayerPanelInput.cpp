@@ -2,7 +2,7 @@
 #include "timeline/ATLayerPanel.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -68,7 +68,7 @@ QRect ATLayerPanel::sliderTrack(int row) const {
     const int y = timelineRowHeight * row - scrollY;
     const TimelineRow timelineRow = timelineRowAt(row, timeline);
     const bool current =
-        rowLayer(timelineRow) >= 0 && rowLayer(timelineRow) == Director::instance()->currentLayer;
+        rowLayer(timelineRow) >= 0 && rowLayer(timelineRow) == Hub::instance()->currentLayer;
     return current ? QRect(31, y + 12, std::max(16, W - 65), 4)
                    : QRect(29, y + 12, std::max(16, W - 63), 4);
 }
@@ -99,7 +99,7 @@ int ATLayerPanel::opacityRowOfLayer(int layer) const {
 }
 
 void ATLayerPanel::activateLayer(int layer) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     if (!director.isValidLayer(layer) || layer == director.currentLayer ||
         !director.layerCommands().getLayerVisible(layer))
         return;
@@ -121,7 +121,7 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
     const int r = rowAt(point.y());
     if (r < 0)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const TimelineRow row = timelineRowAt(r, timeline);
     const int W = width();
     const int y = timelineRowHeight * r - scrollY;
@@ -247,7 +247,7 @@ void ATLayerPanel::mousePressEvent(QMouseEvent* event) {
 }
 
 void ATLayerPanel::pressLock(int layer) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     if (!director.isValidLayer(layer))
         return;
     Layer& target = director.layers[std::size_t(layer)];
@@ -264,7 +264,7 @@ void ATLayerPanel::pressLock(int layer) {
 }
 
 void ATLayerPanel::pressColour(int layer) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const QColor initial = director.isValidLayer(layer) ? director.layers[std::size_t(layer)].color
                                                         : QColor(Qt::white);
     const QColor chosen = colorDialogRunner()(initial, this, tr("Layer Color"));
@@ -276,7 +276,7 @@ void ATLayerPanel::pressColour(int layer) {
 }
 
 void ATLayerPanel::pressEye(int row, const TimelineRow& timelineRow) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     LayerService& layers = director.layerCommands();
     if (timelineRow.kind == TimelineRowKind::Layer) {
         layers.toggleLayerVisibility(timelineRow.layer);
@@ -311,7 +311,7 @@ void ATLayerPanel::pressEye(int row, const TimelineRow& timelineRow) {
 }
 
 void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const QPoint point = event->position().toPoint();
     const bool held = event->buttons() & Qt::LeftButton;
     if (m_volumeDragClip >= 0) {
@@ -377,7 +377,7 @@ void ATLayerPanel::mouseMoveEvent(QMouseEvent* event) {
 void ATLayerPanel::endOpacityDrag() {
     if (m_opacityDragLayer < 0 && !m_sliderDrag && !m_valueDrag)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int layer = m_opacityDragLayer;
     // A press on the number that never moved changed nothing and records nothing.
     if (director.isValidLayer(layer) && (m_sliderDrag || m_opacityMoved)) {
@@ -401,7 +401,7 @@ void ATLayerPanel::endOpacityDrag() {
 void ATLayerPanel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     if (m_opacityDragLayer >= 0 || m_sliderDrag || m_valueDrag) {
         endOpacityDrag();
         return;
@@ -445,7 +445,7 @@ void ATLayerPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     if (row.kind != TimelineRowKind::Layer)
         return;
-    const bool current = row.layer == Director::instance()->currentLayer;
+    const bool current = row.layer == Hub::instance()->currentLayer;
     const QRect arrow(current ? 7 : 5, y + 9, 10, 10);
     if (QRect(W - 26, y + 7, 18, 14).contains(point) ||
         QRect(W - 44, y + 7, 14, 14).contains(point) || arrow.contains(point) || point.x() < 7)
@@ -476,7 +476,7 @@ void ATLayerPanel::contextMenuEvent(QContextMenuEvent* event) {
     const TimelineRow row = timelineRowAt(r, timeline);
     if (row.kind != TimelineRowKind::Layer)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int layer = row.layer;
     QMenu menu(this);
     connect(menu.addAction(tr("Duplicate Layer")), &QAction::triggered, this,
@@ -530,7 +530,7 @@ void ATLayerPanel::beginLayerRename(int row) {
         closeEditor();
         m_renamingRow = m_opacityEditLayer = -1;
     }
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     const TimelineRow timelineRow = timelineRowAt(row, timeline);
     const int layer = timelineRow.layer;
     if (timelineRow.kind != TimelineRowKind::Layer || !director.isValidLayer(layer))
@@ -550,7 +550,7 @@ void ATLayerPanel::beginLayerRename(int row) {
 void ATLayerPanel::commitLayerRename() {
     if (!m_editor)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const QString name = m_editor->text().trimmed();
     const int layer = timelineRowAt(m_renamingRow, timeline).layer;
     closeEditor();
@@ -588,7 +588,7 @@ void ATLayerPanel::commitOpacityValueEdit() {
     closeEditor();
     m_opacityEditLayer = -1;
     if (number)
-        Director::instance()->effects().layerFxOpacitySet(layer, std::clamp(value, 0, 100) / 100.0,
+        Hub::instance()->effects().layerFxOpacitySet(layer, std::clamp(value, 0, 100) / 100.0,
                                                           false);
     update();
 }

@@ -1,6 +1,6 @@
 #include "timeline/ATScrubBar.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -29,7 +29,7 @@ constexpr int rightDragThreshold = 3;
 
 ATScrubBar::ATScrubBar(QWidget* parent)
     : QWidget(parent)
-    , director(Director::instance()) {
+    , director(Hub::instance()) {
     setFixedHeight(barHeight);
     setMouseTracking(true);
 }

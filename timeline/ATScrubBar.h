@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QWidget>
 
-class Director;
+class Hub;
 
 // The frame ruler above the track area: frame numbers, the play range with
 // its two handles, the markers, the stop-motion camera frame and the
@@ -50,7 +50,7 @@ private:
     void paintCameraFrame(QPainter& painter);
     void showFrameMenu(const QPoint& pos, const QPoint& globalPos);
 
-    Director* director = nullptr;
+    Hub* director = nullptr;
     int m_mode = Idle;
     int rightPressFrame = -1;
     bool rightPressPending = false;

@@ -1,6 +1,6 @@
 #include "timeline/ATTrackContent.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
@@ -40,14 +40,14 @@ bool contains(const std::vector<int>& frames, int frame) {
 ATTrackContent::ATTrackContent(AdvancedTimeline* timeline)
     : QWidget(timeline)
     , m_timeline(timeline)
-    , m_director(Director::instance()) {
+    , m_director(Hub::instance()) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     updateTrackExtent();
 }
 
 void ATTrackContent::updateTrackExtent() {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int length = std::max(director.frames().getTotalFramesInLayer(director.currentLayer), 1);
     const int extra = std::max(32, director.playback().playhead - length + 16);
     const int viewWidth =
@@ -81,7 +81,7 @@ int ATTrackContent::layerOpacityKeyNear(int layer, int frame) const {
 void ATTrackContent::selectKeysInRange() {
     // Each key of the current layer once: a copy or a delete of the
     // selection must not act on one key twice.
-    Director& director = *m_director;
+    Hub& director = *m_director;
     std::vector<int> keys;
     const int lo = std::min(rangeAnchor, rangeEnd);
     const int hi = std::max(rangeAnchor, rangeEnd);
@@ -107,7 +107,7 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     keyDragArmed = false;
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const QPoint point = event->position().toPoint();
     const int frame = std::max(point.x() / timelineCellWidth, 0);
     const int index = point.y() / timelineRowHeight;
@@ -153,7 +153,7 @@ void ATTrackContent::mousePressEvent(QMouseEvent* event) {
 
 void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint point, int rowTop,
                                    int frame) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const PropKeyframes& tracks = director.propKeyframes;
     const int type = scenePropRowType(index, m_timeline);
     if (row.sceneTrack == SceneTrack::Sound) {
@@ -201,7 +201,7 @@ void ATTrackContent::pressSceneRow(const TimelineRow& row, int index, QPoint poi
 
 void ATTrackContent::pressSoundClipRow(const TimelineRow& row, QPoint point, int rowTop,
                                        int frame) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     SoundClipBox box;
     SoundHitPart part = SoundHitPart::Body;
     clickedFrame = frame;
@@ -217,7 +217,7 @@ void ATTrackContent::pressSoundClipRow(const TimelineRow& row, QPoint point, int
 }
 
 void ATTrackContent::pressOpacityRow(int layer, int frame) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const int key = layerOpacityKeyNear(layer, frame);
     if (key >= 0) {
         beginOpacityKeyDrag(layer, key);
@@ -245,7 +245,7 @@ void ATTrackContent::pressWindRow(int frame) {
 }
 
 void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop, int frame) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const FxRow& fx = row.fxRow;
     const bool propertyRow = row.kind == TimelineRowKind::FxProperty;
     const QString property = propertyRow ? row.propertyName : QString();
@@ -287,7 +287,7 @@ void ATTrackContent::pressFxRow(const TimelineRow& row, QPoint point, int rowTop
 
 void ATTrackContent::pressLayerRow(const TimelineRow& row, QPoint point, int rowTop, int frame,
                                    Qt::KeyboardModifiers modifiers) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const int layer = row.layer;
     // The bottom strip of a collapsed layer holds its opacity keys.
     if ((!director.isValidLayer(layer) || !isExpandedLayer(m_timeline, layer)) &&

@@ -13,7 +13,7 @@
 #include <vector>
 
 class AdvancedTimeline;
-class Director;
+class Hub;
 class QPainter;
 class TSoundTrack;
 
@@ -152,7 +152,7 @@ private:
     mutable std::map<int, WaveformEntry> waveformCache;
 
     AdvancedTimeline* m_timeline;
-    Director* m_director;
+    Hub* m_director;
     int rangeAnchor = 0;
     int rangeEnd = 0;
     // A press on a layer key arms a move that starts 3 px away.

@@ -2,7 +2,7 @@
 // effect clip trims, their hit tests and Escape.
 #include "timeline/ATTrackContent.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
@@ -36,7 +36,7 @@ int roundedMs(int frames, int fps) {
 
 bool ATTrackContent::soundClipAt(QPoint point, int rowTop, int cellWidth, SoundClipBox* out,
                                  SoundHitPart* part, int onlyClipId) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     int selectedStart = selectedSoundClipStart(director);
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     if (selectedSoundClipId(director) < 0)
@@ -141,7 +141,7 @@ void ATTrackContent::resetSoundDrag() {
 
 void ATTrackContent::beginSoundClipEdit(const SoundClipBox& box, SoundHitPart part, int frame,
                                         bool keepFades) {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     soundHitPart = part;
     soundEditClipId = box.id;
     soundOrigStart = soundStart = box.start;
@@ -158,7 +158,7 @@ void ATTrackContent::beginSoundClipEdit(const SoundClipBox& box, SoundHitPart pa
 }
 
 void ATTrackContent::moveSoundClipEdit(int frame) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     SoundService& sound = director.sound();
     const int id = soundEditClipId;
     if (id < 0)
@@ -229,7 +229,7 @@ void ATTrackContent::moveSoundClipEdit(int frame) {
 }
 
 bool ATTrackContent::beginFxTrim(const FxRow& fx, int edge) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     trimClipsBefore.clear();
     trimNextClipIdBefore = 1;
     trimScene = fx.owner == FxRowOwner::Scene;
@@ -284,7 +284,7 @@ bool ATTrackContent::beginFxTrim(const FxRow& fx, int edge) {
 }
 
 void ATTrackContent::moveFxTrim(int frame) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const int length = std::max(director.frames().getTotalFramesInLayer(director.currentLayer), 1);
     const int end = trimOut < trimIn ? length : trimOut + 1;
     int in = trimIn;
@@ -308,7 +308,7 @@ void ATTrackContent::moveFxTrim(int frame) {
 }
 
 void ATTrackContent::moveKeyDrop(int frame, Qt::KeyboardModifiers modifiers) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const std::vector<int>& selected = director.selection().selectedFrames;
     const int layer = director.currentLayer;
     dropCopies = modifiers & Qt::AltModifier;
@@ -336,7 +336,7 @@ void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
         hover(point);
         return;
     }
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const int frame = std::max(point.x() / timelineCellWidth, 0);
     switch (dragMode) {
     case TrackDragMode::FxClipTrim:
@@ -386,7 +386,7 @@ void ATTrackContent::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ATTrackContent::hover(QPoint point) {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int index = point.y() / timelineRowHeight;
     const int rowTop = index * timelineRowHeight;
     const TimelineRow row = timelineRowAt(index, m_timeline);
@@ -427,7 +427,7 @@ void ATTrackContent::hover(QPoint point) {
 void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    Director& director = *m_director;
+    Hub& director = *m_director;
     switch (dragMode) {
     case TrackDragMode::RangeSelect:
         selectKeysInRange();
@@ -474,7 +474,7 @@ void ATTrackContent::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ATTrackContent::finishCellKeyMove() {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     const int from = dragFromFrame;
     const int to = dragToFrame;
     if (to != from) {
@@ -507,7 +507,7 @@ void ATTrackContent::finishCellKeyMove() {
 }
 
 void ATTrackContent::finishSoundClipEdit() {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     if (soundEditClipId >= 0) {
         const SoundClips before = soundClipsBefore;
         const SoundClips after = director.soundClips;
@@ -549,7 +549,7 @@ void ATTrackContent::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    Director& director = *m_director;
+    Hub& director = *m_director;
     if (dragMode == TrackDragMode::SoundClipEdit) {
         if (soundEditClipId >= 0) {
             director.soundClips = soundClipsBefore;

@@ -3,7 +3,7 @@
 #include "timeline/ATTrackContent.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/FrameService.h"
@@ -24,7 +24,7 @@
 #include <algorithm>
 
 void ATTrackContent::contextMenuEvent(QContextMenuEvent* event) {
-    Director& director = *m_director;
+    Hub& director = *m_director;
     if (director.playback().playing)
         return;
     const int index = event->pos().y() / timelineRowHeight;

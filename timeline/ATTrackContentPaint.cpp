@@ -1,6 +1,6 @@
 #include "core/figures/SelectionService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
@@ -39,7 +39,7 @@ QColor withAlpha(QColor colour, int alpha) {
     return colour;
 }
 
-QColor layerColour(const Director& director, int layer) {
+QColor layerColour(const Hub& director, int layer) {
     if (!director.isValidLayer(layer))
         return invalidLayerColour;
     const QColor colour = director.layers[std::size_t(layer)].color;
@@ -60,7 +60,7 @@ MarkerStyle selectedStyle(const MarkerStyle& style) {
 }
 
 // The markers a row draws its keys with, before selection.
-MarkerStyle rowMarkerStyle(const Director& director, const TimelineRow& row) {
+MarkerStyle rowMarkerStyle(const Hub& director, const TimelineRow& row) {
     switch (row.kind) {
     case TimelineRowKind::Layer: {
         // Clip-only-change keys are the diamonds of a layer row.
@@ -200,7 +200,7 @@ struct ATTrackContent::RowPaint {
 void ATTrackContent::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int w = timelineCellWidth;
     const int d = director.frames().getTotalFramesInLayer(director.currentLayer);
     const int current = director.frames().getMaxKeyCount() < 1
@@ -418,7 +418,7 @@ bool ATTrackContent::fxRowSelected(const TimelineRow& row) const {
 }
 
 bool ATTrackContent::isSelectedRow(const TimelineRow& row) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const TimelineRowSelection& cell = director.selection().timelineSelection;
     switch (row.kind) {
     case TimelineRowKind::Layer:
@@ -440,7 +440,7 @@ bool ATTrackContent::isSelectedRow(const TimelineRow& row) const {
 }
 
 void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int layerIndex = row.row.layer;
     const QColor colour = layerColour(director, layerIndex);
     if (!director.isValidLayer(layerIndex))
@@ -502,7 +502,7 @@ void ATTrackContent::paintLayerRow(QPainter& painter, const RowPaint& row) const
 }
 
 void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int layerIndex = row.row.layer;
     if (!director.isValidLayer(layerIndex))
         return;
@@ -531,7 +531,7 @@ void ATTrackContent::paintOpacityRow(QPainter& painter, const RowPaint& row) con
 }
 
 void ATTrackContent::paintWindRow(QPainter& painter, const RowPaint& row) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const std::vector<int> winds = windKeyFrames();
     if (winds.empty())
         return;
@@ -654,7 +654,7 @@ void ATTrackContent::paintFxRow(QPainter& painter, const RowPaint& row) const {
 }
 
 void ATTrackContent::paintSceneRow(QPainter& painter, const RowPaint& row) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int type = scenePropRowType(row.row);
     if (row.row.sceneTrack == SceneTrack::Sound) {
         if (m_timeline->soundExpanded())
@@ -783,7 +783,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
     const QRect& r = box.rect;
     if (!row.visible(r.left(), r.right()))
         return;
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     const int selectedClip = selectedSoundClipId(director);
     bool emphasised = box.id == selectedClip;
     if (inSoundRow && selectedClip < 0) {
@@ -874,7 +874,7 @@ const QImage& ATTrackContent::waveformImage(int clipId, const TSoundTrack* track
 
 std::vector<ATTrackContent::SoundClipBox>
 ATTrackContent::layoutSoundClips(int rowTop, int cellWidth, int onlyClipId) const {
-    const Director& director = *m_director;
+    const Hub& director = *m_director;
     std::vector<SoundClipBox> boxes;
     for (const SoundClip& clip : director.soundClips.clips) {
         if ((onlyClipId >= 0 && clip.id != onlyClipId) || clip.soundFile.isEmpty())

@@ -1,7 +1,7 @@
 #include "timeline/AdvancedTimeline.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
@@ -34,7 +34,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     setAccessibleDescription(tr("Advanced multi-layer timeline view."));
     setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
 
     m_toolRow = new QWidget(this);
     m_toolRow->setFixedSize(panelWidth, rulerHeight);
@@ -49,7 +49,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     addLayer->setToolTip(tr("Add Content Layer"));
     addLayer->setFocusPolicy(Qt::StrongFocus);
     addLayer->setFixedSize(24, 24);
-    connect(addLayer, &QToolButton::clicked, director,
+    connect(addLayer, &QToolButton::clicked, this,
             [director] { director->layerCommands().addContentLayer(); });
     m_frameWidthSlider = new QSlider(Qt::Horizontal, m_toolRow);
     m_frameWidthSlider->setRange(minimumCellWidth, maximumCellWidth);
@@ -149,7 +149,7 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
 }
 
 void AdvancedTimeline::refresh() {
-    Director* director = Director::instance();
+    Hub* director = Hub::instance();
     syncExpandedLayers();
     director->frames().ensureInitialBackgroundKey();
     updateHeights();
@@ -162,7 +162,7 @@ void AdvancedTimeline::refresh() {
 }
 
 void AdvancedTimeline::followPlayhead() {
-    const Director* director = Director::instance();
+    const Hub* director = Hub::instance();
     if (director->frames().getMaxKeyCount() > 0)
         ensureFrameVisible(director->playback().playing ? director->playback().displayedFrame
                                                         : director->playback().playhead);

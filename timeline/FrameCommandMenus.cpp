@@ -2,7 +2,7 @@
 
 #include "core/Clipboard.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -33,7 +33,7 @@ void addCommand(QMenu* menu, const char* id, bool enabled) {
 
 } // namespace
 
-void addMarkerActions(QMenu* menu, Director* director) {
+void addMarkerActions(QMenu* menu, Hub* director) {
     addCommand(menu, "toggle_marker");
     QMenu* colors = menu->addMenu(QObject::tr("Set Marker Color"));
     for (const char* id :
@@ -46,7 +46,7 @@ void addMarkerActions(QMenu* menu, Director* director) {
         addCommand(menu, id);
 }
 
-void addFrameEditActions(QMenu* menu, Director* director) {
+void addFrameEditActions(QMenu* menu, Hub* director) {
     const bool hasSelection = !director->selection().selectedFrames.empty();
     const int keyCount = director->frames().getMaxKeyCount();
     const int layer = director->currentLayer;
@@ -89,7 +89,7 @@ void addFrameEditActions(QMenu* menu, Director* director) {
     addMarkerActions(menu, director);
 }
 
-void addFrameMoveActions(QMenu* menu, Director* director) {
+void addFrameMoveActions(QMenu* menu, Hub* director) {
     if (director->selection().selectedFrames.empty())
         return;
     const bool single = director->selection().selectedFrames.size() == 1;
@@ -100,7 +100,7 @@ void addFrameMoveActions(QMenu* menu, Director* director) {
     addCommand(menu, "frame_ripple_retime_right", single);
 }
 
-void addStripFrameActions(QMenu* menu, Director* director, int keyIndex, bool marksHidden) {
+void addStripFrameActions(QMenu* menu, Hub* director, int keyIndex, bool marksHidden) {
     const int layer = director->currentLayer;
     addCommand(menu, "copy");
     if (!Clipboard::instance()->frames.empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-class Director;
+class Hub;
 class QMenu;
 
 // Fill a timeline's context menu with the registered frame commands, so each
@@ -9,12 +9,12 @@ class QMenu;
 // hides, so the shortcut elsewhere keeps working.
 
 // Toggle marker, the marker colours and, with markers, the marker steps.
-void addMarkerActions(QMenu* menu, Director* director);
+void addMarkerActions(QMenu* menu, Hub* director);
 // Clipboard, new frames, tweens, selection, moves, delete, then the markers.
-void addFrameEditActions(QMenu* menu, Director* director);
+void addFrameEditActions(QMenu* menu, Hub* director);
 // Moving and ripple-retiming the selected keys; nothing without a selection.
-void addFrameMoveActions(QMenu* menu, Director* director);
+void addFrameMoveActions(QMenu* menu, Hub* director);
 // The classic strip's menu on the key at that index: clipboard, duplicate and
 // tweens, moves and delete, markers, and the camera key commands unless the
 // scene's marks are hidden. No entry's enabled state is touched.
-void addStripFrameActions(QMenu* menu, Director* director, int keyIndex, bool marksHidden);
+void addStripFrameActions(QMenu* menu, Hub* director, int keyIndex, bool marksHidden);

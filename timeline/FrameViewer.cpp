@@ -1,7 +1,7 @@
 #include "timeline/FrameViewer.h"
 
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -34,19 +34,19 @@ namespace {
 constexpr int autoScrollStep = 24;
 constexpr int maxTweenRaise = 90;
 
-int currentLayerKeyCount(const Director& director) {
+int currentLayerKeyCount(const Hub& director) {
     return director.isValidLayer(director.currentLayer)
                ? int(director.layers[std::size_t(director.currentLayer)].frames.size())
                : 0;
 }
 
-bool isSelected(const Director& director, int key) {
+bool isSelected(const Hub& director, int key) {
     const std::vector<int>& selected = director.selection().selectedFrames;
     return std::find(selected.begin(), selected.end(), key) != selected.end();
 }
 
 // The tween handle sits 2 px higher per in-between, up to 45.
-int tweenRaise(const Director& director, int keyIndex) {
+int tweenRaise(const Hub& director, int keyIndex) {
     const int key = director.frames().keyAtIndex(director.currentLayer, keyIndex);
     return 2 * std::min(director.frames().getTweenFrameCount(key, director.currentLayer), 45);
 }
@@ -90,7 +90,7 @@ int FrameViewer::liveCellIndex() const {
     const StopMotionSession* session = StopMotionSession::instance();
     if (!session || !session->isWorkspaceActive() || !session->isLiveViewActive())
         return -1;
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     int layer = -1;
     for (std::size_t i = 0; i < director.layers.size() && layer < 0; ++i) {
         if (director.layers[i].role == 1)
@@ -115,7 +115,7 @@ int FrameViewer::displayIndexOf(int keyIndex) const {
 }
 
 void FrameViewer::updateStripWidth() {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     const int keys = currentLayerKeyCount(director);
     const int cells = keys + (liveCellIndex() >= 0 ? 1 : 0);
     const int parentWidth = m_scrollArea ? m_scrollArea->viewport()->width() : width();
@@ -153,7 +153,7 @@ void FrameViewer::ensureCellVisible(int displayIndex) {
 }
 
 int FrameViewer::keyIndexAtX(int x) const {
-    const int keys = currentLayerKeyCount(*Director::instance());
+    const int keys = currentLayerKeyCount(*Hub::instance());
     if (keys == 0)
         return -1;
     int cell = std::max(0, (x - gap) / pitch());
@@ -166,18 +166,18 @@ int FrameViewer::keyIndexAtX(int x) const {
 int FrameViewer::rangeIndex(int index) const {
     // The play range holds key indices, as the ruler keeps it: an index that
     // happens to equal a key's frame is still an index.
-    return std::clamp(index, 0, std::max(currentLayerKeyCount(*Director::instance()) - 1, 0));
+    return std::clamp(index, 0, std::max(currentLayerKeyCount(*Hub::instance()) - 1, 0));
 }
 
 int FrameViewer::rangeStartX() const {
-    const PlaybackService& playback = Director::instance()->playback();
+    const PlaybackService& playback = Hub::instance()->playback();
     if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
         return -1;
     return gap + rangeIndex(playback.playRangeStart) * pitch();
 }
 
 int FrameViewer::rangeEndX() const {
-    const PlaybackService& playback = Director::instance()->playback();
+    const PlaybackService& playback = Hub::instance()->playback();
     if (playback.playRangeStart < 0 || playback.playRangeEnd < playback.playRangeStart)
         return -1;
     return gap + rangeIndex(playback.playRangeEnd) * pitch() + m_cellWidth;
@@ -197,7 +197,7 @@ bool FrameViewer::selectLiveCell(int displayIndex) {
     const int live = liveCellIndex();
     if (live < 0 || displayIndex != live)
         return false;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int capture = StopMotionSession::instance()->cameraAt();
     // Quiet: a click on the live cell plays no sound slice. The selection is
     // cleared after the move, which would select the key under the playhead.
@@ -212,7 +212,7 @@ int FrameViewer::pressedKeyIndex(int x) const {
     const int live = liveCellIndex();
     if (live < 0 || cell < 0)
         return keyIndexAtX(x);
-    const int keys = currentLayerKeyCount(*Director::instance());
+    const int keys = currentLayerKeyCount(*Hub::instance());
     const int index = cell > live ? cell - 1 : cell;
     return index >= 0 && index < keys ? index : -1;
 }
@@ -224,7 +224,7 @@ void FrameViewer::scrubToX(int x) {
     const int index = pressedKeyIndex(x);
     if (index < 0)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int before =
         director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey);
     director.playback().selectFrameAtIndex(index, false);
@@ -234,12 +234,12 @@ void FrameViewer::scrubToX(int x) {
 }
 
 bool FrameViewer::marksHidden() const {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     return director.clips().clipEditActive || director.clips().characterWorkspaceActive;
 }
 
 void FrameViewer::paintEvent(QPaintEvent* event) {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     m_exposed = event->rect();
@@ -317,7 +317,7 @@ void FrameViewer::paintEvent(QPaintEvent* event) {
 
 void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPixmap& first,
                             bool hidden) {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     const int layer = director.currentLayer;
     const int p = pitch();
     const int key = director.frames().keyAtIndex(layer, index);
@@ -341,7 +341,7 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
     // A key without one (a bake's keys) gets it rendered once it is shown;
     // a failed render leaves an empty one, never asked for again.
     if (!playing && !director.thumbnails.count(key))
-        Director::instance()->exports().requestThumbnail(key);
+        Hub::instance()->exports().requestThumbnail(key);
     if (!thumbnail.isNull()) {
         const int inset = std::max(0, (m_cellWidth - m_thumbnailWidth) / 2);
         painter.drawPixmap(
@@ -418,7 +418,7 @@ void FrameViewer::paintCell(QPainter& painter, int index, int display, const QPi
 }
 
 void FrameViewer::mousePressEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int keys = currentLayerKeyCount(director);
     if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
         return;
@@ -531,7 +531,7 @@ int FrameViewer::dragStripX(QMouseEvent* event) {
 }
 
 void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int keys = currentLayerKeyCount(director);
     if (director.playback().playing || (keys == 0 && liveCellIndex() < 0))
         return;
@@ -598,7 +598,7 @@ void FrameViewer::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FrameViewer::dropFrames(int x) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     const int layer = director.currentLayer;
     const int keys = currentLayerKeyCount(director);
     const int b = keyIndexAtX(x);
@@ -622,7 +622,7 @@ void FrameViewer::dropFrames(int x) {
 }
 
 void FrameViewer::mouseReleaseEvent(QMouseEvent* event) {
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     if (director.playback().playing) {
         if (m_scrubbing) {
             m_scrubbing = false;
@@ -671,7 +671,7 @@ void FrameViewer::resetDrags() {
 
 void FrameViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->position().y() < headerHeight) {
-        PlaybackService& playback = Director::instance()->playback();
+        PlaybackService& playback = Hub::instance()->playback();
         playback.playRangeStart = playback.playRangeEnd = -1;
         update();
         return;
@@ -680,7 +680,7 @@ void FrameViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FrameViewer::wheelEvent(QWheelEvent* event) {
-    if (Director::instance()->playback().playing || !m_scrollArea)
+    if (Hub::instance()->playback().playing || !m_scrollArea)
         return;
     QScrollBar* bar = m_scrollArea->horizontalScrollBar();
     bar->setValue(int(bar->value() - event->angleDelta().y() / 1.5));
@@ -732,7 +732,7 @@ void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (event->pos().y() < headerHeight)
         return;
-    Director& director = *Director::instance();
+    Hub& director = *Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
     QMenu menu(director.mainWindow ? static_cast<QWidget*>(director.mainWindow) : this);
     const int cell = m_cellWidth > 0 ? std::max(0, (event->pos().x() - gap) / pitch()) : -1;

@@ -1,6 +1,6 @@
 #include "timeline/TimelineRows.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -17,12 +17,12 @@
 
 namespace {
 
-Director* director() {
-    return Director::instance();
+Hub* director() {
+    return Hub::instance();
 }
 
 const Layer* layerAt(int layer) {
-    Director* d = director();
+    Hub* d = director();
     return d->isValidLayer(layer) ? &d->layers[std::size_t(layer)] : nullptr;
 }
 
@@ -224,7 +224,7 @@ int FxRow::rowSpan(const AdvancedTimeline* timeline) const {
 FxClip* FxRow::clip() const {
     if (clipId < 0)
         return nullptr;
-    Director* d = director();
+    Hub* d = director();
     std::vector<FxClip>* clips = nullptr;
     if (owner == FxRowOwner::Scene)
         clips = &d->propKeyframes.sceneFxClips;
@@ -241,7 +241,7 @@ bool FxRow::emitterFx(SceneFx& fx) const {
     if (owner != FxRowOwner::Scene || !isScene ||
         (fxKind != SceneFx::Particles && fxKind != SceneFx::Light))
         return false;
-    Director* d = director();
+    Hub* d = director();
     const std::vector<SceneFx> resolved =
         d->sceneKeys().getResolvedSceneState(d->playback().playhead).fxStack;
     const auto found = [&](const SceneFx& entry) {
@@ -329,7 +329,7 @@ int timelineLayerCount() {
 }
 
 bool sceneRowsHidden() {
-    const Director* d = director();
+    const Hub* d = director();
     return d->clips().clipEditActive || d->clips().characterWorkspaceActive;
 }
 
@@ -480,7 +480,7 @@ std::vector<FxRow> sceneFxRows() {
 }
 
 std::vector<FxRow> sceneStackFxRows() {
-    Director* d = director();
+    Hub* d = director();
     const std::map<int, std::vector<SceneFx>>& keys = d->propKeyframes.sceneFxKeys;
     if (keys.empty())
         return {};
@@ -506,7 +506,7 @@ std::vector<FxRow> sceneStackFxRows() {
 }
 
 int selectedFigureOnLayer(int layer) {
-    const Director* d = director();
+    const Hub* d = director();
     if (layer != d->currentLayer || d->selection().selectedFigureIds.empty())
         return -1;
     const Layer* source = layerAt(layer);

@@ -1,6 +1,6 @@
 #include "timeline/TrackRowKeys.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/TrackKeys.h"
 #include "timeline/TimelineRows.h"
 
@@ -17,7 +17,7 @@ template <typename Stack> int countOfKind(const Stack& stack, int kind) {
 // The keys whose effect stack holds the row's entry: more than `ordinal`
 // entries of its kind.
 std::vector<int> stackKeyFrames(const FxRow& row) {
-    const Director& director = *Director::instance();
+    const Hub& director = *Hub::instance();
     std::vector<int> frames;
     if (row.owner == FxRowOwner::Scene) {
         for (const auto& [frame, stack] : director.propKeyframes.sceneFxKeys) {
@@ -59,7 +59,7 @@ template <typename Keys> std::vector<int> framesOf(const Keys& keys) {
 } // namespace
 
 bool sceneKeyTweens(int type, int frame) {
-    const PropKeyframes& tracks = Director::instance()->propKeyframes;
+    const PropKeyframes& tracks = Hub::instance()->propKeyframes;
     switch (type) {
     case TimelineRowSelection::CameraRow: {
         const auto key = tracks.cameraKeys.find(frame);
@@ -82,7 +82,7 @@ bool sceneKeyTweens(int type, int frame) {
 }
 
 int nextSceneKeyAfter(int type, int frame) {
-    const PropKeyframes& tracks = Director::instance()->propKeyframes;
+    const PropKeyframes& tracks = Hub::instance()->propKeyframes;
     switch (type) {
     case TimelineRowSelection::CameraRow:
         return keyAfter(tracks.cameraKeys, frame);
@@ -97,7 +97,7 @@ int nextSceneKeyAfter(int type, int frame) {
 
 std::vector<int> windKeyFrames() {
     std::vector<int> frames;
-    for (const auto& key : Director::instance()->propKeyframes.windKeys)
+    for (const auto& key : Hub::instance()->propKeyframes.windKeys)
         frames.push_back(key.first);
     return frames;
 }

@@ -2,7 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"

@@ -1,6 +1,6 @@
 #include "tools/BucketTool.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 
 bool BucketTool::press(const ToolPointerEvent& event) {

@@ -31,7 +31,7 @@ QPointF clamped(QPointF p) {
     return {std::clamp(p.x(), 0.0, 1.0), std::clamp(p.y(), 0.0, 1.0)};
 }
 
-const Group* clipOf(const Director& director, int clipId) {
+const Group* clipOf(const Hub& director, int clipId) {
     for (const Group& group : director.groups)
         if (group.id == clipId)
             return &group;
@@ -39,7 +39,7 @@ const Group* clipOf(const Director& director, int clipId) {
 }
 
 // The active part of the active character; null outside the workspace.
-const CharacterPart* activePart(const Director& director) {
+const CharacterPart* activePart(const Hub& director) {
     if (!director.clips().characterWorkspaceActive)
         return nullptr;
     const Character* character = director.clips().activeCharacter();
@@ -50,7 +50,7 @@ const CharacterPart* activePart(const Director& director) {
 }
 
 // Stores the handles and, when they changed, one undo step.
-void storeHandles(Director& director, int clipId, QPointF startBefore, QPointF endBefore,
+void storeHandles(Hub& director, int clipId, QPointF startBefore, QPointF endBefore,
                   QPointF start, QPointF end) {
     director.clips().setGroupHandles(clipId, start, end);
     if (start != startBefore || end != endBefore)

@@ -1,6 +1,6 @@
 #include "tools/FillTool.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"

@@ -1,6 +1,6 @@
 #include "tools/IKTool.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/IKChain.h"
@@ -19,12 +19,12 @@ namespace {
 
 constexpr int iterations = 15;
 
-Utilities& shapesOf(Director& director) {
+Utilities& shapesOf(Hub& director) {
     return director.utilities ? *director.utilities : Utilities::instance();
 }
 
 // The first selected figure in the current key; null key or figure when absent.
-std::pair<Frame*, Figure*> draggedFigure(Director& director) {
+std::pair<Frame*, Figure*> draggedFigure(Hub& director) {
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const auto& ids = director.selection().selectedFigureIds;
     Figure* figure = key && !ids.empty() ? key->findFigure(ids.front()) : nullptr;

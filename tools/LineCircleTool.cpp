@@ -1,6 +1,6 @@
 #include "tools/LineCircleTool.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -34,7 +34,7 @@ void makeCircle(Segment& segment, const ToolSettingsService& settings) {
 // (or of the figure's first) when inheriting from a plain segment, else the
 // slot's width relative to the figure's and the slot's colour.
 void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* from,
-                       const Director& director) {
+                       const Hub& director) {
     const ToolSettingsService& settings = director.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
     const Segment* source = from ? from : figure.segments.empty() ? nullptr : &figure.segments[0];
@@ -54,7 +54,7 @@ void styleGrownSegment(Segment& segment, const Figure& figure, const Segment* fr
                                            slot.color != figure.effectiveColor() || linked);
 }
 
-Utilities& shapesOf(Director& director) {
+Utilities& shapesOf(Hub& director) {
     return director.utilities ? *director.utilities : Utilities::instance();
 }
 

@@ -1,6 +1,6 @@
 #include "tools/TextTool.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"

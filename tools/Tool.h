@@ -2,7 +2,7 @@
 
 #include <QPointF>
 
-class Director;
+class Hub;
 
 // A pointer event as a tool sees it: scene coordinates and the modifiers held
 // at the moment of the call.
@@ -19,7 +19,7 @@ struct ToolPointerEvent {
 // true when they took the event; otherwise the canvas handles it itself.
 class Tool {
 public:
-    explicit Tool(Director* director)
+    explicit Tool(Hub* director)
         : director(director) {}
     virtual ~Tool() = default;
     Tool(const Tool&) = delete;
@@ -35,5 +35,5 @@ public:
     virtual void deactivate() {}
 
 protected:
-    Director* const director;
+    Hub* const director;
 };

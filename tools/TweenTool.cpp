@@ -1,6 +1,6 @@
 #include "tools/TweenTool.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -17,7 +17,7 @@ namespace {
 
 // Blends the dragged figure of the target key toward the neighbouring pose;
 // the first blend of a gesture opens its undo step. False without a target.
-bool blendTarget(Director& director, TweenDrag& drag, double t) {
+bool blendTarget(Hub& director, TweenDrag& drag, double t) {
     Frame* key = keyAt(director.layers, director.currentLayer, drag.targetKey);
     if (!key)
         return false;

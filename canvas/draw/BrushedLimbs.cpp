@@ -8,7 +8,7 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/SegmentOutline.h"
 #include "geometry/Utilities.h"

@@ -3,7 +3,7 @@
 
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/ReservedSlots.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/StrokeOutlines.h"
@@ -35,7 +35,7 @@ void addPoint(std::uint64_t& h, const QPointF& p) {
     HashCombine::add(h, p.y());
 }
 
-std::uint64_t contentHash(const Director* director, const std::vector<Figure>& figures,
+std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figures,
                           double extent, double edge, std::uint64_t key) {
     std::uint64_t h = HashCombine::kSeed;
     HashCombine::add(h, extent);
@@ -87,7 +87,7 @@ void appendContour(std::vector<std::vector<QPointF>>& contours, std::vector<QPoi
         contours.push_back(std::move(polygon));
 }
 
-void appendImageContours(const Director* director, const Segment& segment,
+void appendImageContours(const Hub* director, const Segment& segment,
                          std::vector<std::vector<QPointF>>& contours) {
     const QPixmap pixmap = segmentImagePixmap(director, segment);
     QTransform placement;
@@ -132,7 +132,7 @@ std::vector<ClipContentMeshSlot>& clipContentMeshCache() {
     return cache;
 }
 
-QPixmap segmentImagePixmap(const Director* director, const Segment& segment) {
+QPixmap segmentImagePixmap(const Hub* director, const Segment& segment) {
     if (!director)
         return {};
     const ImageGroup* group = findImageGroup(director->imageGroups, segment.imageGroupId);
@@ -156,7 +156,7 @@ int clipContentMeshSlotOf(const CachedMesh* mesh) {
     return -1;
 }
 
-const CachedMesh* clipContentMesh(const Director* director, const std::vector<Figure>& figures,
+const CachedMesh* clipContentMesh(const Hub* director, const std::vector<Figure>& figures,
                                 double extent, std::uint64_t key, double edgeLength) {
     const double edge = std::clamp(edgeLength, 4.0, 32.0);
     const std::uint64_t hash = contentHash(director, figures, extent, edge, key);

@@ -10,7 +10,7 @@
 #include "core/frames/FrameService.h"
 #include "rig/RigService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "geometry/ClipPlacement.h"
 #include "geometry/Utilities.h"
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kOutlineCacheSize = 8;
 
-const Group* clipOf(const Director* director, const Segment& segment) {
+const Group* clipOf(const Hub* director, const Segment& segment) {
     if (!director || segment.segGroupId == -1)
         return nullptr;
     const int index = director->clips().getGroupIndex(segment.segGroupId);

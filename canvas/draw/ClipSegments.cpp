@@ -7,7 +7,7 @@
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/clips/ClipFrames.h"
@@ -76,7 +76,7 @@ bool needsCompositing(const LayerFxResolved& state) {
 void drawClipLayers(Viewer& viewer, QPainter& painter, ClipContent& content, bool tintPass,
                     bool useOffscreenLists) {
     const Group* clip = content.clip;
-    const Director* director = viewer.director;
+    const Hub* director = viewer.director;
     if (content.offscreenClip || !director || !clip || clip->clipLayers.empty()) {
         drawFiguresPrepared(viewer, painter, content.frame.figures, tintPass, useOffscreenLists);
         return;
@@ -131,7 +131,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     // target is taking the figure through its own pass.
     const bool otherTarget = viewer.figureFxDepth > 0 || viewer.exportFigureDepth > 0 ||
                              viewer.layerFxTargetFbo || viewer.onionTargetFbo;
-    const Director* director = viewer.director;
+    const Hub* director = viewer.director;
     const bool effectsShown =
         director &&
         (viewer.exportRendering ? director->display().highQuality

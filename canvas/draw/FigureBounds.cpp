@@ -5,7 +5,7 @@
 #include "canvas/draw/FigurePaths.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/GeometryRenderKey.h"

@@ -10,7 +10,7 @@
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"

@@ -4,7 +4,7 @@
 
 #include "canvas/draw/SkinDeformations.h"
 #include "canvas/draw/ToolPreviews.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"

@@ -3,7 +3,7 @@
 #include "canvas/draw/GenerativeSceneFx.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/SceneState.h"
@@ -92,7 +92,7 @@ CameraSpaceMapping cameraSpaceMapping(const Viewer& viewer, bool enabled) {
 namespace {
 
 // The batches of one placement's effects, in list order.
-std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Director* director,
+std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Hub* director,
                                             const std::vector<const SceneFx*>& effects, int frame,
                                             int placement, int layer) {
     const int fps = director ? std::max(1, director->fps) : 12;
@@ -172,7 +172,7 @@ void drawFigureAura(Viewer& viewer, QPainter& painter, Figure& figure, bool onio
         return;
     if (viewer.drawingSceneFxLayerPass || viewer.covPass || viewer.inClipChildContentPass)
         return;
-    Director* director = viewer.director;
+    Hub* director = viewer.director;
     const bool effectsVisible = director && director->display().showSceneFx;
     if (!viewer.exportRendering && !effectsVisible)
         return;

@@ -1,7 +1,7 @@
 #include "canvas/draw/HandleOverlays.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"

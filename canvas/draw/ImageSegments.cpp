@@ -12,7 +12,7 @@
 #include "core/frames/FrameService.h"
 #include "rig/RigService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -49,7 +49,7 @@ bool drawSkinnedImage(Viewer& viewer, QPainter& painter, const Figure& figure,
 
 } // namespace
 
-FrameCounterLabel frameCounterLabel(const Director& director, int layer, const Figure& figure,
+FrameCounterLabel frameCounterLabel(const Hub& director, int layer, const Figure& figure,
                                     const Segment& segment, int count, bool imageMode) {
     const int shown =
         director.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);

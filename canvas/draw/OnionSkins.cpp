@@ -2,7 +2,7 @@
 // layer, rendered a few layer frames per paint into two composites.
 #include "canvas/Viewer.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/clips/ClipService.h"

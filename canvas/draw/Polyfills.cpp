@@ -4,7 +4,7 @@
 
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/WarpedPaths.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"

@@ -4,7 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-bool handlesShownFor(const Director& director) {
+bool handlesShownFor(const Hub& director) {
     return !(director.tools().activeTool == 1 && director.tools().editToolMode == 2);
 }
 
@@ -35,7 +35,7 @@ bool offersBendHandle(const Figure& figure, const Segment& segment) {
 bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& segment,
                            const SegmentShape& shape, SegmentHandleKind kind, bool handlesShown,
                            int frameCount) {
-    const Director& director = *viewer.director;
+    const Hub& director = *viewer.director;
     CanvasHandleLists& lists = viewer.handleLists;
     const bool showsHandles = segmentShowsHandles(segment, director.tools().activeTool);
     const bool selectedFigure =

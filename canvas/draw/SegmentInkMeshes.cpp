@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/SegmentStrokes.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "geometry/DrawingAnchors.h"

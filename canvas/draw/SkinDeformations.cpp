@@ -3,7 +3,7 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ClipContentMesh.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
@@ -138,7 +138,7 @@ void SkinDeformBatch::release() {
 
 namespace {
 
-QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figure& figure,
+QPixmap skinnedImagePixmap(Hub& director, int layer, int frame, const Figure& figure,
                            const Segment& segment) {
     const ImageGroup* group = findImageGroup(director.imageGroups, segment.imageGroupId);
     if (!group)
@@ -152,7 +152,7 @@ QPixmap skinnedImagePixmap(Director& director, int layer, int frame, const Figur
     return image ? Viewer::imageSegmentPixmap(*image) : QPixmap();
 }
 
-const CachedMesh* skinnedClipMesh(Director& director, int layer, int frame, const Figure& figure,
+const CachedMesh* skinnedClipMesh(Hub& director, int layer, int frame, const Figure& figure,
                                   const Segment& segment, std::uint64_t meshKey, double& size) {
     const int clipIndex = director.clips().getGroupIndex(segment.segGroupId);
     if (clipIndex < 0)
@@ -177,7 +177,7 @@ const CachedMesh* skinnedClipMesh(Director& director, int layer, int frame, cons
 } // namespace
 
 void prepareSkinDeformations(Viewer& viewer, const std::vector<SkinDeformLayer>& layers) {
-    Director* director = viewer.director;
+    Hub* director = viewer.director;
     if (viewer.insideClip || !director || layers.empty())
         return;
     Utilities& utilities = Utilities::instance();

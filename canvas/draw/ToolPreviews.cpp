@@ -13,7 +13,7 @@
 #include "core/frames/FrameService.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "geometry/StrokePolylines.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
@@ -100,7 +100,7 @@ void drawPenPath(QPainter& painter, const PenTool& pen, const ToolColorSlot& slo
 // commit will build the committed stroke's mesh.
 void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPointF>& points,
                       const ToolColorSlot& slot, const QColor& colour) {
-    Director* director = viewer.director;
+    Hub* director = viewer.director;
     const std::vector<double> pressures = director->toolSettings().getToolPressureEnabled()
                                               ? viewer.drawing.displayPressures()
                                               : std::vector<double>();
@@ -126,7 +126,7 @@ void drawStampPreview(Viewer& viewer, QPainter& painter, const std::vector<QPoin
 // The shape being dragged out: its outline through the ink renderer (with its
 // fill first), else painted; an outline that does not change keeps its mesh.
 void drawShapePreview(Viewer& viewer, QPainter& painter) {
-    const Director& director = *viewer.director;
+    const Hub& director = *viewer.director;
     const QPointF start = director.canvasInput().gestureStartPoint;
     const QPointF end = director.canvasInput().gestureEndPoint;
     if (!gesturePointSet(start) || !gesturePointSet(end))
@@ -200,7 +200,7 @@ void drawLiveFillPreview(Viewer& viewer, QPainter& painter, const std::vector<QP
                          const ToolColorSlot& slot, bool blob) {
     if (!slot.filled && !blob)
         return;
-    Director& director = *viewer.director;
+    Hub& director = *viewer.director;
     const double width = slot.thickness > 0 ? slot.thickness : 2.0;
     const double factor = director.canvasInput().strokeTargetScale().first;
     std::uint64_t key = 0;
@@ -248,7 +248,7 @@ bool gesturePointSet(QPointF p) {
 }
 
 void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* selected) {
-    const Director& director = *viewer.director;
+    const Hub& director = *viewer.director;
     const QPointF start = director.canvasInput().gestureStartPoint;
     const QPointF end = director.canvasInput().gestureEndPoint;
     if (!gesturePointSet(start) || !gesturePointSet(end))

@@ -10,7 +10,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "fx/AuraChain.h"
 #include "fx/FxService.h"
 

@@ -12,7 +12,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/EffectEdits.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/SceneState.h"
@@ -74,7 +74,7 @@ QColor handleColour(int kind) {
 
 } // namespace
 
-std::optional<SceneFx> findEmitter(Director* director, int emitterId, int frame) {
+std::optional<SceneFx> findEmitter(Hub* director, int emitterId, int frame) {
     if (!director || emitterId < 0)
         return std::nullopt;
     const ResolvedSceneState state = director->sceneKeys().getResolvedSceneState(frame);
@@ -86,7 +86,7 @@ std::optional<SceneFx> findEmitter(Director* director, int emitterId, int frame)
     return std::nullopt;
 }
 
-bool figureUnderCanvasPoint(Director* director, QPointF p) {
+bool figureUnderCanvasPoint(Hub* director, QPointF p) {
     if (!director || !director->isValidLayer(director->currentLayer))
         return false;
     const Frame* key =

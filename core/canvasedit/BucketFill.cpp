@@ -4,7 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "color/ToolFillPaint.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"

@@ -1,6 +1,6 @@
 // The canvas's right-click menu: the registered actions that fit what lies
 // under the pointer, a figure, one of its segments, its images or nothing.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Clipboard.h"
@@ -35,7 +35,7 @@ void addActions(QMenu& menu, std::initializer_list<const char*> ids) {
             menu.addAction(action);
 }
 
-const ImageGroup* groupOf(const Director& director, const Segment& segment) {
+const ImageGroup* groupOf(const Hub& director, const Segment& segment) {
     if (segment.imageGroupId == -1)
         return nullptr;
     const auto group = std::find_if(
@@ -45,7 +45,7 @@ const ImageGroup* groupOf(const Director& director, const Segment& segment) {
 }
 
 // The image the segment holds is a stop-motion capture; unknown counts as not.
-bool holdsCapture(const Director& director, const Segment& segment) {
+bool holdsCapture(const Hub& director, const Segment& segment) {
     const ImageGroup* group = groupOf(director, segment);
     const int index = std::max(segment.imageIndex, 0);
     if (!group || index >= int(group->imageIds.size()))
@@ -56,7 +56,7 @@ bool holdsCapture(const Director& director, const Segment& segment) {
     });
 }
 
-bool steppable(const Director& director, const Segment& segment) {
+bool steppable(const Hub& director, const Segment& segment) {
     const ImageGroup* group = groupOf(director, segment);
     return group && group->imageIds.size() >= 2;
 }

@@ -1,8 +1,8 @@
 #include "core/canvasedit/CanvasInputService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-CanvasInputService::CanvasInputService(Director& director)
+CanvasInputService::CanvasInputService(Hub& director)
     : DirectorService(director) {}
 
 CanvasInputService::~CanvasInputService() = default;

@@ -17,7 +17,7 @@ class CanvasInputService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit CanvasInputService(Director& director);
+    explicit CanvasInputService(Hub& director);
     ~CanvasInputService() override;
 
     void deleteLastFillPoint(bool fromUndo);

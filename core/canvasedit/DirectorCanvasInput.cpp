@@ -1,7 +1,7 @@
 // The canvas's left and right gestures, lasso, context menu and camera keys as
 // the Director takes them: the tool object first, else figure selection and,
 // with the move tool, dragging figures and turning their segments.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/DisplayService.h"
@@ -67,7 +67,7 @@ bool selectsOnPress(int tool) {
 // An IK drag of a figure with a temporary root solves from that root: the
 // figure is rooted there for the drag, and the grabbed end is found again in
 // the rooted figure. The release roots it back.
-void rootIkDragAtTemporaryRoot(Director& director, IKTool& ik, Frame& key) {
+void rootIkDragAtTemporaryRoot(Hub& director, IKTool& ik, Frame& key) {
     SelectionService& selection = director.selection();
     Figure* figure = key.findFigure(selection.selectedFigureIds.front());
     if (!figure || figure->tempRootSegmentId == -1)
@@ -89,7 +89,7 @@ void rootIkDragAtTemporaryRoot(Director& director, IKTool& ik, Frame& key) {
 // Shift and Shift+Alt turn, and turn alone, with the IK tool as with the move
 // tool, as do the options bar's drag modes; Alt+Ctrl keeps the figure free to
 // be joined at the release. None of them starts an IK drag.
-bool ikDragYieldsToMove(const Director& director, bool shiftOnly, bool ctrlAlt, bool altShift,
+bool ikDragYieldsToMove(const Hub& director, bool shiftOnly, bool ctrlAlt, bool altShift,
                         bool ctrlAltShift) {
     const auto& mode = director.tools().moveDragMode;
     return shiftOnly || ctrlAlt || altShift || ctrlAltShift || mode[0] || mode[1] || mode[2];
@@ -97,7 +97,7 @@ bool ikDragYieldsToMove(const Director& director, bool shiftOnly, bool ctrlAlt, 
 
 // One step of an IK drag; the first step opens the drag's undo entry before
 // anything changes.
-void dragIkChain(Director& director, QPointF point) {
+void dragIkChain(Hub& director, QPointF point) {
     IKTool& ik = *director.tools().ikTool;
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const auto& ids = director.selection().selectedFigureIds;
@@ -175,7 +175,7 @@ struct PickSwitches {
     bool drawings = true;
 };
 
-PickSwitches pickSwitches(const Director& director, int tool) {
+PickSwitches pickSwitches(const Hub& director, int tool) {
     const int mode = tool == 1 ? director.tools().editSelectionMode : 0;
     return {mode != 2, mode == 0, mode != 1};
 }
@@ -184,7 +184,7 @@ PickSwitches pickSwitches(const Director& director, int tool) {
 // handle while the dots are shown, else (not for the line and circle tools) a
 // limb's body or a clip, else a drawn stroke. Ctrl alone leaves bodies,
 // clips and dots out, so that it may start a lasso over them.
-PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switches, bool nearest,
+PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, bool nearest,
                            bool ctrlOnly, bool dots = false) {
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     const Frame* key =
@@ -227,7 +227,7 @@ PressPick pickOnCurrentKey(Director& director, QPointF point, PickSwitches switc
 
 // With "Pick Across Layers" on, a press that found nothing tries the other
 // visible layers in order; the first with a find becomes the current layer.
-PressPick pickOnOtherLayers(Director& director, QPointF point, PickSwitches switches,
+PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches,
                             bool ctrlOnly) {
     const int startLayer = director.currentLayer;
     const int startKey = director.playback().currentKey;
@@ -255,7 +255,7 @@ PressPick pickOnOtherLayers(Director& director, QPointF point, PickSwitches swit
 // top bar and the held keys: Shift turns, Shift+Alt turns alone, Ctrl+Alt+
 // Shift snaps to 15 degree steps; the "Free" mode moves the grabbed
 // segment's end instead. The first step opens the undo entry.
-void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, bool altShift,
+void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool altShift,
                           bool ctrlAltShift) {
     CanvasInputService& input = director.canvasInput();
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
@@ -341,7 +341,7 @@ void dragGrabbedSelection(Director& director, QPointF point, bool shiftOnly, boo
 
 // One step of a drag of the stroke box's grabbed handle; the first step
 // opens the undo entry.
-void dragStrokeBox(Director& director, QPointF point, bool shiftOnly) {
+void dragStrokeBox(Hub& director, QPointF point, bool shiftOnly) {
     CanvasInputService& input = director.canvasInput();
     StrokeTransformBox& box = input.strokeBox;
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
@@ -365,7 +365,7 @@ void dragStrokeBox(Director& director, QPointF point, bool shiftOnly) {
 
 // One step of a drag of the selected segment's bend dot or ellipse handle;
 // the first step opens the undo entry.
-void dragSegmentDot(Director& director, QPointF point, bool bend) {
+void dragSegmentDot(Hub& director, QPointF point, bool bend) {
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const auto& ids = director.selection().selectedFigureIds;
     if (!key || ids.empty() || !key->findFigure(ids.front()))
@@ -382,7 +382,7 @@ void dragSegmentDot(Director& director, QPointF point, bool bend) {
 }
 
 // Static children of a bent smart segment keep their side of its new bend.
-void reseatChildrenOfBentSegment(Director& director, Frame& key) {
+void reseatChildrenOfBentSegment(Hub& director, Frame& key) {
     const auto& ids = director.selection().selectedFigureIds;
     Figure* figure = ids.empty() ? nullptr : key.findFigure(ids.front());
     const int index = figure ? figure->segmentIndex(director.selection().selectedSegment) : -1;
@@ -400,7 +400,7 @@ void reseatChildrenOfBentSegment(Director& director, Frame& key) {
 
 // Alt+Ctrl at the release joins the one figure dragged onto the segment end
 // or origin of another figure under the point, in the drag's undo step.
-void connectAtRelease(Director& director, QPointF point) {
+void connectAtRelease(Hub& director, QPointF point) {
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const auto& ids = director.selection().selectedFigureIds;
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
@@ -416,7 +416,7 @@ void connectAtRelease(Director& director, QPointF point) {
 // Shift+Ctrl on a figure's origin selects it and lets it go of the figure it
 // hangs on; the undo entry opens first and the release commits it, so the
 // detach and the drag that follows are one step.
-bool detachFigureAtOrigin(Director& director, QPointF point) {
+bool detachFigureAtOrigin(Hub& director, QPointF point) {
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
     const PickResult pick = shapes.pickFigureOrigin(point);
     Frame* key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
@@ -448,7 +448,7 @@ bool detachFigureAtOrigin(Director& director, QPointF point) {
 // A gesture that ends without its release committing (a tool switched in
 // the middle of a drag, a dialog the press opened) keeps what it changed:
 // the changes stay, undoable in one step on the key they were made on.
-void keepCutShortEdit(Director& director) {
+void keepCutShortEdit(Hub& director) {
     const UndoItem* pending = Undo::instance()->pendingEntry();
     if (!pending || pending->kind != FrameEditUndo)
         return;
@@ -464,7 +464,7 @@ void keepCutShortEdit(Director& director) {
 
 // The tween tool's press: the figure under the point, its pose now and in
 // the neighbouring keys; false when no figure is there.
-bool beginTweenDrag(Director& director, QPointF point, const Figure* figure) {
+bool beginTweenDrag(Hub& director, QPointF point, const Figure* figure) {
     if (!figure)
         return false;
     TweenDrag& drag = director.canvasInput().tweenDrag;

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/canvasedit/ImageCommandService.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-ImageGroup* findImageGroup(Director& director, int groupId) {
+ImageGroup* findImageGroup(Hub& director, int groupId) {
     const auto group =
         std::find_if(director.imageGroups.begin(), director.imageGroups.end(),
                      [groupId](const ImageGroup& each) { return each.groupId == groupId; });
@@ -21,7 +21,7 @@ ImageGroup* findImageGroup(Director& director, int groupId) {
 }
 
 // The image a segment shows: its group's entry at its index (a negative index as 0).
-Image* shownImage(Director& director, const Segment& segment) {
+Image* shownImage(Hub& director, const Segment& segment) {
     const ImageGroup* group = findImageGroup(director, segment.imageGroupId);
     const int index = std::max(segment.imageIndex, 0);
     if (!group || index >= int(group->imageIds.size()))
@@ -34,7 +34,7 @@ Image* shownImage(Director& director, const Segment& segment) {
 
 // The segments an image command works on: the multi-segment selection, else
 // the first selected figure's selected segment, else its first segment.
-std::vector<std::pair<int, int>> imageTargets(const Director& director) {
+std::vector<std::pair<int, int>> imageTargets(const Hub& director) {
     if (!director.selection().selectedSegmentPairs.empty())
         return director.selection().selectedSegmentPairs;
     const int figureId = director.selection().selectedFigureIds.front();
@@ -55,7 +55,7 @@ int steppedIndex(int value, int count, int direction) {
     return value >= 0 ? value - 1 : count - 1;
 }
 
-void stepSegmentImages(Director& director, int direction) {
+void stepSegmentImages(Hub& director, int direction) {
     if (director.selection().selectedFigureIds.empty())
         return;
     const std::vector<std::pair<int, int>> targets = imageTargets(director);

@@ -1,7 +1,7 @@
 // The two-click join and attach modes of the move and IK tools: the first
 // click picks a figure by its origin, the second merges it into the figure
 // under the pointer (after a question) or hangs it there.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -30,7 +30,7 @@ bool askToJoin() {
 }
 
 // Opens a frame edit unless one is pending; true when this call opened it.
-bool openFrameEdit(Director& director, Frame& key) {
+bool openFrameEdit(Hub& director, Frame& key) {
     Undo& undo = *Undo::instance();
     if (director.noUndo || undo.isPending())
         return false;
@@ -38,7 +38,7 @@ bool openFrameEdit(Director& director, Frame& key) {
     return true;
 }
 
-void selectOnly(Director& director, int figureId) {
+void selectOnly(Hub& director, int figureId) {
     SelectionService& selection = director.selection();
     selection.selectedFigureIds = {figureId};
     selection.primaryFigureId = figureId;
@@ -46,7 +46,7 @@ void selectOnly(Director& director, int figureId) {
     director.playback().setSelectionMode(2);
 }
 
-void refreshAfterTwoClick(Director& director, Frame& key) {
+void refreshAfterTwoClick(Hub& director, Frame& key) {
     director.updateThumbnail(director.playback().currentKey);
     Undo::instance()->commitFrameEdit(key);
     director.updateViewer(false);

@@ -1,7 +1,7 @@
 // The edits a left press of the move, edit and IK tools makes on the spot
 // (re-rooting a figure, tearing a segment off, the temporary root) and the
 // undo entry and cache upkeep of the drag that follows.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <set>
 
-void openGestureEdit(Director& director, Frame& key) {
+void openGestureEdit(Hub& director, Frame& key) {
     CanvasInputService& input = director.canvasInput();
     if (input.canvasDragActive)
         return;
@@ -28,7 +28,7 @@ void openGestureEdit(Director& director, Frame& key) {
     input.canvasDragActive = true;
 }
 
-void rerootAtPressedSegment(Director& director, int figureId) {
+void rerootAtPressedSegment(Hub& director, int figureId) {
     Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     Figure* figure = key ? key->findFigure(figureId) : nullptr;
@@ -44,7 +44,7 @@ void rerootAtPressedSegment(Director& director, int figureId) {
     selection.primaryFigureId = figureId;
 }
 
-bool ripOffAtPress(Director& director, QPointF point) {
+bool ripOffAtPress(Hub& director, QPointF point) {
     CanvasInputService& input = director.canvasInput();
     Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);
@@ -65,7 +65,7 @@ bool ripOffAtPress(Director& director, QPointF point) {
     return true;
 }
 
-void toggleTemporaryRootAtPress(Director& director) {
+void toggleTemporaryRootAtPress(Hub& director) {
     SelectionService& selection = director.selection();
     Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);

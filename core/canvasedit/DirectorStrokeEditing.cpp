@@ -20,7 +20,7 @@ namespace {
 
 // The one selected figure on the current key while the edit tool is on and
 // it holds drawing strokes; null otherwise.
-Figure* editedDrawingFigure(Director& director, Frame*& key) {
+Figure* editedDrawingFigure(Hub& director, Frame*& key) {
     const auto& ids = director.selection().selectedFigureIds;
     key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     if (director.tools().activeTool != 1 || ids.size() != 1 || !key)
@@ -30,7 +30,7 @@ Figure* editedDrawingFigure(Director& director, Frame*& key) {
 }
 
 // Opens a frame edit unless one is pending; true when this call opened it.
-bool openStrokeEdit(Director& director, Frame& key) {
+bool openStrokeEdit(Hub& director, Frame& key) {
     if (Undo::instance()->isPending())
         return false;
     Undo::instance()->beginFrameEdit(key, director.playback().currentKey, director.currentLayer);
@@ -38,7 +38,7 @@ bool openStrokeEdit(Director& director, Frame& key) {
 }
 
 // An edit of a stroke made on a press or a click: rebuilt, one undo step.
-void commitStrokeEdit(Director& director, Frame& key, Figure& figure) {
+void commitStrokeEdit(Hub& director, Frame& key, Figure& figure) {
     director.canvasInput().realignDrawingSegments(figure);
     figure.invalidateRenderCache();
     if (director.viewer)
@@ -167,7 +167,7 @@ bool CanvasInputService::endMultiStrokeBuildSession() {
     multiStrokeSession = MultiStrokeBuildSession();
     clearDrawingStrokeEditAnchor();
     if (wasActive)
-        emit m_director.multiStrokeBuildSessionChanged();
+        emit m_director.asDirector().multiStrokeBuildSessionChanged();
     return wasActive;
 }
 
@@ -175,7 +175,7 @@ void CanvasInputService::topBarDrawTogetherClicked() {
     if (endMultiStrokeBuildSession())
         return;
     multiStrokeSession.active = true;
-    emit m_director.multiStrokeBuildSessionChanged();
+    emit m_director.asDirector().multiStrokeBuildSessionChanged();
 }
 
 QString CanvasInputService::multiStrokeStatusText() const {

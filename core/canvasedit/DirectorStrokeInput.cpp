@@ -243,7 +243,7 @@ bool CanvasInputService::beginMultiStrokeBuildSession() {
         m_director.utilities);
     multiStrokeSession.figureId = figureId;
     multiStrokeSession.active = true;
-    emit m_director.multiStrokeBuildSessionChanged();
+    emit m_director.asDirector().multiStrokeBuildSessionChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     return true;
@@ -553,7 +553,7 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
-int drawingStrokeFigureAt(const Director& director, const Frame& key, QPointF point,
+int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point,
                           int* strokeIndex, int* segmentId) {
     Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
@@ -668,7 +668,7 @@ DrawingStroke styledStroke(const ToolColorSlot& slot, std::vector<ThickCubic> cu
 
 // A stroke joins the figure of the add-strokes session, else it becomes a
 // figure of its own; one undo step either way.
-void commitStroke(Director& director, DrawingStroke stroke, int figureId) {
+void commitStroke(Hub& director, DrawingStroke stroke, int figureId) {
     // A replace target wins over an open session; it is used up either way.
     CanvasInputService& input = director.canvasInput();
     const StrokeReplaceTarget replace = std::exchange(input.replaceTarget, StrokeReplaceTarget());
@@ -719,7 +719,7 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     m_director.clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
 }
 
-bool addStrokeToSessionFigure(Director& director, const DrawingStroke& stroke,
+bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
                               const ToolColorSlot& slot, bool behind) {
     const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
     const int sessionFigure = session.isActive() ? session.figureId : -1;

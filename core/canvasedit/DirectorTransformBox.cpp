@@ -1,7 +1,7 @@
 // The edit tool's nine-handle box around the active drawing stroke: it
 // follows the stroke, takes presses on its handles and outline, and rewrites
 // the stroke from its copy at the press on every drag step.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -54,7 +54,7 @@ std::vector<QPointF> CanvasInputService::strokeBoxHandles() const {
 namespace {
 
 // A handle's reach in scene units at the current zoom.
-double viewScaled(const Director& director, double length) {
+double viewScaled(const Hub& director, double length) {
     return director.utilities ? director.utilities->scaledByView(length) : length;
 }
 
@@ -79,7 +79,7 @@ double distanceToEdge(QPointF p, QPointF a, QPointF b) {
 }
 
 // The box's figure on the current key, when exactly that one figure is selected.
-Figure* boxFigure(Director& director, const StrokeTransformBox& box) {
+Figure* boxFigure(Hub& director, const StrokeTransformBox& box) {
     const auto& ids = director.selection().selectedFigureIds;
     if (ids.size() != 1 || ids.front() != box.figureId)
         return nullptr;

@@ -3,7 +3,7 @@
 #include "core/canvasedit/EraseStep.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"

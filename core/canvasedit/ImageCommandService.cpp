@@ -1,8 +1,8 @@
 #include "core/canvasedit/ImageCommandService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-ImageCommandService::ImageCommandService(Director& director)
+ImageCommandService::ImageCommandService(Hub& director)
     : DirectorService(director) {}
 
 ImageCommandService::~ImageCommandService() = default;

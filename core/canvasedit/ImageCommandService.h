@@ -11,7 +11,7 @@ class ImageCommandService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ImageCommandService(Director& director);
+    explicit ImageCommandService(Hub& director);
     ~ImageCommandService() override;
 
     // ---- Image segment commands --------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Image files brought onto the canvas: dropped or imported, animated GIFs as
 // their frames, each picture shared with an identical one already in the project.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ImageIds.h"
@@ -49,7 +49,7 @@ int imageIndexOf(const std::vector<Image>& images, int imageId) {
 
 // The id of an image with the same bytes, else of the image appended.
 // Closes one undo step of a key edit that also added or dropped pictures.
-void commitKeyAndImages(Director& director, Frame& key, const std::vector<Image>& imagesBefore,
+void commitKeyAndImages(Hub& director, Frame& key, const std::vector<Image>& imagesBefore,
                         const std::vector<ImageGroup>& groupsBefore) {
     Undo::instance()->commitFrameEdit(key);
     Undo::instance()->attachImages(imagesBefore, director.images, groupsBefore,
@@ -59,7 +59,7 @@ void commitKeyAndImages(Director& director, Frame& key, const std::vector<Image>
     director.updateViewer(false);
 }
 
-int sharedImageId(Director& director, Image image) {
+int sharedImageId(Hub& director, Image image) {
     const auto same =
         std::find_if(director.images.begin(), director.images.end(),
                      [&image](const Image& each) { return each.encodedData == image.encodedData; });
@@ -115,7 +115,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
             loaded.push_back(image);
     }
     if (!refused.isEmpty())
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Too large to import (at most %1 pixels a side): %2")
                 .arg(side)
                 .arg(refused.join(QStringLiteral(", "))),
@@ -170,7 +170,7 @@ namespace {
 const char* imageFilesFilter =
     QT_TRANSLATE_NOOP("ImageCommandService", "Image Files (*.png *.jpg *.jpeg *.webp *.gif)");
 
-QStringList chooseFiles(Director& director, const ImageCommandService::FileChooser& chooser) {
+QStringList chooseFiles(Hub& director, const ImageCommandService::FileChooser& chooser) {
     QString folder = director.toolSettings().lastBrowseFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -180,7 +180,7 @@ QStringList chooseFiles(Director& director, const ImageCommandService::FileChoos
                                 : QFileDialog::getOpenFileNames(QApplication::activeWindow(),
                                                                 caption, folder, filter);
     if (files.isEmpty())
-        emit director.transientStatusMessage(ImageCommandService::tr("No files chosen."), 4000);
+        director.showTransientStatus(ImageCommandService::tr("No files chosen."), 4000);
     else
         director.toolSettings().updateBrowseFolder(QFileInfo(files.front()).absolutePath());
     return files;
@@ -195,7 +195,7 @@ struct ImageTarget {
     int position = -1;
 };
 
-ImageTarget selectedImage(Director& director) {
+ImageTarget selectedImage(Hub& director) {
     ImageTarget target;
     const SelectionService& selection = director.selection();
     if (selection.selectedFigureIds.empty() || selection.selectedSegment == -1)

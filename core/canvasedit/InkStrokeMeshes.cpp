@@ -3,7 +3,7 @@
 // figure, segment and stroke, stamped with what it was built from.
 #include "core/canvasedit/InkStrokeMeshes.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -35,7 +35,7 @@ constexpr std::size_t stampMeshBudget = 4096;
 // Wobble moves the dabs only where effects show (previews, offscreen
 // renders), so that editing never rebuilds meshes as the boil steps on.
 bool wobbleShown(const Figure& figure) {
-    return figure.wobble && Director::viewerBusy();
+    return figure.wobble && Hub::viewerBusy();
 }
 
 std::uint64_t wobbleCacheKey(const Figure& figure, int frame) {

@@ -1,7 +1,7 @@
 // The properties panel's polyfill controls: each changes the selected
 // polyfill in every selected key, as one undo step.
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/PolyfillEdits.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-void refreshSelectedKeys(Director& director) {
+void refreshSelectedKeys(Hub& director) {
     for (const int key : director.selection().selectedFrames)
         director.updateThumbnail(key);
     director.markModified();
@@ -23,7 +23,7 @@ void refreshSelectedKeys(Director& director) {
     director.updateViewer(false);
 }
 
-void editPolyfills(Director& director, const std::function<void(Polyfill&)>& write) {
+void editPolyfills(Hub& director, const std::function<void(Polyfill&)>& write) {
     if (director.selection().selectedFigureIds.empty())
         return;
     editSelectedPolyfill(director, write);

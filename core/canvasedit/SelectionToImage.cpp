@@ -1,5 +1,5 @@
 // The selected figures flattened into one picture, in their place.
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/ImageIds.h"
 #include "core/ImportExportService.h"

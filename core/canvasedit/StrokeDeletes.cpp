@@ -1,6 +1,6 @@
 #include "core/canvasedit/StrokeDeletes.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -16,7 +16,7 @@
 namespace {
 
 // Stroke topology cannot change on an in-between frame or inside a morph.
-bool refused(Director& director) {
+bool refused(Hub& director) {
     if (director.playback().onTweenFrame) {
         director.warnTweenActionBlocked();
         return true;
@@ -42,7 +42,7 @@ struct StrokeOwner {
 
 // The first selected figure of the current key and its segment holding the
 // strokes; empty pointers when one is missing.
-StrokeOwner strokeOwner(Director& director, int segmentId) {
+StrokeOwner strokeOwner(Hub& director, int segmentId) {
     StrokeOwner owner;
     if (director.selection().selectedFigureIds.empty())
         return owner;
@@ -58,7 +58,7 @@ int realSegmentCount(const Figure& figure) {
                              [](const Segment& s) { return !s.polyfillPlaceholder; }));
 }
 
-void finishStrokeEdit(Director& director, const StrokeOwner& owner, const Frame& before) {
+void finishStrokeEdit(Hub& director, const StrokeOwner& owner, const Frame& before) {
     owner.figure->alignSegmentsToDrawings(director.utilities);
     owner.figure->invalidateRenderCache();
     director.buildFigure(*owner.key, director.currentLayer, owner.figure->id);
@@ -69,7 +69,7 @@ void finishStrokeEdit(Director& director, const StrokeOwner& owner, const Frame&
 
 } // namespace
 
-bool deleteDrawingStrokeEditAnchor(Director& director) {
+bool deleteDrawingStrokeEditAnchor(Hub& director) {
     if (refused(director))
         return true;
     const DrawingStrokeEditTarget target =
@@ -101,7 +101,7 @@ bool deleteDrawingStrokeEditAnchor(Director& director) {
     return true;
 }
 
-bool deleteActiveDrawingStroke(Director& director) {
+bool deleteActiveDrawingStroke(Hub& director) {
     if (refused(director))
         return true;
     if (director.tools().activeTool != 1 || director.selection().selectedFigureIds.empty() ||
@@ -119,7 +119,7 @@ bool deleteActiveDrawingStroke(Director& director) {
         // The last stroke of a one-limb figure takes the figure with it; a
         // figure with more limbs keeps its last stroke.
         if (realSegmentCount(*owner.figure) > 1) {
-            emit director.transientStatusMessage(
+            director.showTransientStatus(
                 QObject::tr("The last stroke of a segment stays while the figure has other "
                             "segments: delete the segment instead."),
                 4000);

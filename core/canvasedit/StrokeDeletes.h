@@ -1,10 +1,10 @@
 #pragma once
 
-class Director;
+class Hub;
 
 // What Delete removes with the edit tool: the anchor under edit, else the
 // active drawing stroke. Both answer true when they consumed the request,
 // including the refusals that show a warning (an in-between frame, a morph
 // under edit), and false when there was nothing of theirs to delete.
-bool deleteDrawingStrokeEditAnchor(Director& director);
-bool deleteActiveDrawingStroke(Director& director);
+bool deleteDrawingStrokeEditAnchor(Hub& director);
+bool deleteActiveDrawingStroke(Hub& director);

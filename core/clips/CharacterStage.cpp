@@ -282,5 +282,5 @@ void ClipService::addHumanoidClipSet() {
     m_director.activeCharacterPart = character->activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.characterWorkspaceChanged();
+    emit m_director.asDirector().characterWorkspaceChanged();
 }

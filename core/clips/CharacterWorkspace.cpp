@@ -33,7 +33,7 @@ Frame emptyKey(int tweenType) {
 
 // The undo steps name layers that a workspace or part switch swaps out, so
 // the history starts again with the new view.
-void refreshAfterPartViewChange(Director& director) {
+void refreshAfterPartViewChange(Hub& director) {
     Undo::instance()->clear();
     if (director.viewer)
         director.viewer->invalidateOnionSkins();
@@ -52,7 +52,7 @@ const Character* ClipService::activeCharacter() const {
 
 void ClipService::enterCharacterWorkspace() {
     if (characterWorkspaceActive) {
-        emit m_director.characterWorkspaceChanged();
+        emit m_director.asDirector().characterWorkspaceChanged();
         return;
     }
     if (clipEditActive)
@@ -78,7 +78,7 @@ void ClipService::enterCharacterWorkspace() {
         rebuildCharacterPartView();
     }
     refreshAfterPartViewChange(m_director);
-    emit m_director.characterWorkspaceChanged();
+    emit m_director.asDirector().characterWorkspaceChanged();
 }
 
 void ClipService::leaveCharacterWorkspace() {
@@ -99,7 +99,7 @@ void ClipService::leaveCharacterWorkspace() {
     m_director.physics().invalidateLivePhysicsCache();
     m_director.physics().livePhysicsSession.reset();
     refreshAfterPartViewChange(m_director);
-    emit m_director.characterWorkspaceChanged();
+    emit m_director.asDirector().characterWorkspaceChanged();
 }
 
 void ClipService::rebuildCharacterPartView() {
@@ -161,7 +161,7 @@ void ClipService::setActiveCharacterPart(int partIndex) {
     m_director.activeCharacterPart = partIndex;
     rebuildCharacterPartView();
     refreshAfterPartViewChange(m_director);
-    emit m_director.characterWorkspaceChanged();
+    emit m_director.asDirector().characterWorkspaceChanged();
 }
 
 QRectF ClipService::partViewArtBounds() const {
@@ -281,7 +281,7 @@ bool ClipService::isActiveCharacterPartLocked() const {
 bool ClipService::activeCharacterPartLocked() {
     if (!isActiveCharacterPartLocked())
         return false;
-    emit m_director.transientStatusMessage(tr("This clip is locked."), 4000);
+    m_director.showTransientStatus(tr("This clip is locked."), 4000);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -37,7 +37,7 @@ std::uint64_t layoutDigest(const Group& clip, const QMap<QString, double>& weigh
     return digest;
 }
 
-void rebuildFigures(Director& director, Frame& frame) {
+void rebuildFigures(Hub& director, Frame& frame) {
     for (const int id : frame.figureIds())
         director.buildFigure(frame, 0, id);
 }

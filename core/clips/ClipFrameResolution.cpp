@@ -1,6 +1,6 @@
 #include "core/clips/ClipFrameResolution.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/ClipChangeService.h"
@@ -73,7 +73,7 @@ int playedOn(const Layer& layer, int key, int offset, int figureId, int segmentI
 // The shared steps of the clip and image answers after the live override.
 // count gives the number of clip frames or images of a source (<= 0: none).
 template <typename Count>
-int resolveShown(const Director& director, int key, int offset, int layerIndex, int figureId,
+int resolveShown(const Hub& director, int key, int offset, int layerIndex, int figureId,
                  int segmentId, Shown shown, Count countOf) {
     if (!director.isValidLayer(layerIndex))
         return -1;
@@ -120,14 +120,14 @@ int resolveShown(const Director& director, int key, int offset, int layerIndex, 
     return result;
 }
 
-int clipFrameCount(const Director& director, int clipId) {
+int clipFrameCount(const Hub& director, int clipId) {
     const int index = director.clips().getGroupIndex(clipId);
     return index < 0 ? 0 : director.groups[std::size_t(index)].frameCount();
 }
 
 } // namespace
 
-int getGroupFrameIndex(const Director& director, int key, int offset, int layerIndex, int figureId,
+int getGroupFrameIndex(const Hub& director, int key, int offset, int layerIndex, int figureId,
                        int segmentId, int liveFrame) {
     int live = 0;
     if (liveFrame >= 0 &&
@@ -137,7 +137,7 @@ int getGroupFrameIndex(const Director& director, int key, int offset, int layerI
                         [&director](int clipId) { return clipFrameCount(director, clipId); });
 }
 
-int resolveImageIndexAt(const Director& director, int key, int offset, int layerIndex, int figureId,
+int resolveImageIndexAt(const Hub& director, int key, int offset, int layerIndex, int figureId,
                         int segmentId, int liveFrame) {
     int live = 0;
     if (liveFrame >= 0 &&
@@ -152,7 +152,7 @@ int resolveImageIndexAt(const Director& director, int key, int offset, int layer
                         });
 }
 
-double getGroupFrameBlend(const Director& director, int key, int offset, int layerIndex,
+double getGroupFrameBlend(const Hub& director, int key, int offset, int layerIndex,
                           int figureId, int segmentId) {
     const int at = key + offset;
     int live = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-class Director;
+class Hub;
 
 // Which clip frame a clip segment, or which image an image segment, shows
 // at frame key + offset of a layer, where key is the layer's key that owns
@@ -12,12 +12,12 @@ class Director;
 
 // The clip frame; -1 when the key, figure, segment or clip is missing.
 // liveFrame >= 0 asks the live motion drive first. Memoised while playing.
-int getGroupFrameIndex(const Director& director, int key, int offset, int layerIndex, int figureId,
+int getGroupFrameIndex(const Hub& director, int key, int offset, int layerIndex, int figureId,
                        int segmentId, int liveFrame = -1);
 // The clip frame with blending between two keys holding fixed clip frames
 // when the segment asks for it; getGroupFrameIndex otherwise.
-double getGroupFrameBlend(const Director& director, int key, int offset, int layerIndex,
+double getGroupFrameBlend(const Hub& director, int key, int offset, int layerIndex,
                           int figureId, int segmentId);
 // The index within the segment's image group; -1 when none.
-int resolveImageIndexAt(const Director& director, int key, int offset, int layerIndex, int figureId,
+int resolveImageIndexAt(const Hub& director, int key, int offset, int layerIndex, int figureId,
                         int segmentId, int liveFrame = -1);

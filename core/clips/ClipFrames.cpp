@@ -1,6 +1,6 @@
 #include "core/clips/ClipFrames.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
@@ -24,7 +24,7 @@ Image* findImage(std::vector<Image>& images, int imageId) {
     return nullptr;
 }
 
-int clipFrameOutline(const Director& director, const Figure& figure, const Segment& segment,
+int clipFrameOutline(const Hub& director, const Figure& figure, const Segment& segment,
                      int frame, QPainterPath& outline, bool includeStrokes) {
     Q_UNUSED(frame);
     Q_UNUSED(figure);

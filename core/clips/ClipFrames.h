@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class Director;
+class Hub;
 class Frame;
 class Group;
 class Figure;
@@ -24,7 +24,7 @@ Image* findImage(std::vector<Image>& images, int imageId);
 // shows (its clip frame, 0 when out of range), with their stroke outlines
 // when asked. 0 on success; non-zero without a clip, without frames or when
 // nothing results.
-int clipFrameOutline(const Director& director, const Figure& figure, const Segment& segment,
+int clipFrameOutline(const Hub& director, const Figure& figure, const Segment& segment,
                      int frame, QPainterPath& outline, bool includeStrokes);
 // The figures every visible layer of the clip shows at the frame, their
 // segment shapes built for that pose.

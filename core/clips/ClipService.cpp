@@ -1,8 +1,8 @@
 #include "core/clips/ClipService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-ClipService::ClipService(Director& director)
+ClipService::ClipService(Hub& director)
     : DirectorService(director)
     , m_messageRunner(showPlainMessageBox) {}
 

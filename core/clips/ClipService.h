@@ -14,7 +14,7 @@ class ClipService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ClipService(Director& director);
+    explicit ClipService(Hub& director);
     ~ClipService() override;
 
     // ---- Project files ---------------------------------------------------------------------

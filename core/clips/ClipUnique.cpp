@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/FigureIdRenumbering.h"
@@ -43,7 +43,7 @@ struct ClipSegmentChoice {
     Segment& segment() const { return figure->segments[std::size_t(segmentIndex)]; }
 };
 
-ClipSegmentChoice selectedClipSegment(Director& director) {
+ClipSegmentChoice selectedClipSegment(Hub& director) {
     const SelectionService& selection = director.selection();
     ClipSegmentChoice choice;
     if (selection.selectedFigureIds.size() != 1)
@@ -163,12 +163,12 @@ void ClipService::makeUniqueClip() {
     if (!shared) {
         Group& clip = m_director.groups[std::size_t(index)];
         if (clip.path.isEmpty()) {
-            emit m_director.transientStatusMessage(tr("This clip is already unique."), 4000);
+            m_director.showTransientStatus(tr("This clip is already unique."), 4000);
             return;
         }
         clip.path = QStringLiteral("");
         record({playback.currentKey}, {*choice.key}, {*choice.key}, before);
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Clip is now unique (disconnected from the library file)."), 4000);
         return;
     }
@@ -199,7 +199,7 @@ void ClipService::makeUniqueClip() {
         return;
     }
     record(keys, framesBefore, framesAfter, before);
-    emit m_director.transientStatusMessage(
+    m_director.showTransientStatus(
         tr("Clip is now unique. Edit Clip will no longer change other instances."), 4000);
 }
 

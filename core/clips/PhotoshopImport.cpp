@@ -189,6 +189,6 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     m_director.activeCharacterPart = character->activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.characterWorkspaceChanged();
+    emit m_director.asDirector().characterWorkspaceChanged();
     return true;
 }

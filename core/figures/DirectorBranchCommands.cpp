@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
@@ -143,7 +143,7 @@ namespace {
 
 // The first selected figure's selected segment, changed in every selected key
 // that holds it, as one undo step.
-void changeSelectedSegmentInKeys(Director& director,
+void changeSelectedSegmentInKeys(Hub& director,
                                  const std::function<void(Frame&, Figure&, int index)>& change) {
     if (director.selection().selectedFigureIds.empty() ||
         director.selection().selectedSegment == -1)
@@ -160,7 +160,7 @@ void changeSelectedSegmentInKeys(Director& director,
 
 // The id new segments take in every key the edit touches: one past the
 // largest id over those keys, so that tweens and links match them up.
-int sharedNextSegmentId(const Director& director, bool (*usable)(const Segment&)) {
+int sharedNextSegmentId(const Hub& director, bool (*usable)(const Segment&)) {
     int next = 1;
     for (const int k : director.selection().selectedFrames) {
         const Frame* key = keyAt(director.layers, director.currentLayer, k);

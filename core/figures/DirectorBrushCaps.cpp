@@ -38,7 +38,7 @@ void StyleService::setFigureBrushSettings(StrokeBrushSettings brush) {
 }
 
 void StyleService::setFigureBrushTexture(int index) {
-    setFigureBrushSettings(m_director.strokeBrushForId(std::max(index, 0)));
+    setFigureBrushSettings(m_director.asDirector().strokeBrushForId(std::max(index, 0)));
 }
 
 void StyleService::setCapStyle(int style) {

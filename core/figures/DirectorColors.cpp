@@ -1,7 +1,7 @@
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
 #include "core/figures/SegmentEdit.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-bool segmentsTargeted(const Director& director) {
+bool segmentsTargeted(const Hub& director) {
     return !director.selection().selectedSegmentPairs.empty() ||
            (!director.selection().selectedFigureIds.empty() &&
             director.selection().selectedSegment >= 0);
@@ -68,7 +68,7 @@ std::optional<QColor> askColor(const StyleService::ColorChoiceRunner& runner, QW
 
 // What the colour choices start from: the first selected figure in the
 // current key and its selected segment (null when none).
-std::pair<const Figure*, const Segment*> pickTarget(const Director& director) {
+std::pair<const Figure*, const Segment*> pickTarget(const Hub& director) {
     const Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     const Figure* first = key ? director.firstSelectedFigureIn(*key) : nullptr;

@@ -33,7 +33,7 @@
 
 namespace {
 
-DeleteContext deleteContext(const Director& d, bool ripple) {
+DeleteContext deleteContext(const Hub& d, bool ripple) {
     DeleteContext c;
     c.ripple = ripple;
     c.cellKind = d.selection().timelineSelection.kind;
@@ -54,14 +54,14 @@ DeleteContext deleteContext(const Director& d, bool ripple) {
 
 // The selected scene or layer-effect cell's frame becomes the playhead first;
 // the cell stays selected, since the step that follows deletes what it names.
-void jumpToSelectedCell(Director& d) {
+void jumpToSelectedCell(Hub& d) {
     const int frame = d.selection().timelineSelection.frame;
     if (frame >= 0)
         d.timelineCells().goToTimelineFrame(frame);
 }
 
 // Runs one step; true when the command ends with it.
-bool runDeleteStep(Director& d, DeleteStep step) {
+bool runDeleteStep(Hub& d, DeleteStep step) {
     switch (step) {
     case DeleteStep::MotionPathSelection:
         return d.tools().tryDeleteMotionPathSelection();
@@ -124,7 +124,7 @@ bool runDeleteStep(Director& d, DeleteStep step) {
     return true;
 }
 
-void runDeleteSteps(Director& d, bool ripple) {
+void runDeleteSteps(Hub& d, bool ripple) {
     for (DeleteStep step : deleteSteps(deleteContext(d, ripple))) {
         if (runDeleteStep(d, step))
             return;
@@ -407,7 +407,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
         selection.selectedFrames == std::vector<int>{0}) {
         // The layer never loses its last key: frame 0 is emptied instead.
         const LayerKeysSnapshot before = keys.snapshotLayerKeys(layerIndex);
-        m_director.clearLayer(layerIndex);
+        m_director.asDirector().clearLayer(layerIndex);
         if (!replay && !m_director.noUndo)
             keys.pushLayerKeysUndo(layerIndex, before);
         keys.pullBackStopMotionCamera(cameraAt, 0, true, 0, true);
@@ -466,7 +466,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     if (m_director.advancedTimeline)
         keys.ensureLayerStartKey(layerIndex);
     if (everyKey)
-        m_director.clearLayer(layerIndex);
+        m_director.asDirector().clearLayer(layerIndex);
     keys.pruneClipOnlyChangeKeys(layerIndex);
     if (!replay && !m_director.noUndo) {
         // The sound clips moved with the scene keys undo with them.

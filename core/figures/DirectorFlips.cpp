@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -39,7 +39,7 @@ QRectF unitedBounds(Utilities& shapes, const Frame& key, const std::vector<int>&
 // The figure about the line through its origin, then each figure hanging
 // from it placed on its mirrored attach point and mirrored in turn. A cyclic
 // chain from a file stops where it closes.
-void mirrorTree(Director& director, Utilities& shapes, Frame& key, int figureId, bool horizontal,
+void mirrorTree(Hub& director, Utilities& shapes, Frame& key, int figureId, bool horizontal,
                 std::set<int>& visited) {
     Figure* figure = key.findFigure(figureId);
     if (!figure || !visited.insert(figureId).second)
@@ -56,7 +56,7 @@ void mirrorTree(Director& director, Utilities& shapes, Frame& key, int figureId,
         mirrorTree(director, shapes, key, id, horizontal, visited);
 }
 
-void flipSelectedFigures(Director& director, bool horizontal) {
+void flipSelectedFigures(Hub& director, bool horizontal) {
     const std::vector<int> selected = director.selection().selectedFigureIds;
     if (selected.empty() || !director.isValidLayer(director.currentLayer))
         return;
@@ -133,7 +133,7 @@ namespace {
 
 // The selected segment alone, in the current key: its children keep their
 // own directions and only follow its end.
-void flipSelectedSegment(Director& director, bool horizontal) {
+void flipSelectedSegment(Hub& director, bool horizontal) {
     if (director.playback().onTweenFrame) {
         director.warnTweenActionBlocked();
         return;

@@ -1,7 +1,7 @@
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/PolyfillEdits.h"
 #include "core/figures/SegmentEdit.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-void refreshAfterGradient(Director& director) {
+void refreshAfterGradient(Hub& director) {
     director.markModified();
     if (director.selection().selectedFrames.size() >= 2 && director.viewer)
         director.viewer->invalidateOnionSkins();
@@ -33,7 +33,7 @@ void writeBackgroundGradient(BackgroundKey& key, const GradientData& gradient) {
 
 } // namespace
 
-bool editSelectedPolyfill(Director& director, const std::function<void(Polyfill&)>& write) {
+bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& write) {
     const int figureId = director.selection().selectedFigureIds.front();
     const int polyfillId = director.selection().selectedPolyfill;
     std::vector<int> keys;

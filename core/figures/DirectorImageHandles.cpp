@@ -2,7 +2,7 @@
 
 #include "brushes/DrawingSegmentBounds.h"
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -160,7 +160,7 @@ void FigureEditService::centerFigure(bool) {
 namespace {
 
 // Left and right act on the timeline's keys while those have the keyboard.
-bool arrowsOnFrames(const Director& director) {
+bool arrowsOnFrames(const Hub& director) {
     return director.selection().arrowKeysTargetFrames();
 }
 

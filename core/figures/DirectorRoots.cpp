@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
 #include "core/ToolService.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // The one selected figure when it stands free in the current key.
-const Figure* freeSoleFigure(const Director& director) {
+const Figure* freeSoleFigure(const Hub& director) {
     const SelectionService& selection = director.selection();
     if (selection.selectedFigureIds.size() != 1)
         return nullptr;

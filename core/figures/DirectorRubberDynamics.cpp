@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -18,13 +18,13 @@
 
 namespace {
 
-Utilities& shapesOf(Director& director) {
+Utilities& shapesOf(Hub& director) {
     return director.utilities ? *director.utilities : Utilities::instance();
 }
 
 // Drops what was drawn from the figure's drawing strokes, which follow the
 // segment's outline.
-void dropInkRenders(Director& director, Figure& figure) {
+void dropInkRenders(Hub& director, Figure& figure) {
     figure.invalidateRenderCache();
     director.frames().invalidateCachedShapes(director.currentLayer, figure.id);
     director.frames().invalidateCachedPixmaps(director.currentLayer, figure.id);
@@ -38,7 +38,7 @@ bool movedFrom(const QPointF& a, const QPointF& b) {
 
 // Rebuilds every figure written in a key, for the shapes that follow the
 // written value.
-SegmentEditSteps rebuildWrittenFigures(Director& director) {
+SegmentEditSteps rebuildWrittenFigures(Hub& director) {
     return {[&director](Frame& key, const std::set<int>& figureIds) {
                 for (const int id : figureIds)
                     director.buildFigure(key, director.currentLayer, id, false);
@@ -50,7 +50,7 @@ SegmentEditSteps rebuildWrittenFigures(Director& director) {
 
 namespace {
 
-void setTaper(Director& director, double Segment::*field, double taper, bool dragging) {
+void setTaper(Hub& director, double Segment::*field, double taper, bool dragging) {
     Utilities& shapes = shapesOf(director);
     dragSegments(director, dragging,
                  [&director, &shapes, field, taper](Frame&, Figure& figure, Segment& segment) {

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -16,7 +16,7 @@ namespace {
 
 // Sets a flag on every target to the negation of the first target's, so a
 // mixed selection becomes uniform.
-void toggleSegmentFlag(Director& director, bool Segment::*flag,
+void toggleSegmentFlag(Hub& director, bool Segment::*flag,
                        const std::function<void(bool)>& set) {
     const Segment* first = firstSegmentTarget(director);
     if (!first)
@@ -26,7 +26,7 @@ void toggleSegmentFlag(Director& director, bool Segment::*flag,
 }
 
 // A committed edit writing one flag of the targets.
-void setSegmentFlag(Director& director, SegmentRule rule, bool Segment::*flag, bool value) {
+void setSegmentFlag(Hub& director, SegmentRule rule, bool Segment::*flag, bool value) {
     editSegments(director, rule,
                  [flag, value](Frame&, Figure&, Segment& segment) { segment.*flag = value; });
 }

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
@@ -14,14 +14,14 @@
 namespace {
 
 // Links are made and removed in the selected keys, else the current key.
-std::vector<int> linkKeys(const Director& director) {
+std::vector<int> linkKeys(const Hub& director) {
     if (!director.selection().selectedFrames.empty())
         return director.selection().selectedFrames;
     return {director.playback().currentKey};
 }
 
 // The multi-selection by figure: sorted, distinct segment ids.
-std::map<int, std::vector<int>> pairsByFigure(const Director& director) {
+std::map<int, std::vector<int>> pairsByFigure(const Hub& director) {
     std::map<int, std::vector<int>> byFigure;
     for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs)
         byFigure[figureId].push_back(segmentId);
@@ -34,7 +34,7 @@ std::map<int, std::vector<int>> pairsByFigure(const Director& director) {
 
 // Runs the change on each link key holding a figure of the map; the keys it
 // changed make one undo step. True when some key changed.
-bool changeLinks(Director& director, const std::map<int, std::vector<int>>& segmentsByFigure,
+bool changeLinks(Hub& director, const std::map<int, std::vector<int>>& segmentsByFigure,
                  const std::function<bool(Figure&, const std::vector<int>&)>& change) {
     std::vector<int> keys;
     std::vector<Frame> before;
@@ -70,14 +70,14 @@ void FigureEditService::linkSelectedSegments() {
     const auto byFigure = pairsByFigure(m_director);
     if (std::none_of(byFigure.begin(), byFigure.end(),
                      [](const auto& entry) { return entry.second.size() >= 2; })) {
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Select 2 or more segments on the same figure (Ctrl/Cmd-drag), then Link "
                "Segments."),
             4000);
         return;
     }
     applySegmentLinks();
-    emit m_director.transientStatusMessage(
+    m_director.showTransientStatus(
         tr("Segments linked \u2014 drag one to move both (Esc to unlink)."), 4000);
     m_director.updateViewer(false);
 }
@@ -98,11 +98,11 @@ void FigureEditService::applySegmentLinks() {
 
 void FigureEditService::unlinkSelectedSegments() {
     if (!removeSelectedSegmentLinks()) {
-        emit m_director.transientStatusMessage(tr("No linked segments in the current selection."),
+        m_director.showTransientStatus(tr("No linked segments in the current selection."),
                                                4000);
         return;
     }
-    emit m_director.transientStatusMessage(tr("Segments unlinked."), 4000);
+    m_director.showTransientStatus(tr("Segments unlinked."), 4000);
     m_director.updateViewer(false);
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const Figure* selectedFigureAtCurrentKey(const Director& director) {
+const Figure* selectedFigureAtCurrentKey(const Hub& director) {
     if (director.selection().selectedFigureIds.size() != 1)
         return nullptr;
     const Frame* key =
@@ -213,7 +213,7 @@ void SelectionService::deselectTimelineRow() {
     if (timelineSelection.kind >= TimelineRowSelection::ScenePropertyKey)
         timelineSelection.reset();
     timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    emit m_director.propTweenStateUpdated(false, 0);
+    emit m_director.asDirector().propTweenStateUpdated(false, 0);
 }
 
 void SelectionService::topBarAttachFigureModeChanged(bool active) {

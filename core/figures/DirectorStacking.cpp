@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -90,7 +90,7 @@ void restackBlock(std::vector<T>& list, const Selected& selected, Stacking step)
 
 // One kind of thing moves per call: the selected polyfill, else the selected
 // segment, else the selected figures, in every selected key.
-void restackSelection(Director& director, Stacking step) {
+void restackSelection(Hub& director, Stacking step) {
     if (director.selection().selectedFigureIds.empty() ||
         !director.isValidLayer(director.currentLayer))
         return;
@@ -161,7 +161,7 @@ struct StrokeTarget {
     int strokeIndex = -1;
 };
 
-StrokeTarget drawingStrokeTarget(const Director& director) {
+StrokeTarget drawingStrokeTarget(const Hub& director) {
     const CanvasInputService& input = director.canvasInput();
     const DrawingStrokeEditTarget& edit = input.drawingStrokeEditTarget;
     if (edit.isComplete())

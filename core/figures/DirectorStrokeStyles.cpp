@@ -193,7 +193,7 @@ void StyleService::setDrawingStrokeBrushSettings(StrokeBrushSettings brush) {
 }
 
 void StyleService::setDrawingStrokeBrushTexture(int index) {
-    setDrawingStrokeBrushSettings(m_director.strokeBrushForId(std::max(index, 0)));
+    setDrawingStrokeBrushSettings(m_director.asDirector().strokeBrushForId(std::max(index, 0)));
 }
 
 void StyleService::setDrawingStrokeFilled(bool filled) {

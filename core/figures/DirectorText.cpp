@@ -1,6 +1,6 @@
 #include "core/figures/StyleService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
@@ -12,7 +12,7 @@ namespace {
 
 // The committed text slots: nothing without a selected figure; the canvas
 // refreshes whether or not a key was recorded.
-void editTextSetting(Director& director, bool anyFigure,
+void editTextSetting(Hub& director, bool anyFigure,
                      const std::function<void(Figure&)>& write) {
     if (director.selection().selectedFigureIds.empty())
         return;

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
@@ -22,7 +22,7 @@ constexpr double degreesPerRadian = 57.295779513;
 
 // The selected segments by figure id: the multi-selection and the selected
 // segment of the first selected figure.
-std::map<int, std::set<int>> selectedSegmentsByFigure(const Director& director) {
+std::map<int, std::set<int>> selectedSegmentsByFigure(const Hub& director) {
     std::map<int, std::set<int>> segments;
     for (const auto& [figureId, segmentId] : director.selection().selectedSegmentPairs)
         segments[figureId].insert(segmentId);
@@ -43,7 +43,7 @@ using FigureEdit = std::function<bool(Frame&, Figure&)>;
 
 // The scale commands: the thickness of the selected segments when there are
 // any, else the scale of the figures.
-FigureEdit scaleEdit(const Director& director, std::function<double(double)> figureScale,
+FigureEdit scaleEdit(const Hub& director, std::function<double(double)> figureScale,
                      std::function<double(double)> segmentThickness) {
     return [segments = selectedSegmentsByFigure(director), figureScale,
             segmentThickness](Frame&, Figure& figure) {
@@ -76,7 +76,7 @@ struct FieldTarget {
     Segment* segment = nullptr;
 };
 
-FieldTarget fieldTarget(Director& director, bool needsSegment) {
+FieldTarget fieldTarget(Hub& director, bool needsSegment) {
     const SelectionService& selection = director.selection();
     if (selection.selectedFigureIds.empty() || (needsSegment && selection.selectedSegment < 0))
         return {};
@@ -95,7 +95,7 @@ FieldTarget fieldTarget(Director& director, bool needsSegment) {
 // One call of a field edit: the first call of a drag opens the undo step,
 // the call with dragging false writes its value and completes it. Without a
 // write (the value is already there) only a drag's end completes its step.
-void recordFieldEdit(Director& director, const FieldTarget& target, bool dragging,
+void recordFieldEdit(Hub& director, const FieldTarget& target, bool dragging,
                      const std::function<void()>& write) {
     const int current = director.playback().currentKey;
     const int figureId = target.figure->id;

@@ -1,7 +1,7 @@
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentEdit.h"

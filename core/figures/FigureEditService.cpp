@@ -1,8 +1,8 @@
 #include "core/figures/FigureEditService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-FigureEditService::FigureEditService(Director& director)
+FigureEditService::FigureEditService(Hub& director)
     : DirectorService(director) {}
 
 FigureEditService::~FigureEditService() = default;

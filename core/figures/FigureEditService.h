@@ -12,7 +12,7 @@ class FigureEditService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit FigureEditService(Director& director);
+    explicit FigureEditService(Hub& director);
     ~FigureEditService() override;
 
     // ---- Figure, segment and style commands --------------------------------------------------

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-class Director;
+class Hub;
 class Polyfill;
 
 // Writes the selected polyfill of the first selected figure in every selected
 // key of the current layer that holds it, as one undo step; false when no key
 // held it.
-bool editSelectedPolyfill(Director& director, const std::function<void(Polyfill&)>& write);
+bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& write);

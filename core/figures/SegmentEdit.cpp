@@ -1,7 +1,7 @@
 #include "core/figures/SegmentEdit.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-int targetIndex(const Director& director, const Figure& figure, SegmentRule rule) {
+int targetIndex(const Hub& director, const Figure& figure, SegmentRule rule) {
     if (figure.segments.empty())
         return -1;
     const int selected = director.selection().selectedSegment;
@@ -34,7 +34,7 @@ int targetIndex(const Director& director, const Figure& figure, SegmentRule rule
 }
 
 // Writes every target of one key; the ids of the figures written.
-std::set<int> writeTargets(const Director& director, Frame& key, SegmentRule rule,
+std::set<int> writeTargets(const Hub& director, Frame& key, SegmentRule rule,
                            const SegmentWrite& write) {
     std::set<int> written;
     const auto& pairs = director.selection().selectedSegmentPairs;
@@ -61,7 +61,7 @@ std::set<int> writeTargets(const Director& director, Frame& key, SegmentRule rul
 // The keys an edit of the selection reaches: the selected keys of the current
 // layer, else the current key, so that an edit made before any frame was
 // selected on the timeline is not lost.
-std::vector<int> keysToEdit(const Director& director) {
+std::vector<int> keysToEdit(const Hub& director) {
     std::vector<int> keys = director.keyDrags().draggedKeys();
     if (keys.empty() &&
         keyAt(director.layers, director.currentLayer, director.playback().currentKey))
@@ -78,7 +78,7 @@ struct EditedKeys {
 // Runs the edit on every selected key of the current layer (a selected frame
 // that is not a key is skipped, never made a key) and keeps the keys it
 // reports as changed, before and after.
-EditedKeys editEachSelectedKey(Director& director, const std::function<bool(Frame& key)>& edit) {
+EditedKeys editEachSelectedKey(Hub& director, const std::function<bool(Frame& key)>& edit) {
     EditedKeys edited;
     for (const int k : keysToEdit(director)) {
         Frame* key = keyAt(director.layers, director.currentLayer, k);
@@ -110,12 +110,12 @@ void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH) {
         segment.flippedV = !segment.flippedV;
 }
 
-bool nothingSelected(const Director& director) {
+bool nothingSelected(const Hub& director) {
     return director.selection().selectedFigureIds.empty() &&
            director.selection().selectedSegmentPairs.empty();
 }
 
-int actingSegmentId(const Director& director) {
+int actingSegmentId(const Hub& director) {
     const SelectionService& selection = director.selection();
     const CanvasInputService& input = director.canvasInput();
     if (input.activeDrawingStrokeIndex >= 0) {
@@ -136,7 +136,7 @@ int actingSegmentId(const Director& director) {
     return figure->segments.front().id;
 }
 
-bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& write,
+bool editSegments(Hub& director, SegmentRule rule, const SegmentWrite& write,
                   const SegmentEditSteps& steps) {
     if (nothingSelected(director))
         return false;
@@ -161,7 +161,7 @@ bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& writ
     return true;
 }
 
-void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
+void dragSegments(Hub& director, bool dragging, const SegmentWrite& write,
                   const SegmentEditSteps& steps) {
     if (nothingSelected(director))
         return;
@@ -180,7 +180,7 @@ void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
         steps.beforeRefresh);
 }
 
-void dragSelectedKeys(Director& director, bool dragging, const std::function<void(Frame&)>& write,
+void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Frame&)>& write,
                       const std::function<void()>& beforeRefresh) {
     Undo& undo = *Undo::instance();
     const bool firstCall = !undo.isPending();
@@ -216,7 +216,7 @@ void dragSelectedKeys(Director& director, bool dragging, const std::function<voi
     director.markModified();
 }
 
-void dragSelectedFigures(Director& director, bool dragging,
+void dragSelectedFigures(Hub& director, bool dragging,
                          const std::function<void(Frame&, Figure&)>& write,
                          const std::function<void()>& beforeRefresh) {
     if (director.selection().selectedFigureIds.empty())
@@ -232,7 +232,7 @@ void dragSelectedFigures(Director& director, bool dragging,
         beforeRefresh);
 }
 
-const Segment* firstSegmentTarget(const Director& director) {
+const Segment* firstSegmentTarget(const Hub& director) {
     const Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);
     if (!key)
@@ -249,7 +249,7 @@ const Segment* firstSegmentTarget(const Director& director) {
     return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;
 }
 
-bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit,
+bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit,
                       const std::function<void()>& beforeRefresh) {
     EditedKeys edited = editEachSelectedKey(director, edit);
     if (edited.keys.empty())
@@ -267,7 +267,7 @@ bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>&
     return true;
 }
 
-bool editSelectedFigures(Director& director,
+bool editSelectedFigures(Hub& director,
                          const std::function<bool(Frame& key, Figure& figure)>& edit) {
     if (!director.isValidLayer(director.currentLayer) ||
         director.selection().selectedFigureIds.empty() ||
@@ -310,7 +310,7 @@ bool editSelectedFigures(Director& director,
     return true;
 }
 
-bool editSelectedSegment(Director& director,
+bool editSelectedSegment(Hub& director,
                          const std::function<bool(Figure& figure, Segment& segment)>& edit) {
     if (director.selection().selectedFigureIds.empty() ||
         director.selection().selectedSegment < 0 || director.clips().activeCharacterPartLocked())

@@ -3,7 +3,7 @@
 #include <functional>
 #include <set>
 
-class Director;
+class Hub;
 class Figure;
 class Frame;
 class Segment;
@@ -38,62 +38,62 @@ struct SegmentEditSteps {
 void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH);
 
 // Neither a figure nor a segment pair is selected.
-bool nothingSelected(const Director& director);
+bool nothingSelected(const Hub& director);
 
 // The segment a clip or drawing-stroke edit acts on: the drawing stroke's
 // segment while one is selected, else the selected segment, else the only
 // plain segment of a lone selected figure; -1 for none.
-int actingSegmentId(const Director& director);
+int actingSegmentId(const Hub& director);
 
 // One complete edit of the selected segments (the multi-selection, else the
 // rule's segment of the first selected figure) in every selected key. The
 // canvas refreshes and the scene is modified whenever something is
 // selected; the undo step holds the keys that had a target (with a
 // multi-selection, every selected key). True when a key was recorded.
-bool editSegments(Director& director, SegmentRule rule, const SegmentWrite& write,
+bool editSegments(Hub& director, SegmentRule rule, const SegmentWrite& write,
                   const SegmentEditSteps& steps = {});
 
 // One call of a slider drag over the selected segments (the selected-segment
 // rule). The first call copies the selected keys into a pending undo step;
 // the call with dragging false completes it. beforeRefresh runs on every
 // call that reached the keys.
-void dragSegments(Director& director, bool dragging, const SegmentWrite& write,
+void dragSegments(Hub& director, bool dragging, const SegmentWrite& write,
                   const SegmentEditSteps& steps = {});
 
 // One call of a slider drag over the current layer's selected keys. The call
 // that finds no undo step pending copies the keys into one; every call
 // writes, the last one too; the call with dragging false completes the step
 // and renders the keys' thumbnails.
-void dragSelectedKeys(Director& director, bool dragging, const std::function<void(Frame&)>& write,
+void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Frame&)>& write,
                       const std::function<void()>& beforeRefresh = {});
 
 // dragSelectedKeys over every selected figure found in each key; nothing
 // without a selected figure.
-void dragSelectedFigures(Director& director, bool dragging,
+void dragSelectedFigures(Hub& director, bool dragging,
                          const std::function<void(Frame&, Figure&)>& write,
                          const std::function<void()>& beforeRefresh = {});
 
 // The first target of a toggle in the current key (the first selected pair,
 // else the first selected figure's selected segment); null when missing.
-const Segment* firstSegmentTarget(const Director& director);
+const Segment* firstSegmentTarget(const Hub& director);
 
 // Runs an edit on each of the current layer's selected keys. The keys it
 // changed (the edit returns true) get new thumbnails and go into one undo
 // step; then beforeRefresh runs (for caches the canvas reads), the canvas
 // and the panels refresh and the scene is modified. False, with nothing
 // recorded or refreshed, when no key changed.
-bool editSelectedKeys(Director& director, const std::function<bool(Frame& key)>& edit,
+bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit,
                       const std::function<void()>& beforeRefresh = {});
 
 // The figure commands: `edit` on every selected figure of each selected key
 // (the current key when none is selected); keys where it returned true are
 // rebuilt with their attachments and make one undo step. False when nothing
 // changed or the active character part is locked.
-bool editSelectedFigures(Director& director,
+bool editSelectedFigures(Hub& director,
                          const std::function<bool(Frame& key, Figure& figure)>& edit);
 
 // A structural edit of the first selected figure's selected segment in the
 // current key; rebuilt and one undo step when it returned true, the key
 // untouched otherwise.
-bool editSelectedSegment(Director& director,
+bool editSelectedSegment(Hub& director,
                          const std::function<bool(Figure& figure, Segment& segment)>& edit);

@@ -1,8 +1,8 @@
 #include "core/figures/SelectionService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-SelectionService::SelectionService(Director& director)
+SelectionService::SelectionService(Hub& director)
     : DirectorService(director) {}
 
 SelectionService::~SelectionService() = default;

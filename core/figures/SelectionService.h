@@ -9,7 +9,7 @@ class SelectionService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit SelectionService(Director& director);
+    explicit SelectionService(Hub& director);
     ~SelectionService() override;
 
     // The figure's index in the current layer's key at the frame; -1 when the

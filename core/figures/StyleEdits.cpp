@@ -1,7 +1,7 @@
 #include "core/figures/StyleEdits.h"
 
 #include "canvas/Viewer.h"
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -18,7 +18,7 @@ FillPaintData fillPaintOfGradient(GradientData gradient) {
     return paint;
 }
 
-void closingRefresh(Director& director) {
+void closingRefresh(Hub& director) {
     if (director.selection().selectedFrames.size() >= 2 && director.viewer)
         director.viewer->invalidateOnionSkins();
     director.updateViewer(false);
@@ -26,7 +26,7 @@ void closingRefresh(Director& director) {
     director.markModified();
 }
 
-void editBackgroundKeys(Director& director, const std::function<void(BackgroundKey&)>& write) {
+void editBackgroundKeys(Hub& director, const std::function<void(BackgroundKey&)>& write) {
     // On an in-between every selected key names the playhead: it is written
     // and recorded once, so undo brings back its state from before the call.
     std::vector<int> frames;
@@ -49,7 +49,7 @@ void editBackgroundKeys(Director& director, const std::function<void(BackgroundK
         Undo::instance()->addPropKeyframes(std::move(frames), std::move(before), std::move(after));
 }
 
-bool editFirstSelectedFigure(Director& director, bool anyFigure,
+bool editFirstSelectedFigure(Hub& director, bool anyFigure,
                              const std::function<void(Figure&)>& write) {
     if (director.selection().selectedFigureIds.empty())
         return false;

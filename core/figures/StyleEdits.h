@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class Director;
+class Hub;
 class Figure;
 class Frame;
 struct BackgroundKey;
@@ -17,14 +17,14 @@ FillPaintData fillPaintOfGradient(GradientData gradient);
 
 // The refresh that ends a style command: onion skins when several keys are
 // selected, the canvas, the panels and the modified mark.
-void closingRefresh(Director& director);
+void closingRefresh(Hub& director);
 
 // Writes the background key of every frame the background edits reach
 // (each frame once, made a key when it is none) as one undo step.
-void editBackgroundKeys(Director& director, const std::function<void(BackgroundKey&)>& write);
+void editBackgroundKeys(Hub& director, const std::function<void(BackgroundKey&)>& write);
 
 // Writes the first selected figure in each selected key, when it is a text
 // figure (no segments) or, with anyFigure, whatever it is, as one undo step.
 // True when a key was recorded.
-bool editFirstSelectedFigure(Director& director, bool anyFigure,
+bool editFirstSelectedFigure(Hub& director, bool anyFigure,
                              const std::function<void(Figure&)>& write);

@@ -1,8 +1,8 @@
 #include "core/figures/StyleService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-StyleService::StyleService(Director& director)
+StyleService::StyleService(Hub& director)
     : DirectorService(director) {}
 
 StyleService::~StyleService() = default;

@@ -14,7 +14,7 @@ class StyleService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit StyleService(Director& director);
+    explicit StyleService(Hub& director);
     ~StyleService() override;
 
     // ---- Colours and fills -----------------------------------------------------------------

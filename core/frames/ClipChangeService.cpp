@@ -1,8 +1,8 @@
 #include "core/frames/ClipChangeService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-ClipChangeService::ClipChangeService(Director& director)
+ClipChangeService::ClipChangeService(Hub& director)
     : DirectorService(director) {}
 
 ClipChangeService::~ClipChangeService() = default;

@@ -8,7 +8,7 @@ class ClipChangeService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit ClipChangeService(Director& director);
+    explicit ClipChangeService(Hub& director);
     ~ClipChangeService() override;
 
     // ---- Clip-change keys ----------------------------------------------------------------------

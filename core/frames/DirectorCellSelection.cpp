@@ -18,14 +18,14 @@
 
 namespace {
 
-void clearCanvasSelection(Director& director) {
+void clearCanvasSelection(Hub& director) {
     director.selection().selectedFigureIds.clear();
     director.selection().selectedSegmentPairs.clear();
     director.selection().selectedSegment = -1;
     director.selection().selectedPolyfill = -1;
 }
 
-void finish(Director& director) {
+void finish(Hub& director) {
     director.updateProperties();
     director.updateViewer(false);
 }
@@ -143,7 +143,7 @@ void TimelineCellService::setSelectedEmitter(int emitterId) {
     // The emitter's card is on the effects page.
     if (emitterId >= 0 && m_director.properties)
         m_director.properties->showFxFrameOnly();
-    emit m_director.selectedEmitterChanged(emitterId);
+    emit m_director.asDirector().selectedEmitterChanged(emitterId);
     m_director.updateViewer(false);
 }
 
@@ -159,7 +159,7 @@ void TimelineCellService::selectFxRowKey(int frame) {
     else if (std::find(owned.begin(), owned.end(), m_director.selection().selectedEmitterId) ==
              owned.end())
         m_director.selection().selectedEmitterId = owned.front();
-    emit m_director.selectedEmitterChanged(m_director.selection().selectedEmitterId);
+    emit m_director.asDirector().selectedEmitterChanged(m_director.selection().selectedEmitterId);
     goToTimelineFrame(frame);
     m_director.playback().syncCurrentKeyFromPlayhead();
     finish(m_director);

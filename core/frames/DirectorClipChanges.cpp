@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -51,7 +51,7 @@ template <typename Value> struct Sample {
 // The eased progress of frame a from the sample at g to the one at n: the gap
 // between them stands where a tween's span stands, with the easing of the
 // full key that governs g.
-double sampleProgress(const Director& director, int layerIndex, int g, int n, int a) {
+double sampleProgress(const Hub& director, int layerIndex, int g, int n, int a) {
     const auto& frames = director.layers[std::size_t(layerIndex)].frames;
     int governing = g;
     if (frames.at(g).clipOnlyChange)
@@ -86,7 +86,7 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
 
 // A new clip-only-change key widens the strip and changes what every
 // onion skin and panel shows.
-void refreshAfterNewClipKey(Director& director) {
+void refreshAfterNewClipKey(Hub& director) {
     if (director.viewer)
         director.viewer->invalidateOnionSkins();
     if (director.frameViewer)

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Clipboard.h"
@@ -29,7 +29,7 @@ void clearSystemClipboard() {
         system->clear(QClipboard::Clipboard);
 }
 
-bool figureMode(const Director& director) {
+bool figureMode(const Hub& director) {
     return (director.selection().selectionFocus == 2 || director.selection().selectionFocus == 3) &&
            !director.selection().selectedFigureIds.empty();
 }

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
@@ -99,7 +99,7 @@ namespace {
 
 // The selected figures as the current key holds them; empty figures for ids
 // it lacks, which adding skips.
-std::vector<Figure> sourceFigures(const Director& director, const std::vector<int>& ids) {
+std::vector<Figure> sourceFigures(const Hub& director, const std::vector<int>& ids) {
     std::vector<Figure> figures;
     const Frame* key =
         keyAt(director.layers, director.currentLayer, director.playback().currentKey);

@@ -32,7 +32,7 @@ template <typename Scene> auto* clipListOf(Scene& director, int layer) {
                                         : nullptr;
 }
 
-void finish(Director& director) {
+void finish(Hub& director) {
     director.updateProperties();
     director.updateViewer(false);
 }
@@ -121,7 +121,7 @@ namespace {
 
 // What selecting a key and a span of an effect-clip row share: the clip's
 // figure, the record and the particle emitter.
-void markFxClipCell(Director& director, int fxClipId, int layerIndex, int emitterId,
+void markFxClipCell(Hub& director, int fxClipId, int layerIndex, int emitterId,
                     const QString& propertyName, int frame, int effectKind, int effectIndex) {
     director.timelineCells().selectFxClipFigure(fxClipId, layerIndex);
     TimelineRowSelection& cell = director.selection().timelineSelection;
@@ -138,7 +138,7 @@ void markFxClipCell(Director& director, int fxClipId, int layerIndex, int emitte
     director.playback().setSelectionMode(0);
     if (emitterId >= 0) {
         director.selection().selectedEmitterId = emitterId;
-        emit director.selectedEmitterChanged(emitterId);
+        emit director.asDirector().selectedEmitterChanged(emitterId);
     }
 }
 
@@ -176,7 +176,7 @@ void TimelineCellService::emitFxPropertyTweenState() {
     const FxClip* clip = findSelectedFxClip(cell.fxClipId, cell.row);
     const int keyed = fxPropertyKeyTweenType(clip, cell.propertyName, frame);
     if (keyed >= 0) {
-        emit m_director.propTweenStateUpdated(true, keyed);
+        emit m_director.asDirector().propTweenStateUpdated(true, keyed);
         return;
     }
     if (cell.propertyName.isEmpty()) {
@@ -185,19 +185,19 @@ void TimelineCellService::emitFxPropertyTweenState() {
             const auto stack = m_director.propKeyframes.sceneFxKeys.find(frame);
             if (stack != m_director.propKeyframes.sceneFxKeys.end() &&
                 nthFxOfKind(stack->second, cell.effectKind, cell.effectIndex)) {
-                emit m_director.propTweenStateUpdated(true, sceneFxStackTweenType(stack->second));
+                emit m_director.asDirector().propTweenStateUpdated(true, sceneFxStackTweenType(stack->second));
                 return;
             }
         } else if (m_director.isValidLayer(cell.row)) {
             const auto& keys = m_director.layers[std::size_t(cell.row)].fxKeys;
             const auto stackKey = keys.find(frame);
             if (stackKey != keys.end() && stackKey->second.stackTweenType >= 0) {
-                emit m_director.propTweenStateUpdated(true, stackKey->second.stackTweenType);
+                emit m_director.asDirector().propTweenStateUpdated(true, stackKey->second.stackTweenType);
                 return;
             }
         }
     }
-    emit m_director.propTweenStateUpdated(false, 0);
+    emit m_director.asDirector().propTweenStateUpdated(false, 0);
 }
 
 void TimelineCellService::setFxPropertyTweenType(int preset) {
@@ -295,10 +295,10 @@ void TimelineCellService::finishScrub() {
             m_director.viewer->invalidateOnionSkins();
         m_director.updateViewer(false);
         m_director.updateProperties();
-        emit m_director.propTweenStateUpdated(false, 0);
+        emit m_director.asDirector().propTweenStateUpdated(false, 0);
         const Frame& key =
             m_director.layers[std::size_t(m_director.currentLayer)].frames.at(owner.key);
-        emit m_director.tweenStateUpdated(
+        emit m_director.asDirector().tweenStateUpdated(
             m_director.frames().getTweenFrameCount(owner.key, m_director.currentLayer),
             key.tweenType, key.tweenStepAmount);
     } else {

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -81,7 +81,7 @@ struct KeyPlacement {
     }
 };
 
-void selectMovedKeys(Director& director, const std::vector<int>& keys) {
+void selectMovedKeys(Hub& director, const std::vector<int>& keys) {
     director.selection().selectedFrames = keys;
     director.playback().currentKey = keys.back();
 }

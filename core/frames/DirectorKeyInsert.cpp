@@ -20,7 +20,7 @@
 
 namespace {
 
-void writeKey(Director& director, int layerIndex, int key, Frame frame) {
+void writeKey(Hub& director, int layerIndex, int key, Frame frame) {
     director.layers[std::size_t(layerIndex)].frames[key] = std::move(frame);
     director.selection().selectedFrames = {key};
     director.updateThumbnail(key);
@@ -239,7 +239,7 @@ namespace {
 
 // The classic strip's Blank and Duplicate: a key after the current key's
 // tween, every layer making room.
-void insertAfterCurrentKey(Director& director, bool blank) {
+void insertAfterCurrentKey(Hub& director, bool blank) {
     if (director.clips().activeCharacterPartLocked())
         return;
     if (director.playback().advancedTimelineActive()) {
@@ -328,7 +328,7 @@ void KeyEditService::deleteSelectedKeys() {
 
     if (maxKeys == 1 && hasZero && m_director.selection().selectedFrames == std::vector<int>{0}) {
         const LayerKeysSnapshot before = snapshotLayerKeys(L);
-        m_director.clearLayer(L);
+        m_director.asDirector().clearLayer(L);
         pushLayerKeysUndo(L, before);
         pullBackStopMotionCamera(cameraAt, 0, false, 0, true);
         m_director.playback().currentKey = 0;
@@ -347,7 +347,7 @@ void KeyEditService::deleteSelectedKeys() {
                 continue;
             lastFilledHit |= u == lastFilled;
             if (u == 0) {
-                m_director.clearLayer(L);
+                m_director.asDirector().clearLayer(L);
             } else if (u == layer.frames.begin()->first) {
                 const int span = layer.tweenFrameCount(u);
                 layer.frames.erase(u);
@@ -386,7 +386,7 @@ void KeyEditService::deleteSelectedKeys() {
             m_director.thumbnails.erase(it->first);
             it = layer.frames.erase(it);
         }
-        m_director.clearLayer(L);
+        m_director.asDirector().clearLayer(L);
         pushLayerKeysUndo(L, before);
         pullBackStopMotionCamera(cameraAt, std::max(lastFilled, 0), false, 0, true);
         m_director.playback().currentKey = 0;

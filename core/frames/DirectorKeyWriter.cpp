@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/figures/SelectionService.h"
@@ -64,7 +64,7 @@ namespace {
 
 // Stores the frames at their keys; each takes the preset of the key before
 // it while it lies inside the layer, else the default preset.
-void storeWrittenKeys(Director& director, std::vector<Frame>& frames, const std::vector<int>& keys,
+void storeWrittenKeys(Hub& director, std::vector<Frame>& frames, const std::vector<int>& keys,
                       int dest) {
     const int L = director.currentLayer;
     int previous = director.keys().keyBefore(L, dest);

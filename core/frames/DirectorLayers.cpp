@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -28,7 +28,7 @@ const std::array<QColor, 8> layerPalette{
     QColor(53, 208, 239), QColor(253, 115, 164), QColor(250, 168, 101), QColor(180, 131, 221),
     QColor(180, 224, 88), QColor(253, 226, 87),  QColor(126, 141, 253), QColor(253, 118, 118)};
 
-void clearCanvasSelection(Director& director) {
+void clearCanvasSelection(Hub& director) {
     director.selection().selectedFigureIds.clear();
     director.selection().selectedSegmentPairs.clear();
     director.selection().selectedSegment = -1;
@@ -37,7 +37,7 @@ void clearCanvasSelection(Director& director) {
 }
 
 // The viewer's update refreshes the timeline too: one refresh per change.
-void refreshLayerList(Director& director) {
+void refreshLayerList(Hub& director) {
     director.frames().updateLayerButtons();
     director.markModified();
     if (director.viewer)

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -161,7 +161,7 @@ void MarkerService::clearAllMarkers(bool) {
 namespace {
 
 // The frame the marker navigation starts from: the one on screen.
-int markerReferenceFrame(const Director& director) {
+int markerReferenceFrame(const Hub& director) {
     return director.playback().liveViewHeld || director.playback().onTweenFrame
                ? director.playback().displayedFrame
                : director.playback().playhead;

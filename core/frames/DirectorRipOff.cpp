@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/ToolService.h"
 #include "core/Undo.h"

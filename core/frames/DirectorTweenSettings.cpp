@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -15,7 +15,7 @@ namespace {
 
 // Writes one field of the current or selected keys: with one key selected
 // the current key takes it, with more every selected key, with none nothing.
-void writeSelectedKeys(Director& director, const std::function<void(Frame&)>& write) {
+void writeSelectedKeys(Hub& director, const std::function<void(Frame&)>& write) {
     const auto apply = [&](int key) {
         if (Frame* frame = keyAt(director.layers, director.currentLayer, key))
             write(*frame);
@@ -28,7 +28,7 @@ void writeSelectedKeys(Director& director, const std::function<void(Frame&)>& wr
         apply(key);
 }
 
-void refreshAfterTweenSetting(Director& director, bool dragging) {
+void refreshAfterTweenSetting(Hub& director, bool dragging) {
     director.groupFrameCache.clear();
     for (const int key : director.selection().selectedFrames)
         director.frames().invalidateFrameCaches(key);

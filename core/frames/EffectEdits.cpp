@@ -1,6 +1,6 @@
 #include "core/frames/EffectEdits.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
 
 #include <algorithm>
@@ -21,13 +21,13 @@ SceneFx* emitterEntry(std::vector<SceneFx>& stack, int emitterId) {
     return nullptr;
 }
 
-int emitterEditFrame(const Director& director) {
+int emitterEditFrame(const Hub& director) {
     return director.playback().playing || director.playback().inPlayLoop
                ? director.playback().displayedFrame
                : director.playback().playhead;
 }
 
-int findFxKeyframeOwningParticle(const Director& director, int emitterId, int frame) {
+int findFxKeyframeOwningParticle(const Hub& director, int emitterId, int frame) {
     const auto& keys = director.propKeyframes.sceneFxKeys;
     for (auto it = keys.upper_bound(frame); it != keys.begin();) {
         --it;

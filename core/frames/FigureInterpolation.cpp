@@ -4,7 +4,7 @@
 #include "core/frames/FxStackBlend.h"
 #include "rig/RigService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SegmentInterpolation.h"
 #include "core/frames/StrokePairing.h"

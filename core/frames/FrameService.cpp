@@ -1,6 +1,6 @@
 #include "core/frames/FrameService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <utility>
 
-FrameService::FrameService(Director& director)
+FrameService::FrameService(Hub& director)
     : DirectorService(director) {}
 
 FrameService::~FrameService() = default;

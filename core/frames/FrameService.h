@@ -7,7 +7,7 @@ class FrameService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit FrameService(Director& director);
+    explicit FrameService(Hub& director);
     ~FrameService() override;
 
     // ---- Frames and keys -------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "core/frames/KeyDragService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-KeyDragService::KeyDragService(Director& director)
+KeyDragService::KeyDragService(Hub& director)
     : DirectorService(director) {}
 
 KeyDragService::~KeyDragService() = default;

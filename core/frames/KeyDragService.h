@@ -7,7 +7,7 @@ class KeyDragService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit KeyDragService(Director& director);
+    explicit KeyDragService(Hub& director);
     ~KeyDragService() override;
 
     // ---- Dragging keys -------------------------------------------------------------------------

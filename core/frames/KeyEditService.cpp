@@ -1,8 +1,8 @@
 #include "core/frames/KeyEditService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-KeyEditService::KeyEditService(Director& director)
+KeyEditService::KeyEditService(Hub& director)
     : DirectorService(director) {}
 
 KeyEditService::~KeyEditService() = default;

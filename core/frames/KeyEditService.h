@@ -8,7 +8,7 @@ class KeyEditService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit KeyEditService(Director& director);
+    explicit KeyEditService(Hub& director);
     ~KeyEditService() override;
 
     // Tears the selected segment off into a new, selected figure; the grab

@@ -1,8 +1,8 @@
 #include "core/frames/LayerService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-LayerService::LayerService(Director& director)
+LayerService::LayerService(Hub& director)
     : DirectorService(director) {}
 
 LayerService::~LayerService() = default;

@@ -7,7 +7,7 @@ class LayerService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit LayerService(Director& director);
+    explicit LayerService(Hub& director);
     ~LayerService() override;
 
     // ---- Dragging keys -------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "core/frames/MarkerService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-MarkerService::MarkerService(Director& director)
+MarkerService::MarkerService(Hub& director)
     : DirectorService(director) {}
 
 MarkerService::~MarkerService() = default;

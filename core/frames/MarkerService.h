@@ -7,7 +7,7 @@ class MarkerService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit MarkerService(Director& director);
+    explicit MarkerService(Hub& director);
     ~MarkerService() override;
 
     // ---- Markers -------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "core/frames/PlaybackService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "sound/TSoundOutputDevice.h"
 
-PlaybackService::PlaybackService(Director& director)
+PlaybackService::PlaybackService(Hub& director)
     : DirectorService(director) {}
 
 PlaybackService::~PlaybackService() = default;

@@ -8,7 +8,7 @@ class PlaybackService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit PlaybackService(Director& director);
+    explicit PlaybackService(Hub& director);
     ~PlaybackService() override;
 
     // ---- Playback --------------------------------------------------------------------------

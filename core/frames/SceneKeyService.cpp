@@ -1,8 +1,8 @@
 #include "core/frames/SceneKeyService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-SceneKeyService::SceneKeyService(Director& director)
+SceneKeyService::SceneKeyService(Hub& director)
     : DirectorService(director) {}
 
 SceneKeyService::~SceneKeyService() = default;

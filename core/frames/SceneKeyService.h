@@ -7,7 +7,7 @@ class SceneKeyService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit SceneKeyService(Director& director);
+    explicit SceneKeyService(Hub& director);
     ~SceneKeyService() override;
 
     // ---- Scene-level keys: camera, background, scene effects and wind --------------------------

@@ -1,6 +1,6 @@
 #include "core/frames/SceneState.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/ProjectPalette.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"

@@ -1,8 +1,8 @@
 #include "core/frames/TimelineCellService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-TimelineCellService::TimelineCellService(Director& director)
+TimelineCellService::TimelineCellService(Hub& director)
     : DirectorService(director) {}
 
 TimelineCellService::~TimelineCellService() = default;

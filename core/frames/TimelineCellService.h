@@ -7,7 +7,7 @@ class TimelineCellService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit TimelineCellService(Director& director);
+    explicit TimelineCellService(Hub& director);
     ~TimelineCellService() override;
 
     // ---- Timeline cell selection ---------------------------------------------------------------

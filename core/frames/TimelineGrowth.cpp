@@ -1,9 +1,9 @@
 #include "core/frames/TimelineGrowth.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/Undo.h"
 
-std::set<int> appendKeysThrough(Director& director, int first, int last) {
+std::set<int> appendKeysThrough(Hub& director, int first, int last) {
     std::set<int> grown;
     if (!director.isValidLayer(director.currentLayer))
         return grown;

@@ -5,13 +5,13 @@
 #include <set>
 #include <vector>
 
-class Director;
+class Hub;
 
 // Content placed on keys past the current layer's last key gets them: every
 // frame of first .. last beyond that key becomes a key of every layer that
 // holds keys, a copy of the layer's last key with the default tween. The
 // layers that received keys.
-std::set<int> appendKeysThrough(Director& director, int first, int last);
+std::set<int> appendKeysThrough(Hub& director, int first, int last);
 
 // One undo step that puts every listed layer back to its keys in `before`:
 // one timeline edit per layer, linked into a group.

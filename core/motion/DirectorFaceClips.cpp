@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
@@ -6,7 +6,7 @@
 namespace {
 
 // The face clips are built on a selected segment of the current key.
-bool hasSelectedSegment(const Director& director) {
+bool hasSelectedSegment(const Hub& director) {
     if (director.selection().selectedFigureIds.empty() || director.selection().selectedSegment < 0)
         return false;
     const Frame* key =
@@ -20,21 +20,21 @@ bool hasSelectedSegment(const Director& director) {
 
 void MotionService::createMouth(bool) {
     if (!hasSelectedSegment(m_director)) {
-        emit m_director.transientStatusMessage(
+        m_director.showTransientStatus(
             tr("Select the segment that should carry the mouth."), 4000);
         return;
     }
-    emit m_director.transientStatusMessage(
+    m_director.showTransientStatus(
         tr("Mouth clips come with the lip-sync tools, which this version does not include yet."),
         6000);
 }
 
 void MotionService::createEyes(bool) {
     if (!hasSelectedSegment(m_director)) {
-        emit m_director.transientStatusMessage(tr("Select the segment that should carry the eyes."),
+        m_director.showTransientStatus(tr("Select the segment that should carry the eyes."),
                                                4000);
         return;
     }
-    emit m_director.transientStatusMessage(
+    m_director.showTransientStatus(
         tr("Eye clips come with the face tools, which this version does not include yet."), 6000);
 }

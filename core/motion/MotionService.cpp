@@ -1,8 +1,8 @@
 #include "core/motion/MotionService.h"
 
-#include "core/Director.h"
+#include "core/Hub.h"
 
-MotionService::MotionService(Director& director)
+MotionService::MotionService(Hub& director)
     : DirectorService(director) {}
 
 MotionService::~MotionService() = default;

@@ -9,7 +9,7 @@ class MotionService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit MotionService(Director& director);
+    explicit MotionService(Hub& director);
     ~MotionService() override;
 
     void stopLiveMotionDrive();

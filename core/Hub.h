@@ -1,0 +1,181 @@
+#pragma once
+
+#include "core/PanelLinks.h"
+#include "core/SceneDocument.h"
+
+class CanvasInputService;
+class ClipChangeService;
+class ClipService;
+class Director;
+class DisplayService;
+class FxService;
+class FigureEditService;
+class FrameService;
+class ImageCommandService;
+class ImportExportService;
+class KeyDragService;
+class KeyEditService;
+class LayerService;
+class LibraryService;
+class LipSyncService;
+class MarkerService;
+class MorphService;
+class MotionService;
+class PhysicsService;
+class PlaybackService;
+class ProjectFileService;
+class RigService;
+class SceneKeyService;
+class SelectionService;
+class SoundService;
+class StyleService;
+class StopMotionService;
+class TimelineCellService;
+class ToolService;
+class ToolSettingsService;
+
+// What every service and panel reaches through the Director: the scene, the
+// panels, the other services and the refresh plumbing they share. A file that
+// needs only these includes this header and the services it calls; the
+// Director's signals, slots and scene-wide commands stay in core/Director.h,
+// so changing those rebuilds only the files that use them.
+class Hub : public SceneDocument, public PanelLinks {
+public:
+    static Hub* instance();
+    // The same object as the Qt face, for its signals and scene-wide commands.
+    Director& asDirector();
+
+    Hub(const Hub&) = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    // ---- Services --------------------------------------------------------------------------
+    PlaybackService& playback() const { return *m_playback; }
+    DisplayService& display() const { return *m_display; }
+    ToolSettingsService& toolSettings() const { return *m_toolSettings; }
+    ToolService& tools() const { return *m_tools; }
+    SelectionService& selection() const { return *m_selection; }
+    FrameService& frames() const { return *m_frames; }
+    KeyEditService& keys() const { return *m_keys; }
+    SceneKeyService& sceneKeys() const { return *m_sceneKeys; }
+    KeyDragService& keyDrags() const { return *m_keyDrags; }
+    TimelineCellService& timelineCells() const { return *m_timelineCells; }
+    LayerService& layerCommands() const { return *m_layerCommands; }
+    ClipChangeService& clipChanges() const { return *m_clipChanges; }
+    CanvasInputService& canvasInput() const { return *m_canvasInput; }
+    ImageCommandService& imageCommands() const { return *m_imageCommands; }
+    FigureEditService& figures() const { return *m_figures; }
+    StyleService& styles() const { return *m_styles; }
+    ClipService& clips() const { return *m_clips; }
+    ProjectFileService& projectFiles() const { return *m_projectFiles; }
+    SoundService& sound() const { return *m_sound; }
+    PhysicsService& physics() const { return *m_physics; }
+    RigService& rig() const { return *m_rig; }
+    MorphService& morphs() const { return *m_morphs; }
+    LipSyncService& lipSync() const { return *m_lipSync; }
+    StopMotionService& stopMotion() const { return *m_stopMotion; }
+    LibraryService& libraries() const { return *m_libraries; }
+    MotionService& motion() const { return *m_motion; }
+    ImportExportService& exports() const { return *m_exports; }
+    MarkerService& markerCommands() const { return *m_markerCommands; }
+    FxService& effects() const { return *m_effects; }
+
+    // ---- Refresh services ------------------------------------------------------------------
+
+    void markModified();
+    void updateViewer(bool interactive);
+    void updateThumbnail(int frame);
+    void updateTopBar();
+    void setPlayheadFrame(int frame, bool settled, bool stepping);
+    void showPlaybackFrame(int frame);
+    void validateSelection();
+    static bool viewerBusy();
+    void updateFrameText();
+    // The epilogue of an edit of one key, after the undo entry and the change:
+    // caches (when rendered frames changed), modified mark, thumbnail, onion
+    // skins, canvas and panels, in that order.
+    void refreshAfterEdit(int changedKey, bool renderedFramesChanged = true);
+    // While a value is dragged: only the modified mark and a fast canvas update.
+    void refreshWhileDragging();
+    void updateProperties();
+    void onionSkinsAfterMove(bool settled, bool stepping);
+    void refreshPastLayerEnd(bool settled, bool stepping);
+    void setActionChecked(const QString& id, bool checked);
+    // Shows a message in the main window's status bar for a while.
+    void showTransientStatus(const QString& text, int timeoutMs);
+    // Empties the clip lookup cache; called after every change of the clip list.
+    void clearGroupCache();
+
+    // ---- Figures ---------------------------------------------------------------------------
+
+    // The union outline of a filled figure of a frame.
+    void buildFigureUnionPath(Frame& frame, int layerIndex, int figureId);
+    // Rebuilds a figure of a frame after an edit, and the figures attached to it.
+    void buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSelection = false);
+    // The first selected figure the frame holds; earlier ids may be missing there.
+    const Figure* firstSelectedFigureIn(const Frame& frame) const;
+
+    // ---- Optional warnings -----------------------------------------------------------------
+
+    void warnBoneToolSegment();
+    void warnMorphTopologyBlocked();
+    void warnTweenActionBlocked();
+    // Runs every optional warning; a null runner restores the real box.
+    void setWarningRunner(OptionalWarningRunner runner);
+
+    // ---- Scene queries ---------------------------------------------------------------------
+
+    // A frame rate from the settings or a file; anything below 1 becomes the
+    // fallback of 12, so no time computation divides by zero.
+    static int validFrameRate(int rate) { return rate >= 1 ? rate : 12; }
+    int defaultInterpolation() const;
+    GradientData defaultCanvasBackground() const;
+    QRectF getSceneRect() const;
+
+    // ---- The user's own stores -------------------------------------------------------------
+    BrushLibrary strokeBrushLibrary;
+    UserStampStore userStamps;
+    UserTileTextureStore userTileTextures;
+    FillTextureLibrary fillTextureLibrary;
+
+protected:
+    Hub();
+    ~Hub();
+
+    // The services, made by the Director and gone with it.
+    std::unique_ptr<PlaybackService> m_playback;
+    std::unique_ptr<DisplayService> m_display;
+    std::unique_ptr<ToolSettingsService> m_toolSettings;
+    std::unique_ptr<ToolService> m_tools;
+    std::unique_ptr<SelectionService> m_selection;
+    std::unique_ptr<FrameService> m_frames;
+    std::unique_ptr<KeyEditService> m_keys;
+    std::unique_ptr<SceneKeyService> m_sceneKeys;
+    std::unique_ptr<KeyDragService> m_keyDrags;
+    std::unique_ptr<TimelineCellService> m_timelineCells;
+    std::unique_ptr<LayerService> m_layerCommands;
+    std::unique_ptr<ClipChangeService> m_clipChanges;
+    std::unique_ptr<CanvasInputService> m_canvasInput;
+    std::unique_ptr<ImageCommandService> m_imageCommands;
+    std::unique_ptr<FigureEditService> m_figures;
+    std::unique_ptr<StyleService> m_styles;
+    std::unique_ptr<ClipService> m_clips;
+    std::unique_ptr<ProjectFileService> m_projectFiles;
+    std::unique_ptr<SoundService> m_sound;
+    std::unique_ptr<PhysicsService> m_physics;
+    std::unique_ptr<RigService> m_rig;
+    std::unique_ptr<MorphService> m_morphs;
+    std::unique_ptr<LipSyncService> m_lipSync;
+    std::unique_ptr<StopMotionService> m_stopMotion;
+    std::unique_ptr<LibraryService> m_libraries;
+    std::unique_ptr<MotionService> m_motion;
+    std::unique_ptr<ImportExportService> m_exports;
+    std::unique_ptr<MarkerService> m_markerCommands;
+    std::unique_ptr<FxService> m_effects;
+
+private:
+    void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
+    void updateTopBarRows(const Frame& frame, bool stopMotion);
+    void updateMoveBox(const Frame& frame);
+
+    OptionalWarningRunner m_warningRunner;
+};
