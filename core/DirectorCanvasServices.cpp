@@ -1,6 +1,6 @@
 // What the canvas asks of the Director beyond the frames: its floating
 // buttons' sessions, layer effects and the live state of a recording.
-#include "core/Hub.h"
+#include "core/Director.h"
 
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
