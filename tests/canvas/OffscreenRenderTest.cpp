@@ -289,6 +289,8 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     LayerFxKey faded;
     faded.stackOpacity = 0.75;
     director->layers.front().fxKeys[0] = faded;
+    // An idle prebuild may already hold the key as it was.
+    director->frames().invalidateCaches();
     Viewer* previous = director->viewer;
     director->viewer = &viewer;
     const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(0).toImage(); };
