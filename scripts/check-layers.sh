@@ -58,7 +58,9 @@ done
 
 while IFS=: read -r file line text; do
     from="${file%%/*}"
-    target="$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")"
+    # Matched in bash: a process per include line made the check take minutes.
+    [[ "$text" =~ \"([^\"]*)\" ]] || continue
+    target="${BASH_REMATCH[1]}"
     to="${target%%/*}"
     [[ -n "${layer_of[$from]:-}" && -n "${layer_of[$to]:-}" ]] || continue
     if (( layer_of[$to] > layer_of[$from] )); then
