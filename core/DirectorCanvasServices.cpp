@@ -106,6 +106,14 @@ void Hub::showTransientStatus(const QString& text, int timeoutMs) {
     emit asDirector().transientStatusMessage(text, timeoutMs);
 }
 
+void Hub::showPropTweenState(bool show, int tweenType) {
+    emit asDirector().propTweenStateUpdated(show, tweenType);
+}
+
+void Hub::notifyCharacterWorkspaceChanged() {
+    emit asDirector().characterWorkspaceChanged();
+}
+
 bool MotionService::homeSetRecently() const {
     return homeSetClock.isValid() && homeSetClock.elapsed() < homeSetShownMs;
 }

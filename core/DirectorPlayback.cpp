@@ -85,7 +85,7 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
     m_director.onionSkinsAfterMove(settled, stepping);
     m_director.updateViewer(false);
     m_director.updateProperties();
-    emit m_director.asDirector().propTweenStateUpdated(false, 0);
+    m_director.showPropTweenState(false, 0);
     emit m_director.asDirector().tweenStateUpdated(
         m_director.frames().getTweenFrameCount(key, m_director.currentLayer),
         m_director.frames().getKeyTweenType(key, m_director.currentLayer), stepAmount);

@@ -131,7 +131,7 @@ void ToolService::setActiveTool(int tool) {
     m_director.updateViewer(true);
     m_director.updateProperties();
     if (m_director.clips().characterWorkspaceActive)
-        emit m_director.asDirector().characterWorkspaceChanged();
+        m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ToolService::cancel(bool) {

@@ -102,6 +102,11 @@ public:
     void setActionChecked(const QString& id, bool checked);
     // Shows a message in the main window's status bar for a while.
     void showTransientStatus(const QString& text, int timeoutMs);
+    // Tells the playback bar whether a property key (camera, effect, wind...) is
+    // selected, and the tween it has.
+    void showPropTweenState(bool show, int tweenType);
+    // Tells the character panels that the workspace's parts or choice changed.
+    void notifyCharacterWorkspaceChanged();
     // Empties the clip lookup cache; called after every change of the clip list.
     void clearGroupCache();
 

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -102,7 +102,7 @@ void ClipService::addBlankCharacterClip() {
     m_director.activeCharacterPart = character->activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::addCharacterClipsFromSelectedFigure() {
@@ -150,7 +150,7 @@ void ClipService::addCharacterClipsFromSelectedFigure() {
     m_director.activeCharacterPart = character->activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::duplicateActiveCharacter() {
@@ -205,7 +205,7 @@ void ClipService::duplicateActiveCharacter() {
     m_director.clearGroupCache();
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::deleteActiveCharacter() {
@@ -232,7 +232,7 @@ void ClipService::deleteActiveCharacter() {
     m_director.activeCharacterPart = next.activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::setActiveCharacter(int id) {
@@ -243,7 +243,7 @@ void ClipService::setActiveCharacter(int id) {
     const Character* character = activeCharacter();
     m_director.activeCharacterPart = character ? character->activePart : -1;
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::renameCharacter(int id, const QString& name) {
@@ -254,7 +254,7 @@ void ClipService::renameCharacter(int id, const QString& name) {
         return;
     it->name = trimmed;
     m_director.markModified();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::removeCharacterPart(int partIndex) {
@@ -276,7 +276,7 @@ void ClipService::removeCharacterPart(int partIndex) {
     }
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {

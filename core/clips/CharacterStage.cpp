@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/Undo.h"
 #include "core/clips/CharacterAssembly.h"
@@ -282,5 +282,5 @@ void ClipService::addHumanoidClipSet() {
     m_director.activeCharacterPart = character->activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }

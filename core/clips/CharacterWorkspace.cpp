@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -52,7 +52,7 @@ const Character* ClipService::activeCharacter() const {
 
 void ClipService::enterCharacterWorkspace() {
     if (characterWorkspaceActive) {
-        emit m_director.asDirector().characterWorkspaceChanged();
+        m_director.notifyCharacterWorkspaceChanged();
         return;
     }
     if (clipEditActive)
@@ -78,7 +78,7 @@ void ClipService::enterCharacterWorkspace() {
         rebuildCharacterPartView();
     }
     refreshAfterPartViewChange(m_director);
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::leaveCharacterWorkspace() {
@@ -99,7 +99,7 @@ void ClipService::leaveCharacterWorkspace() {
     m_director.physics().invalidateLivePhysicsCache();
     m_director.physics().livePhysicsSession.reset();
     refreshAfterPartViewChange(m_director);
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 void ClipService::rebuildCharacterPartView() {
@@ -161,7 +161,7 @@ void ClipService::setActiveCharacterPart(int partIndex) {
     m_director.activeCharacterPart = partIndex;
     rebuildCharacterPartView();
     refreshAfterPartViewChange(m_director);
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
 }
 
 QRectF ClipService::partViewArtBounds() const {

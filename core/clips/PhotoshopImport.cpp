@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/ImageIds.h"
@@ -189,6 +189,6 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     m_director.activeCharacterPart = character->activePart;
     m_director.markModified();
     refreshCharacterWorkspace();
-    emit m_director.asDirector().characterWorkspaceChanged();
+    m_director.notifyCharacterWorkspaceChanged();
     return true;
 }

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -213,7 +213,7 @@ void SelectionService::deselectTimelineRow() {
     if (timelineSelection.kind >= TimelineRowSelection::ScenePropertyKey)
         timelineSelection.reset();
     timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
-    emit m_director.asDirector().propTweenStateUpdated(false, 0);
+    m_director.showPropTweenState(false, 0);
 }
 
 void SelectionService::topBarAttachFigureModeChanged(bool active) {

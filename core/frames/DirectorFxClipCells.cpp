@@ -176,7 +176,7 @@ void TimelineCellService::emitFxPropertyTweenState() {
     const FxClip* clip = findSelectedFxClip(cell.fxClipId, cell.row);
     const int keyed = fxPropertyKeyTweenType(clip, cell.propertyName, frame);
     if (keyed >= 0) {
-        emit m_director.asDirector().propTweenStateUpdated(true, keyed);
+        m_director.showPropTweenState(true, keyed);
         return;
     }
     if (cell.propertyName.isEmpty()) {
@@ -185,19 +185,19 @@ void TimelineCellService::emitFxPropertyTweenState() {
             const auto stack = m_director.propKeyframes.sceneFxKeys.find(frame);
             if (stack != m_director.propKeyframes.sceneFxKeys.end() &&
                 nthFxOfKind(stack->second, cell.effectKind, cell.effectIndex)) {
-                emit m_director.asDirector().propTweenStateUpdated(true, sceneFxStackTweenType(stack->second));
+                m_director.showPropTweenState(true, sceneFxStackTweenType(stack->second));
                 return;
             }
         } else if (m_director.isValidLayer(cell.row)) {
             const auto& keys = m_director.layers[std::size_t(cell.row)].fxKeys;
             const auto stackKey = keys.find(frame);
             if (stackKey != keys.end() && stackKey->second.stackTweenType >= 0) {
-                emit m_director.asDirector().propTweenStateUpdated(true, stackKey->second.stackTweenType);
+                m_director.showPropTweenState(true, stackKey->second.stackTweenType);
                 return;
             }
         }
     }
-    emit m_director.asDirector().propTweenStateUpdated(false, 0);
+    m_director.showPropTweenState(false, 0);
 }
 
 void TimelineCellService::setFxPropertyTweenType(int preset) {
@@ -295,7 +295,7 @@ void TimelineCellService::finishScrub() {
             m_director.viewer->invalidateOnionSkins();
         m_director.updateViewer(false);
         m_director.updateProperties();
-        emit m_director.asDirector().propTweenStateUpdated(false, 0);
+        m_director.showPropTweenState(false, 0);
         const Frame& key =
             m_director.layers[std::size_t(m_director.currentLayer)].frames.at(owner.key);
         emit m_director.asDirector().tweenStateUpdated(

@@ -1,4 +1,4 @@
-#include "core/Director.h"
+#include "core/Hub.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -434,13 +434,13 @@ void SceneKeyService::emitPropTweenState() {
             if (const auto found = keys.find(frame); found != keys.end())
                 key = &found->second;
         }
-        emit m_director.asDirector().propTweenStateUpdated(key != nullptr, key ? key->stackTweenType : 0);
+        m_director.showPropTweenState(key != nullptr, key ? key->stackTweenType : 0);
         return;
     }
     if (cell.kind == TimelineRowSelection::WindKey) {
         const int frame = cell.frame >= 0 ? cell.frame : m_director.playback().playhead;
         const bool keyed = tracks.hasWindKey(frame);
-        emit m_director.asDirector().propTweenStateUpdated(keyed,
+        m_director.showPropTweenState(keyed,
                                               keyed ? tracks.windKeys.at(frame).tweenType : 0);
         return;
     }
@@ -451,26 +451,26 @@ void SceneKeyService::emitPropTweenState() {
     const bool cellFrame = cell.kind == TimelineRowSelection::ScenePropertyKey && cell.frame >= 0;
     const int frame = cellFrame ? cell.frame : m_director.playback().playhead;
     if (row == TimelineRowSelection::CameraRow) {
-        emit m_director.asDirector().propTweenStateUpdated(
+        m_director.showPropTweenState(
             true, tracks.hasCameraKey(frame) ? tracks.cameraKeys.at(frame).tweenType : 0);
         return;
     }
     if (row == TimelineRowSelection::BackgroundRow) {
-        emit m_director.asDirector().propTweenStateUpdated(
+        m_director.showPropTweenState(
             true, tracks.hasBackgroundKey(frame) ? tracks.backgroundKeys.at(frame).tweenType : 0);
         return;
     }
     if (frame == m_director.playback().playhead && !tracks.hasWindKey(frame)) {
-        emit m_director.asDirector().propTweenStateUpdated(false, 0);
+        m_director.showPropTweenState(false, 0);
         return;
     }
     if (tracks.hasFxKey(frame))
-        emit m_director.asDirector().propTweenStateUpdated(true,
+        m_director.showPropTweenState(true,
                                               sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
     else if (tracks.hasWindKey(frame))
-        emit m_director.asDirector().propTweenStateUpdated(true, tracks.windKeys.at(frame).tweenType);
+        m_director.showPropTweenState(true, tracks.windKeys.at(frame).tweenType);
     else
-        emit m_director.asDirector().propTweenStateUpdated(true, 0);
+        m_director.showPropTweenState(true, 0);
 }
 
 int SceneKeyService::figureCountAt(int frame, int layerIndex) const {
