@@ -326,9 +326,13 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
                                  const QMatrix4x4* modelToWorld,
                                  const DrawingAnchorMapping* placement, const Segment* segment,
                                  bool gpuWarp) {
-    QOpenGLShaderProgram& program = *inkPlainProgram;
-    const InkPlainLocations& l = inkPlainLocations;
-    inkPlainVao->bind();
+    const bool placed = placement && placement->valid;
+    // Neither placed nor warped: the program without that code.
+    const bool direct = !placed && !gpuWarp && inkPlainDirectProgram;
+    QOpenGLShaderProgram& program = direct ? *inkPlainDirectProgram : *inkPlainProgram;
+    const InkPlainLocations& l = direct ? inkPlainDirectLocations : inkPlainLocations;
+    QOpenGLVertexArrayObject& vao = direct ? *inkPlainDirectVao : *inkPlainVao;
+    vao.bind();
     buffers.vertices.bind();
     if (colour) {
         program.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, 2 * sizeof(float));
@@ -344,12 +348,13 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
     }
     buffers.indices.bind();
     program.bind();
-    const bool placed = placement && placement->valid;
     program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
     program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
-    setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
-                                             : InkPlacementUniforms());
-    setGroupWarpUniforms(&program, gpuWarp);
+    if (!direct) {
+        setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
+                                                 : InkPlacementUniforms());
+        setGroupWarpUniforms(&program, gpuWarp);
+    }
     if (gpuWarp)
         warpSpineTexture->bind(1);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
@@ -363,7 +368,7 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
         warpSpineTexture->release(1);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
-    inkPlainVao->release();
+    vao.release();
     buffers.vertices.release();
 }
 
