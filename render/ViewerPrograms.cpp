@@ -320,7 +320,7 @@ bool Viewer::buildInkProgram() {
 namespace {
 
 // A plain ink program with its vertex array (the position array enabled),
-// or nulls when it does not build.
+// leaving them as they were when it does not build.
 bool buildPlainInkProgram(const QByteArray& vertex, const QByteArray& fragment,
                           std::unique_ptr<QOpenGLShaderProgram>& program,
                           std::unique_ptr<QOpenGLVertexArrayObject>& vao,
