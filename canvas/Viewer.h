@@ -1015,6 +1015,11 @@ public:
     ProgramPtr inkPlainProgram;
     std::unique_ptr<QOpenGLVertexArrayObject> inkPlainVao;
     InkPlainLocations inkPlainLocations;
+    // The plain program for draws neither placed nor warped: null where it
+    // failed to build (those draws then take the plain program).
+    ProgramPtr inkPlainDirectProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainDirectVao;
+    InkPlainLocations inkPlainDirectLocations;
     EffectPrograms effectPrograms;
 
     // ---- GPU caches -------------------------------------------------------------------------

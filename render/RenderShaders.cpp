@@ -504,6 +504,32 @@ void main()
 }
 )";
 
+// The plain program for draws neither placed on a drawing's anchors nor
+// warped: no placement, warp or slab code, which a software rasteriser would
+// run on every vertex whatever its uniforms say. The same arithmetic as the
+// full program's unplaced branch, so the same pixels.
+constexpr const char* inkPlainDirectVertexBody = R"(
+ATTR vec2 aPos;
+ATTR vec4 aColour;
+uniform mat4 uSceneToNdc;
+uniform mat4 uModelToWorld;
+flat VARY vec4 vColour;
+void main()
+{
+    vColour = aColour;
+    vec2 world = (uModelToWorld * vec4(aPos, 0.0, 1.0)).xy;
+    gl_Position = uSceneToNdc * vec4(world, 0.0, 1.0);
+}
+)";
+
+constexpr const char* inkPlainDirectFragmentBody = R"(
+flat VARY vec4 vColour;
+void main()
+{
+    OUT = vec4(vColour.rgb * vColour.a, vColour.a);
+}
+)";
+
 } // namespace
 
 namespace {
@@ -731,6 +757,14 @@ QByteArray inkPlainVertex() {
 QByteArray inkPlainFragment() {
     return fragmentText(Glsl::V150,
                         QByteArray(groupWarpSlabShaderSource()) + inkPlainFragmentBody);
+}
+
+QByteArray inkPlainDirectVertex() {
+    return vertexText(Glsl::V150, inkPlainDirectVertexBody);
+}
+
+QByteArray inkPlainDirectFragment() {
+    return fragmentText(Glsl::V150, inkPlainDirectFragmentBody);
 }
 
 QByteArray inkFragment(Glsl glsl) {

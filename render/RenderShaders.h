@@ -33,6 +33,9 @@ QByteArray inkFragment(Glsl glsl);
 // The ink program for plain colours given per vertex (GLSL 150 only).
 QByteArray inkPlainVertex();
 QByteArray inkPlainFragment();
+// The same for draws without placement or warp (GLSL 150 only).
+QByteArray inkPlainDirectVertex();
+QByteArray inkPlainDirectFragment();
 
 // The particle renderer's programs: the instanced sprite program and the
 // full-screen merge and passthrough program over its offscreen target.

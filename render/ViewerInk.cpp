@@ -30,6 +30,27 @@ namespace {
 // A batched vertex: x, y and a colour's four components.
 constexpr int kInkBatchStride = 6 * sizeof(float);
 
+// A plain colour at full alpha leaves what blending it over the target
+// (source plus destination times zero) leaves, so its draw goes without the
+// blend, whose per-sample arithmetic a software rasteriser pays for. The
+// callers draw with blending on, as before.
+class PlainInkBlend {
+public:
+    PlainInkBlend(QOpenGLFunctions* gl, bool opaque) : m_gl(opaque ? gl : nullptr) {
+        if (m_gl)
+            m_gl->glDisable(GL_BLEND);
+    }
+    ~PlainInkBlend() {
+        if (m_gl)
+            m_gl->glEnable(GL_BLEND);
+    }
+    PlainInkBlend(const PlainInkBlend&) = delete;
+    PlainInkBlend& operator=(const PlainInkBlend&) = delete;
+
+private:
+    QOpenGLFunctions* m_gl;
+};
+
 // How an owner key reads in the log.
 QString ownerText(std::uint64_t key) {
     using RenderCacheKey::InkOwner;
@@ -222,6 +243,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     if (gradient && gradientRect && !gradientRect->isEmpty())
         gradient->toGradientUniforms(*gradientRect, gradientUniforms);
     if (inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
+        const PlainInkBlend blend(gl, color.alphaF() >= 1.0f);
         drawPlainInkBuffers(painter, *buffers, indexCount, &color, modelToWorld,
                             placed ? placement : nullptr, segment, gpuWarp);
         reportInkDraw(ownerKey, indexCount, mesh.vertexCount(), color);
@@ -326,9 +348,13 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
                                  const QMatrix4x4* modelToWorld,
                                  const DrawingAnchorMapping* placement, const Segment* segment,
                                  bool gpuWarp) {
-    QOpenGLShaderProgram& program = *inkPlainProgram;
-    const InkPlainLocations& l = inkPlainLocations;
-    inkPlainVao->bind();
+    const bool placed = placement && placement->valid;
+    // Neither placed nor warped: the program without that code.
+    const bool direct = !placed && !gpuWarp && inkPlainDirectProgram;
+    QOpenGLShaderProgram& program = direct ? *inkPlainDirectProgram : *inkPlainProgram;
+    const InkPlainLocations& l = direct ? inkPlainDirectLocations : inkPlainLocations;
+    QOpenGLVertexArrayObject& vao = direct ? *inkPlainDirectVao : *inkPlainVao;
+    vao.bind();
     buffers.vertices.bind();
     if (colour) {
         program.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, 2 * sizeof(float));
@@ -344,12 +370,13 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
     }
     buffers.indices.bind();
     program.bind();
-    const bool placed = placement && placement->valid;
     program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
     program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
-    setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
-                                             : InkPlacementUniforms());
-    setGroupWarpUniforms(&program, gpuWarp);
+    if (!direct) {
+        setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
+                                                 : InkPlacementUniforms());
+        setGroupWarpUniforms(&program, gpuWarp);
+    }
     if (gpuWarp)
         warpSpineTexture->bind(1);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
@@ -363,7 +390,7 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
         warpSpineTexture->release(1);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
-    inkPlainVao->release();
+    vao.release();
     buffers.vertices.release();
 }
 
@@ -381,8 +408,11 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
         return false;
     std::uint64_t hash = contentHash;
     HashCombine::add(hash, std::uint64_t(meshes.size()));
-    for (const QColor& colour : colours)
+    bool opaque = true;
+    for (const QColor& colour : colours) {
         HashCombine::add(hash, std::uint64_t(colour.rgba64()));
+        opaque = opaque && colour.alphaF() >= 1.0f;
+    }
     const auto build = [&](std::vector<float>& vertices, std::vector<std::uint32_t>& indices) {
         std::size_t vertexCount = 0;
         std::size_t indexCount = 0;
@@ -428,8 +458,11 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
     gl->glEnable(GL_BLEND);
     gl->glDisable(GL_DEPTH_TEST);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    drawPlainInkBuffers(painter, *buffers, indexCount, nullptr, modelToWorld, placement, segment,
-                        gpuWarp);
+    {
+        const PlainInkBlend blend(gl, opaque);
+        drawPlainInkBuffers(painter, *buffers, indexCount, nullptr, modelToWorld, placement,
+                            segment, gpuWarp);
+    }
     reportInkDraw(ownerKey, indexCount, vertexCount, colours.front());
     return true;
 }

@@ -317,25 +317,45 @@ bool Viewer::buildInkProgram() {
     return true;
 }
 
+namespace {
+
+// A plain ink program with its vertex array (the position array enabled),
+// leaving them as they were when it does not build.
+bool buildPlainInkProgram(const QByteArray& vertex, const QByteArray& fragment,
+                          std::unique_ptr<QOpenGLShaderProgram>& program,
+                          std::unique_ptr<QOpenGLVertexArrayObject>& vao,
+                          InkPlainLocations& locations) {
+    auto built = std::make_unique<QOpenGLShaderProgram>();
+    if (!linkSources(*built, vertex, fragment))
+        return false;
+    InkPlainLocations l;
+    l.position = built->attributeLocation("aPos");
+    l.colour = built->attributeLocation("aColour");
+    l.sceneToNdc = built->uniformLocation("uSceneToNdc");
+    l.modelToWorld = built->uniformLocation("uModelToWorld");
+    auto array = std::make_unique<QOpenGLVertexArrayObject>();
+    if (l.position < 0 || l.colour < 0 || l.sceneToNdc < 0 || l.modelToWorld < 0 ||
+        !array->create())
+        return false;
+    array->bind();
+    built->enableAttributeArray(l.position);
+    array->release();
+    program = std::move(built);
+    vao = std::move(array);
+    locations = l;
+    return true;
+}
+
+} // namespace
+
 void Viewer::buildInkPlainProgram() {
     // Without it every ink draw takes the full program.
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    if (!linkSources(*program, RenderShaders::inkPlainVertex(), RenderShaders::inkPlainFragment()))
+    if (!buildPlainInkProgram(RenderShaders::inkPlainVertex(), RenderShaders::inkPlainFragment(),
+                              inkPlainProgram, inkPlainVao, inkPlainLocations))
         return;
-    InkPlainLocations l;
-    l.position = program->attributeLocation("aPos");
-    l.colour = program->attributeLocation("aColour");
-    l.sceneToNdc = program->uniformLocation("uSceneToNdc");
-    l.modelToWorld = program->uniformLocation("uModelToWorld");
-    auto vao = std::make_unique<QOpenGLVertexArrayObject>();
-    if (l.position < 0 || l.colour < 0 || l.sceneToNdc < 0 || l.modelToWorld < 0 || !vao->create())
-        return;
-    vao->bind();
-    program->enableAttributeArray(l.position);
-    vao->release();
-    inkPlainProgram = std::move(program);
-    inkPlainVao = std::move(vao);
-    inkPlainLocations = l;
+    buildPlainInkProgram(RenderShaders::inkPlainDirectVertex(),
+                         RenderShaders::inkPlainDirectFragment(), inkPlainDirectProgram,
+                         inkPlainDirectVao, inkPlainDirectLocations);
 }
 
 bool Viewer::setupInkMeshBuffers() {

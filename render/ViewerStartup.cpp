@@ -140,6 +140,8 @@ void Viewer::releaseGLResources() {
     inkProgram.reset();
     inkPlainVao.reset();
     inkPlainProgram.reset();
+    inkPlainDirectVao.reset();
+    inkPlainDirectProgram.reset();
     solidMaskVao.reset();
     solidMaskVbo.reset();
     solidMaskIbo.reset();

@@ -115,13 +115,14 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
     EXPECT_EQ(viewer.exportImage, first);
 }
 
-// Strokes in plain colours go out together through the plain program: the
-// exported pixels are those of the full program drawing stroke by stroke,
-// cold or warm, with translucent strokes over each other and a stamp stroke
-// and a filled one breaking the run.
+// Strokes in plain colours go out together through the plain program, or
+// the one without placement code: the exported pixels are those of the full
+// program drawing stroke by stroke, cold or warm, with translucent strokes
+// over each other and a stamp stroke and a filled one breaking the run.
 TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     ASSERT_TRUE(ready);
     ASSERT_TRUE(viewer.inkPlainProgram);
+    ASSERT_TRUE(viewer.inkPlainDirectProgram);
     Figure figure = manyStrokes(1, QPointF(-300, -150));
     std::vector<DrawingStroke>& strokes = figure.segments.front().drawingStrokes;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -140,19 +141,31 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     viewer.setExportScale(0.5);
 
     Viewer::ProgramPtr plain = std::move(viewer.inkPlainProgram);
+    Viewer::ProgramPtr direct = std::move(viewer.inkPlainDirectProgram);
     viewer.renderExportFrame(0, true, false, false);
     const QImage oneByOne = viewer.exportImage.copy();
     ASSERT_FALSE(oneByOne.isNull()) << viewer.lastExportError.toStdString();
     viewer.inkPlainProgram = std::move(plain);
-    for (const char* pass : {"cold", "warm"}) {
-        SCOPED_TRACE(pass);
-        if (std::string_view(pass) == "cold")
-            viewer.invalidateInkMeshes(1);
-        const int uploads = viewer.inkCounters.uploads;
-        viewer.renderExportFrame(0, true, false, false);
-        EXPECT_EQ(viewer.exportImage, oneByOne);
-        if (std::string_view(pass) == "warm")
-            EXPECT_EQ(viewer.inkCounters.uploads, uploads);
+    struct Programs {
+        const char* name;
+        bool direct;
+    };
+    for (const Programs set : {Programs{"plain program only", false},
+                               Programs{"plain and unplaced programs", true}}) {
+        SCOPED_TRACE(set.name);
+        if (set.direct)
+            viewer.inkPlainDirectProgram = std::move(direct);
+        for (const char* pass : {"cold", "warm"}) {
+            SCOPED_TRACE(pass);
+            if (std::string_view(pass) == "cold")
+                viewer.invalidateInkMeshes(1);
+            const int uploads = viewer.inkCounters.uploads;
+            viewer.renderExportFrame(0, true, false, false);
+            EXPECT_EQ(viewer.exportImage, oneByOne);
+            if (std::string_view(pass) == "warm") {
+                EXPECT_EQ(viewer.inkCounters.uploads, uploads);
+            }
+        }
     }
     EXPECT_TRUE(oneByOne.save(pictureFolder() + "/export-batched-strokes.png"));
 }

@@ -1,5 +1,6 @@
 #include "GLCanvasFixture.h"
 #include "brushes/BrushCatalogue.h"
+#include "geometry/DrawingAnchorMapping.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "render/InkBufferCache.h"
@@ -176,14 +177,16 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
                                false));
 }
 
-// Plain colours go through the plain program, and a run of them through one
-// draw: both must leave the pixels the full program leaves drawing one by
-// one, translucent overlaps and a placed figure included.
+// Plain colours go through the plain program (or, neither placed nor warped,
+// the one without placement code), and a run of them through one draw: each
+// must leave the pixels the full program leaves drawing one by one,
+// translucent overlaps, a model matrix and a drawing's anchors included.
 TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     ASSERT_TRUE(v.inkPlainProgram) << "GLSL 150 under Mesa";
+    ASSERT_TRUE(v.inkPlainDirectProgram);
     std::vector<InkMesh> meshes;
     for (int i = 0; i < 6; ++i) {
         QPainterPath path;
@@ -196,22 +199,62 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
     QMatrix4x4 moved;
     moved.translate(3.25f, -2.5f);
     moved.rotate(7.0f, 0, 0, 1);
+    // Turned, shrunk and flipped across onto other anchors, on a tapered segment.
+    DrawingAnchorMapping anchors;
+    anchors.valid = true;
+    anchors.localStart = QPointF(10, 30);
+    anchors.localEnd = QPointF(80, 34);
+    anchors.worldStart = QPointF(14, 20);
+    anchors.worldEnd = QPointF(76, 50);
+    anchors.scale = 0.875;
+    anchors.flipH = true;
+    Segment tapered;
+    tapered.taperStart = 0.5;
+    tapered.taperMiddle = 1.25;
+    tapered.taperEnd = 0.75;
     struct Case {
         const char* name;
         std::vector<QColor> colours;
         const QMatrix4x4* model;
+        const DrawingAnchorMapping* placement;
     };
     const Case cases[] = {
         {"opaque", {Qt::red, Qt::green, Qt::blue, Qt::black, Qt::cyan, QColor(90, 20, 200)},
-         nullptr},
+         nullptr, nullptr},
         {"translucent overlaps",
          {QColor(200, 30, 30, 128), QColor(30, 200, 30, 77), QColor(30, 30, 200, 200),
           QColor(250, 250, 0, 13), QColor(0, 0, 0, 255), QColor(120, 60, 240, 180)},
-         nullptr},
+         nullptr, nullptr},
         {"placed by a model matrix",
          {QColor(200, 30, 30, 128), Qt::black, QColor(30, 30, 200, 200), Qt::white,
           QColor(10, 90, 10, 99), Qt::darkYellow},
-         &moved},
+         &moved, nullptr},
+        {"placed on a drawing's anchors",
+         {QColor(200, 30, 30, 128), QColor(30, 200, 30, 77), Qt::blue, QColor(250, 250, 0, 13),
+          Qt::black, QColor(120, 60, 240, 180)},
+         &moved, &anchors},
+    };
+    // The plain programs the canvas has; each is taken away in turn.
+    struct Programs {
+        const char* name;
+        bool plain;
+        bool direct;
+    };
+    const Programs programSets[] = {
+        {"plain program only", true, false},
+        {"plain and unplaced programs", true, true},
+    };
+    Viewer::ProgramPtr plain = std::move(v.inkPlainProgram);
+    Viewer::ProgramPtr direct = std::move(v.inkPlainDirectProgram);
+    const auto give = [](bool wanted, Viewer::ProgramPtr& held, Viewer::ProgramPtr& canvas) {
+        if (wanted && held)
+            canvas = std::move(held);
+        else if (!wanted && canvas)
+            held = std::move(canvas);
+    };
+    const auto use = [&](const Programs& set) {
+        give(set.plain, plain, v.inkPlainProgram);
+        give(set.direct, direct, v.inkPlainDirectProgram);
     };
     const std::uint64_t owner = RenderCacheKey::segment(5, 1);
     const auto oneByOne = [&](const Case& c) {
@@ -219,29 +262,35 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
             for (std::size_t i = 0; i < meshes.size(); ++i)
                 EXPECT_TRUE(v.drawInkMesh(p, meshes[i], c.colours[i], owner,
                                           RenderCacheKey::strokePart(int(i)), 3, 0, c.model,
-                                          nullptr, nullptr, 0, nullptr, false, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, false));
+                                          c.placement, &tapered, 0, nullptr, false, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, false));
         });
     };
+    std::uint64_t content = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Viewer::ProgramPtr plain = std::move(v.inkPlainProgram);
+        use({"full program", false, false});
         const QImage full = oneByOne(c);
-        v.inkPlainProgram = std::move(plain);
-        EXPECT_EQ(oneByOne(c), full);
-        const int uploads = v.inkCounters.uploads;
-        for (int pass = 0; pass < 2; ++pass) {
-            const QImage batched = canvas.render(canvasSize, [&](QPainter& p) {
-                EXPECT_TRUE(v.drawInkBatch(p, pointers, c.colours, owner,
-                                           RenderCacheKey::strokeBatchPart(0), 3, 0, c.model,
-                                           nullptr, nullptr));
-            });
-            EXPECT_EQ(batched, full);
+        for (const Programs& set : programSets) {
+            SCOPED_TRACE(set.name);
+            use(set);
+            EXPECT_EQ(oneByOne(c), full);
+            // A new content hash for each: the run is uploaded once, then drawn
+            // again from the buffer it left.
+            ++content;
+            const int uploads = v.inkCounters.uploads;
+            for (int pass = 0; pass < 2; ++pass) {
+                const QImage batched = canvas.render(canvasSize, [&](QPainter& p) {
+                    EXPECT_TRUE(v.drawInkBatch(p, pointers, c.colours, owner,
+                                               RenderCacheKey::strokeBatchPart(0), content, 0,
+                                               c.model, c.placement, &tapered));
+                });
+                EXPECT_EQ(batched, full);
+            }
+            EXPECT_EQ(v.inkCounters.uploads, uploads + 1);
         }
-        // One upload for the run, none when it is drawn again.
-        EXPECT_EQ(v.inkCounters.uploads, uploads + 1);
         savePicture(full, QStringLiteral("ink-batch-%1")
-                              .arg(QString::fromLatin1(c.name).replace(' ', '-')));
+                              .arg(QString::fromLatin1(c.name).replace(' ', '-').remove('\'')));
     }
 }
 
