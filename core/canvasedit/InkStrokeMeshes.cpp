@@ -508,8 +508,8 @@ bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF
         if (inScene)
             translateStampMesh(mesh, offset);
         restampMesh(strokeStampMeshIndex, meshKey, mesh, renderHash, [&](std::uint64_t hash) {
-            return StrokeStampContentKey{layerIndex,    figureId,      segmentId, strokeIndex,
-                                         hash,          mesh.wobbleHash, mesh.colorRgba};
+            return StrokeStampContentKey{layerIndex, figureId,        segmentId,     strokeIndex,
+                                         hash,       mesh.wobbleHash, mesh.colorRgba};
         });
         shifted = true;
     }

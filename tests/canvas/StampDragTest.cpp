@@ -77,8 +77,7 @@ std::map<MeshKey, InkStrokeMesh> meshesOf(const FrameService& frames, int figure
             meshes[{std::get<0>(key), std::get<1>(key), -1, -1}] = mesh;
     for (const auto& [key, mesh] : frames.strokeStampMeshes)
         if (std::get<3>(key) == figureId && mesh.hasDabs)
-            meshes[{std::get<0>(key), std::get<1>(key), std::get<4>(key), std::get<5>(key)}] =
-                mesh;
+            meshes[{std::get<0>(key), std::get<1>(key), std::get<4>(key), std::get<5>(key)}] = mesh;
     return meshes;
 }
 
@@ -95,8 +94,7 @@ protected:
         Undo::instance()->clear();
     }
 
-    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+    void mouse(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons buttons) {
         const QPointF local = viewer.screenToScenePoint(scene);
         QMouseEvent event(type, local, local, viewer.mapToGlobal(local), button, buttons,
                           Qt::NoModifier);
@@ -159,14 +157,15 @@ TEST_F(StampDragTest, TheDabsOfADraggedFigureFollowItAsAFreshBuildWouldLayThem) 
         ASSERT_EQ(rebuilt.size(), shifted.size()) << c.name;
         for (const auto& [meshKey, mesh] : shifted) {
             const auto [frame, offset, segment, stroke] = meshKey;
-            SCOPED_TRACE(testing::Message() << c.name << ": segment " << segment << " stroke " << stroke);
+            SCOPED_TRACE(testing::Message()
+                         << c.name << ": segment " << segment << " stroke " << stroke);
             const auto fresh = rebuilt.find(meshKey);
             ASSERT_NE(fresh, rebuilt.end()) << c.name;
             const std::vector<Dab>& was = before.at(meshKey).dabs;
             const Figure& now = *key.findFigure(c.figure.id);
             const bool drawingSpace =
-                segment >= 0 && now.segments[std::size_t(now.segmentIndex(segment))]
-                                    .hasDrawingReferenceRect();
+                segment >= 0 &&
+                now.segments[std::size_t(now.segmentIndex(segment))].hasDrawingReferenceRect();
             ASSERT_EQ(mesh.dabs.size(), fresh->second.dabs.size()) << c.name;
             ASSERT_EQ(mesh.dabs.size(), was.size()) << c.name;
             for (std::size_t d = 0; d < mesh.dabs.size(); ++d) {
