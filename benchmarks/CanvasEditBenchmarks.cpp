@@ -11,6 +11,10 @@
 //   meshes for the next paint, costs at most a tenth of building that figure
 //   again, stroke meshes included; /1 drags a tapered, translucent drawing,
 //   whose ink is built in the scene and moved by the step.
+// - BM_MoveStepStamped's counter "rebuildOverStep" is at least 10: a move
+//   step of a figure of stamp-brushed limbs, with the dabs the next paint
+//   takes, costs at most a tenth of building the figure and laying its dabs
+//   again.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
@@ -215,5 +219,62 @@ void BM_MoveStep(benchmark::State& state) {
     Undo::instance()->clear();
 }
 BENCHMARK(BM_MoveStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Each iteration times one move step of the stamp-brushed limbs with the
+// dabs the next paint takes, and one build of the figure with its dabs laid
+// again.
+void BM_MoveStepStamped(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    Layer& layer = director->layers.front();
+    layer.frames.clear();
+    Frame& key = layer.frames[0];
+    director->currentLayer = 0;
+    director->playback().currentKey = 0;
+    director->playback().playhead = 0;
+    Figure limbs = stampFigure();
+    limbs.location = QPointF(600, 400);
+    key.figures = {limbs};
+    const int id = limbs.id;
+    director->buildFigure(key, 0, id);
+    director->tools().activeTool = 0;
+    FrameService& frames = director->frames();
+    frames.invalidateCaches();
+    const auto takeDabs = [&] {
+        benchmark::DoNotOptimize(frames.figureStampMesh(0, 0, id, *key.findFigure(id), Qt::black));
+    };
+    CanvasInputService& input = director->canvasInput();
+    input.moveClock = &benchmarkClock;
+    const QPointF grab = limbs.location + QPointF(15, 6); // on the first limb
+    input.canvasMousePress(grab, false, false, false, false, false, false, false, false, false);
+    takeDabs();
+    Clock::duration steps{};
+    Clock::duration rebuilds{};
+    int step = 0;
+    std::int64_t stepBuilds = 0;
+    for (auto _ : state) {
+        const QPointF to = grab + QPointF(++step % 2 ? 5 : -5, 0);
+        const std::int64_t serial = frames.inkMeshSerial;
+        const Clock::time_point start = Clock::now();
+        input.canvasMouseMove(to, false, false, false, false, false);
+        takeDabs();
+        const Clock::time_point moved = Clock::now();
+        stepBuilds += frames.inkMeshSerial - serial;
+        director->buildFigure(key, 0, id);
+        frames.invalidateMeshCache(0, id);
+        takeDabs();
+        rebuilds += Clock::now() - moved;
+        steps += moved - start;
+    }
+    state.counters["rebuildOverStep"] =
+        steps.count() > 0 ? double(rebuilds.count()) / double(steps.count()) : 0.0;
+    // Dabs laid by the steps themselves: none when they follow the figure.
+    state.counters["stepBuilds"] = double(stepBuilds);
+    input.endPointerGesture();
+    input.moveClock = &QDateTime::currentMSecsSinceEpoch;
+    Undo::instance()->clear();
+}
+BENCHMARK(BM_MoveStepStamped)->Unit(benchmark::kMicrosecond);
 
 } // namespace

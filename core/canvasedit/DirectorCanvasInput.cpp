@@ -3,6 +3,7 @@
 // with the move tool, dragging figures and turning their segments.
 #include "core/Hub.h"
 
+#include "brushes/BrushIdKinds.h"
 #include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
@@ -251,6 +252,28 @@ PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches,
     return {};
 }
 
+// The selected figures with the figures attached to them: what a drag of
+// the selection can move.
+std::vector<int> movableFigureIds(Hub& director, const Frame& key) {
+    std::set<int> ids;
+    for (const int id : director.selection().selectedFigureIds)
+        for (const int member : Utilities::attachmentGroupIds(key, id))
+            ids.insert(member);
+    return {ids.begin(), ids.end()};
+}
+
+// A stamp-brushed figure that only moved keeps its dabs, moved along; a
+// figure without drawing strokes whose dabs could not follow drops them, to
+// have them laid again where it stands.
+void shiftStampDabs(Hub& director, const Figure& figure, QPointF by) {
+    if (!isStampBrushId(figure.brush.brushIndex))
+        return;
+    FrameService& frames = director.frames();
+    if (!frames.shiftStampLayouts(director.currentLayer, figure.id, by) &&
+        !figureHasDrawingStrokes(figure))
+        frames.invalidateMeshCache(director.currentLayer, figure.id);
+}
+
 // One step of a move-tool drag of the selection, in the drag mode of the
 // top bar and the held keys: Shift turns, Shift+Alt turns alone, Ctrl+Alt+
 // Shift snaps to 15 degree steps; the "Free" mode moves the grabbed
@@ -311,9 +334,12 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
     // Figures that only move keep their built geometry, shifted.
     const bool onlyMoves = translating && index < 0 && !ctrlAltShift;
     std::vector<std::pair<int, QPointF>> origins;
-    if (onlyMoves)
+    FrameService& frames = director.frames();
+    if (onlyMoves) {
         for (const Figure& each : key->figures)
             origins.emplace_back(each.id, each.location);
+        frames.noteStampLayoutSources(director.currentLayer, movableFigureIds(director, *key));
+    }
     if (mode[2] && index >= 0)
         dragSegmentEndFree(shapes, target, true);
     else
@@ -325,17 +351,19 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
         const QPointF by = moved ? moved->location - before : QPointF();
         if (std::abs(by.x()) >= 1e-4 || std::abs(by.y()) >= 1e-4) {
             shiftFigureCaches(*moved, by);
-            director.frames().offsetCachedInkMeshes(id, by, moved);
+            frames.offsetCachedInkMeshes(id, by, moved);
+            shiftStampDabs(director, *moved, by);
         }
     }
-    std::set<int> trees;
-    if (!onlyMoves)
-        for (const int id : director.selection().selectedFigureIds)
-            for (const int member : Utilities::attachmentGroupIds(*key, id))
-                trees.insert(member);
-    for (const int id : trees)
-        director.buildFigure(*key, director.currentLayer, id);
-    director.frames().invalidateCaches();
+    if (onlyMoves) {
+        // What the step left stale: the frames built from the key. The
+        // figures' meshes moved with them.
+        frames.invalidateFrameCaches(director.playback().playhead);
+    } else {
+        for (const int id : movableFigureIds(director, *key))
+            director.buildFigure(*key, director.currentLayer, id);
+        frames.invalidateCaches();
+    }
     director.updateViewer(true);
 }
 

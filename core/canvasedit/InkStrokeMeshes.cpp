@@ -26,6 +26,11 @@
 #include "model/HashCombine.h"
 #include "model/StrokeBrushSettings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 namespace {
 
 // Meshes kept before all are dropped at once: a long tween of stamp-brushed
@@ -181,6 +186,30 @@ const InkStrokeMesh* storeStampMesh(FrameService& frames, std::map<Key, InkStrok
     if (stored.hasDabs)
         index[content] = key;
     return &stored;
+}
+
+// The dabs and quads moved with a figure that only translated.
+void translateStampMesh(InkStrokeMesh& mesh, QPointF offset) {
+    for (Dab& dab : mesh.dabs) {
+        dab.x = float(double(dab.x) + offset.x());
+        dab.y = float(double(dab.y) + offset.y());
+    }
+    for (StampInstance& quad : mesh.vertices) {
+        quad.x += offset.x();
+        quad.y += offset.y();
+    }
+}
+
+// Gives a kept mesh the content stamp of what it now shows, and moves its
+// content index entry along: the old content is nowhere to be found any more.
+template <typename Key, typename ContentKey, typename ContentOf>
+void restampMesh(std::map<ContentKey, Key>& index, const Key& key, InkStrokeMesh& mesh,
+                 std::uint64_t renderHash, ContentOf contentOf) {
+    if (const auto old = index.find(contentOf(mesh.renderHash));
+        old != index.end() && old->second == key)
+        index.erase(old);
+    mesh.renderHash = renderHash;
+    index[contentOf(renderHash)] = key;
 }
 
 } // namespace
@@ -374,4 +403,115 @@ bool FrameService::stampLimbsUseSegmentColour(const Figure& figure) const {
     return std::any_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& s) {
         return s.useSegmentColor && isPlainLimbSegment(figure, s, &Utilities::instance());
     });
+}
+
+void FrameService::noteStampLayoutSources(int layerIndex, const std::vector<int>& figureIds) {
+    m_stampLayoutSources.clear();
+    const Frame* key = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
+    if (!key)
+        return;
+    // Only figures with meshes to follow them are worth their hashes.
+    std::set<int> cached;
+    std::set<int> stroked;
+    for (const auto& entry : figureStampMeshes)
+        if (std::get<2>(entry.first) == layerIndex)
+            cached.insert(std::get<3>(entry.first));
+    for (const auto& entry : strokeStampMeshes)
+        if (std::get<2>(entry.first) == layerIndex) {
+            cached.insert(std::get<3>(entry.first));
+            if (std::get<5>(entry.first) >= 0)
+                stroked.insert(std::get<3>(entry.first));
+        }
+    for (const int id : figureIds) {
+        const Figure* figure = cached.contains(id) ? key->findFigure(id) : nullptr;
+        if (!figure)
+            continue;
+        StampLayoutSource& source = m_stampLayoutSources[{layerIndex, id}];
+        source.location = figure->location;
+        source.figureHash = figureStampHash(*figure);
+        if (stroked.contains(id))
+            for (const Segment& segment : figure->segments)
+                if (!segment.drawingStrokes.empty())
+                    source.strokeHashes[segment.id] = placedStrokeHash(
+                        *figure, segment, figure->drawingRenderHash(segment.drawingStrokes));
+    }
+}
+
+bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF& offset) {
+    const auto noted = m_stampLayoutSources.extract({layerIndex, figureId});
+    if (std::abs(offset.x()) < 1e-4 && std::abs(offset.y()) < 1e-4)
+        return false;
+    const Frame* key = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (noted.empty() || !figure)
+        return false;
+    const StampLayoutSource& before = noted.mapped();
+    // The stamps below say "the figure as it stands": only a pure move of
+    // the noted figure keeps its dabs true.
+    const QPointF drift = before.location + offset - figure->location;
+    if (std::abs(drift.x()) > 1e-6 || std::abs(drift.y()) > 1e-6)
+        return false;
+    // A mesh follows only when it was built from the figure as noted; stale
+    // ones and those of in-betweens are left to their stamps.
+    const auto current = [this](const InkStrokeMesh& mesh, std::uint64_t hash) {
+        return mesh.hasDabs && mesh.generation == renderCacheGeneration && mesh.renderHash == hash;
+    };
+    const std::uint64_t figureHash = figureStampHash(*figure);
+    // A whole drawing's dabs lie in the scene unless a segment places its
+    // ink along a limb's spine.
+    const bool figureDabsInScene =
+        std::none_of(figure->segments.begin(), figure->segments.end(), [&](const Segment& s) {
+            return !s.drawingStrokes.empty() && Utilities::instance().hasInkPlacement(*figure, s);
+        });
+    bool shifted = false;
+    for (auto& [meshKey, mesh] : figureStampMeshes) {
+        if (std::get<2>(meshKey) != layerIndex || std::get<3>(meshKey) != figureId ||
+            !figureDabsInScene || !current(mesh, before.figureHash))
+            continue;
+        translateStampMesh(mesh, offset);
+        restampMesh(figureStampMeshIndex, meshKey, mesh, figureHash, [&](std::uint64_t hash) {
+            return FigureStampContentKey{layerIndex, figureId, hash, mesh.wobbleHash,
+                                         mesh.colorRgba};
+        });
+        shifted = true;
+    }
+    std::map<int, std::uint64_t> strokeHashes;
+    for (auto& [meshKey, mesh] : strokeStampMeshes) {
+        if (std::get<2>(meshKey) != layerIndex || std::get<3>(meshKey) != figureId)
+            continue;
+        const int segmentId = std::get<4>(meshKey);
+        const int strokeIndex = std::get<5>(meshKey);
+        std::uint64_t renderHash = figureHash;
+        bool inScene = true;
+        if (strokeIndex < 0) {
+            // A limb's dabs are stamped as the whole figure's.
+            if (!current(mesh, before.figureHash))
+                continue;
+        } else {
+            const auto was = before.strokeHashes.find(segmentId);
+            const int index = figure->segmentIndex(segmentId);
+            if (was == before.strokeHashes.end() || index < 0 || !current(mesh, was->second))
+                continue;
+            const Segment& segment = figure->segments[std::size_t(index)];
+            // Strokes laid on a segment keep their dabs in the drawing's own
+            // space, which the move leaves alone; a taper there is measured
+            // along the limb in the scene, so those are laid again.
+            inScene = !segment.hasDrawingReferenceRect();
+            if (!inScene && segment.hasTaper())
+                continue;
+            const auto [now, fresh] = strokeHashes.try_emplace(segmentId);
+            if (fresh)
+                now->second = placedStrokeHash(*figure, segment,
+                                               figure->drawingRenderHash(segment.drawingStrokes));
+            renderHash = now->second;
+        }
+        if (inScene)
+            translateStampMesh(mesh, offset);
+        restampMesh(strokeStampMeshIndex, meshKey, mesh, renderHash, [&](std::uint64_t hash) {
+            return StrokeStampContentKey{layerIndex, figureId,        segmentId,     strokeIndex,
+                                         hash,       mesh.wobbleHash, mesh.colorRgba};
+        });
+        shifted = true;
+    }
+    return shifted;
 }

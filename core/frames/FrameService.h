@@ -73,6 +73,15 @@ public:
     // Drops the live stroke preview's content lookups of a figure.
     void eraseStrokeLookupEntries(int layerIndex, int figureId);
     void offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure);
+    // A move step's stamp dabs. Before the figures of the layer's key move,
+    // notes what those of them with cached stamp meshes are; after the move,
+    // shiftStampLayouts moves by the offset the dabs of the meshes that were
+    // current with the figure and stamps them for where it stands, so that the
+    // next paint draws them without laying them again. False when both offset
+    // components are below 1e-4, nothing current was cached, or the figure did
+    // more than move by the offset since the note.
+    void noteStampLayoutSources(int layerIndex, const std::vector<int>& figureIds);
+    bool shiftStampLayouts(int layerIndex, int figureId, const QPointF& offset);
     // Time shifts: entries at or after fromFrame move by delta; an entry
     // moved outside the time axis is dropped.
     void shiftLayerKeys(int layerIndex, int fromFrame, int delta);
@@ -140,6 +149,15 @@ private:
     std::vector<Figure> keyFiguresWithClips(int layerIndex, int key, int totalFrame) const;
     // Figure interpolation once the skin bones of both states agree.
     Figure interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking);
+    // What a figure's stamp meshes were stamped with before a move step.
+    struct StampLayoutSource {
+        QPointF location;
+        std::uint64_t figureHash = 0;
+        // Drawing strokes' stamps by segment id.
+        std::map<int, std::uint64_t> strokeHashes;
+    };
+    // By (layer index, figure id); each is taken by the shift it was noted for.
+    std::map<std::pair<int, int>, StampLayoutSource> m_stampLayoutSources;
     // Reused by every blend; blends never nest.
     Frame m_blendScratch;
     bool m_blending = false;

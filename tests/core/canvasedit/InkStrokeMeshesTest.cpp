@@ -213,4 +213,73 @@ TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
     EXPECT_EQ(frames().strokeStampMeshes.size(), kept);
 }
 
+TEST_F(InkStrokeMeshesTest, OnlyMeshesOfTheNotedFigureFollowAMoveBeyondTheThreshold) {
+    struct Case {
+        const char* what;
+        bool cached;
+        bool noted;
+        QPointF noteMoves; // how far the figure moves after the note
+        QPointF offset;    // what the shift is told
+        bool shifts;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {"a move", true, true, {7, -3}, {7, -3}, true},
+        {"both components below 1e-4", true, true, {5e-5, -5e-5}, {5e-5, -5e-5}, false},
+        {"one component at 1e-4", true, true, {1e-4, 0}, {1e-4, 0}, true},
+        {"nothing cached", false, true, {7, -3}, {7, -3}, false},
+        {"no note before the move", true, false, {7, -3}, {7, -3}, false},
+        {"an offset the figure did not move by", true, true, {7, -3}, {6, -3}, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        frames().invalidateCaches();
+        limbs().location = QPointF();
+        director->buildFigure(key(), 0, 1);
+        std::vector<Dab> before;
+        if (c.cached)
+            before = figureMesh(0)->dabs;
+        if (c.noted)
+            frames().noteStampLayoutSources(0, {1});
+        limbs().location += c.noteMoves;
+        EXPECT_EQ(frames().shiftStampLayouts(0, 1, c.offset), c.shifts) << c.what;
+        if (!c.cached)
+            continue;
+        const InkStrokeMesh& kept = frames().figureStampMeshes.at({0, 0, 0, 1});
+        ASSERT_EQ(kept.dabs.size(), before.size()) << c.what;
+        const QPointF moved = c.shifts ? c.offset : QPointF();
+        EXPECT_NEAR(kept.dabs.front().x, before.front().x + moved.x(), 1e-4) << c.what;
+        EXPECT_NEAR(kept.dabs.back().y, before.back().y + moved.y(), 1e-4) << c.what;
+        // A shifted mesh serves the moved figure; one left alone is laid again.
+        const std::int64_t serial = kept.serial;
+        EXPECT_EQ(figureMesh(0)->serial == serial, c.shifts) << c.what;
+        // A shift takes its note: a second one has nothing to go by.
+        EXPECT_FALSE(frames().shiftStampLayouts(0, 1, c.offset)) << c.what;
+    }
+}
+
+TEST_F(InkStrokeMeshesTest, StaleMeshesAndOtherFiguresStayWhereTheyWere) {
+    const Figure& figure = drawing();
+    const InkStrokeMesh* stroke = strokeMesh(0, figure);
+    const InkStrokeMesh* limbMesh = figureMesh(0);
+    ASSERT_TRUE(stroke && stroke->hasDabs && limbMesh && limbMesh->hasDabs);
+    const float strokeX = stroke->dabs.front().x;
+    const std::int64_t strokeSerial = stroke->serial;
+    const float limbX = limbMesh->dabs.front().x;
+    // The drawing's stroke changed after its mesh was laid: that mesh is
+    // stale and must not be stamped as the moved stroke's.
+    Figure& drawn = key().figures.back();
+    ASSERT_EQ(drawn.id, 2);
+    Segment* segment = drawn.drawingTargetSegment(-1);
+    segment->drawingStrokes.front().cubics.front().p0 += QPointF(0, 4);
+    frames().noteStampLayoutSources(0, {1, 2});
+    drawn.offsetUnanchoredDrawings({10, 0});
+    drawn.location += QPointF(10, 0);
+    EXPECT_FALSE(frames().shiftStampLayouts(0, 2, {10, 0}));
+    EXPECT_EQ(stroke->dabs.front().x, strokeX);
+    EXPECT_GT(strokeMesh(0, drawn)->serial, strokeSerial) << "laid again";
+    // Figure 1 did not move: its dabs stay.
+    EXPECT_EQ(frames().figureStampMeshes.at({0, 0, 0, 1}).dabs.front().x, limbX);
+}
+
 } // namespace
