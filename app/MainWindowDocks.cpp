@@ -53,6 +53,11 @@ void MainWindow::buildPanels() {
         if (m_morphsPanel && m_morphsPanel->isDocked())
             saveDockedWidth(m_morphsPanel, morphsWidthKey);
     });
+    // A first run floats both; the settings say so before either is built.
+    for (const QString& key : {caddyDockedKey, morphsDockedKey}) {
+        if (!getSettingValue(key).isValid())
+            setSettingValue(key, false);
+    }
     restoreFramePicker();
     restoreMorphsPanel();
 }
