@@ -165,12 +165,13 @@ public:
     // ---- Panels and docks ------------------------------------------------------------------
     // The frame picker and the morphs panel dock beside the Properties panel
     // or float as tool windows; the motion panels always float; the character
-    // column lives in the dock splitter only.
-    KeyframeCaddyPanel* framePicker() const { return m_framePicker; }
-    MorphsPanel* morphsPanel() const { return m_morphsPanel; }
-    CharacterDesignColumn* characterColumn() const { return m_characterColumn; }
-    MotionPanel* motionPanel() const { return m_motionPanel; }
-    MotionPathWindow* motionPathWindow() const { return m_motionPathWindow; }
+    // column lives in the dock splitter only. Each is built when first asked
+    // for (a panel the saved layout shows, at start).
+    KeyframeCaddyPanel* framePicker() { return ensureFramePicker(); }
+    MorphsPanel* morphsPanel() { return ensureMorphsPanel(); }
+    CharacterDesignColumn* characterColumn() { return ensureCharacterColumn(); }
+    MotionPanel* motionPanel() { return ensureMotionPanel(); }
+    MotionPathWindow* motionPathWindow() { return ensureMotionPathWindow(); }
     QSplitter* dockSplitter() const { return m_dockSplitter; }
     void setFramePickerVisible(bool show);
     void setMorphsPanelVisible(bool show);
@@ -291,9 +292,15 @@ protected:
 
 private:
     void buildWidgetTree();
-    // Creates the side panels, connects them and puts them where they were.
+    // Puts back the side panels the saved layout shows; the others are built
+    // by the ensure functions when first shown.
     void buildPanels();
     void restoreFramePicker();
+    KeyframeCaddyPanel* ensureFramePicker();
+    MorphsPanel* ensureMorphsPanel();
+    CharacterDesignColumn* ensureCharacterColumn();
+    MotionPanel* ensureMotionPanel();
+    MotionPathWindow* ensureMotionPathWindow();
     // The stop-motion page, its controls and the workspace switch.
     void buildWorkspacePages();
     void placeViewerPane(QWidget* host);

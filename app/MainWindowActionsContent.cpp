@@ -104,10 +104,7 @@ void MainWindow::bindContentActions() {
               [director] { director->imageCommands().previousImage(); });
 
     onTrigger("lip_sync", this, [director] { director->lipSync().applyLipSync(); });
-    onTrigger("capture_action", this, [this] {
-        if (m_motionPanel)
-            m_motionPanel->showCaptureWindow();
-    });
+    onTrigger("capture_action", this, [this] { ensureMotionPanel()->showCaptureWindow(); });
     onTrigger("save_timeline_action", this,
               [director] { director->motion().saveTimelineAction(); });
     // The main window has no library panel yet.

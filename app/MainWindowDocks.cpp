@@ -47,14 +47,26 @@ bool explicitlyShown(const QWidget* widget) {
 } // namespace
 
 void MainWindow::buildPanels() {
+    connect(m_dockSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_framePicker && m_framePicker->isDocked())
+            saveDockedWidth(m_framePicker, caddyWidthKey);
+        if (m_morphsPanel && m_morphsPanel->isDocked())
+            saveDockedWidth(m_morphsPanel, morphsWidthKey);
+    });
+    // A first run floats both; the settings say so before either is built.
+    for (const QString& key : {caddyDockedKey, morphsDockedKey}) {
+        if (!getSettingValue(key).isValid())
+            setSettingValue(key, false);
+    }
+    restoreFramePicker();
+    restoreMorphsPanel();
+}
+
+KeyframeCaddyPanel* MainWindow::ensureFramePicker() {
+    if (m_framePicker)
+        return m_framePicker;
     m_framePicker = new KeyframeCaddyPanel;
     Hub::instance()->clips().framePicker = m_framePicker;
-    m_morphsPanel = new MorphsPanel;
-    m_characterColumn = new CharacterDesignColumn(this);
-    m_characterColumn->hide();
-    m_motionPanel = new MotionPanel;
-    m_motionPathWindow = new MotionPathWindow;
-
     connect(m_framePicker, &KeyframeCaddyPanel::dockToggleRequested, this,
             [this] { m_framePicker->isDocked() ? floatFramePicker() : dockFramePicker(); });
     connect(m_framePicker, &KeyframeCaddyPanel::closeRequested, this, [this] {
@@ -63,34 +75,63 @@ void MainWindow::buildPanels() {
     });
     connect(m_framePicker, &KeyframeCaddyPanel::thumbnailSizeChanged, this,
             [this](int pixels) { updateSettingInt(QStringLiteral("caddy/thumbsize"), pixels); });
+    const int thumbSize = getSettingInt(QStringLiteral("caddy/thumbsize"));
+    if (thumbSize > 0)
+        m_framePicker->setThumbnailSize(thumbSize);
+    // Placed hidden where the settings say; the caller shows it.
+    m_framePicker->hide();
+    getSettingBool(caddyDockedKey) ? dockFramePicker() : floatFramePicker();
+    m_framePicker->refresh();
+    return m_framePicker;
+}
+
+MorphsPanel* MainWindow::ensureMorphsPanel() {
+    if (m_morphsPanel)
+        return m_morphsPanel;
+    m_morphsPanel = new MorphsPanel;
     connect(m_morphsPanel, &MorphsPanel::dockToggleRequested, this,
             [this] { m_morphsPanel->isDocked() ? floatMorphsPanel() : dockMorphsPanel(); });
     connect(m_morphsPanel, &MorphsPanel::closeRequested, this,
             [this] { setMorphsPanelVisible(false); });
+    m_morphsPanel->hide();
+    getSettingBool(morphsDockedKey) ? dockMorphsPanel() : floatMorphsPanel();
+    return m_morphsPanel;
+}
+
+CharacterDesignColumn* MainWindow::ensureCharacterColumn() {
+    if (!m_characterColumn) {
+        m_characterColumn = new CharacterDesignColumn(this);
+        m_characterColumn->hide();
+    }
+    return m_characterColumn;
+}
+
+MotionPanel* MainWindow::ensureMotionPanel() {
+    if (m_motionPanel)
+        return m_motionPanel;
+    m_motionPanel = new MotionPanel;
     connect(m_motionPanel, &MotionPanel::closeRequested, this, [this] {
         syncCheck("motion_capture", false);
         setMotionPanelVisible(false);
     });
+    floatAsToolWindow(m_motionPanel, QStringLiteral("motion/floatgeometry"), QSize(332, 480), 380,
+                      72);
+    return m_motionPanel;
+}
+
+MotionPathWindow* MainWindow::ensureMotionPathWindow() {
+    if (m_motionPathWindow)
+        return m_motionPathWindow;
+    m_motionPathWindow = new MotionPathWindow;
     connect(m_motionPathWindow, &MotionPathWindow::closeRequested, this, [this] {
         syncCheck("motion_path_panel_toggle", false);
         setMotionPathPanelVisible(false);
     });
-    connect(m_dockSplitter, &QSplitter::splitterMoved, this, [this] {
-        if (m_framePicker->isDocked())
-            saveDockedWidth(m_framePicker, caddyWidthKey);
-        if (m_morphsPanel->isDocked())
-            saveDockedWidth(m_morphsPanel, morphsWidthKey);
-    });
-
-    floatAsToolWindow(m_motionPanel, QStringLiteral("motion/floatgeometry"), QSize(332, 480), 380,
-                      72);
     m_motionPathWindow->setParent(this, Qt::Tool);
     m_motionPathWindow->restoreGeometry(
         getSettingValue(QStringLiteral("motionpaths/floatgeometry")).toByteArray());
     m_motionPathWindow->hide();
-
-    restoreFramePicker();
-    restoreMorphsPanel();
+    return m_motionPathWindow;
 }
 
 void MainWindow::floatAsToolWindow(QWidget* panel, const QString& geometryKey, QSize size,
@@ -174,7 +215,7 @@ void MainWindow::rebalanceDockSplitter() {
 // ---- Frame picker
 
 void MainWindow::dockFramePicker() {
-    if (!m_framePicker || !m_dockSplitter)
+    if (!ensureFramePicker() || !m_dockSplitter)
         return;
     const bool visible = m_framePicker->isVisible();
     insertIntoDockSplitter(m_framePicker, caddyWidthKey, 220);
@@ -184,8 +225,7 @@ void MainWindow::dockFramePicker() {
 }
 
 void MainWindow::floatFramePicker() {
-    if (!m_framePicker)
-        return;
+    ensureFramePicker();
     const bool visible = m_framePicker->isVisible();
     saveDockedWidth(m_framePicker, caddyWidthKey);
     m_framePicker->hide();
@@ -197,9 +237,8 @@ void MainWindow::floatFramePicker() {
 }
 
 void MainWindow::setFramePickerVisible(bool show) {
-    if (!m_framePicker)
-        return;
-    m_framePicker->setVisible(show);
+    if (show || m_framePicker)
+        ensureFramePicker()->setVisible(show);
     if (show)
         m_framePicker->raise();
     updateSettingBool(caddyVisibleKey, show);
@@ -207,20 +246,16 @@ void MainWindow::setFramePickerVisible(bool show) {
 }
 
 void MainWindow::restoreFramePicker() {
-    const int thumbSize = getSettingInt(QStringLiteral("caddy/thumbsize"));
-    if (thumbSize > 0)
-        m_framePicker->setThumbnailSize(thumbSize);
-    getSettingBool(caddyDockedKey) ? dockFramePicker() : floatFramePicker();
     const bool visible = getSettingBool(caddyVisibleKey);
-    m_framePicker->setVisible(visible);
+    if (visible)
+        ensureFramePicker()->setVisible(true);
     syncCheck("keyframe_caddy_toggle", visible);
 }
 
 // ---- Morphs panel
 
 void MainWindow::dockMorphsPanel() {
-    if (!m_morphsPanel)
-        return;
+    ensureMorphsPanel();
     const bool shown = explicitlyShown(m_morphsPanel);
     if (m_workspaceMode == 2 && m_characterColumn) {
         m_characterColumn->hostWidget(m_morphsPanel);
@@ -235,8 +270,7 @@ void MainWindow::dockMorphsPanel() {
 }
 
 void MainWindow::floatMorphsPanel() {
-    if (!m_morphsPanel)
-        return;
+    ensureMorphsPanel();
     if (m_characterColumn && m_characterColumn->hostedWidget() == m_morphsPanel)
         m_characterColumn->releaseHostedWidget();
     const bool visible =
@@ -251,9 +285,8 @@ void MainWindow::floatMorphsPanel() {
 }
 
 void MainWindow::setMorphsPanelVisible(bool show) {
-    if (!m_morphsPanel)
-        return;
-    m_morphsPanel->setVisible(show);
+    if (show || m_morphsPanel)
+        ensureMorphsPanel()->setVisible(show);
     if (show) {
         m_morphsPanel->raise();
         m_morphsPanel->refresh();
@@ -263,17 +296,19 @@ void MainWindow::setMorphsPanelVisible(bool show) {
 }
 
 void MainWindow::restoreMorphsPanel() {
-    getSettingBool(morphsDockedKey) ? dockMorphsPanel() : floatMorphsPanel();
     const bool visible = getSettingBool(morphsVisibleKey);
-    m_morphsPanel->setVisible(visible);
+    if (visible)
+        ensureMorphsPanel()->setVisible(true);
     syncCheck("morphs_panel_toggle", visible);
 }
 
 // ---- Character column
 
 void MainWindow::setCharacterColumnShown(bool show) {
-    if (!m_characterColumn || !m_dockSplitter || !m_properties)
+    if (!m_dockSplitter || !m_properties)
         return;
+    if (show)
+        ensureCharacterColumn();
     const bool morphsShown =
         m_morphsPanel && m_morphsPanel->isDocked() && explicitlyShown(m_morphsPanel);
     if (show) {
@@ -300,12 +335,14 @@ void MainWindow::setCharacterColumnShown(bool show) {
         if (morphsShown)
             m_characterColumn->hostWidget(m_morphsPanel);
     } else {
-        if (m_characterColumn->parentWidget() == m_dockSplitter)
-            saveDockedWidth(m_characterColumn, characterWidthKey);
-        m_characterColumn->releaseHostedWidget();
-        m_characterColumn->hide();
-        m_characterColumn->setParent(this);
-        m_characterColumn->hide();
+        if (m_characterColumn) {
+            if (m_characterColumn->parentWidget() == m_dockSplitter)
+                saveDockedWidth(m_characterColumn, characterWidthKey);
+            m_characterColumn->releaseHostedWidget();
+            m_characterColumn->hide();
+            m_characterColumn->setParent(this);
+            m_characterColumn->hide();
+        }
         if (morphsShown)
             dockMorphsPanel();
     }
@@ -315,8 +352,12 @@ void MainWindow::setCharacterColumnShown(bool show) {
 // ---- Motion panels
 
 void MainWindow::setMotionPanelVisible(bool show) {
-    if (!m_motionPanel)
+    if (!show && !m_motionPanel) {
+        Hub::instance()->motion().setMotionCameraOn(false);
+        syncCheck("motion_capture", false);
         return;
+    }
+    ensureMotionPanel();
     if (show || !m_motionPanel->isVisible()) {
         m_motionPanel->setVisible(show);
         if (show) {
@@ -334,9 +375,13 @@ void MainWindow::setMotionPanelVisible(bool show) {
 }
 
 void MainWindow::setMotionPathPanelVisible(bool show) {
-    if (!m_motionPathWindow)
-        return;
     const bool effective = show && m_workspaceMode == 0;
+    if (!effective && !m_motionPathWindow) {
+        syncCheck("motion_path_panel_toggle", false);
+        syncPathsOverlay();
+        return;
+    }
+    ensureMotionPathWindow();
     if (!effective && m_motionPathWindow->isVisible())
         storeFloatGeometry(m_motionPathWindow, QStringLiteral("motionpaths/floatgeometry"));
     m_motionPathWindow->setVisible(effective);
@@ -393,17 +438,16 @@ void MainWindow::applyHidePanels() {
                 m_characterColumn->show();
         }
     }
-    if (m_framePicker) {
-        if (hide)
+    if (hide) {
+        if (m_framePicker)
             m_framePicker->hide();
-        else if (getSettingBool(caddyVisibleKey))
-            m_framePicker->show();
-    }
-    if (m_morphsPanel) {
-        if (hide)
+        if (m_morphsPanel)
             m_morphsPanel->hide();
-        else if (getSettingBool(morphsVisibleKey))
-            m_morphsPanel->show();
+    } else {
+        if (getSettingBool(caddyVisibleKey))
+            ensureFramePicker()->show();
+        if (getSettingBool(morphsVisibleKey))
+            ensureMorphsPanel()->show();
     }
     if (m_motionPathWindow && m_workspaceMode == 0) {
         if (hide)

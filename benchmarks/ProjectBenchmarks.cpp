@@ -9,6 +9,10 @@
 // second. BM_UserSave/command (what the Save command keeps the window busy
 // with: the snapshot; the reel and the file come after) takes at most a
 // quarter of BM_UserSave/waited (a save that waits for its written file).
+// BM_OpenedSceneHeap states (no target) the heap an opened 1,000-frame
+// project of four figures a frame holds: the scene's own size in memory, to
+// set against the resident growth startup.sh shows when given that project
+// (the file stays in the temporary folder as vexlora-benchmark-four.vxproj).
 #include "core/Director.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
@@ -25,7 +29,10 @@
 
 #include <zlib.h>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -208,6 +215,40 @@ void BM_OpenProjectFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * fourFiguresBodySize());
 }
 BENCHMARK(BM_OpenProjectFile)->Unit(benchmark::kMillisecond);
+
+// Bytes malloc has handed out and not had back, small blocks and mapped ones.
+qint64 heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+void BM_OpenedSceneHeap(benchmark::State& state) {
+    const SaveSnapshot& snapshot = fourFiguresAFrame();
+    if (!saveProjectFile(snapshot)) {
+        state.SkipWithError("the project could not be saved");
+        return;
+    }
+    qint64 held = 0;
+    qint64 thumbnails = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const qint64 before = heapInUse();
+        auto load = std::make_unique<ProjectLoadState>();
+        if (!loadProjectFile(snapshot.savePath, *load)) {
+            state.SkipWithError("the project could not be opened");
+            break;
+        }
+        held = heapInUse() - before;
+        thumbnails = 0;
+        for (const auto& [frame, image] : load->thumbnails)
+            thumbnails += image.sizeInBytes();
+        benchmark::DoNotOptimize(load->layers.size());
+    }
+    state.counters["sceneMB"] = double(held - thumbnails) / 1e6;
+    state.counters["thumbnailMB"] = double(thumbnails) / 1e6;
+    state.counters["bodyMB"] = double(fourFiguresBodySize()) / 1e6;
+}
+BENCHMARK(BM_OpenedSceneHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TakeSaveSnapshot(benchmark::State& state) {
     Director* director = Director::instance();

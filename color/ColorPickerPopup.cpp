@@ -17,6 +17,18 @@
 ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
     : QWidget(parent, embedded ? Qt::Widget : Qt::Popup)
     , m_embedded(embedded) {
+    m_fill.paint = GradientData::fromColor(Qt::black);
+    // Panels make their popups with themselves, and most are never opened:
+    // a popup's rows are made when it is first shown or asked for. An
+    // embedded picker shows with its panel and is made at once.
+    if (embedded)
+        buildContent();
+}
+
+void ColorPickerPopup::buildContent() {
+    if (m_contentBuilt)
+        return;
+    m_contentBuilt = true;
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     header->addStretch(1);
@@ -24,7 +36,7 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
     m_pin->setCheckable(true);
     m_pin->setText(tr("Pin"));
     m_pin->setToolTip(tr("Keep the picker open"));
-    m_pin->hide();
+    m_pin->setVisible(m_pinVisible);
     header->addWidget(m_pin);
     layout->addLayout(header);
     auto* channels = new QFormLayout;
@@ -46,9 +58,19 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent, bool embedded)
     auto* pageLayout = new QVBoxLayout(m_strokeBrushPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_strokeBrushPage);
-    m_fill.paint = GradientData::fromColor(Qt::black);
     showStopColor();
     fitStrokeBrushPage();
+}
+
+void ColorPickerPopup::setVisible(bool visible) {
+    if (visible)
+        buildContent();
+    QWidget::setVisible(visible);
+}
+
+QSize ColorPickerPopup::sizeHint() const {
+    const_cast<ColorPickerPopup*>(this)->buildContent();
+    return QWidget::sizeHint();
 }
 
 void ColorPickerPopup::beginCloseHold() {
@@ -92,6 +114,7 @@ void ColorPickerPopup::setSelectedStopIndex(int index) {
 }
 
 SliderEdit* ColorPickerPopup::channelSlider(int channel) const {
+    const_cast<ColorPickerPopup*>(this)->buildContent();
     return channel >= 0 && channel < 4 ? m_channels[channel] : nullptr;
 }
 
@@ -119,6 +142,8 @@ void ColorPickerPopup::startDetachedEyeDropper() {
 }
 
 void ColorPickerPopup::showStopColor() {
+    if (!m_channels[0])
+        return;
     const auto& stops = m_fill.paint.stops;
     QColor color = stops.empty() ? QColor(Qt::black) : stops[std::size_t(m_selectedStop)].color;
     if (!color.isValid())
@@ -145,21 +170,25 @@ void ColorPickerPopup::channelEdited(bool dragging) {
 }
 
 void ColorPickerPopup::setPinVisible(bool visible) {
+    m_pinVisible = visible;
+    if (!m_pin)
+        return;
     m_pin->setVisible(visible);
     if (!visible)
         m_pin->setChecked(false);
 }
 
 bool ColorPickerPopup::isPinVisible() const {
-    return m_pin->isVisibleTo(this);
+    return m_pin ? m_pin->isVisibleTo(this) : m_pinVisible;
 }
 
 bool ColorPickerPopup::isPinned() const {
-    return m_pin->isChecked();
+    return m_pin && m_pin->isChecked();
 }
 
 void ColorPickerPopup::closePopup() {
-    m_pin->setChecked(false);
+    if (m_pin)
+        m_pin->setChecked(false);
     close();
 }
 
@@ -173,6 +202,7 @@ void ColorPickerPopup::setStrokeBrushSettings(const StrokeBrushSettings& setting
 StrokeBrushPanelWidget* ColorPickerPopup::strokeBrushPanel() {
     if (m_brushPanel)
         return m_brushPanel;
+    buildContent();
     m_brushPanel = new StrokeBrushPanelWidget(m_strokeBrushPage);
     m_strokeBrushPage->layout()->addWidget(m_brushPanel);
     connect(m_brushPanel, &StrokeBrushPanelWidget::brushChanged, this,
@@ -201,6 +231,8 @@ void ColorPickerPopup::showEvent(QShowEvent* event) {
 }
 
 void ColorPickerPopup::fitStrokeBrushPage() {
+    if (!m_strokeBrushPage)
+        return;
     m_strokeBrushPage->setVisible(wantsStrokeBrushPage() && m_brushPanel);
     if (m_brushPanel) {
         const int width = m_brushPanel->preferredWidth();

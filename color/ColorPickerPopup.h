@@ -44,6 +44,9 @@ public:
     void endCloseHold();
     int closeHoldCount() const { return m_closeHolds; }
 
+    void setVisible(bool visible) override;
+    QSize sizeHint() const override;
+
     void setModeOptions(const ColorPickerModeOptions& options);
     const ColorPickerModeOptions& modeOptions() const { return m_options; }
     // Neither reports. A fill paint keeps its mode and texture through edits.
@@ -88,17 +91,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildContent();
     bool wantsStrokeBrushPage() const;
     void fitStrokeBrushPage();
     void showStopColor();
     void channelEdited(bool dragging);
 
     bool m_embedded = false;
+    bool m_contentBuilt = false;
     int m_closeHolds = 0;
     ColorPickerModeOptions m_options;
     FillPaintData m_fill;
     LinkedColorTarget m_linkedTarget = 0;
     QToolButton* m_pin = nullptr;
+    bool m_pinVisible = false;
     int m_selectedStop = 0;
     SliderEdit* m_channels[4] = {};
     StrokeBrushSettings m_strokeBrush;

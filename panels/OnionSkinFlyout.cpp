@@ -129,7 +129,11 @@ OnionSkinFlyout::OnionSkinFlyout(QWidget* parent)
     m_title = new QLabel(tr("Onion Skin"), header);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::Bold);
-    titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
+    // The application font is sized in pixels, where its point size is -1.
+    if (titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(titleFont.pixelSize() + 1);
+    else
+        titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
     m_title->setFont(titleFont);
     m_close = new QToolButton(header);
     m_close->setIcon(deferredIcon(QStringLiteral(":/Resources/onionskin_close.svg")));

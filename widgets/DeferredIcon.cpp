@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPixmap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -13,6 +14,8 @@ class DeferredIconEngine final : public QIconEngine {
 public:
     explicit DeferredIconEngine(QString fileName)
         : m_fileName(std::move(fileName)) {}
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_make(std::move(make)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -39,18 +42,21 @@ public:
         icon().addFile(fileName, size, mode, state);
     }
     // Asked by buttons while they are laid out: answered without reading.
-    bool isNull() override { return m_icon ? m_icon->isNull() : !QFile::exists(m_fileName); }
+    bool isNull() override {
+        return m_icon ? m_icon->isNull() : !m_make && !QFile::exists(m_fileName);
+    }
     QString key() const override { return QStringLiteral("DeferredIconEngine"); }
     QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
 
 private:
     QIcon& icon() {
         if (!m_icon)
-            m_icon.emplace(m_fileName);
+            m_icon.emplace(m_make ? m_make() : QIcon(m_fileName));
         return *m_icon;
     }
 
     QString m_fileName;
+    std::function<QIcon()> m_make;
     std::optional<QIcon> m_icon;
 };
 
@@ -58,4 +64,8 @@ private:
 
 QIcon deferredIcon(const QString& fileName) {
     return QIcon(new DeferredIconEngine(fileName));
+}
+
+QIcon deferredIcon(std::function<QIcon()> make) {
+    return QIcon(new DeferredIconEngine(std::move(make)));
 }

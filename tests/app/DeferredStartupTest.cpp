@@ -14,6 +14,7 @@
 #include "model/Frame.h"
 #include "panels/TopBar.h"
 #include "render/EffectTargets.h"
+#include "widgets/SliderEdit.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -150,6 +151,42 @@ TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete)
         << "the settings given before the list existed";
     popup->closePopup();
     EXPECT_EQ(bar->fillPopup()->findChild<StrokeBrushPanelWidget*>(), nullptr);
+    setModalDialogAnswerer(nullptr);
+}
+
+// The colour pickers make their rows when first opened: none has any after
+// start, and one opened from its swatch shows its stop's colour in full.
+TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete)
+{
+    setModalDialogAnswerer([](QDialog&) { return 0; });
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (ColorPickerPopup* picker : window.findChildren<ColorPickerPopup*>()) {
+        if (!picker->isEmbedded())
+            EXPECT_EQ(picker->findChild<SliderEdit*>(), nullptr);
+    }
+
+    ASSERT_TRUE(activateAndWait(&window));
+    window.drawToolPressed();
+    TopBar* bar = window.topBar();
+    ColorPickerPopup* popup = bar->strokePopup();
+    const QColor colour = popup->gradient().stops.empty()
+                              ? QColor(Qt::black)
+                              : popup->gradient().stops.front().color;
+    QAbstractButton* swatch = bar->button(24);
+    ASSERT_TRUE(swatch && swatch->isVisible());
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_EQ(popup->findChildren<SliderEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 4);
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_TRUE(popup->channelSlider(channel)->isVisible()) << channel;
+    const QColor hsv = colour.toHsv();
+    EXPECT_EQ(int(popup->channelSlider(2)->editValue()), hsv.value());
+    EXPECT_EQ(int(popup->channelSlider(3)->editValue()), colour.alpha());
+    EXPECT_GE(popup->width(), popup->channelSlider(0)->width());
+    popup->closePopup();
     setModalDialogAnswerer(nullptr);
 }
 

@@ -36,6 +36,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -625,6 +626,29 @@ TEST(DimmedIconStyle, DisabledIconsKeepTheirColourAtFortyPercent) {
     EXPECT_EQ(pixel.red(), 225);
     const QImage active = style.generatedIconPixmap(QIcon::Active, opaque, nullptr).toImage();
     EXPECT_EQ(active.pixelColor(1, 1).alpha(), 255);
+}
+
+// The buttons Qt makes while the window is built get their icons when first
+// drawn, and they draw as the base style's; the style may go before them.
+TEST(DimmedIconStyle, DeferredStandardIconsDrawAsTheBaseStyles) {
+    QStyle* base = QStyleFactory::create(QStringLiteral("windows"));
+    QStyle* reference = QStyleFactory::create(QStringLiteral("windows"));
+    auto* style = new DimmedIconStyle(base);
+    QIcon icons[3];
+    const QStyle::StandardPixmap kinds[3] = {QStyle::SP_ToolBarHorizontalExtensionButton,
+                                             QStyle::SP_LineEditClearButton,
+                                             QStyle::SP_TitleBarCloseButton};
+    for (int i = 0; i < 3; ++i) {
+        QStyleOption option;
+        icons[i] = style->standardIcon(kinds[i], &option, nullptr);
+        EXPECT_FALSE(icons[i].isNull()) << i;
+        const QImage expected = reference->standardIcon(kinds[i]).pixmap(16, 16).toImage();
+        EXPECT_EQ(icons[i].pixmap(16, 16).toImage(), expected) << i;
+    }
+    const QIcon late = style->standardIcon(QStyle::SP_BrowserReload);
+    delete style;
+    EXPECT_TRUE(late.pixmap(16, 16).isNull()) << "no style, no picture, no crash";
+    delete reference;
 }
 
 } // namespace

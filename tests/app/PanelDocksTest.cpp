@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "panels/CharacterDesignColumn.h"
+#include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
@@ -144,6 +145,78 @@ TEST_F(PanelDocksTest, CharacterColumnHostsTheDockedMorphsPanel) {
     EXPECT_EQ(docks()->indexOf(window->morphsPanel()), 1) << "back into the splitter";
     EXPECT_TRUE(window->morphsPanel()->isVisible());
     EXPECT_GT(window->getSettingInt(QStringLiteral("character/dockedwidth")), 0);
+}
+
+// The side panels are built when first shown: through their actions and the
+// workspace switch they open complete, as built at start they did.
+TEST_F(PanelDocksTest, HiddenPanelsAreBuiltWhenFirstShown) {
+    EXPECT_EQ(window->findChild<KeyframeCaddyPanel*>(), nullptr);
+    EXPECT_EQ(window->findChild<MorphsPanel*>(), nullptr);
+    EXPECT_EQ(window->findChild<MotionPanel*>(), nullptr);
+    EXPECT_EQ(window->findChild<MotionPathWindow*>(), nullptr);
+    EXPECT_EQ(window->findChild<CharacterDesignColumn*>(), nullptr);
+
+    action("keyframe_caddy_toggle")->trigger();
+    auto* picker = window->findChild<KeyframeCaddyPanel*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->isWindow()) << "a first run floats it";
+    EXPECT_EQ(picker->dockButton()->toolTip(), QStringLiteral("Dock this panel"));
+    EXPECT_EQ(Director::instance()->clips().framePicker, picker);
+    picker->dockButton()->click();
+    EXPECT_TRUE(picker->isDocked());
+    EXPECT_EQ(docks()->indexOf(picker), 1);
+    emit picker->closeRequested();
+    EXPECT_FALSE(action("keyframe_caddy_toggle")->isChecked());
+    EXPECT_FALSE(picker->isVisible());
+
+    action("morphs_panel_toggle")->trigger();
+    auto* morphs = window->findChild<MorphsPanel*>();
+    ASSERT_NE(morphs, nullptr);
+    EXPECT_TRUE(morphs->isVisible());
+    EXPECT_TRUE(action("morphs_panel_toggle")->isChecked());
+    morphs->dockButton()->click();
+    EXPECT_TRUE(morphs->isDocked());
+
+    action("motion_capture")->trigger();
+    auto* motion = window->findChild<MotionPanel*>();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_TRUE(motion->isVisible());
+    EXPECT_EQ(motion->size(), QSize(332, 480));
+
+    action("motion_path_panel_toggle")->trigger();
+    auto* paths = window->findChild<MotionPathWindow*>();
+    ASSERT_NE(paths, nullptr);
+    EXPECT_TRUE(paths->isVisible());
+
+    window->setWorkspaceMode(2);
+    auto* column = window->findChild<CharacterDesignColumn*>();
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(docks()->indexOf(column),
+              docks()->indexOf(window->findChild<Properties*>(QStringLiteral("PropertiesPanel"))) - 1);
+    EXPECT_TRUE(column->isVisible());
+    EXPECT_EQ(column->hostedWidget(), morphs) << "it hosts the docked morphs panel";
+    window->setWorkspaceMode(0);
+}
+
+// A panel the saved layout shows is built, placed and shown at start; the
+// others still wait.
+TEST_F(PanelDocksTest, PanelsSavedVisibleAreBuiltAtStart) {
+    window->setFramePickerVisible(true);
+    window->dockFramePicker();
+    window.reset();
+    window = std::make_unique<MainWindow>();
+    window->resize(1280, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* picker = window->findChild<KeyframeCaddyPanel*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->isDocked());
+    EXPECT_EQ(docks()->indexOf(picker), 1);
+    EXPECT_TRUE(action("keyframe_caddy_toggle")->isChecked());
+    EXPECT_EQ(window->findChild<MorphsPanel*>(), nullptr);
+    EXPECT_FALSE(action("morphs_panel_toggle")->isChecked());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "project/ProjectFileService.h"
 
@@ -129,6 +130,11 @@ TEST_F(ShowCloseTest, UpdatePromptAnswers) {
 
 TEST_F(ShowCloseTest, CloseStoresFloatingPanelsAndCancelBringsThemBack) {
     Director* director = Director::instance();
+    // The motion panel, once opened and closed again, is hidden.
+    QAction* motion = Commands::instance()->find(QStringLiteral("motion_capture"));
+    motion->trigger();
+    motion->trigger();
+    ASSERT_FALSE(window->motionPanel()->isVisible());
     window->floatFramePicker();
     Commands::instance()->find(QStringLiteral("keyframe_caddy_toggle"))->trigger();
     KeyframeCaddyPanel* picker = window->framePicker();

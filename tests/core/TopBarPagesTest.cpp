@@ -16,6 +16,7 @@
 #include "widgets/SliderEdit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -438,6 +440,40 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
 }
 
 // ---- Onion-skin flyout -----------------------------------------------------------------------
+
+namespace {
+QStringList* flyoutWarnings = nullptr;
+void collectFlyoutWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtDebugMsg && flyoutWarnings)
+        flyoutWarnings->append(text);
+}
+} // namespace
+
+// The program's font is sized in pixels: the flyout's larger title is too,
+// without a warning about a point size.
+TEST_F(DirectorTest, OnionFlyoutTitleGrowsThePixelSizedFont) {
+    const QFont previous = QApplication::font();
+    QFont font = previous;
+    font.setPixelSize(12);
+    QApplication::setFont(font);
+    QStringList warnings;
+    flyoutWarnings = &warnings;
+    const QtMessageHandler handler = qInstallMessageHandler(collectFlyoutWarning);
+    {
+        OnionSkinFlyout flyout;
+        const auto labels = flyout.findChildren<QLabel*>();
+        const auto title = std::find_if(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->text() == QStringLiteral("Onion Skin");
+        });
+        EXPECT_NE(title, labels.end());
+        if (title != labels.end())
+            EXPECT_EQ((*title)->font().pixelSize(), 13);
+    }
+    qInstallMessageHandler(handler);
+    flyoutWarnings = nullptr;
+    QApplication::setFont(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(DirectorTest, OnionFlyoutLoadsQuietlyAndLinksItsSides) {
     DisplayService& display = director->display();

@@ -11,6 +11,26 @@
 
 namespace {
 
+bool codecLibraryLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libavcodec.so");
+}
+
+// Read before any test runs: a linked codec library would be loaded already.
+const bool codecLoadedAtStart = codecLibraryLoaded();
+
+TEST(AudioDecoder, OpensTheCodecLibrariesOnlyWhenItDecodes) {
+    EXPECT_FALSE(codecLoadedAtStart) << "the program starts without FFmpeg";
+    const QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(TSoundTrackWriterWav(source).save(
+        *makeSoundTrack16(8000, 1, std::vector<qint16>(800, 8000))));
+    QString error;
+    ASSERT_TRUE(decodeAudioToWav(source, dir.filePath(QStringLiteral("out.wav")), &error))
+        << error.toStdString();
+    EXPECT_TRUE(codecLibraryLoaded());
+}
+
 TEST(AudioDecoder, DecodesToSixteenBitWavAtTheSoundsOwnRate) {
     const QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("float.wav"));

@@ -49,4 +49,21 @@ TEST(DeferredIcon, ReadsItsFileWhenFirstDrawn) {
     EXPECT_TRUE(missing.pixmap(QSize(8, 8)).isNull());
 }
 
+// A made icon is made when first drawn, once, and copies share it.
+TEST(DeferredIcon, MakesAMadeIconOnceWhenFirstDrawn) {
+    int made = 0;
+    const QIcon icon = deferredIcon([&made] {
+        ++made;
+        QPixmap picture(8, 8);
+        picture.fill(QColor(200, 20, 40));
+        return QIcon(picture);
+    });
+    const QIcon copy = icon;
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(pixels(icon, 8).pixelColor(4, 4), QColor(200, 20, 40));
+    EXPECT_EQ(pixels(copy, 8).pixelColor(4, 4), QColor(200, 20, 40));
+    EXPECT_EQ(made, 1);
+}
+
 } // namespace
