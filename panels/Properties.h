@@ -745,6 +745,8 @@ signals:
     void clipIndexChanged(int storedIndex, bool dragging);
     // A tab picked by the user that needs current values.
     void refreshRequested();
+    // The panel took the scene's values again (after every refresh).
+    void refreshed();
 
 private:
     // Frame.
