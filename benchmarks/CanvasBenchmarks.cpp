@@ -9,6 +9,9 @@
 //   stroke to a cached segment builds that stroke only.
 // - CanvasPaint/tenLayers (settled, onion composite valid) costs at most 1.5x
 //   CanvasPaint/currentLayerOnly: the other layers come from the composite.
+// - CanvasPaint/layerAdded costs at most 1.2x CanvasPaint/layerAddedTargetsMade:
+//   the targets a second layer needs carry a stencil and no depth, which a
+//   software renderer would clear at every sample when it makes them.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
