@@ -486,7 +486,7 @@ void refreshPanel(Hub& director, Properties& panel) {
         selection.selectedSegmentPairs.empty() &&
         director.canvasInput().activeDrawingStrokeIndex < 0 &&
         row != TimelineRowSelection::CameraRow && row != TimelineRowSelection::FxRow);
-    emit panel.refreshed();
+    ++panel.refreshCount;
 }
 
 // The selected segment joins or leaves the edited clip's look targets, as

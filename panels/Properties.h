@@ -113,6 +113,9 @@ public:
 
     // ---- Controls, by section ----------------------------------------------------------------
     IconicTabBar* tabBar = nullptr;
+    // How many times the panel took the scene's values; every signal of the
+    // panel is an edit, so refreshes are counted here.
+    int refreshCount = 0;
     QStackedWidget* pageStack = nullptr;
     QGroupBox* frameSoundGroup = nullptr;
     QPushButton* morphPanelButton = nullptr;
@@ -745,8 +748,6 @@ signals:
     void clipIndexChanged(int storedIndex, bool dragging);
     // A tab picked by the user that needs current values.
     void refreshRequested();
-    // The panel took the scene's values again (after every refresh).
-    void refreshed();
 
 private:
     // Frame.

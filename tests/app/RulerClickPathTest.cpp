@@ -21,7 +21,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 
 namespace {
 
@@ -86,21 +85,24 @@ TEST_F(RulerClickPath, AClickOrADragRefreshesPropertiesOnceAndKeepsTheEffectCard
     const auto cards = sceneCards();
     ASSERT_EQ(cards.size(), 1u) << "the particle system's card";
 
-    QSignalSpy refreshes(properties, &Properties::refreshed);
+    auto refreshes = [properties, before = properties->refreshCount]() mutable {
+        const int count = properties->refreshCount - before;
+        before = properties->refreshCount;
+        return count;
+    };
     QTest::mouseClick(ruler(), Qt::LeftButton, {}, onRuler(6));
     EXPECT_EQ(director->playback().playhead, 6);
-    EXPECT_EQ(refreshes.size(), 1) << "a click refreshes the panel once";
+    EXPECT_EQ(refreshes(), 1) << "a click refreshes the panel once";
     EXPECT_TRUE(sameCards(sceneCards(), cards)) << "the card follows the frame in place";
 
     // A drag over several frames: the panel waits for the release.
-    refreshes.clear();
     mouse(QEvent::MouseButtonPress, 2, Qt::LeftButton);
     for (int frame = 3; frame <= 9; ++frame)
         mouse(QEvent::MouseMove, frame, Qt::LeftButton);
     EXPECT_EQ(director->playback().playhead, 9) << "the playhead follows the drag";
-    EXPECT_EQ(refreshes.size(), 0);
+    EXPECT_EQ(refreshes(), 0);
     mouse(QEvent::MouseButtonRelease, 9, Qt::NoButton);
-    EXPECT_EQ(refreshes.size(), 1);
+    EXPECT_EQ(refreshes(), 1);
     EXPECT_TRUE(sameCards(sceneCards(), cards));
 
     // A figure picked shows the figure's effects; once let go, the scene's
