@@ -9,6 +9,9 @@
 //   stroke to a cached segment builds that stroke only.
 // - CanvasPaint/tenLayers (settled, onion composite valid) costs at most 1.5x
 //   CanvasPaint/currentLayerOnly: the other layers come from the composite.
+// - CanvasPaint/layerAdded costs at most 1.2x CanvasPaint/layerAddedTargetsMade:
+//   the targets a second layer needs carry a stencil and no depth, which a
+//   software renderer would clear at every sample when it makes them.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
@@ -28,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -163,28 +167,36 @@ void paintNow(Viewer& viewer) {
     viewer.context()->functions()->glFinish();
 }
 
+// A scene of `layerCount` layers whose key at 0 holds the discs `discsOf`
+// gives each, painted at 0 with layer `current` current and no onion skins.
+template <typename Discs> void discScene(int layerCount, int current, Discs discsOf) {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->layers.clear();
+    for (int i = 0; i < layerCount; ++i) {
+        Layer layer;
+        layer.frames[0].figures = discsOf(i);
+        director->layers.push_back(layer);
+    }
+    director->frames().invalidateCaches();
+    director->currentLayer = current;
+    director->playback().playhead = 0;
+    director->display().showPrevOnions = false;
+    director->display().showNextOnions = false;
+}
+
 void paintLayers(benchmark::State& state, int layerCount) {
     Viewer* viewer = paintCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers.clear();
-    for (int i = 0; i < layerCount; ++i) {
-        Layer layer;
-        Frame key;
+    discScene(layerCount, layerCount / 2, [](int i) {
+        std::vector<Figure> discs;
         for (int j = 0; j < 20; ++j)
-            key.figures.push_back(disc(100 * i + j, QPointF(-800 + 80 * j, -400 + 80 * i)));
-        layer.frames[0] = key;
-        director->layers.push_back(layer);
-    }
-    director->frames().invalidateCaches();
-    director->currentLayer = layerCount / 2;
-    director->playback().playhead = 0;
-    director->display().showPrevOnions = false;
-    director->display().showNextOnions = false;
+            discs.push_back(disc(100 * i + j, QPointF(-800 + 80 * j, -400 + 80 * i)));
+        return discs;
+    });
     viewer->invalidateOnionSkins();
     for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
         paintNow(*viewer);
@@ -202,19 +214,7 @@ void paintAddedLayer(benchmark::State& state, bool targetsMade) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    Director* director = Director::instance();
-    director->resetScene(1920, 1080);
-    director->layers.clear();
-    for (int i = 0; i < 2; ++i) {
-        Layer layer;
-        layer.frames[0].figures = {disc(i + 1, QPointF(-300 + 600 * i, 0))};
-        director->layers.push_back(layer);
-    }
-    director->frames().invalidateCaches();
-    director->currentLayer = 1;
-    director->playback().playhead = 0;
-    director->display().showPrevOnions = false;
-    director->display().showNextOnions = false;
+    discScene(2, 1, [](int i) { return std::vector<Figure>{disc(i + 1, QPointF(-300 + 600 * i, 0))}; });
     paintNow(*viewer);
     for (auto _ : state) {
         if (!targetsMade) {

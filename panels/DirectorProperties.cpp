@@ -486,6 +486,7 @@ void refreshPanel(Hub& director, Properties& panel) {
         selection.selectedSegmentPairs.empty() &&
         director.canvasInput().activeDrawingStrokeIndex < 0 &&
         row != TimelineRowSelection::CameraRow && row != TimelineRowSelection::FxRow);
+    ++panel.refreshCount;
 }
 
 // The selected segment joins or leaves the edited clip's look targets, as
@@ -841,8 +842,14 @@ void Hub::updateProperties() {
     if (KeyframeCaddyPanel* picker = clips().framePicker;
         picker && (!stopMotion || picker->isVisible()))
         picker->refresh();
-    if (!stopMotion && properties)
-        refreshPanel(*this, *properties);
+    if (!stopMotion && properties) {
+        if (playback().propertiesHeld) {
+            playback().propertiesOwed = true;
+        } else {
+            playback().propertiesOwed = false;
+            refreshPanel(*this, *properties);
+        }
+    }
     // The tween state and the status text follow the current key.
     const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
     const int stepAmount = key ? key->tweenStepAmount : 1;

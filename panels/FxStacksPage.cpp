@@ -645,7 +645,10 @@ void FxStacksPage::updateLayerFxStack(const std::vector<FigureFx>& stack, int st
 
 void FxStacksPage::updateSceneFxStack(const std::vector<SceneFx>& stack) {
     const QLayout* layout = m_sceneStack->layout();
-    if (!m_sceneStackRebuild && reloadable<SceneFxWidget>(m_sceneStack, stack)) {
+    // Cards of an unchanged stack take the new values in place, also after
+    // the figure page was shown: a particle system's card is costly to make.
+    if (reloadable<SceneFxWidget>(m_sceneStack, stack)) {
+        m_sceneStackRebuild = false;
         for (int j = 0; j < int(stack.size()); ++j) {
             SceneFxWidget* card = cardAt<SceneFxWidget>(layout, j);
             card->setFromSceneFx(stack[std::size_t(j)]);

@@ -143,6 +143,7 @@ private:
     QComboBox* m_stackBlend = nullptr;
     QuestionRunner m_questionRunner;
     bool m_scenePagesOff = false;
-    // True while the figure stack was refreshed more recently than the scene stack.
+    // True while the figure stack was refreshed more recently than the scene
+    // stack: the layer stack waits for the scene's refresh.
     bool m_sceneStackRebuild = true;
 };

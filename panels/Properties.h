@@ -113,6 +113,9 @@ public:
 
     // ---- Controls, by section ----------------------------------------------------------------
     IconicTabBar* tabBar = nullptr;
+    // How many times the panel took the scene's values; every signal of the
+    // panel is an edit, so refreshes are counted here.
+    int refreshCount = 0;
     QStackedWidget* pageStack = nullptr;
     QGroupBox* frameSoundGroup = nullptr;
     QPushButton* morphPanelButton = nullptr;

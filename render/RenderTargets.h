@@ -5,9 +5,12 @@
 
 #include <memory>
 
-// An RGBA8 2-D colour target with a combined depth-stencil attachment, or
-// without one for a target that only receives finished pictures.
-enum class TargetDepth { DepthStencil, ColourOnly };
+// An RGBA8 2-D colour target with a combined depth-stencil attachment, a
+// stencil-only one, or none for a target that only receives finished
+// pictures. The painter fills outlines it cannot take for convex through the
+// stencil, and nothing here uses depth; a stencil-only target falls back to a
+// combined one where the driver refuses it.
+enum class TargetDepth { DepthStencil, StencilOnly, ColourOnly };
 std::unique_ptr<QOpenGLFramebufferObject>
 makeRenderTarget(const QSize& size, int samples, TargetDepth depth = TargetDepth::DepthStencil);
 // The sample count the driver really gave a target (drivers may give fewer

@@ -6,6 +6,7 @@
 #include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QWindow>
 #include <QPainter>
@@ -14,8 +15,72 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A colour target that owns the stencil buffer attached to it.
+class StencilTarget : public QOpenGLFramebufferObject {
+public:
+    StencilTarget(const QSize& size, const QOpenGLFramebufferObjectFormat& format)
+        : QOpenGLFramebufferObject(size, format) {}
+    ~StencilTarget() override {
+        if (stencil != 0)
+            if (QOpenGLContext* context = QOpenGLContext::currentContext())
+                context->functions()->glDeleteRenderbuffers(1, &stencil);
+    }
+    GLuint stencil = 0;
+};
+
+// Attaches a stencil-only buffer of the target's size and samples; false
+// (nothing attached) when the driver refuses the pair.
+bool attachStencil(StencilTarget& target, int samples) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context || !target.isValid())
+        return false;
+    QOpenGLExtraFunctions* gl = context->extraFunctions();
+    GLint framebuffer = 0;
+    GLint renderbuffer = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    gl->glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+    GLuint stencil = 0;
+    gl->glGenRenderbuffers(1, &stencil);
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+    if (samples > 0)
+        gl->glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_STENCIL_INDEX8,
+                                             target.width(), target.height());
+    else
+        gl->glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, target.width(),
+                                  target.height());
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, target.handle());
+    gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    const GLenum status = gl->glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const bool complete = status == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+        gl->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        gl->glDeleteRenderbuffers(1, &stencil);
+        stencil = 0;
+    }
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    gl->glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+    target.stencil = stencil;
+    return complete;
+}
+
+} // namespace
+
 std::unique_ptr<QOpenGLFramebufferObject> makeRenderTarget(const QSize& size, int samples,
                                                            TargetDepth depth) {
+    if (depth == TargetDepth::StencilOnly) {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::NoAttachment);
+        format.setTextureTarget(GL_TEXTURE_2D);
+        format.setInternalTextureFormat(GL_RGBA8);
+        format.setSamples(std::max(samples, 0));
+        auto target = std::make_unique<StencilTarget>(size, format);
+        // The stencil's samples match what the driver gave the colour.
+        if (attachStencil(*target, samples > 0 ? renderTargetSamples(target.get()) : 0))
+            return target;
+        return makeRenderTarget(size, samples, TargetDepth::DepthStencil);
+    }
     QOpenGLFramebufferObjectFormat format;
     format.setAttachment(depth == TargetDepth::DepthStencil
                              ? QOpenGLFramebufferObject::CombinedDepthStencil
@@ -159,7 +224,9 @@ void Viewer::ensureOnionTargets() {
     if (onionFbo || !canvasTargetsSized())
         return;
     if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
-        onionScratchMsaaFbo = makeRenderTarget(canvasCoreSize, 8);
+        // Stencil only: a software renderer clears every buffer it makes,
+        // and a multisampled depth-stencil costs it most of a layer's add.
+        onionScratchMsaaFbo = makeRenderTarget(canvasCoreSize, 8, TargetDepth::StencilOnly);
         if (!onionScratchMsaaFbo->isValid()) {
             qCWarning(glLog) << "Viewer::initGL onion MSAA FBO invalid at" << 8
                              << "samples; onion frames will be aliased";

@@ -167,14 +167,17 @@ void SoundService::cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSo
     for (auto& [path, cached] : m_decoded) {
         if (path == soundFile) {
             cached = std::move(track);
+            ++m_decodedGeneration;
             return;
         }
     }
     m_decoded.emplace_back(soundFile, std::move(track));
+    ++m_decodedGeneration;
 }
 
 void SoundService::reloadSoundTracks() {
     m_decoded.clear();
+    ++m_decodedGeneration;
     for (const SoundClip& clip : m_director.soundClips.clips) {
         if (clip.soundFile.isEmpty() || cachedSoundTrack(clip.soundFile))
             continue;
@@ -230,15 +233,42 @@ void SoundService::rebuildSceneSoundtrack() {
     m_soundtrackStale = false;
     m_builtFrameCount = frames;
     m_builtFps = fps;
+    m_mixedTrack = sceneSoundtrack.get();
+    m_mixedFrameCount = frames;
+    m_mixedFps = fps;
+    m_mixedSignature = mixedClipsSignature();
+}
+
+quint64 SoundService::mixedClipsSignature() const {
+    quint64 s = 0x6a09e667f3bcc908ull;
+    const auto combine = [&s](quint64 v) { s ^= v + 0x9e3779b97f4a7c15ull + (s << 6) + (s >> 2); };
+    combine(m_decodedGeneration);
+    for (const SoundClip& clip : m_director.soundClips.clips) {
+        combine(quint64(qint64(clip.id)));
+        combine(quint64(qint64(clip.volume)));
+        combine(soundClipSignature(clip.id));
+    }
+    return s;
+}
+
+bool SoundService::soundtrackServesScrub(int frame) const {
+    if (!sceneSoundtrackStale())
+        return true;
+    // A mix dropped elsewhere (a new scene) is never reused.
+    if (m_mixedFps != m_director.fps || m_mixedTrack != sceneSoundtrack.get() ||
+        m_mixedSignature != mixedClipsSignature())
+        return false;
+    return frame < m_mixedFrameCount || soundClipsAtFrame(frame).empty();
 }
 
 void SoundService::scrubSoundAtFrame(int frame) {
     const int fps = m_director.fps;
     if (frame < 0 || fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
         return;
-    if (sceneSoundtrackStale())
+    if (!soundtrackServesScrub(frame))
         rebuildSceneSoundtrack();
-    if (!sceneSoundtrack || frame >= m_builtFrameCount)
+    // Past the scene's end nothing sounds, whatever an older, longer mix holds.
+    if (!sceneSoundtrack || frame >= std::min(m_mixedFrameCount, m_director.frames().getMaxFrameCount()))
         return;
     stopAllSounds();
     // The clip gains are in the mix already.

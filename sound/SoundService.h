@@ -68,6 +68,10 @@ public:
     void invalidateSoundCache();
     bool sceneSoundtrackStale() const;
     void rebuildSceneSoundtrack();
+    // Whether a scrub at the frame can play from the soundtrack mixed last:
+    // key edits mark the soundtrack stale too, yet only changed clips, another
+    // frame rate or a frame past the mix that a clip sounds at need a new mix.
+    bool soundtrackServesScrub(int frame) const;
 
     // ---- Hearing sound -----------------------------------------------------------------------
     // Plays one frame's span of the soundtrack.
@@ -136,9 +140,19 @@ private:
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
     std::vector<std::pair<QString, std::unique_ptr<TSoundTrack>>> m_decoded;
     std::map<int, ProcessedTrack> m_processed;
+    // What goes into the mix of every clip; changes with any of them.
+    quint64 mixedClipsSignature() const;
+
     bool m_soundtrackStale = true;
     int m_builtFrameCount = -1;
     int m_builtFps = -1;
+    // The last mix as built; unlike the above, kept when the cache is invalidated.
+    const TSoundTrack* m_mixedTrack = nullptr;
+    int m_mixedFrameCount = -1;
+    int m_mixedFps = -1;
+    quint64 m_mixedSignature = 0;
+    // Counts every change of the decoded sounds.
+    quint64 m_decodedGeneration = 0;
     bool m_missingOutputReported = false;
     // The clip being previewed, with its effects.
     std::unique_ptr<TSoundTrack> m_previewTrack;

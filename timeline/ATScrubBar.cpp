@@ -92,6 +92,7 @@ void ATScrubBar::mousePressEvent(QMouseEvent* event) {
             m_mode = DraggingEnd;
         } else {
             m_mode = Scrubbing;
+            director->playback().propertiesHeld = true;
             director->setPlayheadFrame(std::max(0, (pos.x() + scrollX) / timelineCellWidth), false,
                                        false);
         }
@@ -153,7 +154,9 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
             update();
         } else if (m_mode == Scrubbing) {
             m_mode = Idle;
+            director->playback().propertiesHeld = false;
             emit scrubEnded();
+            payOwedPropertiesRefresh();
             update();
         }
     } else if (event->button() == Qt::RightButton) {
@@ -166,6 +169,28 @@ void ATScrubBar::mouseReleaseEvent(QMouseEvent* event) {
             showFrameMenu(event->position().toPoint(), event->globalPosition().toPoint());
         }
     }
+}
+
+void ATScrubBar::payOwedPropertiesRefresh() {
+    // Ending the scrub refreshes the panel on most paths; one still owed
+    // comes now.
+    if (director->playback().propertiesOwed)
+        director->updateProperties();
+}
+
+void ATScrubBar::hideEvent(QHideEvent* event) {
+    // A scrub cut short by a hidden ruler gets no release.
+    if (m_mode == Scrubbing) {
+        m_mode = Idle;
+        director->playback().propertiesHeld = false;
+        payOwedPropertiesRefresh();
+    }
+    QWidget::hideEvent(event);
+}
+
+ATScrubBar::~ATScrubBar() {
+    if (m_mode == Scrubbing)
+        director->playback().propertiesHeld = false;
 }
 
 void ATScrubBar::mouseDoubleClickEvent(QMouseEvent* event) {

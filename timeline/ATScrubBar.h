@@ -17,6 +17,7 @@ public:
     enum Mode { Idle = 0, Scrubbing = 1, DraggingStart = 2, DraggingEnd = 3, SelectingRange = 4 };
 
     explicit ATScrubBar(QWidget* parent = nullptr);
+    ~ATScrubBar() override;
 
     // The key frame of the current layer owning the column at a content x;
     // the last key index past the layer's end; 0 without keys.
@@ -41,6 +42,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool rangeValid() const;
@@ -49,6 +51,7 @@ private:
     int rangeEndX() const;
     void paintCameraFrame(QPainter& painter);
     void showFrameMenu(const QPoint& pos, const QPoint& globalPos);
+    void payOwedPropertiesRefresh();
 
     Hub* director = nullptr;
     int m_mode = Idle;

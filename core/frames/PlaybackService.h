@@ -60,6 +60,11 @@ public:
 
     // The playhead is being dragged.
     bool scrubbing = false;
+    // While the ruler holds the playhead the Properties panel waits, so that
+    // a click or a drag on it refreshes the panel once, on release; a refresh
+    // asked for meanwhile is owed.
+    bool propertiesHeld = false;
+    bool propertiesOwed = false;
 
 public slots:
     void firstFrame();

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "geometry/Utilities.h"
 
 #include "TestEnvironment.h"
 #include "core/DisplayService.h"
@@ -106,6 +107,39 @@ TEST_F(CanvasPaint, LayersShowThroughTheCompositeAndTheCurrentLayerLive) {
     // The editable figure of the current layer left its origin handle.
     ASSERT_EQ(viewer.handleLists.figureOriginHandles.size(), 1u);
     EXPECT_EQ(viewer.handleLists.figureOriginHandles.front(), QPointF(0, -160));
+}
+
+// The other layers are drawn into a multisampled scratch target: a fill
+// whose outline the painter cannot take for convex (a tapered limb's) keeps
+// its shape there, above and below the current layer alike.
+TEST_F(CanvasPaint, OtherLayersKeepTheShapesOfTheirFills) {
+    ASSERT_TRUE(ready);
+    Segment limb;
+    limb.id = 1;
+    limb.type = Segment::Line;
+    limb.dx = 240;
+    limb.dy = 240;
+    limb.updateAngleAndLength();
+    limb.thickness = 30;
+    limb.taperStart = 0.2;
+    Figure figure;
+    figure.id = 7;
+    figure.location = QPointF(380, -120);
+    figure.setColor(blue);
+    figure.segments = {limb};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, limb);
+    for (auto& [frame, key] : director->layers[2].frames)
+        key.figures = {figure};
+    director->frames().invalidateCaches();
+    for (int current : {1, 0}) {
+        director->currentLayer = current;
+        viewer.invalidateOnionSkins();
+        const QImage image = paintSettled();
+        EXPECT_TRUE(near(at(image, {500, 0}), blue)) << "the limb's middle, layer " << current;
+        // Inside the limb's bounding square, well off the limb.
+        for (const QPointF off : {QPointF(590, -90), QPointF(410, 90)})
+            EXPECT_FALSE(near(at(image, off), blue)) << off.x() << " layer " << current;
+    }
 }
 
 // The composite of the layers above the current one is made only once such

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // A scene of 48 frames at 24 fps with no clip yet.
@@ -119,6 +121,50 @@ TEST_F(SoundClipsTest, TheSoundtrackCoversTheSceneAndPlacesClips) {
     EXPECT_EQ(sound().sceneSoundtrack->sampleCount(), 1838) << "1837.5 rounded up";
     EXPECT_EQ(sound().sceneSoundtrack->maxValue(0, 1837, 0), 0.0)
         << "a clip after the end adds nothing";
+}
+
+// Key edits mark the soundtrack stale as well; a scrub keeps playing from
+// the mix it has until a clip, the frame rate or the decoded sounds change,
+// or it reaches a frame past the mix that a clip sounds at.
+TEST_F(SoundClipsTest, AScrubRemixesOnlyWhenTheClipsChanged) {
+    const int clip = addClip(0, 3000);
+    sound().invalidateSoundCache();
+    EXPECT_FALSE(sound().soundtrackServesScrub(5)) << "never mixed";
+    sound().rebuildSceneSoundtrack();
+    const TSoundTrack* mix = sound().sceneSoundtrack.get();
+    ASSERT_TRUE(mix);
+    EXPECT_TRUE(sound().soundtrackServesScrub(5));
+
+    sound().invalidateSoundCache(); // what a key edit does
+    setKeys(director->layers.front(), {0, 59});
+    EXPECT_TRUE(sound().sceneSoundtrackStale()) << "playback wants the longer mix";
+    EXPECT_TRUE(sound().soundtrackServesScrub(5));
+    EXPECT_TRUE(sound().soundtrackServesScrub(47));
+    EXPECT_FALSE(sound().soundtrackServesScrub(50)) << "the clip sounds past the mix";
+    setKeys(director->layers.front(), {0, 99});
+    EXPECT_TRUE(sound().soundtrackServesScrub(90)) << "nothing sounds at 90";
+    setKeys(director->layers.front(), {0, 47});
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"volume", [&] { director->soundClips.findById(clip)->volume = 50; }},
+        {"start", [&] { director->soundClips.findById(clip)->startFrame = 2; }},
+        {"trim", [&] { director->soundClips.findById(clip)->trimStart = 100; }},
+        {"another clip", [&] { addClip(30, 500, QStringLiteral("other.wav")); }},
+        {"frame rate", [&] { director->fps = 25; }},
+        {"mix dropped", [&] { sound().sceneSoundtrack.reset(); }},
+        // Last: the stand-in sounds are no files, so none decodes again.
+        {"sounds decoded again", [&] { sound().reloadSoundTracks(); }},
+    };
+    for (const Change& change : changes) {
+        sound().rebuildSceneSoundtrack();
+        change.apply();
+        sound().invalidateSoundCache();
+        EXPECT_FALSE(sound().soundtrackServesScrub(5)) << change.what;
+    }
 }
 
 TEST_F(SoundClipsTest, VolumesWeighTheMixAndLoudVolumesAreLouder) {

@@ -300,7 +300,8 @@ TEST_F(FxStacksPageUnit, RefreshReloadsMatchingCardsInPlaceAndRebuildsOthers) {
     }
     EXPECT_TRUE(figureEdits.isEmpty()) << "a refresh never emits";
 
-    // The first scene refresh after a figure refresh rebuilds, the next reloads.
+    // Scene cards of the same kinds reload in place, also after a figure
+    // refresh; another kind rebuilds them.
     SceneFx grain;
     grain.kind = SceneFx::Grain;
     page.updateSceneFxStack({grain});
@@ -309,7 +310,12 @@ TEST_F(FxStacksPageUnit, RefreshReloadsMatchingCardsInPlaceAndRebuildsOthers) {
     EXPECT_EQ(cardsOf<SceneFxWidget>(page.sceneStack()), scene);
     page.updateFigureFxStack({}, true);
     page.updateSceneFxStack({grain});
+    EXPECT_EQ(cardsOf<SceneFxWidget>(page.sceneStack()), scene);
+    SceneFx invert;
+    invert.kind = SceneFx::Invert;
+    page.updateSceneFxStack({invert});
     EXPECT_NE(cardsOf<SceneFxWidget>(page.sceneStack()), scene);
+    page.updateSceneFxStack({grain});
     EXPECT_TRUE(page.scopePage()->isVisibleTo(&page));
     EXPECT_FALSE(page.figurePage()->isVisibleTo(&page));
 
