@@ -4,7 +4,8 @@
 # A second pass runs the suite again in a build of another type with
 # AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
 # default build-sanitize/), so that faults depending on the build type or on
-# memory are caught; it runs when VEXLORA_SANITIZE=1.
+# memory are caught; it runs when VEXLORA_SANITIZE=1. It is not on by default:
+# from a cold compiler cache it takes CI past 45 minutes.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
