@@ -176,8 +176,8 @@ void TitleBarRightCluster::addClusterWidget(QWidget* widget, int index) {
 
 WinTitleBarTabHost::WinTitleBarTabHost(QMainWindow* window, QWidget* rightCluster,
                                        QMenuBar* menuBar, FramelessWindowAgent* agent)
-    : QWidget(window), m_window(window), m_rightCluster(rightCluster), m_menuBar(menuBar),
-      m_agent(agent) {
+    : QWidget(window), m_window(window), m_windowObject(window), m_rightCluster(rightCluster),
+      m_menuBar(menuBar), m_agent(agent) {
     setObjectName(QStringLiteral("WinTitleBarTabHost"));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -276,8 +276,8 @@ WinTitleBarTabHost::WinTitleBarTabHost(QMainWindow* window, QWidget* rightCluste
 }
 
 WinTitleBarTabHost::~WinTitleBarTabHost() {
-    if (m_window)
-        m_window->removeEventFilter(this);
+    if (m_windowObject)
+        m_windowObject->removeEventFilter(this);
 }
 
 bool WinTitleBarTabHost::install() {
@@ -327,7 +327,7 @@ void WinTitleBarTabHost::uninstall() {
 }
 
 bool WinTitleBarTabHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_window) {
+    if (watched == m_windowObject.data()) {
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::WindowStateChange:

@@ -85,6 +85,9 @@ protected:
 
 private:
     QPointer<QMainWindow> m_window;
+    // The same window seen as a plain object: the filter still hears from it
+    // while it is destroyed, when it is no longer a QMainWindow to cast to.
+    QPointer<QObject> m_windowObject;
     QPointer<QWidget> m_rightCluster;
     QPointer<QMenuBar> m_menuBar;
     QPointer<FramelessWindowAgent> m_agent;

@@ -4,7 +4,8 @@
 # A second pass runs the suite again in a build of another type with
 # AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
 # default build-sanitize/), so that faults depending on the build type or on
-# memory are caught; it runs when VEXLORA_SANITIZE=1.
+# memory are caught; it runs when VEXLORA_SANITIZE=1. It is not on by default:
+# from a cold compiler cache it takes CI past 45 minutes.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
@@ -32,26 +33,27 @@ echo "tests took $((tested - built)) s"
 
 if [[ "${VEXLORA_SANITIZE:-0}" == 1 ]]; then
     sanitized="${VEXLORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
-    if [[ ! -f "$sanitized/CMakeCache.txt" ]]; then
-        # Line tables are all the sanitizers' reports need, and they build
-        # far faster than full debug information.
-        cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVEXLORA_SANITIZE=ON
-    fi
+    # Line tables are all the sanitizers' reports need, and they build far
+    # faster than full debug information. The canvas and render areas draw
+    # through Mesa's software OpenGL, which the sanitizers make too slow for
+    # CI: they run in the first pass only, and this build makes no test
+    # executable for them.
+    cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DVEXLORA_SANITIZE=ON \
+        -DVEXLORA_TEST_AREAS_SKIPPED="canvas;render" >/dev/null
     # Leaks of the libraries we load (fontconfig, Mesa, GStreamer) are not
     # ours to fix; memory errors and undefined behaviour fail the test, or
     # the build where a tool of ours runs in it (the icon renderer).
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    cmake --build "$sanitized" --parallel "$(nproc)"
+    # Only what the tests run: no benchmarks.
+    cmake --build "$sanitized" --parallel "$(nproc)" --target vexlora_tests
     echo "sanitizer build took $(($(date +%s) - tested)) s"
-    # The canvas and render areas draw through Mesa's software OpenGL, which
-    # the sanitizers make too slow for CI; they run in the first pass only.
     sanitized_start=$(date +%s)
     LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
         ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600 \
-            --repeat after-timeout:2 -E '^(canvas|render)\.' || status=$?
+            --repeat after-timeout:2 || status=$?
     echo "sanitized tests took $(($(date +%s) - sanitized_start)) s"
 fi
 # The last lines of the log are what a reader sees first: repeat there why

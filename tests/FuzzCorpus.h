@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "TestEnvironment.h"
+
 #include <utility>
 
 // The inputs of a fuzz harness kept with the tests (tests/data/fuzz/<name>/):
@@ -14,7 +16,7 @@
 // through the same reader by the tests of the reader's area, by file name.
 inline QList<std::pair<QString, QByteArray>> fuzzCorpus(const char* name) {
     QList<std::pair<QString, QByteArray>> inputs;
-    const QDir folder(QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/") + QLatin1String(name));
+    const QDir folder(testDataFolder() + QStringLiteral("/fuzz/") + QLatin1String(name));
     for (const QString& file : folder.entryList(QDir::Files, QDir::Name)) {
         QFile input(folder.filePath(file));
         if (input.open(QIODevice::ReadOnly))

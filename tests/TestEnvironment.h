@@ -9,3 +9,6 @@ QString testHomeFolder();
 // Where tests leave pictures for a person to look at: the folder named by
 // VEXLORA_SHOT_DIR, else the build folder (never the source tree).
 QString pictureFolder();
+
+// The fixtures kept with the tests (tests/data).
+QString testDataFolder();

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "TestPaths.h"
 
 #include "sound/MediaPlayerBackend.h"
 
@@ -15,6 +16,11 @@ QTemporaryDir* homeDir = nullptr;
 QString testHomeFolder()
 {
     return homeDir->path();
+}
+
+QString testDataFolder()
+{
+    return QStringLiteral(VEXLORA_TEST_DATA_DIR);
 }
 
 QString pictureFolder()

@@ -1,4 +1,5 @@
 #include "IconResources.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>

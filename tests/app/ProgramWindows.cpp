@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 
 #include "TestEnvironment.h"
+#include "TestPaths.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

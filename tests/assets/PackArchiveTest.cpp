@@ -2,6 +2,7 @@
 #include "assets/PackContainer.h"
 
 #include "FuzzCorpus.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QJsonArray>

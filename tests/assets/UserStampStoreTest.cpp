@@ -2,6 +2,7 @@
 #include "brushes/BrushCatalogue.h"
 
 #include "FuzzCorpus.h"
+#include "TestPaths.h"
 
 #include <QDir>
 #include <QFile>

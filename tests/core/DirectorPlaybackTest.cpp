@@ -2,6 +2,7 @@
 
 #include "FakeSoundOutput.h"
 #include "SoundTracks.h"
+#include "TestPaths.h"
 #include "app/MainWindow.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"

@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "FuzzCorpus.h"
+#include "TestPaths.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushCatalogue.h"

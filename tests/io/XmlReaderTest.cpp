@@ -2,6 +2,7 @@
 #include "io/XmlWriter.h"
 
 #include "MemoryCap.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QDir>

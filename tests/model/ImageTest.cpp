@@ -4,6 +4,7 @@
 #include "model/ImageWorker.h"
 
 #include "FuzzCorpus.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

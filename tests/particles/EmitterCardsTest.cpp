@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "fx/FxCardFactory.h"
 #include "particles/EmitterMotionRow.h"
 #include "particles/LightSceneFxWidget.h"

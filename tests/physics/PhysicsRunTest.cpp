@@ -124,7 +124,8 @@ TEST_F(PhysicsRun, anExplosionPushesBodiesAway) {
     // A full blast crosses the canvas in a step; walls would bounce it back.
     physics().canvasBounds = false;
     key(0, {ball(1, {200, -20}), ball(2, {-200, -20})});
-    const Frame& after = run(2).back();
+    const std::vector<Frame> frames = run(2);
+    const Frame& after = frames.back();
     EXPECT_GT(after.figures[0].physicsLinearVelocityX, 10.0);
     EXPECT_LT(after.figures[1].physicsLinearVelocityX, -10.0);
     // Beyond radius and cutoff nothing moves.

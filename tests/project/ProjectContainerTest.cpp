@@ -4,6 +4,7 @@
 #include "project/SceneBodyXml.h"
 
 #include "MemoryCap.h"
+#include "TestPaths.h"
 
 #include <QBuffer>
 #include <QDir>
