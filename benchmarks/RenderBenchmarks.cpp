@@ -34,10 +34,10 @@
 //
 // Under Mesa's software rasteriser (llvmpipe, as under Xvfb) the GPU's work
 // runs on the CPU, vertex shading on the calling thread: there the fill
-// redraw (100 outlines of about 500 thin triangles each), the warm stroke
-// export (the 1,000 strokes' triangles into an 8-sample target), the GPU stamp
+// redraw (100 outlines of about 500 thin triangles each), the GPU stamp
 // placement and a small thumbnail pay for drawing that a graphics card does,
-// and their ratios fall short of the targets.
+// and their ratios fall short of the targets. The warm stroke export meets its
+// target there only on a machine with cores free for llvmpipe's threads.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
