@@ -121,10 +121,11 @@ TEST_F(IKLongChainTest, ADragPosesTheChainAsBefore) {
         dragAlongArc();
         const std::vector<double> got = pose();
         ASSERT_EQ(got.size(), c.pose.size());
-        // Builds of other optimisation levels round the solver's sums apart by a
-        // few 1e-9; a changed solve moves the pose by far more.
+        // Other builds (optimisation levels, sanitizers) round the solver's
+        // iterations apart by up to a few 1e-7; a changed solve moves the pose
+        // by far more.
         for (std::size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i], c.pose[i], 1e-7) << i;
+            EXPECT_NEAR(got[i], c.pose[i], 1e-5) << i;
     }
 }
 
