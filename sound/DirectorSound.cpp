@@ -2,6 +2,7 @@
 
 #include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
+#include "model/HashCombine.h"
 #include "panels/Properties.h"
 #include "project/ProjectFileService.h"
 #include "sound/ProjectSoundAssets.h"
@@ -131,15 +132,14 @@ quint64 SoundService::soundClipSignature(int clipId) const {
     const SoundClip* clip = soundClipById(clipId);
     if (!clip)
         return 0;
-    quint64 s = 0x14650fb0739d0383ull;
-    const auto combine = [&s](quint64 v) { s ^= v + 0x9e3779b97f4a7c15ull + (s << 6) + (s >> 2); };
+    std::uint64_t s = HashCombine::kSeed;
     const SoundKey& k = *clip;
-    combine(quint64(qint64(clip->startFrame)));
-    combine(quint64(qHash(k.soundFile, 0)));
+    HashCombine::add(s, clip->startFrame);
+    HashCombine::add(s, std::uint64_t(qHash(k.soundFile, 0)));
     for (const int v : {k.pitch + 128, k.speed, k.tone + 128, k.delay, k.delayFeedback, k.delayMix,
                         k.reverb, k.reverbDecay, k.reverbSize, k.panStart + 128, k.panEnd + 128,
                         k.fadeIn, k.fadeOut, k.fadeInRamp, k.fadeOutRamp, k.trimStart, k.trimEnd})
-        combine(quint64(qint64(v)));
+        HashCombine::add(s, v);
     return s;
 }
 
@@ -240,13 +240,12 @@ void SoundService::rebuildSceneSoundtrack() {
 }
 
 quint64 SoundService::mixedClipsSignature() const {
-    quint64 s = 0x6a09e667f3bcc908ull;
-    const auto combine = [&s](quint64 v) { s ^= v + 0x9e3779b97f4a7c15ull + (s << 6) + (s >> 2); };
-    combine(m_decodedGeneration);
+    std::uint64_t s = HashCombine::kSeed;
+    HashCombine::add(s, std::uint64_t(m_decodedGeneration));
     for (const SoundClip& clip : m_director.soundClips.clips) {
-        combine(quint64(qint64(clip.id)));
-        combine(quint64(qint64(clip.volume)));
-        combine(soundClipSignature(clip.id));
+        HashCombine::add(s, clip.id);
+        HashCombine::add(s, clip.volume);
+        HashCombine::add(s, std::uint64_t(soundClipSignature(clip.id)));
     }
     return s;
 }
