@@ -176,8 +176,12 @@ void TitleBarRightCluster::addClusterWidget(QWidget* widget, int index) {
 
 WinTitleBarTabHost::WinTitleBarTabHost(QMainWindow* window, QWidget* rightCluster,
                                        QMenuBar* menuBar, FramelessWindowAgent* agent)
-    : QWidget(window), m_window(window), m_windowObject(window), m_rightCluster(rightCluster),
-      m_menuBar(menuBar), m_agent(agent) {
+    : QWidget(window)
+    , m_window(window)
+    , m_windowObject(window)
+    , m_rightCluster(rightCluster)
+    , m_menuBar(menuBar)
+    , m_agent(agent) {
     setObjectName(QStringLiteral("WinTitleBarTabHost"));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -214,7 +214,8 @@ void paintAddedLayer(benchmark::State& state, bool targetsMade) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    discScene(2, 1, [](int i) { return std::vector<Figure>{disc(i + 1, QPointF(-300 + 600 * i, 0))}; });
+    discScene(2, 1,
+              [](int i) { return std::vector<Figure>{disc(i + 1, QPointF(-300 + 600 * i, 0))}; });
     paintNow(*viewer);
     for (auto _ : state) {
         if (!targetsMade) {

@@ -142,13 +142,14 @@ public:
             ff().avformat_find_stream_info(m_format.context, nullptr) < 0)
             return false;
         const AVCodec* codec = nullptr;
-        m_stream = ff().av_find_best_stream(m_format.context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        m_stream =
+            ff().av_find_best_stream(m_format.context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (m_stream < 0 || !codec)
             return false;
         m_codec.context = ff().avcodec_alloc_context3(codec);
         if (!m_codec.context ||
             ff().avcodec_parameters_to_context(m_codec.context,
-                                          m_format.context->streams[m_stream]->codecpar) < 0 ||
+                                               m_format.context->streams[m_stream]->codecpar) < 0 ||
             ff().avcodec_open2(m_codec.context, codec, nullptr) < 0)
             return false;
         const int inChannels = m_codec.context->ch_layout.nb_channels;
@@ -158,9 +159,9 @@ public:
         channels = inChannels == 1 ? 1 : 2;
         AVChannelLayout outLayout;
         ff().av_channel_layout_default(&outLayout, channels);
-        return ff().swr_alloc_set_opts2(&m_resampler.context, &outLayout, AV_SAMPLE_FMT_S16, sampleRate,
-                                   &m_codec.context->ch_layout, m_codec.context->sample_fmt,
-                                   sampleRate, 0, nullptr) == 0 &&
+        return ff().swr_alloc_set_opts2(&m_resampler.context, &outLayout, AV_SAMPLE_FMT_S16,
+                                        sampleRate, &m_codec.context->ch_layout,
+                                        m_codec.context->sample_fmt, sampleRate, 0, nullptr) == 0 &&
                ff().swr_init(m_resampler.context) == 0;
     }
 
@@ -196,9 +197,9 @@ private:
             const qsizetype at = pcm.size();
             pcm.resize(at + bytes);
             auto* out = reinterpret_cast<uint8_t*>(pcm.data() + at);
-            const int made =
-                ff().swr_convert(m_resampler.context, &out, room,
-                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            const int made = ff().swr_convert(m_resampler.context, &out, room,
+                                              const_cast<const uint8_t**>(frame->extended_data),
+                                              frame->nb_samples);
             pcm.resize(at + qint64(std::max(made, 0)) * channels * 2);
             ff().av_frame_unref(frame);
         }

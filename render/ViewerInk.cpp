@@ -36,7 +36,8 @@ constexpr int kInkBatchStride = 6 * sizeof(float);
 // callers draw with blending on, as before.
 class PlainInkBlend {
 public:
-    PlainInkBlend(QOpenGLFunctions* gl, bool opaque) : m_gl(opaque ? gl : nullptr) {
+    PlainInkBlend(QOpenGLFunctions* gl, bool opaque)
+        : m_gl(opaque ? gl : nullptr) {
         if (m_gl)
             m_gl->glDisable(GL_BLEND);
     }

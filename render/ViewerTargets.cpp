@@ -8,8 +8,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
-#include <QWindow>
 #include <QPainter>
+#include <QWindow>
 #include <QtDebug>
 
 #include <algorithm>

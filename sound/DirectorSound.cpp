@@ -267,7 +267,8 @@ void SoundService::scrubSoundAtFrame(int frame) {
     if (!soundtrackServesScrub(frame))
         rebuildSceneSoundtrack();
     // Past the scene's end nothing sounds, whatever an older, longer mix holds.
-    if (!sceneSoundtrack || frame >= std::min(m_mixedFrameCount, m_director.frames().getMaxFrameCount()))
+    if (!sceneSoundtrack ||
+        frame >= std::min(m_mixedFrameCount, m_director.frames().getMaxFrameCount()))
         return;
     stopAllSounds();
     // The clip gains are in the mix already.

@@ -18,8 +18,7 @@ QString testHomeFolder()
     return homeDir->path();
 }
 
-QString testDataFolder()
-{
+QString testDataFolder() {
     return QStringLiteral(VEXLORA_TEST_DATA_DIR);
 }
 

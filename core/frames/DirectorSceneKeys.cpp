@@ -440,8 +440,7 @@ void SceneKeyService::emitPropTweenState() {
     if (cell.kind == TimelineRowSelection::WindKey) {
         const int frame = cell.frame >= 0 ? cell.frame : m_director.playback().playhead;
         const bool keyed = tracks.hasWindKey(frame);
-        m_director.showPropTweenState(keyed,
-                                              keyed ? tracks.windKeys.at(frame).tweenType : 0);
+        m_director.showPropTweenState(keyed, keyed ? tracks.windKeys.at(frame).tweenType : 0);
         return;
     }
     const int row = cell.sceneRow;
@@ -465,8 +464,7 @@ void SceneKeyService::emitPropTweenState() {
         return;
     }
     if (tracks.hasFxKey(frame))
-        m_director.showPropTweenState(true,
-                                              sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
+        m_director.showPropTweenState(true, sceneFxStackTweenType(tracks.sceneFxKeys.at(frame)));
     else if (tracks.hasWindKey(frame))
         m_director.showPropTweenState(true, tracks.windKeys.at(frame).tweenType);
     else

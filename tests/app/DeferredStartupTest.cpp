@@ -156,8 +156,7 @@ TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete)
 
 // The colour pickers make their rows when first opened: none has any after
 // start, and one opened from its swatch shows its stop's colour in full.
-TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete)
-{
+TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
     setModalDialogAnswerer([](QDialog&) { return 0; });
     MainWindow window;
     window.resize(1280, 800);
@@ -172,9 +171,8 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete)
     window.drawToolPressed();
     TopBar* bar = window.topBar();
     ColorPickerPopup* popup = bar->strokePopup();
-    const QColor colour = popup->gradient().stops.empty()
-                              ? QColor(Qt::black)
-                              : popup->gradient().stops.front().color;
+    const QColor colour =
+        popup->gradient().stops.empty() ? QColor(Qt::black) : popup->gradient().stops.front().color;
     QAbstractButton* swatch = bar->button(24);
     ASSERT_TRUE(swatch && swatch->isVisible());
     QTest::mouseClick(swatch, Qt::LeftButton);

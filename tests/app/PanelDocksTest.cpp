@@ -1,11 +1,11 @@
 #include "ShellTest.h"
 
 #include "core/Commands.h"
-#include "panels/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
+#include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 #include "stopmotion/MotionPathWindow.h"
@@ -193,7 +193,8 @@ TEST_F(PanelDocksTest, HiddenPanelsAreBuiltWhenFirstShown) {
     auto* column = window->findChild<CharacterDesignColumn*>();
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(docks()->indexOf(column),
-              docks()->indexOf(window->findChild<Properties*>(QStringLiteral("PropertiesPanel"))) - 1);
+              docks()->indexOf(window->findChild<Properties*>(QStringLiteral("PropertiesPanel"))) -
+                  1);
     EXPECT_TRUE(column->isVisible());
     EXPECT_EQ(column->hostedWidget(), morphs) << "it hosts the docked morphs panel";
     window->setWorkspaceMode(0);

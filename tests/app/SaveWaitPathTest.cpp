@@ -79,8 +79,7 @@ TEST_F(SaveWaitPath, ASecondSaveIsRefusedAndAnEditWaitsForTheNextSave) {
 
     // The next Ctrl+S saves the edit.
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - wait"));
     ProjectLoadState resaved;
     ASSERT_TRUE(loadProjectFile(path, resaved));

@@ -150,8 +150,8 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
         const char* name;
         bool direct;
     };
-    for (const Programs set : {Programs{"plain program only", false},
-                               Programs{"plain and unplaced programs", true}}) {
+    for (const Programs set :
+         {Programs{"plain program only", false}, Programs{"plain and unplaced programs", true}}) {
         SCOPED_TRACE(set.name);
         if (set.direct)
             viewer.inkPlainDirectProgram = std::move(direct);

@@ -219,20 +219,25 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
         const DrawingAnchorMapping* placement;
     };
     const Case cases[] = {
-        {"opaque", {Qt::red, Qt::green, Qt::blue, Qt::black, Qt::cyan, QColor(90, 20, 200)},
-         nullptr, nullptr},
+        {"opaque",
+         {Qt::red, Qt::green, Qt::blue, Qt::black, Qt::cyan, QColor(90, 20, 200)},
+         nullptr,
+         nullptr},
         {"translucent overlaps",
          {QColor(200, 30, 30, 128), QColor(30, 200, 30, 77), QColor(30, 30, 200, 200),
           QColor(250, 250, 0, 13), QColor(0, 0, 0, 255), QColor(120, 60, 240, 180)},
-         nullptr, nullptr},
+         nullptr,
+         nullptr},
         {"placed by a model matrix",
          {QColor(200, 30, 30, 128), Qt::black, QColor(30, 30, 200, 200), Qt::white,
           QColor(10, 90, 10, 99), Qt::darkYellow},
-         &moved, nullptr},
+         &moved,
+         nullptr},
         {"placed on a drawing's anchors",
          {QColor(200, 30, 30, 128), QColor(30, 200, 30, 77), Qt::blue, QColor(250, 250, 0, 13),
           Qt::black, QColor(120, 60, 240, 180)},
-         &moved, &anchors},
+         &moved,
+         &anchors},
     };
     // The plain programs the canvas has; each is taken away in turn.
     struct Programs {
