@@ -4,8 +4,7 @@
 # A second pass runs the suite again in a build of another type with
 # AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
 # default build-sanitize/), so that faults depending on the build type or on
-# memory are caught; it runs when VEXLORA_SANITIZE=1. It is not on by default:
-# from a cold compiler cache it takes CI past 45 minutes.
+# memory are caught. VEXLORA_SANITIZE=0 leaves it out for a quick local run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
@@ -31,7 +30,7 @@ LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
 tested=$(date +%s)
 echo "tests took $((tested - built)) s"
 
-if [[ "${VEXLORA_SANITIZE:-0}" == 1 ]]; then
+if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
     sanitized="${VEXLORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
     # Line tables are all the sanitizers' reports need, and they build far
     # faster than full debug information. The canvas and render areas draw
