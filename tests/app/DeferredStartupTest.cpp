@@ -163,8 +163,9 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (ColorPickerPopup* picker : window.findChildren<ColorPickerPopup*>()) {
-        if (!picker->isEmbedded())
+        if (!picker->isEmbedded()) {
             EXPECT_EQ(picker->findChild<SliderEdit*>(), nullptr);
+        }
     }
 
     ASSERT_TRUE(activateAndWait(&window));

@@ -105,8 +105,9 @@ TEST(ProgramLog, RendererDiagnosticsAreQuietUnlessSwitchedOn) {
             << all;
         // One sink: no line comes out twice in a row.
         for (int i = 1; i < lines.size(); ++i)
-            if (lines[i].contains(QLatin1String("[InkGL]")))
+            if (lines[i].contains(QLatin1String("[InkGL]"))) {
                 EXPECT_NE(lines[i], lines[i - 1]) << all;
+            }
         // The thumbnails the start renders are not traced.
         EXPECT_EQ(count("Export GL render start"), 0) << all;
     }

@@ -466,8 +466,9 @@ TEST_F(DirectorTest, OnionFlyoutTitleGrowsThePixelSizedFont) {
             return label->text() == QStringLiteral("Onion Skin");
         });
         EXPECT_NE(title, labels.end());
-        if (title != labels.end())
+        if (title != labels.end()) {
             EXPECT_EQ((*title)->font().pixelSize(), 13);
+        }
     }
     qInstallMessageHandler(handler);
     flyoutWarnings = nullptr;

@@ -40,8 +40,9 @@ TEST(GifFrames, EveryFrameBecomesANumberedPng) {
             ASSERT_EQ(result.frames.size(), 2);
             EXPECT_TRUE(result.frames[1].endsWith(QLatin1String("/a%s%n0002.png")));
         }
-        if (name.startsWith(QLatin1String("truncated")))
+        if (name.startsWith(QLatin1String("truncated"))) {
             EXPECT_EQ(result.error, QStringLiteral("The GIF does not contain any frames."));
+        }
     }
     const Extracted limited = extract(fuzzCorpus("gif_frames").front().second, 1);
     EXPECT_EQ(limited.frames.size(), 1);

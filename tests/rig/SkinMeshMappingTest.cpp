@@ -117,8 +117,9 @@ TEST(SkinMeshMapping, aMeshBentByTheFrameBatchIsTakenAndFarPointsFollowItsEdge) 
         SCOPED_TRACE(c.what);
         const QPointF p = mapped(c.point, bones, 7100, &mesh, 0, c.flipH);
         EXPECT_LT(distance(p, c.expected), c.tolerance) << p.x() << ", " << p.y();
-        if (c.tolerance > 1)
+        if (c.tolerance > 1) {
             EXPECT_NEAR(p.x(), c.expected.x(), 1e-9) << "on the bent mesh's edge";
+        }
     }
 }
 

@@ -106,9 +106,10 @@ TEST_P(AddFigureUndo, GivesBackTheKeyBothWays) {
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(undo->undoEntries().back().kind, c.kind);
     EXPECT_FALSE(undo->isPending());
-    if (c.kind == FigureInsertUndo)
+    if (c.kind == FigureInsertUndo) {
         EXPECT_EQ(undo->undoEntries().back().frameAfter.figures.size(), 1u)
             << "the entry holds the added figure only";
+    }
 
     const auto segmentsOf2 = [this] {
         const Figure* figure = director->layers[0].frames.at(0).findFigure(2);
