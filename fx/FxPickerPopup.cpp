@@ -3,6 +3,7 @@
 #include "fx/FxPickerRow.h"
 #include "fx/FxTypeRegistry.h"
 #include "model/FigureFx.h"
+#include "widgets/FontSizing.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -58,9 +59,8 @@ FxPickerPopup::FxPickerPopup(int pickerKind, QWidget* parent)
     } else {
         for (const FxTypeCategory& category : FxTypeRegistry::figureFxCategories()) {
             auto* header = new QLabel(category.name, list);
-            QFont font = header->font();
+            QFont font = resizedFont(header->font(), -1, 8);
             font.setWeight(QFont::Bold);
-            font.setPointSize(std::max(font.pointSize() - 1, 8));
             header->setFont(font);
             header->setStyleSheet(QStringLiteral("color: #9a9a9a; padding: 6px 8px 2px 8px;"));
             layout->addWidget(header);

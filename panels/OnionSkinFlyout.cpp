@@ -1,10 +1,11 @@
 #include "panels/OnionSkinFlyout.h"
 
 #include "color/ColorPickerPopup.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "widgets/DeferredIcon.h"
 #include "widgets/EyeIcon.h"
+#include "widgets/FontSizing.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -127,13 +128,8 @@ OnionSkinFlyout::OnionSkinFlyout(QWidget* parent)
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     m_title = new QLabel(tr("Onion Skin"), header);
-    QFont titleFont = m_title->font();
+    QFont titleFont = resizedFont(m_title->font(), 1);
     titleFont.setWeight(QFont::Bold);
-    // The application font is sized in pixels, where its point size is -1.
-    if (titleFont.pixelSize() > 0)
-        titleFont.setPixelSize(titleFont.pixelSize() + 1);
-    else
-        titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
     m_title->setFont(titleFont);
     m_close = new QToolButton(header);
     m_close->setIcon(deferredIcon(QStringLiteral(":/Resources/onionskin_close.svg")));

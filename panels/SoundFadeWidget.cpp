@@ -2,6 +2,7 @@
 
 #include "sound/SoundFades.h"
 #include "sound/TSoundTrack.h"
+#include "widgets/FontSizing.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -405,9 +406,7 @@ void SoundFadeWidget::paintEvent(QPaintEvent*) {
     if (m_fadeOut > 0)
         paintRampHandle(painter, fadeOutRampX());
 
-    QFont captionFont = font();
-    captionFont.setPointSizeF(std::max(captionFont.pointSizeF() - 1.0, 7.0));
-    painter.setFont(captionFont);
+    painter.setFont(resizedFont(font(), -1, 7));
     painter.setPen(palette().color(QPalette::Text));
     const int half = w.width() / 2;
     const QRect left(w.left(), w.bottom() + 14, half, 14);

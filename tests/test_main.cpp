@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+// tests/CMakeLists.txt takes Qt's absolute test folders off the command line
+// so that clones share the compiler cache; this says if they come back.
+#if defined(QT_TESTCASE_BUILDDIR) || defined(QT_TESTCASE_SOURCEDIR)
+#error "Qt's absolute test folders are on the command line again; see tests/CMakeLists.txt"
+#endif
+
 namespace {
 QTemporaryDir* homeDir = nullptr;
 }

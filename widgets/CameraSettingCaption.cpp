@@ -1,5 +1,7 @@
 #include "widgets/CameraSettingCaption.h"
 
+#include "widgets/FontSizing.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
@@ -7,10 +9,8 @@
 #include <algorithm>
 
 QFont boldFont(const QFont& font, int minimumPointSize) {
-    QFont bold = font;
+    QFont bold = minimumPointSize > 0 ? resizedFont(font, 0, minimumPointSize) : font;
     bold.setWeight(QFont::Bold);
-    if (minimumPointSize > 0 && bold.pointSize() < minimumPointSize)
-        bold.setPointSize(minimumPointSize);
     return bold;
 }
 

@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QSignalSpy>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <utility>
 
 namespace {
 
@@ -162,6 +166,88 @@ TEST(SoundFadeWidget, DrawsTheWaveformOfItsOwnCopyOfTheTrack) {
     e.widget.setSoundTrack(nullptr);
     e.widget.updateWaveformImage(w);
     EXPECT_TRUE(e.widget.waveformImage().isNull());
+}
+
+// A paint device that keeps each piece of text drawn on it with its font.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize size)
+        : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const QList<std::pair<QString, QFont>>& texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / 960;
+        case PdmHeightMM:
+            return m_size.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine()
+            : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override {
+            texts.append({item.text(), item.font()});
+        }
+        Type type() const override { return User; }
+        QList<std::pair<QString, QFont>> texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+// The captions are a step smaller than the widget's font, whichever size it
+// carries; the program's font is sized in pixels, which once made them 7 pt.
+TEST(SoundFadeWidget, CaptionsAreAStepUnderTheWidgetFont) {
+    QFont pixels;
+    pixels.setPixelSize(12);
+    QFont points;
+    points.setPointSizeF(10);
+    for (const QFont& font : {pixels, points}) {
+        Editor e;
+        e.widget.setFont(font);
+        TextRecorder recorder(e.widget.size());
+        e.widget.render(&recorder);
+        QStringList drawn;
+        for (const auto& [text, captionFont] : recorder.texts()) {
+            drawn << text;
+            if (font.pixelSize() > 0) {
+                EXPECT_EQ(captionFont.pixelSize(), 11) << text.toStdString();
+            } else {
+                EXPECT_EQ(captionFont.pixelSize(), -1) << text.toStdString();
+                EXPECT_DOUBLE_EQ(captionFont.pointSizeF(), 9) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(drawn, QStringList({QStringLiteral("In"), QStringLiteral("Out")}));
+    }
 }
 
 } // namespace
