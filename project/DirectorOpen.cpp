@@ -210,7 +210,8 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     // A layer whose first key is not at frame 0 would show nothing before it.
     m_director.keys().ensureAllLayersStartKey();
 
-    // Figures are rebuilt, and frames without a stored thumbnail rendered.
+    // Keys build their figures when first shown (their geometry is no part of
+    // the file), and frames without a stored thumbnail are rendered.
     const auto rebuildFigures = [this](Frame& frame, int layer) {
         std::vector<int> ids;
         for (const Figure& figure : frame.figures)
@@ -221,7 +222,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
         m_director.currentLayer = layer;
         for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
-            rebuildFigures(frame, layer);
+            frame.shapesPending = true;
             const auto stored = m_director.thumbnails.find(key);
             if (stored == m_director.thumbnails.end() || stored->second.width() <= 0)
                 m_director.updateThumbnail(key);
