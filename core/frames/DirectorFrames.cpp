@@ -323,7 +323,7 @@ void FrameService::buildPendingShapes(Frame& key, int layerIndex) {
         m_director.buildFigure(key, layerIndex, id);
 }
 
-void FrameService::buildPendingShapesAtPlayhead() {
+void FrameService::buildPendingShapesInUse() {
     const int playhead = m_director.playback().playhead;
     for (int index = 0; index < int(m_director.layers.size()); ++index) {
         auto& keys = m_director.layers[std::size_t(index)].frames;
@@ -334,6 +334,12 @@ void FrameService::buildPendingShapesAtPlayhead() {
                 buildPendingShapes(key->second, index);
         }
     }
+    const int current = m_director.currentLayer;
+    if (!m_director.isValidLayer(current))
+        return;
+    for (const int selected : m_director.selection().selectedFrames)
+        if (Frame* key = keyAt(m_director.layers, current, selected))
+            buildPendingShapes(*key, current);
 }
 
 const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {

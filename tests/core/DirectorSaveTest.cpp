@@ -439,7 +439,7 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
 // shapes as building every key at open gives.
 TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     director->layers.front().frames.clear();
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
         figure.location = QPointF(100 + 10 * k, 50);
         figure.segments[0].dy = 3.0 * k;
@@ -453,7 +453,7 @@ TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     prompts.choice = ProjectPromptAnswer::Discard;
     ASSERT_TRUE(director->projectFiles().openProject(path));
     auto& keys = director->layers.front().frames;
-    ASSERT_EQ(keys.size(), 4u);
+    ASSERT_EQ(keys.size(), 5u);
 
     const auto shapesOf = [](const Frame& frame) {
         std::vector<SegmentShape> shapes;
@@ -469,9 +469,9 @@ TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
             director->buildFigure(frame, 0, id);
         return shapesOf(frame);
     };
-    EXPECT_FALSE(keys.at(3).shapesPending) << "shown at the playhead";
-    EXPECT_EQ(shapesOf(keys.at(3)), eager(3));
-    for (const int k : {0, 1, 2})
+    EXPECT_FALSE(keys.at(4).shapesPending) << "shown at the playhead";
+    EXPECT_EQ(shapesOf(keys.at(4)), eager(4));
+    for (const int k : {0, 1, 2, 3})
         EXPECT_TRUE(keys.at(k).shapesPending) << k;
 
     const std::vector<SegmentShape> drawn = shapesOf(director->frames().getFrameAt(1, 0, false));
@@ -480,7 +480,7 @@ TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     EXPECT_EQ(shapesOf(keys.at(1)), eager(1));
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_FALSE(drawn[1].path.isEmpty());
-    EXPECT_NE(drawn, shapesOf(keys.at(3))) << "each key its own pose";
+    EXPECT_NE(drawn, shapesOf(keys.at(4))) << "each key its own pose";
 
     director->playback().setFrame(0, false);
     director->updateViewer(false);
@@ -492,6 +492,13 @@ TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     held.figures = director->frames().getFiguresAt(2, 0);
     EXPECT_FALSE(keys.at(2).shapesPending) << "drawn as a key";
     EXPECT_EQ(shapesOf(held), eager(2));
+
+    // Edits of several keys read the selected keys themselves.
+    ASSERT_TRUE(keys.at(3).shapesPending);
+    director->selection().selectedFrames = {0, 3};
+    director->updateViewer(false);
+    EXPECT_FALSE(keys.at(3).shapesPending) << "selected";
+    EXPECT_EQ(shapesOf(keys.at(3)), eager(3));
 }
 
 TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
