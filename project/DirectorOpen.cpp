@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/HeapRelease.h"
 #include "core/ProjectPalette.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -118,6 +119,9 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     m_director.physics().stopLiveDynamics();
     const MissingAssets missing = state.missing;
     applyLoadedProject(state);
+    // The pages the read used for its buffers go back to the system.
+    state = ProjectLoadState(path);
+    releaseFreedHeap();
     if (missing.any()) {
         DamagedProjectFiles::instance().remember(path);
         ProjectPrompt prompt;
