@@ -70,6 +70,7 @@ void Hub::updateViewer(bool interactive) {
         }
     }
 
+    frames().buildPendingShapesInUse();
     // The next frames after the playhead are ready for stepping and playback.
     if (!interactive)
         frames().schedulePrebuild();

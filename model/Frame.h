@@ -41,6 +41,9 @@ struct FrameFields {
     bool clipOnlyChange = false;
     std::vector<ClipChange> clipChanges;
     std::vector<MorphChannel> morphChannels;
+    // Keys read from a file build their figures' shapes when first shown or
+    // edited, not all at once when the file opens.
+    bool shapesPending = false;
 };
 
 // One key of a layer: the figures posed at it and how the layer tweens to the

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/HeapRelease.h"
 #include "core/ProjectPalette.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -118,6 +119,9 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     m_director.physics().stopLiveDynamics();
     const MissingAssets missing = state.missing;
     applyLoadedProject(state);
+    // The pages the read used for its buffers go back to the system.
+    state = ProjectLoadState(path);
+    releaseFreedHeap();
     if (missing.any()) {
         DamagedProjectFiles::instance().remember(path);
         ProjectPrompt prompt;
@@ -210,7 +214,8 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     // A layer whose first key is not at frame 0 would show nothing before it.
     m_director.keys().ensureAllLayersStartKey();
 
-    // Figures are rebuilt, and frames without a stored thumbnail rendered.
+    // Keys build their figures when first shown (their geometry is no part of
+    // the file), and frames without a stored thumbnail are rendered.
     const auto rebuildFigures = [this](Frame& frame, int layer) {
         std::vector<int> ids;
         for (const Figure& figure : frame.figures)
@@ -221,7 +226,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
         m_director.currentLayer = layer;
         for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
-            rebuildFigures(frame, layer);
+            frame.shapesPending = true;
             const auto stored = m_director.thumbnails.find(key);
             if (stored == m_director.thumbnails.end() || stored->second.width() <= 0)
                 m_director.updateThumbnail(key);

@@ -190,6 +190,7 @@ void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Fra
         Frame* key = keyAt(director.layers, director.currentLayer, k);
         if (!key)
             continue;
+        director.frames().buildPendingShapes(*key, director.currentLayer);
         if (firstCall) {
             keys.push_back(k);
             before.push_back(*key);

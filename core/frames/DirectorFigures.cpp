@@ -48,6 +48,8 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         const KeyPosition position = findKeyInLayer(layer, last, true);
         if (position.key < 0)
             return {};
+        if (Frame* key = keyAt(m_director.layers, layerIndex, position.key))
+            buildPendingShapes(*key, layerIndex);
         Frame shown;
         if (position.offset != 0 || m_director.physics().isLivePhysicsActiveAtFrame(last))
             shown.figures = getFrameAt(last, layerIndex, false).figures;
@@ -62,6 +64,8 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
     const KeyPosition position = findKeyInLayer(layer, totalFrame, true);
     if (position.key == -1)
         return {};
+    if (Frame* key = keyAt(m_director.layers, layerIndex, position.key))
+        buildPendingShapes(*key, layerIndex);
     if (isLiveDynamicsFrame(totalFrame)) {
         Frame shown = getFrameAt(totalFrame, layerIndex, true);
         if (isLiveDynamicsFrame(totalFrame) && !liveDynamicsStepRunning) {

@@ -278,11 +278,12 @@ std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, b
                                                     bool live, bool& cacheable) {
     if (!m_director.isValidLayer(layerIndex))
         return std::nullopt;
-    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = m_director.layers[std::size_t(layerIndex)];
     const KeyPosition position = findKeyInLayer(layer, frame, true);
     const auto owner = layer.frames.find(position.key);
     if (owner == layer.frames.end())
         return std::nullopt;
+    buildPendingShapes(owner->second, layerIndex);
     const Frame& key = owner->second;
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
 
@@ -290,6 +291,8 @@ std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, b
     const bool wiggle = position.offset > 0 && key.tweenType == Wiggle;
     const int next = nextFullKeyAfter(layerIndex, position.key);
     const bool blends = position.offset > 0 && next != position.key && layer.hasFrame(next);
+    if (blends)
+        buildPendingShapes(layer.frames.at(next), layerIndex);
     if (wiggle) {
         const int span =
             next == position.key ? layer.tweenFrameCount(position.key) : next - position.key - 1;
@@ -310,6 +313,33 @@ std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, b
         applyLivePhysicsState(built, frame, layerIndex);
     cacheable = !m_director.canvasInput().canvasDragActive && !live && !wiggle;
     return built;
+}
+
+void FrameService::buildPendingShapes(Frame& key, int layerIndex) {
+    if (!key.shapesPending)
+        return;
+    key.shapesPending = false;
+    for (const int id : key.figureIds())
+        m_director.buildFigure(key, layerIndex, id);
+}
+
+void FrameService::buildPendingShapesInUse() {
+    const int playhead = m_director.playback().playhead;
+    for (int index = 0; index < int(m_director.layers.size()); ++index) {
+        auto& keys = m_director.layers[std::size_t(index)].frames;
+        // A clip-only key and the full key before it both serve the playhead.
+        for (const bool skipClipOnly : {false, true}) {
+            const auto key = keys.find(findKeyForFrame(playhead, index, skipClipOnly).key);
+            if (key != keys.end())
+                buildPendingShapes(key->second, index);
+        }
+    }
+    const int current = m_director.currentLayer;
+    if (!m_director.isValidLayer(current))
+        return;
+    for (const int selected : m_director.selection().selectedFrames)
+        if (Frame* key = keyAt(m_director.layers, current, selected))
+            buildPendingShapes(*key, current);
 }
 
 const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {

@@ -47,6 +47,11 @@ public:
     // event queue is idle instead of by the edit that asks; asking again
     // before then asks once.
     void schedulePrebuild();
+    // Builds the figures of a key whose shapes wait for their first use.
+    void buildPendingShapes(Frame& key, int layerIndex);
+    // The same for the key every layer shows at the playhead and for the
+    // current layer's selected keys: editing reads shapes from the keys.
+    void buildPendingShapesInUse();
     std::vector<Figure> getFiguresAt(int totalFrame, int layerIndex);
     int getFigureCountAt(int totalFrame, int layerIndex) const;
     bool isLiveDynamicsFrame(int totalFrame) const;

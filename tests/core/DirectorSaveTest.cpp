@@ -9,6 +9,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "particles/ParticleSprites.h"
 #include "project/Backups.h"
@@ -431,6 +432,73 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     EXPECT_EQ(director->projectFiles().recentFiles.value(0), path);
 
     EXPECT_FALSE(director->projectFiles().openProject(path)) << "already open";
+}
+
+// An opened project builds its figures' shapes for the keys at the playhead
+// at once and for the others when they are first drawn or moved to: the same
+// shapes as building every key at open gives.
+TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
+    director->layers.front().frames.clear();
+    for (int k = 0; k < 5; ++k) {
+        Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
+        figure.location = QPointF(100 + 10 * k, 50);
+        figure.segments[0].dy = 3.0 * k;
+        figure.segments[1].curve = 0.25;
+        figure.segments[1].dy = -2.0 * k;
+        director->layers.front().frames[k] = makeFrame({figure});
+    }
+    const QString path = pathOf(QStringLiteral("shapes.vxproj"));
+    ASSERT_TRUE(saveAs(path));
+    director->resetScene(1920, 1080);
+    prompts.choice = ProjectPromptAnswer::Discard;
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    auto& keys = director->layers.front().frames;
+    ASSERT_EQ(keys.size(), 5u);
+
+    const auto shapesOf = [](const Frame& frame) {
+        std::vector<SegmentShape> shapes;
+        for (const Figure& figure : frame.figures)
+            for (const Segment& segment : figure.segments)
+                shapes.push_back(segment.shape);
+        return shapes;
+    };
+    // What building the key at open gave.
+    const auto eager = [&](int k) {
+        Frame frame = keys.at(k);
+        for (const int id : frame.figureIds())
+            director->buildFigure(frame, 0, id);
+        return shapesOf(frame);
+    };
+    EXPECT_FALSE(keys.at(4).shapesPending) << "shown at the playhead";
+    EXPECT_EQ(shapesOf(keys.at(4)), eager(4));
+    for (const int k : {0, 1, 2, 3})
+        EXPECT_TRUE(keys.at(k).shapesPending) << k;
+
+    const std::vector<SegmentShape> drawn = shapesOf(director->frames().getFrameAt(1, 0, false));
+    EXPECT_FALSE(keys.at(1).shapesPending) << "drawn";
+    EXPECT_EQ(drawn, eager(1));
+    EXPECT_EQ(shapesOf(keys.at(1)), eager(1));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FALSE(drawn[1].path.isEmpty());
+    EXPECT_NE(drawn, shapesOf(keys.at(4))) << "each key its own pose";
+
+    director->playback().setFrame(0, false);
+    director->updateViewer(false);
+    EXPECT_FALSE(keys.at(0).shapesPending) << "moved to";
+    EXPECT_EQ(shapesOf(keys.at(0)), eager(0));
+
+    ASSERT_TRUE(keys.at(2).shapesPending);
+    Frame held;
+    held.figures = director->frames().getFiguresAt(2, 0);
+    EXPECT_FALSE(keys.at(2).shapesPending) << "drawn as a key";
+    EXPECT_EQ(shapesOf(held), eager(2));
+
+    // Edits of several keys read the selected keys themselves.
+    ASSERT_TRUE(keys.at(3).shapesPending);
+    director->selection().selectedFrames = {0, 3};
+    director->updateViewer(false);
+    EXPECT_FALSE(keys.at(3).shapesPending) << "selected";
+    EXPECT_EQ(shapesOf(keys.at(3)), eager(3));
 }
 
 TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
