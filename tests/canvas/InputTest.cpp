@@ -519,8 +519,8 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     // The gesture goes to the window found under the fingers: wait until the
     // window system has placed the shown window where Qt thinks it is.
     const QPoint centre = viewer.mapToGlobal(QPoint(320, 200));
-    for (int wait = 0; wait < 250 && QApplication::topLevelAt(centre) != viewer.window(); ++wait)
-        QTest::qWait(20);
+    // Under a loaded parallel run the placement can take several seconds.
+    QTest::qWaitFor([&] { return QApplication::topLevelAt(centre) == viewer.window(); }, 20000);
     ASSERT_EQ(QApplication::topLevelAt(centre), viewer.window());
     static QPointingDevice* device = QTest::createTouchDevice();
     const QPointF offset = viewer.viewOffset;
