@@ -216,13 +216,6 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
 
     // Keys build their figures when first shown (their geometry is no part of
     // the file), and frames without a stored thumbnail are rendered.
-    const auto rebuildFigures = [this](Frame& frame, int layer) {
-        std::vector<int> ids;
-        for (const Figure& figure : frame.figures)
-            ids.push_back(figure.id);
-        for (int id : ids)
-            m_director.buildFigure(frame, layer, id);
-    };
     for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
         m_director.currentLayer = layer;
         for (auto& [key, frame] : m_director.layers[size_t(layer)].frames) {
@@ -248,7 +241,8 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     for (Group& clip : m_director.groups)
         for (int layer = 0; layer < int(clip.clipLayers.size()); ++layer)
             for (auto& [key, frame] : clip.clipLayers[size_t(layer)].frames)
-                rebuildFigures(frame, layer);
+                for (const int id : frame.figureIds())
+                    m_director.buildFigure(frame, layer, id);
 
     // Linked images load from their files; missing ones are named.
     QStringList missing;
