@@ -519,8 +519,14 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     // The gesture goes to the window found under the fingers: wait until the
     // window system has placed the shown window where Qt thinks it is.
     const QPoint centre = viewer.mapToGlobal(QPoint(320, 200));
-    // Under a loaded parallel run the placement can take several seconds.
-    QTest::qWaitFor([&] { return QApplication::topLevelAt(centre) == viewer.window(); }, 20000);
+    // The display is shared with the tests that run beside this one, and the
+    // window system answers with the topmost window there: keep ours raised.
+    QTest::qWaitFor(
+        [&] {
+            viewer.window()->raise();
+            return QApplication::topLevelAt(centre) == viewer.window();
+        },
+        20000);
     ASSERT_EQ(QApplication::topLevelAt(centre), viewer.window());
     static QPointingDevice* device = QTest::createTouchDevice();
     const QPointF offset = viewer.viewOffset;
