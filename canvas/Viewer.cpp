@@ -101,6 +101,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     offscreenTargetIdleTimer.setSingleShot(true);
     offscreenTargetIdleTimer.setInterval(offscreenTargetIdleMs);
     connect(&offscreenTargetIdleTimer, &QTimer::timeout, this, &Viewer::releaseOffscreenTargets);
+    onionScratchIdleTimer.setSingleShot(true);
+    onionScratchIdleTimer.setInterval(offscreenTargetIdleMs);
+    connect(&onionScratchIdleTimer, &QTimer::timeout, this, &Viewer::releaseOnionScratchTargets);
 
     brushOverlay = new DrawBrushOverlay(this);
     brushOverlay->hide();

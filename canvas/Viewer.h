@@ -478,6 +478,10 @@ public:
     void ensureGroupTargets();
     void ensureLayerCompositeTarget();
     void ensureOnionTargets();
+    // The scratch targets an onion render draws one layer frame into; they go
+    // after an idle while once the composites are complete.
+    void ensureOnionScratchTargets();
+    void releaseOnionScratchTargets();
     // Runs make while target is missing, inside the painter's native section.
     void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
     void releaseCanvasTargets();
@@ -869,6 +873,8 @@ public:
     // Onion skins: one neighbour frame (multisampled, then resolved), the layers
     // and skins under the current layer, and the layers over it.
     FramebufferPtr onionScratchFbo, onionScratchMsaaFbo, onionFbo, onionFrontFbo;
+    // Restarted by every onion render; runs out after an idle while.
+    QTimer onionScratchIdleTimer;
     FramebufferPtr lowQualityCanvasFbo;
     QOpenGLPaintDevice* lowQualityCanvasDevice = nullptr;
     std::unique_ptr<QOpenGLPaintDevice> mainPaintDevice, groupPaintDevice;

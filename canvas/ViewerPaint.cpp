@@ -510,8 +510,7 @@ void Viewer::paintLayers(QPainter& target, int frame) {
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
                      std::max(1, int(std::lround(viewportHeight * ratio))));
-    const bool composite = onionFbo && onionScratchFbo && onionFbo->size() == size &&
-                           onionScratchFbo->size() == size && textureCompositeProgram &&
+    const bool composite = onionFbo && onionFbo->size() == size && textureCompositeProgram &&
                            textureCompositeProgram->isLinked();
     if (composite) {
         if (frame != onionCacheFrame || current != onionCacheLayer ||
@@ -521,6 +520,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             onionCacheValid = false;
         }
         if (!onionCacheValid) {
+            makeTargetUnder(target, onionScratchFbo, &Viewer::ensureOnionScratchTargets);
+            onionScratchIdleTimer.start();
             const int budget = onionProgress == 0 || onionRenderMs >= 8.0 ? 1 : 3;
             QElapsedTimer clock;
             clock.start();

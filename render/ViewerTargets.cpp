@@ -2,6 +2,7 @@
 // the size the last initGL set; and the offscreen preview target.
 #include "canvas/Viewer.h"
 
+#include "core/HeapRelease.h"
 #include "render/GLDiagnostics.h"
 #include "render/RenderTargets.h"
 
@@ -223,6 +224,13 @@ void Viewer::ensureLayerCompositeTarget() {
 void Viewer::ensureOnionTargets() {
     if (onionFbo || !canvasTargetsSized())
         return;
+    onionFbo = makeRenderTarget(canvasCoreSize, 0, TargetDepth::ColourOnly);
+    invalidateOnionSkins();
+}
+
+void Viewer::ensureOnionScratchTargets() {
+    if (onionScratchFbo || !canvasTargetsSized())
+        return;
     if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
         // Stencil only: a software renderer clears every buffer it makes,
         // and a multisampled depth-stencil costs it most of a layer's add.
@@ -239,8 +247,23 @@ void Viewer::ensureOnionTargets() {
     // above the current one is made once such a layer is drawn).
     onionScratchFbo = makeRenderTarget(
         canvasCoreSize, 0, onionScratchMsaaFbo ? TargetDepth::ColourOnly : TargetDepth::DepthStencil);
-    onionFbo = makeRenderTarget(canvasCoreSize, 0, TargetDepth::ColourOnly);
-    invalidateOnionSkins();
+}
+
+void Viewer::releaseOnionScratchTargets() {
+    // A composite still being filled keeps its scratch; the timer comes back.
+    if (onionProgress != 0) {
+        onionScratchIdleTimer.start();
+        return;
+    }
+    if (!onionScratchFbo || !context() || !context()->isValid())
+        return;
+    const bool wasCurrent = QOpenGLContext::currentContext() == context();
+    makeCurrent();
+    onionScratchMsaaFbo.reset();
+    onionScratchFbo.reset();
+    if (!wasCurrent)
+        doneCurrent();
+    releaseFreedHeap();
 }
 
 void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,

@@ -83,10 +83,16 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
 
-    // A second layer is drawn through the onion composites.
+    // A second layer is drawn through the onion composites; their scratch
+    // goes after an idle while and the finished composite stays.
     director->layers.push_back(director->layers.front());
     viewer->repaint();
     EXPECT_TRUE(viewer->onionFbo && viewer->onionFbo->isValid());
+    EXPECT_TRUE(viewer->onionScratchFbo);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->onionScratchFbo; },
+                                Viewer::offscreenTargetIdleMs * 3));
+    EXPECT_FALSE(viewer->onionScratchMsaaFbo);
+    EXPECT_TRUE(viewer->onionFbo);
     director->layers.pop_back();
     setModalDialogAnswerer(nullptr);
 }

@@ -166,6 +166,33 @@ TEST_F(CanvasPaint, TheLayersAboveGetTheirCompositeOnlyWhenThereAreAny) {
     EXPECT_TRUE(near(at(bottom, {-500, 0}), red));
 }
 
+// The scratch an onion render draws into goes once the composites are
+// complete and idle; the composite still shows, and the next render makes
+// the scratch again and draws the same picture.
+TEST_F(CanvasPaint, TheOnionScratchGoesWhenIdleAndComesBackForTheNextRender) {
+    ASSERT_TRUE(ready);
+    const QImage first = paintSettled();
+    ASSERT_TRUE(viewer.onionScratchFbo);
+    EXPECT_TRUE(viewer.onionScratchIdleTimer.isActive());
+
+    viewer.onionProgress = 1;
+    viewer.releaseOnionScratchTargets();
+    EXPECT_TRUE(viewer.onionScratchFbo) << "a composite being filled keeps it";
+    EXPECT_TRUE(viewer.onionScratchIdleTimer.isActive());
+    viewer.onionProgress = 0;
+
+    viewer.releaseOnionScratchTargets();
+    EXPECT_FALSE(viewer.onionScratchFbo);
+    EXPECT_FALSE(viewer.onionScratchMsaaFbo);
+    paintCanvas(viewer);
+    EXPECT_EQ(readCanvas(viewer), first) << "the kept composite";
+    EXPECT_FALSE(viewer.onionScratchFbo);
+
+    viewer.invalidateOnionSkins();
+    EXPECT_EQ(paintSettled(), first) << "rendered again";
+    EXPECT_TRUE(viewer.onionScratchFbo && viewer.onionScratchMsaaFbo);
+}
+
 // A frame change over one other layer draws it and completes the composite
 // in the same paint: no second paint of the whole canvas follows.
 TEST_F(CanvasPaint, OneOtherLayerCompletesInOnePaint) {

@@ -82,6 +82,8 @@ TEST(RenderTargets, HighQualityDecidesSamplesAndTheLowQualityCanvas) {
         viewer.ensureGroupTargets();
         viewer.ensureLayerCompositeTarget();
         viewer.ensureOnionTargets();
+        EXPECT_FALSE(viewer.onionScratchFbo) << "made when an onion render starts";
+        viewer.ensureOnionScratchTargets();
         const QSize core = coreTargetSize(viewer.size(), viewer.renderDevicePixelRatio());
         const QSize padded = paddedTargetSize(core, viewer.pad);
         for (auto* target : {viewer.mainFbo.get(), viewer.groupFbo.get(),
