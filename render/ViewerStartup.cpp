@@ -3,8 +3,9 @@
 #include "canvas/Viewer.h"
 #include "render/RenderTargets.h"
 
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/HeapRelease.h"
+#include "core/Hub.h"
 #include "core/ImportExportService.h"
 #include "core/frames/PlaybackService.h"
 #include "render/GLDiagnostics.h"
@@ -208,4 +209,6 @@ void Viewer::releaseOffscreenTargets() {
     releasePreviewTarget();
     if (!wasCurrent)
         doneCurrent();
+    // A software renderer keeps targets in the program's own heap.
+    releaseFreedHeap();
 }
