@@ -250,7 +250,8 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
 }
 
 void clearProjectStamps() {
-    ensureBuiltinStampTips();
+    // Project stamps register after the built-ins, so with none generated
+    // there is nothing to clear and the built-ins wait for their first use.
     for (int id : state().projectStamps.ids())
         blankStampSlot(id);
     state().projectStamps.clear();

@@ -99,6 +99,10 @@ QString promoteProjectParticleSprite(const QString& ref) {
 }
 
 void removeProjectParticleSprites() {
+    particleSpriteTintCache().clear();
+    // Opening a project without sprites leaves the built-ins to their first use.
+    if (!particleSpriteLibraryGenerated())
+        return;
     QMap<QString, ParticleSprite>& library = particleSpriteLibrary();
     for (auto it = library.begin(); it != library.end();) {
         if (it.key().startsWith(kProjectPrefix))
@@ -106,7 +110,6 @@ void removeProjectParticleSprites() {
         else
             ++it;
     }
-    particleSpriteTintCache().clear();
 }
 
 void registerProjectSprites(const ParticleSpriteMap& sprites) {

@@ -39,16 +39,33 @@ qint64 nextParticleSpriteRevision() {
     return counter++;
 }
 
-QMap<QString, ParticleSprite>& particleSpriteLibrary() {
-    static QMap<QString, ParticleSprite> library;
-    static bool generated = false;
-    if (!generated) {
-        generated = true;
-        for (ParticleSprite& sprite : generateBuiltinParticleSprites())
-            if (!library.contains(sprite.id))
-                library.insert(sprite.id, std::move(sprite));
-    }
+namespace {
+
+struct SpriteLibrary {
+    QMap<QString, ParticleSprite> sprites;
+    bool generated = false;
+};
+
+SpriteLibrary& spriteLibrary() {
+    static SpriteLibrary library;
     return library;
+}
+
+} // namespace
+
+QMap<QString, ParticleSprite>& particleSpriteLibrary() {
+    SpriteLibrary& library = spriteLibrary();
+    if (!library.generated) {
+        library.generated = true;
+        for (ParticleSprite& sprite : generateBuiltinParticleSprites())
+            if (!library.sprites.contains(sprite.id))
+                library.sprites.insert(sprite.id, std::move(sprite));
+    }
+    return library.sprites;
+}
+
+bool particleSpriteLibraryGenerated() {
+    return spriteLibrary().generated;
 }
 
 QHash<QString, QImage>& particleSpriteTintCache() {

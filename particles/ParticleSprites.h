@@ -39,6 +39,8 @@ using ParticleSpriteMap = std::map<QString, ParticleSprite>;
 // "user:<id>", "project:<sha1>"), ordered by id. The first use generates the
 // fourteen built-ins.
 QMap<QString, ParticleSprite>& particleSpriteLibrary();
+// Whether that first use came; before it the library holds no sprite at all.
+bool particleSpriteLibraryGenerated();
 // The next value of the process-wide revision counter.
 qint64 nextParticleSpriteRevision();
 // Tinted frames by key; emptied wholesale.
