@@ -13,6 +13,9 @@
 // project of four figures a frame holds: the scene's own size in memory, to
 // set against the resident growth startup.sh shows when given that project
 // (the file stays in the temporary folder as vexlora-benchmark-four.vxproj).
+// Its /2 case writes the project's first two frames as
+// vexlora-benchmark-four-start.vxproj, the baseline startup.sh takes to tell
+// the cost of the project's size from that of showing any drawn scene.
 #include "core/Director.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
@@ -85,23 +88,32 @@ const SaveSnapshot& thousandFrames() {
     return snapshot;
 }
 
-const SaveSnapshot& fourFiguresAFrame() {
-    static const SaveSnapshot snapshot = [] {
-        SaveSnapshot s;
-        s.savePath = QDir::temp().filePath(QStringLiteral("vexlora-benchmark-four.vxproj"));
-        Layer layer;
-        for (int frame = 0; frame < 1000; ++frame) {
-            Frame key;
-            for (int f = 0; f < 4; ++f) {
-                Figure figure = walkingFigure(frame + 37 * f);
-                figure.id = f + 1;
-                key.figures.push_back(figure);
-            }
-            layer.frames[frame] = key;
+SaveSnapshot fourFigures(int frames, const QString& fileName) {
+    SaveSnapshot s;
+    s.savePath = QDir::temp().filePath(fileName);
+    Layer layer;
+    for (int frame = 0; frame < frames; ++frame) {
+        Frame key;
+        for (int f = 0; f < 4; ++f) {
+            Figure figure = walkingFigure(frame + 37 * f);
+            figure.id = f + 1;
+            key.figures.push_back(figure);
         }
-        s.layers = {layer};
-        return s;
-    }();
+        layer.frames[frame] = key;
+    }
+    s.layers = {layer};
+    return s;
+}
+
+const SaveSnapshot& fourFiguresAFrame() {
+    static const SaveSnapshot snapshot =
+        fourFigures(1000, QStringLiteral("vexlora-benchmark-four.vxproj"));
+    return snapshot;
+}
+
+const SaveSnapshot& fourFiguresStart() {
+    static const SaveSnapshot snapshot =
+        fourFigures(2, QStringLiteral("vexlora-benchmark-four-start.vxproj"));
     return snapshot;
 }
 
@@ -223,7 +235,7 @@ qint64 heapInUse() {
 }
 
 void BM_OpenedSceneHeap(benchmark::State& state) {
-    const SaveSnapshot& snapshot = fourFiguresAFrame();
+    const SaveSnapshot& snapshot = state.range(0) == 2 ? fourFiguresStart() : fourFiguresAFrame();
     if (!saveProjectFile(snapshot)) {
         state.SkipWithError("the project could not be saved");
         return;
@@ -246,9 +258,8 @@ void BM_OpenedSceneHeap(benchmark::State& state) {
     }
     state.counters["sceneMB"] = double(held - thumbnails) / 1e6;
     state.counters["thumbnailMB"] = double(thumbnails) / 1e6;
-    state.counters["bodyMB"] = double(fourFiguresBodySize()) / 1e6;
 }
-BENCHMARK(BM_OpenedSceneHeap)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenedSceneHeap)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(2);
 
 void BM_TakeSaveSnapshot(benchmark::State& state) {
     Director* director = Director::instance();
