@@ -287,6 +287,8 @@ TEST_F(RefreshTest, PrevOnionCountIsClampedStoredAndLinked) {
     MainWindow window;
     director->viewer = viewer.get();
     QSignalSpy changed(director, &Director::onionSkinSettingsChanged);
+    // The display settings outlive a test run in the same process.
+    director->display().linkOnionCounts = true;
     director->display().setPrevOnionCount(9);
     EXPECT_EQ(director->display().prevOnionCount, 5);
     EXPECT_EQ(director->display().nextOnionCount, 5);
