@@ -224,6 +224,9 @@ void Viewer::ensureLayerCompositeTarget() {
 void Viewer::ensureOnionTargets() {
     if (onionFbo || !canvasTargetsSized())
         return;
+    // The composites only receive finished pictures: no depth or stencil,
+    // which a software renderer clears at every target it makes (the one of
+    // the layers above the current one is made once such a layer is drawn).
     onionFbo = makeRenderTarget(canvasCoreSize, 0, TargetDepth::ColourOnly);
     invalidateOnionSkins();
 }
@@ -241,10 +244,7 @@ void Viewer::ensureOnionScratchTargets() {
             onionScratchMsaaFbo.reset();
         }
     }
-    // Targets that only receive finished pictures carry no depth or stencil,
-    // which a software renderer clears at every target it makes: the scratch
-    // behind a multisampled one, and the composites (the one of the layers
-    // above the current one is made once such a layer is drawn).
+    // Behind a multisampled one the scratch only receives finished pictures.
     onionScratchFbo = makeRenderTarget(
         canvasCoreSize, 0, onionScratchMsaaFbo ? TargetDepth::ColourOnly : TargetDepth::DepthStencil);
 }
