@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/FigureFx.h"
 #include "project/ProjectFileService.h"
@@ -49,6 +50,9 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         director->resetScene(1920, 1080);
+        // The tool outlives a window: a test run after one that left, say,
+        // the bone tool on would send its keys there.
+        director->tools().setActiveTool(0);
         director->modified = false;
     }
     void TearDown() override {

@@ -102,6 +102,9 @@ void DirectorTest::SetUp() {
     director->mainWindow = nullptr;
     director->tools().activeTool = 0;
     director->tools().switchToolObject(0);
+    // The figure modes of the top bar outlive a scene.
+    director->tools().joinFiguresModeActive = false;
+    director->tools().attachFigureModeActive = false;
     director->physics().livePhysicsOn = false;
     director->canvasInput().canvasDragActive = false;
     director->canvasInput().canvasGestureActive = false;
