@@ -24,7 +24,7 @@ projects=("${@:2}")
 if [[ -z "${VEXLORA_STARTUP_DISPLAY:-}" ]]; then
     nice -n 10 cmake --build "$build" --parallel "${VEXLORA_BUILD_JOBS:-3}" \
         --target vexlora minimal_gl_window vexlora_startup_probe >/dev/null
-    exec env VEXLORA_STARTUP_DISPLAY=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    exec env VEXLORA_STARTUP_DISPLAY=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
         bash "${BASH_SOURCE[0]}" "$@"
 fi
 

@@ -8,6 +8,6 @@ build="${VEXLORA_BUILD_DIR:-$root/build}"
 cmake --build "$build" --target test_app -j "${VEXLORA_BUILD_JOBS:-2}"
 mkdir -p "$root/docs"
 VEXLORA_SHOT_DIR="$root/docs" LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     "$build/tests/test_app" --gtest_filter='ProgramRecovery.AKill*:SecondHour.*'
 echo "wrote $root/docs/main-window.png and $root/docs/second-hour.png"

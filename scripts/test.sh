@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Tests run inside one Xvfb server so
-# that those needing OpenGL or real windows get Mesa's software renderer.
+# that those needing OpenGL or real windows get Mesa's software renderer; it
+# does not reset when its last client leaves, which would refuse a test
+# starting at that moment ("could not connect to display").
 # A second pass runs the suite again in a build of another type with
 # AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
 # default build-sanitize/), so that faults depending on the build type or on
@@ -24,7 +26,7 @@ rm -f "$VEXLORA_TEST_MEDIA_REGISTRY"
 
 # A test that times out runs once more; the log keeps the first hang.
 status=0
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300 \
         --repeat after-timeout:2 || status=$?
 tested=$(date +%s)
@@ -50,7 +52,7 @@ if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
     cmake --build "$sanitized" --parallel "$(nproc)" --target vexlora_tests
     echo "sanitizer build took $(($(date +%s) - tested)) s"
     sanitized_start=$(date +%s)
-    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
         ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600 \
             --repeat after-timeout:2 || status=$?
     echo "sanitized tests took $(($(date +%s) - sanitized_start)) s"
