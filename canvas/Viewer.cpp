@@ -239,13 +239,8 @@ void Viewer::resetSceneImage() {
     // The next render makes the image at the new size, and the canvas targets
     // the new scene needs come back when it first draws with them.
     exportImage = QImage();
-    if (context() && context()->isValid() && !painting) {
-        const bool wasCurrent = QOpenGLContext::currentContext() == context();
-        makeCurrent();
-        releaseCanvasTargets();
-        if (!wasCurrent)
-            doneCurrent();
-    }
+    if (!painting)
+        withContextCurrent([this] { releaseCanvasTargets(); });
     clearRenderCaches();
     viewFitted = false;
     update();

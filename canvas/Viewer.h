@@ -482,6 +482,9 @@ public:
     // after an idle while once the composites are complete.
     void ensureOnionScratchTargets();
     void releaseOnionScratchTargets();
+    // Runs work with the canvas's context current and leaves the context as it
+    // found it; nothing without a valid context.
+    void withContextCurrent(const std::function<void()>& work);
     // Runs make while target is missing, inside the painter's native section.
     void makeTargetUnder(QPainter& painter, const FramebufferPtr& target, void (Viewer::*make)());
     void releaseCanvasTargets();

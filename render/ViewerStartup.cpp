@@ -201,14 +201,10 @@ void Viewer::releaseOffscreenTargets() {
         offscreenTargetIdleTimer.start();
         return;
     }
-    if (!context() || !context()->isValid())
-        return;
-    const bool wasCurrent = QOpenGLContext::currentContext() == context();
-    makeCurrent();
-    releaseExportTargets();
-    releasePreviewTarget();
-    if (!wasCurrent)
-        doneCurrent();
+    withContextCurrent([this] {
+        releaseExportTargets();
+        releasePreviewTarget();
+    });
     // A software renderer keeps targets in the program's own heap.
     releaseFreedHeap();
 }

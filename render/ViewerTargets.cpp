@@ -255,15 +255,23 @@ void Viewer::releaseOnionScratchTargets() {
         onionScratchIdleTimer.start();
         return;
     }
-    if (!onionScratchFbo || !context() || !context()->isValid())
+    if (!onionScratchFbo)
+        return;
+    withContextCurrent([this] {
+        onionScratchMsaaFbo.reset();
+        onionScratchFbo.reset();
+    });
+    releaseFreedHeap();
+}
+
+void Viewer::withContextCurrent(const std::function<void()>& work) {
+    if (!context() || !context()->isValid())
         return;
     const bool wasCurrent = QOpenGLContext::currentContext() == context();
     makeCurrent();
-    onionScratchMsaaFbo.reset();
-    onionScratchFbo.reset();
+    work();
     if (!wasCurrent)
         doneCurrent();
-    releaseFreedHeap();
 }
 
 void Viewer::makeTargetUnder(QPainter& painter, const FramebufferPtr& target,
