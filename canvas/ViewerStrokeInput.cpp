@@ -11,6 +11,7 @@
 #include "geometry/CubicFitting.h"
 #include "geometry/StrokeFitOptions.h"
 #include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
 
 #include <QUuid>
 
@@ -284,7 +285,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         widthThrottle.invalidate();
         director->canvasInput().finishSculptStroke();
     }
-    director->canvasInput().recordMorphEdit();
+    director->morphs().recordMorphEdit();
 }
 
 void Viewer::commitStroke(bool closed, const QPointF& p) {

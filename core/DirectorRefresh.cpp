@@ -46,7 +46,7 @@ void Hub::markModified() {
         }
     }
     if (morphs().morphSessionOpen)
-        morphs().morphSessionDirty = true;
+        morphs().morphSessionEdited = true;
     if (viewer)
         viewer->clearFigurePathCache();
     ++editCount;

@@ -176,9 +176,17 @@ bool Director::clearSceneState(int width, int height) {
     clips().clipEditStack.clear();
     clips().pendingBlankClipPlacement = {};
     clips().pendingSegmentAssignment = {};
-    morphs().discardMorphSession();
-    morphs().lastReshapedStrokeId.clear();
-    morphs().morphRenames.clear();
+    // The old scene's session is forgotten, never put back into the new one.
+    morphs().morphSessionOpen = false;
+    morphs().morphSessionEdited = false;
+    morphs().morphSessionKey = -1;
+    morphs().morphBaseDrawing = Frame();
+    morphs().morphSliderValues.clear();
+    morphs().armedMorphChannel.clear();
+    morphs().armedMorphValue = 0.0;
+    morphs().clearStrokeHooks();
+    morphs().lastReplacedStrokeId.clear();
+    morphs().pendingMorphRenames.clear();
     motion().motionBindings.clear();
     strokeBrushPresets.clear();
     embeddedStamps.assets.clear();

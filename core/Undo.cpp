@@ -555,7 +555,7 @@ void Undo::undoIt() {
     for (;;) {
         Hub& director = *m_director;
         if (director.morphs().morphSessionOpen &&
-            int(m_undoStack.size()) <= director.morphs().morphSessionUndoMark)
+            int(m_undoStack.size()) <= director.morphs().morphSessionUndoDepth)
             director.morphs().commitMorphSession();
         // While the fill tool collects a new polyfill, undo takes back points.
         if (director.tools().activeTool == 5 && director.selection().selectedPolyfill == -1 &&
@@ -574,7 +574,7 @@ void Undo::undoIt() {
         m_redoStack.push_back(std::move(item));
         refreshAfterRestore();
         if (mode != LinkLast && mode != LinkInside) {
-            director.morphs().refreshMorphSession();
+            director.morphs().resyncMorphSession();
             return;
         }
     }
@@ -591,7 +591,7 @@ void Undo::redo() {
         pushUndo(std::move(item));
         refreshAfterRestore();
         if (mode != LinkInside && mode != LinkFirst) {
-            m_director->morphs().refreshMorphSession();
+            m_director->morphs().resyncMorphSession();
             return;
         }
     }

@@ -414,9 +414,9 @@ void UndoItem::restore(Hub& director, bool undo) const {
         break;
     case MorphRenameUndo:
         if (undo)
-            director.morphs().revertMorphRename(morphNameOld, morphNameNew);
+            director.morphs().undoMorphRename(morphNameOld, morphNameNew);
         else
-            director.morphs().applyMorphRename(morphNameOld, morphNameNew);
+            director.morphs().redoMorphRename(morphNameOld, morphNameNew);
         director.frames().invalidateCaches();
         dropOnionSkins(director);
         director.updateViewer(false);

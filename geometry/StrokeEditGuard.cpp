@@ -7,8 +7,8 @@ std::function<bool()>& guardCallback() {
     return guard;
 }
 
-GuardedAnchorInsertHook& insertHook() {
-    static GuardedAnchorInsertHook hook;
+AnchorInsertHook& insertHook() {
+    static AnchorInsertHook hook;
     return hook;
 }
 
@@ -23,12 +23,12 @@ bool strokeEditGuardActive() {
     return guard && guard();
 }
 
-void setGuardedAnchorInsertHook(GuardedAnchorInsertHook hook) {
+void setAnchorInsertHook(AnchorInsertHook hook) {
     insertHook() = std::move(hook);
 }
 
-bool guardedAnchorInsertAllowed(int figureId, int segmentId, int strokeIndex, int contourIndex,
-                                int pieceIndex, double& t) {
+bool callAnchorInsertHook(int figureId, int segmentId, int strokeIndex, int contourIndex,
+                          int pieceIndex, double& t) {
     const auto& hook = insertHook();
     return hook && hook(figureId, segmentId, strokeIndex, contourIndex, pieceIndex, t);
 }

@@ -10,9 +10,9 @@ bool strokeEditGuardActive();
 
 // Asked before an anchor is inserted into a piece while the guard is active;
 // may move t.
-using GuardedAnchorInsertHook = std::function<bool(int figureId, int segmentId, int strokeIndex,
-                                                   int contourIndex, int pieceIndex, double& t)>;
-void setGuardedAnchorInsertHook(GuardedAnchorInsertHook hook);
+using AnchorInsertHook = std::function<bool(int figureId, int segmentId, int strokeIndex,
+                                            int contourIndex, int pieceIndex, double& t)>;
+void setAnchorInsertHook(AnchorInsertHook hook);
 // The hook's answer; false when none is installed.
-bool guardedAnchorInsertAllowed(int figureId, int segmentId, int strokeIndex, int contourIndex,
-                                int pieceIndex, double& t);
+bool callAnchorInsertHook(int figureId, int segmentId, int strokeIndex, int contourIndex,
+                          int pieceIndex, double& t);

@@ -18,6 +18,7 @@ struct DrawingRenderOptions;
 struct FillPaintData;
 struct LiveDrawSettings;
 struct LiveStrokeStyle;
+struct MorphStrokeState;
 struct Segment;
 class QPainterPath;
 
@@ -66,6 +67,9 @@ struct DrawingStroke {
     // of its pieces); the fill's outline is taken at the erasing width.
     bool fillTouchesRegion(const QPainterPath& region, double fallbackThickness, double widthScale,
                            const Segment* segment) const;
+
+    // Adds a morph's changes; a linked colour or fill stays.
+    void applyMorphChange(const MorphStrokeState& change);
 
     // The same stroke drawn the other way, holes included.
     DrawingStroke reversed() const;

@@ -25,6 +25,7 @@ class Utilities;
 struct DrawingPlacementSnapshot;
 struct ParticleBatch;
 struct DrawingStroke;
+struct MorphFigureState;
 struct SegmentGeometrySnapshot;
 struct RubberChain;
 struct StrokeSample;
@@ -131,6 +132,8 @@ public:
     bool hasContent() const;
     // Only the location changes; the caller refreshes positions and caches.
     void setLocation(const QPointF& newLocation);
+    // Adds a morph's changes; linked colours and paints stay.
+    void applyMorphChange(const MorphFigureState& change);
     // The two halves of invalidateRenderCache.
     void invalidateCachedPixmap();
     void invalidateCachedPath();

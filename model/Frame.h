@@ -80,6 +80,18 @@ public:
     // Renumbers the figure ids that clip changes and morph drivers refer to;
     // ids the map does not hold stay. The figures' own ids are the caller's.
     void remapFigureIds(const std::map<int, int>& oldToNew);
+
+    // The first channel of exactly that name, or null.
+    MorphChannel* findMorph(const QString& name);
+    const MorphChannel* findMorph(const QString& name) const;
+    // The summed changes of every channel the weights bend.
+    MorphChangeSet accumulateMorphChanges(const MorphWeights& weights) const;
+    // Bends this drawing by the weights; false, untouched, when nothing applies.
+    bool applyMorphBlend(const MorphWeights& weights);
+    // No channel is bent by the weights.
+    bool morphsAtRest(const MorphWeights& weights) const;
+    // A cache key over the drawing's channels that the weights name.
+    std::uint64_t morphWeightsKey(const MorphWeights& weights) const;
 };
 
 // Thumbnails as Base64 PNG text, as project and library files keep them.

@@ -18,6 +18,7 @@
 class Figure;
 class Utilities;
 struct DrawingAnchorMapping;
+struct MorphSegmentState;
 struct SegmentGeometrySnapshot;
 
 // One bone of a segment's skin; the pose of `segmentId` drives it.
@@ -63,6 +64,8 @@ struct Segment {
     double angleDegrees();
     // Refreshes the vector from `angle` and `length`; returns `dy`.
     double updateVector();
+    // Adds a morph's changes; linked colours and paints stay.
+    void applyMorphChange(const MorphSegmentState& change);
     void rotatePicture(double radians);
     // A plain rubber link of a chain: no bend, picture, clip, strokes or
     // polyfill role of its own.

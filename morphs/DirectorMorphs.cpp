@@ -1,102 +1,357 @@
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
-#include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
-#include "morphs/MorphWeights.h"
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
+
+// The channel and stop commands of the drawing being edited, morph links,
+// and the renames a clip edit carries out to its instances.
 
 namespace {
 
-// Renames a morph channel in every drawing of the scene and of its clips.
-void renameChannel(std::vector<Layer>& layers, const QString& from, const QString& to) {
+bool showsClip(const Segment& segment, int clipId) {
+    return clipId >= 0 && segment.segGroupId == clipId;
+}
+
+void renameWeight(MorphWeights& weights, const std::vector<std::pair<QString, QString>>& renames) {
+    for (const auto& [from, to] : renames) {
+        const auto weight = weights.find(from);
+        if (weight == weights.end())
+            continue;
+        const double value = *weight;
+        weights.erase(weight);
+        weights.insert(to, value);
+    }
+}
+
+// The weights of every instance of the clip in the layers: segments that
+// show it, and clip changes resolved against the last full key before them.
+void renameInstanceWeights(std::vector<Layer>& layers, int clipId,
+                           const std::vector<std::pair<QString, QString>>& renames) {
     for (Layer& layer : layers) {
-        for (auto& [key, frame] : layer.frames) {
-            for (MorphChannel& channel : frame.morphChannels) {
-                if (channel.name == from)
-                    channel.name = to;
+        const Frame* full = nullptr;
+        for (auto& [number, frame] : layer.frames) {
+            if (!frame.clipOnlyChange)
+                full = &frame;
+            for (ClipChange& change : frame.clipChanges) {
+                const Figure* figure = full ? full->findFigure(change.figureId) : nullptr;
+                if (!figure)
+                    continue;
+                const auto segment =
+                    std::find_if(figure->segments.begin(), figure->segments.end(),
+                                 [&](const Segment& s) { return s.id == change.segmentId; });
+                if (segment != figure->segments.end() && showsClip(*segment, clipId))
+                    renameWeight(change.morphWeights, renames);
             }
+            for (Figure& figure : frame.figures)
+                for (Segment& segment : figure.segments)
+                    if (showsClip(segment, clipId))
+                        renameWeight(segment.morphWeights, renames);
         }
     }
 }
 
+// Whether some drawing of the layers shows the clip at that figure and segment.
+bool segmentShows(const std::vector<Layer>& layers, int figureId, int segmentId, int clipId) {
+    for (const Layer& layer : layers)
+        for (const auto& [number, frame] : layer.frames)
+            if (const Figure* figure = frame.findFigure(figureId))
+                for (const Segment& segment : figure->segments)
+                    if (segment.id == segmentId && showsClip(segment, clipId))
+                        return true;
+    return false;
+}
+
 } // namespace
 
-bool MorphService::currentKeyHasMorphs() const {
-    if (m_director.currentLayer < 0 || m_director.currentLayer >= int(m_director.layers.size()))
+Group* MorphService::editedClip() {
+    return const_cast<Group*>(std::as_const(*this).editedClip());
+}
+
+const Group* MorphService::editedClip() const {
+    if (!editingMorphs())
+        return nullptr;
+    const int index = m_director.clips().getGroupIndex(m_director.clips().editedClipId);
+    return index < 0 ? nullptr : &m_director.groups[std::size_t(index)];
+}
+
+// ---- Queries -----------------------------------------------------------------------------------
+
+bool MorphService::morphChannelRange(const QString& name, double& min, double& max) {
+    if (const Frame* drawing = editedMorphDrawing()) {
+        if (const MorphChannel* channel = drawing->findMorph(name)) {
+            min = channel->min;
+            max = channel->max;
+            return true;
+        }
+    }
+    if (!editingMorphs())
         return false;
-    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
-    const auto key = frames.find(m_director.playback().currentKey);
-    return key != frames.end() && !key->second.morphChannels.empty();
+    for (const Layer& layer : m_director.layers) {
+        for (const auto& [number, frame] : layer.frames) {
+            if (const MorphChannel* channel = frame.findMorph(name)) {
+                min = channel->min;
+                max = channel->max;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
-void MorphService::autoArmMorphForReshape() {
-    if (morphSessionOpen)
-        return;
-    const Frame* drawing = m_director.clipChanges().morphSessionFrame();
-    if (!drawing || drawing->morphChannels.empty())
-        return;
-    const MorphChannel& channel = drawing->morphChannels.back();
-    if (std::abs(channel.max - morphChannelRest(channel)) <= 1e-4)
-        return;
-    armedMorphChannel = channel.name;
-    armedMorphValue = channel.max;
-    morphSessionOpen = true;
-    morphSessionDirty = false;
-    morphSessionKey = m_director.playback().currentKey;
-    morphSessionUndoMark = int(Undo::instance()->undoEntries().size());
-    m_director.updateProperties();
+QStringList MorphService::morphChannelNames() const {
+    QStringList names;
+    if (!editingMorphs())
+        return names;
+    for (const Layer& layer : m_director.layers)
+        for (const auto& [number, frame] : layer.frames)
+            for (const MorphChannel& channel : frame.morphChannels)
+                if (!channel.name.isEmpty() && !names.contains(channel.name))
+                    names.append(channel.name);
+    return names;
 }
 
-QString MorphService::takeLastReshapedStrokeId() {
-    return std::exchange(lastReshapedStrokeId, QString());
+QString MorphService::morphLinkChild(const QString& parent, int figureId, int segmentId) const {
+    const Group* clip = editedClip();
+    if (!clip)
+        return {};
+    for (const MorphLink& link : clip->morphLinks)
+        if (link.parent == parent && link.figureId == figureId && link.segmentId == segmentId)
+            return link.child;
+    return {};
 }
 
-void MorphService::commitMorphSession() {
-    // The reshape already stands in the key; closing the session keeps it.
-    discardMorphSession();
-}
+// ---- Channels ----------------------------------------------------------------------------------
 
-void MorphService::discardMorphSession() {
-    morphSessionOpen = false;
-    morphSessionDirty = false;
-    morphSessionKey = -1;
-    armedMorphChannel.clear();
-    armedMorphValue = 0.0;
-}
-
-void MorphService::refreshMorphSession() {
-    if (!morphSessionOpen)
-        return;
-    morphSessionDirty = false;
-    m_director.updateProperties();
-}
-
-void MorphService::applyMorphRename(const QString& oldName, const QString& newName) {
-    renameChannel(m_director.layers, oldName, newName);
-    for (Group& group : m_director.groups)
-        renameChannel(group.clipLayers, oldName, newName);
-    morphRenames.emplace_back(oldName, newName);
+void MorphService::afterChannelEdit() {
     m_director.clearGroupCache();
+    m_director.markModified();
+}
+
+bool MorphService::addMorphChannel(const QString& name, double min, double max) {
+    MorphChannel channel;
+    channel.name = name.trimmed();
+    Frame* drawing = editedMorphDrawing();
+    if (channel.name.isEmpty() || !drawing || drawing->findMorph(channel.name))
+        return false;
+    // Channels of one name share their range over the clip's drawings.
+    channel.min = min;
+    channel.max = max;
+    morphChannelRange(channel.name, channel.min, channel.max);
+    if (!(channel.max > channel.min))
+        channel.max = channel.min + 1.0;
+    const int key = m_director.playback().currentKey;
+    Undo::instance()->beginFrameEdit(*drawing, key, clampedLayerIndex());
+    drawing->morphChannels.push_back(channel);
+    Undo::instance()->commitFrameEdit(*drawing);
+    afterChannelEdit();
+    // The next reshape becomes the new channel's first stop.
+    if (allMorphSlidersAtRest())
+        setMorphSliderValue(channel.name, channel.max);
+    else
+        m_director.updateProperties();
+    return true;
+}
+
+void MorphService::renameEverywhere(const QString& from, const QString& to) {
+    for (Layer& layer : m_director.layers)
+        for (auto& [number, frame] : layer.frames)
+            if (MorphChannel* channel = frame.findMorph(from))
+                channel->name = to;
+    if (MorphChannel* base = morphBaseDrawing.findMorph(from))
+        base->name = to;
+    if (morphSliderValues.contains(from)) {
+        morphSliderValues.insert(to, morphSliderValues.take(from));
+    }
+    if (armedMorphChannel == from)
+        armedMorphChannel = to;
+    m_director.clearGroupCache();
+}
+
+bool MorphService::renameMorphChannel(const QString& oldName, const QString& newName) {
+    const QString name = newName.trimmed();
+    if (name.isEmpty() || name == oldName || !editingMorphs())
+        return false;
+    bool renamed = false;
+    for (const Layer& layer : m_director.layers) {
+        for (const auto& [number, frame] : layer.frames) {
+            const bool hasOld = frame.findMorph(oldName) != nullptr;
+            if (hasOld && frame.findMorph(name))
+                return false;
+            renamed = renamed || hasOld;
+        }
+    }
+    if (!renamed)
+        return false;
+    renameEverywhere(oldName, name);
+    pendingMorphRenames.emplace_back(oldName, name);
+    Undo::instance()->addMorphRename(oldName, name);
+    m_director.markModified();
+    m_director.updateProperties();
+    return true;
+}
+
+void MorphService::redoMorphRename(const QString& oldName, const QString& newName) {
+    renameEverywhere(oldName, newName);
+    pendingMorphRenames.emplace_back(oldName, newName);
     m_director.updateProperties();
 }
 
-void MorphService::revertMorphRename(const QString& oldName, const QString& newName) {
-    renameChannel(m_director.layers, newName, oldName);
-    for (Group& group : m_director.groups)
-        renameChannel(group.clipLayers, newName, oldName);
-    if (!morphRenames.empty())
-        morphRenames.pop_back();
-    m_director.clearGroupCache();
+void MorphService::undoMorphRename(const QString& oldName, const QString& newName) {
+    renameEverywhere(newName, oldName);
+    if (!pendingMorphRenames.empty())
+        pendingMorphRenames.pop_back();
     m_director.updateProperties();
 }
 
 void MorphService::applyPendingMorphRenames() {
-    // The drawings of a clip edit were renamed as the renames happened; the
-    // scene waiting outside the edit follows them here.
-    for (const auto& [oldName, newName] : morphRenames)
-        renameChannel(m_director.clips().clipEditSceneLayers, oldName, newName);
+    const int clipId = m_director.clips().editedClipId;
+    if (pendingMorphRenames.empty() || clipId < 0)
+        return;
+    ClipService& clips = m_director.clips();
+    // Instances wait in the scene, in the clips that hold this one and in
+    // the outer clips of a nested edit.
+    renameInstanceWeights(clips.clipEditSceneLayers, clipId, pendingMorphRenames);
+    for (GroupEditContext& context : clips.clipEditStack)
+        renameInstanceWeights(context.layers, clipId, pendingMorphRenames);
+    for (Group& group : m_director.groups) {
+        if (group.id != clipId)
+            renameInstanceWeights(group.clipLayers, clipId, pendingMorphRenames);
+        for (MorphLink& link : group.morphLinks) {
+            for (const auto& [from, to] : pendingMorphRenames) {
+                if (group.id == clipId && link.parent == from)
+                    link.parent = to;
+                if (group.id != clipId && link.child == from &&
+                    segmentShows(group.clipLayers, link.figureId, link.segmentId, clipId))
+                    link.child = to;
+            }
+        }
+    }
+    m_director.clearGroupCache();
+}
+
+bool MorphService::deleteMorphChannel(const QString& name) {
+    if (morphSessionOpen && morphSliderValues.contains(name))
+        commitMorphSession();
+    Frame* drawing = editedMorphDrawing();
+    if (!drawing || !drawing->findMorph(name))
+        return false;
+    Undo::instance()->beginFrameEdit(*drawing, m_director.playback().currentKey,
+                                     clampedLayerIndex());
+    auto& channels = drawing->morphChannels;
+    channels.erase(std::find_if(channels.begin(), channels.end(),
+                                [&](const MorphChannel& c) { return c.name == name; }));
+    Undo::instance()->commitFrameEdit(*drawing);
+    afterChannelEdit();
+    m_director.updateProperties();
+    return true;
+}
+
+// ---- Stops -------------------------------------------------------------------------------------
+
+bool MorphService::moveMorphStop(const QString& name, int stopIndex, double position,
+                                 bool deferred) {
+    if (!editedMorphDrawing())
+        return false;
+    recordMorphStop();
+    Frame* drawing = editedMorphDrawing();
+    MorphChannel* channel = drawing ? drawing->findMorph(name) : nullptr;
+    if (!channel || stopIndex < 0 || stopIndex >= int(channel->stops.size()))
+        return false;
+    const double at = std::clamp(position, channel->min, std::max(channel->min, channel->max));
+    MorphStop& stop = channel->stops[std::size_t(stopIndex)];
+    if (std::abs(at - channel->rest()) < MorphStopTolerance ||
+        std::abs(at - stop.pos) < MorphEpsilon)
+        return false;
+    stop.pos = at;
+    std::stable_sort(channel->stops.begin(), channel->stops.end(),
+                     [](const MorphStop& a, const MorphStop& b) { return a.pos < b.pos; });
+    // The drawing keeps showing the moved stop.
+    if (armedMorphChannel == name) {
+        armedMorphValue = at;
+        morphSliderValues[name] = at;
+    }
+    m_director.clearGroupCache();
+    syncMorphSession();
+    if (!deferred)
+        finishMorphStopMove();
+    return true;
+}
+
+void MorphService::finishMorphStopMove() {
+    m_director.updateThumbnail(m_director.playback().currentKey);
+    m_director.markModified();
+    m_director.updateProperties();
+}
+
+bool MorphService::removeMorphStop(const QString& name, int stopIndex) {
+    const Frame* drawing = editedMorphDrawing();
+    const MorphChannel* channel = drawing ? drawing->findMorph(name) : nullptr;
+    if (!channel || stopIndex < 0 || stopIndex >= int(channel->stops.size()))
+        return false;
+    return removeMorphStopAt(name, channel->stops[std::size_t(stopIndex)].pos);
+}
+
+bool MorphService::removeMorphStopAt(const QString& name, double position) {
+    const bool wasOpen = morphSessionOpen;
+    const MorphWeights sliders = morphSliderValues;
+    const QString armed = armedMorphChannel;
+    commitMorphSession();
+    Frame* drawing = editedMorphDrawing();
+    MorphChannel* channel = drawing ? drawing->findMorph(name) : nullptr;
+    if (!channel)
+        return false;
+    Undo::instance()->beginFrameEdit(*drawing, m_director.playback().currentKey,
+                                     clampedLayerIndex());
+    channel->removeStopAt(position);
+    Undo::instance()->commitFrameEdit(*drawing);
+    afterChannelEdit();
+    if (wasOpen) {
+        // The user keeps seeing the same blend.
+        morphSliderValues = sliders;
+        armedMorphChannel = armed;
+        armedMorphValue = sliders.value(armed, 0.0);
+        syncMorphSession();
+    }
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    return true;
+}
+
+// ---- Links -------------------------------------------------------------------------------------
+
+void MorphService::setMorphLink(const QString& parent, int figureId, int segmentId,
+                                const QString& child) {
+    Group* clip = editedClip();
+    if (!clip || parent.isEmpty() || child.isEmpty() || figureId < 0 || segmentId < 0)
+        return;
+    const auto link =
+        std::find_if(clip->morphLinks.begin(), clip->morphLinks.end(), [&](const MorphLink& l) {
+            return l.parent == parent && l.figureId == figureId && l.segmentId == segmentId;
+        });
+    if (link != clip->morphLinks.end()) {
+        if (link->child == child)
+            return;
+        link->child = child;
+    } else {
+        clip->morphLinks.push_back({parent, figureId, segmentId, child});
+    }
+    afterChannelEdit();
+    m_director.updateViewer(false);
+}
+
+void MorphService::clearMorphLink(const QString& parent, int figureId, int segmentId) {
+    Group* clip = editedClip();
+    if (!clip || parent.isEmpty() || figureId < 0 || segmentId < 0)
+        return;
+    const auto removed = std::erase_if(clip->morphLinks, [&](const MorphLink& l) {
+        return l.parent == parent && l.figureId == figureId && l.segmentId == segmentId;
+    });
+    if (removed == 0)
+        return;
+    afterChannelEdit();
+    m_director.updateViewer(false);
 }

@@ -2,6 +2,6 @@
 
 class Hub;
 
-// A morph made from the frames a clip or image segment steps through; says
-// that it is not available yet.
+// Turns the frames of the clip, or the images of the image group, that the
+// selected segment shows into a channel whose stops step through them.
 void morphFromFrames(Hub& director);

@@ -1,8 +1,406 @@
 #include "morphs/MorphService.h"
 
+#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/Undo.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "model/MorphCapture.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+// The session keeps the rest shape aside while the drawing shows the blend
+// of the sliders, so that every tool works on the blended shape; a reshape
+// becomes a stop of the armed channel, and the rest shape comes back when
+// the sliders rest or the session is committed.
+
+namespace {
+
+bool offRest(double value) {
+    return std::abs(value) > MorphStopTolerance;
+}
+
+QString shortNumber(double value) {
+    return QString::number(value, 'g', 3);
+}
+
+// The drawing takes the other's content and keeps its own channels.
+void restoreContent(Frame& drawing, const Frame& content) {
+    std::vector<MorphChannel> channels = std::move(drawing.morphChannels);
+    drawing = content;
+    drawing.morphChannels = std::move(channels);
+}
+
+#define MORPH_LOG                                                                                  \
+    if (!morphDebugEnabled()) {                                                                    \
+    } else                                                                                         \
+        qDebug().noquote().nospace() << "[morph] "
+
+} // namespace
+
+bool morphDebugEnabled() {
+    static const bool enabled = qEnvironmentVariableIsSet("ZELK_MORPH_DEBUG");
+    return enabled;
+}
+
+QString describeMorphChannels(const Frame& frame) {
+    if (frame.morphChannels.empty())
+        return QStringLiteral("no channels");
+    QStringList items;
+    for (const MorphChannel& channel : frame.morphChannels) {
+        QStringList stops;
+        for (const MorphStop& stop : channel.stops)
+            stops.append(shortNumber(stop.pos));
+        items.append(QStringLiteral("%1[%2]").arg(
+            channel.name, stops.isEmpty() ? QStringLiteral("-") : stops.join(QLatin1Char(' '))));
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString describeMorphWeights(const MorphWeights& weights) {
+    if (weights.isEmpty())
+        return QStringLiteral("none");
+    QStringList items;
+    for (auto it = weights.cbegin(); it != weights.cend(); ++it)
+        items.append(QStringLiteral("%1=%2").arg(it.key(), shortNumber(it.value())));
+    return items.join(QStringLiteral(", "));
+}
 
 MorphService::MorphService(Hub& director)
     : DirectorService(director) {}
 
 MorphService::~MorphService() = default;
+
+// ---- The edited drawing ------------------------------------------------------------------------
+
+int MorphService::clampedLayerIndex() const {
+    if (m_director.layers.empty())
+        return 0;
+    return std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
+}
+
+bool MorphService::editingMorphs() const {
+    return m_director.clips().clipEditActive ||
+           (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart >= 0);
+}
+
+Frame* MorphService::editedMorphDrawing() {
+    if (!editingMorphs() || m_director.layers.empty())
+        return nullptr;
+    auto& frames = m_director.layers[std::size_t(clampedLayerIndex())].frames;
+    const auto key = frames.find(m_director.playback().currentKey);
+    return key == frames.end() ? nullptr : &key->second;
+}
+
+bool MorphService::hasMorphChannels() {
+    const Frame* drawing = editedMorphDrawing();
+    return drawing && !drawing->morphChannels.empty();
+}
+
+bool MorphService::currentKeyHasMorphs() const {
+    if (m_director.currentLayer < 0 || m_director.currentLayer >= int(m_director.layers.size()))
+        return false;
+    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
+    const auto key = frames.find(m_director.playback().currentKey);
+    return key != frames.end() && !key->second.morphChannels.empty();
+}
+
+std::vector<Layer> MorphService::layersAtRest() const {
+    std::vector<Layer> layers = m_director.layers;
+    if (morphSessionOpen && !layers.empty()) {
+        auto& frames = layers[std::size_t(clampedLayerIndex())].frames;
+        if (const auto drawing = frames.find(morphSessionKey); drawing != frames.end())
+            restoreContent(drawing->second, morphBaseDrawing);
+    }
+    return layers;
+}
+
+// ---- Sliders -----------------------------------------------------------------------------------
+
+void MorphService::armFirstOffRest() {
+    armedMorphChannel.clear();
+    armedMorphValue = 0.0;
+    for (auto it = morphSliderValues.cbegin(); it != morphSliderValues.cend(); ++it) {
+        if (offRest(it.value())) {
+            armedMorphChannel = it.key();
+            armedMorphValue = it.value();
+            return;
+        }
+    }
+}
+
+void MorphService::setMorphSliderValue(const QString& name, double value) {
+    if (name.isEmpty() || !editingMorphs())
+        return;
+    const auto held = morphSliderValues.constFind(name);
+    if (held != morphSliderValues.constEnd() && std::abs(*held - value) <= MorphEpsilon &&
+        armedMorphChannel == name)
+        return;
+    // A pending reshape belongs to the value it was made at.
+    recordMorphStop();
+    morphSliderValues[name] = value;
+    if (offRest(value)) {
+        armedMorphChannel = name;
+        armedMorphValue = value;
+    } else {
+        armFirstOffRest();
+    }
+    syncMorphSession();
+    m_director.updateProperties();
+}
+
+void MorphService::soloMorphChannel(const QString& name) {
+    if (name.isEmpty() || !editingMorphs())
+        return;
+    recordMorphStop();
+    const double value = morphSliderValues.value(name, 0.0);
+    morphSliderValues.clear();
+    morphSliderValues.insert(name, value);
+    armedMorphChannel = offRest(value) ? name : QString();
+    armedMorphValue = offRest(value) ? value : 0.0;
+    syncMorphSession();
+    m_director.updateProperties();
+}
+
+void MorphService::resetMorphSliders() {
+    if (morphSliderValues.isEmpty() && !morphSessionOpen)
+        return;
+    recordMorphStop();
+    morphSliderValues.clear();
+    armedMorphChannel.clear();
+    armedMorphValue = 0.0;
+    syncMorphSession();
+    m_director.updateProperties();
+}
+
+void MorphService::autoArmMorphChannel() {
+    if (morphSessionOpen || !editingMorphs())
+        return;
+    const Frame* drawing = editedMorphDrawing();
+    if (!drawing || drawing->morphChannels.empty())
+        return;
+    const MorphChannel& channel = drawing->morphChannels.back();
+    // Edits at rest belong to the drawing itself.
+    if (std::abs(channel.max - channel.rest()) <= MorphStopTolerance)
+        return;
+    MORPH_LOG << "auto-arm " << channel.name << " at " << shortNumber(channel.max)
+              << " so a reshape can create a stop";
+    const QString name = channel.name;
+    setMorphSliderValue(name, channel.max);
+}
+
+bool MorphService::allMorphSlidersAtRest() const {
+    return std::none_of(morphSliderValues.cbegin(), morphSliderValues.cend(), offRest);
+}
+
+int MorphService::countMorphSlidersOffRest() const {
+    return int(std::count_if(morphSliderValues.cbegin(), morphSliderValues.cend(), offRest));
+}
+
+QString MorphService::takeLastReplacedStrokeId() {
+    return std::exchange(lastReplacedStrokeId, QString());
+}
+
+// ---- Session -----------------------------------------------------------------------------------
+
+Frame MorphService::blendedMorphFrame(const MorphWeights& weights) {
+    Frame blended = morphBaseDrawing;
+    if (m_director.playback().currentKey == morphSessionKey) {
+        if (const Frame* drawing = editedMorphDrawing())
+            blended.morphChannels = drawing->morphChannels;
+    }
+    if (!weights.isEmpty())
+        blended.applyMorphBlend(weights);
+    if (m_director.utilities)
+        m_director.utilities->updateAttachmentsInFrame(blended, false, false);
+    return blended;
+}
+
+Frame MorphService::morphBlendWithoutArmed() {
+    MorphWeights others = morphSliderValues;
+    others.remove(armedMorphChannel);
+    return blendedMorphFrame(others);
+}
+
+void MorphService::syncMorphSession() {
+    Frame* drawing = editedMorphDrawing();
+    if (!drawing)
+        return;
+    const bool atRest = allMorphSlidersAtRest();
+    if (!morphSessionOpen && atRest)
+        return;
+    if (!morphSessionOpen) {
+        morphBaseDrawing = *drawing;
+        morphSessionKey = m_director.playback().currentKey;
+        morphSessionOpen = true;
+        morphSessionUndoDepth = int(Undo::instance()->undoEntries().size());
+        MORPH_LOG << "session open on drawing " << morphSessionKey
+                  << " | channels: " << describeMorphChannels(*drawing);
+    }
+    if (atRest) {
+        restoreContent(*drawing, morphBaseDrawing);
+        morphSessionOpen = false;
+        morphSessionKey = -1;
+        morphBaseDrawing = Frame();
+    } else {
+        restoreContent(*drawing, blendedMorphFrame(morphSliderValues));
+    }
+    morphSessionEdited = false;
+    MORPH_LOG << (atRest ? "session close" : "materialize")
+              << " | weights: " << describeMorphWeights(morphSliderValues)
+              << " | channels: " << describeMorphChannels(*drawing) << " | armed: "
+              << (armedMorphChannel.isEmpty() ? QStringLiteral("none") : armedMorphChannel);
+    if (!atRest && drawing->morphsAtRest(morphSliderValues)) {
+        MORPH_LOG << "  WARNING: sliders are off rest but the blend resolved to nothing — no "
+                     "channel on this drawing matches a slider, or the matched channels have no "
+                     "stops";
+    }
+    refreshMorphFigures(*drawing);
+    m_director.clearGroupCache();
+    m_director.frames().invalidateCaches();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+}
+
+void MorphService::closeMorphSession() {
+    if (!morphSessionOpen) {
+        morphSliderValues.clear();
+        armedMorphChannel.clear();
+        armedMorphValue = 0.0;
+        return;
+    }
+    const int key = morphSessionKey;
+    morphSessionOpen = false;
+    armedMorphChannel.clear();
+    armedMorphValue = 0.0;
+    morphSessionKey = -1;
+    morphSliderValues.clear();
+    if (!m_director.layers.empty()) {
+        auto& frames = m_director.layers[std::size_t(clampedLayerIndex())].frames;
+        if (const auto drawing = frames.find(key); drawing != frames.end()) {
+            restoreContent(drawing->second, morphBaseDrawing);
+            if (m_director.utilities)
+                m_director.utilities->updateAttachmentsInFrame(drawing->second, false, false);
+            refreshMorphFigures(drawing->second);
+        }
+    }
+    morphBaseDrawing = Frame();
+    m_director.clearGroupCache();
+    m_director.frames().invalidateCaches();
+    if (m_director.viewer)
+        m_director.viewer->invalidateOnionSkins();
+    m_director.updateViewer(false);
+    m_director.updateProperties();
+}
+
+void MorphService::commitMorphSession() {
+    if (!morphSessionOpen)
+        return;
+    recordMorphStop();
+    closeMorphSession();
+}
+
+void MorphService::cancelMorphSession() {
+    if (morphSessionOpen)
+        closeMorphSession();
+}
+
+void MorphService::resyncMorphSession() {
+    if (!morphSessionOpen)
+        return;
+    morphSessionEdited = false;
+    syncMorphSession();
+    m_director.updateProperties();
+}
+
+void MorphService::recordMorphEdit() {
+    if (morphSessionOpen && recordMorphStop()) {
+        syncMorphSession();
+        m_director.updateProperties();
+    }
+}
+
+bool MorphService::recordMorphStop() {
+    if (!morphSessionOpen)
+        return false;
+    const auto refuse = [](const char* reason) {
+        MORPH_LOG << "not recording: " << reason;
+        return false;
+    };
+    if (armedMorphChannel.isEmpty())
+        return refuse("no armed channel (every slider is at rest?)");
+    if (!morphSessionEdited)
+        return false;
+    Frame* drawing = editedMorphDrawing();
+    if (!drawing)
+        return refuse("no live drawing");
+    if (m_director.playback().currentKey != morphSessionKey)
+        return refuse("playhead left the drawing the session opened on");
+    alignLiveSpansWithBase();
+    if (captureMorphChanges(blendedMorphFrame(morphSliderValues), *drawing).isEmpty()) {
+        morphSessionEdited = false;
+        return refuse("drawing matches the blend, nothing was reshaped");
+    }
+    MorphChannel* channel = drawing->findMorph(armedMorphChannel);
+    if (!channel)
+        return refuse("armed channel is not on this drawing");
+    const double at =
+        std::clamp(armedMorphValue, channel->min, std::max(channel->min, channel->max));
+    if (std::abs(at - channel->rest()) < MorphStopTolerance)
+        return refuse("slider is at rest; edits there belong to the base drawing");
+    const MorphChangeSet changes = captureMorphChanges(morphBlendWithoutArmed(), *drawing);
+
+    Undo& undo = *Undo::instance();
+    const bool pending = undo.isPending();
+    Frame before = morphBaseDrawing;
+    before.morphChannels = drawing->morphChannels;
+    if (!changes.isEmpty())
+        channel->stopAt(at).changes = changes;
+    else
+        channel->removeStopAt(at);
+    if (!pending) {
+        Frame after = morphBaseDrawing;
+        after.morphChannels = drawing->morphChannels;
+        const int layer = clampedLayerIndex();
+        // The reshape just made on the live drawing is that entry: it is
+        // recorded against the rest shape, so that undo never shows a blend.
+        if (undo.topFrameEdit(morphSessionKey, layer) &&
+            !captureMorphChanges(morphBaseDrawing, undo.undoEntries().back().frameBefore)
+                 .isEmpty()) {
+            undo.replaceTopFrameEdit(std::move(before), std::move(after));
+        } else {
+            undo.beginFrameEdit(std::move(before), morphSessionKey, layer);
+            undo.commitFrameEdit(std::move(after));
+        }
+    }
+    MORPH_LOG << "recorded " << armedMorphChannel << " at " << shortNumber(at) << " "
+              << (changes.isEmpty() ? "(empty -> stop dropped)" : "")
+              << " | channels now: " << describeMorphChannels(*drawing);
+    m_director.clearGroupCache();
+    m_director.updateThumbnail(m_director.playback().currentKey);
+    m_director.markModified();
+    return true;
+}
+
+void MorphService::refreshMorphFigures(Frame& frame) {
+    FrameService& frames = m_director.frames();
+    for (Figure& figure : frame.figures) {
+        frames.invalidateCachedShapes(0, figure.id);
+        frames.invalidateCachedPixmaps(0, figure.id);
+        frames.invalidateMeshCache(0, figure.id);
+        figure.cachedOutlineValid = false;
+        figure.fillUnionPathStale = true;
+        if (m_director.viewer) {
+            m_director.viewer->invalidateInkMeshes(figure.id);
+            m_director.viewer->invalidateFillMesh(figure.id);
+        }
+        m_director.buildFigure(frame, 0, figure.id);
+    }
+}

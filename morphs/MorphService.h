@@ -1,8 +1,15 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "model/Frame.h"
+#include "model/Layer.h"
+#include "morphs/MorphSpans.h"
 
-// Morph sessions and renames.
+class Group;
+
+// Morph channels of the drawing being edited: the session that shows their
+// blend and records reshapes as stops, the channel and stop commands, morph
+// links, and the renames a clip edit carries out to its instances.
 class MorphService : public DirectorService {
     Q_OBJECT
 
@@ -10,31 +17,110 @@ public:
     explicit MorphService(Hub& director);
     ~MorphService() override;
 
+    // ---- The edited drawing --------------------------------------------------------------------
+
+    // The key of the current layer at the current key, while a clip or a
+    // character part is edited; null otherwise.
+    Frame* editedMorphDrawing();
+    bool editingMorphs() const;
+    bool hasMorphChannels();
     bool currentKeyHasMorphs() const;
-    // Before a stroke is reshaped: when no session is open and the drawing
-    // of the clip or character part being edited has channels, its last
-    // channel is armed at its maximum and a session opens, so that the
-    // reshape can become that channel's stop. A channel whose maximum is its
-    // rest value arms nothing: edits at rest belong to the drawing itself.
-    void autoArmMorphForReshape();
-    // The stroke the last one-for-one replacement kept; reading clears it.
-    QString takeLastReshapedStrokeId();
+    // The current layers with an open session's drawing at its rest shape.
+    std::vector<Layer> layersAtRest() const;
+
+    // ---- Session -------------------------------------------------------------------------------
+
+    void setMorphSliderValue(const QString& name, double value);
+    void soloMorphChannel(const QString& name);
+    void resetMorphSliders();
+    // Before a stroke is reshaped: arms the drawing's last channel at its
+    // maximum so that the reshape becomes its stop.
+    void autoArmMorphChannel();
+    // Opens, blends into the drawing or closes the session to match the sliders.
+    void syncMorphSession();
+    // Turns the live drawing's difference from the blend into a stop.
+    bool recordMorphStop();
+    // After every canvas edit of a drawing.
+    void recordMorphEdit();
     void commitMorphSession();
-    // Closes an open morph session without recording it.
-    void discardMorphSession();
-    void refreshMorphSession();
-    void applyMorphRename(const QString& oldName, const QString& newName);
-    void revertMorphRename(const QString& oldName, const QString& newName);
+    // Closes an open session without recording it.
+    void cancelMorphSession();
+    void closeMorphSession();
+    // After undo and redo.
+    void resyncMorphSession();
+    Frame blendedMorphFrame(const MorphWeights& weights);
+    Frame morphBlendWithoutArmed();
+    bool allMorphSlidersAtRest() const;
+    int countMorphSlidersOffRest() const;
+    void refreshMorphFigures(Frame& frame);
+    // The stroke the last one-for-one replacement kept; reading clears it.
+    QString takeLastReplacedStrokeId();
+
+    // ---- Live span alignment -------------------------------------------------------------------
+
+    // The anchor-insert hook: mirrors an anchor inserted into a live stroke
+    // into the rest drawing and every stop; may move t.
+    bool propagateMorphSpanSplit(int figureId, int segmentId, int strokeIndex, int holeIndex,
+                                 int spanIndex, double& t);
+    void alignLiveSpansWithBase();
+    bool alignMorphSpans(int figureId, int segmentId, int holeIndex, DrawingStroke& baseStroke,
+                         std::vector<ThickCubic>& liveChain, bool closed,
+                         std::vector<MorphChannel>& channels, bool force);
+    // Installed while a clip is edited, cleared when it ends.
+    void installStrokeHooks();
+    void clearStrokeHooks();
+
+    // ---- Channel commands ----------------------------------------------------------------------
+
+    bool morphChannelRange(const QString& name, double& min, double& max);
+    QStringList morphChannelNames() const;
+    QString morphLinkChild(const QString& parent, int figureId, int segmentId) const;
+    bool addMorphChannel(const QString& name, double min, double max);
+    bool renameMorphChannel(const QString& oldName, const QString& newName);
+    bool deleteMorphChannel(const QString& name);
+    bool moveMorphStop(const QString& name, int stopIndex, double position, bool deferred);
+    void finishMorphStopMove();
+    bool removeMorphStop(const QString& name, int stopIndex);
+    bool removeMorphStopAt(const QString& name, double position);
+    void setMorphLink(const QString& parent, int figureId, int segmentId, const QString& child);
+    void clearMorphLink(const QString& parent, int figureId, int segmentId);
+    // Renames run by the undo history.
+    void redoMorphRename(const QString& oldName, const QString& newName);
+    void undoMorphRename(const QString& oldName, const QString& newName);
+    // Carries the renames of a clip edit out to the clip's instances and links.
     void applyPendingMorphRenames();
 
-    // Morph sessions; the undo stack size noted when a session opened.
+    // ---- State ---------------------------------------------------------------------------------
+
     bool morphSessionOpen = false;
-    bool morphSessionDirty = false;
-    int morphSessionKey = -1;
-    int morphSessionUndoMark = 0;
-    // The channel a reshape records into, and the value it records at.
+    // The undo stack's size when the session opened.
+    int morphSessionUndoDepth = 0;
+    // The live drawing was edited since the last synchronisation.
+    bool morphSessionEdited = false;
+    // The channel a reshape records into, and its slider value.
     QString armedMorphChannel;
     double armedMorphValue = 0.0;
-    QString lastReshapedStrokeId;
-    std::vector<std::pair<QString, QString>> morphRenames;
+    int morphSessionKey = -1;
+    // The rest shape, kept aside while the drawing shows the blend.
+    Frame morphBaseDrawing;
+    MorphWeights morphSliderValues;
+    QString lastReplacedStrokeId;
+    std::vector<std::pair<QString, QString>> pendingMorphRenames;
+
+signals:
+    // The panels' refresh: the morphs panel listens.
+    void refreshDue();
+
+private:
+    int clampedLayerIndex() const;
+    void armFirstOffRest();
+    void renameEverywhere(const QString& from, const QString& to);
+    void afterChannelEdit();
+    Group* editedClip();
+    const Group* editedClip() const;
 };
+
+// Whether "[morph]" lines are written: the environment names ZELK_MORPH_DEBUG.
+bool morphDebugEnabled();
+QString describeMorphChannels(const Frame& frame);
+QString describeMorphWeights(const MorphWeights& weights);

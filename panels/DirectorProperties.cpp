@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/LayerFxState.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -12,13 +13,13 @@
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/SceneState.h"
-#include "core/LayerFxState.h"
-#include "core/frames/LayerService.h"
 #include "fx/FxClipResolve.h"
 #include "fx/FxService.h"
+#include "morphs/MorphService.h"
 #include "panels/ColorDragRecorder.h"
 #include "panels/IconicTabBar.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -842,6 +843,7 @@ void Hub::updateProperties() {
     if (KeyframeCaddyPanel* picker = clips().framePicker;
         picker && (!stopMotion || picker->isVisible()))
         picker->refresh();
+    emit morphs().refreshDue();
     if (!stopMotion && properties) {
         if (playback().propertiesHeld) {
             playback().propertiesOwed = true;

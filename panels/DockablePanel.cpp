@@ -1,5 +1,7 @@
 #include "panels/DockablePanel.h"
 
+#include "morphs/MorphPanelIcons.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,8 +41,7 @@ void DockablePanel::setDocked(bool docked) {
     setProperty("docked", docked);
     style()->unpolish(this);
     style()->polish(this);
-    m_dockButton->setIcon(style()->standardIcon(docked ? QStyle::SP_TitleBarNormalButton
-                                                       : QStyle::SP_TitleBarMaxButton));
+    m_dockButton->setIcon(makeFloatDockIcon(docked));
     m_dockButton->setToolTip(docked ? tr("Float this panel") : tr("Dock this panel"));
 }
 

@@ -1,5 +1,7 @@
 #include "panels/KeyframeCaddyPanel.h"
 
+#include "morphs/MorphPanelIcons.h"
+
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
@@ -45,7 +47,7 @@ KeyframeCaddyPanel::KeyframeCaddyPanel(QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     setMinimumWidth(88);
     m_regenerateButton = new QToolButton(this);
-    m_regenerateButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_regenerateButton->setIcon(makeRefreshIcon());
     m_regenerateButton->setToolTip(tr("Regenerate thumbnails (use if the clip's frames changed)"));
     addTitleButton(m_regenerateButton);
     connect(m_regenerateButton, &QToolButton::clicked, this, [this] { rebuild(); });

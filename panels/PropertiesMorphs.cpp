@@ -47,7 +47,7 @@ void channelStops(const Group& clip, const QString& name, std::vector<double>& s
     std::vector<double> positions;
     for (const Layer& layer : clip.clipLayers) {
         for (const auto& [number, frame] : layer.frames) {
-            const MorphChannel* channel = findMorph(frame, name);
+            const MorphChannel* channel = frame.findMorph(name);
             if (!channel)
                 continue;
             for (const MorphStop& stop : channel->stops)
@@ -96,8 +96,8 @@ void Properties::updateMorphSection() {
             rowLayout->setSpacing(0);
             row.label = new QLabel(name, row.row);
             row.bar = new MorphStopBar(row.row);
-            row.bar->setSliderShown(false);
-            row.bar->setInlineStyle(true);
+            row.bar->setShowStops(false);
+            row.bar->setAccent(true);
             connect(row.bar, &MorphStopBar::valueChanged, this,
                     [this, name](double value, bool dragging) {
                         onMorphWeightChanged(name, value, dragging);

@@ -11,6 +11,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "io/AtomicFile.h"
+#include "morphs/MorphService.h"
 #include "particles/ParticleSprites.h"
 #include "physics/PhysicsService.h"
 #include "project/Backups.h"
@@ -185,6 +186,11 @@ bool ProjectFileService::editingInside() const {
 
 void ProjectFileService::startSave(const QString& path, bool preview, bool userSave) {
     finishSaves();
+    // The file gets the rest shape with every recorded stop, never a blend.
+    if (userSave)
+        m_director.morphs().commitMorphSession();
+    if (m_director.clips().clipEditActive)
+        m_director.morphs().applyPendingMorphRenames();
     const bool reelDue = preview && !editingInside();
     auto snapshot = std::make_shared<SaveSnapshot>();
     // The reel's pictures come after the snapshot, a few at a time.
@@ -272,7 +278,8 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
             takeEditedLayers(clips, context.outerClipId, context.layers);
     const bool editMode = editingInside();
     if (m_director.clips().clipEditActive)
-        takeEditedLayers(clips, m_director.clips().editedClipId, m_director.layers);
+        takeEditedLayers(clips, m_director.clips().editedClipId,
+                         m_director.morphs().layersAtRest());
 
     snapshot.layers = sourceLayers;
     snapshot.scene.frameRate = m_director.validFrameRate(m_director.fps);

@@ -91,8 +91,8 @@ bool splitChainPiece(Figure& figure, const DrawingStrokeEditTarget& target, Thic
     if (piece < 0 || std::size_t(piece) >= chain.size())
         return false;
     if (strokeEditGuardActive() &&
-        !guardedAnchorInsertAllowed(figure.id, target.segmentId, target.strokeIndex,
-                                    target.contourIndex, piece, t))
+        !callAnchorInsertHook(figure.id, target.segmentId, target.strokeIndex, target.contourIndex,
+                              piece, t))
         return false;
     return insertAnchorAt(chain, piece, t);
 }

@@ -100,8 +100,7 @@ ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& s
     signature.figureScale = figureScale;
     signature.clipFrame = segment.segGroupFrame;
     signature.drawnFrame = drawnFrame + drawnFrameOffset;
-    // Clips carry no morph weights yet.
-    signature.morphHash = 0;
+    signature.morphHash = std::int64_t(morphWeightsHash(segment.morphWeights));
     signature.bendy = segment.bendy;
     signature.flippedH = segment.flippedH;
     signature.flippedV = segment.flippedV;

@@ -175,8 +175,6 @@ public:
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;
-    // A morph session notes that its key changed.
-    void recordMorphEdit();
     // Image files as image figures at the point, one undo step.
     void addImageFiles(QList<QString> paths, QPointF location, bool separate);
     // The part of the nearest drawing stroke within the radius of the point

@@ -112,11 +112,6 @@ std::pair<double, double> CanvasInputService::strokeTargetScale() const {
     return {std::max(figure->scale, 0.0), 0.0};
 }
 
-void CanvasInputService::recordMorphEdit() {
-    if (m_director.morphs().morphSessionOpen)
-        m_director.morphs().morphSessionDirty = true;
-}
-
 // ---- Erase and sculpt gestures ------------------------------------------------------------
 
 // Opens the stroke's undo entry; the erase and sculpt steps act only while it is open.
@@ -599,7 +594,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     if (!target.isComplete() || strokes.empty())
         return false;
     // A drawing with morphs may take the reshape as a stop of its last channel.
-    m_director.morphs().autoArmMorphForReshape();
+    m_director.morphs().autoArmMorphChannel();
     const int current = m_director.playback().currentKey;
     Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
     Figure* figure = key ? key->findFigure(target.figureId) : nullptr;
@@ -625,7 +620,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     // its place, and the segment's other strokes stay.
     strokes.front().strokeId = target.strokeId;
     if (strokes.size() == 1)
-        m_director.morphs().lastReshapedStrokeId = target.strokeId;
+        m_director.morphs().lastReplacedStrokeId = target.strokeId;
     for (DrawingStroke& stroke : strokes)
         stroke.ensureStrokeId();
     const auto at = list.erase(place);

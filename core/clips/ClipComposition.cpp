@@ -6,7 +6,6 @@
 #include "core/frames/FrameService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphWeights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,10 +30,23 @@ std::uint64_t layoutDigest(const Group& clip, const QMap<QString, double>& weigh
         << 32;
     for (const Layer& layer : clip.clipLayers) {
         for (const auto& [key, frame] : layer.frames)
-            digest = (digest ^ morphWeightDigest(frame, weights)) * 1315423911ull +
+            digest = (digest ^ frame.morphWeightsKey(weights)) * 1315423911ull +
                      std::uint64_t(std::int64_t(key));
     }
     return digest;
+}
+
+// A tween between keys keeps no channels: the key it starts from lends them.
+void blendMorphs(const Layer& layer, int at, const MorphWeights& weights, Frame& shown) {
+    if (weights.isEmpty())
+        return;
+    if (shown.morphChannels.empty()) {
+        auto key = layer.frames.upper_bound(at);
+        if (key == layer.frames.begin())
+            return;
+        shown.morphChannels = std::prev(key)->second.morphChannels;
+    }
+    shown.applyMorphBlend(weights);
 }
 
 void rebuildFigures(Hub& director, Frame& frame) {
@@ -57,7 +69,7 @@ const Frame& ClipService::getGroupFrameAt(int clipId, int clipFrame,
         if (const auto key = frames.find(at); key != frames.end())
             direct = &key->second;
     }
-    if (direct && clip.morphLinks.empty() && isAtMorphRest(*direct, weights))
+    if (direct && clip.morphLinks.empty() && direct->morphsAtRest(weights))
         return *direct;
 
     const GroupFrameCache::Key key{clip.id, at, layoutDigest(clip, weights),
@@ -69,6 +81,7 @@ const Frame& ClipService::getGroupFrameAt(int clipId, int clipFrame,
         if (!layer.visible || layer.frames.empty())
             continue;
         Frame shown = m_director.frames().resolveLayerFrame(layer, at);
+        blendMorphs(layer, at, weights, shown);
         std::move(shown.figures.begin(), shown.figures.end(), std::back_inserter(built.figures));
     }
     clip.applyMorphLinks(weights, built);
@@ -144,8 +157,9 @@ Frame ClipService::resolveGroupLayerFrame(int clipId, int clipLayerIndex, int cl
     const Layer& layer = clip.clipLayers[std::size_t(clipLayerIndex)];
     if (!layer.visible || layer.frames.empty())
         return Frame();
-    Frame shown = m_director.frames().resolveLayerFrame(
-        layer, std::clamp(clipFrame, 0, clip.frameCount() - 1));
+    const int at = std::clamp(clipFrame, 0, clip.frameCount() - 1);
+    Frame shown = m_director.frames().resolveLayerFrame(layer, at);
+    blendMorphs(layer, at, weights, shown);
     clip.applyMorphLinks(weights, shown);
     rebuildFigures(m_director, shown);
     return shown;

@@ -109,7 +109,9 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     // A backup first: the undo history does not survive the switch.
     m_director.projectFiles().autosave();
     Undo::instance()->clear();
-    m_director.morphs().morphRenames.clear();
+    m_director.morphs().pendingMorphRenames.clear();
+    m_director.morphs().resetMorphSliders();
+    m_director.morphs().installStrokeHooks();
     if (!clipEditActive && !characterWorkspaceActive)
         clipEditSceneLayers = m_director.layers;
     if (!clipEditActive)
@@ -160,7 +162,7 @@ void ClipService::endClipEdit(bool cancel) {
     if (!clipEditActive || clipEditStack.empty())
         return;
     if (cancel)
-        m_director.morphs().discardMorphSession();
+        m_director.morphs().cancelMorphSession();
     else
         m_director.morphs().commitMorphSession();
     Undo::instance()->clear();
@@ -177,7 +179,8 @@ void ClipService::endClipEdit(bool cancel) {
     index = getGroupIndex(editedClipId);
     const bool newClipEmpty = !cancel && pendingBlankClipPlacement.active && index >= 0 &&
                               !hasAnyFigure(m_director.groups[std::size_t(index)].clipLayers);
-    m_director.morphs().morphRenames.clear();
+    m_director.morphs().pendingMorphRenames.clear();
+    m_director.morphs().resetMorphSliders();
     if (cancel && index >= 0) {
         Group& clip = m_director.groups[std::size_t(index)];
         clip.morphLinks = clipEditMorphLinksBackup;
@@ -215,6 +218,7 @@ void ClipService::endClipEdit(bool cancel) {
     } else {
         editedClipId = -1;
         clipEditActive = false;
+        m_director.morphs().clearStrokeHooks();
         clipEditSceneLayers.clear();
         m_director.projectFiles().projectPath = context.projectPath;
         if (m_director.mainWindow)

@@ -1,4 +1,5 @@
 #include "core/Hub.h"
+#include "morphs/MorphService.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -124,7 +125,7 @@ void restackSelection(Hub& director, Stacking step) {
         figure->invalidateRenderCache();
         return true;
     });
-    director.canvasInput().recordMorphEdit();
+    director.morphs().recordMorphEdit();
 }
 
 // The index of the stroke with that id, else the fallback when it lies in
@@ -275,7 +276,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         Undo::instance()->addFramesWithState(std::move(edited.keys), std::move(edited.before),
                                              std::move(edited.after), layerIndex, -1, QPointF(),
                                              QPointF());
-    input.recordMorphEdit();
+    m_director.morphs().recordMorphEdit();
     return true;
 }
 

@@ -37,9 +37,6 @@ public:
                             double weight);
     // Drops every previewed weight.
     void clearMorphWeightPreview();
-    // The current key of the current layer while a clip or a character part
-    // is edited; null otherwise.
-    Frame* morphSessionFrame();
     // What the live motion drive holds for a segment at the playhead of the
     // current layer; null while it is not running or holds nothing.
     const QPointF* liveLookOffset(int layerIndex, int frame, int figureId, int segmentId) const;

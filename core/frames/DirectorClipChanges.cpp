@@ -336,7 +336,9 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
     const int segmentId = m_director.selection().selectedSegment;
     if (figureId < 0 || segmentId < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return;
-    if (Frame* session = m_director.morphs().morphSessionOpen ? morphSessionFrame() : nullptr) {
+    if (Frame* session = m_director.morphs().morphSessionOpen
+                             ? m_director.morphs().editedMorphDrawing()
+                             : nullptr) {
         // Inside a morph session the value poses the drawing; no key, no undo step.
         if (Segment* segment = segmentIn(*session, figureId, segmentId)) {
             if (inImageMode(*segment))
@@ -349,7 +351,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
             m_director.updateViewer(true);
             m_director.updateProperties();
         } else {
-            m_director.canvasInput().recordMorphEdit();
+            m_director.morphs().recordMorphEdit();
             m_director.updateViewer(false);
         }
         return;
@@ -530,14 +532,6 @@ void ClipChangeService::setBlendFrames(bool on) {
             return found;
         },
         [this] { m_director.frames().invalidateCaches(); });
-}
-
-Frame* ClipChangeService::morphSessionFrame() {
-    if ((!m_director.clips().clipEditActive && !m_director.clips().characterWorkspaceActive) ||
-        m_director.layers.empty())
-        return nullptr;
-    const int layer = std::clamp(m_director.currentLayer, 0, int(m_director.layers.size()) - 1);
-    return keyAt(m_director.layers, layer, m_director.playback().currentKey);
 }
 
 const QPointF* ClipChangeService::liveLookOffset(int layerIndex, int frame, int figureId,

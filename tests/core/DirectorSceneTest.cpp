@@ -86,7 +86,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.clips().editedClipId = 7;
     d.clips().clipEditSceneLayers.resize(1);
     d.clips().pendingBlankClipPlacement.active = true;
-    d.morphs().morphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
+    d.morphs().pendingMorphRenames.emplace_back(QStringLiteral("a"), QStringLiteral("b"));
     d.sound().rebuildSceneSoundtrack();
     d.sound().sceneSoundtrack =
         std::shared_ptr<TSoundTrack>(makeSoundTrack16(1000, 1, std::vector<qint16>(10)));
@@ -133,7 +133,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_EQ(d.clips().editedClipId, -1);
     EXPECT_TRUE(d.clips().clipEditSceneLayers.empty());
     EXPECT_FALSE(d.clips().pendingBlankClipPlacement.active);
-    EXPECT_TRUE(d.morphs().morphRenames.empty());
+    EXPECT_TRUE(d.morphs().pendingMorphRenames.empty());
     EXPECT_EQ(d.sound().sceneSoundtrack, nullptr);
     EXPECT_TRUE(d.sound().sceneSoundtrackStale());
 

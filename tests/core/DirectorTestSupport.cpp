@@ -108,8 +108,8 @@ void DirectorTest::SetUp() {
     director->physics().livePhysicsOn = false;
     director->canvasInput().canvasDragActive = false;
     director->canvasInput().canvasGestureActive = false;
-    director->morphs().discardMorphSession();
-    director->morphs().lastReshapedStrokeId.clear();
+    director->morphs().cancelMorphSession();
+    director->morphs().lastReplacedStrokeId.clear();
     director->fps = 12;
     director->playback().rememberFps = false;
     director->playback().loopPlayback = false;

@@ -249,7 +249,7 @@ std::vector<KindCase> kindCases() {
          }},
         {"MorphRename", MorphRenameUndo, prepareScene,
          [](Director& d, Undo& u) {
-             d.morphs().applyMorphRename(QStringLiteral("smile"), QStringLiteral("grin"));
+             d.morphs().redoMorphRename(QStringLiteral("smile"), QStringLiteral("grin"));
              u.addMorphRename(QStringLiteral("smile"), QStringLiteral("grin"));
          }},
         {"ClipHandles", ClipHandlesUndo, prepareScene,
@@ -379,7 +379,7 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
 TEST_F(DirectorTest, UndoCommitsAMorphSessionOpenedAfterTheNewestEntry) {
     recordMarker(undo, 1);
     director->morphs().morphSessionOpen = true;
-    director->morphs().morphSessionUndoMark = 1;
+    director->morphs().morphSessionUndoDepth = 1;
     undo->undoIt();
     EXPECT_FALSE(director->morphs().morphSessionOpen);
     EXPECT_TRUE(undo->undoEntries().empty());

@@ -222,16 +222,16 @@ TEST(TranslateDrawingStrokes, MovesHolesWithTheOutline) {
 
 TEST(StrokeEditHooks, SplitHookAnswersAndMayMoveT) {
     double t = 0.5;
-    EXPECT_FALSE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
-    setGuardedAnchorInsertHook([](int figure, int, int, int, int cubic, double& tt) {
+    EXPECT_FALSE(callAnchorInsertHook(1, 2, 3, 4, 5, t));
+    setAnchorInsertHook([](int figure, int, int, int, int cubic, double& tt) {
         tt = 0.25;
         return figure == 1 && cubic == 5;
     });
-    EXPECT_TRUE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
+    EXPECT_TRUE(callAnchorInsertHook(1, 2, 3, 4, 5, t));
     EXPECT_EQ(t, 0.25);
-    EXPECT_FALSE(guardedAnchorInsertAllowed(2, 2, 3, 4, 5, t));
-    setGuardedAnchorInsertHook({});
-    EXPECT_FALSE(guardedAnchorInsertAllowed(1, 2, 3, 4, 5, t));
+    EXPECT_FALSE(callAnchorInsertHook(2, 2, 3, 4, 5, t));
+    setAnchorInsertHook({});
+    EXPECT_FALSE(callAnchorInsertHook(1, 2, 3, 4, 5, t));
 }
 
 } // namespace

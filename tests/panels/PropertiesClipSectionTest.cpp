@@ -28,7 +28,7 @@ MorphChannel channel(const QString& name, std::vector<double> stops, double max 
     c.name = name;
     c.max = max;
     for (const double position : stops)
-        c.stops.push_back({position});
+        c.stops.push_back(MorphStop{position, {}});
     return c;
 }
 

@@ -82,11 +82,11 @@ TEST(SculptBrush, RefinementCapAndRefusedSplits) {
     const ThickCubicChain line = straightChain({{0, 0}, {400, 0}});
     Figure figure = figureWithStrokes({strokeOf(line)});
     setStrokeEditGuard([] { return true; });
-    setGuardedAnchorInsertHook([](int, int, int, int, int, double&) { return false; });
+    setAnchorInsertHook([](int, int, int, int, int, double&) { return false; });
     EXPECT_TRUE(sculptDrawingStrokes(figure, {200, 5}, 150, 40, SculptPush, 1, {}));
     EXPECT_EQ(liveChain(figure).size(), 1u);
     EXPECT_NE(liveChain(figure), line);
-    setGuardedAnchorInsertHook({});
+    setAnchorInsertHook({});
     setStrokeEditGuard({});
     Figure free = figureWithStrokes({strokeOf(line)});
     EXPECT_TRUE(sculptDrawingStrokes(free, {200, 5}, 150, 40, SculptPush, 1, {}));

@@ -136,8 +136,8 @@ TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
         {1, 1, QStringLiteral("b")}, {straightStroke("", {0, 25}, {60, 25})}));
     EXPECT_EQ(strokeIds(0), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_EQ(morphs.takeLastReshapedStrokeId(), QStringLiteral("b"));
-    EXPECT_TRUE(morphs.takeLastReshapedStrokeId().isEmpty()) << "reading clears it";
+    EXPECT_EQ(morphs.takeLastReplacedStrokeId(), QStringLiteral("b"));
+    EXPECT_TRUE(morphs.takeLastReplacedStrokeId().isEmpty()) << "reading clears it";
     if (c.sessionOpen) {
         EXPECT_EQ(morphs.armedMorphChannel, QStringLiteral("other")) << "an open session stays";
         return;
@@ -148,7 +148,7 @@ TEST_P(ReplacementArmsAMorph, OnAClipDrawingWithChannels) {
         return;
     EXPECT_DOUBLE_EQ(morphs.armedMorphValue, c.value);
     EXPECT_EQ(morphs.morphSessionKey, 0);
-    EXPECT_EQ(morphs.morphSessionUndoMark, 0) << "the reshape's step comes after the mark";
+    EXPECT_EQ(morphs.morphSessionUndoDepth, 0) << "the reshape's step comes after the mark";
     // While the reshape is being recorded a new stroke adds nothing.
     director->canvasInput().commitPolylineStroke({{200, 200}, {260, 230}}, {}, {}, -1, -1, false);
     EXPECT_EQ(key().figures.size(), 1u);

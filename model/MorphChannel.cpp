@@ -1,0 +1,470 @@
+#include "model/MorphChannel.h"
+
+#include "model/Frame.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isZero(double value) {
+    return std::abs(value) < MorphEpsilon;
+}
+
+bool isZero(const QPointF& point) {
+    return isZero(point.x()) && isZero(point.y());
+}
+
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
+
+QPointF lerp(const QPointF& a, const QPointF& b, double t) {
+    return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t)};
+}
+
+// Discrete values switch at the threshold; amounts start again at 0.
+template <typename T>
+MorphPick<T> pick(const MorphPick<T>& a, const MorphPick<T>& b, double t, double threshold) {
+    return {t >= threshold ? b.value : a.value, 0.0};
+}
+
+// Pairs records by id: A's in order with their partner in B (or an empty
+// one), then B's without a partner, interpolated from empty.
+template <typename Record, typename Lerp>
+std::vector<Record> lerpById(const std::vector<Record>& a, const std::vector<Record>& b, double t,
+                             Lerp lerpOne) {
+    static const Record empty;
+    std::vector<Record> result;
+    result.reserve(std::max(a.size(), b.size()));
+    for (const Record& left : a) {
+        const auto partner =
+            std::find_if(b.begin(), b.end(), [&](const Record& r) { return r.id == left.id; });
+        Record blended = lerpOne(left, partner == b.end() ? empty : *partner, t);
+        blended.id = left.id;
+        result.push_back(std::move(blended));
+    }
+    for (const Record& right : b) {
+        if (std::any_of(a.begin(), a.end(), [&](const Record& r) { return r.id == right.id; }))
+            continue;
+        Record blended = lerpOne(empty, right, t);
+        blended.id = right.id;
+        result.push_back(std::move(blended));
+    }
+    return result;
+}
+
+// The record of that id, appended zeroed when missing.
+template <typename Record, typename Id>
+Record& entryFor(std::vector<Record>& records, const Id& id) {
+    for (Record& record : records)
+        if (record.id == id)
+            return record;
+    Record& added = records.emplace_back();
+    added.id = id;
+    return added;
+}
+
+constexpr std::uint64_t KeySeed = 0x14650fb0739d0383ull;
+constexpr std::uint64_t KeyPrime = 0x100000001b3ull;
+
+std::uint64_t mixWeight(std::uint64_t h, const QString& name, std::int64_t thousandths) {
+    h = (h ^ std::uint64_t(qHash(name, 0))) * KeyPrime;
+    return (h ^ std::uint64_t(thousandths)) * KeyPrime;
+}
+
+std::int64_t thousandths(double weight) {
+    return std::llround(weight * 1000.0);
+}
+
+} // namespace
+
+// ---- Emptiness --------------------------------------------------------------------------------
+
+bool MorphGradientStopChange::isZero() const {
+    return ::isZero(pos) && color.isZero();
+}
+
+bool MorphGradientChange::isEmpty() const {
+    return ::isZero(angle) &&
+           std::all_of(stops.begin(), stops.end(), [](const auto& stop) { return stop.isZero(); });
+}
+
+bool MorphCubicChange::isZero() const {
+    return std::all_of(v.begin(), v.end(), [](double value) { return ::isZero(value); });
+}
+
+bool isZeroCubicChanges(const MorphCubicChanges& changes) {
+    return std::all_of(changes.begin(), changes.end(),
+                       [](const MorphCubicChange& change) { return change.isZero(); });
+}
+
+bool MorphStrokeState::isEmpty() const {
+    return ::isZero(thick) && col.isZero() && fillGradient.isEmpty() && !filled.has() &&
+           !closed.has() && !join.has() && !fpm.has() && isZeroCubicChanges(cubics) &&
+           std::all_of(holes.begin(), holes.end(), isZeroCubicChanges);
+}
+
+bool MorphSegmentState::isEmpty() const {
+    return isZero(loc) && ::isZero(len) && ::isZero(ang) && ::isZero(thick) && ::isZero(ratio) &&
+           ::isZero(curve) && ::isZero(bend) && isZero(cp1) && isZero(cp2) && ::isZero(tps) &&
+           ::isZero(tpm) && ::isZero(tpe) && isZero(sp) && isZero(ep) && !bhm.has() &&
+           col.isZero() && fill.isZero() && strokeGradient.isEmpty() && !z.has() && !gf.has() &&
+           !ii.has() &&
+           std::all_of(strokes.begin(), strokes.end(),
+                       [](const MorphStrokeState& stroke) { return stroke.isEmpty(); });
+}
+
+bool MorphFigureState::isEmpty() const {
+    return isZero(loc) && ::isZero(scale) && ::isZero(rot) && ::isZero(thick) && ::isZero(wobble) &&
+           ::isZero(sw) && col.isZero() && fill.isZero() && tsc.isZero() &&
+           fillGradient.isEmpty() && textStrokeGradient.isEmpty() && textGradient.isEmpty() &&
+           !z.has() &&
+           std::all_of(segments.begin(), segments.end(),
+                       [](const MorphSegmentState& segment) { return segment.isEmpty(); });
+}
+
+// ---- Summation --------------------------------------------------------------------------------
+
+void addCubicChanges(MorphCubicChanges& into, const MorphCubicChanges& other) {
+    if (into.size() < other.size())
+        into.resize(other.size());
+    for (std::size_t i = 0; i < other.size(); ++i)
+        for (int k = 0; k < MorphCubicChange::Count; ++k)
+            into[i].v[std::size_t(k)] += other[i].v[std::size_t(k)];
+}
+
+void MorphGradientChange::accumulate(const MorphGradientChange& other) {
+    angle += other.angle;
+    if (other.stops.empty())
+        return;
+    if (stops.size() < other.stops.size())
+        stops.resize(other.stops.size());
+    for (std::size_t i = 0; i < other.stops.size(); ++i) {
+        stops[i].pos += other.stops[i].pos;
+        stops[i].color += other.stops[i].color;
+    }
+}
+
+void MorphStrokeState::accumulate(const MorphStrokeState& other, double amount) {
+    if (id.isEmpty())
+        id = other.id;
+    if (n <= 0)
+        n = other.n;
+    addCubicChanges(cubics, other.cubics);
+    if (holes.size() < other.holes.size())
+        holes.resize(other.holes.size());
+    for (std::size_t i = 0; i < other.holes.size(); ++i)
+        addCubicChanges(holes[i], other.holes[i]);
+    thick += other.thick;
+    col += other.col;
+    fillGradient.accumulate(other.fillGradient);
+    filled.take(other.filled, amount, 0.5);
+    closed.take(other.closed, amount, 0.5);
+    join.take(other.join, amount, 0.5);
+    fpm.take(other.fpm, amount, 0.5);
+}
+
+void MorphSegmentState::accumulate(const MorphSegmentState& o, double amount) {
+    loc += o.loc;
+    len += o.len;
+    ang += o.ang;
+    thick += o.thick;
+    ratio += o.ratio;
+    curve += o.curve;
+    bend += o.bend;
+    cp1 += o.cp1;
+    cp2 += o.cp2;
+    tps += o.tps;
+    tpm += o.tpm;
+    tpe += o.tpe;
+    sp += o.sp;
+    ep += o.ep;
+    col += o.col;
+    fill += o.fill;
+    strokeGradient.accumulate(o.strokeGradient);
+    bhm.take(o.bhm, amount, 0.5);
+    z.take(o.z, amount, 0.0);
+    gf.take(o.gf, amount, 0.0);
+    ii.take(o.ii, amount, 0.0);
+    for (const MorphStrokeState& stroke : o.strokes)
+        entryFor(strokes, stroke.id).accumulate(stroke, amount);
+}
+
+void MorphChangeSet::accumulate(const MorphChangeSet& other, double amount) {
+    for (const MorphFigureState& f : other.figures) {
+        MorphFigureState& s = entryFor(figures, f.id);
+        s.loc += f.loc;
+        s.scale += f.scale;
+        s.rot += f.rot;
+        s.thick += f.thick;
+        s.wobble += f.wobble;
+        s.sw += f.sw;
+        s.col += f.col;
+        s.fill += f.fill;
+        s.tsc += f.tsc;
+        s.fillGradient.accumulate(f.fillGradient);
+        s.textStrokeGradient.accumulate(f.textStrokeGradient);
+        s.textGradient.accumulate(f.textGradient);
+        s.z.take(f.z, amount, 0.0);
+        for (const MorphSegmentState& segment : f.segments)
+            entryFor(s.segments, segment.id).accumulate(segment, amount);
+    }
+    z.take(other.z, amount, 0.0);
+}
+
+// ---- Interpolation ----------------------------------------------------------------------------
+
+MorphColorChange lerpColorChange(const MorphColorChange& a, const MorphColorChange& b, double t) {
+    const auto one = [t](int x, int y) { return int(std::lround(lerp(x, y, t))); };
+    return {one(a.r, b.r), one(a.g, b.g), one(a.b, b.b), one(a.a, b.a)};
+}
+
+MorphCubicChange lerpCubicChange(const MorphCubicChange& a, const MorphCubicChange& b, double t) {
+    MorphCubicChange result;
+    for (std::size_t k = 0; k < result.v.size(); ++k)
+        result.v[k] = lerp(a.v[k], b.v[k], t);
+    return result;
+}
+
+MorphCubicChanges lerpCubicChangeList(const MorphCubicChanges& a, const MorphCubicChanges& b,
+                                      double t) {
+    static const MorphCubicChange zero;
+    MorphCubicChanges result(std::max(a.size(), b.size()));
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = lerpCubicChange(i < a.size() ? a[i] : zero, i < b.size() ? b[i] : zero, t);
+    return result;
+}
+
+MorphGradientChange lerpGradientChange(const MorphGradientChange& a, const MorphGradientChange& b,
+                                       double t) {
+    static const MorphGradientStopChange zero;
+    MorphGradientChange result;
+    result.angle = lerp(a.angle, b.angle, t);
+    result.stops.resize(std::max(a.stops.size(), b.stops.size()));
+    for (std::size_t i = 0; i < result.stops.size(); ++i) {
+        const auto& left = i < a.stops.size() ? a.stops[i] : zero;
+        const auto& right = i < b.stops.size() ? b.stops[i] : zero;
+        result.stops[i] = {lerp(left.pos, right.pos, t),
+                           lerpColorChange(left.color, right.color, t)};
+    }
+    return result;
+}
+
+MorphStrokeState lerpMorphStrokeState(const MorphStrokeState& a, const MorphStrokeState& b,
+                                      double t) {
+    static const MorphCubicChanges none;
+    MorphStrokeState r;
+    r.id = a.id.isEmpty() ? b.id : a.id;
+    r.n = a.n > 0 ? a.n : b.n;
+    r.cubics = lerpCubicChangeList(a.cubics, b.cubics, t);
+    r.holes.resize(std::max(a.holes.size(), b.holes.size()));
+    for (std::size_t i = 0; i < r.holes.size(); ++i)
+        r.holes[i] = lerpCubicChangeList(i < a.holes.size() ? a.holes[i] : none,
+                                         i < b.holes.size() ? b.holes[i] : none, t);
+    r.thick = lerp(a.thick, b.thick, t);
+    r.col = lerpColorChange(a.col, b.col, t);
+    r.fillGradient = lerpGradientChange(a.fillGradient, b.fillGradient, t);
+    r.filled = pick(a.filled, b.filled, t, 0.5);
+    r.closed = pick(a.closed, b.closed, t, 0.5);
+    r.join = pick(a.join, b.join, t, 0.5);
+    r.fpm = pick(a.fpm, b.fpm, t, 0.5);
+    return r;
+}
+
+MorphSegmentState lerpMorphSegmentState(const MorphSegmentState& a, const MorphSegmentState& b,
+                                        double t) {
+    constexpr double Full = 1.0 - MorphStopTolerance;
+    MorphSegmentState r;
+    r.id = a.id;
+    r.loc = lerp(a.loc, b.loc, t);
+    r.len = lerp(a.len, b.len, t);
+    r.ang = lerp(a.ang, b.ang, t);
+    r.thick = lerp(a.thick, b.thick, t);
+    r.ratio = lerp(a.ratio, b.ratio, t);
+    r.curve = lerp(a.curve, b.curve, t);
+    r.bend = lerp(a.bend, b.bend, t);
+    r.cp1 = lerp(a.cp1, b.cp1, t);
+    r.cp2 = lerp(a.cp2, b.cp2, t);
+    r.tps = lerp(a.tps, b.tps, t);
+    r.tpm = lerp(a.tpm, b.tpm, t);
+    r.tpe = lerp(a.tpe, b.tpe, t);
+    r.sp = lerp(a.sp, b.sp, t);
+    r.ep = lerp(a.ep, b.ep, t);
+    r.bhm = pick(a.bhm, b.bhm, t, 0.5);
+    r.col = lerpColorChange(a.col, b.col, t);
+    r.fill = lerpColorChange(a.fill, b.fill, t);
+    r.strokeGradient = lerpGradientChange(a.strokeGradient, b.strokeGradient, t);
+    r.z = pick(a.z, b.z, t, Full);
+    r.gf = pick(a.gf, b.gf, t, Full);
+    r.ii = pick(a.ii, b.ii, t, Full);
+    r.strokes = lerpById(a.strokes, b.strokes, t, lerpMorphStrokeState);
+    return r;
+}
+
+MorphFigureState lerpMorphFigureState(const MorphFigureState& a, const MorphFigureState& b,
+                                      double t) {
+    MorphFigureState r;
+    r.id = a.id;
+    r.loc = lerp(a.loc, b.loc, t);
+    r.scale = lerp(a.scale, b.scale, t);
+    r.rot = lerp(a.rot, b.rot, t);
+    r.thick = lerp(a.thick, b.thick, t);
+    r.wobble = lerp(a.wobble, b.wobble, t);
+    r.sw = lerp(a.sw, b.sw, t);
+    r.col = lerpColorChange(a.col, b.col, t);
+    r.fill = lerpColorChange(a.fill, b.fill, t);
+    r.tsc = lerpColorChange(a.tsc, b.tsc, t);
+    r.fillGradient = lerpGradientChange(a.fillGradient, b.fillGradient, t);
+    r.textStrokeGradient = lerpGradientChange(a.textStrokeGradient, b.textStrokeGradient, t);
+    r.textGradient = lerpGradientChange(a.textGradient, b.textGradient, t);
+    r.z = pick(a.z, b.z, t, 1.0 - MorphStopTolerance);
+    r.segments = lerpById(a.segments, b.segments, t, lerpMorphSegmentState);
+    return r;
+}
+
+MorphChangeSet lerpMorphChangeSets(const MorphChangeSet& a, const MorphChangeSet& b, double t) {
+    MorphChangeSet r;
+    r.figures = lerpById(a.figures, b.figures, t, lerpMorphFigureState);
+    r.z = pick(a.z, b.z, t, 1.0 - MorphStopTolerance);
+    return r;
+}
+
+// ---- Channels ---------------------------------------------------------------------------------
+
+double MorphChannel::rest() const {
+    if (max < 0.0)
+        return max;
+    if (min > 0.0)
+        return min;
+    return 0.0;
+}
+
+MorphStop& MorphChannel::stopAt(double value) {
+    const double at = std::clamp(value, min, std::max(min, max));
+    for (MorphStop& stop : stops)
+        if (std::abs(stop.pos - at) < MorphStopTolerance)
+            return stop;
+    const auto place = std::find_if(stops.begin(), stops.end(),
+                                    [at](const MorphStop& stop) { return stop.pos >= at; });
+    return *stops.insert(place, MorphStop{at, {}});
+}
+
+void MorphChannel::removeStopAt(double value) {
+    const auto stop = std::find_if(stops.begin(), stops.end(), [value](const MorphStop& s) {
+        return std::abs(s.pos - value) < MorphStopTolerance;
+    });
+    if (stop != stops.end())
+        stops.erase(stop);
+}
+
+MorphChangeSet MorphChannel::changesAt(double value) const {
+    if (stops.empty())
+        return {};
+    static const MorphChangeSet restChanges;
+    const double restValue = rest();
+    const double f = std::clamp(value, min, std::max(min, max));
+    std::vector<std::pair<double, const MorphChangeSet*>> points;
+    points.reserve(stops.size() + 1);
+    bool restIsStop = false;
+    for (const MorphStop& stop : stops) {
+        points.emplace_back(stop.pos, &stop.changes);
+        restIsStop = restIsStop || std::abs(stop.pos - restValue) < MorphStopTolerance;
+    }
+    if (!restIsStop)
+        points.emplace_back(restValue, &restChanges);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (f <= points.front().first + MorphStopTolerance)
+        return *points.front().second;
+    if (f >= points.back().first - MorphStopTolerance)
+        return *points.back().second;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double lo = points[i].first;
+        const double hi = points[i + 1].first;
+        if (lo <= f && f <= hi) {
+            const double t = hi - lo < MorphStopTolerance ? 0.0 : (f - lo) / (hi - lo);
+            return lerpMorphChangeSets(*points[i].second, *points[i + 1].second, t);
+        }
+    }
+    return {};
+}
+
+double morphBlendAmount(const MorphChannel& channel, double value) {
+    const double restValue = channel.rest();
+    const double span =
+        std::max(std::abs(channel.min - restValue), std::abs(channel.max - restValue));
+    if (span < MorphEpsilon || channel.max < channel.min)
+        return 0.0;
+    const double v = std::clamp(value, channel.min, channel.max);
+    return std::clamp(std::abs(v - restValue) / span, 0.0, 1.0);
+}
+
+std::uint64_t morphWeightsHash(const MorphWeights& weights) {
+    std::uint64_t h = KeySeed;
+    bool mixed = false;
+    for (auto it = weights.cbegin(); it != weights.cend(); ++it) {
+        const std::int64_t a = thousandths(it.value());
+        if (a == 0)
+            continue;
+        h = mixWeight(h, it.key(), a);
+        mixed = true;
+    }
+    return mixed ? h : 0;
+}
+
+// ---- The drawing's side -----------------------------------------------------------------------
+
+namespace {
+
+// The weight of an active channel, or nothing.
+std::optional<double> activeWeight(const MorphChannel& channel, const MorphWeights& weights) {
+    if (channel.stops.empty())
+        return std::nullopt;
+    const auto weight = weights.constFind(channel.name);
+    if (weight == weights.constEnd() || morphBlendAmount(channel, *weight) <= MorphEpsilon)
+        return std::nullopt;
+    return *weight;
+}
+
+} // namespace
+
+MorphChannel* Frame::findMorph(const QString& name) {
+    for (MorphChannel& channel : morphChannels)
+        if (channel.name == name)
+            return &channel;
+    return nullptr;
+}
+
+const MorphChannel* Frame::findMorph(const QString& name) const {
+    return const_cast<Frame*>(this)->findMorph(name);
+}
+
+MorphChangeSet Frame::accumulateMorphChanges(const MorphWeights& weights) const {
+    MorphChangeSet sum;
+    for (const MorphChannel& channel : morphChannels) {
+        if (const auto weight = activeWeight(channel, weights))
+            sum.accumulate(channel.changesAt(*weight), morphBlendAmount(channel, *weight));
+    }
+    return sum;
+}
+
+bool Frame::morphsAtRest(const MorphWeights& weights) const {
+    if (morphChannels.empty() || weights.isEmpty())
+        return true;
+    return std::none_of(morphChannels.begin(), morphChannels.end(), [&](const MorphChannel& c) {
+        return activeWeight(c, weights).has_value();
+    });
+}
+
+std::uint64_t Frame::morphWeightsKey(const MorphWeights& weights) const {
+    std::uint64_t h = KeySeed;
+    for (const MorphChannel& channel : morphChannels) {
+        const auto weight = weights.constFind(channel.name);
+        if (weight != weights.constEnd())
+            h = mixWeight(h, channel.name, thousandths(*weight));
+    }
+    return h;
+}

@@ -1,0 +1,168 @@
+#include "MainWindowFixture.h"
+#include "TestEnvironment.h"
+
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "morphs/MorphService.h"
+#include "morphs/MorphStopBar.h"
+#include "morphs/MorphsPanel.h"
+#include "panels/Properties.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+void send(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+class MorphPath : public MainWindowTest {
+protected:
+    Frame& key() {
+        Director* director = Director::instance();
+        return director->layers.front().frames.at(director->playback().currentKey);
+    }
+    // The stick figure's hand (segment 9) and the figure that holds it.
+    Figure* stickFigure() {
+        for (Figure& figure : key().figures)
+            if (figure.segmentIndex(9) >= 0)
+                return &figure;
+        return nullptr;
+    }
+    double handAngle(const Frame& frame) {
+        for (const Figure& figure : frame.figures)
+            if (const int i = figure.segmentIndex(9); i >= 0)
+                return figure.segments[std::size_t(i)].angle;
+        return NAN;
+    }
+};
+
+// A stick figure made a clip and edited: "Add Morph" names Smile, dragging
+// the hand records the stop, the edit ends, and the instance's Properties
+// slider at 0.5 bends the hand halfway; saved, reopened and undone.
+TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
+    Director* director = Director::instance();
+    keyClick(Qt::Key_S);
+    ASSERT_NE(stickFigure(), nullptr);
+    director->selection().selectedFigureIds = {stickFigure()->id};
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(director->groups.size(), 1u);
+    const int clipId = director->groups.front().id;
+    const int host = key().figures.front().id;
+    director->selection().selectedFigureIds = {host};
+    director->selection().selectedSegment = 1;
+    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(director->clips().clipEditActive);
+
+    // The panel through its action; "Add Morph" asks for a name.
+    Commands::instance()->find(QStringLiteral("morphs_panel_toggle"))->trigger();
+    MorphsPanel* panel = window->morphsPanel();
+    ASSERT_TRUE(panel->isVisible());
+    panel->setDialogRunners(
+        [](QWidget*) {
+            return AddMorphRequest{QStringLiteral("Smile"), false};
+        },
+        nullptr, nullptr);
+    ASSERT_TRUE(panel->drawingMode());
+    EXPECT_EQ(panel->infoLabel()->text(), QStringLiteral("No morphs on this drawing yet."));
+    panel->addMorphButton()->click();
+    ASSERT_NE(panel->findRow(QStringLiteral("Smile")), nullptr);
+    EXPECT_EQ(panel->statusLabel()->text(), QStringLiteral("Editing Smile"));
+    EXPECT_TRUE(director->morphs().morphSessionOpen);
+
+    // A canvas reshape: the move tool drags the hand's end.
+    const double restAngle = handAngle(key());
+    Figure* figure = stickFigure();
+    ASSERT_NE(figure, nullptr);
+    const Segment& hand = figure->segments[std::size_t(figure->segmentIndex(9))];
+    const QPointF end =
+        viewer->screenToScenePoint(Utilities::instance().segmentPosition(*figure, hand));
+    const QPointF to = end + QPointF(0, -40);
+    send(viewer, QEvent::MouseButtonPress, end, Qt::LeftButton);
+    for (int step = 1; step <= 6; ++step)
+        send(viewer, QEvent::MouseMove, end + (to - end) * step / 6.0, Qt::LeftButton);
+    send(viewer, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const double bentAngle = handAngle(key());
+    ASSERT_GT(std::abs(bentAngle - restAngle), 0.05) << "the drag turned the hand";
+    const MorphChannel* smile = key().findMorph(QStringLiteral("Smile"));
+    ASSERT_NE(smile, nullptr);
+    ASSERT_EQ(smile->stops.size(), 1u) << "the reshape became the stop";
+    EXPECT_EQ(panel->findRow(QStringLiteral("Smile"))->bar->stops(), std::vector<double>{1.0});
+
+    QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
+    ASSERT_FALSE(director->clips().clipEditActive);
+    const Frame& stored = director->groups.front().clipLayers.front().frames.at(0);
+    EXPECT_NEAR(handAngle(stored), restAngle, 1e-9) << "the clip keeps its rest shape";
+
+    // The instance's slider in the Properties panel, at its middle.
+    director->selection().selectedFigureIds = {host};
+    director->selection().selectedSegment = 1;
+    director->updateProperties();
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_FALSE(properties->morphRows().empty());
+    MorphStopBar* bar = properties->morphRows().front().bar;
+    const QPointF middle(std::round(bar->valueToX(0.5)), bar->height() / 2.0);
+    const std::size_t entries = Undo::instance()->undoEntries().size();
+    send(bar, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    send(bar, QEvent::MouseButtonRelease, middle, Qt::NoButton);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), entries + 1);
+    const MorphWeights weights = director->clipChanges().getMorphWeightsAt(
+        director->playback().playhead, director->currentLayer, host, 1);
+    const double weight = weights.value(QStringLiteral("Smile"));
+    EXPECT_NEAR(weight, 0.5, 0.02);
+    const Frame& shown = director->clips().getGroupFrameAt(clipId, 0, weights);
+    EXPECT_NEAR(handAngle(shown), restAngle + (bentAngle - restAngle) * weight, 1e-6);
+
+    for (int i = 0; i < 3; ++i) {
+        paintCanvas(*viewer);
+        QCoreApplication::processEvents();
+    }
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("morph-path.png")));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("morphs.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    ASSERT_EQ(director->groups.size(), 1u);
+    const Frame& reopened = director->groups.front().clipLayers.front().frames.at(0);
+    const MorphChannel* loaded = reopened.findMorph(QStringLiteral("Smile"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->stops.size(), 1u);
+    const MorphWeights reloaded = director->clipChanges().getMorphWeightsAt(
+        director->playback().playhead, director->currentLayer, host, 1);
+    EXPECT_NEAR(reloaded.value(QStringLiteral("Smile")), weight, 1e-9);
+    EXPECT_NEAR(
+        handAngle(director->clips().getGroupFrameAt(director->groups.front().id, 0, reloaded)),
+        handAngle(shown), 1e-6);
+
+    // Undo takes the weight key back on the reopened scene's own steps.
+    director->selection().selectedFigureIds = {host};
+    director->selection().selectedSegment = 1;
+    director->clipChanges().setMorphWeight(director->currentLayer, host, 1, QStringLiteral("Smile"),
+                                           1.0);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NEAR(
+        director->clipChanges()
+            .getMorphWeightsAt(director->playback().playhead, director->currentLayer, host, 1)
+            .value(QStringLiteral("Smile")),
+        weight, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+#include "../clips/ClipTestSupport.h"
+
+#include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "morphs/MorphFromFrames.h"
+#include "morphs/MorphService.h"
+
+namespace {
+
+// A clip being edited: layer 0 holds key 0 with figure 1, whose segment 1
+// is 40 long.
+class MorphSessionTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->layers.resize(1);
+        setKeys(director->layers.front(), {0});
+        drawing().figures.push_back(makeFigure(1, {{1, -1}}));
+        segment().length = 40;
+        segment().angle = 0;
+        segment().updateVector();
+        director->buildFigure(drawing(), 0, 1);
+        director->currentLayer = 0;
+        director->playback().currentKey = 0;
+        director->clips().clipEditActive = true;
+    }
+    void TearDown() override {
+        director->morphs().cancelMorphSession();
+        director->morphs().morphSliderValues.clear();
+        director->clips().clipEditActive = false;
+        DirectorTest::TearDown();
+    }
+    Frame& drawing() { return director->layers.front().frames.at(0); }
+    Segment& segment() { return drawing().figures.front().segments.front(); }
+    MorphService& morphs() { return director->morphs(); }
+    // What the user does on the canvas: reshape, then the release records.
+    void reshape(double length) {
+        segment().length = length;
+        segment().updateVector();
+        director->markModified();
+        morphs().recordMorphEdit();
+    }
+};
+
+} // namespace
+
+TEST_F(MorphSessionTest, AReshapeBecomesAStopAndTheRestShapeComesBack) {
+    ASSERT_TRUE(morphs().addMorphChannel(QStringLiteral(" Smile "), 0, 1));
+    EXPECT_TRUE(morphs().morphSessionOpen) << "a new channel is armed at its maximum";
+    EXPECT_EQ(morphs().armedMorphChannel, QStringLiteral("Smile"));
+    reshape(60);
+    const MorphChannel* smile = drawing().findMorph(QStringLiteral("Smile"));
+    ASSERT_TRUE(smile);
+    ASSERT_EQ(smile->stops.size(), 1u);
+    EXPECT_DOUBLE_EQ(smile->stops[0].pos, 1.0);
+    EXPECT_NEAR(segment().length, 60.0, 1e-9) << "the drawing shows the blend";
+
+    morphs().setMorphSliderValue(QStringLiteral("Smile"), 0.5);
+    EXPECT_NEAR(segment().length, 50.0, 1e-9);
+    EXPECT_TRUE(morphs().layersAtRest()[0].frames.at(0).figures[0].segments[0].length == 40.0)
+        << "a save mid-session writes the rest shape";
+
+    morphs().setMorphSliderValue(QStringLiteral("Smile"), 0.0);
+    EXPECT_FALSE(morphs().morphSessionOpen);
+    EXPECT_DOUBLE_EQ(segment().length, 40.0);
+    EXPECT_EQ(drawing().findMorph(QStringLiteral("Smile"))->stops.size(), 1u);
+}
+
+TEST_F(MorphSessionTest, UndoingTheRecordedStopLeavesTheRestShape) {
+    morphs().addMorphChannel(QStringLiteral("Smile"), 0, 1);
+    reshape(70);
+    ASSERT_EQ(drawing().findMorph(QStringLiteral("Smile"))->stops.size(), 1u);
+    undo->undoIt();
+    EXPECT_TRUE(drawing().findMorph(QStringLiteral("Smile"))->stops.empty());
+    EXPECT_NEAR(segment().length, 40.0, 1e-9) << "the rest shape, not a frozen blend";
+    // Further back than the session's start commits it first.
+    undo->undoIt();
+    EXPECT_FALSE(morphs().morphSessionOpen);
+    EXPECT_EQ(drawing().findMorph(QStringLiteral("Smile")), nullptr);
+    EXPECT_DOUBLE_EQ(segment().length, 40.0);
+}
+
+TEST_F(MorphSessionTest, TwoSlidersRecordOnlyWhatTheArmedOneAdds) {
+    morphs().addMorphChannel(QStringLiteral("Wide"), 0, 1);
+    reshape(50);
+    morphs().addMorphChannel(QStringLiteral("Tall"), 0, 1);
+    EXPECT_EQ(morphs().armedMorphChannel, QStringLiteral("Wide"))
+        << "a slider off rest keeps its channel armed";
+    morphs().setMorphSliderValue(QStringLiteral("Tall"), 1.0);
+    EXPECT_NEAR(segment().length, 50.0, 1e-9);
+    reshape(65);
+    const MorphChannel* tall = drawing().findMorph(QStringLiteral("Tall"));
+    ASSERT_EQ(tall->stops.size(), 1u);
+    EXPECT_NEAR(tall->stops[0].changes.figures[0].segments[0].len, 15.0, 1e-9);
+    EXPECT_EQ(morphs().countMorphSlidersOffRest(), 2);
+
+    morphs().setMorphSliderValue(QStringLiteral("Tall"), 0.0);
+    EXPECT_EQ(morphs().armedMorphChannel, QStringLiteral("Wide")) << "the next off rest is armed";
+    morphs().soloMorphChannel(QStringLiteral("Wide"));
+    EXPECT_EQ(morphs().morphSliderValues.size(), 1);
+    morphs().resetMorphSliders();
+    EXPECT_FALSE(morphs().morphSessionOpen);
+    EXPECT_DOUBLE_EQ(segment().length, 40.0);
+}
+
+TEST_F(MorphSessionTest, ARenameReachesInstancesLinksAndUndoes) {
+    Group clip = makeClip(5, 1);
+    clip.name = QStringLiteral("Face");
+    director->groups.push_back(clip);
+    Group outer = makeClip(6, 1);
+    outer.clipLayers[0].frames[0].figures.push_back(makeHost(2, 5));
+    outer.clipLayers[0].frames[0].figures.back().segments[0].morphWeights = {
+        {QStringLiteral("Smile"), 0.25}};
+    outer.morphLinks.push_back({QStringLiteral("Mood"), 2, 1, QStringLiteral("Smile")});
+    director->groups.push_back(outer);
+    director->clips().editedClipId = 5;
+    Layer scene;
+    scene.frames[0].figures.push_back(makeHost(3, 5));
+    scene.frames[0].figures.back().segments[0].morphWeights = {{QStringLiteral("Smile"), 0.5},
+                                                               {QStringLiteral("Grin"), 0.1}};
+    scene.frames[4].clipOnlyChange = true;
+    scene.frames[4].setClipMorphWeight(3, 1, QStringLiteral("Smile"), 0.75);
+    director->clips().clipEditSceneLayers = {scene};
+    morphs().addMorphChannel(QStringLiteral("Smile"), 0, 1);
+    morphs().resetMorphSliders();
+
+    ASSERT_TRUE(morphs().renameMorphChannel(QStringLiteral("Smile"), QStringLiteral("Grin")));
+    EXPECT_TRUE(drawing().findMorph(QStringLiteral("Grin")));
+    morphs().applyPendingMorphRenames();
+    const Layer& after = director->clips().clipEditSceneLayers[0];
+    EXPECT_EQ(after.frames.at(0).figures[0].segments[0].morphWeights,
+              (MorphWeights{{QStringLiteral("Grin"), 0.5}}))
+        << "an old value is overwritten";
+    EXPECT_EQ(after.frames.at(4).clipChanges[0].morphWeights,
+              (MorphWeights{{QStringLiteral("Grin"), 0.75}}));
+    const Group& nested = director->groups[1];
+    EXPECT_EQ(nested.clipLayers[0].frames.at(0).figures.back().segments[0].morphWeights,
+              (MorphWeights{{QStringLiteral("Grin"), 0.25}}));
+    EXPECT_EQ(nested.morphLinks[0].child, QStringLiteral("Grin"));
+
+    undo->undoIt();
+    EXPECT_TRUE(drawing().findMorph(QStringLiteral("Smile")));
+    EXPECT_TRUE(morphs().pendingMorphRenames.empty());
+    EXPECT_FALSE(morphs().renameMorphChannel(QStringLiteral("Smile"), QStringLiteral("  ")));
+}
+
+TEST_F(MorphSessionTest, MorphFromFramesStepsThroughANestedClip) {
+    Group clip = makeClip(7, 3);
+    clip.name = QStringLiteral("Mouth");
+    director->groups.push_back(clip);
+    drawing().figures.push_back(makeHost(2, 7, 2));
+    director->layers.front().frames[5] = drawing();
+    director->selection().selectedFigureIds = {2};
+    director->selection().selectedSegment = 1;
+
+    morphFromFrames(*director);
+    for (const int key : {0, 5}) {
+        const Frame& frame = director->layers.front().frames.at(key);
+        const MorphChannel* mouth = frame.findMorph(QStringLiteral("Mouth"));
+        ASSERT_TRUE(mouth) << key;
+        EXPECT_EQ(mouth->max, 2.0);
+        ASSERT_EQ(mouth->stops.size(), 3u);
+        EXPECT_EQ(mouth->stops[2].changes.figures[0].segments[0].gf.value, 2);
+        EXPECT_EQ(frame.findFigure(2)->segments[0].segGroupFrame, 0);
+    }
+    morphFromFrames(*director);
+    EXPECT_TRUE(drawing().findMorph(QStringLiteral("Mouth 2")));
+
+    Frame blended = drawing();
+    blended.applyMorphBlend({{QStringLiteral("Mouth"), 1.0}});
+    EXPECT_EQ(blended.findFigure(2)->segments[0].segGroupFrame, 1);
+
+    director->groups.front().clipLayers[0].frames.erase(1);
+    director->groups.front().clipLayers[0].frames.erase(2);
+    const std::size_t channels = drawing().morphChannels.size();
+    morphFromFrames(*director);
+    EXPECT_EQ(drawing().morphChannels.size(), channels) << "a one-frame clip gives nothing";
+}
+
+TEST_F(MorphSessionTest, StopsMoveWithinTheirRangeAndCarryTheSlider) {
+    morphs().addMorphChannel(QStringLiteral("Smile"), -1, 1);
+    reshape(60);
+    ASSERT_TRUE(morphs().moveMorphStop(QStringLiteral("Smile"), 0, 0.5, false));
+    EXPECT_DOUBLE_EQ(morphs().armedMorphValue, 0.5);
+    EXPECT_NEAR(segment().length, 60.0, 1e-9) << "the moved stop stays in view";
+    EXPECT_FALSE(morphs().moveMorphStop(QStringLiteral("Smile"), 0, 0.00005, false))
+        << "not onto the rest value";
+    EXPECT_FALSE(morphs().moveMorphStop(QStringLiteral("Smile"), 3, 0.7, false));
+    ASSERT_TRUE(morphs().removeMorphStop(QStringLiteral("Smile"), 0));
+    EXPECT_TRUE(drawing().findMorph(QStringLiteral("Smile"))->stops.empty());
+    EXPECT_TRUE(morphs().morphSessionOpen) << "the sliders come back";
+    EXPECT_TRUE(morphs().deleteMorphChannel(QStringLiteral("Smile")));
+    EXPECT_FALSE(morphs().morphSessionOpen);
+    EXPECT_FALSE(morphs().deleteMorphChannel(QStringLiteral("Smile")));
+}
