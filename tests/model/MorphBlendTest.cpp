@@ -144,18 +144,20 @@ TEST(MorphBlendTest, ChannelsSumWithTieAndThresholdRules) {
         bool filledSet;
     };
     const Case cases[] = {
-        {0.3, 0.6, 2, false}, // the greater amount wins; neither passes 0.5 for flags
+        {0.3, 0.6, 2, true},  // the greater amount wins
+        {0.3, 0.4, 2, false}, // flags need more than half
         {0.6, 0.6, 1, true},  // a tie keeps the first channel's value
         {1.0, 0.4, 1, true},
     };
     for (const Case& c : cases) {
         Frame frame = drawingOfLength(40);
-        frame.morphChannels = {channel("a", 0, 1, {picking(1, 1, true)}),
-                               channel("b", 0, 1, {picking(1, 2, false)})};
+        // A stop at rest too, so that the values hold at every amount.
+        frame.morphChannels = {channel("a", 0, 1, {picking(0, 1, true), picking(1, 1, true)}),
+                               channel("b", 0, 1, {picking(0, 2, false), picking(1, 2, false)})};
         const MorphWeights weights{{QStringLiteral("a"), c.a}, {QStringLiteral("b"), c.b}};
         const MorphChangeSet sum = frame.accumulateMorphChanges(weights);
         const MorphSegmentState& segment = sum.figures.at(0).segments.at(0);
-        EXPECT_NEAR(segment.len, 10 * c.a + 10 * c.b, 1e-9) << "continuous changes add";
+        EXPECT_NEAR(segment.len, 20, 1e-9) << "continuous changes add";
         EXPECT_EQ(segment.gf.value.value_or(-1), c.frame) << c.a << " vs " << c.b;
         EXPECT_EQ(segment.strokes.at(0).filled.has(), c.filledSet) << c.a << " vs " << c.b;
     }
