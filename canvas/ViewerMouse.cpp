@@ -19,6 +19,7 @@
 
 #include "core/Hub.h"
 #include "core/ToolIds.h"
+#include "morphs/MorphService.h"
 #include "rig/RigService.h"
 #include "stopmotion/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
@@ -586,6 +587,8 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         lastCanvasPos = releasePos;
         director->canvasInput().canvasMouseRelease(lastCanvasPos, flags.ctrlOnly, ctrlAlt,
                                                    ctrlShift, false);
+        // A reshape made during a morph session becomes a stop.
+        director->morphs().recordMorphEdit();
         update();
     }
     pointerDown = false;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -70,7 +71,9 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     ASSERT_TRUE(director->clips().clipEditActive);
 
     // The panel through its action; "Add Morph" asks for a name.
-    Commands::instance()->find(QStringLiteral("morphs_panel_toggle"))->trigger();
+    QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+    if (!toggle->isChecked())
+        toggle->trigger();
     MorphsPanel* panel = window->morphsPanel();
     ASSERT_TRUE(panel->isVisible());
     panel->setDialogRunners(
@@ -109,7 +112,10 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     const Frame& stored = director->groups.front().clipLayers.front().frames.at(0);
     EXPECT_NEAR(handAngle(stored), restAngle, 1e-9) << "the clip keeps its rest shape";
 
-    // The instance's slider in the Properties panel, at its middle.
+    // The instance's slider in the Properties panel, at its middle; the
+    // panel shows its morph rows while the Morphs panel is closed.
+    toggle->trigger();
+    ASSERT_FALSE(panel->isVisible());
     director->selection().selectedFigureIds = {host};
     director->selection().selectedSegment = 1;
     director->updateProperties();
@@ -139,7 +145,10 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("morphs.vxproj"));
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
-    ASSERT_TRUE(director->projectFiles().openProject(path));
+    director->resetScene(1920, 1080);
+    director->modified = false;
+    ASSERT_TRUE(director->projectFiles().openProject(path))
+        << prompts.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(director->groups.size(), 1u);
     const Frame& reopened = director->groups.front().clipLayers.front().frames.at(0);
     const MorphChannel* loaded = reopened.findMorph(QStringLiteral("Smile"));

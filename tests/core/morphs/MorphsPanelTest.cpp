@@ -6,6 +6,7 @@
 #include "morphs/MorphStopBar.h"
 #include "morphs/MorphsPanel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
