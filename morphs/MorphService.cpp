@@ -229,6 +229,11 @@ Frame MorphService::morphBlendWithoutArmed() {
 }
 
 void MorphService::syncMorphSession() {
+    // Another key must never take this drawing's blend or rest shape.
+    if (morphSessionOpen && m_director.playback().currentKey != morphSessionKey) {
+        closeMorphSession();
+        return;
+    }
     Frame* drawing = editedMorphDrawing();
     if (!drawing)
         return;
