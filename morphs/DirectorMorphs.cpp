@@ -3,6 +3,7 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
+#include "morphs/MorphWeights.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,15 +104,7 @@ bool MorphService::morphChannelRange(const QString& name, double& min, double& m
 }
 
 QStringList MorphService::morphChannelNames() const {
-    QStringList names;
-    if (!editingMorphs())
-        return names;
-    for (const Layer& layer : m_director.layers)
-        for (const auto& [number, frame] : layer.frames)
-            for (const MorphChannel& channel : frame.morphChannels)
-                if (!channel.name.isEmpty() && !names.contains(channel.name))
-                    names.append(channel.name);
-    return names;
+    return editingMorphs() ? collectMorphChannelNames(m_director.layers) : QStringList();
 }
 
 QString MorphService::morphLinkChild(const QString& parent, int figureId, int segmentId) const {

@@ -13,13 +13,11 @@
 
 namespace {
 
-Segment* segmentIn(Frame& frame, int figureId, int segmentId) {
+// The segment a step of the morph changes, in one drawing.
+Segment* steppedSegment(Frame& frame, int figureId, int segmentId) {
     Figure* figure = frame.findFigure(figureId);
-    if (!figure)
-        return nullptr;
-    const auto segment = std::find_if(figure->segments.begin(), figure->segments.end(),
-                                      [&](const Segment& s) { return s.id == segmentId; });
-    return segment == figure->segments.end() ? nullptr : &*segment;
+    const int index = figure ? figure->segmentIndex(segmentId) : -1;
+    return index < 0 ? nullptr : &figure->segments[std::size_t(index)];
 }
 
 bool nameTaken(const std::vector<Layer>& layers, const QString& name) {
@@ -49,7 +47,7 @@ void morphFromFrames(Hub& director) {
     const int figureId = selection.selectedFigureIds.front();
     const int segmentId = selection.selectedSegment;
     Frame* key = morphs.editedMorphDrawing();
-    const Segment* shown = key ? segmentIn(*key, figureId, segmentId) : nullptr;
+    const Segment* shown = key ? steppedSegment(*key, figureId, segmentId) : nullptr;
     if (!shown)
         return;
     const bool clipMode = shown->segGroupId >= 0;
@@ -106,7 +104,7 @@ void morphFromFrames(Hub& director) {
         std::vector<Frame> before, after;
         for (auto& [number, frame] : director.layers[std::size_t(l)].frames) {
             Segment* segment =
-                frame.clipOnlyChange ? nullptr : segmentIn(frame, figureId, segmentId);
+                frame.clipOnlyChange ? nullptr : steppedSegment(frame, figureId, segmentId);
             if (!segment || frame.findMorph(name))
                 continue;
             const bool same =

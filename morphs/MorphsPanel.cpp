@@ -329,18 +329,10 @@ std::vector<double> MorphsPanel::stopPositions(const QString& name) const {
                 positions.push_back(stop.pos);
         return positions;
     }
-    const Group* clip = contextClip();
-    if (!clip)
-        return positions;
-    std::vector<double> all;
-    forEachChannel(*clip, name, [&](const MorphChannel& channel) {
-        for (const MorphStop& stop : channel.stops)
-            all.push_back(stop.pos);
-    });
-    std::sort(all.begin(), all.end());
-    for (const double position : all)
-        if (positions.empty() || position - positions.back() >= MorphStopTolerance)
-            positions.push_back(position);
+    if (const Group* clip = contextClip()) {
+        double min = 0.0, max = 1.0;
+        clipChannelStops(*clip, name, positions, min, max);
+    }
     return positions;
 }
 

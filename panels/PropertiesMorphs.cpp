@@ -38,31 +38,6 @@ const Group* selectedClip(const Hub& director, ClipSelectionContext& context) {
     return index < 0 ? nullptr : &director.groups[std::size_t(index)];
 }
 
-// The channel's stops over every frame of the clip, close ones merged, and
-// its range as the last frame holding it has it.
-void channelStops(const Group& clip, const QString& name, std::vector<double>& stops,
-                  double& minimum, double& maximum) {
-    minimum = 0.0;
-    maximum = 1.0;
-    std::vector<double> positions;
-    for (const Layer& layer : clip.clipLayers) {
-        for (const auto& [number, frame] : layer.frames) {
-            const MorphChannel* channel = frame.findMorph(name);
-            if (!channel)
-                continue;
-            for (const MorphStop& stop : channel->stops)
-                positions.push_back(stop.pos);
-            minimum = channel->min;
-            maximum = channel->max;
-        }
-    }
-    std::sort(positions.begin(), positions.end());
-    stops.clear();
-    for (const double position : positions)
-        if (stops.empty() || position - stops.back() >= 1e-4)
-            stops.push_back(position);
-}
-
 } // namespace
 
 void Properties::updateMorphSection() {
@@ -114,7 +89,7 @@ void Properties::updateMorphSection() {
         std::vector<double> stops;
         double minimum = 0.0;
         double maximum = 1.0;
-        channelStops(*clip, row.name, stops, minimum, maximum);
+        clipChannelStops(*clip, row.name, stops, minimum, maximum);
         {
             const QSignalBlocker blocker(row.bar);
             row.bar->setRange(minimum, maximum);
