@@ -115,6 +115,10 @@ void Viewer::cancelPointerInteraction() {
     drawing.clear();
     drawingActive = false;
     invalidateFrameCaches();
+    // The Director's gesture ends with the canvas's: left open, it would
+    // refuse every later press.
+    if (director && director->canvasInput().canvasGestureActive)
+        director->canvasInput().endPointerGesture();
 }
 
 void Viewer::beginLocationPick() {
@@ -537,8 +541,13 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const int tool = director->tools().activeTool;
-    if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
+    if (editingGuardStops(tool, event->button() == Qt::MiddleButton)) {
+        // A gesture begun before the guard closed (the playhead moved off the
+        // keys mid-drag) still ends with its release.
+        if (event->button() == Qt::LeftButton && director->canvasInput().canvasGestureActive)
+            director->canvasInput().endPointerGesture();
         return;
+    }
     lastModifiers = event->modifiers();
     const ModifierFlags flags(lastModifiers);
     const bool ctrlAlt = (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::AltModifier);
