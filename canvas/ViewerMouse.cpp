@@ -31,6 +31,13 @@
 
 namespace {
 
+// Ends the Director's gesture when the canvas keeps a left release to itself:
+// left open, the gesture would refuse every later press.
+void endOpenGesture(Hub* director) {
+    if (director && director->canvasInput().canvasGestureActive)
+        director->canvasInput().endPointerGesture();
+}
+
 // A double-click takes the selected segment's branch; on a figure picked by
 // its body, the branch of the segment under the click.
 bool selectBranchAtPickedSegment(Hub& director) {
@@ -115,10 +122,7 @@ void Viewer::cancelPointerInteraction() {
     drawing.clear();
     drawingActive = false;
     invalidateFrameCaches();
-    // The Director's gesture ends with the canvas's: left open, it would
-    // refuse every later press.
-    if (director && director->canvasInput().canvasGestureActive)
-        director->canvasInput().endPointerGesture();
+    endOpenGesture(director);
 }
 
 void Viewer::beginLocationPick() {
@@ -524,8 +528,16 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     EffectHandles& handles = EffectHandles::of(*this);
-    if (handles.auraRelease(event) || handles.emitterRelease(event) || playingSnapshot)
+    if (handles.auraRelease(event) || handles.emitterRelease(event))
         return;
+    // Playback or the editing guard began mid-gesture (the playhead moved
+    // off the keys): the release still ends the gesture.
+    const int tool = director->tools().activeTool;
+    if (playingSnapshot) {
+        if (event->button() == Qt::LeftButton)
+            endOpenGesture(director);
+        return;
+    }
     if (lookTargetDragging && event->button() == Qt::LeftButton) {
         lookTargetDragging = false;
         const LookPad& pad = handleLists.lookPad;
@@ -540,12 +552,9 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const int tool = director->tools().activeTool;
     if (editingGuardStops(tool, event->button() == Qt::MiddleButton)) {
-        // A gesture begun before the guard closed (the playhead moved off the
-        // keys mid-drag) still ends with its release.
-        if (event->button() == Qt::LeftButton && director->canvasInput().canvasGestureActive)
-            director->canvasInput().endPointerGesture();
+        if (event->button() == Qt::LeftButton)
+            endOpenGesture(director);
         return;
     }
     lastModifiers = event->modifiers();

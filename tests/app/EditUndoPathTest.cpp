@@ -1,18 +1,13 @@
-#include "MainWindowFixture.h"
+#include "CanvasPathTest.h"
 
-#include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
-#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "core/frames/KeyLookup.h"
-#include "core/frames/PlaybackService.h"
 #include "model/Figure.h"
 #include "panels/Properties.h"
 #include "widgets/SliderEdit.h"
 
 #include <QAction>
-#include <QMouseEvent>
 #include <QSlider>
 
 #include <sstream>
@@ -44,26 +39,7 @@ std::string describeProject(const Director& director) {
     return out.str();
 }
 
-class EditUndoPath : public MainWindowTest {
-protected:
-    void mouse(QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
-        Viewer* viewer = window->viewer();
-        const QPointF at = viewer->screenToScenePoint(scenePoint);
-        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewer, &event);
-    }
-    void dragThrough(const std::vector<QPointF>& points) {
-        mouse(QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            mouse(QEvent::MouseMove, points[i], Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
-    }
-    Frame& currentKey() {
-        Director* director = Director::instance();
-        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
-    }
-    std::size_t steps() { return Undo::instance()->undoEntries().size(); }
-};
+using EditUndoPath = CanvasPathTest;
 
 // A drawn stroke thickened on the Properties panel with a colour picked in
 // the middle of the drag, then turned into the project's first picture: two

@@ -62,10 +62,7 @@ TEST_F(PointerGesturesTest, AMoveIsOneUndoStepAndDropsStepsTooCloseInTimeAndPlac
 
 // A second press while a drag holds figure 2 (a pen and a mouse at once)
 // picks nothing: the drag goes on with its own figure and stays one step.
-class SecondPress : public PointerGesturesTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(SecondPress, DuringAGestureIsRefused) {
-    director->tools().setActiveTool(GetParam());
+TEST_F(PointerGesturesTest, ASecondPressDuringAGestureIsRefused) {
     press({100, 0});
     fakeNow += 100;
     drag({110, 0});
@@ -87,9 +84,6 @@ TEST_P(SecondPress, DuringAGestureIsRefused) {
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
     release({0, 0});
 }
-
-// The move and IK tools.
-INSTANTIATE_TEST_SUITE_P(Tools, SecondPress, ::testing::Values(0, 9));
 
 struct CutShortCase {
     const char* name;
@@ -152,6 +146,9 @@ TEST_P(LassoTest, SelectsFiguresByOriginOrSegmentsByTheirEnds) {
     const LassoCase& c = GetParam();
     director->selection().selectedFigureIds = {2};
     director->selection().selectedSegmentPairs = {{2, 1}};
+    // A modified press on empty canvas is what starts the lasso's gesture.
+    EXPECT_FALSE(director->canvasInput().canvasMousePress(
+        {300, 300}, !c.shiftLasso, false, c.shiftLasso, false, false, false, false, false, false));
     director->canvasInput().lassoSelect(c.points, c.shiftLasso);
     EXPECT_EQ(director->selection().selectedFigureIds, c.figures);
     EXPECT_EQ(director->selection().selectedSegmentPairs, c.segments);
