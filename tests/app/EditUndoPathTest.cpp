@@ -56,7 +56,8 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     dragThrough(line);
     ASSERT_FALSE(currentKey().figures.empty());
     keyClick(Qt::Key_V);
-    dragThrough({{-100, -100}});
+    // A quarter along: the middle and the ends hold the segment's dots.
+    dragThrough({{-150, -100}});
     ASSERT_GE(director->canvasInput().activeDrawingStrokeIndex, 0) << "the click took the stroke";
     auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     ASSERT_NE(panel, nullptr);
