@@ -45,10 +45,12 @@ bool readStrokeBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings&
         if (value == object.constEnd())
             continue;
         // A pack or library written by hand may hold anything here: a number
-        // is held to the setting's range (a count of 2.5 counts 2), anything
-        // else leaves the brush's own value in force.
+        // is held to the setting's range, a whole-number setting given a
+        // fraction reads 0 before that (a count of 2.5 counts 1), and
+        // anything else leaves the brush's own value in force.
         if (const std::optional<double> v = numberOf(*value, false))
-            read.setStoredOverride(info.setting, *v);
+            read.setStoredOverride(info.setting,
+                                   info.isInteger() && std::trunc(*v) != *v ? 0.0 : *v);
     }
     settings = read;
     return true;

@@ -32,6 +32,13 @@
 
 namespace {
 
+// Ends the Director's gesture when the canvas keeps a left release to itself:
+// left open, the gesture would refuse every later press.
+void endOpenGesture(Hub* director) {
+    if (director && director->canvasInput().canvasGestureActive)
+        director->canvasInput().endPointerGesture();
+}
+
 // A double-click takes the selected segment's branch; on a figure picked by
 // its body, the branch of the segment under the click.
 bool selectBranchAtPickedSegment(Hub& director) {
@@ -116,6 +123,7 @@ void Viewer::cancelPointerInteraction() {
     drawing.clear();
     drawingActive = false;
     invalidateFrameCaches();
+    endOpenGesture(director);
 }
 
 void Viewer::beginLocationPick() {
@@ -521,8 +529,16 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     EffectHandles& handles = EffectHandles::of(*this);
-    if (handles.auraRelease(event) || handles.emitterRelease(event) || playingSnapshot)
+    if (handles.auraRelease(event) || handles.emitterRelease(event))
         return;
+    // Playback or the editing guard began mid-gesture (the playhead moved
+    // off the keys): the release still ends the gesture.
+    const int tool = director->tools().activeTool;
+    if (playingSnapshot) {
+        if (event->button() == Qt::LeftButton)
+            endOpenGesture(director);
+        return;
+    }
     if (lookTargetDragging && event->button() == Qt::LeftButton) {
         lookTargetDragging = false;
         const LookPad& pad = handleLists.lookPad;
@@ -537,9 +553,11 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    const int tool = director->tools().activeTool;
-    if (editingGuardStops(tool, event->button() == Qt::MiddleButton))
+    if (editingGuardStops(tool, event->button() == Qt::MiddleButton)) {
+        if (event->button() == Qt::LeftButton)
+            endOpenGesture(director);
         return;
+    }
     lastModifiers = event->modifiers();
     const ModifierFlags flags(lastModifiers);
     const bool ctrlAlt = (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::AltModifier);

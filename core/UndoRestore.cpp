@@ -92,9 +92,10 @@ void putFrames(Hub& director, int layerIndex, const std::vector<int>& keys,
 }
 
 void restoreImagesAndClips(Hub& director, const UndoItem& item, bool undo) {
-    const std::vector<Image>& images = undo ? item.imagesBefore : item.imagesAfter;
-    if (!images.empty()) {
-        director.images = images;
+    // Either side may be empty: undoing the project's first picture leaves none.
+    if (!item.imagesBefore.empty() || !item.imagesAfter.empty() ||
+        !item.imageGroupsBefore.empty() || !item.imageGroupsAfter.empty()) {
+        director.images = undo ? item.imagesBefore : item.imagesAfter;
         director.imageGroups = undo ? item.imageGroupsBefore : item.imageGroupsAfter;
         director.stopMotion().invalidateCaptureImages();
         director.stopMotion().updateCaptureImageCache();

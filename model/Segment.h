@@ -27,7 +27,8 @@ struct SegmentSkinBone {
     QPointF start;
     QPointF end;
     bool included = true;
-    double strength = 1.0;
+    // 0: the bone's reach is worked out from its length and neighbours.
+    double strength = 0.0;
 
     friend bool operator==(const SegmentSkinBone&, const SegmentSkinBone&) = default;
 };

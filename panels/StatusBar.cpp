@@ -129,6 +129,9 @@ StatusBar::StatusBar(QWidget* parent)
     m_fpsField->setRange(1, 30);
     m_fpsField->setValue(12);
     auto* rate = new QWidget(this);
+    // The field's line edit would let the pair grow: with the hint hidden
+    // behind a message, "FPS:" would drift away from its value.
+    rate->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* rateLayout = new QHBoxLayout(rate);
     rateLayout->setContentsMargins(8, 0, 0, 0);
     rateLayout->setSpacing(0);

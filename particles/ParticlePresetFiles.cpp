@@ -3,11 +3,13 @@
 #include "particles/ParticlePresetFiles.h"
 
 #include "model/SceneFx.h"
+#include "particles/ParticleLimits.h"
 #include "particles/ParticleSprites.h"
 #include "particles/ParticleText.h"
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -284,6 +286,12 @@ bool readParticlePresetJson(const QJsonObject& document, SceneFx& fx, QString* n
         if (value != fields.constEnd())
             setFieldText(read, field.member, value->toString());
     }
+    // A preset from elsewhere may ask for any amount: the card's ranges hold.
+    read.particleEmitRate = std::isnan(read.particleEmitRate)
+                                ? 0.0
+                                : std::clamp(read.particleEmitRate, 0.0, kMaxParticleEmitRate);
+    read.particleBurstCount = std::clamp(read.particleBurstCount, 0, kMaxParticleBurstCount);
+    read.particleMaxCount = std::clamp(read.particleMaxCount, 1, kMaxParticlesPerEmitter);
     const QJsonObject colours = document.value(QStringLiteral("colors")).toObject();
     for (const PaintKey& paint : kPaints) {
         const auto value = colours.constFind(QLatin1String(paint.key));

@@ -5,6 +5,7 @@
 #include "model/EmitterKeys.h"
 #include "particles/EmitterMotionRow.h"
 #include "particles/ParticleCurveEdit.h"
+#include "particles/ParticleLimits.h"
 #include "particles/ParticleSpriteCombo.h"
 #include "particles/ParticleSprites.h"
 #include "widgets/XYPadWidget.h"
@@ -178,11 +179,12 @@ void ParticleSceneFxWidget::buildTiming(PanelRowBuilder& at) {
     bindValue(last, &SceneFx::particleEndFrame);
     addPairRow(at, tr("Frames:"), first, QStringLiteral("→"), last, tr("Start frame"),
                tr("End frame (-1 means the emitter runs forever)"));
-    valueRow(at, tr("Emit Rate:"), makeDecimalSlider(this, 0, 200, 12, 0.1),
+    valueRow(at, tr("Emit Rate:"), makeDecimalSlider(this, 0, kMaxParticleEmitRate, 12, 0.1),
              &SceneFx::particleEmitRate, tr("Particles per frame"));
-    valueRow(at, tr("Burst Count:"), makeIntSlider(this, 0, 10000, 0), &SceneFx::particleBurstCount,
-             tr("Particles emitted in one initial burst"));
-    valueRow(at, tr("Max Alive:"), makeIntSlider(this, 1, 20000, 300), &SceneFx::particleMaxCount);
+    valueRow(at, tr("Burst Count:"), makeIntSlider(this, 0, kMaxParticleBurstCount, 0),
+             &SceneFx::particleBurstCount, tr("Particles emitted in one initial burst"));
+    valueRow(at, tr("Max Alive:"), makeIntSlider(this, 1, kMaxParticlesPerEmitter, 300),
+             &SceneFx::particleMaxCount);
     m_drawOrder = drawOrderRows(at);
     connect(m_drawOrder.placement, &QComboBox::currentIndexChanged, this,
             &ParticleSceneFxWidget::updateParticleUi);

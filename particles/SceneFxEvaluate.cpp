@@ -6,6 +6,7 @@
 #include "model/ParticleHash.h"
 #include "model/SceneFx.h"
 #include "particles/ParticleBatch.h"
+#include "particles/ParticleLimits.h"
 #include "particles/ParticleMotion.h"
 #include "particles/ParticleSprites.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519968373;
 // The particle card's ranges: a file may hold anything, evaluation never more.
-constexpr int kMaxParticlesPerEmitter = 20000;
-constexpr double kMaxEmitRate = 200.0;
 constexpr int kMaxPreWarmFrames = 10000;
 constexpr int kMaxSplashes = 12;
 // A hit particle shows its splash for this many frames.
@@ -133,7 +132,7 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
     const double W = sceneWidth;
     const double H = sceneHeight;
     const int E = particleEndFrame >= S ? std::min(F, particleEndFrame) : F;
-    const double rate = std::clamp(particleEmitRate, 0.0, kMaxEmitRate);
+    const double rate = std::clamp(particleEmitRate, 0.0, kMaxParticleEmitRate);
     const qint64 burst = std::max(particleBurstCount, 0);
     const double startEmission =
         double(S) - std::clamp(particlePreWarmFrames, 0, kMaxPreWarmFrames);

@@ -207,7 +207,6 @@ void readSkinBonesXml(XmlReader& reader, Segment& segment) {
             SegmentSkinBone bone;
             bone.start = QPointF(0.5, 0.0);
             bone.end = QPointF(0.5, 1.0);
-            bone.strength = 0.0;
             bool finite = true;
             while (reader.readNextStartElement()) {
                 const QString child = reader.name().toString();

@@ -13,6 +13,7 @@
 #include "timeline/AdvancedTimeline.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -84,7 +85,15 @@ bool SoundService::setSound(const QString& path) {
             // Nothing of an unreadable sound stays behind.
             if (!newAsset.isEmpty())
                 m_director.soundAssets.erase(newAsset);
-            m_director.showTransientStatus(tr("The sound could not be read."), 4000);
+            // Said in a box: the status bar is for a device that is missing.
+            ProjectPrompt prompt;
+            prompt.kind = ProjectPrompt::Warning;
+            prompt.title = tr("Sound");
+            const QString shown = !name.isEmpty()           ? name
+                                  : isProjectAssetRef(path) ? QStringLiteral("audio.wav")
+                                                            : QDir::toNativeSeparators(path);
+            prompt.text = tr("The sound could not be read:\n%1").arg(shown);
+            m_director.projectFiles().runProjectPrompt(prompt);
             invalidateSoundCache();
             return false;
         }

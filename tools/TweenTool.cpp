@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -93,8 +94,13 @@ bool TweenTool::release(const ToolPointerEvent& event) {
         }
     }
     if (drag.restoreOnions) {
-        director->display().setPrevOnionCount(drag.savedPrevOnions);
-        director->display().setNextOnionCount(drag.savedNextOnions);
+        // Saved together, the counts come back together: the link would copy
+        // the second over the first.
+        DisplayService& display = director->display();
+        const bool linked = std::exchange(display.linkOnionCounts, false);
+        display.setPrevOnionCount(drag.savedPrevOnions);
+        display.setNextOnionCount(drag.savedNextOnions);
+        display.linkOnionCounts = linked;
     }
     drag = TweenDrag();
     return true;

@@ -10,6 +10,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/BucketBarriers.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -559,6 +560,8 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
                 at >= 0 && holdsLines(key->figures[std::size_t(at)]) && (index < 0 || at < index))
                 index = at;
     }
-    return m_director.clips().addFigure(std::move(figure), false, -1, true, false, false, false,
-                                        index);
+    const int added = m_director.clips().addFigure(std::move(figure), false, -1, true, false, false,
+                                                   false, index);
+    adoptMultiStrokeFigure(m_director, added);
+    return added;
 }

@@ -541,6 +541,10 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return false;
     if (m_director.playback().playing)
         return true;
+    // A second press (another pointer) must not pick while a gesture holds its
+    // grab; the fill tool takes every press as a corner.
+    if (canvasGestureActive && m_director.tools().activeTool != 5)
+        return true;
     if (m_director.morphs().morphSessionOpen &&
         toolAddsOrErasesStrokes(m_director.tools().activeTool)) {
         m_director.warnMorphTopologyBlocked();
@@ -965,12 +969,12 @@ void CanvasInputService::rubberBandSelect(const QRectF& band) {
 }
 
 void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
-    if (points.size() < 2)
-        return;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key)
+    if (points.size() < 2 || !key) {
+        endPointerGesture();
         return;
+    }
     SelectionService& selection = m_director.selection();
     selection.selectedFigureIds.clear();
     selection.selectedSegment = -1;

@@ -688,7 +688,8 @@ void commitStroke(Hub& director, DrawingStroke stroke, int figureId) {
     // The drawing gets its own space and a segment laid on it, so that it
     // follows the figure's origin and segment when they move.
     figure.addDrawingStroke(std::move(stroke), director.utilities);
-    director.clips().addFigure(std::move(figure), figureId >= 0, -1, true, false, false, false, -1);
+    adoptMultiStrokeFigure(director, director.clips().addFigure(std::move(figure), figureId >= 0,
+                                                                -1, true, false, false, false, -1));
 }
 
 } // namespace
@@ -711,7 +712,9 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
     Figure figure;
     settings.applyToolStyleToFigure(figure, PenSlot, stroke.effectiveThickness(slot.thickness));
     figure.addDrawingStroke(std::move(stroke), m_director.utilities);
-    m_director.clips().addFigure(std::move(figure), false, -1, true, slot.behind, false, false, -1);
+    adoptMultiStrokeFigure(m_director,
+                           m_director.clips().addFigure(std::move(figure), false, -1, true,
+                                                        slot.behind, false, false, -1));
 }
 
 bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
@@ -742,6 +745,20 @@ bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
     director.refreshAfterEdit(current);
     director.markModified();
     return true;
+}
+
+void adoptMultiStrokeFigure(Hub& director, int figureId) {
+    MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
+    if (!session.isActive() || figureId < 0)
+        return;
+    session.figureId = figureId;
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (session.segmentId < 0 && figure)
+        if (const Segment* drawing = figure->drawingTargetSegment(-1))
+            session.segmentId = drawing->id;
+    emit director.asDirector().multiStrokeBuildSessionChanged();
 }
 
 void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points,

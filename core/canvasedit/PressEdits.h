@@ -37,3 +37,6 @@ int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point,
 // smoothing, one undo step; false when no session figure is on the key.
 bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
                               const ToolColorSlot& slot, bool behind = false);
+// An open session takes a newly drawn figure as the one its next strokes
+// join, with its first drawing segment as the target.
+void adoptMultiStrokeFigure(Hub& director, int figureId);

@@ -102,6 +102,10 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
 
     Undo& undo = *Undo::instance();
     const bool dragPending = undo.pendingKind() == FramesEditUndo;
+    // A change made while a drag's entry is open (a colour picked mid-drag)
+    // joins that entry: a step of its own would leave the drag's unreachable.
+    if (call == EditCall::Single && dragPending)
+        call = EditCall::DragStep;
     if (call == EditCall::DragStep || (call == EditCall::DragEnd && dragPending)) {
         if (!undo.isPending()) {
             std::vector<int> keys;

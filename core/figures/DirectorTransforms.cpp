@@ -19,6 +19,8 @@ namespace {
 
 // The panels show angles in degrees through this factor.
 constexpr double degreesPerRadian = 57.295779513;
+// Where Scale Up stops growing a segment's thickness.
+constexpr double maximumSegmentThickness = 10.0;
 
 // The selected segments by figure id: the multi-selection and the selected
 // segment of the first selected figure.
@@ -236,7 +238,9 @@ void FigureEditService::scaleUp(bool) {
     editSelectedFigures(m_director,
                         scaleEdit(
                             m_director, [](double scale) { return stepped(scale, 0.1); },
-                            [](double thickness) { return stepped(thickness, 0.1); }));
+                            [](double thickness) {
+                                return std::min(stepped(thickness, 0.1), maximumSegmentThickness);
+                            }));
 }
 
 void FigureEditService::scaleDown(bool) {

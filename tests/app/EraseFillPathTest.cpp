@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "CanvasPathTest.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -23,26 +23,9 @@ namespace {
 
 // The drawing tools as the user reaches them: a ring drawn, filled with the
 // bucket and erased across, one undo step each.
-class EraseFillPath : public MainWindowTest {
+class EraseFillPath : public CanvasPathTest {
 protected:
-    void mouse(QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
-        Viewer* viewer = window->viewer();
-        const QPointF at = viewer->screenToScenePoint(scenePoint);
-        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewer, &event);
-    }
-    void dragThrough(const std::vector<QPointF>& points) {
-        mouse(QEvent::MouseButtonPress, points.front(), Qt::LeftButton);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            mouse(QEvent::MouseMove, points[i], Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
-    }
     void key(int key) { QTest::keyClick(window.get(), Qt::Key(key)); }
-    Frame& currentKey() {
-        Director* director = Director::instance();
-        return *keyAt(director->layers, director->currentLayer, director->playback().currentKey);
-    }
-    std::size_t steps() { return Undo::instance()->undoEntries().size(); }
 };
 
 TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {

@@ -9,6 +9,7 @@
 #include "library/AudioLibraryPopup.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
+#include "panels/StatusBar.h"
 #include "sound/AudioInput.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipEffects.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +137,36 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     EXPECT_EQ(director->sound().soundClipFrameCount(director->soundClips.clips[1].id), 18)
         << "the sound kept in the project decodes again";
     director->sound().setSoundOutput(nullptr);
+}
+
+// A sound that cannot be read, chosen on the Sound tab or named by an asset
+// the project lacks, is said in a message box; the status bar is for a
+// missing device. Nothing is added.
+TEST_F(MainWindowTest, AnUnreadableSoundIsSaidInAMessage) {
+    Director* director = Director::instance();
+    const QTemporaryDir folder;
+    const QString broken = folder.filePath(QStringLiteral("broken.wav"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("RIFF\x04\0\0\0WAVEjunk", 16));
+    }
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    const std::function<void()> choices[] = {
+        [panel, &broken] { panel->soundChanged(broken); },
+        [director] { director->sound().setSound(projectAssetRef(QString(40, QLatin1Char('a')))); },
+    };
+    for (const auto& choose : choices) {
+        prompts.clear();
+        choose();
+        EXPECT_TRUE(director->soundClips.clips.empty());
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts.front().startsWith(QStringLiteral("The sound could not be read:\n")))
+            << prompts.front().toStdString();
+        EXPECT_TRUE(window->statusBarWidget()->currentMessage().isEmpty());
+    }
+    EXPECT_TRUE(prompts.front().endsWith(QStringLiteral("audio.wav")));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -62,8 +63,14 @@ TEST_F(WorkspacesTest, StopMotionNeedsASavedProject) {
 
     QTemporaryDir folder;
     promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
-    window->workspaceSwitch()->setCurrentIndex(2);
     Director* director = Director::instance();
+    director->markModified();
+    window->workspaceSwitch()->setCurrentIndex(2);
+    // The save the switch asked for names the window as Ctrl+S would.
+    EXPECT_TRUE(QFileInfo::exists(promptPath));
+    EXPECT_EQ(director->projectFiles().getProjectPath(), promptPath);
+    EXPECT_EQ(window->windowTitle(), MainWindow::windowTitleFor(promptPath, director->modified));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Vexlora - shoot")));
     EXPECT_EQ(window->workspaceMode(), 1);
     EXPECT_EQ(window->getSettingInt(QStringLiteral("workspace/mode")), 1);
     EXPECT_TRUE(StopMotionSession::instance()->isWorkspaceActive());

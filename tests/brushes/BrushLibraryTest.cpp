@@ -170,17 +170,20 @@ TEST(BrushSettingsJson, ReadAndWrite) {
     ASSERT_TRUE(readStrokeBrushSettingsJson(
         QJsonObject({{"index", 101}, {"countPerStep", 2.5}, {"spacing", "wide"}}), read));
     EXPECT_EQ(read.brushIndex, 101);
-    // A count that is no whole number keeps the user's choice as far as it
-    // goes; a spacing that is no number leaves the brush's own in force
-    // rather than a spacing of 0.
+    // A count that is no whole number reads 0, which the range lifts to 1;
+    // a spacing that is no number leaves the brush's own in force rather
+    // than a spacing of 0.
     EXPECT_TRUE(read.hasCountPerStep);
-    EXPECT_EQ(read.countPerStep, 2);
+    EXPECT_EQ(read.countPerStep, 1);
     EXPECT_FALSE(read.hasSpacing);
 
     ASSERT_TRUE(readStrokeBrushSettingsJson(
-        QJsonObject({{"index", 101}, {"countPerStep", 0.5}, {"orientationMode", -3.5}}), read));
+        QJsonObject(
+            {{"index", 101}, {"countPerStep", 0.5}, {"orientationMode", 1.5}, {"spacing", 2.5}}),
+        read));
     EXPECT_EQ(read.countPerStep, 1);
-    EXPECT_EQ(read.orientationMode, 0);
+    EXPECT_EQ(read.orientationMode, 0) << "1.5 is no mode";
+    EXPECT_DOUBLE_EQ(read.spacing, 2.5) << "a decimal setting keeps its fraction";
 
     ASSERT_TRUE(readStrokeBrushSettingsJson(
         QJsonObject({{"index", 101}, {"countPerStep", 1e12}, {"tileScale", 1e300}}), read));

@@ -305,12 +305,21 @@ TEST_F(SoundClipsTest, UnreadableSoundsAddNothing) {
         QStringLiteral("/dev/zero"),
         QStringLiteral("qrc/dev/zero"),
     };
+    QStringList said;
+    director->projectFiles().setProjectPromptRunner([&said](QWidget*, const ProjectPrompt& prompt) {
+        EXPECT_EQ(prompt.kind, ProjectPrompt::Warning);
+        said.append(prompt.text);
+        return ProjectPromptAnswer();
+    });
     for (const QString& path : cases)
         EXPECT_FALSE(sound().setSound(path)) << path.toStdString();
     EXPECT_TRUE(director->soundClips.clips.empty());
     EXPECT_TRUE(director->soundAssets.empty()) << "an unreadable file leaves no asset";
     EXPECT_TRUE(undo->undoEntries().empty());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("The sound could not be read.")});
+    // A file that is there but no sound is said in a box; a missing one is
+    // silent, and the status bar stays for missing devices.
+    EXPECT_EQ(said, QStringList{QStringLiteral("The sound could not be read:\nnotes.wav")});
+    EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(resolveSoundPath(QStringLiteral("/dev/zero")).isEmpty());
     EXPECT_TRUE(resolveSoundPath(QStringLiteral(":/nothing/here.wav")).isEmpty());
 }

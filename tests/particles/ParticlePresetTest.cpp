@@ -166,7 +166,7 @@ TEST(ParticlePresetFiles, LenientReading) {
                                                {"ParticleColorCurve", "0.5,0.5"},
                                                {"ParticleSpreadDeg", "wide"}}),
                                        fx));
-    EXPECT_EQ(fx.particleMaxCount, 0) << "a JSON number is no text";
+    EXPECT_EQ(fx.particleMaxCount, 1) << "a JSON number is no text: 0, held to the least";
     EXPECT_FALSE(fx.particleIsPerpetual);
     EXPECT_EQ(fx.particleBurstCount, 0);
     EXPECT_EQ(fx.particleEmitRate, 100);
@@ -198,6 +198,38 @@ TEST(ParticlePresetFiles, LenientReading) {
     EXPECT_EQ(sceneFxKindFromName(QStringLiteral("CrtScanlines")), 4);
     EXPECT_TRUE(particleCurveShape(6).empty());
     EXPECT_TRUE(particleCurveShape(-1).empty());
+}
+
+// A preset from elsewhere may ask for any rate and counts: what is read is
+// held to what the particle card offers.
+TEST(ParticlePresetFiles, RateAndCountsAreHeldToTheCardsRanges) {
+    struct Case {
+        const char* name;
+        const char* rate;
+        const char* burst;
+        const char* maxCount;
+        double rateRead;
+        int burstRead;
+        int maxRead;
+    };
+    const Case cases[] = {
+        {"within", "12.5", "40", "300", 12.5, 40, 300},
+        {"huge", "1e300", "2147483647", "2147483647", 200, 10000, 20000},
+        {"negative", "-5", "-1", "-7", 0, 0, 1},
+        {"no numbers", "nan", "many", "0", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject document{{"format", "vxparticle"},
+                                   {"type", "Particles"},
+                                   {"fields", QJsonObject{{"ParticleEmitRate", c.rate},
+                                                          {"ParticleBurstCount", c.burst},
+                                                          {"ParticleMaxCount", c.maxCount}}}};
+        SceneFx fx;
+        ASSERT_TRUE(readParticlePresetJson(document, fx)) << c.name;
+        EXPECT_EQ(fx.particleEmitRate, c.rateRead) << c.name;
+        EXPECT_EQ(fx.particleBurstCount, c.burstRead) << c.name;
+        EXPECT_EQ(fx.particleMaxCount, c.maxRead) << c.name;
+    }
 }
 
 // A preset carrying a sprite this machine lacks: listing keeps it a project

@@ -153,6 +153,21 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
     EXPECT_FALSE(xml.contains("Strength"));
 }
 
+TEST(SegmentXml, ANewBoneHasNoStrengthOfItsOwn) {
+    Segment host = readOne("");
+    SegmentSkinBone bone;
+    bone.segmentId = 2;
+    bone.end = QPointF(0.5, 1);
+    host.skinBones = {bone};
+    Figure figure;
+    figure.segments = {host};
+    const QString xml = segmentsXml(figure);
+    EXPECT_FALSE(xml.contains("Strength")) << xml.toStdString();
+    const std::vector<Segment> read = readSegments(xml);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].skinBones, host.skinBones);
+}
+
 TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
     // A bone or picture given a number that is not finite is refused whole;
     // its neighbours stay.

@@ -69,18 +69,22 @@ TEST_F(TweenToolTest, AStartOnAnInBetweenMakesAKeyAtRelease) {
 
 TEST_F(TweenToolTest, OnionCountsComeBackAtRelease) {
     const bool linked = director->display().linkOnionCounts;
-    director->display().linkOnionCounts = false;
-    director->display().prevOnionCount = 3;
-    director->display().nextOnionCount = 2;
-    at(10, 10);
-    press({110, 0});
-    director->display().prevOnionCount = 0;
-    director->display().nextOnionCount = 0;
-    drag({111, 1});
-    release({111, 1});
-    EXPECT_EQ(director->display().prevOnionCount, 3);
-    EXPECT_EQ(director->display().nextOnionCount, 2);
-    EXPECT_NEAR(x(10), 100, 1e-9) << "a drag inside the dead zone changes nothing";
+    // Linked or not, both counts come back as they were at the press.
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        director->display().linkOnionCounts = link;
+        director->display().prevOnionCount = 3;
+        director->display().nextOnionCount = 2;
+        at(10, 10);
+        press({110, 0});
+        director->display().prevOnionCount = 0;
+        director->display().nextOnionCount = 0;
+        drag({111, 1});
+        release({111, 1});
+        EXPECT_EQ(director->display().prevOnionCount, 3);
+        EXPECT_EQ(director->display().nextOnionCount, 2);
+        EXPECT_NEAR(x(10), 100, 1e-9) << "a drag inside the dead zone changes nothing";
+    }
     director->display().linkOnionCounts = linked;
 }
 

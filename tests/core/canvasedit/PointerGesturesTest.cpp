@@ -60,6 +60,31 @@ TEST_F(PointerGesturesTest, AMoveIsOneUndoStepAndDropsStepsTooCloseInTimeAndPlac
     EXPECT_EQ(figure(2).location, QPointF(100, 0));
 }
 
+// A second press while a drag holds figure 2 (a pen and a mouse at once)
+// picks nothing: the drag goes on with its own figure and stays one step.
+TEST_F(PointerGesturesTest, ASecondPressDuringAGestureIsRefused) {
+    press({100, 0});
+    fakeNow += 100;
+    drag({110, 0});
+    const std::vector<int> grabbed = director->selection().selectedFigureIds;
+    ASSERT_EQ(grabbed, std::vector<int>{2});
+    EXPECT_TRUE(director->canvasInput().canvasMousePress({0, 0}, false, false, false, false, false,
+                                                         false, false, false, false))
+        << "the press is taken, so the canvas starts nothing of its own";
+    EXPECT_EQ(director->selection().selectedFigureIds, grabbed);
+    fakeNow += 100;
+    drag({120, 0});
+    release({120, 0});
+    EXPECT_EQ(figure(2).location, QPointF(120, 0));
+    EXPECT_EQ(figure(1).location, QPointF(0, 0));
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+
+    // The gesture over, a press picks again.
+    press({0, 0});
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    release({0, 0});
+}
+
 struct CutShortCase {
     const char* name;
     int toolPicked; // in the middle of the drag, before the release; -1: none
@@ -121,6 +146,9 @@ TEST_P(LassoTest, SelectsFiguresByOriginOrSegmentsByTheirEnds) {
     const LassoCase& c = GetParam();
     director->selection().selectedFigureIds = {2};
     director->selection().selectedSegmentPairs = {{2, 1}};
+    // A modified press on empty canvas is what starts the lasso's gesture.
+    EXPECT_FALSE(director->canvasInput().canvasMousePress(
+        {300, 300}, !c.shiftLasso, false, c.shiftLasso, false, false, false, false, false, false));
     director->canvasInput().lassoSelect(c.points, c.shiftLasso);
     EXPECT_EQ(director->selection().selectedFigureIds, c.figures);
     EXPECT_EQ(director->selection().selectedSegmentPairs, c.segments);

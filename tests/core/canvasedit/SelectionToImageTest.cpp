@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(SelectionToImageTest, TheSelectionBecomesOnePictureInTheBottomMostPlace) {
+    director->layers.front().frames[4] = key();
     director->selection().selectedFigureIds = {8, 4};
     director->imageCommands().convertSelectionToImage();
     ASSERT_EQ(key().figures.size(), 9u);
@@ -39,11 +40,21 @@ TEST_F(SelectionToImageTest, TheSelectionBecomesOnePictureInTheBottomMostPlace) 
     EXPECT_EQ(key().findFigure(4), nullptr);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
-    // The same picture again shares the image but gets a group of its own.
+    // The first picture of the project: undo empties the tables again.
     undo->undoIt();
     EXPECT_EQ(key().figures.size(), 10u);
+    EXPECT_TRUE(director->images.empty());
+    EXPECT_TRUE(director->imageGroups.empty());
+    undo->redo();
+    EXPECT_EQ(key().figures.size(), 9u);
+    EXPECT_EQ(director->images.size(), 1u);
+    EXPECT_EQ(director->imageGroups.size(), 1u);
+
+    // The same picture in another key shares the image but gets a group of its own.
+    director->playback().currentKey = director->playback().playhead = 4;
     director->selection().selectedFigureIds = {8, 4};
     director->imageCommands().convertSelectionToImage();
+    EXPECT_EQ(key(4).figures.size(), 9u);
     EXPECT_EQ(director->images.size(), 1u);
     EXPECT_EQ(director->imageGroups.size(), 2u);
 }

@@ -104,6 +104,53 @@ TEST_F(StrokesToFiguresTest, ACtrlClickTakesTheHitsOwnSegmentAndASecondClickLets
     EXPECT_EQ(input.replaceTarget.figureId, -1);
 }
 
+struct ConnectedCase {
+    const char* name;
+    int tool;
+    void (*draw)(CanvasInputService& input, QPointF from, QPointF to);
+};
+
+class DrawConnected : public StrokesToFiguresTest,
+                      public ::testing::WithParamInterface<ConnectedCase> {};
+
+// "Draw Connected" clicked with nothing selected: the first stroke makes a
+// figure and every later stroke joins it, until Esc ends the session.
+TEST_P(DrawConnected, TheFirstStrokesFigureTakesTheRest) {
+    const ConnectedCase& c = GetParam();
+    director->tools().activeTool = c.tool;
+    CanvasInputService& input = director->canvasInput();
+    input.topBarDrawTogetherClicked();
+    c.draw(input, {200, 200}, {260, 200});
+    ASSERT_EQ(key().figures.size(), 2u);
+    const int drawn = key().figures.back().id;
+    EXPECT_EQ(input.multiStrokeSession.figureId, drawn);
+    c.draw(input, {200, 240}, {260, 240});
+    c.draw(input, {200, 280}, {260, 280});
+    ASSERT_EQ(key().figures.size(), 2u) << "no second figure";
+    const Segment* drawing = key().findFigure(drawn)->drawingTargetSegment(-1);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->drawingStrokes.size(), 3u);
+    EXPECT_EQ(undo->undoEntries().size(), 3u) << "one step a stroke";
+
+    EXPECT_TRUE(input.endMultiStrokeBuildSession());
+    c.draw(input, {200, 320}, {260, 320});
+    EXPECT_EQ(key().figures.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, DrawConnected,
+    ::testing::Values(
+        ConnectedCase{
+            "draw", 4,
+            [](CanvasInputService& input, QPointF from, QPointF to) {
+                input.commitPolylineStroke({from, (from + to) / 2, to}, {}, {}, -1, -1, false);
+            }},
+        ConnectedCase{"pen", 17,
+                      [](CanvasInputService& input, QPointF from, QPointF to) {
+                          input.addPenStroke(straightStroke("", from, to));
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct MorphArmCase {
     const char* name;
     bool clipEdit;

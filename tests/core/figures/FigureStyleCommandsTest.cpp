@@ -78,6 +78,9 @@ TEST_F(FigureStyleCommandsTest, ScaleCommandsChangeFigureScaleOrSegmentThickness
         {"down at the minimum", &FigureEditService::scaleDown, false, minimum, minimum},
         {"down keeps a smaller stored scale", &FigureEditService::scaleDown, false, 0.05, 0.05},
         {"segment up", &FigureEditService::scaleUp, true, 1.0, 1.1},
+        {"segment up stops at 10", &FigureEditService::scaleUp, true, 9.95, 10.0},
+        {"segment up at 10", &FigureEditService::scaleUp, true, 10.0, 10.0},
+        {"figure up has no bound", &FigureEditService::scaleUp, false, 10.0, 10.1},
         {"segment down stops at 0", &FigureEditService::scaleDown, true, 0.05, 0.0},
         {"segment reset", &FigureEditService::resetScale, true, 3.0, 1.0},
     };

@@ -172,20 +172,26 @@ TEST_F(GradientsAndStrokeStylesTest, StrokeEditsFindTheActiveStrokeByIdInEveryKe
     EXPECT_TRUE(figureAt(4, 2).segments.front().drawingStrokes[1].hasThickness);
 }
 
-TEST_F(GradientsAndStrokeStylesTest, StrokeDragIsOneStepAndAColourMeanwhileRecordsItsOwn) {
+TEST_F(GradientsAndStrokeStylesTest, StrokeDragIsOneStepWithAColourPickedMeanwhile) {
     activateStroke(0); // "a"
+    const std::string before = describeScene(*director);
     for (double value = 3; value < 9; ++value)
         styles().setDrawingStrokeThickness(value, true);
     ASSERT_TRUE(undo->isPending());
     styles().setDrawingStrokeColor(Qt::cyan);
-    EXPECT_EQ(undo->undoEntries().size(), 1u) << "the colour is a step of its own";
-    EXPECT_TRUE(undo->isPending()) << "and leaves the drag open";
+    EXPECT_TRUE(undo->undoEntries().empty()) << "the colour joins the open drag";
+    EXPECT_TRUE(undo->isPending());
+    for (const int key : {0, 4, 8})
+        EXPECT_EQ(stroke(key, "a").color, QColor(Qt::cyan)) << key;
     styles().setDrawingStrokeThickness(12, false);
     EXPECT_FALSE(undo->isPending());
     EXPECT_DOUBLE_EQ(stroke(8, "a").thickness, 12.0) << "the release writes its value";
-    ASSERT_EQ(undo->undoEntries().size(), 2u);
+    const std::string after = describeScene(*director);
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_DOUBLE_EQ(stroke(8, "a").thickness, 2.0);
+    EXPECT_EQ(describeScene(*director), before) << "thickness and colour come back together";
+    undo->redo();
+    EXPECT_EQ(describeScene(*director), after);
 
     // A fill gradient of one stop is mode 0 with the texture reset.
     figureAt(0, 2).segments.front().drawingStrokes[0].fillTexture.textureId = 4;

@@ -1,0 +1,96 @@
+#include "CanvasPathTest.h"
+
+#include "color/ColorPickerPopup.h"
+#include "core/Commands.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "model/Figure.h"
+#include "panels/Properties.h"
+#include "widgets/SliderEdit.h"
+
+#include <QAction>
+#include <QSlider>
+
+#include <sstream>
+
+namespace {
+
+// What undo must bring back: every key's figures and the image tables.
+std::string describeProject(const Director& director) {
+    std::ostringstream out;
+    for (const Layer& layer : director.layers)
+        for (const auto& [frame, key] : layer.frames) {
+            out << "key " << frame << ':';
+            for (const Figure& figure : key.figures) {
+                out << " figure " << figure.id << " (" << figure.location.x() << ','
+                    << figure.location.y() << ')';
+                for (const Segment& segment : figure.segments) {
+                    out << " segment " << segment.id << " group " << segment.imageGroupId;
+                    for (const DrawingStroke& stroke : segment.drawingStrokes)
+                        out << " stroke " << stroke.thickness << ' '
+                            << stroke.color.name().toStdString() << ' ' << stroke.hasColor;
+                }
+            }
+            out << '\n';
+        }
+    for (const Image& image : director.images)
+        out << "image " << image.id << ' ' << image.encodedData.size() << '\n';
+    for (const ImageGroup& group : director.imageGroups)
+        out << "group " << group.groupId << ' ' << group.imageIds.size() << '\n';
+    return out.str();
+}
+
+using EditUndoPath = CanvasPathTest;
+
+// A drawn stroke thickened on the Properties panel with a colour picked in
+// the middle of the drag, then turned into the project's first picture: two
+// undo steps, and Ctrl+Z and Ctrl+Y walk the project back and forth through
+// exactly the states between them.
+TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    ASSERT_TRUE(director->images.empty());
+    keyClick(Qt::Key_B);
+    std::vector<QPointF> line;
+    for (int x = -200; x <= 0; x += 10)
+        line.emplace_back(x, -100);
+    dragThrough(line);
+    ASSERT_FALSE(currentKey().figures.empty());
+    keyClick(Qt::Key_V);
+    // A quarter along: the middle and the ends hold the segment's dots.
+    dragThrough({{-150, -100}});
+    ASSERT_GE(director->canvasInput().activeDrawingStrokeIndex, 0) << "the click took the stroke";
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->drawingStrokeMode);
+
+    std::vector<std::string> states{describeProject(*director)};
+    const std::size_t start = steps();
+    auto* slider = panel->thicknessSlider->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    slider->setSliderDown(true);
+    for (int step = 1; step <= 4; ++step) {
+        slider->setValue(slider->value() + 5);
+        if (step == 2)
+            emit panel->figureColorPopup->gradientChanged(GradientData::fromColor(Qt::red), false);
+    }
+    slider->setSliderDown(false);
+    EXPECT_EQ(steps(), start + 1) << "the colour joins the drag's step";
+    states.push_back(describeProject(*director));
+    ASSERT_NE(states[1], states[0]);
+
+    Commands::instance()->find(QStringLiteral("convert_selection_to_image"))->trigger();
+    EXPECT_EQ(steps(), start + 2);
+    ASSERT_EQ(director->images.size(), 1u);
+    states.push_back(describeProject(*director));
+
+    for (int state = 1; state >= 0; --state) {
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(describeProject(*director), states[std::size_t(state)]) << "undo to " << state;
+    }
+    for (int state = 1; state <= 2; ++state) {
+        keyClick(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(describeProject(*director), states[std::size_t(state)]) << "redo to " << state;
+    }
+}
+
+} // namespace
