@@ -3,6 +3,7 @@
 #include "app/ModalDialogs.h"
 #include "core/Commands.h"
 #include "morphs/MorphsPanel.h"
+#include "panels/Properties.h"
 #include "settings/AboutPopup.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ShortcutStore.h"
@@ -30,4 +31,6 @@ void MainWindow::onAbout(bool) {
 void MainWindow::refreshShortcutTooltips() {
     ShortcutStore::refreshActionTooltips(Commands::instance()->allActions());
     ShortcutStore::syncToolButtonTooltips(this);
+    if (m_properties)
+        m_properties->updateLiveDynamicsTooltip();
 }

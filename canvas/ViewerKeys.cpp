@@ -219,7 +219,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         QWidget::keyPressEvent(e);
         return;
     } else {
-        director->timelineCells().setSelectedEmitter(-1);
+        director->timelineCells().clearSelectedEmitter();
         handles.restoreHandleCursor();
         handles.hoveredEmitterId = -1;
     }

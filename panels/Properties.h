@@ -536,6 +536,8 @@ public slots:
 
     // ---- Physics tab (PropertiesPhysics.cpp) ---------------------------------------------------
     void updateLiveDynamicsButton(bool on);
+    // The live preview's tooltip names the current shortcut of its command.
+    void updateLiveDynamicsTooltip();
     void updatePhysicsModeVisibility();
     void onPhysicsPreviewPressed();
     void onAddPhysicsExplosionClicked();

@@ -1,10 +1,12 @@
 #include "panels/Properties.h"
 
+#include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
 #include "model/Figure.h"
 #include "physics/PhysicsExplosionWidget.h"
 #include "physics/PhysicsService.h"
+#include "settings/ShortcutStore.h"
 #include "widgets/AngleWheelWidget.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/QuietSetters.h"
@@ -221,9 +223,8 @@ void Properties::buildPhysicsPage() {
     connect(physicsStartEdit, &NumericLineEdit::valueChanged, this, [](double value, bool) {
         Hub::instance()->physics().setPhysicsStartFrame(int(value));
     });
-    connect(physicsEndEdit, &NumericLineEdit::valueChanged, this, [](double value, bool) {
-        Hub::instance()->physics().setPhysicsEndFrame(int(value));
-    });
+    connect(physicsEndEdit, &NumericLineEdit::valueChanged, this,
+            [](double value, bool) { Hub::instance()->physics().setPhysicsEndFrame(int(value)); });
     connect(physicsBoundsCheck, &QCheckBox::toggled, this,
             [](bool on) { Hub::instance()->physics().setPhysicsCanvasBounds(on); });
     connect(gravityDial, &AngleWheelWidget::angleChanged, this,
@@ -478,4 +479,14 @@ void Properties::updateLiveDynamicsButton(bool on) {
         return;
     setCheckedQuietly(livePreviewButton, on);
     livePreviewButton->setEnabled(true);
+    updateLiveDynamicsTooltip();
+}
+
+void Properties::updateLiveDynamicsTooltip() {
+    if (!livePreviewButton)
+        return;
+    livePreviewButton->setToolTip(ShortcutStore::tooltipWithShortcut(
+        tr("Move the figure on the stage to test these settings. Does not change keys. Escape "
+           "turns it off."),
+        Commands::instance()->find(QStringLiteral("toggle_live_dynamics"))));
 }

@@ -152,8 +152,7 @@ void Properties::buildSegmentControls() {
     livePreviewButton = new QPushButton(tr("Live preview"), dynamicsGroup);
     livePreviewButton->setCheckable(true);
     livePreviewButton->setMinimumHeight(28);
-    livePreviewButton->setToolTip(tr("Move the figure on the stage to test these settings. Does "
-                                     "not change keys. Escape turns it off."));
+    updateLiveDynamicsTooltip();
     dynamics->addWidget(livePreviewButton);
     setAllVisible({poseGroup, deformGroup, dynamicsGroup}, false);
 

@@ -289,4 +289,5 @@ void Properties::updateDynamics(bool enabled, double weight, double tension, dou
     livePreviewButton->setChecked(liveDynamicsOn);
     livePreviewButton->blockSignals(wasBlocked);
     livePreviewButton->setEnabled(true);
+    updateLiveDynamicsTooltip();
 }

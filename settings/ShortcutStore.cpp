@@ -106,6 +106,10 @@ void refreshActionTooltips(const QList<QAction*>& actions) {
     }
 }
 
+QString tooltipWithShortcut(const QString& text, const QAction* action) {
+    return action ? withShortcuts(text, action->shortcuts()) : text;
+}
+
 void syncToolButtonTooltips(QWidget* root) {
     if (!root)
         return;

@@ -30,6 +30,8 @@ void recordDefaultShortcuts(const QList<QAction*>& actions);
 const ShortcutMap& defaultShortcuts();
 // Each tooltip becomes its base followed by the current distinct shortcuts.
 void refreshActionTooltips(const QList<QAction*>& actions);
+// A text followed by the action's current distinct shortcuts, as a tooltip.
+QString tooltipWithShortcut(const QString& text, const QAction* action);
 // Each tool button below the widget shows its default action's tooltip.
 void syncToolButtonTooltips(QWidget* root);
 

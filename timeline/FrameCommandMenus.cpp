@@ -20,7 +20,9 @@ QAction* addCommand(QMenu* menu, const char* id) {
     return action;
 }
 
-// The entry's enabled state holds while the menu is open.
+// The entry's enabled state holds while the menu is open. A menu hides before
+// it triggers the chosen entry, so the shared action gets its state back only
+// once that trigger has run.
 void addCommand(QMenu* menu, const char* id, bool enabled) {
     QAction* action = addCommand(menu, id);
     if (!action || action->isEnabled() == enabled)
@@ -28,7 +30,7 @@ void addCommand(QMenu* menu, const char* id, bool enabled) {
     action->setEnabled(enabled);
     QObject::connect(
         menu, &QMenu::aboutToHide, action, [action, enabled] { action->setEnabled(!enabled); },
-        Qt::SingleShotConnection);
+        Qt::ConnectionType(Qt::SingleShotConnection | Qt::QueuedConnection));
 }
 
 } // namespace

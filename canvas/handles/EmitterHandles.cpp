@@ -309,7 +309,7 @@ bool EffectHandles::emitterPress(QMouseEvent* event) {
         }
     }
     if (viewer.director->selection().selectedEmitterId >= 0 && !keepsEmitterSelection(tool)) {
-        viewer.director->timelineCells().setSelectedEmitter(-1);
+        viewer.director->timelineCells().clearSelectedEmitter();
         restoreHandleCursor();
         hoveredEmitterId = hoveredEmitterHandle = -1;
         viewer.update();

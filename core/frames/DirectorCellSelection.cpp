@@ -83,7 +83,7 @@ bool TimelineCellService::selectClipChangeKey(int layerIndex, int frame) {
 
 void TimelineCellService::selectPropKeyCell(int rowType, int frame) {
     if (rowType != TimelineRowSelection::FxRow)
-        setSelectedEmitter(-1);
+        clearSelectedEmitter();
     clearCanvasSelection(m_director);
     m_director.selection().timelineSelection.sceneRow = rowType;
     selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
@@ -114,7 +114,7 @@ bool TimelineCellService::selectPropSpanCell(int rowType, int frame) {
     if (!findSceneRowSpan(rowType, frame, spanKey))
         return false;
     if (rowType != TimelineRowSelection::FxRow)
-        setSelectedEmitter(-1);
+        clearSelectedEmitter();
     clearCanvasSelection(m_director);
     m_director.selection().timelineSelection.sceneRow = rowType;
     selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
@@ -168,7 +168,7 @@ void TimelineCellService::selectFxRowKey(int frame) {
 void TimelineCellService::selectWindKey(int frame) {
     if (!m_director.propKeyframes.hasWindKey(frame))
         return;
-    setSelectedEmitter(-1);
+    clearSelectedEmitter();
     clearCanvasSelection(m_director);
     m_director.selection().timelineSelection.reset();
     m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::FxRow;
@@ -195,7 +195,7 @@ void TimelineCellService::selectLayerFxKey(int layerIndex, int frame) {
     if (!m_director.isValidLayer(layerIndex) ||
         !m_director.layers[std::size_t(layerIndex)].fxKeys.contains(frame))
         return;
-    setSelectedEmitter(-1);
+    clearSelectedEmitter();
     clearCanvasSelection(m_director);
     m_director.selection().timelineSelection.sceneRow = TimelineRowSelection::NoSceneRow;
     selectCell(m_director.selection().timelineSelection, TimelineRowSelection::LayerFxKey,

@@ -24,6 +24,7 @@ public:
     bool findSceneRowSpan(int rowType, int frame, int& spanKey) const;
     bool findLayerFxSpan(int layerIndex, int frame, int& spanKey, int& tweenType) const;
     void setSelectedEmitter(int emitterId);
+    void clearSelectedEmitter() { setSelectedEmitter(-1); }
     // The emitter ids of the particle and light effects of a scene-effect key.
     std::vector<int> emittersOwnedByFxKeyframe(int frame) const;
     // Effect-clip property rows: a key or the span a click falls inside.

@@ -333,6 +333,7 @@ TEST_F(AdvancedTimelineTest, FrameMenusOfferWhatTheSceneAllows) {
         addFrameEditActions(&menu, director);
         const Entries result = entries(menu);
         emit menu.aboutToHide();
+        QCoreApplication::processEvents();
         return result;
     };
     Clipboard::instance()->contentKind = Clipboard::Nothing;
@@ -410,6 +411,33 @@ TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
     ASSERT_FALSE(offered.empty());
     EXPECT_EQ(offered.front(), "cut");
     EXPECT_EQ(director->playback().playRangeStart, -1) << "a click selects no range";
+}
+
+TEST_F(ScrubBarTest, AnEntryTheMenuEnablesRunsWhenChosen) {
+    // The shared action is off outside the menu; the menu turns it on for
+    // the selected key and must not turn it off before Qt triggers it.
+    QAction* copy = Commands::instance()->find(QStringLiteral("copy"));
+    ASSERT_NE(copy, nullptr);
+    copy->setEnabled(false);
+    Clipboard::instance()->contentKind = Clipboard::Nothing;
+    Clipboard::instance()->frames.clear();
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&chooser] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
+            QTest::keyClick(menu, Qt::Key_Down); // cut
+            QTest::keyClick(menu, Qt::Key_Down); // copy
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    chooser.start(10);
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(xOf(8), 10));
+    EXPECT_EQ(Clipboard::instance()->contentKind, Clipboard::Frames);
+    EXPECT_EQ(Clipboard::instance()->frames.size(), 1u);
+    QTRY_VERIFY(!copy->isEnabled());
+    Clipboard::instance()->contentKind = Clipboard::Nothing;
+    Clipboard::instance()->frames.clear();
 }
 
 } // namespace

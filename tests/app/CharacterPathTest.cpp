@@ -1,5 +1,6 @@
 #include "FocusWait.h"
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -13,6 +14,7 @@
 #include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -69,7 +71,7 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();
     }
-    window->grab().save(QStringLiteral("/tmp/character-path-board.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("character-path-board.png")));
 
     auto* addToFrame = panel->findChild<QPushButton*>(QStringLiteral("AddToFrameButton"));
     ASSERT_NE(addToFrame, nullptr);
@@ -86,7 +88,7 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();
     }
-    window->grab().save(QStringLiteral("/tmp/character-path-stage.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("character-path-stage.png")));
 
     Undo::instance()->undoIt();
     EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty()) << "one undo step";

@@ -1,5 +1,6 @@
 #include "FocusWait.h"
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -11,6 +12,7 @@
 #include "panels/Properties.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -109,7 +111,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();
     }
-    window->grab().save(QStringLiteral("/tmp/clip-path.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("clip-path.png")));
 
     // Saved to the library as a clip, then dropped back onto the canvas.
     QTemporaryDir folder;

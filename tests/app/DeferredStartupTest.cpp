@@ -1,4 +1,5 @@
 #include "FocusWait.h"
+#include "TestEnvironment.h"
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
 #include "brushes/StrokeBrushPanelWidget.h"
@@ -17,6 +18,7 @@
 #include "widgets/SliderEdit.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -25,8 +27,7 @@
 
 namespace {
 
-TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa)
-{
+TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa) {
     MainWindow window;
     window.resize(1280, 800);
     window.show();
@@ -35,8 +36,7 @@ TEST(DeferredStartup, CanvasHasOpenGL32UnderMesa)
     EXPECT_TRUE(Viewer::checkOpenGLSupport(window.viewer(), &reason)) << reason.toStdString();
 }
 
-TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
-{
+TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting) {
     int dialogs = 0;
     setModalDialogAnswerer([&dialogs](QDialog&) { return ++dialogs, 0; });
     MainWindow window;
@@ -57,8 +57,7 @@ TEST(DeferredStartup, SkipsStartupFlowWhenAlreadyQuitting)
 // At rest an empty scene holds only the canvas it paints: the figure, group,
 // layer and onion targets wait for a scene that draws with them, and the
 // first thumbnail's targets, made at its size, go after an idle while.
-TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints)
-{
+TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
     Director* director = Director::instance();
     director->resetScene(1920, 1080);
     setModalDialogAnswerer([](QDialog&) { return 0; });
@@ -76,9 +75,9 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints)
         EXPECT_EQ(viewer->exportSceneFbo->size(), QSize(128, 72)) << "the thumbnail's own size";
     }
     viewer->repaint();
-    for (auto* target : {viewer->mainFbo.get(), viewer->groupFbo.get(),
-                         viewer->layerCompositeFbo.get(), viewer->onionFbo.get(),
-                         viewer->fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
+    for (auto* target :
+         {viewer->mainFbo.get(), viewer->groupFbo.get(), viewer->layerCompositeFbo.get(),
+          viewer->onionFbo.get(), viewer->fxFbos[ChainA].get(), viewer->exportFigureFbo.get()})
         EXPECT_FALSE(target);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->exportSceneFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
@@ -109,8 +108,7 @@ struct ResizeCounter : QObject {
 
 // Every resize of the canvas remakes its multisampled buffers: the window's
 // first show sizes it once, title bar included.
-TEST(DeferredStartup, TheCanvasIsSizedOnceWhenTheWindowFirstShows)
-{
+TEST(DeferredStartup, TheCanvasIsSizedOnceWhenTheWindowFirstShows) {
     setModalDialogAnswerer([](QDialog&) { return 0; });
     MainWindow window;
     ResizeCounter counter;
@@ -127,8 +125,7 @@ TEST(DeferredStartup, TheCanvasIsSizedOnceWhenTheWindowFirstShows)
 // The colour pickers build their brush list when one that shows it first
 // opens; one opened right after start lists every brush, and the pickers
 // that never show it never build it.
-TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete)
-{
+TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete) {
     setModalDialogAnswerer([](QDialog&) { return 0; });
     MainWindow window;
     window.resize(1280, 800);
@@ -199,8 +196,7 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
 // anyone can see it; the canvas makes its targets and programs on the first
 // paint of the shown window instead, and a stroke drawn right after start
 // shows on it in full.
-TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows)
-{
+TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
     Director* director = Director::instance();
     director->resetScene(1920, 1080);
     setModalDialogAnswerer([](QDialog&) { return 0; });
@@ -223,8 +219,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows)
     ASSERT_EQ(director->tools().activeTool, 4);
     const auto mouse = [viewer](QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
         const QPointF at = viewer->screenToScenePoint(scenePoint);
-        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held,
-                          Qt::NoModifier);
+        QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QCoreApplication::sendEvent(viewer, &event);
     };
     mouse(QEvent::MouseButtonPress, QPointF(-300, 0), Qt::LeftButton);
@@ -239,7 +234,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows)
     // The window's picture holds the canvas as the canvas itself read it.
     QImage shot = window.grab().toImage();
     QPainter(&shot).drawImage(QRect(viewer->mapTo(&window, QPoint()), viewer->size()), canvas);
-    shot.save(QStringLiteral("/tmp/deferred-startup-first-stroke.png"));
+    shot.save(QDir(pictureFolder()).filePath(QStringLiteral("deferred-startup-first-stroke.png")));
     const QColor stroke(pixelAtScene(*viewer, canvas, QPointF(0, 0)));
     const QColor page(pixelAtScene(*viewer, canvas, QPointF(0, 200)));
     EXPECT_GT(std::abs(qGray(stroke.rgb()) - qGray(page.rgb())), 80)
@@ -247,8 +242,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows)
     setModalDialogAnswerer(nullptr);
 }
 
-TEST(DeferredStartup, ViewerWithoutContextReportsWhy)
-{
+TEST(DeferredStartup, ViewerWithoutContextReportsWhy) {
     Viewer viewer; // never shown: no context yet
     QString reason;
     EXPECT_FALSE(Viewer::checkOpenGLSupport(&viewer, &reason));

@@ -4,6 +4,7 @@
 // makes them snow.
 #include "FxPickerClicks.h"
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -34,6 +35,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -166,7 +168,7 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
     const QImage tight = settledCanvas(*viewer);
     EXPECT_GT(changedPixels(glowing, tight), 100) << "a smaller glow shows";
-    window->grab().save(QStringLiteral("/tmp/effect-cards-glow.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-glow.png")));
 
     // The scene's effects show with nothing selected.
     director->selection().selectedFigureIds.clear();
@@ -187,7 +189,7 @@ TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
     EXPECT_GT(scene.front().particleSizeStart, 0);
     director->setPlayheadFrame(12, true, false);
     const QImage snowing = settledCanvas(*viewer);
-    window->grab().save(QStringLiteral("/tmp/effect-cards-snow.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-snow.png")));
     director->setPlayheadFrame(0, true, false);
     EXPECT_GT(changedPixels(tight, snowing), 50) << "snow falls on the canvas";
 }
@@ -234,7 +236,8 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     particles = stacks->sceneStack()->findChild<ParticleSceneFxWidget*>();
     EXPECT_FALSE(particles->pickButton()->isChecked());
     scrollTo(panel, particles);
-    window->grab().save(QStringLiteral("/tmp/effect-cards-particle-sections.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-particle-sections.png")));
 
     // Light: the orb shows its own rows.
     chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Light);
@@ -249,7 +252,8 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     EXPECT_TRUE(cardLabel(light, QStringLiteral("Orb Radius:"))->isVisible());
     EXPECT_FALSE(cardLabel(light, QStringLiteral("End:"))->isVisible());
     scrollTo(panel, light);
-    window->grab().save(QStringLiteral("/tmp/effect-cards-light-orb.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-light-orb.png")));
 
     // Energy: Shoot pins the shot end; Pick takes the segment clicked on the canvas.
     QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
@@ -292,7 +296,8 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     EXPECT_EQ(energyCard->segmentCombo()->currentData().toInt(), chain.segmentId);
     scrollTo(panel, energyCard);
     settledCanvas(*viewer);
-    window->grab().save(QStringLiteral("/tmp/effect-cards-energy-pick.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-energy-pick.png")));
 }
 
 // S makes a stick figure and selects it; on the FX tab the picker gives it a
@@ -321,7 +326,7 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
     ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
     EXPECT_NE(stacks->figureStack()->findChild<GlowFxWidget*>(), nullptr);
     EXPECT_GT(changedPixels(plain, settledCanvas(*viewer)), 100) << "the glow shows";
-    window->grab().save(QStringLiteral("/tmp/fx-tab-figure.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-figure.png")));
 
     window->takeFocus();
     keyClick(Qt::Key_Z, Qt::ControlModifier);
@@ -344,17 +349,17 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
     chooseInPicker(window.get(), stacks->scenePicker(), SceneFx::Grain);
     EXPECT_EQ(director->effects().sceneFxStackAtPlayhead().size(), 1u);
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/fx-tab-scene.png"));
+    panel->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-scene.png")));
     pick(1);
     EXPECT_TRUE(stacks->layerPage()->isVisible());
     chooseInPicker(window.get(), stacks->layerPicker(), FigureFx::Blur);
     EXPECT_EQ(director->effects().layerFxStackAtPlayhead().size(), 1u);
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/fx-tab-layer.png"));
+    panel->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-layer.png")));
     pick(2);
     ASSERT_TRUE(panel->windGroup->isVisible());
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/fx-tab-wind.png"));
+    panel->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("fx-tab-wind.png")));
     // Every wind row fits the panel: no key bar over its slider's field.
     const QRect group = panel->windGroup->rect();
     for (FxPropertyKeyBar* bar : panel->windKeyBars()) {

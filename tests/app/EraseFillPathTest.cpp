@@ -1,4 +1,5 @@
 #include "CanvasPathTest.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/ToolService.h"
@@ -12,6 +13,7 @@
 #include "model/Figure.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -58,7 +60,8 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     EXPECT_TRUE(fill.segments.front().drawingStrokes.front().filled);
     EXPECT_EQ(currentKey().figures.back().id, ringId) << "the fill lies below the ring";
     EXPECT_EQ(steps(), start + 2);
-    window->grab().save(QStringLiteral("/tmp/erase-fill-path-filled.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("erase-fill-path-filled.png")));
 
     key(Qt::Key_E);
     ASSERT_EQ(director->tools().activeTool, 12);
@@ -81,7 +84,8 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     const Figure& erasedFill = currentKey().figures[currentKey().figures.size() - 2];
     EXPECT_EQ(erasedFill.segments.front().drawingStrokes.size(), 2u)
         << "the fill is cut in two halves";
-    window->grab().save(QStringLiteral("/tmp/erase-fill-path-erased.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("erase-fill-path-erased.png")));
 
     Undo::instance()->undoIt();
     EXPECT_EQ(currentKey().findFigure(ringId)->segments.front().drawingStrokes.size(), 1u);

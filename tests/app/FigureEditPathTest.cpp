@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -12,6 +13,7 @@
 #include "widgets/NumericLineEdit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -86,7 +88,8 @@ TEST_F(FigureEditPath, KeysEditTheFigureAndUndoRestoresTheFrame) {
     const Figure& flipped = currentKey().figures.back();
     EXPECT_NEAR(flipped.segments[std::size_t(flipped.segmentIndex(9))].dx, -handDx, 1e-9);
     QTest::qWait(200); // the canvas paints the mirrored figure
-    window->grab().save(QStringLiteral("/tmp/vexlora-figure-edit-path.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-figure-edit-path.png")));
     press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_Delete);
     EXPECT_TRUE(currentKey().figures.empty()) << "the move tool deletes the figure";

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -26,6 +27,8 @@ namespace {
 
 class FxKeyPath : public ShellTest {
 protected:
+    int glowBarStartingAt12();
+    QWidget* dragBarStartTo15(int row);
     // A stick figure with a glow whose strength is keyed at 0 and 10 through
     // the slots the panel and the key bar call; its id, -1 when none.
     int keyedGlowFigure() {
@@ -172,23 +175,25 @@ TEST_F(FxKeyPath, DeletingAGlowKeyInTheTimelineAndUndoingIt) {
     EXPECT_EQ(director->selection().timelineSelection.frame, 12);
 }
 
-TEST_F(FxKeyPath, DraggingTheStartOfAGlowBarTrimsItInOneUndoStep) {
+// The row of a keyed glow whose bar starts at 12, after its keys: a press
+// inside their tween span would select the span instead. -1 when none.
+int FxKeyPath::glowBarStartingAt12() {
     Director* director = Director::instance();
     const int figureId = keyedGlowFigure();
-    ASSERT_GE(figureId, 0);
+    if (figureId < 0)
+        return -1;
     const Layer& layer = director->layers[std::size_t(director->currentLayer)];
-    ASSERT_EQ(layer.fxClips.size(), 1u);
-    // The bar starts after the glow's keys: a press inside their tween span
-    // selects the span instead.
+    if (layer.fxClips.size() != 1)
+        return -1;
     director->effects().setLayerFxClipTrim(director->currentLayer, layer.fxClips.front().id, 12,
                                            -1);
     auto* timeline = window->findChild<AdvancedTimeline*>();
-    ASSERT_NE(timeline, nullptr);
-    const int row = expandedFxRow(timeline, figureId);
-    ASSERT_GE(row, 0);
-    const std::size_t entries = Undo::instance()->undoEntries().size();
+    return timeline ? expandedFxRow(timeline, figureId) : -1;
+}
 
-    QWidget* track = timeline->trackContent();
+// Presses the bar's start and drags it to frame 15, the button still down.
+QWidget* FxKeyPath::dragBarStartTo15(int row) {
+    QWidget* track = window->findChild<AdvancedTimeline*>()->trackContent();
     QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 12));
     for (const int frame : {13, 14, 15}) {
         const QPoint at = cellCentre(row, frame);
@@ -196,12 +201,40 @@ TEST_F(FxKeyPath, DraggingTheStartOfAGlowBarTrimsItInOneUndoStep) {
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(track, &move);
     }
+    return track;
+}
+
+TEST_F(FxKeyPath, DraggingTheStartOfAGlowBarTrimsItInOneUndoStep) {
+    const int row = glowBarStartingAt12();
+    ASSERT_GE(row, 0);
+    const Layer& layer =
+        Director::instance()->layers[std::size_t(Director::instance()->currentLayer)];
+    const std::size_t entries = Undo::instance()->undoEntries().size();
+
+    QWidget* track = dragBarStartTo15(row);
     QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 15));
     EXPECT_EQ(layer.fxClips.front().in, 15);
     EXPECT_EQ(layer.fxClips.front().out, -1);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), entries + 1);
     Undo::instance()->undoIt();
     EXPECT_EQ(layer.fxClips.front().in, 12);
+}
+
+TEST_F(FxKeyPath, EscapeDuringATrimOfAGlowBarPutsItBackAndRecordsNothing) {
+    const int row = glowBarStartingAt12();
+    ASSERT_GE(row, 0);
+    const Layer& layer =
+        Director::instance()->layers[std::size_t(Director::instance()->currentLayer)];
+    const std::size_t entries = Undo::instance()->undoEntries().size();
+
+    QWidget* track = dragBarStartTo15(row);
+    ASSERT_EQ(layer.fxClips.front().in, 15) << "the bar follows the drag";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(track, &escape);
+    EXPECT_EQ(layer.fxClips.front().in, 12);
+    QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 15));
+    EXPECT_EQ(layer.fxClips.front().in, 12) << "the release after Escape changes nothing";
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), entries);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "panels/Controls.h"
+#include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 #include "project/ProjectFileService.h"
@@ -32,6 +33,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -182,6 +184,26 @@ TEST(ShortcutStore, OverridesSkipProtectedCommandsAndEscape) {
                   QStringLiteral("Ctrl+S"));
     }
     QFile::remove(path);
+}
+
+TEST(ShortcutStore, TheLivePreviewTooltipFollowsItsCommandsShortcut) {
+    MainWindow window;
+    auto* panel = window.findChild<Properties*>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->livePreviewButton, nullptr);
+    const QString text = QStringLiteral(
+        "Move the figure on the stage to test these settings. Does not change keys. Escape turns "
+        "it off.");
+    EXPECT_EQ(panel->livePreviewButton->toolTip(), text + QStringLiteral(" (Ctrl+P)"));
+    QAction* live = action("toggle_live_dynamics");
+    const QList<QKeySequence> before = live->shortcuts();
+    live->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+L")), QKeySequence()});
+    window.refreshShortcutTooltips();
+    EXPECT_EQ(panel->livePreviewButton->toolTip(), text + QStringLiteral(" (Ctrl+Shift+L)"));
+    live->setShortcuts({});
+    window.refreshShortcutTooltips();
+    EXPECT_EQ(panel->livePreviewButton->toolTip(), text);
+    live->setShortcuts(before);
 }
 
 TEST(ShortcutStore, KeyHints) {

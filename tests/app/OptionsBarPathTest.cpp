@@ -1,4 +1,5 @@
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 
 #include "core/Commands.h"
 #include "core/DisplayService.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
@@ -50,7 +52,7 @@ protected:
         QApplication::processEvents();
         TopBar* bar = window->topBar();
         const QPixmap picture = bar->grab();
-        picture.save(QStringLiteral("/tmp/t56-optionsbar-%1.png").arg(QLatin1String(shot)));
+        picture.save(QDir(pictureFolder()).filePath(QStringLiteral("t56-optionsbar-%1.png").arg(QLatin1String(shot)))));
         QStringList names;
         int lastX = -1;
         for (int number = 1; number < 86; ++number) {
@@ -120,7 +122,7 @@ TEST_F(OptionsBarPath, ToolsShowTheirRowsAndTheThicknessDragReachesTheSettings) 
     EXPECT_EQ(userSettings().value(key).toDouble(), 30.0);
 
     // The whole window, for a look at the bars together.
-    window->grab().save(QStringLiteral("/tmp/t56-window.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("t56-window.png")));
 }
 
 TEST_F(OptionsBarPath, StripFlyoutAndFpsFieldWorkFromTheWindow) {
@@ -143,7 +145,7 @@ TEST_F(OptionsBarPath, StripFlyoutAndFpsFieldWorkFromTheWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(flyout));
     flyout->previousCountEditor()->setValueAndNotify(3);
     EXPECT_EQ(display.prevOnionCount, 3);
-    flyout->grab().save(QStringLiteral("/tmp/t56-flyout.png"));
+    flyout->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("t56-flyout.png")));
     flyout->close();
 
     // The frame rate typed in the status bar reaches the scene, clamped.

@@ -3,6 +3,7 @@
 // frame, however the playhead came to it, and the sprite the project embeds
 // survives a save and a reopen.
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -13,6 +14,7 @@
 #include "particles/ParticleSprites.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -132,8 +134,8 @@ TEST_F(ParticlePath, OpenedEffectsDrawLikeTheirExportAndKeepTheirSprite) {
     const QImage canvas = settled();
     viewer->renderExportFrame(frame, true, false, true);
     const QImage exported = viewer->exportImage;
-    window->grab().save(QStringLiteral("/tmp/particle-path-window.png"));
-    exported.save(QStringLiteral("/tmp/particle-path-export.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("particle-path-window.png")));
+    exported.save(QDir(pictureFolder()).filePath(QStringLiteral("particle-path-export.png")));
 
     // The big flakes show in their own colour on the canvas and in the export.
     const std::vector<QPointF> probes = snowProbes(snow, frame);

@@ -1,5 +1,6 @@
 #include "FocusWait.h"
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -13,6 +14,7 @@
 #include "widgets/NumericLineEdit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 
@@ -74,7 +76,7 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     const double startY = figureAt(key).location.y();
     const size_t steps = Undo::instance()->undoEntries().size();
 
-    const QString shot = QStringLiteral("/tmp/physics-path.png");
+    const QString shot = QDir(pictureFolder()).filePath(QStringLiteral("physics-path.png"));
     bool shown = false;
     physics.setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
         shown = true;
@@ -108,7 +110,7 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     director->playback().stopPlaying();
     director->setPlayheadFrame(40, true, false);
     QCoreApplication::processEvents();
-    window->grab().save(QStringLiteral("/tmp/physics-live.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("physics-live.png")));
     const Frame simulated = director->frames().getFrameAt(40, 0, false);
     EXPECT_GT(simulated.figures.back().location.y(), startY + 50.0);
     EXPECT_EQ(describeLayers(), scene);
@@ -144,7 +146,7 @@ TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
         return !shown.empty() && std::abs(shown.back().segments.back().angle - rest) > 0.01;
     };
     EXPECT_TRUE(QTest::qWaitFor(swung, 10000)) << "the arm swings";
-    window->grab().save(QStringLiteral("/tmp/live-dynamics.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("live-dynamics.png")));
 
     QTest::keyClick(viewer, Qt::Key_Escape);
     EXPECT_FALSE(physics.liveDynamicsOn);

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -13,6 +14,7 @@
 #include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QStyle>
@@ -92,8 +94,10 @@ TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
     EXPECT_GT(hand().thickness, before);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
     QTest::qWait(100);
-    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-panel.png"));
-    window->grab().save(QStringLiteral("/tmp/vexlora-properties-window.png"));
+    panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-panel.png")));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-window.png")));
 
     window->takeFocus();
     keyClick(Qt::Key_Z, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -88,7 +90,8 @@ TEST_F(PropertiesTabsPath, AVolumeDragOfTheSelectedSoundClipIsOneUndoStep) {
     EXPECT_LT(after, before);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1) << "one step for the drag";
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-sound.png"));
+    panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-sound.png")));
 
     window->takeFocus();
     keyClick(Qt::Key_Z, Qt::ControlModifier);
@@ -110,7 +113,8 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
     EXPECT_TRUE(panel->scenePhysicsSection->isVisible()) << "nothing is selected";
     EXPECT_DOUBLE_EQ(panel->gravityStrengthSlider->editValue(), 2.5);
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-physics-scene.png"));
+    panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-physics-scene.png")));
 
     window->takeFocus();
     keyClick(Qt::Key_S);
@@ -126,14 +130,16 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
     EXPECT_EQ(panel->physicsEnabledButton->text(), QStringLiteral("Enabled"));
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-physics-figure.png"));
+    panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-physics-figure.png")));
 
     director->selection().selectedFigureIds.clear();
     director->updateProperties();
     clickTab(panel, Properties::FxPage);
     panel->showWindFrameOnly();
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-wind.png"));
+    panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-wind.png")));
 }
 
 // S makes a stick figure; with its hand selected, "Clip to Segment" and
@@ -189,7 +195,8 @@ TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     EXPECT_EQ(panel->clipTargetCombo->currentData().toInt(), target);
     EXPECT_EQ(director->selection().selectedSegment, 9) << "the pick selects nothing";
     QTest::qWait(50);
-    panel->grab().save(QStringLiteral("/tmp/vexlora-properties-clip-target.png"));
+    panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-clip-target.png")));
 }
 
 } // namespace

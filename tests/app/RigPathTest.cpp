@@ -2,6 +2,7 @@
 // picture's end joint, turned with the move tool, bends the picture, and the
 // rig reaches the layer's other key; undo takes both back.
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -168,8 +170,8 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     drag(viewer, at({0, 60}), at({90, 150}));
     EXPECT_GT(figureAt(0).segments[1].dx, 60) << "the bone points right";
     const QImage bent = settled();
-    window->grab().save(QStringLiteral("/tmp/u60-rig-path.png"));
-    bent.save(QStringLiteral("/tmp/u60-rig-canvas.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("u60-rig-path.png")));
+    bent.save(QDir(pictureFolder()).filePath(QStringLiteral("u60-rig-canvas.png")));
     EXPECT_NE(bent, straight) << "the picture bends with its bone";
 
     Commands::instance()->find(QStringLiteral("apply_rig_layer"))->trigger();
@@ -208,7 +210,8 @@ TEST_F(RigPath, TheEditAndIkToolsDragAndStraightenBoneCurves) {
         EXPECT_NEAR(handle().x(), from.x() + 40, 2.0);
         EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
         paintCanvas(*viewer);
-        window->grab().save(QStringLiteral("/tmp/u60-curve-%1.png").arg(tool));
+        window->grab().save(
+            QDir(pictureFolder()).filePath(QStringLiteral("u60-curve-%1.png").arg(tool)));
 
         // A double-click on the handle straightens the bone.
         const QPointF pulled = at(handle());
@@ -255,5 +258,5 @@ TEST_F(RigPath, TheRigidityBrushFollowsThePointerBetweenStrokes) {
     }
     EXPECT_TRUE(figureAt(0).segments.front().rigidity.empty()) << "hovering paints nothing";
     paintCanvas(*viewer);
-    window->grab().save(QStringLiteral("/tmp/u60-rigidity-hover.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("u60-rigidity-hover.png")));
 }

@@ -1,6 +1,7 @@
 // A picture skinned to a two-bone arm bends on the canvas when the move tool
 // turns the forearm, with either skin solver.
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -9,6 +10,7 @@
 #include "model/ImageGroup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -123,9 +125,11 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
     EXPECT_NEAR(turned.segments[1].dx, 150, 2) << "the forearm points right";
 
     const QImage bent = settled();
-    bent.save(QStringLiteral("/tmp/skinned-arm-%1.png").arg(arap ? "arap" : "two-step"));
+    bent.save(QDir(pictureFolder())
+                  .filePath(QStringLiteral("skinned-arm-%1.png").arg(arap ? "arap" : "two-step")));
     window->grab().save(
-        QStringLiteral("/tmp/skinned-arm-window-%1.png").arg(arap ? "arap" : "two-step"));
+        QDir(pictureFolder())
+            .filePath(QStringLiteral("skinned-arm-window-%1.png").arg(arap ? "arap" : "two-step")));
     EXPECT_TRUE(shows(bent, {110, 12})) << "the picture follows the forearm";
     EXPECT_FALSE(shows(bent, {12, 110})) << "and left where it hung";
     EXPECT_TRUE(shows(bent, {12, -100})) << "the upper arm stays";

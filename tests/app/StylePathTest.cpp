@@ -1,5 +1,6 @@
 #include "FocusWait.h"
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -14,6 +15,7 @@
 #include "widgets/WheelUnlessFocusedSlider.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
@@ -102,7 +104,7 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
     EXPECT_EQ(director->toolSettings().getToolThickness(), 40.0);
 
     window->moveToolPressed();
-    window->grab().save(QStringLiteral("/tmp/g55-style-path.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("g55-style-path.png")));
 }
 
 } // namespace

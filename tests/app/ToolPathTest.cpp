@@ -1,17 +1,19 @@
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
-#include "core/frames/KeyLookup.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "tools/IKTool.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -124,7 +126,7 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     EXPECT_EQ(steps(), withStick + 1);
 
     QTest::qWait(200);
-    window->grab().save(QStringLiteral("/tmp/vexlora-tool-path.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("vexlora-tool-path.png")));
 
     const std::size_t made = steps() - start;
     for (std::size_t i = 0; i < made; ++i)
@@ -167,7 +169,8 @@ TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     EXPECT_EQ(steps(), start + 2);
 
     QTest::qWait(200);
-    window->grab().save(QStringLiteral("/tmp/vexlora-draw-move-path.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-draw-move-path.png")));
 
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_NE(currentKey().findFigure(drawnId), nullptr);
@@ -219,7 +222,8 @@ TEST_F(ToolPath, AShiftDragTurnsAboutTheTemporaryRootAndKeepsRootIdsAndAttachmen
     EXPECT_TRUE(director->modified);
 
     QTest::qWait(100);
-    window->grab().save(QStringLiteral("/tmp/vexlora-temporary-root-path.png"));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("vexlora-temporary-root-path.png")));
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(near(figure(chain).location, {-180, 0}));
@@ -247,7 +251,7 @@ TEST_F(ToolPath, AShiftAltDragWithTheIkToolTurnsTheSegmentAlone) {
     EXPECT_TRUE(director->modified);
 
     QTest::qWait(100);
-    window->grab().save(QStringLiteral("/tmp/vexlora-ik-solo-path.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("vexlora-ik-solo-path.png")));
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(near(end(chain, 4), {50, 0}));
@@ -260,9 +264,8 @@ TEST_F(ToolPath, AStaleCtrlDoesNotTurnAPlainDragIntoACtrlPress) {
     window->takeFocus();
     const int moved = addChain({-100, -100}, {{-60, -100}});
     QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
-    const auto releaseCtrl = qScopeGuard([this] {
-        QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier);
-    });
+    const auto releaseCtrl =
+        qScopeGuard([this] { QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier); });
     ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     const std::size_t start = steps();
 
@@ -333,10 +336,9 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
 
     const int figureId = currentKey().figures.back().id;
     FrameService& frames = director->frames();
-    const auto seeded = std::find_if(frames.strokeStampMeshes.begin(),
-                                     frames.strokeStampMeshes.end(), [&](const auto& entry) {
-                                         return std::get<3>(entry.first) == figureId;
-                                     });
+    const auto seeded =
+        std::find_if(frames.strokeStampMeshes.begin(), frames.strokeStampMeshes.end(),
+                     [&](const auto& entry) { return std::get<3>(entry.first) == figureId; });
     ASSERT_NE(seeded, frames.strokeStampMeshes.end());
     EXPECT_TRUE(seeded->second.hasDabs);
     const StrokeStampMeshKey at = seeded->first;
@@ -346,7 +348,7 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
     ASSERT_TRUE(frames.strokeStampMeshes.contains(at));
     EXPECT_EQ(frames.strokeStampMeshes.at(at).serial, serial)
         << "the repaint took the committed stroke's mesh";
-    window->grab().save(QStringLiteral("/tmp/vexlora-stamp-stroke.png"));
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("vexlora-stamp-stroke.png")));
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(currentKey().figures.size(), figuresBefore);

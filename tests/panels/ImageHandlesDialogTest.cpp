@@ -1,5 +1,7 @@
 #include "panels/ImageHandlesDialog.h"
+#include "TestEnvironment.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -45,7 +47,7 @@ TEST(ImageHandlesDialog, OpensSizedToThePictureWithItsPresets) {
     EXPECT_EQ(shot.pixelColor(QPointF(r.center().x(), r.top()).toPoint()), QColor(255, 127, 0));
     EXPECT_EQ(shot.pixelColor(QPointF(r.center().x(), r.bottom() - 1).toPoint()),
               QColor(210, 0, 0));
-    dialog.grab().save(QStringLiteral("/tmp/g55-adjust-handles.png"));
+    dialog.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("g55-adjust-handles.png")));
 }
 
 TEST(ImageHandlesDialog, DragsTheNearestHandleAndStopsAtThePictureEdge) {
