@@ -12,6 +12,7 @@
 #include "panels/Properties.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>

@@ -17,6 +17,7 @@
 #include "render/EffectTargets.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>

@@ -35,8 +35,9 @@ TEST(ColorText, ParsesTheFormsPaletteFilesHold) {
     for (const auto& c : cases) {
         const QColor parsed = parseColorText(QString::fromLatin1(c.text));
         EXPECT_EQ(parsed.isValid(), c.expected.isValid()) << c.text;
-        if (c.expected.isValid())
+        if (c.expected.isValid()) {
             EXPECT_EQ(parsed.rgba(), c.expected.rgba()) << c.text;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/figures/SelectionService.h"
 #include "panels/Properties.h"
 #include "widgets/NumericLineEdit.h"
+#include "widgets/SliderEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
