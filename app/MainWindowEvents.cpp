@@ -1,8 +1,11 @@
 #include "app/MainWindow.h"
 
+#include "app/InkRouter.h"
 #include "app/KeyRouting.h"
 #include "app/TabletThrottleFilter.h"
+#include "canvas/NativePenSample.h"
 #include "canvas/Viewer.h"
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/motion/MotionKeys.h"
@@ -89,7 +92,34 @@ qint64 MainWindow::steadyMilliseconds() {
 
 void MainWindow::installInputFilters() {
     qApp->installEventFilter(this);
-    // No native pen backend runs here, so the throttle always stands guard.
+    Viewer* canvas = m_viewer;
+    auto* router =
+        new InkRouter(canvas,
+                      {[canvas](const PenSample& sample, Qt::KeyboardModifiers modifiers) {
+                           NativePenSample native;
+                           native.phase = sample.phase;
+                           native.tipDown = sample.inContact;
+                           native.barrel = sample.barrel;
+                           native.secondButton = sample.middleButton;
+                           native.pressure = sample.pressure;
+                           native.screenPos = sample.globalPos;
+                           native.timestamp = quint64(std::max<qint64>(0, sample.timestampUs));
+                           canvas->handleNativePenSample(native, modifiers);
+                       },
+                       [canvas] { canvas->nativePenLeft(); }},
+                      this);
+    // The eyedropper reads the canvas's own picture, not the screen's.
+    glColorSampler() = [](QWidget* widget, const QPoint& local) {
+        auto* viewer = qobject_cast<Viewer*>(widget);
+        return viewer ? viewer->pickColorAt(local) : QColor();
+    };
+    PenInputBackend* backend = createPenInputBackend(router);
+    if (backend && backend->start()) {
+        router->setBackend(backend);
+        return;
+    }
+    delete backend;
+    // The pen comes as tablet events; the throttle keeps their moves in step.
     qApp->installEventFilter(new TabletThrottleFilter(
         m_viewer, [this] { return m_clock(); }, this));
 }

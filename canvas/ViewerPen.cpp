@@ -5,6 +5,7 @@
 
 #include "canvas/NativePenSample.h"
 #include "canvas/TemporaryToolHost.h"
+#include "color/ColorPickerPopup.h"
 #include "core/Hub.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
@@ -30,6 +31,9 @@ int roundToInt(double v) {
 } // namespace
 
 void Viewer::tabletEvent(QTabletEvent* event) {
+    // No pen router runs here: the press closes pickers it lands outside of.
+    if (event->type() == QEvent::TabletPress)
+        closePopupsOutside(event->globalPosition());
     const bool handled =
         handlePenEvent(event->type(), event->position(), event->globalPosition(), event->pressure(),
                        event->button(), event->buttons(), event->modifiers(),

@@ -4,7 +4,6 @@
 #include "model/GlobalConstants.h"
 
 #include <QFile>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -24,19 +23,26 @@ ColorPaletteStore::ColorPaletteStore()
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-        if (!document.isObject())
+        QList<ColorPalette> read;
+        QString error;
+        if (!readPaletteFileJson(file.readAll(), read, error))
             continue;
-        ColorPalette palette = readPaletteJson(document.object());
-        palette.builtIn = true;
-        if (!palette.id.isEmpty())
-            m_palettes.append(palette);
+        for (ColorPalette& palette : read) {
+            palette.builtIn = true;
+            if (!palette.id.isEmpty())
+                m_palettes.append(palette);
+        }
     }
 }
 
 QString ColorPaletteStore::activate(const QString& id) {
-    const bool known = std::any_of(m_palettes.begin(), m_palettes.end(),
-                                   [&id](const ColorPalette& palette) { return palette.id == id; });
-    m_activeId = known ? id : essentialsId;
+    m_activeId = findPalette(id) ? id : essentialsId;
     return m_activeId;
+}
+
+const ColorPalette* ColorPaletteStore::findPalette(const QString& id) const {
+    const auto found =
+        std::find_if(m_palettes.begin(), m_palettes.end(),
+                     [&id](const ColorPalette& palette) { return palette.id == id; });
+    return found != m_palettes.end() ? &*found : nullptr;
 }

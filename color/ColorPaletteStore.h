@@ -16,6 +16,8 @@ public:
     // has it (a stored id of a palette since removed); returns the id in force.
     QString activate(const QString& id);
     QString activePaletteId() const { return m_activeId; }
+    // Null when no palette has the id.
+    const ColorPalette* findPalette(const QString& id) const;
 
 private:
     ColorPaletteStore();

@@ -1,114 +1,268 @@
 #pragma once
 
+#include "color/ProjectPaletteAccess.h"
 #include "model/FillPaintData.h"
 #include "model/GradientData.h"
 #include "model/StrokeBrushSettings.h"
 
-#include <QWidget>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QPointer>
 
+#include <functional>
+
+class AngleWheelWidget;
+class GradientStopRampWidget;
+class HueSliderWidget;
+class PalettePanelWidget;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
 class QToolButton;
-class SliderEdit;
+class SaturationValuePicker;
 class StrokeBrushPanelWidget;
 
-// Which parts of the popup a caller offers.
-struct ColorPickerModeOptions {
-    bool showModeBar = true;
-    bool allowGradient = true;
-    bool allowTexture = false;
-    bool showGradientAngle = true;
-    // 0 none, 1 fill texture, 2 stroke brush.
-    int extraPage = 0;
-};
-
-// What a popup edits, for its title and swatch links: 4 the selected
-// polyfill's colour, 11 a tool's stroke colour, 12 a tool's fill colour; 0
-// nothing in particular.
-using LinkedColorTarget = int;
-
-// The colour picker popup: edits one stop of a paint with hue, saturation,
-// value and alpha sliders, and carries the stroke-brush page, whose edits it
-// keeps and passes on and whose width it follows. Every edit reports the
-// whole paint with the slider's dragging flag. Dialogs and menus opened from
-// inside hold the popup open while they are up.
-class ColorPickerPopup : public QWidget {
+// The one colour editor: a paint (solid, gradient, fill texture) edited with
+// a saturation/value square, a hue strip, an alpha slider, a hex field and a
+// stop ramp, with the palettes underneath and the stroke-brush page beside.
+// Every user edit is reported with a dragging flag (at most every 32 ms while
+// a control is held, then once with dragging false); what openers load is
+// never reported back. It knows which colour it edits, so it shows and breaks
+// that colour's link to a project swatch.
+class ColorPickerPopup : public QFrame {
     Q_OBJECT
 
 public:
-    // An embedded picker sits inside another panel and never closes by itself.
-    explicit ColorPickerPopup(QWidget* parent = nullptr, bool embedded = false);
+    struct ConstructionOptions {
+        bool showPalettePanel = true;
+        // A bare editor inside the swatch editor: no title, mode bar,
+        // gradient rows or pages; never shows links or edits swatches inline.
+        bool swatchEditor = false;
+        // Inside another widget: no window, never closes by itself.
+        bool embedded = false;
+    };
+    // Which parts of the picker an opener offers.
+    struct ModeOptions {
+        bool showModeBar = true;
+        bool allowGradient = true;
+        bool allowTexture = false;
+        bool showAngleControl = true;
+        // 0 none, 1 fill texture, 2 stroke brush.
+        int extraPage = 0;
+    };
 
-    bool isEmbedded() const { return m_embedded; }
-    // One hold per open dialog or menu; the popup does not close on its own
-    // while any is held. No effect on an embedded picker.
-    void beginCloseHold();
-    void endCloseHold();
-    int closeHoldCount() const { return m_closeHolds; }
+    explicit ColorPickerPopup(QWidget* parent = nullptr);
+    ColorPickerPopup(QWidget* parent, ConstructionOptions options);
+    ~ColorPickerPopup() override;
 
-    void setVisible(bool visible) override;
-    QSize sizeHint() const override;
+    const ConstructionOptions& constructionOptions() const { return m_construction; }
+    bool isEmbedded() const { return m_construction.embedded; }
 
-    void setModeOptions(const ColorPickerModeOptions& options);
-    const ColorPickerModeOptions& modeOptions() const { return m_options; }
-    // Neither reports. A fill paint keeps its mode and texture through edits.
+    // None of these reports anything.
     void setGradient(const GradientData& paint);
-    const GradientData& gradient() const { return m_fill.paint; }
     void setFillPaint(const FillPaintData& paint);
-    const FillPaintData& fillPaint() const { return m_fill; }
-    // What the caller edits (its swatch links key on it).
-    void setLinkedColorTarget(LinkedColorTarget target) { m_linkedTarget = target; }
-    LinkedColorTarget linkedColorTarget() const { return m_linkedTarget; }
-    // Clamped to the paint's stops.
+    void setModeOptions(const ModeOptions& options);
+    const ModeOptions& modeOptions() const { return m_modeOptions; }
     void setSelectedStopIndex(int index);
     int selectedStopIndex() const { return m_selectedStop; }
-    void showAt(const QPoint& globalPosition);
-    // Picks a colour anywhere on screen with the popup hidden; the pick sets
-    // the selected stop and arrives as primaryColorChanged.
-    void startDetachedEyeDropper();
-    // A pinned popup stays open while the user works elsewhere; hiding the
-    // pin also unpins.
+    void setLinkedColorTarget(LinkedColorTarget target);
+    LinkedColorTarget linkedColorTarget() const { return m_linkTarget; }
     void setPinVisible(bool visible);
     bool isPinVisible() const;
-    bool isPinned() const;
-    void closePopup();
-    // 0 hue, 1 saturation, 2 value, 3 alpha.
-    SliderEdit* channelSlider(int channel) const;
-
-    // The settings edited in the popup, shown by its brush panel.
+    bool isPinned() const { return m_pinned; }
     void setStrokeBrushSettings(const StrokeBrushSettings& settings);
     StrokeBrushSettings strokeBrushSettings() const { return m_strokeBrush; }
     // Built on first use.
     StrokeBrushPanelWidget* strokeBrushPanel();
 
+    const GradientData& gradient() const { return m_paint.paint; }
+    const FillPaintData& fillPaint() const { return m_paint; }
+    // The gradient shown, for the palette panel.
+    GradientData currentPaint() const { return m_paint.paint; }
+
+    // The rows are made before the first show.
+    void setVisible(bool visible) override;
+    // Refreshes the title, moves to the point kept on screen and shows.
+    void showAt(const QPoint& globalPosition);
+    // One hold per dialog or menu the picker opens; it does not close by
+    // itself while one is held. No effect on an embedded picker.
+    void beginCloseHold();
+    void endCloseHold();
+    int closeHoldCount() const { return m_closeHolds; }
+    void closePopup();
+
+    // Cleared, no paint signal goes out and the title shows no link.
+    bool liveUpdates = true;
+
+    // ---- Eyedropper and inline swatch editing ------------------------------------------------
+    void startEyeDropper();
+    // The same on a picker that stays hidden; the colour arrives as signals.
+    void startDetachedEyeDropper();
+    void stopEyeDropper(bool commit);
+    bool isEyedropperActive() const { return m_eyedropperActive; }
+    // The colour under a screen point, opaque; invalid where nothing is
+    // readable or the pixel is (nearly) transparent.
+    QColor sampleScreenColor(const QPoint& global) const;
+    // A sampled pixel made opaque: a translucent pixel is un-premultiplied,
+    // alpha 8 or less gives nothing.
+    static QColor normalizedSample(const QColor& pixel);
+    bool isInlineEditActive() const { return m_inlineEditActive; }
+    // Pen presses: pickers a press lands outside of close; a running
+    // eyedropper takes the press (1 tip, 2 barrel, 4 eraser) and says so.
+    static void closePickersOutside(const QPoint& global);
+    static bool eyedropperPenPress(const QPoint& global, int button);
+
+    // ---- Parts, for the palette panel and tests ----------------------------------------------
+    QLabel* titleLabel() const { return m_title; }
+    QToolButton* unlinkButton() const { return m_unlink; }
+    QLineEdit* hexField() const { return m_hex; }
+    QSlider* alphaSlider() const { return m_alpha; }
+    SaturationValuePicker* saturationValuePicker() const { return m_square; }
+    HueSliderWidget* hueSlider() const { return m_hue; }
+    GradientStopRampWidget* stopRamp() const { return m_ramp; }
+    QToolButton* modeButton(int mode) const;
+    QToolButton* eyedropperButton() const { return m_eyedropper; }
+    PalettePanelWidget* palettePanel() const { return m_palettePanel; }
+    QWidget* inlineEditBar() const { return m_inlineBar; }
+
+public slots:
+    void beginInlineSwatchEdit(const QString& paletteId, const QString& swatchId);
+    void commitInlineSwatchEdit();
+    void cancelInlineSwatchEdit();
+
 signals:
     void gradientChanged(const GradientData& paint, bool dragging);
     void fillPaintChanged(const FillPaintData& paint, bool dragging);
     void strokeBrushChanged(const StrokeBrushSettings& settings, bool dragging);
-    // The edited stop's colour alone, for callers that keep one colour.
     void primaryColorChanged(QColor color);
+    void secondaryColorChanged(QColor color);
+    void gradientEnabledChanged(bool enabled);
+    void gradientDirectionChanged(int direction);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void buildContent();
-    bool wantsStrokeBrushPage() const;
-    void fitStrokeBrushPage();
-    void showStopColor();
-    void channelEdited(bool dragging);
+    void build();
+    QWidget* buildTitleBar();
+    QWidget* buildLeftColumn();
+    QWidget* buildInlineEditBar();
+    void refreshTitle();
+    void refreshLayout();
+    QPoint screenClampedPosition(const QPoint& point) const;
+    void refreshPreview();
+    void syncModeUi();
+    void syncModeBar();
+    void syncAngleControl();
+    void syncInlineEditUi();
+    void showOnRamp();
+    void emitPaintChanged(bool dragging);
+    void applyPalettePaint(const GradientData& paint);
+    void applyLinkedSwatch(const QString& swatchId, const GradientData& paint);
+    void endInlineSwatchEdit(bool revert);
+    void unlinkActiveLink();
 
-    bool m_embedded = false;
-    bool m_contentBuilt = false;
+    // Colour and stop editing.
+    void setStopColor(int index, const QColor& color, bool notify);
+    void addStopAt(double position);
+    void moveStop(int index, double position, bool notify);
+    void removeStop(int index);
+    void selectPaintMode(int mode, bool notify);
+    void syncColorControls();
+    void rebuildStopHues();
+    void colorFromControls();
+    void hueEdited(int hue);
+    void hexEditingFinished();
+    void directionChanged(int index);
+    void angleEdited(double angle, bool dragging);
+    void beginControlDrag();
+    void endControlDrag();
+    void changeDuringDrag();
+    void flushDragChange();
+    int storedHue(int stop) const;
+
+    // Eyedropper.
+    void beginPick(bool detached);
+    bool pickPress(const QPoint& global, int button, bool awaitRelease);
+    void applyPickedColor(const QPoint& global);
+    bool filterPickEvent(QEvent* event);
+
+    ConstructionOptions m_construction;
+    ModeOptions m_modeOptions;
     int m_closeHolds = 0;
-    ColorPickerModeOptions m_options;
-    FillPaintData m_fill;
-    LinkedColorTarget m_linkedTarget = 0;
-    QToolButton* m_pin = nullptr;
-    bool m_pinVisible = false;
+    bool m_updatingUi = false;
+    bool m_pinned = false;
     int m_selectedStop = 0;
-    SliderEdit* m_channels[4] = {};
+    FillPaintData m_paint;
     StrokeBrushSettings m_strokeBrush;
     bool m_strokeBrushGiven = false;
+    std::vector<int> m_stopHues{0};
+    LinkedColorTarget m_linkTarget = 0;
+    bool m_controlDragActive = false;
+    bool m_changedDuringDrag = false;
+    QElapsedTimer m_throttle;
+
+    bool m_eyedropperActive = false;
+    bool m_eyedropperPressed = false;
+    bool m_eyedropperCommits = false;
+    bool m_eyedropperDetached = false;
+    FillPaintData m_savedPickPaint;
+    QPoint m_savedPosition;
+
+    bool m_inlineEditActive = false;
+    bool m_savedLiveUpdates = true;
+    QString m_editPaletteId;
+    QString m_editSwatchId;
+    QString m_editSwatchName;
+    FillPaintData m_savedPaint;
+
+    QPoint m_dragOffset;
+    bool m_titleDragging = false;
+
+    QWidget* m_titleBar = nullptr;
+    QLabel* m_title = nullptr;
+    QToolButton* m_pin = nullptr;
+    QToolButton* m_unlink = nullptr;
+    QToolButton* m_close = nullptr;
+    QWidget* m_modeBar = nullptr;
+    QToolButton* m_modeButtons[3] = {};
+    QLabel* m_preview = nullptr;
+    QWidget* m_stopRow = nullptr;
+    GradientStopRampWidget* m_ramp = nullptr;
+    QWidget* m_typeRow = nullptr;
+    QComboBox* m_type = nullptr;
+    AngleWheelWidget* m_angle = nullptr;
+    QWidget* m_anglePlaceholder = nullptr;
+    QWidget* m_inlineBar = nullptr;
+    SaturationValuePicker* m_square = nullptr;
+    HueSliderWidget* m_hue = nullptr;
+    QToolButton* m_eyedropper = nullptr;
+    QSlider* m_alpha = nullptr;
+    QLineEdit* m_hex = nullptr;
+    PalettePanelWidget* m_palettePanel = nullptr;
+    QWidget* m_leftColumn = nullptr;
+    QFrame* m_separator = nullptr;
+    QWidget* m_rightColumn = nullptr;
     QWidget* m_strokeBrushPage = nullptr;
     StrokeBrushPanelWidget* m_brushPanel = nullptr;
 };
+
+// The icon of the buttons that start a screen colour pick.
+QIcon eyedropperIcon();
+
+// Reads the colour of an OpenGL widget at a local point (the canvas draws
+// its scene there); set by the window that owns such widgets. An invalid
+// colour, or no sampler, falls back to grabbing the widget.
+using GlColorSampler = std::function<QColor(QWidget* widget, const QPoint& local)>;
+GlColorSampler& glColorSampler();
+
+// A pen press: closes an open popup and the colour pickers the point lies
+// outside of (those held open, pinned or picking stay).
+void closePopupsOutside(const QPointF& global);

@@ -8,8 +8,12 @@
 
 SwatchLink readLinkedColorAttributes(const XmlAttributes& attributes) {
     SwatchLink link;
-    link.linked = attributes.value(QLatin1String("linked")) == QLatin1String("true");
-    link.swatchId = attributes.value(QLatin1String("swatchId")).toString();
+    // A link without a swatch id is no link.
+    if (attributes.value(QLatin1String("linked")) == QLatin1String("true")) {
+        const QString id = attributes.value(QLatin1String("swatchId")).toString();
+        if (!id.isEmpty())
+            link.link(id);
+    }
     return link;
 }
 

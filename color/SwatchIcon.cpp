@@ -1,5 +1,6 @@
 #include "color/SwatchIcon.h"
 
+#include "color/ColorEditWidgets.h"
 #include "model/GradientData.h"
 
 #include <QPainter>
@@ -14,14 +15,7 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     const QRectF shape = QRectF(pixmap.rect()).adjusted(1, 1, -2, -2);
     QPainterPath path;
     path.addRoundedRect(shape, 5, 5);
-    QPixmap checker(12, 12);
-    checker.fill(QColor(245, 245, 245));
-    {
-        QPainter cells(&checker);
-        cells.fillRect(0, 0, 6, 6, QColor(220, 220, 220));
-        cells.fillRect(6, 6, 6, 6, QColor(220, 220, 220));
-    }
-    painter.fillPath(path, QBrush(checker));
+    painter.fillPath(path, checkerboardBrush());
     painter.fillPath(path, paint.toBrush(shape));
     if (linked) {
         // A small chain-link dot in the top-right corner.

@@ -34,7 +34,7 @@
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
-#include "core/ProjectPalette.h"
+#include "core/ProjectPaletteService.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
@@ -109,6 +109,7 @@ Director::Director()
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
     m_effects = std::make_unique<FxService>(*this);
+    ProjectPaletteService::create(*this);
     resetProjectPalette();
     clearCacheFolder();
     utilities = &Utilities::instance();
@@ -160,16 +161,7 @@ void Director::clearCacheFolder() {
 }
 
 void Director::resetProjectPalette() {
-    ColorPalette& palette = projectPalette();
-    palette.id = QStringLiteral("project");
-    palette.name = tr("Project Colors");
-    palette.swatches.clear();
-    palette.builtIn = false;
-    for (int slot = 0; slot < toolColorSlotCount; ++slot) {
-        toolSettings().toolStrokeLinks[slot].unlink();
-        toolSettings().toolFillLinks[slot].unlink();
-    }
-    emit projectPaletteChanged();
+    ProjectPaletteService::instance().resetProjectPalette();
 }
 
 void Hub::setWarningRunner(OptionalWarningRunner runner) {

@@ -1,15 +1,7 @@
 #include "core/ProjectPalette.h"
 
-#include <QCoreApplication>
+#include "core/ProjectPaletteService.h"
 
 ColorPalette& projectPalette() {
-    static ColorPalette& palette = []() -> ColorPalette& {
-        static ColorPalette created{QStringLiteral("project"),
-                                    QCoreApplication::translate("Director", "Project Colors"),
-                                    {},
-                                    false};
-        setDefaultLinkPalette(&created);
-        return created;
-    }();
-    return palette;
+    return ProjectPaletteService::instance().projectPalette();
 }

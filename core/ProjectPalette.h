@@ -2,6 +2,7 @@
 
 #include "model/ColorPalette.h"
 
-// The project's own palette, the target of every linked colour; the Director
-// resets and edits it. Links that name no palette resolve against it. Never fails.
+// The project's own palette, the target of every linked colour, held by the
+// Director's palette service (made on first use). Links that name no palette
+// resolve against it. Never fails.
 ColorPalette& projectPalette();

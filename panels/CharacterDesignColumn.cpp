@@ -44,7 +44,7 @@ CharacterDesignColumn::CharacterDesignColumn(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 6, 0, 8);
     layout->setSpacing(0);
-    m_picker = new ColorPickerPopup(this, true);
+    m_picker = new ColorPickerPopup(this, {false, false, true});
     layout->addWidget(m_picker, 0);
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_splitter->setObjectName(QStringLiteral("CharacterDesignSplitter"));
@@ -122,11 +122,11 @@ void CharacterDesignColumn::syncColorPicker() {
     if (!colour)
         return;
     const bool fill = tool == 5 || tool == 13;
-    ColorPickerModeOptions options;
+    ColorPickerPopup::ModeOptions options;
     options.showModeBar = fill;
     options.allowGradient = fill;
     options.allowTexture = false;
-    options.showGradientAngle = fill;
+    options.showAngleControl = fill;
     options.extraPage = 0;
     m_picker->setModeOptions(options);
     m_syncing = true;

@@ -51,10 +51,10 @@ enum Flag { DrawingStroke, TextMode, ColorIsGradient, FillColorOnly, OutlineIsGr
 // How the Pose, Deform, Clipping and Dynamics groups go.
 enum Groups { HideGroups, SegmentGroups, BendyGroups, StrokeGroups };
 
-using Options = std::optional<ColorPickerModeOptions>;
+using Options = std::optional<ColorPickerPopup::ModeOptions>;
 
-constexpr ColorPickerModeOptions options(bool bar, bool gradient, bool texture, bool angle,
-                                         int page) {
+constexpr ColorPickerPopup::ModeOptions options(bool bar, bool gradient, bool texture, bool angle,
+                                                int page) {
     return {bar, gradient, texture, angle, page};
 }
 

@@ -23,8 +23,8 @@ constexpr LinkedColorTarget StrokeTarget = 11;
 constexpr LinkedColorTarget FillTarget = 12;
 
 // {mode bar, gradients, textures, angle wheel, extra page}
-constexpr ColorPickerModeOptions strokeOptions{false, true, false, false, 2};
-constexpr ColorPickerModeOptions fillOptions{true, true, true, true, 1};
+constexpr ColorPickerPopup::ModeOptions strokeOptions{false, true, false, false, 2};
+constexpr ColorPickerPopup::ModeOptions fillOptions{true, true, true, true, 1};
 
 Hub& director() {
     return *Hub::instance();

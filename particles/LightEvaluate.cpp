@@ -213,9 +213,11 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
     const double I = std::max(lightIntensity, 0.0);
     const int regen = std::max(lightRegenFrames, 1);
     const QColor coreColour =
-        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::LightCoreSlot).firstColor();
+        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::LightCoreSlot)
+            .firstColor();
     const QColor glowColour =
-        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::LightGlowSlot).firstColor();
+        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::LightGlowSlot)
+            .firstColor();
     const LightStrokeStyle base{std::max(lightCoreWidth, 0.5), std::max(lightGlowWidth, 1.0),
                                 coreColour, glowColour};
     const int sparkCount = lightSparksEnabled ? std::clamp(lightSparkCount, 0, kMaxSparks) : 0;

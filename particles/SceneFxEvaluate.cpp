@@ -158,7 +158,7 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
     main.mergeSoftness = float(std::clamp(particleMergeSoftness, 0.0, 0.5));
     main.outlineWidth = float(std::max(particleOutlineWidth, 0.0));
     main.outlineColor =
-        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::ParticleOutlineSlot)
+        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::ParticleOutlineSlot)
             .firstColor();
     main.shadeAmount = float(std::clamp(particleShadeAmount, 0.0, 1.0));
     main.shadeOffsetX = particleShadeOffsetX;
@@ -169,9 +169,10 @@ void SceneFx::evaluateParticles(int frame, int sceneWidth, int sceneHeight, int 
     splash.blendMode = main.blendMode;
 
     const QColor cStart =
-        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::ParticleColorSlot).firstColor();
+        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::ParticleColorSlot)
+            .firstColor();
     const QColor cEnd =
-        LinkedColorScene::sceneFxSlotPaint(*this, LinkedColorScene::ParticleEndColorSlot)
+        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::ParticleEndColorSlot)
             .firstColor();
     const double speedLo = std::min(particleSpeedMin, particleSpeedMax);
     const double speedHi = std::max(particleSpeedMin, particleSpeedMax);

@@ -3,7 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/HeapRelease.h"
-#include "core/ProjectPalette.h"
+#include "core/ProjectPaletteService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -181,10 +181,8 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         m_director.characters.empty() ? -1 : m_director.characters.front().id;
     nameCharacterParts(m_director);
 
-    if (state.paletteRead) {
-        projectPalette() = state.palette;
-        emit m_director.asDirector().projectPaletteChanged();
-    }
+    if (state.paletteRead)
+        ProjectPaletteService::instance().replaceProjectPalette(state.palette);
     m_director.strokeBrushPresets = std::move(state.brushPresets);
     m_director.embeddedStamps = std::move(state.embeddedStamps);
     m_director.embeddedTextures = std::move(state.embeddedTextures);

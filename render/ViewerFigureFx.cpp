@@ -35,7 +35,7 @@ bool usable(const QOpenGLFramebufferObject* target) {
 }
 
 QVector4D slotColour(const FigureFx& fx, int slot) {
-    const QColor c = LinkedColorScene::figureFxSlotPaint(fx, slot).firstColor();
+    const QColor c = LinkedColorScene::resolvedFigureFxSlotPaint(fx, slot).firstColor();
     return {float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF())};
 }
 
@@ -420,7 +420,8 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             if (theta != 0.0)
                 light = turned(light, theta);
             const QColor c =
-                LinkedColorScene::figureFxSlotPaint(fx, LinkedColorScene::LightSlot).firstColor();
+                LinkedColorScene::resolvedFigureFxSlotPaint(fx, LinkedColorScene::LightSlot)
+                    .firstColor();
             program = p.program(EffectShader::Light);
             uniforms = [=](QOpenGLShaderProgram& q) {
                 q.setUniformValue("uTexelSize", texel);

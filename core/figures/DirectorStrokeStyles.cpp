@@ -14,19 +14,6 @@
 
 namespace {
 
-// The stroke with the id, else the one at the index.
-DrawingStroke* strokeByIdOrIndex(Segment& segment, int index, const QString& id) {
-    if (!id.isEmpty()) {
-        for (DrawingStroke& stroke : segment.drawingStrokes) {
-            if (stroke.strokeId == id)
-                return &stroke;
-        }
-    }
-    if (index >= 0 && index < int(segment.drawingStrokes.size()))
-        return &segment.drawingStrokes[std::size_t(index)];
-    return nullptr;
-}
-
 void writeStrokeFill(DrawingStroke& stroke, const FillPaintData& paint) {
     stroke.setFillGradient(paint.paint);
     stroke.setFillTexture(paint.texture);

@@ -75,3 +75,15 @@ bool editFirstSelectedFigure(Hub& director, bool anyFigure,
                                          director.currentLayer, -1, QPointF(), QPointF());
     return true;
 }
+
+DrawingStroke* strokeByIdOrIndex(Segment& segment, int index, const QString& id) {
+    if (!id.isEmpty()) {
+        for (DrawingStroke& stroke : segment.drawingStrokes) {
+            if (stroke.strokeId == id)
+                return &stroke;
+        }
+    }
+    if (index >= 0 && index < int(segment.drawingStrokes.size()))
+        return &segment.drawingStrokes[std::size_t(index)];
+    return nullptr;
+}

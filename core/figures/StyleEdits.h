@@ -5,8 +5,11 @@
 class Hub;
 class Figure;
 class Frame;
+class Segment;
+struct DrawingStroke;
 struct BackgroundKey;
 struct FillPaintData;
+class QString;
 class GradientData;
 
 // The edits the style commands share, beside those of SegmentEdit.h.
@@ -28,3 +31,6 @@ void editBackgroundKeys(Hub& director, const std::function<void(BackgroundKey&)>
 // True when a key was recorded.
 bool editFirstSelectedFigure(Hub& director, bool anyFigure,
                              const std::function<void(Figure&)>& write);
+
+// The segment's stroke with the id, else the one at the index; null for none.
+DrawingStroke* strokeByIdOrIndex(Segment& segment, int index, const QString& id);

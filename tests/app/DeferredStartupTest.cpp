@@ -5,6 +5,7 @@
 #include "brushes/StrokeBrushPanelWidget.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
+#include "color/ColorEditWidgets.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
@@ -15,12 +16,13 @@
 #include "model/Frame.h"
 #include "panels/TopBar.h"
 #include "render/EffectTargets.h"
-#include "widgets/SliderEdit.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -167,7 +169,7 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (ColorPickerPopup* picker : window.findChildren<ColorPickerPopup*>()) {
         if (!picker->isEmbedded()) {
-            EXPECT_EQ(picker->findChild<SliderEdit*>(), nullptr);
+            EXPECT_EQ(picker->findChild<SaturationValuePicker*>(), nullptr);
         }
     }
 
@@ -181,13 +183,14 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
     ASSERT_TRUE(swatch && swatch->isVisible());
     QTest::mouseClick(swatch, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    EXPECT_EQ(popup->findChildren<SliderEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 4);
-    for (int channel = 0; channel < 4; ++channel)
-        EXPECT_TRUE(popup->channelSlider(channel)->isVisible()) << channel;
+    const QWidget* controls[] = {popup->saturationValuePicker(), popup->hueSlider(),
+                                 popup->alphaSlider(), popup->hexField()};
+    for (const QWidget* control : controls)
+        EXPECT_TRUE(control->isVisible()) << control->metaObject()->className();
     const QColor hsv = colour.toHsv();
-    EXPECT_EQ(int(popup->channelSlider(2)->editValue()), hsv.value());
-    EXPECT_EQ(int(popup->channelSlider(3)->editValue()), colour.alpha());
-    EXPECT_GE(popup->width(), popup->channelSlider(0)->width());
+    EXPECT_EQ(popup->saturationValuePicker()->value, hsv.value());
+    EXPECT_EQ(popup->alphaSlider()->value(), colour.alpha());
+    EXPECT_GE(popup->width(), popup->saturationValuePicker()->width());
     popup->closePopup();
     setModalDialogAnswerer(nullptr);
 }

@@ -405,9 +405,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         click(panel->figureColorButton);
         ColorPickerPopup* popup = panel->figureColorPopup;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-        typeInto(popup->channelSlider(0)->field(), QStringLiteral("280"));
-        typeInto(popup->channelSlider(1)->field(), QStringLiteral("255"));
-        typeInto(popup->channelSlider(2)->field(), QStringLiteral("200"));
+        typeInto(popup->hexField(), purple.name());
         popup->closePopup();
         const QImage coloured = canvasPicture();
         EXPECT_TRUE(near(pixel(coloured, anchorMoved), purple))

@@ -1,6 +1,7 @@
 #include "panels/DirectorProperties.h"
 
 #include "../core/DirectorTestSupport.h"
+#include "color/ColorEditWidgets.h"
 #include "color/ColorPickerPopup.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -143,13 +144,14 @@ TEST_F(PropertiesRefreshTest, APresetPaintsTheText) {
 TEST_F(PropertiesRefreshTest, AColourDragIsOneUndoStep) {
     select({1});
     panel.showFigureColorPopup();
-    SliderEdit* value = panel.figureColorPopup->channelSlider(2);
+    SaturationValuePicker* square = panel.figureColorPopup->saturationValuePicker();
     const std::size_t before = undo->undoEntries().size();
+    square->onDragStarted();
     for (int step = 0; step < 10; ++step) {
-        value->setValue(100 + step * 10);
-        emit value->valueChanged(100 + step * 10, true);
+        square->value = 100 + step * 10;
+        square->onChanged(square->saturation, square->value);
     }
-    emit value->valueChanged(190, false);
+    square->onDragFinished();
     panel.figureColorPopup->close();
     const Figure& figure = director->layers.front().frames.at(0).figures[0];
     EXPECT_EQ(figure.color.value(), 190);

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -505,8 +506,9 @@ TEST(PropertiesColors, PopupsPassTheDragOnAndFillOnlySendsOneColour) {
     panel.showFigureSection();
     panel.showFigureColorPopup();
     EXPECT_EQ(panel.figureColorPopup->linkedColorTarget(), 0);
-    panel.figureColorPopup->channelSlider(3)->setValue(100);
-    emit panel.figureColorPopup->channelSlider(3)->valueChanged(100, true);
+    QSlider* alpha = panel.figureColorPopup->alphaSlider();
+    emit alpha->sliderPressed();
+    alpha->setValue(100);
     ASSERT_EQ(colors.count(), 1);
     EXPECT_TRUE(colors.first().at(1).toBool()) << "the drag goes on";
     EXPECT_EQ(colors.first().at(0).value<QColor>().alpha(), 100);

@@ -238,13 +238,14 @@ TEST(ParticleEmission, LinkedSwatchesColourTheParticles) {
     SceneFx fx = particles();
     fx.particleColorLink.link(QStringLiteral("sky"));
     fx.particleOutlineGradient.stops.clear();
-    EXPECT_EQ(
-        LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleColorSlot).firstColor(),
-        QColor(10, 20, 30));
-    EXPECT_EQ(
-        LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::ParticleOutlineSlot).firstColor(),
-        QColor(20, 20, 24));
-    EXPECT_EQ(LinkedColorScene::sceneFxSlotPaint(fx, LinkedColorScene::LightGlowSlot).firstColor(),
+    EXPECT_EQ(LinkedColorScene::resolvedSceneFxSlotPaint(fx, LinkedColorScene::ParticleColorSlot)
+                  .firstColor(),
+              QColor(10, 20, 30));
+    EXPECT_EQ(LinkedColorScene::resolvedSceneFxSlotPaint(fx, LinkedColorScene::ParticleOutlineSlot)
+                  .firstColor(),
+              QColor(20, 20, 24));
+    EXPECT_EQ(LinkedColorScene::resolvedSceneFxSlotPaint(fx, LinkedColorScene::LightGlowSlot)
+                  .firstColor(),
               QColor(120, 170, 255));
     fx.particleEmitRate = 0;
     fx.particleBurstCount = 1;

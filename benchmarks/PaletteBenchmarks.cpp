@@ -1,0 +1,68 @@
+// Changing a project swatch that many figures use.
+//
+// Target, as a ratio within one run: Palette/updateSwatch costs at most 2x
+// Palette/walkKeys, one plain walk over the same 500 keys and 2,000 figures:
+// linked colours resolve when drawn, so a change only finds the figures whose
+// pictures it makes stale, and never rewrites the scene.
+#include "color/LinkedColorScene.h"
+#include "core/Director.h"
+#include "core/ProjectPaletteService.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int keys = 500;
+constexpr int figuresPerKey = 4;
+
+QString buildScene() {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    const QString swatch =
+        palette.addProjectSwatch(GradientData::fromColor(QColor(200, 0, 0)), QString());
+    Layer& layer = director->layers.front();
+    for (int k = 0; k < keys; ++k) {
+        Frame& key = layer.frames[k];
+        for (int id = 1; id <= figuresPerKey; ++id) {
+            Figure figure;
+            figure.id = id;
+            for (int s = 1; s <= 5; ++s) {
+                Segment segment;
+                segment.id = s;
+                segment.parent = s > 1 ? s - 1 : -1;
+                figure.segments.push_back(segment);
+            }
+            figure.setLinkedColor(swatch, GradientData::fromColor(QColor(200, 0, 0)));
+            key.figures.push_back(figure);
+        }
+    }
+    return swatch;
+}
+
+void updateSwatch(benchmark::State& state) {
+    const QString swatch = buildScene();
+    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    int shade = 0;
+    for (auto _ : state)
+        palette.updateProjectSwatch(swatch, GradientData::fromColor(QColor(shade++ % 256, 0, 0)),
+                                    QString());
+    Director::instance()->resetScene(1920, 1080);
+}
+
+void walkKeys(benchmark::State& state) {
+    const QString swatch = buildScene();
+    for (auto _ : state) {
+        int users = 0;
+        for (auto& [number, key] : Director::instance()->layers.front().frames)
+            for (const Figure& figure : key.figures)
+                users += LinkedColorScene::figureUsesSwatch(figure, swatch) ? 1 : 0;
+        benchmark::DoNotOptimize(users);
+    }
+    Director::instance()->resetScene(1920, 1080);
+}
+
+} // namespace
+
+BENCHMARK(updateSwatch)->Name("Palette/updateSwatch")->Unit(benchmark::kMicrosecond);
+BENCHMARK(walkKeys)->Name("Palette/walkKeys")->Unit(benchmark::kMicrosecond);

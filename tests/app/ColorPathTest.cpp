@@ -1,0 +1,162 @@
+#include "FocusWait.h"
+#include "ShellTest.h"
+#include "TestEnvironment.h"
+
+#include "canvas/Viewer.h"
+#include "color/ColorPickerPopup.h"
+#include "color/PalettePanelWidget.h"
+#include "core/Commands.h"
+#include "core/ProjectPaletteService.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "panels/Properties.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTabletEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class ColorPathTest : public ShellTest {
+protected:
+    const Figure& figure(int id) const {
+        return *Director::instance()->layers.front().frames.at(0).findFigure(id);
+    }
+    Properties* properties() const {
+        return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    }
+    void select(std::vector<int> ids) {
+        Director* director = Director::instance();
+        director->selection().selectedFigureIds = std::move(ids);
+        director->selection().selectedSegment = -1;
+        director->updateProperties();
+    }
+    ColorPickerPopup* openFigureColor() {
+        Properties* panel = properties();
+        panel->showFigureColorPopup();
+        ColorPickerPopup* picker = panel->figureColorPopup;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
+        return picker;
+    }
+    void typeHex(ColorPickerPopup* picker, const QString& text) {
+        QLineEdit* hex = picker->hexField();
+        hex->setFocus();
+        hex->selectAll();
+        QTest::keyClicks(hex, text);
+        QTest::keyClick(hex, Qt::Key_Return);
+    }
+    // Chooses an entry of the swatch menu the panel is about to open.
+    static void chooseInNextMenu(const QString& text) {
+        QTimer::singleShot(50, [text] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == text)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    }
+};
+
+TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
+    Commands* commands = Commands::instance();
+    std::vector<int> ids;
+    for (int i = 0; i < 3; ++i) {
+        commands->find(QStringLiteral("new_zelk"))->trigger();
+        ids.push_back(Director::instance()->selection().selectedFigureIds.front());
+    }
+    ASSERT_TRUE(activateAndWait(window.get()));
+
+    // A hex typed into the picker colours the selected figure.
+    select({ids[0]});
+    ColorPickerPopup* picker = openFigureColor();
+    typeHex(picker, QStringLiteral("#C83232"));
+    EXPECT_EQ(figure(ids[0]).effectiveColor(), QColor(200, 50, 50));
+    picker->closePopup();
+
+    // A linked colour made from the picker goes to two figures, one undo step.
+    select({ids[1], ids[2]});
+    picker = openFigureColor();
+    typeHex(picker, QStringLiteral("#3264C8"));
+    Undo* undo = Undo::instance();
+    const std::size_t steps = undo->undoEntries().size();
+    picker->palettePanel()->addLinkedColorButton()->click();
+    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ASSERT_EQ(palette.projectPalette().swatches.size(), 1);
+    const QString swatch = palette.projectPalette().swatches.front().id;
+    EXPECT_EQ(undo->undoEntries().size(), steps + 1);
+    for (const int id : {ids[1], ids[2]})
+        EXPECT_EQ(figure(id).colorLink.swatchId, swatch);
+    EXPECT_TRUE(picker->titleLabel()->text().startsWith(QStringLiteral("Linked")));
+    picker->closePopup();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    for (const int id : {ids[1], ids[2]})
+        EXPECT_FALSE(figure(id).colorLink.linked);
+
+    // Clicking the project swatch links them again; editing it recolours both.
+    picker = openFigureColor();
+    PalettePanelWidget* panel = picker->palettePanel();
+    ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
+    panel->swatchButtons(QStringLiteral("project")).front()->click();
+    for (const int id : {ids[1], ids[2]})
+        EXPECT_TRUE(figure(id).colorLink.inForce());
+    chooseInNextMenu(QStringLiteral("Edit Color"));
+    QToolButton* swatchButton = panel->swatchButtons(QStringLiteral("project")).front();
+    panel->openSwatchMenu(QStringLiteral("project"), swatch,
+                          swatchButton->mapToGlobal(swatchButton->rect().center()));
+    ASSERT_TRUE(picker->isInlineEditActive());
+    typeHex(picker, QStringLiteral("#20B040"));
+    picker->commitInlineSwatchEdit();
+    for (const int id : {ids[1], ids[2]})
+        EXPECT_EQ(figure(id).effectiveColor(), QColor(0x20, 0xB0, 0x40));
+    EXPECT_EQ(figure(ids[0]).effectiveColor(), QColor(200, 50, 50));
+
+    // Removing it keeps both figures as they look.
+    chooseInNextMenu(QStringLiteral("Remove Color"));
+    swatchButton = panel->swatchButtons(QStringLiteral("project")).front();
+    panel->openSwatchMenu(QStringLiteral("project"), swatch,
+                          swatchButton->mapToGlobal(swatchButton->rect().center()));
+    EXPECT_TRUE(palette.projectPalette().swatches.isEmpty());
+    for (const int id : {ids[1], ids[2]}) {
+        EXPECT_FALSE(figure(id).colorLink.linked);
+        EXPECT_EQ(figure(id).effectiveColor(), QColor(0x20, 0xB0, 0x40));
+    }
+
+    // The picture of the window with the picker open, for a person to see.
+    QImage shot = window->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(picker->frameGeometry().topLeft()),
+                           picker->grab());
+    }
+    EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("color-picker.png"))));
+
+    // The eyedropper picks a canvas pixel into the selected stop.
+    Viewer* viewer = window->viewer();
+    const QPoint spot = viewer->rect().center() + QPoint(viewer->width() / 3, 0);
+    const QColor expected = ColorPickerPopup::normalizedSample(viewer->pickColorAt(spot));
+    ASSERT_TRUE(expected.isValid());
+    picker->eyedropperButton()->click();
+    ASSERT_TRUE(picker->isEyedropperActive());
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, spot);
+    EXPECT_FALSE(picker->isEyedropperActive());
+    EXPECT_EQ(picker->gradient().firstColor().rgb(), expected.rgb());
+
+    // A tablet press on the canvas closes the picker.
+    ASSERT_TRUE(picker->isVisible());
+    const QPointF local(spot);
+    QTabletEvent press(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), local,
+                       viewer->mapToGlobal(local), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier,
+                       Qt::LeftButton, Qt::LeftButton);
+    QApplication::sendEvent(viewer, &press);
+    EXPECT_FALSE(picker->isVisible());
+}
+
+} // namespace
