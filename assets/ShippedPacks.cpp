@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QStandardPaths>
 
 namespace {
 
@@ -35,6 +36,24 @@ QList<QJsonObject> presetEntries(const QString& packKind, const QJsonObject& dat
 
 } // namespace
 
+QStringList shippedPackFolders(const QString& name) {
+    // Beside the program first (a build or a portable copy), then the
+    // installed data folders (/usr/share/…), each existing folder once.
+    QStringList folders;
+    QStringList seen;
+    const QStringList candidates = QStringList{appRelativePath(name)} +
+                                   QStandardPaths::locateAll(QStandardPaths::AppDataLocation, name,
+                                                             QStandardPaths::LocateDirectory);
+    for (const QString& candidate : candidates) {
+        const QString canonical = QFileInfo(candidate).canonicalFilePath();
+        if (canonical.isEmpty() || seen.contains(canonical))
+            continue;
+        seen.append(canonical);
+        folders.append(candidate);
+    }
+    return folders;
+}
+
 void loadShippedBrushPacks() {
     // The catalogue is process-wide: a second main window must not register
     // the same packs again under new indexes.
@@ -42,10 +61,10 @@ void loadShippedBrushPacks() {
     if (loaded)
         return;
     loaded = true;
-    scanShippedPackFolder(appRelativePath(QStringLiteral("Brushes")), {QStringLiteral("*.vxbrush")},
-                          true);
-    scanShippedPackFolder(appRelativePath(QStringLiteral("Textures")), {QStringLiteral("*.vxfill")},
-                          false);
+    for (const QString& folder : shippedPackFolders(QStringLiteral("Brushes")))
+        scanShippedPackFolder(folder, {QStringLiteral("*.vxbrush")}, true);
+    for (const QString& folder : shippedPackFolders(QStringLiteral("Textures")))
+        scanShippedPackFolder(folder, {QStringLiteral("*.vxfill")}, false);
 }
 
 void scanShippedPackFolder(const QString& folder, const QStringList& patterns, bool isBrush) {

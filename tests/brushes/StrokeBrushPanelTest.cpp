@@ -514,15 +514,16 @@ TEST_F(FavoritesTest, ExportsProposeFileSafeNames) {
     EXPECT_EQ(dialogs.last("save")->text, QStringLiteral("Spatter (custom).vxbrush"));
 }
 
-TEST_F(FavoritesTest, PackImportsSayTheFormatCannotBeImportedYet) {
+TEST_F(FavoritesTest, PackImportsWarnAboutFilesTheyCannotTakeIn) {
     dialogs.openFile = QStringLiteral("/somewhere/brushes.ABR");
     tool(*panel, "Import")->click();
     ASSERT_NE(dialogs.last("warning"), nullptr);
     EXPECT_EQ(dialogs.last("warning")->title, QStringLiteral("Import Brush Pack"));
     EXPECT_TRUE(dialogs.last("warning")->text.contains(".abr"));
-    dialogs.openFile = QStringLiteral("/somewhere/set.vxbrush");
+    dialogs.openFile = QStringLiteral("/somewhere/missing.vxbrush");
     tool(*panel, "Import")->click();
-    EXPECT_TRUE(dialogs.last("warning")->text.contains(".vxbrush"));
+    EXPECT_FALSE(dialogs.last("warning")->text.contains(".abr"));
+    EXPECT_FALSE(dialogs.last("warning")->text.isEmpty());
     EXPECT_EQ(services.library.entries().size(), 4);
 }
 

@@ -1,0 +1,103 @@
+#include "assets/FillTexturePacks.h"
+
+#include "assets/UserTileTextureImport.h"
+#include "brushes/BrushAssetSources.h"
+#include "brushes/BrushCatalogue.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QObject>
+#include <QSet>
+
+namespace {
+
+void importFillPackPreset(FillTextureLibrary& library, PackImportResult& result,
+                          const QJsonObject& preset) {
+    FillTextureSettings settings;
+    QString problem;
+    if (!readPackFillTextureSettings(preset.value(QStringLiteral("settings")).toObject(), settings,
+                                     &problem)) {
+        ++result.skippedCount;
+        if (!problem.isEmpty())
+            result.warnings.append(problem);
+        return;
+    }
+    library.createPreset(settings, preset.value(QStringLiteral("name")).toString());
+    ++result.importedCount;
+}
+
+} // namespace
+
+QJsonObject fillPackManifest(const QString& packKind) {
+    return QJsonObject{{QStringLiteral("format"), QStringLiteral("vx-fill-pack")},
+                       {QStringLiteral("version"), 1},
+                       {QStringLiteral("packKind"), packKind},
+                       {QStringLiteral("createdBy"), QStringLiteral("Vexlora")},
+                       {QStringLiteral("createdVersion"), QCoreApplication::applicationVersion()}};
+}
+
+bool checkFillPackManifest(const QJsonObject& manifest, QString* error) {
+    if (manifest.value(QStringLiteral("format")).toString() != QLatin1String("vx-fill-pack")) {
+        if (error)
+            *error = QObject::tr("Not a fill texture pack file.");
+        return false;
+    }
+    const QJsonValue version = manifest.value(QStringLiteral("version"));
+    if (!version.isDouble() || version.toDouble() != 1.0) {
+        if (error)
+            *error = QObject::tr("Unsupported fill texture pack version.");
+        return false;
+    }
+    return true;
+}
+
+QJsonObject fillPackPresetJson(const QString& name, const FillTextureSettings& settings) {
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("settings"), packFillTextureSettingsJson(settings)}};
+}
+
+bool exportFillTexturePack(const FillTextureLibrary& library, const QString& path, QString* error) {
+    QJsonArray entries;
+    PackAssetMap assets;
+    QSet<int> written;
+    const UserTileTextureStore* textures = brushAssetSources().userTileTextures;
+    for (const FillTexturePreset& preset : library.presets) {
+        const int index = preset.settings.textureId;
+        if (preset.id.isEmpty() || index < 0)
+            continue;
+        entries.append(fillPackPresetJson(preset.name, preset.settings));
+        // Built-in, shipped and project textures travel as references only.
+        if (textures && isUserTileTexture(index) && !written.contains(index)) {
+            exportTextureToPack(*textures, index, assets);
+            written.insert(index);
+        }
+    }
+    return writePackFile(path, fillPackManifest(QStringLiteral("library")),
+                         QJsonObject{{QStringLiteral("entries"), entries}}, assets, error);
+}
+
+PackImportResult importFillTexturePack(FillTextureLibrary& library, const QString& path) {
+    PackImportResult result;
+    QJsonObject manifest;
+    QJsonObject data;
+    PackAssetMap assets;
+    if (!readPackFile(path, manifest, data, assets, &result.errorMessage) ||
+        !checkFillPackManifest(manifest, &result.errorMessage))
+        return result;
+    UserTileTextureStore* textures = brushAssetSources().userTileTextures;
+    if (textures && !assets.isEmpty() &&
+        importTexturesFromPack(*textures, assets, QFileInfo(path).completeBaseName()) > 0)
+        textures->saveUserTileTextures();
+    const QString kind = manifest.value(QStringLiteral("packKind")).toString();
+    if (kind == QLatin1String("preset")) {
+        importFillPackPreset(library, result, data);
+    } else if (kind == QLatin1String("library")) {
+        for (const QJsonValue& value : data.value(QStringLiteral("entries")).toArray())
+            if (value.isObject())
+                importFillPackPreset(library, result, value.toObject());
+    } else {
+        result.errorMessage = QObject::tr("Unsupported fill texture pack kind.");
+    }
+    return result;
+}
