@@ -75,7 +75,7 @@ void writeEmbeddedTextureToPack(const EmbeddedAssets& list, int textureId, PackA
 }
 
 QByteArray packStampVariants(int cellSize, const QList<QByteArray>& images) {
-    if (images.isEmpty() || images.size() > kMaxBundledStampVariants)
+    if (images.isEmpty() || images.size() > kMaxStampVariants)
         return {};
     QByteArray blob = kMagic;
     appendInt(blob, cellSize);
@@ -98,7 +98,7 @@ bool unpackStampVariants(const QByteArray& blob, int& cellSize, QList<QByteArray
     if (blob.size() < kHeaderSize || !isStampBundle(blob))
         return false;
     const qint32 count = intAt(blob, 8);
-    if (count < 1 || count > kMaxBundledStampVariants)
+    if (count < 1 || count > kMaxStampVariants)
         return false;
     QList<QByteArray> read;
     qint64 offset = kHeaderSize;

@@ -2,6 +2,7 @@
 
 #include "assets/EmbeddedAssets.h"
 #include "assets/PackContainer.h"
+#include "assets/UserStampStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,15 +10,12 @@
 // The bytes of a project's embedded stamps, and its embedded stamps and
 // textures written into packs.
 
-// A stamp bundle holds at most this many variants.
-constexpr int kMaxBundledStampVariants = 32;
-
 // "mst1", the cell size, the count, then each PNG file with its length (all
 // 32-bit little-endian). Empty when there are no images, more than a bundle
 // holds, or an empty or oversized one.
 QByteArray packStampVariants(int cellSize, const QList<QByteArray>& images);
 // The images of a bundle, all or none: false for a short or foreign header, a
-// count outside 1..32, and a length of 0 or less or past the end.
+// count outside 1..kMaxStampVariants, and a length of 0 or less or past the end.
 bool unpackStampVariants(const QByteArray& blob, int& cellSize, QList<QByteArray>& images);
 // Bundles begin with "mst1"; earlier builds stored one strip picture instead.
 bool isStampBundle(const QByteArray& data);

@@ -1,5 +1,7 @@
 #include "assets/UserStampPacks.h"
 
+#include "assets/PackAssetEntries.h"
+
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
@@ -108,32 +110,7 @@ bool registerStampFiles(UserStampStore& store, UserStamp& record, const QStringL
 
 UserStampImportResult importStampsFromPack(UserStampStore& store, const PackAssetMap& assets,
                                            const QString& fallbackName) {
-    struct Group {
-        QByteArray meta;
-        QMap<int, QByteArray> variants;
-    };
-    const QString prefix = QStringLiteral("assets/stamps/");
-    QMap<QString, Group> groups;
-    for (auto it = assets.constBegin(); it != assets.constEnd(); ++it) {
-        QString name = it.key();
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (!name.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QString rest = name.mid(prefix.size());
-        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            continue;
-        Group& group = groups[rest.left(slash)];
-        const QString file = rest.mid(slash + 1);
-        if (file.compare(QLatin1String("meta.json"), Qt::CaseInsensitive) == 0) {
-            group.meta = it.value();
-        } else if (file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-            bool ok = false;
-            const int variant = file.chopped(4).toInt(&ok);
-            if (ok && variant >= 0)
-                group.variants.insert(variant, it.value());
-        }
-    }
+    const QMap<QString, PackStampGroup> groups = packStampGroups(assets);
     UserStampImportResult result;
     if (groups.isEmpty()) {
         result.error = QObject::tr("No stamp assets were found in the pack.");

@@ -1,5 +1,6 @@
 #include "assets/UserTileTextureImport.h"
 
+#include "assets/PackAssetEntries.h"
 #include "assets/UserStampPacks.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
@@ -230,22 +231,21 @@ UserTileTextureImportResult importTextureImage(UserTileTextureStore& store, cons
 
 int importTexturesFromPack(UserTileTextureStore& store, const PackAssetMap& assets,
                            const QString& fallbackName) {
-    const QString prefix = QStringLiteral("assets/textures/");
+    // Entries by their slashed names, visited in ascending order.
     PackAssetMap candidates;
     for (auto it = assets.constBegin(); it != assets.constEnd(); ++it) {
-        QString name = it.key();
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (name.startsWith(prefix, Qt::CaseInsensitive))
-            candidates.insert(name, it.value());
+        QString id;
+        QString file;
+        if (splitPackAssetEntry(it.key(), packTexturesPrefix(), id, file))
+            candidates.insert(packTexturesPrefix() + id + QLatin1Char('/') + file, it.value());
     }
     int added = 0;
     for (auto it = candidates.constBegin(); it != candidates.constEnd(); ++it) {
-        const QString rest = it.key().mid(prefix.size());
-        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-        if (slash <= 0 ||
-            rest.mid(slash + 1).compare(QLatin1String("tile.png"), Qt::CaseInsensitive) != 0)
+        QString id;
+        QString file;
+        if (!splitPackAssetEntry(it.key(), packTexturesPrefix(), id, file) ||
+            file.compare(QLatin1String("tile.png"), Qt::CaseInsensitive) != 0)
             continue;
-        const QString id = rest.left(slash);
         // The id names a folder below the textures folder: only a plain name may.
         if (!isPlainAssetId(id) || findTexture(store, id))
             continue;
@@ -255,8 +255,8 @@ int importTexturesFromPack(UserTileTextureStore& store, const PackAssetMap& asse
         UserTileTexture entry;
         entry.id = id;
         QString displayName;
-        const QJsonDocument metadata =
-            QJsonDocument::fromJson(candidates.value(prefix + id + QStringLiteral("/tile.json")));
+        const QJsonDocument metadata = QJsonDocument::fromJson(
+            candidates.value(packTexturesPrefix() + id + QStringLiteral("/tile.json")));
         if (metadata.isObject()) {
             entry.preserveColor =
                 metadata.object().value(QStringLiteral("preserveColor")).toBool(false);
