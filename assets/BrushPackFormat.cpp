@@ -1,12 +1,12 @@
 #include "assets/BrushPackFormat.h"
 
+#include "assets/PackAssetEntries.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushTextureReference.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QObject>
@@ -20,26 +20,12 @@ const QString kFormat = QStringLiteral("vx-brush-pack");
 } // namespace
 
 QJsonObject brushPackManifest(const QString& packKind) {
-    return QJsonObject{{QStringLiteral("format"), kFormat},
-                       {QStringLiteral("version"), 1},
-                       {QStringLiteral("packKind"), packKind},
-                       {QStringLiteral("createdBy"), QStringLiteral("Vexlora")},
-                       {QStringLiteral("createdVersion"), QCoreApplication::applicationVersion()}};
+    return packManifest(kFormat, packKind);
 }
 
 bool checkBrushPackManifest(const QJsonObject& manifest, QString* error) {
-    if (manifest.value(QStringLiteral("format")).toString() != kFormat) {
-        if (error)
-            *error = QObject::tr("Not a stroke brush pack file.");
-        return false;
-    }
-    const QJsonValue version = manifest.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != 1.0) {
-        if (error)
-            *error = QObject::tr("Unsupported stroke brush pack version.");
-        return false;
-    }
-    return true;
+    return checkPackManifest(manifest, kFormat, QObject::tr("Not a stroke brush pack file."),
+                             QObject::tr("Unsupported stroke brush pack version."), error);
 }
 
 QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& settings) {
@@ -154,15 +140,10 @@ PackImportResult importBrushPack(const QString& path, BrushLibrary& library) {
     if (!takeInPackAssets(assets, packBase, result) && !assets.isEmpty())
         result.warnings.append(
             QObject::tr("Custom brush assets in this pack were not recognized and were ignored."));
-    const QString kind = manifest.value(QStringLiteral("packKind")).toString();
-    if (kind == QLatin1String("preset")) {
-        importBrushPackEntry(result, library, data);
-    } else if (kind == QLatin1String("library")) {
-        for (const QJsonValue& value : data.value(QStringLiteral("entries")).toArray())
-            if (value.isObject())
-                importBrushPackEntry(result, library, value.toObject());
-    } else {
+    QList<QJsonObject> entries;
+    if (!packPresetEntries(manifest.value(QStringLiteral("packKind")).toString(), data, entries))
         result.errorMessage = QObject::tr("Unsupported stroke brush pack kind.");
-    }
+    for (const QJsonObject& entry : entries)
+        importBrushPackEntry(result, library, entry);
     return result;
 }

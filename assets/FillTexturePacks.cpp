@@ -1,10 +1,10 @@
 #include "assets/FillTexturePacks.h"
 
+#include "assets/PackAssetEntries.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QObject>
@@ -30,26 +30,13 @@ void importFillPackPreset(FillTextureLibrary& library, PackImportResult& result,
 } // namespace
 
 QJsonObject fillPackManifest(const QString& packKind) {
-    return QJsonObject{{QStringLiteral("format"), QStringLiteral("vx-fill-pack")},
-                       {QStringLiteral("version"), 1},
-                       {QStringLiteral("packKind"), packKind},
-                       {QStringLiteral("createdBy"), QStringLiteral("Vexlora")},
-                       {QStringLiteral("createdVersion"), QCoreApplication::applicationVersion()}};
+    return packManifest(QStringLiteral("vx-fill-pack"), packKind);
 }
 
 bool checkFillPackManifest(const QJsonObject& manifest, QString* error) {
-    if (manifest.value(QStringLiteral("format")).toString() != QLatin1String("vx-fill-pack")) {
-        if (error)
-            *error = QObject::tr("Not a fill texture pack file.");
-        return false;
-    }
-    const QJsonValue version = manifest.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != 1.0) {
-        if (error)
-            *error = QObject::tr("Unsupported fill texture pack version.");
-        return false;
-    }
-    return true;
+    return checkPackManifest(manifest, QStringLiteral("vx-fill-pack"),
+                             QObject::tr("Not a fill texture pack file."),
+                             QObject::tr("Unsupported fill texture pack version."), error);
 }
 
 QJsonObject fillPackPresetJson(const QString& name, const FillTextureSettings& settings) {
@@ -89,15 +76,10 @@ PackImportResult importFillTexturePack(FillTextureLibrary& library, const QStrin
     if (textures && !assets.isEmpty() &&
         importTexturesFromPack(*textures, assets, QFileInfo(path).completeBaseName()) > 0)
         textures->saveUserTileTextures();
-    const QString kind = manifest.value(QStringLiteral("packKind")).toString();
-    if (kind == QLatin1String("preset")) {
-        importFillPackPreset(library, result, data);
-    } else if (kind == QLatin1String("library")) {
-        for (const QJsonValue& value : data.value(QStringLiteral("entries")).toArray())
-            if (value.isObject())
-                importFillPackPreset(library, result, value.toObject());
-    } else {
+    QList<QJsonObject> entries;
+    if (!packPresetEntries(manifest.value(QStringLiteral("packKind")).toString(), data, entries))
         result.errorMessage = QObject::tr("Unsupported fill texture pack kind.");
-    }
+    for (const QJsonObject& entry : entries)
+        importFillPackPreset(library, result, entry);
     return result;
 }

@@ -1,5 +1,8 @@
 #include "assets/PackAssetEntries.h"
 
+#include <QCoreApplication>
+#include <QJsonArray>
+
 const QString& packStampsPrefix() {
     static const QString prefix = QStringLiteral("assets/stamps/");
     return prefix;
@@ -42,4 +45,40 @@ QMap<QString, PackStampGroup> packStampGroups(const PackAssetMap& assets) {
         }
     }
     return groups;
+}
+
+QJsonObject packManifest(const QString& format, const QString& packKind) {
+    return QJsonObject{{QStringLiteral("format"), format},
+                       {QStringLiteral("version"), 1},
+                       {QStringLiteral("packKind"), packKind},
+                       {QStringLiteral("createdBy"), QStringLiteral("Vexlora")},
+                       {QStringLiteral("createdVersion"), QCoreApplication::applicationVersion()}};
+}
+
+bool checkPackManifest(const QJsonObject& manifest, const QString& format,
+                       const QString& wrongFormat, const QString& wrongVersion, QString* error) {
+    QString problem;
+    const QJsonValue version = manifest.value(QStringLiteral("version"));
+    if (manifest.value(QStringLiteral("format")).toString() != format)
+        problem = wrongFormat;
+    else if (!version.isDouble() || version.toDouble() != 1.0)
+        problem = wrongVersion;
+    if (error && !problem.isEmpty())
+        *error = problem;
+    return problem.isEmpty();
+}
+
+bool packPresetEntries(const QString& packKind, const QJsonObject& data,
+                       QList<QJsonObject>& entries) {
+    entries.clear();
+    if (packKind == QLatin1String("preset")) {
+        entries.append(data);
+        return true;
+    }
+    if (packKind != QLatin1String("library"))
+        return false;
+    for (const QJsonValue& value : data.value(QStringLiteral("entries")).toArray())
+        if (value.isObject())
+            entries.append(value.toObject());
+    return true;
 }

@@ -3,6 +3,8 @@
 #include "assets/PackContainer.h"
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -24,3 +26,14 @@ struct PackStampGroup {
 // The pack's stamps by id, ids in ascending order; a later entry of the same
 // variant number replaces an earlier one.
 QMap<QString, PackStampGroup> packStampGroups(const PackAssetMap& assets);
+
+// A manifest of this program's writing: format, version 1, kind and writer.
+QJsonObject packManifest(const QString& format, const QString& packKind);
+// The format must match exactly and the version read as a whole number be 1;
+// otherwise the matching message goes to error.
+bool checkPackManifest(const QJsonObject& manifest, const QString& format,
+                       const QString& wrongFormat, const QString& wrongVersion, QString* error);
+// The preset entries of a pack's data: the document itself for "preset", the
+// object elements of "entries" for "library"; false for any other kind.
+bool packPresetEntries(const QString& packKind, const QJsonObject& data,
+                       QList<QJsonObject>& entries);

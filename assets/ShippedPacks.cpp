@@ -1,6 +1,7 @@
 #include "assets/ShippedPacks.h"
 
 #include "assets/BrushCategoryIds.h"
+#include "assets/PackAssetEntries.h"
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "geometry/AppRelativePath.h"
@@ -17,20 +18,6 @@ QFileInfoList visibleEntries(const QDir& dir, QDir::Filters filters, const QStri
         dir.entryInfoList(patterns, filters | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     entries.removeIf(
         [](const QFileInfo& info) { return info.fileName().startsWith(QLatin1Char('.')); });
-    return entries;
-}
-
-// The preset entries of a pack's content: the document itself for "preset",
-// the object elements of "entries" for "library".
-QList<QJsonObject> presetEntries(const QString& packKind, const QJsonObject& data) {
-    QList<QJsonObject> entries;
-    if (packKind == QLatin1String("preset")) {
-        entries.append(data);
-    } else if (packKind == QLatin1String("library")) {
-        for (const QJsonValue& value : data.value(QStringLiteral("entries")).toArray())
-            if (value.isObject())
-                entries.append(value.toObject());
-    }
     return entries;
 }
 
@@ -99,6 +86,7 @@ void readShippedPack(const QString& path, const QString& category, bool isBrush)
     const QString packKind = manifest.value(QStringLiteral("packKind")).toString();
 
     ShippedPackAssets registered;
+    QList<QJsonObject> entries;
     if (isBrush) {
         registerShippedStamps(assets, category, packBase, displayName, registered);
         registerShippedBrushTextures(assets, category, packBase, displayName, registered);
@@ -110,13 +98,15 @@ void readShippedPack(const QString& path, const QString& category, bool isBrush)
                                             registered.brushIndexes.front());
             return;
         }
-        for (const QJsonObject& entry : presetEntries(packKind, data))
+        packPresetEntries(packKind, data, entries);
+        for (const QJsonObject& entry : entries)
             registerShippedBrushPreset(registered, entry);
     } else {
         registerShippedFillTextures(assets, category, packBase, displayName, registered);
         if (registered.fillTextureIds.isEmpty())
             return;
-        for (const QJsonObject& entry : presetEntries(packKind, data))
+        packPresetEntries(packKind, data, entries);
+        for (const QJsonObject& entry : entries)
             registerShippedFillPreset(registered, entry);
     }
 }

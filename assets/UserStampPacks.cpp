@@ -84,6 +84,21 @@ bool removeAssetFolder(const QString& library, const QString& id) {
     return QDir(folder).removeRecursively();
 }
 
+QString uniqueAssetName(const QString& name, const QString& blankName, const QStringList& names) {
+    const QString trimmed = name.trimmed().isEmpty() ? blankName : name.trimmed();
+    const auto taken = [&names](const QString& candidate) {
+        return names.contains(candidate, Qt::CaseInsensitive);
+    };
+    if (!taken(trimmed))
+        return trimmed;
+    for (int i = 2; i <= 999; ++i) {
+        const QString candidate = QStringLiteral("%1 (%2)").arg(trimmed).arg(i);
+        if (!taken(candidate))
+            return candidate;
+    }
+    return trimmed + QStringLiteral(" (custom)");
+}
+
 QString stampVariantFilePath(const QString& id, int variant) {
     const QString folder = UserStampStore::stampFolderPath(id);
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/%1.png").arg(variant);

@@ -16,6 +16,10 @@ bool isPlainAssetId(const QString& id);
 // Removes an asset's folder below the library folder, never anything outside
 // it: a folder that is a link loses only the link.
 bool removeAssetFolder(const QString& library, const QString& id);
+// The trimmed name (blankName when that is empty) when no name of names has
+// it without regard to case, else the first free "name (n)" for n from 2 to
+// 999, else "name (custom)".
+QString uniqueAssetName(const QString& name, const QString& blankName, const QStringList& names);
 // Variant file n of a stamp; empty when the id names no folder in the library.
 QString stampVariantFilePath(const QString& id, int variant);
 

@@ -366,22 +366,10 @@ int UserStampStore::brushIndexForStampRef(const QString& kind, const QString& id
 }
 
 QString UserStampStore::uniqueStampName(const QString& name) const {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return uniqueStampName(QObject::tr("Custom Stamp"));
-    const auto taken = [this](const QString& candidate) {
-        return std::any_of(stamps.begin(), stamps.end(), [&](const UserStamp& stamp) {
-            return stamp.name.compare(candidate, Qt::CaseInsensitive) == 0;
-        });
-    };
-    if (!taken(trimmed))
-        return trimmed;
-    for (int i = 2; i <= 999; ++i) {
-        const QString candidate = QStringLiteral("%1 (%2)").arg(trimmed).arg(i);
-        if (!taken(candidate))
-            return candidate;
-    }
-    return trimmed + QStringLiteral(" (custom)");
+    QStringList names;
+    for (const UserStamp& stamp : stamps)
+        names.append(stamp.name);
+    return uniqueAssetName(name, QObject::tr("Custom Stamp"), names);
 }
 
 QString UserStampStore::stampFolderPath(const QString& id) {

@@ -169,23 +169,10 @@ std::optional<UserTileTexture> findTexture(const UserTileTextureStore& store, co
 }
 
 QString uniqueTextureName(const UserTileTextureStore& store, const QString& name) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return uniqueTextureName(store, QObject::tr("Custom Texture"));
-    const auto taken = [&store](const QString& candidate) {
-        return std::any_of(store.textures.begin(), store.textures.end(),
-                           [&](const UserTileTexture& texture) {
-                               return texture.name.compare(candidate, Qt::CaseInsensitive) == 0;
-                           });
-    };
-    if (!taken(trimmed))
-        return trimmed;
-    for (int i = 2; i <= 999; ++i) {
-        const QString candidate = QStringLiteral("%1 (%2)").arg(trimmed).arg(i);
-        if (!taken(candidate))
-            return candidate;
-    }
-    return trimmed + QStringLiteral(" (custom)");
+    QStringList names;
+    for (const UserTileTexture& texture : store.textures)
+        names.append(texture.name);
+    return uniqueAssetName(name, QObject::tr("Custom Texture"), names);
 }
 
 UserTileTextureImportResult importTextureImage(UserTileTextureStore& store, const QString& path,
