@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace {
 
 class BrushAssetsPath : public MainWindowTest {
@@ -140,7 +142,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     dialogs.openFile = pack;
     tool(*panel, "Import")->click();
     tool(*panel, "Import")->click();
-    ASSERT_EQ(stamps.stamps.size(), 1) << dialogs.last("information")->text.toStdString();
+    ASSERT_EQ(stamps.stamps.size(), 1);
     const UserStamp back = stamps.stamps.front();
     EXPECT_EQ(back.id, original.id);
     EXPECT_EQ(back.name, QStringLiteral("Cross"));
@@ -166,7 +168,8 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
 
     // Another machine, as far as the stores go: no stamp, no preset.
-    for (const BrushLibraryEntry& entry : library->entries())
+    const QList<BrushLibraryEntry> presets = library->entries();
+    for (const BrushLibraryEntry& entry : presets)
         library->removePreset(entry.id);
     ASSERT_TRUE(stamps.deleteUserStamp(back.brushIndex, nullptr));
     ASSERT_TRUE(stamps.saveUserStamps());
