@@ -45,18 +45,6 @@ protected:
             panel->setDialogs(&dialogs);
         return panel;
     }
-    static QToolButton* tool(const StrokeBrushPanelWidget& panel, const char* name) {
-        for (QToolButton* button : panel.findChildren<QToolButton*>())
-            if (button->accessibleName() == QLatin1String(name))
-                return button;
-        return nullptr;
-    }
-    static QToolButton* tab(const StrokeBrushPanelWidget& panel, const QString& key) {
-        for (QToolButton* button : panel.findChildren<QToolButton*>())
-            if (button->property("panelTabKey").toString() == key)
-                return button;
-        return nullptr;
-    }
     static BrushStripRowWidget* row(const StrokeBrushPanelWidget& panel, int brushId,
                                     const QString& entryId = QString()) {
         for (BrushStripRowWidget* candidate : panel.brushRows())
@@ -120,7 +108,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     ASSERT_NE(panel, nullptr);
     dialogs.openFiles = {blotFile};
     dialogs.enteredText = QStringLiteral("Cross");
-    tool(*panel, "Image stamp")->click();
+    panelToolButton(*panel, "Image stamp")->click();
     ASSERT_EQ(stamps.stamps.size(), 1);
     const UserStamp original = stamps.stamps.front();
     ASSERT_EQ(panel->brushSettings().brushIndex, original.brushIndex);
@@ -128,7 +116,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     // Export it, then delete it from the panel.
     const QString pack = folder.filePath("cross.vxbrush");
     dialogs.saveFile = pack;
-    tool(*panel, "Export")->click();
+    panelToolButton(*panel, "Export")->click();
     ASSERT_TRUE(QFileInfo::exists(pack))
         << (dialogs.last("warning") ? dialogs.last("warning")->text.toStdString() : std::string());
     dialogs.menuChoice = QStringLiteral("Delete custom stamp…");
@@ -140,8 +128,8 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
 
     // Imported twice: the stamp comes back once, the preset twice.
     dialogs.openFile = pack;
-    tool(*panel, "Import")->click();
-    tool(*panel, "Import")->click();
+    panelToolButton(*panel, "Import")->click();
+    panelToolButton(*panel, "Import")->click();
     ASSERT_EQ(stamps.stamps.size(), 1);
     const UserStamp back = stamps.stamps.front();
     EXPECT_EQ(back.id, original.id);
@@ -151,7 +139,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     EXPECT_EQ(preset.settings.brushIndex, back.brushIndex);
 
     // The imported preset, chosen from the favourites, draws the stroke.
-    tab(*panel, QStringLiteral("favorites"))->click();
+    panelTabButton(*panel, QStringLiteral("favorites"))->click();
     BrushStripRowWidget* presetRow = row(*panel, back.brushIndex, preset.id);
     ASSERT_NE(presetRow, nullptr);
     QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));

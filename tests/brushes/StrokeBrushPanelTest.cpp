@@ -52,16 +52,10 @@ protected:
         return qobject_cast<QLabel*>(grid->itemAtPosition(row, 2)->widget())->text();
     }
     static QToolButton* tool(const StrokeBrushPanelWidget& panel, const char* name) {
-        for (QToolButton* button : panel.findChildren<QToolButton*>())
-            if (button->accessibleName() == QLatin1String(name))
-                return button;
-        return nullptr;
+        return panelToolButton(panel, name);
     }
     static QToolButton* tab(const StrokeBrushPanelWidget& panel, const QString& key) {
-        for (QToolButton* button : panel.findChildren<QToolButton*>())
-            if (button->property("panelTabKey").toString() == key)
-                return button;
-        return nullptr;
+        return panelTabButton(panel, key);
     }
     static BrushStripRowWidget* rowOf(const StrokeBrushPanelWidget& panel, int brushId) {
         for (BrushStripRowWidget* row : panel.brushRows())
