@@ -1,5 +1,7 @@
 #include "assets/BrushCategoryIds.h"
 
+#include "brushes/BrushCatalogue.h"
+
 #include <QObject>
 
 #include <algorithm>
@@ -48,11 +50,11 @@ void appendUniqueTrimmed(QStringList& list, const QString& text) {
     list.append(trimmed);
 }
 
-QStringList brushPanelCategoryIds() {
-    QStringList ids{QStringLiteral("favorites")};
-    for (int index : {0, 1, 2, 4})
-        ids.append(builtinCategoryId(index));
-    QStringList shipped = bundledBrushCategories();
+namespace {
+
+// The first tabs, then each shipped category's, sorted without regard to
+// case, then "custom".
+QStringList categoryTabs(QStringList ids, QStringList shipped) {
     std::sort(shipped.begin(), shipped.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -60,6 +62,37 @@ QStringList brushPanelCategoryIds() {
         ids.append(bundledCategoryId(name));
     ids.append(QStringLiteral("custom"));
     return ids;
+}
+
+} // namespace
+
+QStringList brushPanelCategoryIds() {
+    QStringList ids{QStringLiteral("favorites")};
+    for (int index : {0, 1, 2, 4})
+        ids.append(builtinCategoryId(index));
+    return categoryTabs(ids, bundledBrushCategories());
+}
+
+QStringList textureCategoryIds() {
+    return categoryTabs({QStringLiteral("favorites"), QStringLiteral("builtin")},
+                        bundledFillCategories());
+}
+
+QString textureCategoryDisplayName(const QString& id) {
+    if (id == QLatin1String("builtin"))
+        return QObject::tr("Built-in");
+    if (id == QLatin1String("favorites") || id == QLatin1String("custom") ||
+        isBundledCategoryId(id))
+        return brushCategoryDisplayName(id);
+    return id;
+}
+
+QString textureCategoryIdForTexture(int textureId) {
+    if (isUserTileTexture(textureId))
+        return QStringLiteral("custom");
+    if (isPackFillTexture(textureId))
+        return bundledCategoryId(packFillTextureCategory(textureId));
+    return QStringLiteral("builtin");
 }
 
 QString categoryIdForFolder(const QString& folderName) {

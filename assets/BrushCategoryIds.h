@@ -25,6 +25,14 @@ void appendUniqueTrimmed(QStringList& list, const QString& text);
 // The panel's tabs in order: favourites, Ink, Tile, Nature, Texture, the shipped
 // categories sorted without regard to case, Custom.
 QStringList brushPanelCategoryIds();
+// The colour picker's fill-texture tabs in order: favourites, built-in, the
+// shipped fill categories sorted without regard to case, custom.
+QStringList textureCategoryIds();
+// "★ Favs", "Built-in", "Custom", or a shipped category's pretty name.
+QString textureCategoryDisplayName(const QString& id);
+// "custom" for a user tile texture, the shipped category of a shipped fill
+// texture, else "builtin".
+QString textureCategoryIdForTexture(int textureId);
 // The tab of a shipped pack's category folder: its built-in category when the
 // folder is named by a built-in word, else its own "bundled:" id.
 QString categoryIdForFolder(const QString& folderName);

@@ -2,7 +2,9 @@
 
 #include "assets/BrushCategories.h"
 #include "assets/BrushPackFormat.h"
+#include "assets/EmbeddedAssetBundles.h"
 #include "assets/UserStampStore.h"
+#include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushIdKinds.h"
@@ -28,18 +30,31 @@ QString packAssetFolder(const char* kindFolder, int brushIndex) {
     return QStringLiteral("assets/%1/%2/").arg(QLatin1String(kindFolder), fileSafeAssetKey(id));
 }
 
+// The user's own files first, then the bytes the open project carries, then
+// the catalogue's images.
 void collectStampAssets(int brushIndex, PackAssetMap& assets) {
     if (!stampNeedsPackAssets(brushIndex))
         return;
-    const UserStampStore* store = brushAssetSources().userStamps;
-    if (store && store->containsBrushIndex(brushIndex))
-        store->exportStampToPack(brushIndex, assets);
+    const BrushAssetSources& sources = brushAssetSources();
+    if (sources.userStamps && sources.userStamps->containsBrushIndex(brushIndex))
+        sources.userStamps->exportStampToPack(brushIndex, assets);
+    else if (sources.projectStamps &&
+             hasUnresolvedEmbeddedAsset(*sources.projectStamps, brushIndex))
+        writeEmbeddedStampToPack(*sources.projectStamps, brushIndex, assets);
     addStampImagesToPack(brushIndex, assets);
 }
 
 void collectTextureAssets(int brushIndex, PackAssetMap& assets) {
-    if (textureNeedsPackAssets(brushIndex))
-        addTextureImagesToPack(brushIndex, assets);
+    if (!textureNeedsPackAssets(brushIndex))
+        return;
+    const BrushAssetSources& sources = brushAssetSources();
+    if (sources.userTileTextures &&
+        !sources.userTileTextures->textureIdForBrushIndex(brushIndex).isEmpty())
+        exportTextureToPack(*sources.userTileTextures, brushIndex, assets);
+    else if (sources.projectTextures &&
+             hasUnresolvedEmbeddedAsset(*sources.projectTextures, brushIndex))
+        writeEmbeddedTextureToPack(*sources.projectTextures, brushIndex, assets);
+    addTextureImagesToPack(brushIndex, assets);
 }
 
 } // namespace

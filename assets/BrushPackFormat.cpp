@@ -1,9 +1,17 @@
 #include "assets/BrushPackFormat.h"
 
+#include "assets/PackAssetEntries.h"
+#include "assets/UserStampPacks.h"
+#include "assets/UserTileTextureImport.h"
+#include "brushes/BrushAssetSources.h"
+#include "brushes/BrushLibrary.h"
 #include "brushes/BrushTextureReference.h"
 
-#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QObject>
+
+#include <cmath>
 
 namespace {
 
@@ -12,26 +20,12 @@ const QString kFormat = QStringLiteral("vx-brush-pack");
 } // namespace
 
 QJsonObject brushPackManifest(const QString& packKind) {
-    return QJsonObject{{QStringLiteral("format"), kFormat},
-                       {QStringLiteral("version"), 1},
-                       {QStringLiteral("packKind"), packKind},
-                       {QStringLiteral("createdBy"), QStringLiteral("Vexlora")},
-                       {QStringLiteral("createdVersion"), QCoreApplication::applicationVersion()}};
+    return packManifest(kFormat, packKind);
 }
 
 bool checkBrushPackManifest(const QJsonObject& manifest, QString* error) {
-    if (manifest.value(QStringLiteral("format")).toString() != kFormat) {
-        if (error)
-            *error = QObject::tr("Not a stroke brush pack file.");
-        return false;
-    }
-    const QJsonValue version = manifest.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != 1.0) {
-        if (error)
-            *error = QObject::tr("Unsupported stroke brush pack version.");
-        return false;
-    }
-    return true;
+    return checkPackManifest(manifest, kFormat, QObject::tr("Not a stroke brush pack file."),
+                             QObject::tr("Unsupported stroke brush pack version."), error);
 }
 
 QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& settings) {
@@ -44,7 +38,7 @@ QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings) {
         {QStringLiteral("texture"), portableBrushTextureReferenceJson(settings.brushIndex)}};
     for (const BrushSettingInfo& info : brushSettingInfos()) {
         const double value = settings.effectiveValue(info.setting);
-        if (info.intValue)
+        if (info.isInteger())
             object.insert(QLatin1String(info.jsonKey), int(value));
         else
             object.insert(QLatin1String(info.jsonKey), value);
@@ -57,12 +51,17 @@ void readPackBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& s
         const QJsonValue value = object.value(QLatin1String(info.jsonKey));
         if (value.isUndefined())
             continue;
-        settings.setOverride(info.setting, info.intValue ? value.toInt(0) : value.toDouble(0.0));
+        // A pack's number reaches the dab placement: out of range it could
+        // make a stroke place no dab or billions of them.
+        double number = value.toDouble(0.0);
+        if (info.isInteger() && std::trunc(number) != number)
+            number = 0.0;
+        settings.setStoredOverride(info.setting, number);
     }
 }
 
 bool readPackBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
-                                        QString* error) {
+                                      QString* error) {
     int index = -1;
     if (!readBrushTextureReferenceJson(object.value(QStringLiteral("texture")).toObject(), index,
                                        error))
@@ -79,8 +78,72 @@ StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& setti
     return explicitSettings;
 }
 
-PackImportResult importBrushPack(const QString&, BrushLibrary&) {
+namespace {
+
+bool hasStampEntries(const PackAssetMap& assets) {
+    for (auto it = assets.constBegin(); it != assets.constEnd(); ++it)
+        if (it.key().contains(QLatin1String("assets/stamps/"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Takes the pack's assets into the user's stores under the pack's ids and
+// saves each store that took something; true when any did.
+bool takeInPackAssets(const PackAssetMap& assets, const QString& packBase,
+                      PackImportResult& result) {
+    const BrushAssetSources& sources = brushAssetSources();
+    bool taken = false;
+    if (sources.userStamps && hasStampEntries(assets)) {
+        const UserStampImportResult stamps =
+            importStampsFromPack(*sources.userStamps, assets, packBase);
+        if (stamps.count >= 1) {
+            sources.userStamps->saveUserStamps();
+            taken = true;
+        } else if (!stamps.error.isEmpty()) {
+            result.warnings.append(stamps.error);
+        }
+    }
+    if (sources.userTileTextures &&
+        importTexturesFromPack(*sources.userTileTextures, assets, packBase) > 0) {
+        sources.userTileTextures->saveUserTileTextures();
+        taken = true;
+    }
+    return taken;
+}
+
+} // namespace
+
+void importBrushPackEntry(PackImportResult& result, BrushLibrary& library,
+                          const QJsonObject& entry) {
+    StrokeBrushSettings settings;
+    QString problem;
+    const QJsonObject settingsObject = entry.value(QStringLiteral("settings")).toObject();
+    if (!readPackBrushSettingsWithTexture(settingsObject, settings, &problem)) {
+        ++result.skippedCount;
+        result.warnings.append(problem.isEmpty() ? QObject::tr("Unknown brush texture reference.")
+                                                 : problem);
+        return;
+    }
+    library.addPreset(settings, entry.value(QStringLiteral("name")).toString());
+    ++result.importedCount;
+}
+
+PackImportResult importBrushPack(const QString& path, BrushLibrary& library) {
     PackImportResult result;
-    result.errorMessage = QObject::tr("Brush packs (.vxbrush) cannot be imported yet.");
+    QJsonObject manifest;
+    QJsonObject data;
+    PackAssetMap assets;
+    if (!readPackFile(path, manifest, data, assets, &result.errorMessage) ||
+        !checkBrushPackManifest(manifest, &result.errorMessage))
+        return result;
+    const QString packBase = QFileInfo(path).completeBaseName();
+    if (!takeInPackAssets(assets, packBase, result) && !assets.isEmpty())
+        result.warnings.append(
+            QObject::tr("Custom brush assets in this pack were not recognized and were ignored."));
+    QList<QJsonObject> entries;
+    if (!packPresetEntries(manifest.value(QStringLiteral("packKind")).toString(), data, entries))
+        result.errorMessage = QObject::tr("Unsupported stroke brush pack kind.");
+    for (const QJsonObject& entry : entries)
+        importBrushPackEntry(result, library, entry);
     return result;
 }

@@ -26,9 +26,10 @@ QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& 
 // The portable texture reference of the brush and the effective value of each
 // of the eighteen settings.
 QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings);
-// Sets the override of every settings key present (numbers as they are;
-// integer keys read a fraction or a non-number as 0); absent keys leave the
-// override as it was.
+// Sets the override of every settings key present, clamped to what the brush
+// panel can set (a non-number reads as 0 and integer keys read a fraction as
+// 0 before the clamp; a value that is not finite leaves the default); absent
+// keys leave the override as it was.
 void readPackBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& settings);
 // Resolves the object's "texture" and reads the keys onto that brush with no
 // override set; false, with the reason in error, when it does not resolve.
@@ -37,6 +38,10 @@ bool readPackBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSett
 // The same brush with every setting set to its effective value.
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings);
 
-// Adds a pack's presets to the library (not saved). Reading packs is not
-// available yet: the result says so.
+// Takes the pack's stamps and tile textures into the user's stores (saved at
+// once), then adds its presets to the library (not saved: the caller saves
+// it when importedCount is above 0).
 PackImportResult importBrushPack(const QString& path, BrushLibrary& library);
+// Adds one preset entry {"name", "settings"} whose texture reference resolves.
+void importBrushPackEntry(PackImportResult& result, BrushLibrary& library,
+                          const QJsonObject& entry);

@@ -2,6 +2,7 @@
 
 #include "assets/BrushPackFormat.h"
 #include "assets/FillTextureLibrary.h"
+#include "assets/PackAssetEntries.h"
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
@@ -18,27 +19,6 @@
 
 namespace {
 
-const QString kStampsPrefix = QStringLiteral("assets/stamps/");
-const QString kTexturesPrefix = QStringLiteral("assets/textures/");
-
-QString slashed(const QString& name) {
-    QString path = name;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return path;
-}
-
-// The asset id and file part of an entry below prefix; false for other entries.
-bool splitAssetEntry(const QString& name, const QString& prefix, QString& id, QString& file) {
-    const QString path = slashed(name);
-    if (!path.startsWith(prefix, Qt::CaseInsensitive))
-        return false;
-    const QString rest = path.mid(prefix.size());
-    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-    id = slash < 0 ? rest : rest.left(slash);
-    file = slash < 0 ? QString() : rest.mid(slash + 1);
-    return true;
-}
-
 QImage decodeImage(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -51,11 +31,6 @@ QJsonObject jsonObjectOf(const QByteArray& bytes) {
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     return document.isObject() ? document.object() : QJsonObject();
 }
-
-struct StampGroup {
-    QByteArray metadata;
-    QMap<int, QByteArray> images; // variant number → PNG bytes
-};
 
 QString nameOr(const QString& name, const QString& fallback) {
     return name.isEmpty() ? fallback : name;
@@ -73,14 +48,14 @@ void registerShippedTextures(const PackAssetMap& assets, const QString& category
     for (auto it = assets.begin(); it != assets.end(); ++it) {
         QString id;
         QString file;
-        if (splitAssetEntry(it.key(), kTexturesPrefix, id, file) && !id.isEmpty())
+        if (splitPackAssetEntry(it.key(), packTexturesPrefix(), id, file))
             ids.insert(id);
     }
     const qsizetype textureCount = ids.size();
     for (auto it = assets.begin(); it != assets.end(); ++it) {
         QString id;
         QString file;
-        if (!splitAssetEntry(it.key(), kTexturesPrefix, id, file) || id.isEmpty() ||
+        if (!splitPackAssetEntry(it.key(), packTexturesPrefix(), id, file) ||
             file.compare(QLatin1String("tile.png"), Qt::CaseInsensitive) != 0)
             continue;
         const QImage image = decodeImage(it.value());
@@ -88,7 +63,8 @@ void registerShippedTextures(const PackAssetMap& assets, const QString& category
             continue;
         bool preserveColor = false;
         QString displayName;
-        const auto metadata = assets.constFind(kTexturesPrefix + id + QStringLiteral("/tile.json"));
+        const auto metadata =
+            assets.constFind(packTexturesPrefix() + id + QStringLiteral("/tile.json"));
         if (metadata != assets.constEnd()) {
             const QJsonObject object = jsonObjectOf(metadata.value());
             preserveColor = object.value(QStringLiteral("preserveColor")).toBool(false);
@@ -186,37 +162,22 @@ QString shippedAssetSourceKey(const QString& category, const QString& packBase,
 void registerShippedStamps(const PackAssetMap& assets, const QString& category,
                            const QString& packBase, const QString& fallbackName,
                            ShippedPackAssets& out) {
-    QMap<QString, StampGroup> groups;
-    for (auto it = assets.begin(); it != assets.end(); ++it) {
-        QString id;
-        QString file;
-        if (!splitAssetEntry(it.key(), kStampsPrefix, id, file) || id.isEmpty())
-            continue;
-        StampGroup& group = groups[id];
-        if (file.compare(QLatin1String("meta.json"), Qt::CaseInsensitive) == 0) {
-            group.metadata = it.value();
-        } else if (file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-            bool number = false;
-            const int variant = file.chopped(4).toInt(&number, 10);
-            if (number && variant >= 0)
-                group.images.insert(variant, it.value());
-        }
-    }
+    const QMap<QString, PackStampGroup> groups = packStampGroups(assets);
     const qsizetype groupCount = groups.size();
     for (auto it = groups.begin(); it != groups.end(); ++it) {
-        const StampGroup& group = it.value();
-        if (group.images.isEmpty() || group.images.size() > kMaxStampVariants)
+        const PackStampGroup& group = it.value();
+        if (group.variants.isEmpty() || group.variants.size() > kMaxStampVariants)
             continue;
         QList<QImage> masks;
         int cellSize = 64;
-        for (const QByteArray& bytes : group.images) {
+        for (const QByteArray& bytes : group.variants) {
             const QImage image = decodeImage(bytes);
             if (image.isNull())
                 break;
             masks.append(toStampMask(image));
             cellSize = std::max(cellSize, stampCellSizeFor(image.width(), image.height()));
         }
-        if (masks.size() != group.images.size())
+        if (masks.size() != group.variants.size())
             continue;
         QList<QPixmap> variants;
         for (const QImage& mask : masks) {
@@ -227,11 +188,10 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
         }
         if (variants.size() != masks.size())
             continue;
-        const QString displayName = groupCount > 1 ? jsonObjectOf(group.metadata)
-                                                         .value(QStringLiteral("displayName"))
-                                                         .toString()
-                                                         .trimmed()
-                                                   : QString();
+        const QString displayName =
+            groupCount > 1
+                ? jsonObjectOf(group.meta).value(QStringLiteral("displayName")).toString().trimmed()
+                : QString();
         const QString name =
             nameOr(groupCount > 1 ? nameOr(displayName, it.key()) : QString(), fallbackName);
         const QString key = shippedAssetSourceKey(category, packBase, it.key());

@@ -1,6 +1,7 @@
 #include "assets/ShippedPacks.h"
 
 #include "assets/BrushCategoryIds.h"
+#include "assets/PackAssetEntries.h"
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "geometry/AppRelativePath.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QStandardPaths>
 
 namespace {
 
@@ -19,21 +21,25 @@ QFileInfoList visibleEntries(const QDir& dir, QDir::Filters filters, const QStri
     return entries;
 }
 
-// The preset entries of a pack's content: the document itself for "preset",
-// the object elements of "entries" for "library".
-QList<QJsonObject> presetEntries(const QString& packKind, const QJsonObject& data) {
-    QList<QJsonObject> entries;
-    if (packKind == QLatin1String("preset")) {
-        entries.append(data);
-    } else if (packKind == QLatin1String("library")) {
-        for (const QJsonValue& value : data.value(QStringLiteral("entries")).toArray())
-            if (value.isObject())
-                entries.append(value.toObject());
-    }
-    return entries;
-}
-
 } // namespace
+
+QStringList shippedPackFolders(const QString& name) {
+    // Beside the program first (a build or a portable copy), then the
+    // installed data folders (/usr/share/…), each existing folder once.
+    QStringList folders;
+    QStringList seen;
+    const QStringList candidates = QStringList{appRelativePath(name)} +
+                                   QStandardPaths::locateAll(QStandardPaths::AppDataLocation, name,
+                                                             QStandardPaths::LocateDirectory);
+    for (const QString& candidate : candidates) {
+        const QString canonical = QFileInfo(candidate).canonicalFilePath();
+        if (canonical.isEmpty() || seen.contains(canonical))
+            continue;
+        seen.append(canonical);
+        folders.append(candidate);
+    }
+    return folders;
+}
 
 void loadShippedBrushPacks() {
     // The catalogue is process-wide: a second main window must not register
@@ -42,10 +48,10 @@ void loadShippedBrushPacks() {
     if (loaded)
         return;
     loaded = true;
-    scanShippedPackFolder(appRelativePath(QStringLiteral("Brushes")), {QStringLiteral("*.vxbrush")},
-                          true);
-    scanShippedPackFolder(appRelativePath(QStringLiteral("Textures")), {QStringLiteral("*.vxfill")},
-                          false);
+    for (const QString& folder : shippedPackFolders(QStringLiteral("Brushes")))
+        scanShippedPackFolder(folder, {QStringLiteral("*.vxbrush")}, true);
+    for (const QString& folder : shippedPackFolders(QStringLiteral("Textures")))
+        scanShippedPackFolder(folder, {QStringLiteral("*.vxfill")}, false);
 }
 
 void scanShippedPackFolder(const QString& folder, const QStringList& patterns, bool isBrush) {
@@ -80,6 +86,7 @@ void readShippedPack(const QString& path, const QString& category, bool isBrush)
     const QString packKind = manifest.value(QStringLiteral("packKind")).toString();
 
     ShippedPackAssets registered;
+    QList<QJsonObject> entries;
     if (isBrush) {
         registerShippedStamps(assets, category, packBase, displayName, registered);
         registerShippedBrushTextures(assets, category, packBase, displayName, registered);
@@ -91,13 +98,15 @@ void readShippedPack(const QString& path, const QString& category, bool isBrush)
                                             registered.brushIndexes.front());
             return;
         }
-        for (const QJsonObject& entry : presetEntries(packKind, data))
+        packPresetEntries(packKind, data, entries);
+        for (const QJsonObject& entry : entries)
             registerShippedBrushPreset(registered, entry);
     } else {
         registerShippedFillTextures(assets, category, packBase, displayName, registered);
         if (registered.fillTextureIds.isEmpty())
             return;
-        for (const QJsonObject& entry : presetEntries(packKind, data))
+        packPresetEntries(packKind, data, entries);
+        for (const QJsonObject& entry : entries)
             registerShippedFillPreset(registered, entry);
     }
 }

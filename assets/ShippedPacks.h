@@ -9,6 +9,9 @@
 // textures took their saved indexes; every failure is passed over silently.
 // Only the first call of the process reads them.
 void loadShippedBrushPacks();
+// The existing folders of that name holding shipped packs: beside the program,
+// then in the installed data folders.
+QStringList shippedPackFolders(const QString& name);
 // Reads the packs of every category folder in folder, in name order (case
 // ignored); folders and files whose names begin with "." are skipped.
 void scanShippedPackFolder(const QString& folder, const QStringList& patterns, bool isBrush);

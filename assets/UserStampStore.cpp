@@ -1,6 +1,7 @@
 #include "assets/UserStampStore.h"
 
 #include "assets/BrushPackExport.h"
+#include "assets/UserStampPacks.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
@@ -30,24 +31,8 @@ QString variantPath(const QString& folder, int variant) {
     return folder + QStringLiteral("/%1.png").arg(variant);
 }
 
-// Removes a stamp's folder, never anything outside the stamp library: a
-// folder that is a link loses only the link.
 bool removeStampFolder(const QString& id) {
-    const QString folder = UserStampStore::stampFolderPath(id);
-    if (folder.isEmpty())
-        return false;
-    const QFileInfo info(folder);
-    if (info.isSymLink())
-        return QFile::remove(folder);
-    if (!info.exists())
-        return true;
-    const QString root = QFileInfo(userStampLibraryPath()).canonicalFilePath();
-    const QString canonical = info.canonicalFilePath();
-    if (root.isEmpty() || !canonical.startsWith(root + QLatin1Char('/'))) {
-        qWarning() << "[stamps] refusing to remove" << folder;
-        return false;
-    }
-    return QDir(folder).removeRecursively();
+    return removeAssetFolder(userStampLibraryPath(), id);
 }
 
 int jsonInt(const QJsonObject& object, const char* key, int fallback) {
@@ -312,22 +297,7 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
 }
 
 bool UserStampStore::registerNewStamp(UserStamp& record, const QStringList& savedPaths) {
-    if (savedPaths.isEmpty())
-        return false;
-    QList<QPixmap> variants;
-    for (const QString& path : savedPaths) {
-        QPixmap pixmap;
-        if (!loadStampVariant(path, record.cellSize, pixmap, nullptr))
-            return false;
-        variants.append(pixmap);
-    }
-    const int index = registerUserStamp(variants, -1, record.name);
-    if (index < 0)
-        return false;
-    record.brushIndex = index;
-    record.variantCount = int(savedPaths.size());
-    stamps.append(record);
-    return true;
+    return registerStampFiles(*this, record, savedPaths);
 }
 
 bool UserStampStore::deleteUserStamp(int brushIndex, QString* error) {
@@ -396,22 +366,10 @@ int UserStampStore::brushIndexForStampRef(const QString& kind, const QString& id
 }
 
 QString UserStampStore::uniqueStampName(const QString& name) const {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return uniqueStampName(QObject::tr("Custom Stamp"));
-    const auto taken = [this](const QString& candidate) {
-        return std::any_of(stamps.begin(), stamps.end(), [&](const UserStamp& stamp) {
-            return stamp.name.compare(candidate, Qt::CaseInsensitive) == 0;
-        });
-    };
-    if (!taken(trimmed))
-        return trimmed;
-    for (int i = 2; i <= 999; ++i) {
-        const QString candidate = QStringLiteral("%1 (%2)").arg(trimmed).arg(i);
-        if (!taken(candidate))
-            return candidate;
-    }
-    return trimmed + QStringLiteral(" (custom)");
+    QStringList names;
+    for (const UserStamp& stamp : stamps)
+        names.append(stamp.name);
+    return uniqueAssetName(name, QObject::tr("Custom Stamp"), names);
 }
 
 QString UserStampStore::stampFolderPath(const QString& id) {

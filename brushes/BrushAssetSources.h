@@ -8,8 +8,9 @@ class UserTileTextureStore;
 // owns them and installs pointers here when it is built; a null pointer means
 // the registry does not exist (yet) and matches nothing.
 struct BrushAssetSources {
-    const UserStampStore* userStamps = nullptr;
-    const UserTileTextureStore* userTileTextures = nullptr;
+    // Pack imports also take assets into these two and save them.
+    UserStampStore* userStamps = nullptr;
+    UserTileTextureStore* userTileTextures = nullptr;
     const EmbeddedAssets* projectStamps = nullptr;
     const EmbeddedAssets* projectTextures = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "brushes/EmbeddedBrushAssets.h"
 
+#include "assets/EmbeddedAssetBundles.h"
+#include "assets/UserStampPacks.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushAssetSources.h"
@@ -10,6 +12,7 @@
 #include "model/Layer.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <set>
@@ -23,6 +26,7 @@ constexpr int kPlaceholderBase = 2000000;
 constexpr int kFirstCustomIndex = kFirstStampId + kBuiltinStampCount;
 
 const QString kUserStamp = QStringLiteral("user-stamp");
+const QString kShippedStamp = QStringLiteral("bundled-stamp");
 const QString kUserTile = QStringLiteral("user-tile");
 const QString kProjectTile = QStringLiteral("project-tile");
 
@@ -67,6 +71,13 @@ QByteArray pngBytes(const QPixmap& pixmap) {
     return bytes;
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 const EmbeddedAsset* loadedEntry(const EmbeddedAssets& loaded, int index, const QString& id) {
     for (const EmbeddedAsset& asset : loaded.assets)
         if (asset.index == index && asset.id == id && !asset.data.isEmpty())
@@ -74,34 +85,90 @@ const EmbeddedAsset* loadedEntry(const EmbeddedAssets& loaded, int index, const 
     return nullptr;
 }
 
+// The user's stamp with its variant files as they are on disk.
+bool embedUserStamp(EmbeddedAsset& asset) {
+    const UserStampStore* store = brushAssetSources().userStamps;
+    if (!store)
+        return false;
+    for (const UserStamp& stamp : store->stamps) {
+        if (stamp.brushIndex != asset.index)
+            continue;
+        QList<QByteArray> files;
+        for (int v = 0; v < stamp.variantCount; ++v) {
+            files.append(fileBytes(stampVariantFilePath(stamp.id, v)));
+            if (files.back().isEmpty())
+                return false;
+        }
+        asset.name = stamp.name;
+        asset.variants = int(files.size());
+        asset.data = packStampVariants(stamp.cellSize, files);
+        return !asset.data.isEmpty();
+    }
+    return false;
+}
+
+// A stamp as the catalogue holds it, each variant encoded anew.
+bool embedCatalogueStamp(EmbeddedAsset& asset) {
+    const int count = std::max(stampVariantCount(asset.index), 1);
+    QList<QByteArray> images;
+    for (int v = 0; v < count; ++v) {
+        images.append(pngBytes(stampVariantPixmap(asset.index, v)));
+        if (images.back().isEmpty())
+            return false;
+    }
+    asset.name = isProjectStampBrush(asset.index) ? projectStampName(asset.index)
+                                                  : stampDisplayName(asset.index);
+    asset.variants = count;
+    asset.data = packStampVariants(stampCellSize(asset.index), images);
+    return !asset.data.isEmpty();
+}
+
+// The user's tile texture with its tile file as it is on disk.
+bool embedUserTileTexture(EmbeddedAsset& asset) {
+    const UserTileTextureStore* store = brushAssetSources().userTileTextures;
+    if (!store)
+        return false;
+    for (const UserTileTexture& texture : store->textures) {
+        if (texture.brushIndex != asset.index)
+            continue;
+        asset.data = fileBytes(tileImagePath(texture.id));
+        asset.name = texture.name;
+        asset.preserveColor = texture.preserveColor;
+        return !asset.data.isEmpty();
+    }
+    return false;
+}
+
+bool embedCatalogueTexture(EmbeddedAsset& asset) {
+    const QPixmap pixmap = brushTexturePixmap(asset.index);
+    asset.name = brushTextureName(asset.index);
+    asset.preserveColor = texturePreservesColor(asset.index);
+    asset.data = pngBytes(pixmap);
+    return !asset.data.isEmpty();
+}
+
+// The user's files first, then (shipped stamps) the catalogue's images, then
+// the bytes the open project brought, then whatever the catalogue holds.
 EmbeddedAssets collect(const std::set<int>& used, const EmbeddedAssets& loaded, bool stamps) {
     EmbeddedAssets list;
     for (const int index : used) {
-        const bool custom = stamps ? isUserStampBrush(index) || isProjectStampBrush(index)
+        const bool custom = stamps ? isUserStampBrush(index) || isProjectStampBrush(index) ||
+                                         isPackStampBrush(index)
                                    : isUserTileTexture(index) || isProjectTexture(index);
         const QString id = custom ? brushTextureReferenceId(index) : QString();
         if (id.isEmpty())
             continue;
-        if (const EmbeddedAsset* kept = loadedEntry(loaded, index, id)) {
-            list.assets.append(*kept);
-            continue;
-        }
         EmbeddedAsset asset;
         asset.id = id;
         asset.index = index;
-        if (stamps) {
-            asset.name =
-                isUserStampBrush(index) ? stampDisplayName(index) : projectStampName(index);
-            // Variants travel as one strip of square cells.
-            asset.variants = stampVariantCount(index);
-            asset.data = pngBytes(stampTipPixmap(index));
-        } else {
-            asset.name = brushTextureName(index);
-            asset.preserveColor = texturePreservesColor(index);
-            asset.data = pngBytes(brushTexturePixmap(index));
+        const bool own = stamps ? embedUserStamp(asset) : embedUserTileTexture(asset);
+        if (!own && !(stamps && isPackStampBrush(index) && embedCatalogueStamp(asset))) {
+            if (const EmbeddedAsset* kept = loadedEntry(loaded, index, id))
+                asset = *kept;
+            else if (!(stamps ? embedCatalogueStamp(asset) : embedCatalogueTexture(asset)))
+                continue;
         }
-        if (!asset.data.isEmpty())
-            list.assets.append(asset);
+        list.assets.append(asset);
     }
     return list;
 }
@@ -122,30 +189,50 @@ QImage decodedImage(const QByteArray& bytes) {
     return boundedImageFromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// The strip's square cells; one image when it holds no variants.
-QList<QPixmap> stampVariants(const QByteArray& bytes, int count) {
-    const QImage image = decodedImage(bytes);
+// The variants of a bundle, or of the strip of square cells earlier builds
+// wrote; nothing when any of them does not decode.
+QList<QPixmap> stampVariants(const EmbeddedAsset& asset) {
+    QList<QPixmap> variants;
+    if (isStampBundle(asset.data)) {
+        int cellSize = 0;
+        QList<QByteArray> images;
+        if (!unpackStampVariants(asset.data, cellSize, images))
+            return {};
+        for (const QByteArray& bytes : images) {
+            const QImage image = decodedImage(bytes);
+            if (image.isNull())
+                return {};
+            variants.append(QPixmap::fromImage(image));
+        }
+        return variants;
+    }
+    const QImage image = decodedImage(asset.data);
     if (image.isNull())
         return {};
     const int cell = image.height();
+    const int count = asset.variants;
     if (count <= 1 || count > kMaxStampVariants || image.width() != cell * count)
         return {QPixmap::fromImage(image)};
-    QList<QPixmap> variants;
     for (int i = 0; i < count; ++i)
         variants.append(QPixmap::fromImage(image.copy(i * cell, 0, cell, cell)));
     return variants;
 }
 
 // Each item takes the installed copy of its id, else registers its own.
-template <typename Installed, typename Register>
+// Two items of one file never share a slot: the later one asks for a fresh
+// index (freshIndex) instead of taking the earlier one's.
+template <typename Installed, typename Register, typename Fresh>
 EmbeddedRegistration registerEach(EmbeddedAssets& list, Installed installedIndex,
-                                  Register registerOwn) {
+                                  Register registerOwn, Fresh freshIndex) {
     EmbeddedRegistration landed;
+    std::set<int> taken;
     for (EmbeddedAsset& asset : list.assets) {
         int index = installedIndex(asset.id);
         asset.resolved = index >= 0;
         if (index < 0)
-            index = registerOwn(asset);
+            index = registerOwn(asset, taken.count(asset.index) ? freshIndex() : asset.index);
+        if (index >= 0)
+            taken.insert(index);
         landed.byId.emplace(asset.id, index);
         landed.byStored.emplace(asset.index, index);
         asset.index = index;
@@ -179,7 +266,7 @@ ScopedEmbeddedLoad::~ScopedEmbeddedLoad() {
 
 int embeddedLoadPlaceholder(const QString& kind, const QString& id, int stored) {
     if (!threadLoad || id.isEmpty() ||
-        (kind != kUserStamp && kind != kUserTile && kind != kProjectTile))
+        (kind != kUserStamp && kind != kShippedStamp && kind != kUserTile && kind != kProjectTile))
         return -1;
     return placeholderFor(*threadLoad, kind, id, stored);
 }
@@ -205,13 +292,15 @@ EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps) {
     return registerEach(
         stamps,
         [installed](const QString& id) {
-            return installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
+            const int own = installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
+            // A shipped stamp is carried under its source key.
+            return own >= 0 ? own : findPackStampByKey(id);
         },
-        [](const EmbeddedAsset& asset) {
-            const QList<QPixmap> variants = stampVariants(asset.data, asset.variants);
-            return variants.isEmpty() ? -1
-                                      : registerProjectStamp(variants, asset.index, asset.name);
-        });
+        [](const EmbeddedAsset& asset, int requested) {
+            const QList<QPixmap> variants = stampVariants(asset);
+            return variants.isEmpty() ? -1 : registerProjectStamp(variants, requested, asset.name);
+        },
+        nextStampBrushId);
 }
 
 EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures) {
@@ -221,13 +310,14 @@ EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures) {
         [installed](const QString& id) {
             return installed ? installed->brushIndexForTileRef(kUserTile, id) : -1;
         },
-        [](const EmbeddedAsset& asset) {
+        [](const EmbeddedAsset& asset, int requested) {
             const QImage image = decodedImage(asset.data);
             return image.isNull()
                        ? -1
-                       : registerProjectTexture(QPixmap::fromImage(image), asset.index, asset.name,
+                       : registerProjectTexture(QPixmap::fromImage(image), requested, asset.name,
                                                 image.width(), image.height(), asset.preserveColor);
-        });
+        },
+        nextTextureId);
 }
 
 std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& references,
@@ -249,8 +339,8 @@ std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& reference
             if (index < 0)
                 index = reference.stored;
         } else {
-            index = lookUp(reference.kind == kUserStamp ? landedStamps.byId : landedTextures.byId,
-                           reference.id);
+            const bool stamp = reference.kind == kUserStamp || reference.kind == kShippedStamp;
+            index = lookUp(stamp ? landedStamps.byId : landedTextures.byId, reference.id);
             if (index < 0)
                 index =
                     resolveBrushTextureReference(reference.kind, reference.id, reference.stored);

@@ -132,12 +132,19 @@ void StrokeBrushPanelWidget::importLibrary() {
         QFileInfo(path).suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0
             ? importAbrFile(path, *library)
             : importBrushPack(path, *library);
+    // Stamps and tiles the pack brought are new rows even when no preset came.
+    brushPanelServices().clearStampCache();
+    clearPreviewCache();
+    rebuildBrushRows();
     if (!result.errorMessage.isEmpty()) {
         dialogs().warning(parent, title, result.errorMessage);
         return;
     }
     if (result.importedCount <= 0) {
-        dialogs().information(parent, title, tr("No brush presets were imported."));
+        QString text = tr("No brush presets were imported.");
+        if (!result.warnings.isEmpty())
+            text += QStringLiteral("\n\n") + result.warnings.join(QLatin1Char('\n'));
+        dialogs().information(parent, title, text);
         return;
     }
     refreshAfterLibraryEdit(QString());

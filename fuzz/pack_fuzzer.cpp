@@ -1,6 +1,13 @@
 #include "FuzzEnvironment.h"
 
+#include "assets/BrushPackFormat.h"
+#include "assets/FillTexturePacks.h"
 #include "assets/PackContainer.h"
+#include "assets/UserStampStore.h"
+#include "assets/UserTileTextureStore.h"
+#include "brushes/BrushAssetSources.h"
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushLibrary.h"
 
 #include <QDir>
 
@@ -13,5 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QJsonObject content;
     PackAssetMap assets;
     readPackFile(path, manifest, content, assets, nullptr);
+
+    // The importers on top, with stores of their own that each run empties.
+    UserStampStore stamps;
+    UserTileTextureStore tiles;
+    brushAssetSources().userStamps = &stamps;
+    brushAssetSources().userTileTextures = &tiles;
+    BrushLibrary brushes;
+    importBrushPack(path, brushes);
+    FillTextureLibrary fills;
+    importFillTexturePack(fills, path);
+    for (const UserStamp& stamp : stamps.stamps)
+        removeUserStamp(stamp.brushIndex);
+    for (const UserTileTexture& texture : tiles.textures)
+        removeUserTileTexture(texture.brushIndex);
+    brushAssetSources() = {};
+    QDir(settingsFolderPath()).removeRecursively();
     return 0;
 }

@@ -28,6 +28,31 @@ TEST(BrushCategoryIds, TabOrderFoldsBuiltinWordsAndDuplicateFolders) {
               QStringLiteral("bundled:Nature Pack"));
 }
 
+TEST(BrushCategoryIds, FillTabsListShippedFoldersAndNameTheirTextures) {
+    for (const char* folder : {"paper_b", "Cloth", " cloth ", ""})
+        registerShippedFillCategory(QString::fromUtf8(folder));
+    const QStringList ids = textureCategoryIds();
+    ASSERT_GE(ids.size(), 5);
+    EXPECT_EQ(ids.mid(0, 2), (QStringList{"favorites", "builtin"}));
+    EXPECT_EQ(ids.back(), QStringLiteral("custom"));
+    EXPECT_EQ(ids.count(QStringLiteral("bundled:Cloth")), 1);
+    EXPECT_LT(ids.indexOf("bundled:Cloth"), ids.indexOf("bundled:paper_b"));
+    const std::pair<const char*, const char*> captions[] = {{"builtin", "Built-in"},
+                                                            {"favorites", "★ Favs"},
+                                                            {"custom", "Custom"},
+                                                            {"bundled:paper_b", "Paper b"},
+                                                            {"builtin:1", "builtin:1"}};
+    for (const auto& [id, caption] : captions)
+        EXPECT_EQ(textureCategoryDisplayName(QString::fromUtf8(id)), QString::fromUtf8(caption));
+
+    const int fill = registerPackFillTexture(QPixmap(4, 4), "Felt", "Cloth", 4, 4, false, "k/felt");
+    const int own = registerUserTileTexture(QPixmap(4, 4), -1, "Mine", 4, 4, false);
+    EXPECT_EQ(textureCategoryIdForTexture(fill), QStringLiteral("bundled:Cloth"));
+    EXPECT_EQ(textureCategoryIdForTexture(own), QStringLiteral("custom"));
+    EXPECT_EQ(textureCategoryIdForTexture(3), QStringLiteral("builtin"));
+    removeUserTileTexture(own);
+}
+
 class CategoryCaption : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
 TEST_P(CategoryCaption, FollowsTheIdForm) {

@@ -155,12 +155,10 @@ TEST(BrushPackFormat, ExplicitSettingsSetEveryOverrideToItsEffectiveValue) {
     }
 }
 
-TEST(BrushPackFormat, ImportsSayTheyAreNotAvailableYet) {
+TEST(BrushPackFormat, AbrImportSaysItIsNotAvailableYet) {
     BrushLibrary library;
-    const PackImportResult pack = importBrushPack("any.vxbrush", library);
     const PackImportResult abr = importAbrFile("any.abr", library);
-    EXPECT_TRUE(pack.errorMessage.contains(".vxbrush"));
     EXPECT_TRUE(abr.errorMessage.contains(".abr"));
-    EXPECT_EQ(pack.importedCount + abr.importedCount, 0);
+    EXPECT_EQ(abr.importedCount, 0);
     EXPECT_TRUE(library.entries().isEmpty());
 }

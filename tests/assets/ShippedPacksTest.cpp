@@ -4,14 +4,15 @@
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "brushes/BrushCatalogue.h"
-#include "model/StrokeBrushSettings.h"
 #include "model/FillTextureSettings.h"
+#include "model/StrokeBrushSettings.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -211,3 +212,14 @@ TEST(ShippedPackIntake, PresetsResolveThroughTheirSourceKeys) {
 }
 
 } // namespace
+
+TEST(ShippedPackFolders, TheInstalledDataFolderIsReadBesideTheProgramsOwn) {
+    const QString installed =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Textures";
+    ASSERT_TRUE(QDir().mkpath(installed));
+    QStringList folders = shippedPackFolders(QStringLiteral("Textures"));
+    EXPECT_TRUE(folders.contains(installed)) << folders.join(", ").toStdString();
+    EXPECT_EQ(folders.removeDuplicates(), 0);
+    QDir(installed).removeRecursively();
+    EXPECT_FALSE(shippedPackFolders(QStringLiteral("Textures")).contains(installed));
+}

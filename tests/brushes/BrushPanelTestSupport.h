@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSettings>
+#include <QToolButton>
 
 #include <deque>
 #include <functional>
@@ -165,4 +166,19 @@ inline QVariant readPanelSetting(const char* key) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                        QStringLiteral("Vexlora"));
     return settings.value(QStringLiteral("ColorPicker/") + QLatin1String(key));
+}
+
+// The panel's tool button of this accessible name, and its tab of this key.
+inline QToolButton* panelToolButton(const QWidget& panel, const char* name) {
+    for (QToolButton* button : panel.findChildren<QToolButton*>())
+        if (button->accessibleName() == QLatin1String(name))
+            return button;
+    return nullptr;
+}
+
+inline QToolButton* panelTabButton(const QWidget& panel, const QString& key) {
+    for (QToolButton* button : panel.findChildren<QToolButton*>())
+        if (button->property("panelTabKey").toString() == key)
+            return button;
+    return nullptr;
 }

@@ -1,8 +1,14 @@
 // The ledger a body read keeps of custom brush references, and how the open
 // answers it: embedded items land in the catalogue, the rest resolve as usual.
 #include "brushes/EmbeddedBrushAssets.h"
+#include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
+#include "model/Figure.h"
+#include "model/Group.h"
+#include "model/Layer.h"
+
+#include <QtEndian>
 
 #include <QBuffer>
 #include <QImage>
@@ -91,4 +97,131 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
     EXPECT_EQ(remap.at(bareOther), 7000);
     clearProjectStamps();
     clearProjectTextures();
+}
+
+namespace {
+
+QByteArray le32(qint32 value) {
+    char raw[4];
+    qToLittleEndian<qint32>(value, raw);
+    return QByteArray(raw, 4);
+}
+
+} // namespace
+
+TEST(StampBundle, RoundTripsAndRefusesEveryDamagedForm) {
+    const QByteArray a = png(Qt::red, 8, 8);
+    const QByteArray b = png(Qt::blue, 16, 8);
+    const QByteArray blob = packStampVariants(128, {a, b});
+    int cell = 0;
+    QList<QByteArray> images;
+    ASSERT_TRUE(unpackStampVariants(blob, cell, images));
+    EXPECT_EQ(cell, 128);
+    EXPECT_EQ(images, (QList<QByteArray>{a, b}));
+
+    const QByteArray head = QByteArray("mst1") + le32(64);
+    const struct {
+        const char* what;
+        QByteArray blob;
+    } damaged[] = {
+        {"11 bytes", blob.left(11)},
+        {"foreign magic", QByteArray("mst2") + blob.mid(4)},
+        {"no variants", head + le32(0) + le32(4) + "abcd"},
+        {"33 variants", head + le32(33) + le32(4) + "abcd"},
+        {"empty entry", head + le32(1) + le32(0)},
+        {"negative length", head + le32(1) + le32(-8) + "abcdefgh"},
+        {"past the end", head + le32(1) + le32(100) + "abcd"},
+        {"length wraps", head + le32(1) + le32(0x7fffffff) + "abcd"},
+        {"second entry missing", head + le32(2) + le32(4) + "abcd"},
+        {"truncated length", head + le32(1) + "ab"},
+    };
+    for (const auto& d : damaged) {
+        images = {a};
+        EXPECT_FALSE(unpackStampVariants(d.blob, cell, images)) << d.what;
+        EXPECT_TRUE(images.isEmpty()) << d.what;
+    }
+    EXPECT_TRUE(packStampVariants(64, {}).isEmpty());
+    EXPECT_TRUE(packStampVariants(64, QList<QByteArray>(33, a)).isEmpty());
+}
+
+TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
+    EmbeddedReferences ledger;
+    int bundled = -1, strip = -1, damaged = -1;
+    {
+        const ScopedEmbeddedLoad load(ledger);
+        bundled = embeddedLoadPlaceholder(QStringLiteral("user-stamp"), "bundle", 910);
+        strip = embeddedLoadPlaceholder(QStringLiteral("user-stamp"), "strip", 911);
+        damaged = embeddedLoadPlaceholder(QStringLiteral("user-stamp"), "damaged", 912);
+    }
+    EmbeddedAsset bundle = asset("bundle", 910, QByteArray());
+    bundle.data = packStampVariants(
+        64, {png(Qt::red, 64, 64), png(Qt::green, 64, 64), png(Qt::blue, 64, 64)});
+    EmbeddedAsset broken = asset("damaged", 912, QByteArray());
+    broken.data = packStampVariants(64, {png(Qt::red, 64, 64), QByteArray("not a picture")});
+    EmbeddedAssets stamps;
+    stamps.assets = {bundle, asset("strip", 911, png(Qt::red, 32, 16), 2), broken};
+    EmbeddedAssets textures;
+    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures);
+
+    EXPECT_EQ(stampVariantCount(remap.at(bundled)), 3);
+    EXPECT_EQ(stampVariantPixmap(remap.at(bundled), 2).toImage().pixelColor(5, 5),
+              QColor(Qt::blue));
+    EXPECT_EQ(stampVariantCount(remap.at(strip)), 2);
+    EXPECT_EQ(stampVariantPixmap(remap.at(strip), 0).size(), QSize(16, 16));
+    // One variant that does not decode refuses the whole stamp.
+    EXPECT_EQ(remap.at(damaged), 0);
+    clearProjectStamps();
+}
+
+TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
+    // Two records of the file claim the built-in stamp 105 and one free slot.
+    EmbeddedReferences ledger;
+    int first = -1, second = -1, third = -1;
+    {
+        const ScopedEmbeddedLoad load(ledger);
+        first = embeddedLoadPlaceholder(QStringLiteral("user-stamp"), "first", 105);
+        second = embeddedLoadPlaceholder(QStringLiteral("user-stamp"), "second", 105);
+        third = embeddedLoadPlaceholder(QStringLiteral("user-stamp"), "third", 105);
+    }
+    EmbeddedAssets stamps;
+    // The third asks for the slot the second is handed: no two may share one.
+    ensureBuiltinStampTips();
+    const int fresh = nextStampBrushId();
+    stamps.assets = {asset("first", 105, png(Qt::red, 8, 8)),
+                     asset("second", 105, png(Qt::green, 8, 8)),
+                     asset("third", fresh + 1, png(Qt::blue, 8, 8))};
+    EmbeddedAssets textures;
+    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures);
+    const int a = remap.at(first);
+    const int b = remap.at(second);
+    const int c = remap.at(third);
+    EXPECT_TRUE(isProjectStampBrush(a));
+    EXPECT_TRUE(isProjectStampBrush(b));
+    EXPECT_TRUE(isProjectStampBrush(c));
+    EXPECT_NE(a, 105);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_NE(a, c);
+
+    // Figures, strokes and preset keys read as placeholders land on the same slot.
+    std::vector<Layer> layers(1);
+    Frame& frame = layers[0].frames[0];
+    frame.figures.emplace_back();
+    Figure& figure = frame.figures.back();
+    figure.brush.brushIndex = first;
+    figure.segments.emplace_back();
+    figure.segments.back().drawingStrokes.emplace_back();
+    figure.segments.back().drawingStrokes.back().brush.brushIndex = first;
+    std::vector<Group> clips;
+    ProjectBrushPresets presets;
+    StrokeBrushSettings preset(first);
+    preset.setOverride(BrushSetting::Spacing, 2.0);
+    presets.insert(first, preset);
+    remapEmbeddedIndexes(remap, layers, clips, presets);
+    const Figure& moved = layers[0].frames[0].figures.front();
+    EXPECT_EQ(moved.brush.brushIndex, a);
+    EXPECT_EQ(moved.segments.front().drawingStrokes.front().brush.brushIndex, a);
+    ASSERT_TRUE(presets.contains(a));
+    EXPECT_EQ(presets.value(a).brushIndex, a);
+    clearProjectStamps();
 }

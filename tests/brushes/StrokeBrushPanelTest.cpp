@@ -52,16 +52,10 @@ protected:
         return qobject_cast<QLabel*>(grid->itemAtPosition(row, 2)->widget())->text();
     }
     static QToolButton* tool(const StrokeBrushPanelWidget& panel, const char* name) {
-        for (QToolButton* button : panel.findChildren<QToolButton*>())
-            if (button->accessibleName() == QLatin1String(name))
-                return button;
-        return nullptr;
+        return panelToolButton(panel, name);
     }
     static QToolButton* tab(const StrokeBrushPanelWidget& panel, const QString& key) {
-        for (QToolButton* button : panel.findChildren<QToolButton*>())
-            if (button->property("panelTabKey").toString() == key)
-                return button;
-        return nullptr;
+        return panelTabButton(panel, key);
     }
     static BrushStripRowWidget* rowOf(const StrokeBrushPanelWidget& panel, int brushId) {
         for (BrushStripRowWidget* row : panel.brushRows())
@@ -514,15 +508,16 @@ TEST_F(FavoritesTest, ExportsProposeFileSafeNames) {
     EXPECT_EQ(dialogs.last("save")->text, QStringLiteral("Spatter (custom).vxbrush"));
 }
 
-TEST_F(FavoritesTest, PackImportsSayTheFormatCannotBeImportedYet) {
+TEST_F(FavoritesTest, PackImportsWarnAboutFilesTheyCannotTakeIn) {
     dialogs.openFile = QStringLiteral("/somewhere/brushes.ABR");
     tool(*panel, "Import")->click();
     ASSERT_NE(dialogs.last("warning"), nullptr);
     EXPECT_EQ(dialogs.last("warning")->title, QStringLiteral("Import Brush Pack"));
     EXPECT_TRUE(dialogs.last("warning")->text.contains(".abr"));
-    dialogs.openFile = QStringLiteral("/somewhere/set.vxbrush");
+    dialogs.openFile = QStringLiteral("/somewhere/missing.vxbrush");
     tool(*panel, "Import")->click();
-    EXPECT_TRUE(dialogs.last("warning")->text.contains(".vxbrush"));
+    EXPECT_FALSE(dialogs.last("warning")->text.contains(".abr"));
+    EXPECT_FALSE(dialogs.last("warning")->text.isEmpty());
     EXPECT_EQ(services.library.entries().size(), 4);
 }
 

@@ -259,9 +259,9 @@ SaveSnapshot richSnapshot() {
     StrokeBrushSettings preset(2);
     preset.setOverride(BrushSetting::Spacing, 0.5);
     s.brushPresets.insert(2, preset);
-    s.embeddedStamps.assets = {{QStringLiteral("st-1"), QStringLiteral("Star"), 3000, true,
+    s.embeddedStamps.assets = {{QStringLiteral("st-1"), QStringLiteral("Star"), 3000, false,
                                 QByteArray("stamp bytes"), false}};
-    s.embeddedTextures.assets = {{QStringLiteral("tx-1"), QStringLiteral("Paper"), 12, false,
+    s.embeddedTextures.assets = {{QStringLiteral("tx-1"), QStringLiteral("Paper"), 12, true,
                                   QByteArray("texture bytes"), false}};
     s.stopMotion.captureRoot = QStringLiteral("/projects/walk_StopMotion");
     s.stopMotion.captureEntries = {"<CameraAt>4</CameraAt>",

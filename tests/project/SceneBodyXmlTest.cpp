@@ -110,9 +110,9 @@ TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
     ASSERT_EQ(state.embeddedStamps.assets.size(), 1);
     EXPECT_EQ(state.embeddedStamps.assets[0].data, QByteArray("stamp bytes"));
     EXPECT_EQ(state.embeddedStamps.assets[0].index, 3000);
-    EXPECT_TRUE(state.embeddedStamps.assets[0].preserveColor);
     ASSERT_EQ(state.embeddedTextures.assets.size(), 1);
     EXPECT_EQ(state.embeddedTextures.assets[0].name, QStringLiteral("Paper"));
+    EXPECT_TRUE(state.embeddedTextures.assets[0].preserveColor);
     EXPECT_EQ(state.stopMotion, original.stopMotion);
     ASSERT_EQ(state.motionBindings.size(), 1u);
     const MotionBinding& binding = state.motionBindings.begin()->second;

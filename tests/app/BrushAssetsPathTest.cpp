@@ -1,0 +1,196 @@
+// A stamp brush travels as the user moves it: exported from the brush panel
+// as a pack, taken back in from it, drawn with, saved inside the project and
+// painted from the project's own copy once this machine's stores are empty.
+#include "MainWindowFixture.h"
+
+#include "assets/UserStampStore.h"
+#include "brushes/BrushCatalogue.h"
+#include "brushes/BrushLibrary.h"
+#include "brushes/BrushPanelTestSupport.h"
+#include "brushes/BrushStripRowWidget.h"
+#include "brushes/StrokeBrushPanelWidget.h"
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "color/ColorPickerPopup.h"
+#include "core/ToolService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "model/Figure.h"
+#include "panels/TopBar.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+class BrushAssetsPath : public MainWindowTest {
+protected:
+    StrokeBrushPanelWidget* openBrushPanel() {
+        window->drawToolPressed();
+        QAbstractButton* swatch = window->topBar()->button(24);
+        if (!swatch)
+            return nullptr;
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        popup = window->topBar()->strokePopup();
+        if (!QTest::qWaitForWindowExposed(popup))
+            return nullptr;
+        auto* panel = popup->findChild<StrokeBrushPanelWidget*>();
+        if (panel)
+            panel->setDialogs(&dialogs);
+        return panel;
+    }
+    static BrushStripRowWidget* row(const StrokeBrushPanelWidget& panel, int brushId,
+                                    const QString& entryId = QString()) {
+        for (BrushStripRowWidget* candidate : panel.brushRows())
+            if (candidate->brushId() == brushId && candidate->entryId() == entryId)
+                return candidate;
+        return nullptr;
+    }
+    void drag(const std::vector<QPointF>& scenePoints) {
+        Viewer* viewer = window->viewer();
+        const auto send = [viewer](QEvent::Type type, QPointF scene, Qt::MouseButtons held) {
+            const QPointF at = viewer->screenToScenePoint(scene);
+            QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(viewer, &event);
+        };
+        send(QEvent::MouseButtonPress, scenePoints.front(), Qt::LeftButton);
+        for (const QPointF& point : scenePoints)
+            send(QEvent::MouseMove, point, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, scenePoints.back(), Qt::NoButton);
+    }
+    // Every brush index the current key's figures and strokes draw with.
+    QList<int> drawnBrushes() {
+        Director* director = Director::instance();
+        QList<int> indices;
+        const Frame* key =
+            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+        if (!key)
+            return indices;
+        for (const Figure& figure : key->figures) {
+            indices.append(figure.brush.brushIndex);
+            for (const Segment& segment : figure.segments)
+                for (const DrawingStroke& stroke : segment.drawingStrokes)
+                    indices.append(stroke.brush.brushIndex);
+        }
+        return indices;
+    }
+
+    ScriptedDialogs dialogs;
+    ColorPickerPopup* popup = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone) {
+    Director* director = Director::instance();
+    UserStampStore& stamps = director->userStamps;
+    BrushLibrary* library = director->brushLibrary();
+    ASSERT_NE(library, nullptr);
+    const int presetsBefore = int(library->entries().size());
+
+    // A star-shaped blot on white becomes the user's stamp.
+    QImage blot(48, 48, QImage::Format_RGB32);
+    blot.fill(Qt::white);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (std::abs(x - 24) < 6 || std::abs(y - 24) < 6)
+                blot.setPixel(x, y, qRgb(0, 0, 0));
+    const QString blotFile = folder.filePath("cross.png");
+    ASSERT_TRUE(blot.save(blotFile));
+
+    StrokeBrushPanelWidget* panel = openBrushPanel();
+    ASSERT_NE(panel, nullptr);
+    dialogs.openFiles = {blotFile};
+    dialogs.enteredText = QStringLiteral("Cross");
+    panelToolButton(*panel, "Image stamp")->click();
+    ASSERT_EQ(stamps.stamps.size(), 1);
+    const UserStamp original = stamps.stamps.front();
+    ASSERT_EQ(panel->brushSettings().brushIndex, original.brushIndex);
+
+    // Export it, then delete it from the panel.
+    const QString pack = folder.filePath("cross.vxbrush");
+    dialogs.saveFile = pack;
+    panelToolButton(*panel, "Export")->click();
+    ASSERT_TRUE(QFileInfo::exists(pack))
+        << (dialogs.last("warning") ? dialogs.last("warning")->text.toStdString() : std::string());
+    dialogs.menuChoice = QStringLiteral("Delete custom stamp…");
+    BrushStripRowWidget* stampRow = row(*panel, original.brushIndex);
+    ASSERT_NE(stampRow, nullptr);
+    stampRow->onContextMenuRequested(stampRow, QPoint());
+    ASSERT_TRUE(stamps.stamps.isEmpty());
+    ASSERT_FALSE(isUserStampBrush(original.brushIndex));
+
+    // Imported twice: the stamp comes back once, the preset twice.
+    dialogs.openFile = pack;
+    panelToolButton(*panel, "Import")->click();
+    panelToolButton(*panel, "Import")->click();
+    ASSERT_EQ(stamps.stamps.size(), 1);
+    const UserStamp back = stamps.stamps.front();
+    EXPECT_EQ(back.id, original.id);
+    EXPECT_EQ(back.name, QStringLiteral("Cross"));
+    ASSERT_EQ(int(library->entries().size()), presetsBefore + 2);
+    const BrushLibraryEntry preset = library->entries().back();
+    EXPECT_EQ(preset.settings.brushIndex, back.brushIndex);
+
+    // The imported preset, chosen from the favourites, draws the stroke.
+    panelTabButton(*panel, QStringLiteral("favorites"))->click();
+    BrushStripRowWidget* presetRow = row(*panel, back.brushIndex, preset.id);
+    ASSERT_NE(presetRow, nullptr);
+    QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));
+    popup->closePopup();
+    ASSERT_TRUE(activateAndWait(window.get()));
+    window->drawToolPressed();
+    std::vector<QPointF> line;
+    for (int x = -300; x <= 300; x += 15)
+        line.emplace_back(x, 0);
+    drag(line);
+    ASSERT_TRUE(drawnBrushes().contains(back.brushIndex));
+
+    const QString project = folder.filePath("crosses.vxproj");
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
+
+    // Another machine, as far as the stores go: no stamp, no preset.
+    const QList<BrushLibraryEntry> presets = library->entries();
+    for (const BrushLibraryEntry& entry : presets)
+        library->removePreset(entry.id);
+    ASSERT_TRUE(stamps.deleteUserStamp(back.brushIndex, nullptr));
+    ASSERT_TRUE(stamps.saveUserStamps());
+    ASSERT_TRUE(library->save());
+    QDir(userStampLibraryPath()).removeRecursively();
+    director->resetScene(1920, 1080);
+    director->modified = false;
+
+    ASSERT_TRUE(director->projectFiles().openProject(project));
+    const QList<int> reopened = drawnBrushes();
+    ASSERT_FALSE(reopened.isEmpty());
+    int stamp = -1;
+    for (int index : reopened)
+        if (isProjectStampBrush(index))
+            stamp = index;
+    ASSERT_GE(stamp, 0) << "the stroke paints with the project's own stamp";
+    EXPECT_TRUE(stamps.stamps.isEmpty()) << "opening writes nothing into the user's store";
+    const QImage tip = stampVariantPixmap(stamp, 0).toImage();
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_GT(qAlpha(tip.pixel(tip.width() / 2, tip.height() / 2)), 200) << "the cross's middle";
+    EXPECT_EQ(qAlpha(tip.pixel(2, 2)), 0) << "its white corner";
+
+    Viewer* viewer = window->viewer();
+    const QImage canvas = paintSettled(*viewer);
+    canvas.save(QStringLiteral("/tmp/brush-assets-path-reopened.png"));
+    window->grab().save(QStringLiteral("/tmp/brush-assets-path-window.png"));
+    const QRgb paper = pixelAtScene(*viewer, canvas, {0, 300});
+    int inked = 0;
+    for (int x = -240; x <= 240; x += 40)
+        inked +=
+            colourNear(pixelAtScene(*viewer, canvas, {double(x), 0}), QColor(paper), 30) ? 0 : 1;
+    EXPECT_GE(inked, 8) << "the stroke shows along its line";
+    clearProjectStamps();
+}
+
+} // namespace
