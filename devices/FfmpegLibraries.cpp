@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <vector>
 
 #include <dlfcn.h>
@@ -39,6 +43,10 @@ FfmpegApi loadFfmpeg() {
         api.problem = QStringLiteral("no " #name);
     VEXLORA_FFMPEG_FUNCTIONS(VEXLORA_FFMPEG_RESOLVE)
 #undef VEXLORA_FFMPEG_RESOLVE
+    // The encoders' statistics and the decoders' notes on damaged input
+    // would fill the terminal; the results say what went wrong.
+    if (api.problem.isEmpty())
+        api.av_log_set_level(AV_LOG_ERROR);
     return api;
 }
 

@@ -38,6 +38,7 @@ extern "C" {
     X(av_get_bytes_per_sample)                                                                     \
     X(av_sample_fmt_is_planar)                                                                     \
     X(av_interleaved_write_frame)                                                                  \
+    X(av_log_set_level)                                                                            \
     X(av_opt_set)                                                                                  \
     X(av_packet_alloc)                                                                             \
     X(av_packet_free)                                                                              \

@@ -27,7 +27,9 @@ bool failWithCode(QString* error, const QString& text, int code) {
     return fail(error, text + QStringLiteral(" (0x%1)").arg(quint32(code), 8, 16, QLatin1Char('0')));
 }
 
-// Sends every packet the encoder has ready to the muxer.
+// Sends every packet the encoder has ready to the muxer. A video packet
+// lasts one frame (the codec's time unit); without it the muxer would count
+// the last frame as lasting nothing.
 int writePackets(AVFormatContext* output, AVCodecContext* codec, AVStream* stream,
                  AVPacket* packet) {
     for (;;) {
@@ -36,6 +38,8 @@ int writePackets(AVFormatContext* output, AVCodecContext* codec, AVStream* strea
             return 0;
         if (result < 0)
             return result;
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration <= 0)
+            packet->duration = 1;
         ff().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         result = ff().av_interleaved_write_frame(output, packet);

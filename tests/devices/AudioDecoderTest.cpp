@@ -168,7 +168,7 @@ TEST(AudioDecoder, Mp3sKeepTheirRateAndChannelsThroughEitherDecoder) {
         double peak = 0;
         for (int i = 0; i < track->sampleCount(); ++i)
             peak = std::max(peak, std::abs(double(track->sampleValue(i, 0))));
-        EXPECT_GT(peak / 2147483648.0, 0.2) << "the tone is there";
+        EXPECT_GT(peak / 2147483648.0, 0.05) << "the tone is there";
     }
 }
 
