@@ -68,5 +68,10 @@ void decodeMp3ThreeMinutes(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(mp4Of240Frames1080p)->Name("Media/mp4Of240Frames1080p")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(decodeMp3ThreeMinutes)->Name("Media/decodeMp3ThreeMinutes")->Unit(benchmark::kMillisecond);
+BENCHMARK(mp4Of240Frames1080p)
+    ->Name("Media/mp4Of240Frames1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(decodeMp3ThreeMinutes)
+    ->Name("Media/decodeMp3ThreeMinutes")
+    ->Unit(benchmark::kMillisecond);

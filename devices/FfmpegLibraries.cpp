@@ -74,7 +74,8 @@ bool openLocalMediaInput(AVFormatContext** context, const QString& path, const c
 }
 
 bool AudioStreamReader::open(const QString& path, const char* demuxers, AVSampleFormat format) {
-    if (!m_packet.packet || !m_frame.frame || !openLocalMediaInput(&m_format.context, path, demuxers))
+    if (!m_packet.packet || !m_frame.frame ||
+        !openLocalMediaInput(&m_format.context, path, demuxers))
         return false;
     const AVCodec* codec = nullptr;
     m_stream = ff().av_find_best_stream(m_format.context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -119,9 +120,9 @@ bool AudioStreamReader::convert(AVFrame* frame) {
         m_buffers[i].resize(bytes);
         m_pointers[i] = reinterpret_cast<uint8_t*>(m_buffers[i].data());
     }
-    m_samples = ff().swr_convert(m_resampler.context, m_pointers.data(), room,
-                                 const_cast<const uint8_t**>(frame->extended_data),
-                                 frame->nb_samples);
+    m_samples =
+        ff().swr_convert(m_resampler.context, m_pointers.data(), room,
+                         const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     ff().av_frame_unref(frame);
     return m_samples >= 0;
 }

@@ -136,19 +136,32 @@ std::unique_ptr<GamepadSource>& source() {
 
 bool GamepadState::isDown(int input) const {
     switch (input) {
-    case 7: return leftTrigger > 0.5f;
-    case 8: return rightTrigger > 0.5f;
-    case 9: return buttonA;
-    case 10: return buttonB;
-    case 11: return buttonX;
-    case 12: return buttonY;
-    case 13: return leftShoulder;
-    case 14: return rightShoulder;
-    case 15: return dpadUp;
-    case 16: return dpadDown;
-    case 17: return dpadLeft;
-    case 18: return dpadRight;
-    default: return false;
+    case 7:
+        return leftTrigger > 0.5f;
+    case 8:
+        return rightTrigger > 0.5f;
+    case 9:
+        return buttonA;
+    case 10:
+        return buttonB;
+    case 11:
+        return buttonX;
+    case 12:
+        return buttonY;
+    case 13:
+        return leftShoulder;
+    case 14:
+        return rightShoulder;
+    case 15:
+        return dpadUp;
+    case 16:
+        return dpadDown;
+    case 17:
+        return dpadLeft;
+    case 18:
+        return dpadRight;
+    default:
+        return false;
     }
 }
 
@@ -183,11 +196,16 @@ GamepadRaw gamepadRawFromSdl(const SdlControllerReading& sdl) {
     raw.rightY = upPositive(sdl.rightY);
     raw.leftTrigger = triggerByte(sdl.leftTrigger);
     raw.rightTrigger = triggerByte(sdl.rightTrigger);
-    const std::pair<bool, std::uint16_t> bits[] = {
-        {sdl.a, 0x1000},           {sdl.b, 0x2000},           {sdl.x, 0x4000},
-        {sdl.y, 0x8000},           {sdl.leftShoulder, 0x0100}, {sdl.rightShoulder, 0x0200},
-        {sdl.up, 0x0001},          {sdl.down, 0x0002},        {sdl.left, 0x0004},
-        {sdl.right, 0x0008}};
+    const std::pair<bool, std::uint16_t> bits[] = {{sdl.a, 0x1000},
+                                                   {sdl.b, 0x2000},
+                                                   {sdl.x, 0x4000},
+                                                   {sdl.y, 0x8000},
+                                                   {sdl.leftShoulder, 0x0100},
+                                                   {sdl.rightShoulder, 0x0200},
+                                                   {sdl.up, 0x0001},
+                                                   {sdl.down, 0x0002},
+                                                   {sdl.left, 0x0004},
+                                                   {sdl.right, 0x0008}};
     for (const auto& [down, bit] : bits) {
         if (down)
             raw.buttons |= bit;

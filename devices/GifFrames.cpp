@@ -79,11 +79,14 @@ QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& 
     QProgressDialog dialog(tr("Reading the GIF's frames…"), tr("Cancel"), 0, 0, parent);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(400);
-    QObject::connect(&dialog, &QProgressDialog::canceled, [&cancelled] { cancelled = true; });
     QTimer tick;
     tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        dialog.setLabelText(tr("Reading the GIF's frames… %1").arg(written.load()));
+        // A frame being decoded cannot be interrupted; it is not written.
+        if (dialog.wasCanceled())
+            cancelled = true;
+        dialog.setLabelText(cancelled ? tr("Stopping…")
+                                      : tr("Reading the GIF's frames… %1").arg(written.load()));
     });
     tick.start();
 

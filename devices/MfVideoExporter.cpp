@@ -24,7 +24,8 @@ bool fail(QString* error, const QString& text) {
 
 // The message with FFmpeg's result as eight lower-case hexadecimal digits.
 bool failWithCode(QString* error, const QString& text, int code) {
-    return fail(error, text + QStringLiteral(" (0x%1)").arg(quint32(code), 8, 16, QLatin1Char('0')));
+    return fail(error,
+                text + QStringLiteral(" (0x%1)").arg(quint32(code), 8, 16, QLatin1Char('0')));
 }
 
 // Sends every packet the encoder has ready to the muxer. A video packet
@@ -68,7 +69,8 @@ QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
     if (copyWidth < 1 || copyHeight < 1)
         return fitted;
     for (int y = 0; y < height; ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(std::min(y, copyHeight - 1)));
+        const auto* from =
+            reinterpret_cast<const QRgb*>(rgb.constScanLine(std::min(y, copyHeight - 1)));
         auto* to = reinterpret_cast<QRgb*>(fitted.scanLine(y));
         std::memcpy(to, from, std::size_t(copyWidth) * 4);
         std::fill(to + copyWidth, to + width, from[copyWidth - 1]);
@@ -139,7 +141,8 @@ bool MfVideoExporter::Encoder::openAudio(const QString& path) {
     if (ff().avcodec_open2(audio.context, codec, nullptr) < 0)
         return false;
     audioStream = ff().avformat_new_stream(output, nullptr);
-    if (!audioStream || ff().avcodec_parameters_from_context(audioStream->codecpar, audio.context) < 0)
+    if (!audioStream ||
+        ff().avcodec_parameters_from_context(audioStream->codecpar, audio.context) < 0)
         return false;
     audioStream->time_base = audio.context->time_base;
     fifo = ff().av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, reader->channels(), 4096);
@@ -162,8 +165,8 @@ bool MfVideoExporter::Encoder::pumpAudio(qint64 until, bool last) {
                                          reader->samples()) < reader->samples())
                 return false;
         }
-        const qint64 n = std::min<qint64>({ff().av_audio_fifo_size(fifo), until - audioSamples,
-                                           qint64(frameSize)});
+        const qint64 n = std::min<qint64>(
+            {ff().av_audio_fifo_size(fifo), until - audioSamples, qint64(frameSize)});
         if (n <= 0 || (n < frameSize && !last))
             return true;
         AVFrame* frame = audioFrame.frame;
@@ -290,8 +293,7 @@ bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* err
     // Rows top-down, as the image holds them.
     const uint8_t* source[1] = {frame.constBits()};
     const int sourceStride[1] = {int(frame.bytesPerLine())};
-    ff().sws_scale(e.scaler, source, sourceStride, 0, x.m_height, picture->data,
-                   picture->linesize);
+    ff().sws_scale(e.scaler, source, sourceStride, 0, x.m_height, picture->data, picture->linesize);
     picture->pts = x.m_frameCount;
     result = ff().avcodec_send_frame(e.video.context, picture);
     if (result >= 0)

@@ -8,7 +8,7 @@ TEST(GamepadState, SticksAndTriggersAreShapedAsTheTableSays) {
     const struct {
         std::int16_t stick;
         float value;
-    } sticks[] = {{0, 0.0f},       {5898, 0.0f},   {-5898, 0.0f}, {32767, 1.0f},
+    } sticks[] = {{0, 0.0f},       {5898, 0.0f},     {-5898, 0.0f},     {32767, 1.0f},
                   {-32768, -1.0f}, {16384, 0.3901f}, {-16384, -0.3901f}};
     for (const auto& c : sticks) {
         GamepadRaw raw;

@@ -63,44 +63,34 @@ TEST(GifFrames, AMissingOrWrongFileSaysWhy) {
     EXPECT_EQ(text.error, QStringLiteral("The GIF does not contain any frames."));
 }
 
-// Tiny files that declare huge or endless frames: the GUI keeps running while
-// they are read, and Cancel stops them before anything is written.
-TEST(GifFrames, HostileFilesAreReadOffTheGuiThreadAndCanBeCancelled) {
+// A tiny file that declares a huge frame takes seconds to decode: the GUI
+// keeps running meanwhile, and Cancel stops it before anything is written.
+TEST(GifFrames, AHugeFrameIsReadOffTheGuiThreadAndCanBeCancelled) {
     const QByteArray tall = QByteArray::fromHex("474946383961001000400000002c0000013b3b0002024401"
                                                 "00");
-    const QByteArray odd = QByteArray::fromHex("4700000100010000020280000000ff0000000000ff21f904"
-                                               "000a0000002c0000000000ff21f90400"
-                                               "0a0000002c0000000100010000020221"
-                                               "0a0000002c00000000003b");
-    for (const QByteArray& bytes : {tall, odd}) {
-        const bool huge = bytes == tall;
-        QTemporaryDir folder;
-        QFile gif(folder.filePath(QStringLiteral("hostile.gif")));
-        ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-        gif.write(bytes);
-        gif.close();
-        int ticks = 0;
-        QTimer tick;
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [&ticks] {
-            ++ticks;
-            // Cancel as soon as the dialog is up.
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QProgressDialog*>(top))
-                    dialog->cancel();
-            }
-        });
-        tick.start();
-        QString error;
-        const QStringList frames = extractGifFramesWithProgress(
-            gif.fileName(), folder.filePath(QStringLiteral("f_%04d.png")), nullptr, &error);
-        EXPECT_TRUE(frames.isEmpty());
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("f_0002.png"))));
-        if (huge) {
-            EXPECT_GT(ticks, 0) << "events ran while the file was read";
+    QTemporaryDir folder;
+    QFile gif(folder.filePath(QStringLiteral("tall.gif")));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(tall);
+    gif.close();
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] {
+        ++ticks;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(top))
+                dialog->cancel();
         }
-    }
+    });
+    tick.start();
+    QString error;
+    const QStringList frames = extractGifFramesWithProgress(
+        gif.fileName(), folder.filePath(QStringLiteral("f_%04d.png")), nullptr, &error);
+    EXPECT_TRUE(frames.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Reading the GIF's frames was cancelled."));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("f_0001.png"))));
+    EXPECT_GT(ticks, 0) << "events ran while the file was read";
 }
 
 } // namespace

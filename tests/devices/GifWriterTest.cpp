@@ -26,7 +26,8 @@ TEST(GifWriter, FramePathsReplaceOnlyTheNumberInTheFileName) {
         {"/x/d_%05d%s.png", 2, "/x/d_%05d%s.png"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(framePathFromPattern(QString::fromUtf8(c.pattern), c.n), QString::fromUtf8(c.path))
+        EXPECT_EQ(framePathFromPattern(QString::fromUtf8(c.pattern), c.n),
+                  QString::fromUtf8(c.path))
             << c.pattern;
 }
 
@@ -62,7 +63,8 @@ bool loops(GifFileType* gif) {
 
 QRgb pixel(GifFileType* gif, int frame, int x, int y) {
     const SavedImage& image = gif->SavedImages[frame];
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     const int index = image.RasterBits[y * image.ImageDesc.Width + x];
     const GifColorType c = map->Colors[index];
     return qRgb(c.Red, c.Green, c.Blue);
@@ -127,12 +129,16 @@ TEST(GifWriter, DelaysScaleAndLoopFollowTheSettings) {
         bool loop;
         int delay;
         int side;
-    } cases[] = {{30, 100, true, 3, 3}, {12, 0, true, 8, 3},  {24, -5, false, 4, 3},
-                 {0, 50, false, 8, 1},  {250, 100, true, 1, 3}};
+    } cases[] = {{30, 100, true, 3, 3},
+                 {12, 0, true, 8, 3},
+                 {24, -5, false, 4, 3},
+                 {0, 50, false, 8, 1},
+                 {250, 100, true, 1, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fps);
         QString error;
-        ASSERT_TRUE(exportAnimatedGif(frames.pattern, 1, c.scale, c.fps, c.loop, false, out, &error))
+        ASSERT_TRUE(
+            exportAnimatedGif(frames.pattern, 1, c.scale, c.fps, c.loop, false, out, &error))
             << error.toStdString();
         const GifFile gif = readGif(out);
         ASSERT_TRUE(gif);

@@ -2,8 +2,8 @@
 
 #include "devices/MfVideoExporter.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
