@@ -47,7 +47,7 @@ void readLegacyFrame(XmlReader& reader, ProjectLoadState& state, bool clipMode) 
     Utilities* utilities = &Utilities::instance();
     while (reader.readNextStartElement()) {
         const XmlString name = reader.name();
-        if (readSceneInfoChildXml(reader, state.scene))
+        if (readSceneInfoChildXml(reader, state.scene, &state.adjusted))
             continue;
         if (name == QLatin1String("Layers")) {
             int position = 0;

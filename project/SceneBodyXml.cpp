@@ -52,7 +52,7 @@ void readSceneInfo(XmlReader& reader, ProjectLoadState& state) {
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("MotionBindings"))
             readMotionBindingsXml(reader, state.motionBindings);
-        else if (!readSceneInfoChildXml(reader, state.scene))
+        else if (!readSceneInfoChildXml(reader, state.scene, &state.adjusted))
             reader.skipCurrentElement();
     }
 }

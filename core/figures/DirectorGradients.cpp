@@ -39,7 +39,7 @@ bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& w
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : director.selection().selectedFrames) {
+    for (const int k : keysToEdit(director)) {
         Frame* key = keyAt(director.layers, director.currentLayer, k);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const int index = figure ? figure->polyfillIndex(polyfillId) : -1;

@@ -58,17 +58,6 @@ std::set<int> writeTargets(const Hub& director, Frame& key, SegmentRule rule,
     return written;
 }
 
-// The keys an edit of the selection reaches: the selected keys of the current
-// layer, else the current key, so that an edit made before any frame was
-// selected on the timeline is not lost.
-std::vector<int> keysToEdit(const Hub& director) {
-    std::vector<int> keys = director.keyDrags().draggedKeys();
-    if (keys.empty() &&
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey))
-        keys = {director.playback().currentKey};
-    return keys;
-}
-
 struct EditedKeys {
     std::vector<int> keys;
     std::vector<Frame> before;
@@ -248,6 +237,14 @@ const Segment* firstSegmentTarget(const Hub& director) {
     const Figure* figure = key->findFigure(figureId);
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
     return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;
+}
+
+std::vector<int> keysToEdit(const Hub& director) {
+    std::vector<int> keys = director.keyDrags().draggedKeys();
+    if (keys.empty() &&
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey))
+        keys = {director.playback().currentKey};
+    return keys;
 }
 
 bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit,

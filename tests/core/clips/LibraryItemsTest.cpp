@@ -7,6 +7,7 @@
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -122,6 +123,61 @@ TEST_F(LibraryItemsTest, MissingItemsAndUnknownClipsAreHandled) {
     director->libraries().addFigureFromLibrary(path, QPointF());
     EXPECT_EQ(layer(0).frames.at(0).figures.front().segments.front().segGroupId, -1)
         << "a clip the item does not carry is not the project's clip 0";
+}
+
+// Image groups the item does not carry, and group 0, show no picture rather
+// than one of the project's.
+TEST_F(LibraryItemsTest, ForeignImageGroupsShowNoPicture) {
+    setKeys(layer(0), {0});
+    ImageGroup own;
+    own.groupId = 3;
+    director->imageGroups = {own};
+    Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
+    figure.segments[0].imageGroupId = 3;
+    figure.segments[1].imageGroupId = 0;
+    const QString path = writeItem(QStringLiteral("pictures"), {makeFrame({figure})});
+
+    director->libraries().addFigureFromLibrary(path, QPointF());
+    ASSERT_EQ(layer(0).frames.at(0).figures.size(), 1u);
+    for (const Segment& segment : layer(0).frames.at(0).figures.front().segments)
+        EXPECT_EQ(segment.imageGroupId, -1) << segment.id;
+    EXPECT_EQ(director->imageGroups.size(), 1u);
+}
+
+// An item the reader refuses is named with the reader's reason.
+TEST_F(LibraryItemsTest, AnItemThatCannotBeReadSaysWhy) {
+    setKeys(layer(0), {0});
+    const QString good = writeItem(QStringLiteral("good"), {makeFrame({makeFigure(1, {{1, -1}})})});
+    QFile saved(good);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray whole = saved.readAll();
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"garbage.vxlib", QByteArrayLiteral("not an item at all")},
+        {"truncated.vxlib", whole.left(whole.size() / 2)},
+        {"empty.vxlib", QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString damaged = folder.filePath(QString::fromLatin1(c.name));
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        ProjectLoadState reader(damaged);
+        reader.libraryItem = true;
+        ASSERT_FALSE(loadProjectFile(damaged, reader));
+        messages.clear();
+
+        EXPECT_EQ(director->libraries().addFigureFromLibrary(damaged, QPointF()), -1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().contains(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();
+        EXPECT_TRUE(layer(0).frames.at(0).figures.empty());
+        EXPECT_TRUE(undo->undoEntries().empty());
+    }
 }
 
 TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
