@@ -5,6 +5,21 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 
+int closeOpenFrameEdit(Hub& director) {
+    Undo& undo = *Undo::instance();
+    const UndoItem* pending = undo.pendingEntry();
+    if (!pending || pending->kind != FrameEditUndo)
+        return -1;
+    const int frameKey = pending->frameKey;
+    const Frame* key = keyAt(director.layers, pending->layerIndex, frameKey);
+    if (!key) {
+        undo.abandonPending(FrameEditUndo);
+        return -1;
+    }
+    undo.commitFrameEdit(*key);
+    return frameKey;
+}
+
 void ToolEditStep::open(Hub& director, int keyFrame) {
     if (isOpen() || director.noUndo)
         return;
@@ -12,7 +27,7 @@ void ToolEditStep::open(Hub& director, int keyFrame) {
     if (!key)
         return;
     Undo& undo = *Undo::instance();
-    if (const int stale = undo.closePendingFrameEdit(); stale >= 0)
+    if (const int stale = closeOpenFrameEdit(director); stale >= 0)
         director.refreshAfterEdit(stale);
     if (undo.isPending())
         return;
@@ -28,15 +43,15 @@ bool ToolEditStep::isOpen() const {
            pending->layerIndex == m_layer;
 }
 
-bool ToolEditStep::commit() {
+bool ToolEditStep::commit(Hub& director) {
     const bool open = isOpen();
     m_open = false;
-    return open && Undo::instance()->closePendingFrameEdit() >= 0;
+    return open && closeOpenFrameEdit(director) >= 0;
 }
 
 void ToolEditStep::end(Hub& director) {
     const int key = m_key;
-    if (commit())
+    if (commit(director))
         director.refreshAfterEdit(key);
 }
 

@@ -5,7 +5,6 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-#include "core/frames/KeyLookup.h"
 #include "morphs/MorphService.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -396,19 +395,6 @@ void Undo::abandonPending(int kind) {
         return;
     m_pending = false;
     m_pendingItem = UndoItem();
-}
-
-int Undo::closePendingFrameEdit() {
-    if (pendingKind() != FrameEditUndo)
-        return -1;
-    const int frameKey = m_pendingItem.frameKey;
-    const Frame* key = keyAt(m_director->layers, m_pendingItem.layerIndex, frameKey);
-    if (!key) {
-        abandonPending(FrameEditUndo);
-        return -1;
-    }
-    commitFrameEdit(*key);
-    return frameKey;
 }
 
 void Undo::addFramesToPending(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,

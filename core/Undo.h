@@ -82,10 +82,6 @@ public:
     void commitSoundClipsEdit(SoundClips after);
     // Drops an open entry of that kind whose edit was given up.
     void abandonPending(int kind);
-    // Closes an open frame edit as a step of its own with its key as it is
-    // now (dropped when the key is gone): an entry a gesture cut short left
-    // open must not take in the next edit. The key closed, else -1.
-    int closePendingFrameEdit();
     // Adds frames to an open frame or frames edit.
     void addFramesToPending(const std::vector<int>& keys, const std::vector<Frame>& framesBefore,
                             const std::vector<Frame>& framesAfter);

@@ -147,7 +147,7 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
         director->playback().setSelectionMode(3);
     }
     director->updateThumbnail(current);
-    step.commit();
+    step.commit(*director);
     director->updateViewer(false);
     director->markModified();
     return true;

@@ -95,7 +95,7 @@ bool TextTool::release(const ToolPointerEvent& event) {
     if (dragOffset != noOffset) {
         if (moveStep.isOpen()) {
             director->updateThumbnail(director->playback().currentKey);
-            moveStep.commit();
+            moveStep.commit(*director);
             director->markModified();
         }
         dragOffset = noOffset;

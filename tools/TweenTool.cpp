@@ -104,7 +104,7 @@ bool TweenTool::release(const ToolPointerEvent& event) {
         }
         if (blendTarget(*director, drag, blendStep, t)) {
             director->updateThumbnail(drag.targetKey);
-            blendStep.commit();
+            blendStep.commit(*director);
             director->updateViewer(false);
             director->markModified();
         }

@@ -8,6 +8,7 @@
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
 #include "core/ToolIds.h"
+#include "core/ToolEditStep.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -477,7 +478,7 @@ bool detachFigureAtOrigin(Hub& director, QPointF point) {
 // the middle of a drag, a dialog the press opened) keeps what it changed:
 // the changes stay, undoable in one step on the key they were made on.
 void keepCutShortEdit(Hub& director) {
-    if (const int frameKey = Undo::instance()->closePendingFrameEdit(); frameKey >= 0)
+    if (const int frameKey = closeOpenFrameEdit(director); frameKey >= 0)
         director.refreshAfterEdit(frameKey);
 }
 

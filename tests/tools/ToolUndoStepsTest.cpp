@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "core/figures/StyleService.h"
+#include "core/frames/FrameService.h"
 #include "io/XmlWriter.h"
 #include "project/FigureXml.h"
 #include "tools/IKTool.h"
@@ -40,6 +41,33 @@ protected:
 
     const QPointF textAt{200, 200};
 };
+
+// A tween dragged on an in-between makes it a key and blends it: one undo
+// step takes both back, one redo brings both.
+TEST_F(ToolUndoStepsTest, ATweenBegunOnAnInBetweenIsOneStep) {
+    director->playback().playhead = 5;
+    ASSERT_TRUE(director->frames().isTweenFrame(5, 0));
+    const QString before0 = stored(0), before10 = stored(10);
+    director->tools().setActiveTool(10);
+    press({15, 0});
+    drag({55, 0});
+    drag({95, 0});
+    release({95, 0});
+    ASSERT_TRUE(director->layers.front().frames.contains(5)) << "the in-between became a key";
+    const QString blended = stored(5);
+    EXPECT_FALSE(undo->isPending());
+
+    undo->undoIt();
+    EXPECT_FALSE(director->layers.front().frames.contains(5));
+    EXPECT_EQ(stored(0), before0);
+    EXPECT_EQ(stored(10), before10);
+    EXPECT_TRUE(undo->undoEntries().empty()) << "nothing of the drag is left to undo";
+
+    undo->redo();
+    ASSERT_TRUE(director->layers.front().frames.contains(5));
+    EXPECT_EQ(stored(5), blended);
+    EXPECT_TRUE(undo->redoEntries().empty());
+}
 
 // The tools whose drags open an undo entry, with where a drag of each starts.
 struct DraggingTool {
