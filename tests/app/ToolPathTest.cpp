@@ -313,10 +313,10 @@ TEST_F(ToolPath, AToolSwitchedByKeyMidDragLeavesTheNextEditItsOwnStep) {
     EXPECT_FALSE(Undo::instance()->isPending());
 
     const int first = director->playback().currentKey;
-    const Frame firstBefore = currentKey();
     const std::size_t start = steps();
     key(Qt::Key_A);
-    ASSERT_NE(director->playback().currentKey, first);
+    const int second = director->playback().currentKey;
+    ASSERT_NE(second, first);
     ASSERT_NE(currentKey().findFigure(chain), nullptr) << "the new key holds the figure";
     const QPointF before = figure(chain).location;
     dragOnCanvas({-100, -100}, {-100, -40});
@@ -324,14 +324,18 @@ TEST_F(ToolPath, AToolSwitchedByKeyMidDragLeavesTheNextEditItsOwnStep) {
     EXPECT_EQ(steps(), start + 2) << "the new key and the drag";
     EXPECT_FALSE(Undo::instance()->isPending());
 
+    // Each key's own figure, wherever undo leaves the current key.
+    const auto at = [director, chain](int frame) {
+        const Frame* key = keyAt(director->layers, director->currentLayer, frame);
+        const Figure* found = key ? key->findFigure(chain) : nullptr;
+        return found ? found->location : QPointF(1e9, 1e9);
+    };
     key(Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_NE(currentKey().findFigure(chain), nullptr);
-    EXPECT_TRUE(near(figure(chain).location, before)) << "the drag is taken back";
-    const Frame* firstKey = keyAt(director->layers, director->currentLayer, first);
-    ASSERT_NE(firstKey, nullptr);
-    EXPECT_EQ(firstKey->figures.size(), firstBefore.figures.size());
+    EXPECT_TRUE(near(at(second), before)) << "the drag on the new key is taken back";
+    EXPECT_TRUE(near(at(first), before));
     key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_TRUE(near(figure(chain).location, before + QPointF(0, 60))) << "and redone";
+    EXPECT_TRUE(near(at(second), before + QPointF(0, 60))) << "and redone";
+    EXPECT_TRUE(near(at(first), before)) << "the first key keeps its figure";
 }
 
 // Alt+Ctrl on a segment end roots the figure there; dragged onto another

@@ -7,7 +7,6 @@
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -148,24 +147,8 @@ TEST_F(LibraryItemsTest, ForeignImageGroupsShowNoPicture) {
 TEST_F(LibraryItemsTest, AnItemThatCannotBeReadSaysWhy) {
     setKeys(layer(0), {0});
     const QString good = writeItem(QStringLiteral("good"), {makeFrame({makeFigure(1, {{1, -1}})})});
-    QFile saved(good);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray whole = saved.readAll();
-    const struct {
-        const char* name;
-        QByteArray content;
-    } cases[] = {
-        {"garbage.vxlib", QByteArrayLiteral("not an item at all")},
-        {"truncated.vxlib", whole.left(whole.size() / 2)},
-        {"empty.vxlib", QByteArray()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString damaged = folder.filePath(QString::fromLatin1(c.name));
-        QFile file(damaged);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-        file.close();
+    for (const auto& [name, damaged] : damagedCopies(good)) {
+        SCOPED_TRACE(name.toStdString());
         ProjectLoadState reader(damaged);
         reader.libraryItem = true;
         ASSERT_FALSE(loadProjectFile(damaged, reader));
@@ -173,7 +156,7 @@ TEST_F(LibraryItemsTest, AnItemThatCannotBeReadSaysWhy) {
 
         EXPECT_EQ(director->libraries().addFigureFromLibrary(damaged, QPointF()), -1);
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.front().contains(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(messages.front().contains(name));
         EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();
         EXPECT_TRUE(layer(0).frames.at(0).figures.empty());
         EXPECT_TRUE(undo->undoEntries().empty());

@@ -7,7 +7,6 @@
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
 
-#include <QFile>
 
 #include <QTemporaryDir>
 
@@ -105,31 +104,15 @@ TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
 // A file the reader refuses is named with the reader's reason, and nothing
 // changes.
 TEST_F(SceneImportTest, AFileThatCannotBeReadSaysWhy) {
-    QFile saved(path);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray whole = saved.readAll();
-    const struct {
-        const char* name;
-        QByteArray content;
-    } cases[] = {
-        {"garbage.vxproj", QByteArrayLiteral("not a project at all")},
-        {"truncated.vxproj", whole.left(whole.size() / 2)},
-        {"empty.vxproj", QByteArray()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString damaged = folder.filePath(QString::fromLatin1(c.name));
-        QFile file(damaged);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-        file.close();
+    for (const auto& [name, damaged] : damagedCopies(path)) {
+        SCOPED_TRACE(name.toStdString());
         ProjectLoadState reader(damaged);
         ASSERT_FALSE(loadProjectFile(damaged, reader));
         messages.clear();
 
         EXPECT_FALSE(director->exports().importSceneFile(damaged, 1, 0));
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.front().contains(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(messages.front().contains(name));
         EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();
         EXPECT_TRUE(figuresAt(0, 1).empty());
         EXPECT_TRUE(undo->undoEntries().empty());
