@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
+#include "core/figures/KeysToEdit.h"
 #include "core/figures/PolyfillEdits.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"

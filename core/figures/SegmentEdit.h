@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <set>
-#include <vector>
 
 class Hub;
 class Figure;
@@ -37,11 +36,6 @@ struct SegmentEditSteps {
 // Mirrors the segment's vector across the vertical (horizontal true) or the
 // horizontal, with its bend; the flag says which image flip toggles.
 void mirrorSegment(Segment& segment, bool horizontal, bool toggleFlippedH);
-
-// The keys an edit of the selection reaches: the selected keys of the current
-// layer, else the current key, so that an edit made before any frame was
-// selected on the timeline is not lost.
-std::vector<int> keysToEdit(const Hub& director);
 
 // Neither a figure nor a segment pair is selected.
 bool nothingSelected(const Hub& director);
