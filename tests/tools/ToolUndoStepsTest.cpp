@@ -76,7 +76,7 @@ struct DraggingTool {
     QPointF from;
 };
 const DraggingTool draggingTools[] = {
-    {"line", 2, {300, 300}}, {"circle", 3, {300, 300}}, {"text_move", 6, {203, 197}},
+    {"line", 2, {300, 300}}, {"circle", 3, {300, 300}}, {"text_move", 6, {}},
     {"tween", 10, {15, 0}},  {"move", 0, {15, 0}},      {"IK", 9, {40, 0}},
 };
 
@@ -89,18 +89,20 @@ class CutShortGesture : public ToolUndoStepsTest,
 // own, and undo and redo give both keys back exactly.
 TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     const auto& [t, switched] = GetParam();
+    // The text is picked inside it, above its baseline.
+    const QPointF from = t.tool == 6 ? key().figures.back().location + QPointF(3, -3) : t.from;
     director->tools().setActiveTool(t.tool);
     const QString before0 = stored(0), before10 = stored(10);
-    const QPointF away = t.from + QPointF(80, 20);
-    press(t.from);
-    drag(t.from + QPointF(40, 10));
+    const QPointF away = from + QPointF(80, 20);
+    press(from);
+    drag(from + QPointF(40, 10));
     drag(away);
     if (switched) {
         director->tools().setActiveTool(t.tool == 2 ? 0 : 2);
         release(away);
     } else {
-        drag(t.from);
-        release(t.from);
+        drag(from);
+        release(from);
     }
     EXPECT_FALSE(undo->isPending());
     const QString after0 = stored(0);
