@@ -6,6 +6,7 @@
 #include "project/FigureXml.h"
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
+#include "project/SceneInfoAdjustments.h"
 #include "project/XmlValues.h"
 
 #include <QCoreApplication>

@@ -13,6 +13,7 @@
 #include "project/PropKeyframesXml.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyDevice.h"
+#include "project/SceneInfoAdjustments.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
 #include "sound/ProjectSoundAssets.h"

@@ -1,6 +1,7 @@
 #include "project/SceneInfoXml.h"
 
 #include "io/XmlWriter.h"
+#include "project/SceneInfoAdjustments.h"
 #include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
@@ -123,6 +124,10 @@ int sceneSide(const QString& value, const char* which, QStringList* adjusted) {
 }
 
 } // namespace
+
+bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& settings) {
+    return readSceneInfoChildXml(reader, settings, nullptr);
+}
 
 bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& s, QStringList* adjusted) {
     const XmlString name = reader.name();

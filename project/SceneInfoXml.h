@@ -2,8 +2,6 @@
 
 #include "physics/PhysicsExplosion.h"
 
-#include <QStringList>
-
 #include <vector>
 
 class XmlReader;
@@ -37,7 +35,5 @@ struct SceneSettings {
 // opened (the caller adds the motion bindings before closing it).
 void writeSceneInfoXml(XmlWriter& writer, const SceneSettings& settings);
 // Applies one child of "SceneInfo" (or of an older frame) to the settings;
-// false, with nothing read, for a name that is not a setting. A side past
-// the limits is brought within them and said in `adjusted` when given.
-bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& settings,
-                           QStringList* adjusted = nullptr);
+// false, with nothing read, for a name that is not a setting.
+bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& settings);
