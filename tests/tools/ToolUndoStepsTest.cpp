@@ -106,10 +106,12 @@ TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     }
     EXPECT_FALSE(undo->isPending());
     const QString after0 = stored(0);
-    if (switched && t.tool != 2 && t.tool != 3)
+    if (switched && t.tool != 2 && t.tool != 3) {
         EXPECT_NE(after0, before0) << "a drag cut short keeps what it changed";
-    if (!switched && t.tool == 10)
+    }
+    if (!switched && t.tool == 10) {
         EXPECT_EQ(after0, before0) << "a tween back at its press point changes nothing";
+    }
 
     goToKey(10);
     director->tools().setActiveTool(0);
