@@ -5,6 +5,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
