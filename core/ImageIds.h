@@ -21,3 +21,20 @@ inline int nextImageGroupId(const std::vector<ImageGroup>& groups) {
         id = std::max(id, group.groupId + 1);
     return id;
 }
+
+// Identical images are shared: the id of an image with the same bytes (which
+// takes the source path when it had none), else of the image appended under
+// a new id.
+inline int sharedImageId(std::vector<Image>& images, Image image) {
+    const auto same = std::find_if(images.begin(), images.end(), [&image](const Image& each) {
+        return each.encodedData == image.encodedData;
+    });
+    if (same != images.end()) {
+        if (same->sourcePath.isEmpty())
+            same->sourcePath = image.sourcePath;
+        return same->id;
+    }
+    image.id = nextImageId(images);
+    images.push_back(std::move(image));
+    return images.back().id;
+}

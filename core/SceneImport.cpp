@@ -5,6 +5,7 @@
 #include "core/FigureIdRenumbering.h"
 #include "core/ImageIds.h"
 #include "core/ImportExportService.h"
+#include "core/ImportedContent.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -12,7 +13,6 @@
 #include "core/frames/TimelineGrowth.h"
 #include "geometry/Utilities.h"
 #include "project/ProjectLoadState.h"
-#include "project/SceneBodyXml.h"
 #include "widgets/WaitDialog.h"
 
 #include <QDir>
@@ -28,14 +28,6 @@
 namespace {
 
 using IdTable = std::map<int, int>;
-
-template <typename Visit> void forEachSegment(std::vector<Layer>& layers, Visit visit) {
-    for (Layer& layer : layers)
-        for (auto& [key, frame] : layer.frames)
-            for (Figure& figure : frame.figures)
-                for (Segment& segment : figure.segments)
-                    visit(segment);
-}
 
 // The clips the segments show, with every clip nested in them.
 std::vector<Group> shownClips(std::vector<Layer>& layers, const std::vector<Group>& clips) {
@@ -96,8 +88,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     const std::unique_ptr<QDialog> waiting =
         showWaitDialog(m_director.mainWindow, Director::tr("Importing Scene. Please wait.    "));
     ProjectLoadState loaded(path);
-    if (!loadProjectFile(path, loaded) || loaded.layers.empty() ||
-        loaded.layers.front().frames.empty())
+    if (!readImportedContent(path, loaded, clips))
         return false;
     const int count = int(loaded.layers.front().frames.size());
     const std::size_t taken = std::min(layers.size(), loaded.layers.size());
@@ -144,17 +135,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     std::set<int> changed = appendKeysThrough(m_director, start, start + count - 1);
 
     IdTable imageTable;
-    for (Image& image : loaded.images) {
-        const auto same = std::find_if(
-            m_director.images.begin(), m_director.images.end(),
-            [&image](const Image& project) { return project.encodedData == image.encodedData; });
-        const int id = same != m_director.images.end() ? same->id : nextImageId(m_director.images);
-        imageTable.emplace(image.id, id);
-        if (same == m_director.images.end()) {
-            image.id = id;
-            m_director.images.push_back(image);
-        }
-    }
+    for (const Image& image : loaded.images)
+        imageTable.emplace(image.id, sharedImageId(m_director.images, image));
     IdTable groupTable;
     for (ImageGroup& group : loaded.imageGroups) {
         for (int& id : group.imageIds)
@@ -165,14 +147,6 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         group.groupId = id;
         m_director.imageGroups.push_back(group);
     }
-    const auto remapImageGroups = [&groupTable](std::vector<Layer>& content) {
-        forEachSegment(content, [&groupTable](Segment& segment) {
-            if (segment.imageGroupId == -1)
-                return;
-            const auto it = groupTable.find(segment.imageGroupId);
-            segment.imageGroupId = it == groupTable.end() ? -1 : it->second;
-        });
-    };
     // The clips the figures show come along under fresh ids; a clip the file
     // does not hold is shown by none.
     std::vector<Group> brought = shownClips(imported, loaded.clips);
@@ -194,7 +168,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     IdTable clipFigures;
     for (Group& clip : brought) {
         remapClips(clip.clipLayers);
-        remapImageGroups(clip.clipLayers);
+        remapSegmentImageGroups(clip.clipLayers, groupTable);
         renumberFigureIds(clip.clipLayers, clipFigures, freshId, [](Figure&) {});
         for (Layer& layer : clip.clipLayers)
             for (auto& [key, frame] : layer.frames)
@@ -204,7 +178,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     }
     m_director.clearGroupCache();
     remapClips(imported);
-    remapImageGroups(imported);
+    remapSegmentImageGroups(imported, groupTable);
     // Attachments to figures the import does not bring are dropped.
     IdTable figureTable;
     renumberFigureIds(imported, figureTable, freshId, [](Figure&) {});

@@ -172,10 +172,15 @@ std::pair<int, int> Utilities::pickAttachTarget(QPointF point, int excludedFigur
     const Frame* frame = m_host ? m_host->currentKeyFrame() : nullptr;
     if (!frame)
         return {-1, -1};
+    // Nor is the excluded figure, or one hanging from it: that would close a cycle.
+    const std::vector<int> excluded = attachedFigureIds(*frame, excludedFigureId);
+    const auto skipped = [&excluded](const Figure& figure) {
+        return std::find(excluded.begin(), excluded.end(), figure.id) != excluded.end();
+    };
     std::pair<int, int> target{-1, -1};
     double best = 1e9;
     for (auto figure = frame->figures.rbegin(); figure != frame->figures.rend(); ++figure) {
-        if (figure->id == excludedFigureId)
+        if (skipped(*figure))
             continue;
         for (const Segment& segment : figure->segments) {
             // A placeholder is no joint to hang on.
@@ -191,7 +196,7 @@ std::pair<int, int> Utilities::pickAttachTarget(QPointF point, int excludedFigur
     if (target.first != -1)
         return target;
     for (auto figure = frame->figures.rbegin(); figure != frame->figures.rend(); ++figure) {
-        if (figure->id == excludedFigureId || figure->attachedFigure >= 0)
+        if (skipped(*figure) || figure->attachedFigure >= 0)
             continue;
         const double d = handleDistance(point, figure->location);
         if (d < scaledByView(originRadius) && d < best) {

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/FigureIdRenumbering.h"
 #include "core/ImageIds.h"
+#include "core/ImportedContent.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/KeyLookup.h"
@@ -12,7 +13,6 @@
 #include "geometry/Utilities.h"
 #include "library/LibraryService.h"
 #include "project/ProjectLoadState.h"
-#include "project/SceneBodyXml.h"
 
 #include <QFileInfo>
 
@@ -32,26 +32,11 @@ int mapped(const IdTable& table, int id, int unpaired) {
     return it == table.end() ? unpaired : it->second;
 }
 
-template <typename Visit> void forEachSegment(std::vector<Layer>& layers, Visit visit) {
-    for (Layer& layer : layers)
-        for (auto& [key, frame] : layer.frames)
-            for (Figure& figure : frame.figures)
-                for (Segment& segment : figure.segments)
-                    visit(segment);
-}
-
 // Clip ids through the table; a clip the item does not carry is none.
 void remapSegmentClipIds(std::vector<Layer>& layers, const IdTable& clips) {
     forEachSegment(layers, [&clips](Segment& segment) {
         if (segment.segGroupId != -1)
             segment.segGroupId = mapped(clips, segment.segGroupId, -1);
-    });
-}
-
-void remapSegmentImageGroups(std::vector<Layer>& layers, const IdTable& groups) {
-    forEachSegment(layers, [&groups](Segment& segment) {
-        if (segment.imageGroupId > 0)
-            segment.imageGroupId = mapped(groups, segment.imageGroupId, segment.imageGroupId);
     });
 }
 
@@ -77,7 +62,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     }
     ProjectLoadState item(path);
     item.libraryItem = true;
-    if (!loadProjectFile(path, item) || item.layers.empty() || item.layers.front().frames.empty())
+    if (!readImportedContent(path, item, clips))
         return -1;
     std::vector<Layer> stage(1);
     stage.front().frames = item.layers.front().frames;
@@ -128,19 +113,8 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
     std::set<int> changed = appendKeysThrough(m_director, currentKey,
                                               currentKey + int(stage.front().frames.size()) - 1);
     IdTable imageTable;
-    for (Image& image : item.images) {
-        const auto same = std::find_if(
-            m_director.images.begin(), m_director.images.end(),
-            [&image](const Image& project) { return project.encodedData == image.encodedData; });
-        if (same != m_director.images.end()) {
-            imageTable.emplace(image.id, same->id);
-            continue;
-        }
-        const int id = nextImageId(m_director.images);
-        imageTable.emplace(image.id, id);
-        image.id = id;
-        m_director.images.push_back(image);
-    }
+    for (const Image& image : item.images)
+        imageTable.emplace(image.id, sharedImageId(m_director.images, image));
     IdTable groupTable;
     for (ImageGroup& group : item.imageGroups) {
         for (int& id : group.imageIds)

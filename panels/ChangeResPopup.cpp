@@ -1,5 +1,7 @@
 #include "panels/ChangeResPopup.h"
 
+#include "project/SceneInfoXml.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,13 @@ void ChangeResPopup::confirm() {
     if (w < 100 || h < 100) {
         QMessageBox::warning(nullptr, windowTitle(),
                              tr("Please choose dimensions larger than 100."));
+        return;
+    }
+    // What a project keeps when it is opened again.
+    if (w > SceneLimits::maxSide || h > SceneLimits::maxSide) {
+        QMessageBox::warning(
+            nullptr, windowTitle(),
+            tr("Please choose dimensions no larger than %1.").arg(SceneLimits::maxSide));
         return;
     }
     width = w;

@@ -4,7 +4,8 @@
 
 class QLineEdit;
 
-// Asks for the scene's width and height, each 100 to 9999 pixels.
+// Asks for the scene's width and height, each from 100 pixels up to the
+// largest side a project keeps.
 class ChangeResPopup : public QDialog {
     Q_OBJECT
 

@@ -118,6 +118,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     }
     m_director.physics().stopLiveDynamics();
     const MissingAssets missing = state.missing;
+    const QStringList adjusted = state.adjusted;
     applyLoadedProject(state);
     // The pages the read used for its buffers go back to the system.
     state = ProjectLoadState(path);
@@ -134,6 +135,14 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         runProjectPrompt(prompt);
     } else {
         DamagedProjectFiles::instance().forget(path);
+    }
+    if (!adjusted.isEmpty()) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Project Adjusted");
+        prompt.text = tr("The project %1 was changed to open here:\n%2\n\nSaving keeps the change.")
+                          .arg(path, adjusted.join('\n'));
+        runProjectPrompt(prompt);
     }
 
     if (isInBackupFolder(path)) {

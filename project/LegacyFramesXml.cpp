@@ -6,6 +6,7 @@
 #include "project/FigureXml.h"
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
+#include "project/SceneInfoAdjustments.h"
 #include "project/XmlValues.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void readLegacyFrame(XmlReader& reader, ProjectLoadState& state, bool clipMode) 
     Utilities* utilities = &Utilities::instance();
     while (reader.readNextStartElement()) {
         const XmlString name = reader.name();
-        if (readSceneInfoChildXml(reader, state.scene))
+        if (readSceneInfoChildXml(reader, state.scene, &state.adjusted))
             continue;
         if (name == QLatin1String("Layers")) {
             int position = 0;

@@ -72,4 +72,6 @@ struct ProjectLoadState {
     MissingAssets missing;
     // Why the read failed; empty on success.
     QString error;
+    // What the read changed to make the file usable, for the user to know.
+    QStringList adjusted;
 };

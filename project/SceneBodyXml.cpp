@@ -13,6 +13,7 @@
 #include "project/PropKeyframesXml.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyDevice.h"
+#include "project/SceneInfoAdjustments.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
 #include "sound/ProjectSoundAssets.h"
@@ -52,7 +53,7 @@ void readSceneInfo(XmlReader& reader, ProjectLoadState& state) {
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("MotionBindings"))
             readMotionBindingsXml(reader, state.motionBindings);
-        else if (!readSceneInfoChildXml(reader, state.scene))
+        else if (!readSceneInfoChildXml(reader, state.scene, &state.adjusted))
             reader.skipCurrentElement();
     }
 }

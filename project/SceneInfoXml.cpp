@@ -1,9 +1,12 @@
 #include "project/SceneInfoXml.h"
 
 #include "io/XmlWriter.h"
+#include "project/SceneInfoAdjustments.h"
 #include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -102,7 +105,31 @@ void writeSceneInfoXml(XmlWriter& writer, const SceneSettings& s) {
     }
 }
 
-bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& s) {
+namespace {
+
+// A side within the limits; one past them is said in `adjusted`.
+int sceneSide(const QString& value, const char* which, QStringList* adjusted) {
+    const int written = toInt(value);
+    const int side = std::clamp(written, SceneLimits::minSide, SceneLimits::maxSide);
+    if (side != written && adjusted)
+        adjusted->append(QCoreApplication::translate(
+                             "SceneInfoXml", "The scene %1 of %2 pixels is outside what "
+                                             "the program supports (%3 to %4); it is now %5.")
+                             .arg(QCoreApplication::translate("SceneInfoXml", which))
+                             .arg(written)
+                             .arg(SceneLimits::minSide)
+                             .arg(SceneLimits::maxSide)
+                             .arg(side));
+    return side;
+}
+
+} // namespace
+
+bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& settings) {
+    return readSceneInfoChildXml(reader, settings, nullptr);
+}
+
+bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& s, QStringList* adjusted) {
     const XmlString name = reader.name();
     if (name == QLatin1String("PhysicsExplosions")) {
         readExplosionsXml(reader, s);
@@ -127,10 +154,10 @@ bool readSceneInfoChildXml(XmlReader& reader, SceneSettings& s) {
         s.frameRate = toInt(value);
         break;
     case 1:
-        s.width = std::clamp(toInt(value), SceneLimits::minSide, SceneLimits::maxSide);
+        s.width = sceneSide(value, QT_TRANSLATE_NOOP("SceneInfoXml", "width"), adjusted);
         break;
     case 2:
-        s.height = std::clamp(toInt(value), SceneLimits::minSide, SceneLimits::maxSide);
+        s.height = sceneSide(value, QT_TRANSLATE_NOOP("SceneInfoXml", "height"), adjusted);
         break;
     case 3:
         s.physicsCanvasBounds = isTrue(value);

@@ -1,9 +1,9 @@
 #include "tools/LineCircleTool.h"
 
 #include "core/Hub.h"
+#include "core/ToolEditStep.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
-#include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
@@ -65,14 +65,8 @@ bool LineCircleTool::move(const ToolPointerEvent& event) {
         return false;
     CanvasInputService& input = director->canvasInput();
     input.captureInkPlacementSources();
-    if (QLineF(input.gestureStartPoint, event.position).length() > 0.5) {
+    if (QLineF(input.gestureStartPoint, event.position).length() > 0.5)
         input.pointerDragged = true;
-        Frame* key =
-            keyAt(director->layers, director->currentLayer, director->playback().currentKey);
-        if (key && !Undo::instance()->isPending())
-            Undo::instance()->beginFrameEdit(*key, director->playback().currentKey,
-                                             director->currentLayer);
-    }
     input.gestureEndPoint = event.position;
     director->updateViewer(true);
     return true;
@@ -89,6 +83,9 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
     Frame* key = keyAt(director->layers, director->currentLayer, current);
     if (!key)
         return true;
+    // The drag only previewed: the key changes, and its undo step opens, here.
+    ToolEditStep step;
+    step.open(*director, current);
     const QPointF end = event.position;
     const QPointF start = input.gestureStartPoint;
     const ToolSettingsService& settings = director->toolSettings();
@@ -150,7 +147,7 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
         director->playback().setSelectionMode(3);
     }
     director->updateThumbnail(current);
-    Undo::instance()->commitFrameEdit(*key);
+    step.commit(*director);
     director->updateViewer(false);
     director->markModified();
     return true;

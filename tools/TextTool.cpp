@@ -1,8 +1,8 @@
 #include "tools/TextTool.h"
 
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
-#include "core/Undo.h"
+#include "core/Hub.h"
+#include "core/ToolEditStep.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
@@ -40,6 +40,8 @@ void TextTool::setTextRunner(TextRunner runner) {
 bool TextTool::press(const ToolPointerEvent& event) {
     if (!director)
         return false;
+    // A step a gesture ended elsewhere left open is not this gesture's.
+    moveStep.end(*director);
     SelectionService& selection = director->selection();
     selection.selectedFigureIds.clear();
     selection.primaryFigureId = -1;
@@ -80,8 +82,7 @@ bool TextTool::move(const ToolPointerEvent& event) {
     if (!figure)
         return true;
     // The picked text keeps its offset from the pointer; one undo step a drag.
-    if (!Undo::instance()->isPending())
-        Undo::instance()->beginFrameEdit(*key, current, director->currentLayer);
+    moveStep.open(*director, current);
     figure->location = event.position - dragOffset;
     director->buildFigure(*key, director->currentLayer, pickedFigureId);
     director->updateViewer(true);
@@ -92,11 +93,9 @@ bool TextTool::release(const ToolPointerEvent& event) {
     if (!director)
         return false;
     if (dragOffset != noOffset) {
-        const int current = director->playback().currentKey;
-        Frame* key = keyAt(director->layers, director->currentLayer, current);
-        if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
-            director->updateThumbnail(current);
-            Undo::instance()->commitFrameEdit(*key);
+        if (moveStep.isOpen()) {
+            director->updateThumbnail(director->playback().currentKey);
+            moveStep.commit(*director);
             director->markModified();
         }
         dragOffset = noOffset;
@@ -114,6 +113,8 @@ bool TextTool::release(const ToolPointerEvent& event) {
 }
 
 void TextTool::deactivate() {
+    if (director)
+        moveStep.end(*director);
     dragOffset = noOffset;
     pickedFigureId = -1;
 }

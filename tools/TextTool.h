@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ToolEditStep.h"
 #include "tools/Tool.h"
 
 #include <QPointF>
@@ -27,4 +28,7 @@ public:
     // The picked text figure's origin less the press; (-1, -1) when none is picked.
     QPointF dragOffset{-1.0, -1.0};
     int pickedFigureId = -1;
+
+private:
+    ToolEditStep moveStep;
 };

@@ -18,7 +18,7 @@ namespace {
 
 // Blends the dragged figure of the target key toward the neighbouring pose;
 // the first blend of a gesture opens its undo step. False without a target.
-bool blendTarget(Hub& director, TweenDrag& drag, double t) {
+bool blendTarget(Hub& director, TweenDrag& drag, ToolEditStep& step, double t) {
     Frame* key = keyAt(director.layers, director.currentLayer, drag.targetKey);
     if (!key)
         return false;
@@ -26,8 +26,7 @@ bool blendTarget(Hub& director, TweenDrag& drag, double t) {
     Figure* figure = key->findFigure(drag.tweenFigureId);
     if (!figure)
         return false;
-    if (!Undo::instance()->isPending())
-        Undo::instance()->beginFrameEdit(*key, drag.targetKey, director.currentLayer);
+    step.open(director, drag.targetKey);
     *figure = director.frames().blendFigures(
         drag.startFigure, t < 0 ? drag.prevKeyFigure : drag.nextKeyFigure, std::abs(t));
     drag.tweenFigurePosition = figure->location;
@@ -36,6 +35,18 @@ bool blendTarget(Hub& director, TweenDrag& drag, double t) {
 }
 
 } // namespace
+
+bool TweenTool::press(const ToolPointerEvent&) {
+    // A step a gesture ended elsewhere left open is not this gesture's.
+    if (director)
+        blendStep.end(*director);
+    return false;
+}
+
+void TweenTool::deactivate() {
+    if (director)
+        blendStep.end(*director);
+}
 
 double TweenTool::amountFor(double dx) {
     return std::clamp(dx / 200.0, -1.0, 1.0);
@@ -58,7 +69,7 @@ bool TweenTool::move(const ToolPointerEvent& event) {
     } else {
         const double t = amountFor(travel.x());
         drag.tweenAmount = t;
-        if (std::abs(t) > 1e-4 && blendTarget(*director, drag, t)) {
+        if (std::abs(t) > 1e-4 && blendTarget(*director, drag, blendStep, t)) {
             director->updateViewer(true);
             director->markModified();
         }
@@ -77,22 +88,33 @@ bool TweenTool::release(const ToolPointerEvent& event) {
     drag.tweenAmount = t;
     const int layer = director->currentLayer;
     if (drag.tweenDragStarted && std::abs(t) > 1e-4) {
-        // An in-between becomes a key first, which then takes the blend.
+        // An in-between becomes a key first, which then takes the blend; the
+        // two undo as one step.
+        Undo& undo = *Undo::instance();
+        bool inserted = false;
         if (drag.startOnTween && director->frames().isTweenFrame(drag.startFrame, layer) &&
             !drag.keyCreated) {
+            const auto revision = undo.revision();
             director->keys().insertKeyFromTween(drag.startFrame);
+            inserted = undo.revision() != revision;
+            if (inserted)
+                undo.setTopEntryMode(LinkFirst);
             drag.keyCreated = true;
             const int owner = director->frames().findKeyForFrame(drag.startFrame, layer, true).key;
             drag.targetKey = owner == drag.startFrame ? owner : director->playback().playhead;
         }
-        if (blendTarget(*director, drag, t)) {
+        if (blendTarget(*director, drag, blendStep, t)) {
             director->updateThumbnail(drag.targetKey);
-            if (Frame* key = keyAt(director->layers, layer, drag.targetKey))
-                Undo::instance()->commitFrameEdit(*key);
+            blendStep.commit(*director);
             director->updateViewer(false);
             director->markModified();
         }
+        if (inserted)
+            undo.setTopEntryMode(undo.undoEntries().back().kind == FrameInsertUndo ? LinkAlone
+                                                                                   : LinkLast);
     }
+    // Back at its press point the drag gives the key back as it was.
+    blendStep.cancel(*director);
     if (drag.restoreOnions) {
         // Saved together, the counts come back together: the link would copy
         // the second over the first.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ToolEditStep.h"
 #include "tools/Tool.h"
 
 // Re-poses the figure the press picked by dragging sideways: right pulls it
@@ -8,8 +9,14 @@
 class TweenTool : public Tool {
 public:
     using Tool::Tool;
+    bool press(const ToolPointerEvent& event) override;
     bool move(const ToolPointerEvent& event) override;
     bool release(const ToolPointerEvent& event) override;
+    // A drag cut short by another tool keeps its blend as one step.
+    void deactivate() override;
     // The signed blend amount of a horizontal travel: dx / 200, within -1..1.
     static double amountFor(double dx);
+
+private:
+    ToolEditStep blendStep;
 };

@@ -8,6 +8,7 @@
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
 #include "core/ToolIds.h"
+#include "core/ToolEditStep.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -477,17 +478,8 @@ bool detachFigureAtOrigin(Hub& director, QPointF point) {
 // the middle of a drag, a dialog the press opened) keeps what it changed:
 // the changes stay, undoable in one step on the key they were made on.
 void keepCutShortEdit(Hub& director) {
-    const UndoItem* pending = Undo::instance()->pendingEntry();
-    if (!pending || pending->kind != FrameEditUndo)
-        return;
-    const int frameKey = pending->frameKey;
-    Frame* key = keyAt(director.layers, pending->layerIndex, frameKey);
-    if (!key) {
-        Undo::instance()->abandonPending(FrameEditUndo);
-        return;
-    }
-    Undo::instance()->commitFrameEdit(*key);
-    director.refreshAfterEdit(frameKey);
+    if (const int frameKey = closeOpenFrameEdit(director); frameKey >= 0)
+        director.refreshAfterEdit(frameKey);
 }
 
 // The tween tool's press: the figure under the point, its pose now and in
@@ -796,12 +788,14 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         }
     }
     if (m_director.tools().activeToolObject && !pressIgnored) {
-        // The canvas passes only the Control combinations of a release; the
-        // keys held now complete them.
-        const auto [control, alt, shift] = ToolService::currentModifiers();
+        // The canvas passes only the Control combinations of a release; Alt
+        // and Shift alone come from the keys held now. Control never does: a
+        // Ctrl released over another window stays in that record and would
+        // turn a plain release into a join.
+        const auto held = ToolService::currentModifiers();
         m_director.tools().activeToolObject->release(
-            toolEvent(point, control || ctrlOnly || ctrlAlt || ctrlShift, alt || ctrlAlt,
-                      shift || ctrlShift, false));
+            toolEvent(point, ctrlOnly || ctrlAlt || ctrlShift, held[1] || ctrlAlt,
+                      held[2] || ctrlShift, false));
     }
     endPointerGesture();
 }

@@ -47,7 +47,6 @@ int imageIndexOf(const std::vector<Image>& images, int imageId) {
     return -1;
 }
 
-// The id of an image with the same bytes, else of the image appended.
 // Closes one undo step of a key edit that also added or dropped pictures.
 void commitKeyAndImages(Hub& director, Frame& key, const std::vector<Image>& imagesBefore,
                         const std::vector<ImageGroup>& groupsBefore) {
@@ -57,20 +56,6 @@ void commitKeyAndImages(Hub& director, Frame& key, const std::vector<Image>& ima
     director.updateThumbnail(director.playback().currentKey);
     director.markModified();
     director.updateViewer(false);
-}
-
-int sharedImageId(Hub& director, Image image) {
-    const auto same =
-        std::find_if(director.images.begin(), director.images.end(),
-                     [&image](const Image& each) { return each.encodedData == image.encodedData; });
-    if (same != director.images.end()) {
-        if (same->sourcePath.isEmpty())
-            same->sourcePath = image.sourcePath;
-        return same->id;
-    }
-    image.id = nextImageId(director.images);
-    director.images.push_back(image);
-    return image.id;
 }
 
 } // namespace
@@ -146,7 +131,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
         for (const Image& image : loaded) {
             ImageGroup group;
             group.groupId = nextImageGroupId(m_director.imageGroups);
-            group.addImageId(sharedImageId(m_director, image), false);
+            group.addImageId(sharedImageId(m_director.images, image), false);
             m_director.imageGroups.push_back(group);
             addFigureFor(group.groupId, image.pixmap.height());
         }
@@ -154,7 +139,7 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
         ImageGroup group;
         group.groupId = nextImageGroupId(m_director.imageGroups);
         for (const Image& image : loaded)
-            group.addImageId(sharedImageId(m_director, image), false);
+            group.addImageId(sharedImageId(m_director.images, image), false);
         m_director.imageGroups.push_back(group);
         addFigureFor(group.groupId, loaded.front().pixmap.height());
     }
@@ -268,7 +253,7 @@ void ImageCommandService::addImages(bool) {
         Image image;
         if (size.width() <= KeyEditService::maxPastedImageSide &&
             size.height() <= KeyEditService::maxPastedImageSide && image.loadFromFile(path))
-            ids.push_back(sharedImageId(m_director, image));
+            ids.push_back(sharedImageId(m_director.images, image));
     }
     if (ids.empty())
         return;

@@ -4,6 +4,7 @@
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/KeysToEdit.h"
 #include "core/figures/PolyfillEdits.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
@@ -15,7 +16,7 @@
 namespace {
 
 void refreshSelectedKeys(Hub& director) {
-    for (const int key : director.selection().selectedFrames)
+    for (const int key : keysToEdit(director))
         director.updateThumbnail(key);
     director.markModified();
     if (!director.selection().selectedFrames.empty() && director.viewer)
@@ -24,10 +25,8 @@ void refreshSelectedKeys(Hub& director) {
 }
 
 void editPolyfills(Hub& director, const std::function<void(Polyfill&)>& write) {
-    if (director.selection().selectedFigureIds.empty())
-        return;
-    editSelectedPolyfill(director, write);
-    refreshSelectedKeys(director);
+    if (!director.selection().selectedFigureIds.empty() && editSelectedPolyfill(director, write))
+        refreshSelectedKeys(director);
 }
 
 } // namespace
@@ -43,9 +42,11 @@ void CanvasInputService::polyfillOrderChanged(int value) {
                              : m_director.selection().selectedFigureIds.front();
     if (figureId == -1)
         return;
-    editSelectedPolyfill(m_director, [order](Polyfill& polyfill) { polyfill.drawOrder = order; });
+    if (!editSelectedPolyfill(m_director,
+                              [order](Polyfill& polyfill) { polyfill.drawOrder = order; }))
+        return;
     // Every polyfill of the figure takes its place from its own order again.
-    for (const int k : m_director.selection().selectedFrames)
+    for (const int k : keysToEdit(m_director))
         if (Frame* key = keyAt(m_director.layers, m_director.currentLayer, k))
             if (Figure* figure = key->findFigure(figureId)) {
                 figure->rebuildPolyfillPlaceholders();
@@ -80,7 +81,7 @@ void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
     const int figureId = selection.selectedFigureIds.front();
     std::vector<int> keys;
     std::vector<Frame> before;
-    for (const int k : selection.selectedFrames) {
+    for (const int k : keysToEdit(m_director)) {
         Frame* key = keyAt(m_director.layers, m_director.currentLayer, k);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const int index = figure ? figure->polyfillIndex(selection.selectedPolyfill) : -1;
@@ -93,7 +94,10 @@ void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
     }
     // One drag is one undo step: its first call opens the entry, the release closes it.
     Undo* undo = Undo::instance();
-    if (!undo->isPending() && !keys.empty())
+    // Nothing to change and no drag to close: nothing is modified.
+    if (keys.empty() && undo->pendingKind() != FramesEditUndo)
+        return;
+    if (!undo->isPending())
         undo->beginFramesEdit(keys, before, m_director.currentLayer);
     if (!dragging && undo->pendingKind() == FramesEditUndo) {
         std::vector<Frame> after;

@@ -46,15 +46,7 @@ void ImageCommandService::convertSelectionToImage(bool) {
     const std::vector<Image> imagesBefore = m_director.images;
     const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
     Undo::instance()->beginFrameEdit(*key, keyFrame, m_director.currentLayer);
-    const auto same =
-        std::find_if(m_director.images.begin(), m_director.images.end(),
-                     [&image](const Image& each) { return each.encodedData == image.encodedData; });
-    if (same != m_director.images.end()) {
-        image.id = same->id;
-    } else {
-        image.id = nextImageId(m_director.images);
-        m_director.images.push_back(image);
-    }
+    image.id = sharedImageId(m_director.images, image);
     ImageGroup group;
     group.groupId = nextImageGroupId(m_director.imageGroups);
     group.addImageId(image.id, false);

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
+#include "core/figures/KeysToEdit.h"
 #include "core/figures/PolyfillEdits.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
@@ -39,7 +40,7 @@ bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& w
     std::vector<int> keys;
     std::vector<Frame> before;
     std::vector<Frame> after;
-    for (const int k : director.selection().selectedFrames) {
+    for (const int k : keysToEdit(director)) {
         Frame* key = keyAt(director.layers, director.currentLayer, k);
         Figure* figure = key ? key->findFigure(figureId) : nullptr;
         const int index = figure ? figure->polyfillIndex(polyfillId) : -1;

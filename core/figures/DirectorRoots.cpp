@@ -11,6 +11,8 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 // The one selected figure when it stands free in the current key.
@@ -94,6 +96,14 @@ bool FigureEditService::attachFigureToSegment(int figureId, int targetFigureId,
     if (!figure || targetFigureId == -1 || figureId == targetFigureId)
         return false;
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    // A cycle is refused before anything changes: the figure keeps the
+    // attachment it had.
+    const std::vector<int> below = Utilities::attachedFigureIds(*key, figureId);
+    if (std::find(below.begin(), below.end(), targetFigureId) != below.end()) {
+        m_director.showTransientStatus(tr("This figure is already attached to the target figure."),
+                                       4000);
+        return false;
+    }
     Utilities::detachFigure(*figure);
     shapes.attachFigure(*figure, targetFigureId, targetSegmentId);
     shapes.updateAttachmentsInFrame(*key, true, false);

@@ -49,18 +49,23 @@ template <typename T> bool restack(std::vector<T>& list, std::size_t index, Stac
 }
 
 // Moves the selected elements as one block in their stacking order: one
-// place past their first unselected neighbour, or to an end.
+// place past their first unselected neighbour, or to an end; false when
+// nothing changed place.
 template <typename T, typename Selected>
-void restackBlock(std::vector<T>& list, const Selected& selected, Stacking step) {
+bool restackBlock(std::vector<T>& list, const Selected& selected, Stacking step) {
     std::vector<T> block;
     std::vector<T> rest;
     std::size_t place = 0;
-    bool placed = false;
-    for (T& element : list) {
+    std::size_t firstIndex = 0;
+    std::size_t lastIndex = 0;
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        T& element = list[index];
         if (selected(element)) {
-            if (!placed)
+            if (block.empty()) {
                 place = rest.size();
-            placed = true;
+                firstIndex = index;
+            }
+            lastIndex = index;
             block.push_back(std::move(element));
         } else {
             rest.push_back(std::move(element));
@@ -68,8 +73,10 @@ void restackBlock(std::vector<T>& list, const Selected& selected, Stacking step)
     }
     if (block.empty()) {
         list = std::move(rest);
-        return;
+        return false;
     }
+    const bool together = lastIndex - firstIndex + 1 == block.size();
+    const std::size_t wasAt = place;
     switch (step) {
     case Stacking::Forward:
         place = std::min(place + 1, rest.size());
@@ -84,9 +91,12 @@ void restackBlock(std::vector<T>& list, const Selected& selected, Stacking step)
         place = 0;
         break;
     }
+    // A block already together at its place changes nothing.
+    const bool moved = !together || place != wasAt;
     rest.insert(rest.begin() + std::ptrdiff_t(place), std::make_move_iterator(block.begin()),
                 std::make_move_iterator(block.end()));
     list = std::move(rest);
+    return moved;
 }
 
 // One kind of thing moves per call: the selected polyfill, else the selected
@@ -105,13 +115,12 @@ void restackSelection(Hub& director, Stacking step) {
     editSelectedKeys(director, [&](Frame& key) {
         if (figureBranch) {
             const std::vector<int>& ids = director.selection().selectedFigureIds;
-            restackBlock(
+            return restackBlock(
                 key.figures,
                 [&ids](const Figure& figure) {
                     return std::find(ids.begin(), ids.end(), figure.id) != ids.end();
                 },
                 step);
-            return true;
         }
         Figure* figure = key.findFigure(firstId);
         if (!figure)

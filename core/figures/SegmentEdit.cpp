@@ -5,6 +5,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/KeysToEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
@@ -56,17 +57,6 @@ std::set<int> writeTargets(const Hub& director, Frame& key, SegmentRule rule,
     write(key, *figure, figure->segments[std::size_t(index)]);
     written.insert(figure->id);
     return written;
-}
-
-// The keys an edit of the selection reaches: the selected keys of the current
-// layer, else the current key, so that an edit made before any frame was
-// selected on the timeline is not lost.
-std::vector<int> keysToEdit(const Hub& director) {
-    std::vector<int> keys = director.keyDrags().draggedKeys();
-    if (keys.empty() &&
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey))
-        keys = {director.playback().currentKey};
-    return keys;
 }
 
 struct EditedKeys {
@@ -248,6 +238,14 @@ const Segment* firstSegmentTarget(const Hub& director) {
     const Figure* figure = key->findFigure(figureId);
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
     return index >= 0 ? &figure->segments[std::size_t(index)] : nullptr;
+}
+
+std::vector<int> keysToEdit(const Hub& director) {
+    std::vector<int> keys = director.keyDrags().draggedKeys();
+    if (keys.empty() &&
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey))
+        keys = {director.playback().currentKey};
+    return keys;
 }
 
 bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit,

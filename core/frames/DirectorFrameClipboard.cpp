@@ -283,9 +283,7 @@ void KeyEditService::pasteImage(const QImage& image, QPointF position) {
     }
     const std::vector<Image> imagesBefore = m_director.images;
     const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
-    const int imageId = nextImageId(m_director.images);
-    picture.id = imageId;
-    m_director.images.push_back(picture);
+    const int imageId = sharedImageId(m_director.images, std::move(picture));
     const int groupId = nextImageGroupId(m_director.imageGroups);
     ImageGroup group;
     group.groupId = groupId;

@@ -93,11 +93,10 @@ TEST_F(FigureEditPath, KeysEditTheFigureAndUndoRestoresTheFrame) {
     press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_Delete);
     EXPECT_TRUE(currentKey().figures.empty()) << "the move tool deletes the figure";
-    // At most one step each: the nudges, the copy, the flip, the restack
-    // (none when already in front) and the deletion.
+    // One step each for the nudges, the copy, the flip and the deletion; the
+    // copy is already in front, so the restack is none.
     const std::size_t made = Undo::instance()->undoEntries().size() - steps;
-    EXPECT_GE(made, 4u);
-    EXPECT_LE(made, 5u);
+    EXPECT_EQ(made, 4u);
     for (std::size_t i = 0; i < made; ++i)
         press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(sameFigures(currentKey(), before));

@@ -6,6 +6,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
@@ -273,6 +274,72 @@ TEST_F(ToolPath, AStaleCtrlDoesNotTurnAPlainDragIntoACtrlPress) {
     EXPECT_TRUE(near(figure(moved).location, {-40, -60}));
     EXPECT_EQ(figure(moved).tempRootSegmentId, -1) << "no Ctrl-press";
     EXPECT_EQ(steps(), start + 1);
+}
+
+// The same stale Ctrl at a line's release: the line grows the selected
+// figure instead of joining it to the figure under the pointer.
+TEST_F(ToolPath, AStaleCtrlDoesNotJoinALineToTheFigureUnderIt) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const int target = addChain({-200, 0}, {{-140, 0}});
+    key(Qt::Key_L);
+    ASSERT_EQ(director->tools().activeTool, 2);
+    dragOnCanvas({100, 100}, {160, 100});
+    const int grown = director->selection().selectedFigureIds.front();
+    ASSERT_NE(grown, target);
+    const std::size_t figures = currentKey().figures.size();
+    QTest::keyPress(window.get(), Qt::Key_Control, Qt::ControlModifier);
+    const auto releaseCtrl =
+        qScopeGuard([this] { QTest::keyRelease(window.get(), Qt::Key_Control, Qt::NoModifier); });
+    ASSERT_TRUE(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+
+    dragOnCanvas({100, 200}, {-140, 0});
+    EXPECT_EQ(currentKey().figures.size(), figures) << "no join";
+    EXPECT_EQ(figure(grown).segments.size(), 2u) << "the line grew the selected figure";
+    EXPECT_EQ(figure(target).segments.size(), 1u);
+}
+
+// A tool picked by its key in the middle of a line's drag leaves no undo
+// entry open: the drag that follows on a new key is its own step, and
+// Ctrl+Z takes back exactly that drag.
+TEST_F(ToolPath, AToolSwitchedByKeyMidDragLeavesTheNextEditItsOwnStep) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    const int chain = addChain({-100, -100}, {{-60, -100}});
+    key(Qt::Key_L);
+    ASSERT_EQ(director->tools().activeTool, 2);
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {140, 120}, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {180, 140}, Qt::LeftButton);
+    key(Qt::Key_V);
+    ASSERT_EQ(director->tools().activeTool, 0);
+    mouse(QEvent::MouseButtonRelease, {180, 140}, Qt::NoButton);
+    EXPECT_FALSE(Undo::instance()->isPending());
+
+    const int first = director->playback().currentKey;
+    const std::size_t start = steps();
+    key(Qt::Key_A);
+    const int second = director->playback().currentKey;
+    ASSERT_NE(second, first);
+    ASSERT_NE(currentKey().findFigure(chain), nullptr) << "the new key holds the figure";
+    const QPointF before = figure(chain).location;
+    dragOnCanvas({-100, -100}, {-100, -40});
+    ASSERT_TRUE(near(figure(chain).location, before + QPointF(0, 60)));
+    EXPECT_EQ(steps(), start + 2) << "the new key and the drag";
+    EXPECT_FALSE(Undo::instance()->isPending());
+
+    // Each key's own figure, wherever undo leaves the current key.
+    const auto at = [director, chain](int frame) {
+        const Frame* key = keyAt(director->layers, director->currentLayer, frame);
+        const Figure* found = key ? key->findFigure(chain) : nullptr;
+        return found ? found->location : QPointF(1e9, 1e9);
+    };
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(near(at(second), before)) << "the drag on the new key is taken back";
+    EXPECT_TRUE(near(at(first), before));
+    key(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(near(at(second), before + QPointF(0, 60))) << "and redone";
+    EXPECT_TRUE(near(at(first), before)) << "the first key keeps its figure";
 }
 
 // Alt+Ctrl on a segment end roots the figure there; dragged onto another

@@ -670,6 +670,25 @@ TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt
     EXPECT_EQ(entriesOf(folder.path()).size(), 3);
 }
 
+// A scene side past what a project keeps opens within the limits, and the
+// user is told of the change instead of finding it later.
+TEST_F(DirectorSaveTest, AnOversizedSceneOpensWithinTheLimitsAndSaysSo) {
+    const QString path = pathOf(QStringLiteral("wide.vxproj"));
+    director->sceneWidth = 9000;
+    director->sceneHeight = 1080;
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    director->resetScene(1920, 1080);
+    prompts.asked.clear();
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    EXPECT_EQ(director->sceneWidth, 8192);
+    EXPECT_EQ(director->sceneHeight, 1080);
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Project Adjusted: ")));
+    EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("9000")) &&
+                prompts.asked[0].contains(QStringLiteral("8192")))
+        << prompts.asked[0].toStdString();
+}
+
 // Whatever opens is never written by the opening, and saves into a file
 // that opens again.
 TEST_F(DirectorSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {

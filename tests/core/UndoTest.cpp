@@ -604,27 +604,37 @@ TEST_F(DirectorTest, RecordedFramesRedoOnlyWhereFramesWereKept) {
     EXPECT_EQ(director->playback().displayedFrame, 4);
 }
 
-TEST_F(DirectorTest, UndoingAPastedImageTakesItsImageGroupWithIt) {
+// A picture pasted again is shared, not copied: each paste has a group of
+// its own naming the one image. Undo takes a paste's group, and its image
+// when the paste brought it.
+TEST_F(DirectorTest, PastedPicturesAreSharedAndUndoTakesTheirGroups) {
     setKeys(director->layers.front(), {0});
     director->currentLayer = 0;
     director->playback().currentKey = 0;
     director->images.clear();
     director->imageGroups.clear();
-    QImage picture(8, 6, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::red);
-    director->keys().pasteImage(picture, QPointF(0, 0));
-    director->keys().pasteImage(picture, QPointF(20, 0));
-    ASSERT_EQ(director->images.size(), 2u);
+    QImage red(8, 6, QImage::Format_ARGB32_Premultiplied);
+    red.fill(Qt::red);
+    QImage blue = red;
+    blue.fill(Qt::blue);
+    director->keys().pasteImage(red, QPointF(0, 0));
+    director->keys().pasteImage(red, QPointF(20, 0));
+    ASSERT_EQ(director->images.size(), 1u) << "the same picture twice is one image";
     ASSERT_EQ(director->imageGroups.size(), 2u);
+    EXPECT_EQ(director->imageGroups[0].imageIds, director->imageGroups[1].imageIds);
+    director->keys().pasteImage(blue, QPointF(40, 0));
+    ASSERT_EQ(director->images.size(), 2u);
 
     undo->undoIt();
     ASSERT_EQ(director->images.size(), 1u);
-    ASSERT_EQ(director->imageGroups.size(), 1u) << "no group is left naming the removed image";
+    undo->undoIt();
+    ASSERT_EQ(director->images.size(), 1u) << "the first paste's image stays";
+    ASSERT_EQ(director->imageGroups.size(), 1u) << "no group is left naming a removed image";
     EXPECT_EQ(director->imageGroups.front().imageIds,
               std::vector<int>{director->images.front().id});
 
     undo->redo();
-    EXPECT_EQ(director->images.size(), 2u);
+    EXPECT_EQ(director->images.size(), 1u);
     ASSERT_EQ(director->imageGroups.size(), 2u);
-    EXPECT_EQ(director->imageGroups.back().imageIds, std::vector<int>{director->images.back().id});
+    EXPECT_EQ(director->imageGroups.back().imageIds, std::vector<int>{director->images.front().id});
 }

@@ -146,6 +146,30 @@ TEST(HandlePicks, OriginsOfAttachedFiguresComeFirst) {
     EXPECT_EQ(u.pickAttachTarget({3, 1}, 1), std::pair(-1, -1));
 }
 
+// A figure hanging from the one being attached, directly or through another,
+// is no target: attaching to it would close a cycle.
+TEST(HandlePicks, AttachTargetsSkipFiguresHangingFromTheAttachedOne) {
+    FakeUtilitiesHost host;
+    Utilities& u = Utilities::instance();
+    host.frame.figures = {rod(1, {0, 0}), rod(2, {0, 50}), rod(3, {0, 100})};
+    host.frame.figures[1].attachedFigure = 1;
+    host.frame.figures[2].attachedFigure = 2;
+    // the point picked (a segment end, an origin) -> target for figure 1, for figure 3
+    const struct {
+        QPointF point;
+        std::pair<int, int> forOne;
+        std::pair<int, int> forThree;
+    } cases[] = {
+        {{100, 50}, {-1, -1}, {2, 1}},
+        {{100, 100}, {-1, -1}, {-1, -1}},
+        {{100, 0}, {-1, -1}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(u.pickAttachTarget(c.point, 1), c.forOne) << c.point.x() << ',' << c.point.y();
+        EXPECT_EQ(u.pickAttachTarget(c.point, 3), c.forThree) << c.point.x() << ',' << c.point.y();
+    }
+}
+
 TEST(BodyPicks, LimitsOfTheNearestFigureAndTheSegmentPick) {
     FakeUtilitiesHost host;
     Utilities& u = Utilities::instance();

@@ -21,7 +21,7 @@
 
 namespace {
 
-TEST(ChangeResPopup, RefusesEmptyAndSmallSizes) {
+TEST(ChangeResPopup, RefusesEmptySmallAndOversizedSizes) {
     struct Case {
         const char* width;
         const char* height;
@@ -32,6 +32,8 @@ TEST(ChangeResPopup, RefusesEmptyAndSmallSizes) {
         {"99", "", "Please enter a valid size."}, // emptiness first
         {"99", "720", "Please choose dimensions larger than 100."},
         {"1280", "99", "Please choose dimensions larger than 100."},
+        {"8193", "720", "Please choose dimensions no larger than 8192."},
+        {"1280", "9999", "Please choose dimensions no larger than 8192."},
         {"100", "100", ""},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 #include "core/ToolService.h"
 #include "model/Figure.h"
 
+#include <functional>
+
 namespace {
 
 // The fill tool on figure 1, a chain of four segments along x ending at 10,
@@ -115,6 +117,55 @@ TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
     director->canvasInput().polyfillStrokeChanged(true);
     EXPECT_TRUE(figure(5).polyfills.front().strokePath);
     EXPECT_EQ(undo->undoEntries().size(), 2u);
+}
+
+// Without a timeline selection each control edits the current key, as the
+// segment controls do; where no key holds the polyfill nothing changes and
+// the scene stays unmodified.
+TEST_F(PolyfillsTest, PropertyChangesWithoutSelectedKeysEditTheCurrentKey) {
+    using Change = std::function<void(CanvasInputService&)>;
+    using Check = std::function<bool(const Polyfill&)>;
+    const struct {
+        const char* name;
+        Change change;
+        Check changed;
+    } controls[] = {
+        {"color", [](CanvasInputService& c) { c.polyfillColorChanged(Qt::red); },
+         [](const Polyfill& p) { return p.color == QColor(Qt::red); }},
+        {"stroke", [](CanvasInputService& c) { c.polyfillStrokeChanged(true); },
+         [](const Polyfill& p) { return p.strokePath; }},
+        {"order", [](CanvasInputService& c) { c.polyfillOrderChanged(3); },
+         [](const Polyfill& p) { return p.drawOrder == 3; }},
+        {"stroke width", [](CanvasInputService& c) { c.polyfillStrokeWidthChanged(7, false); },
+         [](const Polyfill& p) { return p.strokeWidth == 7; }},
+    };
+    Polyfill shape;
+    shape.id = 2;
+    shape.segmentIds = {1, 2, 3};
+    for (const auto& control : controls) {
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(std::string(control.name) + (held ? "" : ", polyfill not held"));
+            SetUp();
+            Figure figure = this->figure();
+            figure.polyfills = {shape};
+            figure.rebuildPolyfillPlaceholders();
+            key().figures = {figure};
+            director->selection().selectedFigureIds = {1};
+            director->selection().selectedPolyfill = held ? 2 : 7;
+            director->selection().selectedFrames.clear();
+            director->modified = false;
+
+            control.change(director->canvasInput());
+            EXPECT_EQ(control.changed(this->figure().polyfills.front()), held);
+            EXPECT_EQ(undo->undoEntries().size(), held ? 1u : 0u);
+            EXPECT_EQ(director->modified, held);
+            EXPECT_FALSE(undo->isPending());
+            if (held) {
+                undo->undoIt();
+                EXPECT_FALSE(control.changed(this->figure().polyfills.front()));
+            }
+        }
+    }
 }
 
 } // namespace

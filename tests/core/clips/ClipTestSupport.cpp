@@ -1,5 +1,8 @@
 #include "ClipTestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 Group makeClip(int id, int frames, int layers) {
     Group clip;
     clip.id = id;
@@ -20,4 +23,24 @@ Figure makeHost(int figureId, int clipId, int clipFrame) {
     host.segments.front().segGroupId = clipId;
     host.segments.front().segGroupFrame = clipFrame;
     return host;
+}
+
+std::vector<std::pair<QString, QString>> damagedCopies(const QString& good) {
+    QFile saved(good);
+    const QByteArray whole = saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    const QFileInfo info(good);
+    const QString suffix = info.suffix();
+    std::vector<std::pair<QString, QString>> copies;
+    for (const auto& [stem, bytes] :
+         {std::pair{QStringLiteral("garbage"), QByteArrayLiteral("not a project at all")},
+          std::pair{QStringLiteral("truncated"), whole.left(whole.size() / 2)},
+          std::pair{QStringLiteral("empty"), QByteArray()}}) {
+        const QString name = stem + '.' + suffix;
+        const QString path = info.dir().filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        copies.emplace_back(name, path);
+    }
+    return copies;
 }

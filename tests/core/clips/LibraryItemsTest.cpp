@@ -124,6 +124,45 @@ TEST_F(LibraryItemsTest, MissingItemsAndUnknownClipsAreHandled) {
         << "a clip the item does not carry is not the project's clip 0";
 }
 
+// Image groups the item does not carry, and group 0, show no picture rather
+// than one of the project's.
+TEST_F(LibraryItemsTest, ForeignImageGroupsShowNoPicture) {
+    setKeys(layer(0), {0});
+    ImageGroup own;
+    own.groupId = 3;
+    director->imageGroups = {own};
+    Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
+    figure.segments[0].imageGroupId = 3;
+    figure.segments[1].imageGroupId = 0;
+    const QString path = writeItem(QStringLiteral("pictures"), {makeFrame({figure})});
+
+    director->libraries().addFigureFromLibrary(path, QPointF());
+    ASSERT_EQ(layer(0).frames.at(0).figures.size(), 1u);
+    for (const Segment& segment : layer(0).frames.at(0).figures.front().segments)
+        EXPECT_EQ(segment.imageGroupId, -1) << segment.id;
+    EXPECT_EQ(director->imageGroups.size(), 1u);
+}
+
+// An item the reader refuses is named with the reader's reason.
+TEST_F(LibraryItemsTest, AnItemThatCannotBeReadSaysWhy) {
+    setKeys(layer(0), {0});
+    const QString good = writeItem(QStringLiteral("good"), {makeFrame({makeFigure(1, {{1, -1}})})});
+    for (const auto& [name, damaged] : damagedCopies(good)) {
+        SCOPED_TRACE(name.toStdString());
+        ProjectLoadState reader(damaged);
+        reader.libraryItem = true;
+        ASSERT_FALSE(loadProjectFile(damaged, reader));
+        messages.clear();
+
+        EXPECT_EQ(director->libraries().addFigureFromLibrary(damaged, QPointF()), -1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().contains(name));
+        EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();
+        EXPECT_TRUE(layer(0).frames.at(0).figures.empty());
+        EXPECT_TRUE(undo->undoEntries().empty());
+    }
+}
+
 TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
     setKeys(layer(0), {0});
     Group outer = makeClip(1, 1);

@@ -4,6 +4,9 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
 #include "project/ProjectFileService.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
+
 
 #include <QTemporaryDir>
 
@@ -96,6 +99,24 @@ TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
     EXPECT_EQ(messages.size(), 2);
     EXPECT_TRUE(figuresAt(0, 0).empty());
     EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+// A file the reader refuses is named with the reader's reason, and nothing
+// changes.
+TEST_F(SceneImportTest, AFileThatCannotBeReadSaysWhy) {
+    for (const auto& [name, damaged] : damagedCopies(path)) {
+        SCOPED_TRACE(name.toStdString());
+        ProjectLoadState reader(damaged);
+        ASSERT_FALSE(loadProjectFile(damaged, reader));
+        messages.clear();
+
+        EXPECT_FALSE(director->exports().importSceneFile(damaged, 1, 0));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.front().contains(name));
+        EXPECT_TRUE(messages.front().contains(reader.error)) << messages.front().toStdString();
+        EXPECT_TRUE(figuresAt(0, 1).empty());
+        EXPECT_TRUE(undo->undoEntries().empty());
+    }
 }
 
 } // namespace

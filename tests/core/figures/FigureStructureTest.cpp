@@ -162,6 +162,7 @@ TEST_F(FigureStructureTest, StackingMovesTheSelectedFiguresAsOneBlock) {
         std::vector<int> selected;
         Slot slot;
         std::vector<int> order;
+        std::size_t steps = 1;
     };
     const Case cases[] = {
         {"two forward", {1, 3, 4}, {1, 3}, &FigureEditService::bringForward, {4, 1, 3}},
@@ -172,7 +173,9 @@ TEST_F(FigureStructureTest, StackingMovesTheSelectedFiguresAsOneBlock) {
          &FigureEditService::sendBack,
          {4, 6, 1, 3}},
         {"one backward", {1, 3, 4}, {4}, &FigureEditService::sendBackward, {1, 4, 3}},
-        {"already in front", {1, 3, 4}, {3, 4}, &FigureEditService::bringFront, {1, 3, 4}},
+        {"already in front", {1, 3, 4}, {3, 4}, &FigureEditService::bringFront, {1, 3, 4}, 0},
+        {"already at the back", {1, 3, 4}, {1}, &FigureEditService::sendBackward, {1, 3, 4}, 0},
+        {"apart, to the front", {1, 3, 4}, {1, 4}, &FigureEditService::bringFront, {3, 1, 4}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -180,9 +183,11 @@ TEST_F(FigureStructureTest, StackingMovesTheSelectedFiguresAsOneBlock) {
         for (const int id : c.figures)
             key().figures.push_back(makeFigure(id, {{1, -1}}));
         director->selection().selectedFigureIds = c.selected;
+        director->modified = false;
         (edits().*c.slot)(false);
         EXPECT_EQ(order(), c.order) << c.name;
-        EXPECT_EQ(undo->undoEntries().size(), 1u) << c.name;
+        EXPECT_EQ(undo->undoEntries().size(), c.steps) << c.name;
+        EXPECT_EQ(director->modified, c.steps > 0) << c.name;
     }
 }
 
@@ -319,8 +324,23 @@ TEST_F(FigureStructureTest, ChangeRootNeedsTheRightToolAFreeFigureAndConsent) {
     EXPECT_FALSE(edits().canRootAtSelectedSegment());
 }
 
-TEST_F(FigureStructureTest, AttachingRefusesTheFigureItself) {
-    EXPECT_FALSE(edits().attachFigureToSegment(1, 1, 1));
+// A refused attachment changes nothing: the figure keeps hanging where it hung.
+TEST_F(FigureStructureTest, AttachingRefusesTheFigureItselfAndCyclesKeepingTheOldAttachment) {
+    Figure base = makeFigure(5, {{1, -1}});
+    base.location = QPointF(300.0, 0.0);
+    key().figures.push_back(base);
+    figure(1).attachedFigure = 5;
+    figure(1).attachedSegment = 1;
+    const QPointF at = figure(1).location;
+    // target -> refused: the figure itself, then figure 3 hanging from it
+    for (const int target : {1, 3}) {
+        EXPECT_FALSE(edits().attachFigureToSegment(1, target, 1)) << target;
+        EXPECT_EQ(figure(1).attachedFigure, 5) << target;
+        EXPECT_EQ(figure(1).attachedSegment, 1) << target;
+        EXPECT_EQ(figure(1).location, at) << target;
+    }
+    EXPECT_TRUE(
+        messages.contains(QStringLiteral("This figure is already attached to the target figure.")));
     figure(3).attachedFigure = -1;
     EXPECT_TRUE(edits().attachFigureToSegment(3, 1, 2));
     EXPECT_EQ(figure(3).attachedSegment, 2);

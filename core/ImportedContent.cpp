@@ -1,0 +1,37 @@
+#include "core/ImportedContent.h"
+
+#include "core/clips/ClipService.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+bool readImportedContent(const QString& path, ProjectLoadState& state, const ClipService& clips) {
+    const QString name = QFileInfo(path).fileName();
+    if (!loadProjectFile(path, state)) {
+        const QString why = state.error.isEmpty()
+                                ? QCoreApplication::translate("ImportedContent", "Unknown error.")
+                                : state.error;
+        clips.showMessage(
+            QCoreApplication::translate("ImportedContent", "%1 could not be read.\n%2")
+                .arg(name, why));
+        return false;
+    }
+    if (state.layers.empty() || state.layers.front().frames.empty()) {
+        clips.showMessage(
+            QCoreApplication::translate("ImportedContent", "%1 holds no frame to bring in.")
+                .arg(name));
+        return false;
+    }
+    return true;
+}
+
+void remapSegmentImageGroups(std::vector<Layer>& layers, const std::map<int, int>& groups) {
+    forEachSegment(layers, [&groups](Segment& segment) {
+        if (segment.imageGroupId == -1)
+            return;
+        const auto it = groups.find(segment.imageGroupId);
+        segment.imageGroupId = it == groups.end() ? -1 : it->second;
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/Figure.h"
+#include "model/Layer.h"
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class ClipService;
+struct ProjectLoadState;
+
+// What scene import and library placement share when they bring a file's
+// content into the open scene.
+
+// Every segment of every key of the layers.
+template <typename Visit> void forEachSegment(std::vector<Layer>& layers, Visit visit) {
+    for (Layer& layer : layers)
+        for (auto& [key, frame] : layer.frames)
+            for (Figure& figure : frame.figures)
+                for (Segment& segment : figure.segments)
+                    visit(segment);
+}
+
+// Reads the file into the state; false, after telling the user why (the
+// reader's own error, or that the file holds no frame), when there is
+// nothing to bring.
+bool readImportedContent(const QString& path, ProjectLoadState& state, const ClipService& clips);
+
+// Points the segments' image groups through the table of the groups brought
+// along; any other id (one the file does not carry, or 0) shows no picture.
+void remapSegmentImageGroups(std::vector<Layer>& layers, const std::map<int, int>& groups);
