@@ -79,12 +79,17 @@ bool SoundService::setSound(const QString& path) {
         }
     }
     if (!cachedSoundTrack(ref)) {
-        std::unique_ptr<TSoundTrack> track = loadSoundTrack(ref);
+        bool tooLong = false;
+        std::unique_ptr<TSoundTrack> track = loadSoundTrack(ref, &tooLong);
         if (!track) {
             // Nothing of an unreadable sound stays behind.
             if (!newAsset.isEmpty())
                 m_director.soundAssets.erase(newAsset);
-            m_director.showTransientStatus(tr("The sound could not be read."), 4000);
+            m_director.showTransientStatus(
+                tooLong ? tr("The sound is longer than %1 minutes and cannot be used.")
+                              .arg(kMaxSoundSeconds / 60)
+                        : tr("The sound could not be read."),
+                4000);
             invalidateSoundCache();
             return false;
         }
