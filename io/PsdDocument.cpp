@@ -265,9 +265,7 @@ QImage buildPicture(const LayerPlanes& planes, const LayerRecord& record, QRect&
             };
             int a = planes.alpha ? value(*planes.alpha) : 255;
             if (masked)
-                a = a *
-                    maskFactor(record.mask, planes.mask, rect.left() + x, rect.top() + y) /
-                    255;
+                a = a * maskFactor(record.mask, planes.mask, rect.left() + x, rect.top() + y) / 255;
             a = a * record.opacity / 255;
             line[x] = qRgba(value(planes.red), value(planes.green), value(planes.blue), a);
             if (a >= minAlpha) {
@@ -333,7 +331,7 @@ bool readLayerRecords(Reader& reader, bool big, int count, std::vector<LayerReco
         if (width < 0 || height < 0)
             return false;
         record.rect = psdSizeAllowed(width, height) ? QRect(left, top, int(width), int(height))
-                                                 : QRect(0, 0, -1, -1);
+                                                    : QRect(0, 0, -1, -1);
         const int channels = reader.u16();
         // Each channel takes at least its id and its length.
         if (channels > 56 || channels * (big ? 10 : 6) > reader.remaining())

@@ -173,9 +173,8 @@ bool SettingsStore::writeChecked(bool keepUnwritten) {
     const QString previous = path + QStringLiteral(".previous");
     QFile::remove(previous);
     const bool existed = QFile::exists(path);
-    const bool linked =
-        existed && ::link(QFile::encodeName(path).constData(),
-                          QFile::encodeName(previous).constData()) == 0;
+    const bool linked = existed && ::link(QFile::encodeName(path).constData(),
+                                          QFile::encodeName(previous).constData()) == 0;
     const QByteArray before = existed && !linked ? fileBytes(path) : QByteArray();
     std::vector<std::pair<QString, QVariant>> values;
     for (const QString& key : m_settings->allKeys())

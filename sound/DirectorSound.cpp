@@ -144,7 +144,7 @@ quint64 SoundService::soundClipSignature(int clipId) const {
 }
 
 std::unique_ptr<TSoundTrack> SoundService::loadSoundTrack(const QString& soundFile,
-                                                         bool* tooLong) const {
+                                                          bool* tooLong) const {
     std::unique_ptr<TSoundTrack> read;
     if (isProjectAssetRef(soundFile)) {
         const QByteArray bytes =

@@ -29,7 +29,8 @@ public:
     void setOpacity(int opacity) { m_records.back().opacity = opacity; }
     // Gives the last layer a user mask of one grey value over its rectangle,
     // `outside` beyond it; a density of 0 leaves the parameter out.
-    void setMask(const QRect& rect, int value, int outside, bool disabled = false, int density = 0) {
+    void setMask(const QRect& rect, int value, int outside, bool disabled = false,
+                 int density = 0) {
         Record& record = m_records.back();
         record.mask = Mask{rect, value, outside, disabled, density};
     }

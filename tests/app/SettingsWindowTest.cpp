@@ -3,9 +3,9 @@
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
+#include "panels/StatusBar.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsWindow.h"
-#include "panels/StatusBar.h"
 #include "settings/ShortcutStore.h"
 
 #include <QAction>

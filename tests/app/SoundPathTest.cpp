@@ -159,11 +159,11 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
         SCOPED_TRACE(c.name);
         director->resetScene(1920, 1080);
         const QString wav = folder.filePath(QLatin1String(c.name) + QStringLiteral(".wav"));
-        ASSERT_TRUE(runOtherProgram(QStringLiteral("sox"),
-                                    QStringList{QStringLiteral("-n")} + c.format +
-                                        QStringList{wav, QStringLiteral("synth"),
-                                                    QStringLiteral("1"), QStringLiteral("sine"),
-                                                    QStringLiteral("440")}));
+        ASSERT_TRUE(
+            runOtherProgram(QStringLiteral("sox"),
+                            QStringList{QStringLiteral("-n")} + c.format +
+                                QStringList{wav, QStringLiteral("synth"), QStringLiteral("1"),
+                                            QStringLiteral("sine"), QStringLiteral("440")}));
         AudioLibraryPopup library(
             [director](const QString& path) { return director->sound().setSound(path); },
             [&wav](QWidget*) { return wav; }, [] { return createDefaultAudioInput(); },

@@ -675,8 +675,9 @@ TEST_F(DirectorSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
     // 50 KB holding a 1000 Hz 8-bit sound of 48 million frames: in the
     // working format it would take 16.9 GB.
     const QString path = pathOf(QStringLiteral("long.vxproj"));
-    writeBytes(path, fileBytes(QStringLiteral(
-                         VEXLORA_TEST_DATA_DIR "/fuzz/project/slow-sound-1khz-8bit-48m-frames.vxproj")));
+    writeBytes(path,
+               fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR
+                                        "/fuzz/project/slow-sound-1khz-8bit-48m-frames.vxproj")));
     director->modified = false;
     prompts.asked.clear();
     ASSERT_TRUE(director->projectFiles().openProject(path));
@@ -685,13 +686,14 @@ TEST_F(DirectorSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
     EXPECT_EQ(director->sound().cachedSoundTrack(clip.soundFile), nullptr) << "silent";
     ASSERT_EQ(prompts.asked.size(), 1);
     EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Sounds Too Long: ")));
-    EXPECT_TRUE(prompts.asked[0].contains(clip.displayName.isEmpty() ? clip.soundFile
-                                                                     : clip.displayName))
+    EXPECT_TRUE(
+        prompts.asked[0].contains(clip.displayName.isEmpty() ? clip.soundFile : clip.displayName))
         << prompts.asked[0].toStdString();
     EXPECT_EQ(director->sound().soundsTooLong().size(), 1);
 
     // Saving keeps the sound for a program that can use it.
-    const QByteArray sound = director->projectFiles().soundAssetBytes(projectAssetKey(clip.soundFile));
+    const QByteArray sound =
+        director->projectFiles().soundAssetBytes(projectAssetKey(clip.soundFile));
     ASSERT_FALSE(sound.isEmpty());
     director->markModified();
     ASSERT_TRUE(director->projectFiles().save());

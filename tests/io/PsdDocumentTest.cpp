@@ -152,7 +152,8 @@ TEST(PsdDocument, OpacityAndTheUserMaskShapeTheAlpha) {
     struct Case {
         const char* name;
         int alpha, opacity;
-        std::optional<std::tuple<QRect, int, int, bool, int>> mask; // rect, value, outside, off, density
+        std::optional<std::tuple<QRect, int, int, bool, int>>
+            mask; // rect, value, outside, off, density
         QRect expectedRect;
         int expectedAlpha;
     };
@@ -165,10 +166,10 @@ TEST(PsdDocument, OpacityAndTheUserMaskShapeTheAlpha) {
          std::make_tuple(QRect(10, 10, 10, 10), 0, 255, false, 0), QRect(20, 10, 10, 10), 255},
         {"a grey mask with opacity", 255, 128,
          std::make_tuple(QRect(0, 0, 50, 50), 100, 0, false, 0), layer, 50},
-        {"a mask turned off", 255, 255,
-         std::make_tuple(QRect(10, 10, 10, 10), 0, 0, true, 0), layer, 255},
-        {"a mask at half density", 255, 255,
-         std::make_tuple(QRect(0, 0, 50, 50), 0, 0, false, 128), layer, 127},
+        {"a mask turned off", 255, 255, std::make_tuple(QRect(10, 10, 10, 10), 0, 0, true, 0),
+         layer, 255},
+        {"a mask at half density", 255, 255, std::make_tuple(QRect(0, 0, 50, 50), 0, 0, false, 128),
+         layer, 127},
     };
     for (const Case& c : cases) {
         for (const PsdTestFile::Compression compression : {PsdTestFile::Raw, PsdTestFile::Rle}) {

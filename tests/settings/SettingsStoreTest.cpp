@@ -1,5 +1,5 @@
-#include "FileSizeLimit.h"
 #include "settings/SettingsStore.h"
+#include "FileSizeLimit.h"
 
 #include <QFile>
 #include <QSettings>

@@ -160,7 +160,8 @@ TEST(Wav, RefusesDamagedAndHostileFiles) {
          riff(fmt + chunk("JUNK", QByteArray(), 0xFFFFFFF0u) + data)},
         // Formats left to the decoder rather than misread as PCM.
         {"IMA ADPCM", riff(chunk("fmt ", fmtBody(0x11, 1, 8000, 4, 256)) + data)},
-        {"64-bit float", riff(chunk("fmt ", fmtBody(3, 1, 8000, 64)) + chunk("data", le32(0) + le32(0)))},
+        {"64-bit float",
+         riff(chunk("fmt ", fmtBody(3, 1, 8000, 64)) + chunk("data", le32(0) + le32(0)))},
         {"16-bit float", riff(chunk("fmt ", fmtBody(3, 1, 8000, 16)) + data)},
         {"MPEG data named 16-bit", riff(chunk("fmt ", fmtBody(0x55, 1, 8000, 16)) + data)},
         {"16-bit u-law", riff(chunk("fmt ", fmtBody(7, 1, 8000, 16)) + data)},
@@ -195,10 +196,10 @@ TEST(Wav, CompandedSamplesDecodeAsSoxDecodesThem) {
              QLatin1String(c.encoding), companded, QStringLiteral("synth"), QStringLiteral("0.05"),
              QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("sine"),
              QStringLiteral("1000"), QStringLiteral("gain"), QStringLiteral("-1")}));
-        ASSERT_TRUE(runOtherProgram(QStringLiteral("sox"),
-                                    {companded, QStringLiteral("-e"),
-                                     QStringLiteral("signed-integer"), QStringLiteral("-b"),
-                                     QStringLiteral("16"), reference}));
+        ASSERT_TRUE(
+            runOtherProgram(QStringLiteral("sox"),
+                            {companded, QStringLiteral("-e"), QStringLiteral("signed-integer"),
+                             QStringLiteral("-b"), QStringLiteral("16"), reference}));
         const auto track = TSoundTrackReaderWav(companded).load();
         const auto expected = TSoundTrackReaderWav(reference).load();
         ASSERT_TRUE(track);

@@ -35,8 +35,11 @@ bool addUprightExif(const QString& path) {
         return false;
     const QByteArray jpeg = file.readAll();
     // "Exif", a little-endian TIFF header and one IFD entry: 0x0112, SHORT, 1.
-    const QByteArray exif = QByteArray("Exif\0\0II*\0", 10) +
-                            QByteArray::fromHex("08000000" "0100" "120103000100000001000000" "00000000");
+    const QByteArray exif =
+        QByteArray("Exif\0\0II*\0", 10) + QByteArray::fromHex("08000000"
+                                                              "0100"
+                                                              "120103000100000001000000"
+                                                              "00000000");
     QByteArray segment = QByteArray::fromHex("ffe1");
     segment.append(char((exif.size() + 2) >> 8));
     segment.append(char((exif.size() + 2) & 0xff));
@@ -220,8 +223,8 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
                                 {QStringLiteral("-size"), QStringLiteral("40x10"),
                                  QStringLiteral("gradient:red-blue"), plain}));
     ASSERT_TRUE(addUprightExif(plain));
-    ASSERT_TRUE(runOtherProgram(
-        QStringLiteral("convert"), {plain, QStringLiteral("-orient"), QStringLiteral("RightTop"), jpeg}));
+    ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"), {plain, QStringLiteral("-orient"),
+                                                            QStringLiteral("RightTop"), jpeg}));
     const QSize upright(10, 40);
     const auto topLeftIsBlue = [](const QPixmap& pixmap) {
         const QColor corner = pixmap.toImage().pixelColor(0, 0);

@@ -206,7 +206,6 @@ TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
     EXPECT_EQ(messages, QStringList{QStringLiteral(
                             "Can't save to the library: a clip contains itself or one of its "
                             "ancestors.")});
-
 }
 
 TEST_F(LibraryItemsTest, AnEmptyOrUnwrittenItemIsSaidAloud) {
@@ -223,7 +222,10 @@ TEST_F(LibraryItemsTest, AnEmptyOrUnwrittenItemIsSaidAloud) {
         {"no figure selected", {}, {0}, folder.filePath("a.vxlib"), nothing},
         {"the selected keys hold none of them", {5}, {1}, folder.filePath("b.vxlib"), nothing},
         {"no key selected", {5}, {}, folder.filePath("c.vxlib"), nothing},
-        {"the folder cannot be written", {5}, {0}, QStringLiteral("/proc/vexlora/d.vxlib"),
+        {"the folder cannot be written",
+         {5},
+         {0},
+         QStringLiteral("/proc/vexlora/d.vxlib"),
          QStringLiteral("The library item could not be saved to /proc/vexlora/d.vxlib.")},
     };
     for (const Case& c : cases) {
