@@ -28,19 +28,24 @@ echo "fuzz build took $(($(date +%s) - start)) s"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
-status=0
-for name in "${names[@]}"; do
-    # New inputs go to a scratch corpus: the seeds in the tree stay as they are.
-    corpus="$build/corpus/$name"
-    crashes="$build/crashes/$name"
+export root build seconds
+# One harness on its seeds (four at once by default: each may take 4 GB);
+# new inputs go to a scratch corpus, so the seeds
+# in the tree stay as they are.
+run_one() {
+    local name="$1" corpus="$build/corpus/$1" crashes="$build/crashes/$1"
     mkdir -p "$corpus" "$crashes"
     if ! "$build/fuzz/${name}_fuzzer" "$corpus" "$root/tests/data/fuzz/$name" \
         -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=30 \
         -artifact_prefix="$crashes/" >"$build/fuzz-$name.log" 2>&1; then
         echo "fuzz: $name failed; see $build/fuzz-$name.log and $crashes/" >&2
         tail -n 30 "$build/fuzz-$name.log" >&2
-        status=1
+        return 1
     fi
-done
+}
+export -f run_one
+status=0
+printf '%s\n' "${names[@]}" |
+    xargs -P "${VEXLORA_FUZZ_JOBS:-4}" -I{} bash -c 'run_one "$1"' _ {} || status=1
 echo "fuzzing took $(($(date +%s) - start)) s in all"
 exit "$status"
