@@ -30,8 +30,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export root build seconds
 # One harness on its seeds (four at once by default: each may take 4 GB);
-# new inputs go to a scratch corpus, so the seeds
-# in the tree stay as they are.
+# new inputs go to a scratch corpus, so the seeds in the tree stay as they are.
 run_one() {
     local name="$1" corpus="$build/corpus/$1" crashes="$build/crashes/$1"
     mkdir -p "$corpus" "$crashes"
