@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int maxSide = 30000;
-constexpr std::int64_t maxPixels = 256LL * 1000 * 1000;
 constexpr int minAlpha = 11;
 
 QString unreadable() {
@@ -471,7 +470,7 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
                     if (!record.mask.disabled)
                         picturePixels +=
                             std::int64_t(record.mask.rect.width()) * record.mask.rect.height();
-                    usable = picturePixels <= maxPixels;
+                    usable = picturePixels <= kPsdMaxPixels;
                 }
                 for (const ChannelInfo& channel : record.channels) {
                     if (channel.length > std::uint64_t(layerInfo.remaining()))
@@ -562,7 +561,7 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
 
 bool psdSizeAllowed(std::int64_t width, std::int64_t height) {
     return width >= 0 && height >= 0 && width <= maxSide && height <= maxSide &&
-           width * height <= maxPixels;
+           width * height <= kPsdMaxPixels;
 }
 
 bool psdLayerShown(const PsdDocument& document, const PsdLayer& layer) {

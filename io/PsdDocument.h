@@ -61,6 +61,9 @@ struct PsdDocument {
 // 30,000 px a side or 256 million pixels are refused.
 PsdDocument readPsdDocument(const QString& path);
 PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes);
+// The pixels a document's pictures may hold in all: one layer, or all
+// layers together, or all frames of the frame groups made from them.
+constexpr std::int64_t kPsdMaxPixels = 256LL * 1000 * 1000;
 // Whether a picture of this size is within what one layer may be.
 bool psdSizeAllowed(std::int64_t width, std::int64_t height);
 // Whether the layer and every group holding it are visible.

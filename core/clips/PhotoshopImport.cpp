@@ -56,6 +56,7 @@ std::optional<QRect> framesUnion(const PsdDocument& document, const std::vector<
 std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int>& chosen,
                                        const std::map<int, std::vector<int>>& orders) {
     std::vector<PsdImportItem> items;
+    qint64 framePixels = 0;
     int number = 0;
     const auto nameOr = [&number](const QString& name) {
         return name.isEmpty() ? QObject::tr("Layer %1").arg(++number) : name;
@@ -75,6 +76,14 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
             const std::optional<QRect> united = framesUnion(document, frames);
             PsdImportItem item{QString(), united.value_or(QRect()), {}, true};
             bool made = frames.size() >= 2 && united && !united->isEmpty();
+            // Every frame is a canvas of the whole union: all frame groups
+            // together keep within what the document's pictures may hold.
+            if (made) {
+                const qint64 cost = qint64(frames.size()) * united->width() * united->height();
+                made = framePixels + cost <= kPsdMaxPixels;
+                if (made)
+                    framePixels += cost;
+            }
             for (std::size_t f = 0; made && f < frames.size(); ++f) {
                 if (frames[f] < 0 || frames[f] >= int(document.layers.size())) {
                     made = false;

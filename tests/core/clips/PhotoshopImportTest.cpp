@@ -137,9 +137,9 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
 }
 
 TEST_F(PhotoshopImportTest, FrameGroupsTooLargeForOneCanvasComeInLayerByLayer) {
-    // Two frame layers 59,999 pixels apart, and two about 4·10^9 pixels apart
-    // whose union overflows an int: no frame canvas is made, and the
-    // layers come in as parts of their own.
+    // Eight one-pixel frames spread over 6,000 × 6,000 pixels (a canvas of
+    // 144 MB each), and two about 4·10^9 pixels apart whose union overflows
+    // an int: no frame canvas is made, and the layers come in as parts.
     for (const char* name :
          {"slow-frame-group-layers-far-apart.psd", "crash-frame-group-width-overflow.psd"}) {
         SCOPED_TRACE(name);
