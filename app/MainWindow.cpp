@@ -50,6 +50,8 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowIcon(deferredIcon(QStringLiteral(":/Resources/logo.png")));
     // Frames a reference player extracted in an earlier run.
     clearReferenceCacheRoot();
+    m_settings.setWriteFailureListener(
+        [](const QString& message) { Director::instance()->showTransientStatus(message, 10000); });
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
     m_settings.syncSettings();

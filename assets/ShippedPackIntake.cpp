@@ -23,7 +23,6 @@ QImage decodeImage(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
     return readBoundedImage(reader);
 }
 

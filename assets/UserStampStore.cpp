@@ -124,7 +124,6 @@ QImage fitStampImage(const QImage& image, int cellSize) {
 
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error) {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
     const QImage image = readBoundedImage(reader, error);
     if (image.isNull())
         return false;
@@ -255,7 +254,6 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
     QList<QImage> images;
     for (const QString& path : files) {
         QImageReader reader(path);
-        reader.setAutoTransform(true);
         QString problem;
         const QImage image = readBoundedImage(reader, &problem);
         if (image.isNull()) {

@@ -3,6 +3,7 @@
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
+#include "model/ImageReading.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -31,8 +32,7 @@ QString tileMetadataPath(const QString& id) {
 
 bool loadTilePixmap(const QString& path, QPixmap& pixmap, int& width, int& height) {
     QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage image = readBoundedImage(reader).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return false;
     width = image.width();

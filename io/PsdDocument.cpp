@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int maxSide = 30000;
-constexpr std::int64_t maxPixels = 256LL * 1000 * 1000;
 constexpr int minAlpha = 11;
 
 QString unreadable() {
@@ -98,23 +97,33 @@ private:
 
 struct ChannelInfo {
     int id = 0;
-    std::int64_t length = 0;
+    std::uint64_t length = 0;
 };
+
+// The user mask: a grey plane over its own rectangle, `defaultColour`
+// outside it; 0 hides, 255 shows.
+struct LayerMask {
+    QRect rect;
+    int defaultColour = 255;
+    // 0 to 255; 0 means the mask is at full strength.
+    int density = 0;
+    bool disabled = true;
+};
+
+// The channel of the user mask; -3 is the mask rendered from vector data.
+constexpr int userMaskChannel = -2;
 
 // One layer record as the file holds it.
 struct LayerRecord {
     QRect rect;
     std::vector<ChannelInfo> channels;
     bool visible = true;
+    int opacity = 255;
+    LayerMask mask;
     QString name;
     // 0 a layer, 1 or 2 a group's folder, 3 the end of a group.
     int section = 0;
 };
-
-bool sizeAllowed(std::int64_t width, std::int64_t height) {
-    return width >= 0 && height >= 0 && width <= maxSide && height <= maxSide &&
-           width * height <= maxPixels;
-}
 
 QString colourModeText(int mode) {
     static const char* const names[] = {"Bitmap", "Grayscale", "Indexed",      "RGB",     "CMYK",
@@ -214,25 +223,50 @@ std::optional<QByteArray> readChannel(Reader& reader, std::int64_t length, bool 
     }
 }
 
-// The picture of a layer's channels, cropped to its visible pixels; a null
-// image when nothing shows. rect is moved to the crop.
-QImage buildPicture(const QByteArray* red, const QByteArray* green, const QByteArray* blue,
-                    const QByteArray* alpha, QRect& rect) {
+// The channels' planes of one layer, each width x height of its rectangle
+// (the mask's of the mask's rectangle); alpha and mask may be missing.
+struct LayerPlanes {
+    const QByteArray& red;
+    const QByteArray& green;
+    const QByteArray& blue;
+    const QByteArray* alpha = nullptr;
+    const QByteArray* mask = nullptr;
+};
+
+// How much of a pixel the mask lets through, 0 to 255; x and y in document
+// pixels.
+int maskFactor(const LayerMask& mask, const QByteArray* plane, int x, int y) {
+    int m = mask.defaultColour;
+    if (plane && mask.rect.contains(x, y))
+        m = std::uint8_t(plane->at(std::int64_t(y - mask.rect.top()) * mask.rect.width() +
+                                   (x - mask.rect.left())));
+    const int density = mask.density == 0 ? 255 : mask.density;
+    return (65025 + (m - 255) * density) / 255;
+}
+
+// The picture of a layer's channels with its opacity and mask applied,
+// cropped to its visible pixels; a null image when nothing shows. rect is
+// moved to the crop.
+QImage buildPicture(const LayerPlanes& planes, const LayerRecord& record, QRect& rect) {
     const int width = rect.width();
     const int height = rect.height();
     QImage image(width, height, QImage::Format_ARGB32);
     if (image.isNull())
         return {};
+    const bool masked = !record.mask.disabled;
     int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const std::int64_t at = std::int64_t(y) * width + x;
-            const auto value = [at](const QByteArray* plane) {
-                return plane ? int(std::uint8_t(plane->at(at))) : 0;
+            const auto value = [at](const QByteArray& plane) {
+                return int(std::uint8_t(plane.at(at)));
             };
-            const int a = alpha ? value(alpha) : 255;
-            line[x] = qRgba(value(red), value(green), value(blue), a);
+            int a = planes.alpha ? value(*planes.alpha) : 255;
+            if (masked)
+                a = a * maskFactor(record.mask, planes.mask, rect.left() + x, rect.top() + y) / 255;
+            a = a * record.opacity / 255;
+            line[x] = qRgba(value(planes.red), value(planes.green), value(planes.blue), a);
             if (a >= minAlpha) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -261,6 +295,28 @@ bool isPlainBackground(const QImage& picture, const QRect& rect, int width, int 
     return true;
 }
 
+void readLayerMask(Reader block, LayerMask& mask) {
+    if (block.remaining() < 20)
+        return;
+    const std::int32_t top = block.s32();
+    const std::int32_t left = block.s32();
+    const std::int32_t bottom = block.s32();
+    const std::int32_t right = block.s32();
+    const std::int64_t width = std::int64_t(right) - left;
+    const std::int64_t height = std::int64_t(bottom) - top;
+    mask.defaultColour = block.u8();
+    const int flags = block.u8();
+    // Bit 1: the user turned the mask off. Bit 4: parameters follow.
+    mask.disabled = (flags & 2) != 0;
+    if ((flags & 16) && block.remaining() > 0) {
+        const int parameters = block.u8();
+        if (parameters & 1)
+            mask.density = block.u8();
+    }
+    if (width > 0 && height > 0 && psdSizeAllowed(width, height))
+        mask.rect = QRect(left, top, int(width), int(height));
+}
+
 // The layer records; false when they do not fit the section.
 bool readLayerRecords(Reader& reader, bool big, int count, std::vector<LayerRecord>& records) {
     for (int i = 0; i < count; ++i) {
@@ -273,8 +329,8 @@ bool readLayerRecords(Reader& reader, bool big, int count, std::vector<LayerReco
         const std::int64_t height = std::int64_t(bottom) - top;
         if (width < 0 || height < 0)
             return false;
-        record.rect = sizeAllowed(width, height) ? QRect(left, top, int(width), int(height))
-                                                 : QRect(0, 0, -1, -1);
+        record.rect = psdSizeAllowed(width, height) ? QRect(left, top, int(width), int(height))
+                                                    : QRect(0, 0, -1, -1);
         const int channels = reader.u16();
         // Each channel takes at least its id and its length.
         if (channels > 56 || channels * (big ? 10 : 6) > reader.remaining())
@@ -282,12 +338,14 @@ bool readLayerRecords(Reader& reader, bool big, int count, std::vector<LayerReco
         for (int c = 0; c < channels; ++c) {
             ChannelInfo info;
             info.id = reader.s16();
-            info.length = std::int64_t(reader.unsignedValue(big ? 8 : 4));
+            info.length = reader.unsignedValue(big ? 8 : 4);
             record.channels.push_back(info);
         }
         if (reader.bytes(4) != "8BIM")
             return false;
-        reader.skip(4 + 1 + 1);
+        reader.skip(4); // blend mode
+        record.opacity = reader.u8();
+        reader.skip(1); // clipping
         record.visible = !(reader.u8() & 2);
         reader.skip(1);
         const std::int64_t extra = reader.length(4);
@@ -295,7 +353,9 @@ bool readLayerRecords(Reader& reader, bool big, int count, std::vector<LayerReco
             return false;
         const std::int64_t extraEnd = reader.position() + extra;
         Reader extras(reader.here(), extra);
-        extras.skip(extras.length(4)); // mask
+        const std::int64_t maskLength = extras.length(4);
+        readLayerMask(Reader(extras.here(), maskLength), record.mask);
+        extras.skip(maskLength);
         extras.skip(extras.length(4)); // blending ranges
         const int nameLength = extras.u8();
         record.name = QString::fromLatin1(extras.bytes(nameLength));
@@ -360,7 +420,7 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
         return failure(colourModeText(mode));
     if (depth != 8)
         return failure(unreadableBecause(QObject::tr("Only 8-bit documents can be imported.")));
-    if (!sizeAllowed(width, height))
+    if (!psdSizeAllowed(width, height))
         return failure(unreadableBecause(QObject::tr("The document is too large.")));
     reader.skip(reader.length(4)); // colour mode data
     reader.skip(reader.length(4)); // image resources
@@ -388,33 +448,54 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
             std::int64_t picturePixels = 0;
             for (std::size_t i = 0; i < records.size(); ++i) {
                 LayerRecord& record = records[i];
-                std::optional<QByteArray> planes[4];
-                bool usable = record.rect.isValid() && record.section == 0;
-                const std::int64_t pixels = std::int64_t(std::max(record.rect.width(), 0)) *
-                                            std::max(record.rect.height(), 0);
-                picturePixels += pixels;
-                usable = usable && picturePixels <= maxPixels;
+                // Planes of the channels -2 (mask), -1 (alpha), 0, 1 and 2.
+                std::optional<QByteArray> planes[5];
+                const auto plane = [&planes](int id) {
+                    return planes[id + 2] ? &*planes[id + 2] : nullptr;
+                };
+                // Without its three colours a layer has no picture: its size
+                // alone must not cost anything.
+                const auto hasChannel = [&record](int id) {
+                    return std::any_of(record.channels.begin(), record.channels.end(),
+                                       [id](const ChannelInfo& c) { return c.id == id; });
+                };
+                // A mask block without its plane describes a vector mask.
+                if (!hasChannel(userMaskChannel))
+                    record.mask.disabled = true;
+                bool usable = record.rect.isValid() && !record.rect.isEmpty() &&
+                              record.section == 0 && hasChannel(0) && hasChannel(1) &&
+                              hasChannel(2);
+                if (usable) {
+                    picturePixels += std::int64_t(record.rect.width()) * record.rect.height();
+                    if (!record.mask.disabled)
+                        picturePixels +=
+                            std::int64_t(record.mask.rect.width()) * record.mask.rect.height();
+                    usable = picturePixels <= kPsdMaxPixels;
+                }
                 for (const ChannelInfo& channel : record.channels) {
-                    if (channel.length > layerInfo.remaining())
+                    if (channel.length > std::uint64_t(layerInfo.remaining()))
                         return failure(unreadable());
-                    const bool wanted = usable && channel.id >= -1 && channel.id <= 2;
+                    const auto length = std::int64_t(channel.length);
+                    const bool isMask = channel.id == userMaskChannel;
+                    const bool wanted = usable && channel.id >= userMaskChannel &&
+                                        channel.id <= 2 && (!isMask || !record.mask.disabled);
                     if (!wanted) {
-                        layerInfo.skip(channel.length);
+                        layerInfo.skip(length);
                         continue;
                     }
-                    planes[channel.id + 1] = readChannel(layerInfo, channel.length, big,
-                                                         record.rect.width(), record.rect.height());
-                    if (!planes[channel.id + 1])
+                    const QRect area = isMask ? record.mask.rect : record.rect;
+                    planes[channel.id + 2] =
+                        readChannel(layerInfo, length, big, area.width(), area.height());
+                    if (!planes[channel.id + 2])
                         return failure(unreadable());
                 }
-                if (!usable || record.rect.isEmpty())
+                if (!usable)
                     continue;
                 PsdLayer layer;
                 layer.rect = record.rect;
-                const auto plane = [&planes](int id) {
-                    return planes[id + 1] ? &*planes[id + 1] : nullptr;
-                };
-                layer.picture = buildPicture(plane(0), plane(1), plane(2), plane(-1), layer.rect);
+                layer.picture = buildPicture(
+                    {*plane(0), *plane(1), *plane(2), plane(-1), plane(userMaskChannel)}, record,
+                    layer.rect);
                 // Nothing shows, or only the plain white background.
                 if (layer.picture.isNull() ||
                     isPlainBackground(layer.picture, layer.rect, document.width, document.height))
@@ -476,6 +557,11 @@ PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes) {
         document.message =
             QObject::tr("This Photoshop file has no visible image layers to import.");
     return document;
+}
+
+bool psdSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width >= 0 && height >= 0 && width <= maxSide && height <= maxSide &&
+           width * height <= kPsdMaxPixels;
 }
 
 bool psdLayerShown(const PsdDocument& document, const PsdLayer& layer) {

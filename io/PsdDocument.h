@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 struct PsdLayer {
@@ -54,11 +55,17 @@ struct PsdDocument {
     std::vector<PsdEntry> entries;
 };
 
-// Reads an 8-bit RGB PSD or PSB file: raw, RLE and ZIP channels. Every length
+// Reads an 8-bit RGB PSD or PSB file: raw, RLE and ZIP channels, each layer's
+// opacity and user mask multiplied into its alpha. Every length
 // and count is checked against the data; documents or layers larger than
 // 30,000 px a side or 256 million pixels are refused.
 PsdDocument readPsdDocument(const QString& path);
 PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes);
+// The pixels a document's pictures may hold in all: one layer, or all
+// layers together, or all frames of the frame groups made from them.
+constexpr std::int64_t kPsdMaxPixels = 256LL * 1000 * 1000;
+// Whether a picture of this size is within what one layer may be.
+bool psdSizeAllowed(std::int64_t width, std::int64_t height);
 // Whether the layer and every group holding it are visible.
 bool psdLayerShown(const PsdDocument& document, const PsdLayer& layer);
 // A group's frames by default: its direct layers, the first visible first.

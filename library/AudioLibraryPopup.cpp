@@ -54,16 +54,22 @@ void AudioLibraryPopup::onRecord() {
 }
 
 void AudioLibraryPopup::useSound(const QString& path) {
-    QString wav = path;
-    if (QFileInfo(path).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0) {
-        QDir().mkpath(m_decodeFolder);
-        wav = m_decodeFolder + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
-              QStringLiteral(".wav");
-        QString error;
-        if (!decodeAudioToWav(path, wav, &error)) {
-            problem->setText(error);
-            return;
-        }
+    const bool isWav =
+        QFileInfo(path).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
+    // A WAV our reader takes is used as it is; any other, and every other
+    // format, goes through the decoder.
+    if (isWav && m_useSound(path)) {
+        problem->clear();
+        accept();
+        return;
+    }
+    QDir().mkpath(m_decodeFolder);
+    const QString wav = m_decodeFolder + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
+                        (isWav ? QStringLiteral(".decoded.wav") : QStringLiteral(".wav"));
+    QString error;
+    if (!decodeAudioToWav(path, wav, &error)) {
+        problem->setText(isWav ? tr("The sound could not be read.") : error);
+        return;
     }
     if (!isUsableWavFile(wav) || !m_useSound(wav)) {
         problem->setText(tr("The sound could not be read."));

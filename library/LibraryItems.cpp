@@ -93,8 +93,11 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
     QString folder;
     if (path.isEmpty()) {
         folder = libraryFolder();
-        if (!QDir().mkpath(folder))
+        if (!QDir().mkpath(folder)) {
+            m_director.clips().showMessage(
+                tr("The library folder %1 could not be made.").arg(folder));
             return QString();
+        }
         if (name.isEmpty())
             name = m_nameRunner(tr("Choose a Name"), tr("Name: "));
     } else {
@@ -113,8 +116,10 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
         for (int n = 2; QFileInfo::exists(file); ++n)
             file = fileFor(name + QStringLiteral("_%1").arg(n));
     }
-    if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file))
+    if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file)) {
+        m_director.clips().showMessage(tr("The library item could not be saved to %1.").arg(file));
         return QString();
+    }
     if (addToPanel && !(existed && overwrite) && m_director.library)
         m_director.library->addLibraryFile(file);
     return file;
@@ -126,8 +131,12 @@ void LibraryService::saveToLibraryCommand(bool) {
 
 QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
     const SelectionService& selection = m_director.selection();
-    if (selection.selectedFigureIds.empty() || !m_director.isValidLayer(m_director.currentLayer))
+    const QString nothing = tr("Nothing was saved to the library: select figures on a key of the "
+                               "current layer first.");
+    if (selection.selectedFigureIds.empty() || !m_director.isValidLayer(m_director.currentLayer)) {
+        m_director.clips().showMessage(nothing);
         return QString();
+    }
     const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
     const auto keyOf = [&layer](int frame) {
         const auto key = layer.frames.find(frame);
@@ -204,8 +213,12 @@ QString LibraryService::saveToLibrary(bool overwrite, const QString& path) {
         }
         itemFrames.push_back(std::move(saved));
     }
-    if (itemFrames.empty())
+    // Selected figures that no selected key holds would make an empty item.
+    if (std::all_of(itemFrames.begin(), itemFrames.end(),
+                    [](const Frame& frame) { return frame.figures.empty(); })) {
+        m_director.clips().showMessage(nothing);
         return QString();
+    }
     std::vector<ImageGroup> groups;
     std::vector<Image> images;
     gatherItemContent(m_director, itemFrames, clips, groups, images);

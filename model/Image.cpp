@@ -284,7 +284,6 @@ bool Image::loadLinkedFile(QString* error) {
         return false;
     }
     QImageReader reader(sourcePath);
-    reader.setAutoTransform(true);
     const QImage image = readBoundedImage(reader, error);
     if (image.isNull())
         return false;

@@ -26,6 +26,9 @@ QString tooLarge(const QSize& size) {
 
 QImage readBoundedImage(QImageReader& reader, QString* error) {
     reader.setAllocationLimit(kAllocationLimitMiB);
+    // Cameras and phones store a JPEG sideways with an EXIF orientation;
+    // every path shows it upright.
+    reader.setAutoTransform(true);
     // The declared size costs only the header; some formats cannot tell it
     // before decoding and are checked after.
     const QSize declared = reader.size();

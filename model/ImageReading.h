@@ -12,8 +12,9 @@ class QImageReader;
 // before anything is decoded and all later passes stay bounded.
 constexpr qint64 kMaxImagePixels = 8192ll * 8192ll;
 
-// The reader's image, or a null image with the reason in error: the reader's
-// own message, or that the picture declares more pixels than the program takes.
+// The reader's image, turned upright by its EXIF orientation, or a null image
+// with the reason in error: the reader's own message, or that the picture
+// declares more pixels than the program takes.
 QImage readBoundedImage(QImageReader& reader, QString* error = nullptr);
 // The same for encoded bytes, the format taken from their content.
 QImage boundedImageFromData(const QByteArray& bytes, QString* error = nullptr);

@@ -144,6 +144,16 @@ bool ProjectFileService::openProject(const QString& givenPath) {
                           .arg(path, adjusted.join('\n'));
         runProjectPrompt(prompt);
     }
+    if (const QStringList& tooLong = m_director.sound().soundsTooLong(); !tooLong.isEmpty()) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Sounds Too Long");
+        prompt.text = tr("These sounds are longer than %1 minutes and stay silent; the rest of "
+                         "the project is open and saving keeps them:\n%2")
+                          .arg(SoundService::kMaxSoundSeconds / 60)
+                          .arg(tooLong.join(QLatin1Char('\n')));
+        runProjectPrompt(prompt);
+    }
 
     if (isInBackupFolder(path)) {
         // A recovered backup is a project not saved yet: its next Save asks

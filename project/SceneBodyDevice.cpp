@@ -11,6 +11,9 @@ namespace {
 constexpr qint64 kMaxInflateRatio = 1032;
 // The size prefix and the zlib header and trailer.
 constexpr qint64 kFramingBytes = 4 + 2 + 4;
+// Input zlib may have taken in without giving its output yet: the bits of
+// a code and a match of up to 258 bytes, generously.
+constexpr qint64 kHeldBytes = 64;
 
 } // namespace
 
@@ -95,6 +98,13 @@ qint64 SceneBodyDevice::readData(char* data, qint64 maxSize) {
         result = inflate(m_stream.get(), Z_NO_FLUSH);
     const qint64 produced = qint64(m_stream->total_out - before);
     if (qint64(m_stream->total_out) > m_stated)
+        return fail();
+    // What is still to come must fit the bytes still to read: a body that
+    // states a size only its best ratio could give, yet inflates far less,
+    // is refused now rather than after inflating for minutes. zlib may hold
+    // a match and a few bits between calls.
+    const qint64 owed = m_stated - qint64(m_stream->total_out);
+    if (result == Z_OK && owed > (qint64(m_stream->avail_in) + kHeldBytes) * kMaxInflateRatio)
         return fail();
     if (result == Z_STREAM_END) {
         if (qint64(m_stream->total_out) != m_stated)

@@ -2,16 +2,72 @@
 
 #include "settings/SceneDefaults.h"
 
+#include "io/AtomicFile.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Writes only when the store syncs: Qt's own deferred write would skip the
+// check that the file came out whole.
+class ExplicitSettings : public QSettings {
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent* event) override {
+        return event->type() == QEvent::UpdateRequest || QSettings::event(event);
+    }
+};
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the file on disk reads back as the settings hold them. QSettings
+// writes through a buffered temporary file and renames it over the old one
+// even when the disk filled up under it, so only reading it back tells. A
+// copy is read, as QSettings answers for a path it has open from memory.
+bool fileHolds(const QString& path, const QSettings& expected) {
+    if (!QFile::exists(path))
+        return expected.allKeys().isEmpty();
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("check.ini"));
+    if (!folder.isValid() || !QFile::copy(path, copy))
+        return false;
+    const QSettings check(copy, QSettings::IniFormat);
+    const QStringList keys = expected.allKeys();
+    if (check.status() != QSettings::NoError || check.allKeys().size() != keys.size())
+        return false;
+    for (const QString& key : keys)
+        if (!check.contains(key) || check.value(key).toString() != expected.value(key).toString())
+            return false;
+    return true;
+}
+
+} // namespace
 
 SettingsStore::SettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("Vexlora"),
-                                             QStringLiteral("Vexlora"))) {}
+    : m_settings(std::make_unique<ExplicitSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                    QStringLiteral("Vexlora"),
+                                                    QStringLiteral("Vexlora"))) {}
 
 SettingsStore::~SettingsStore() {
-    m_settings->sync();
+    // Values that could not be written are not held again on the way out:
+    // QSettings would write them unchecked.
+    writeChecked(false);
 }
 
 void SettingsStore::writeDefaultSettings() {
@@ -84,28 +140,75 @@ bool SettingsStore::hasSetting(const QString& key) const {
 
 void SettingsStore::updateSettingBool(const QString& key, bool value) {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    syncSettings();
 }
 
 void SettingsStore::updateSettingInt(const QString& key, int value) {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    syncSettings();
 }
 
 void SettingsStore::updateSettingDouble(const QString& key, double value) {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    syncSettings();
 }
 
 void SettingsStore::updateSettingString(const QString& key, const QString& value) {
     m_settings->setValue(key, value);
-    m_settings->sync();
+    syncSettings();
 }
 
 void SettingsStore::setSettingValue(const QString& key, const QVariant& value) {
     m_settings->setValue(key, value);
 }
 
-void SettingsStore::syncSettings() {
+bool SettingsStore::syncSettings() {
+    return writeChecked(true);
+}
+
+bool SettingsStore::writeChecked(bool keepUnwritten) {
+    const QString path = m_settings->fileName();
+    // A second name for the old file costs no room on a full disk, and
+    // renaming it back restores it whole; a copy serves where links do not.
+    const QString previous = path + QStringLiteral(".previous");
+    QFile::remove(previous);
+    const bool existed = QFile::exists(path);
+    const bool linked = existed && ::link(QFile::encodeName(path).constData(),
+                                          QFile::encodeName(previous).constData()) == 0;
+    const QByteArray before = existed && !linked ? fileBytes(path) : QByteArray();
+    std::vector<std::pair<QString, QVariant>> values;
+    for (const QString& key : m_settings->allKeys())
+        values.emplace_back(key, m_settings->value(key));
     m_settings->sync();
+    if (m_settings->status() == QSettings::NoError && fileHolds(path, *m_settings)) {
+        QFile::remove(previous);
+        return true;
+    }
+    if (linked)
+        std::rename(QFile::encodeName(previous).constData(), QFile::encodeName(path).constData());
+    else if (existed)
+        writeFileAtomically(path, before);
+    else
+        QFile::remove(path);
+    if (keepUnwritten) {
+        // Read the file as it is again, then hold the values not written for
+        // the next write.
+        m_settings->sync();
+        for (const auto& [key, value] : values)
+            if (m_settings->value(key) != value)
+                m_settings->setValue(key, value);
+    }
+    if (m_writeFailed)
+        m_writeFailed(QObject::tr("The settings could not be saved to %1 (is the disk full?). "
+                                  "The earlier settings file is kept.")
+                          .arg(path));
+    return false;
+}
+
+void SettingsStore::setWriteFailureListener(WriteFailureListener listener) {
+    m_writeFailed = std::move(listener);
+}
+
+QString SettingsStore::fileName() const {
+    return m_settings->fileName();
 }

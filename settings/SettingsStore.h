@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -32,13 +33,21 @@ public:
     void updateSettingDouble(const QString& key, double value);
     void updateSettingString(const QString& key, const QString& value);
     void setSettingValue(const QString& key, const QVariant& value);
-    void syncSettings();
+    // Writes the file when anything changed. A write that fails (a full
+    // disk, a folder that cannot be written) leaves the old file whole, keeps
+    // the values in memory for the next try, and is told to the listener.
+    bool syncSettings();
+    using WriteFailureListener = std::function<void(const QString& message)>;
+    void setWriteFailureListener(WriteFailureListener listener);
+    QString fileName() const;
 
     // Gives every missing key its default; present keys keep their value.
     void writeDefaultSettings();
 
 private:
     int migratedEraserMode() const;
+    bool writeChecked(bool keepUnwritten);
 
     std::unique_ptr<QSettings> m_settings;
+    WriteFailureListener m_writeFailed;
 };

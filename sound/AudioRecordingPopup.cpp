@@ -254,9 +254,9 @@ void AudioRecordingPopup::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
-void AudioRecordingPopup::stopTake() {
+bool AudioRecordingPopup::stopTake() {
     if (!m_recording)
-        return;
+        return !m_takeFailed;
     m_input->stop();
     m_recording = false;
     m_recordingPaused = false;
@@ -268,11 +268,17 @@ void AudioRecordingPopup::stopTake() {
     // The writer is finished before anything reads the take, so its header
     // is in place.
     if (!m_writer->stop()) {
+        // A take that could not be written is no take: nothing to play or save.
+        m_takeFailed = true;
+        QFile::remove(m_takePath);
         problem->setText(failedToSaveText());
-        return;
+        saveButton->setEnabled(false);
+        playButton->setEnabled(false);
+        return false;
     }
     saveButton->setEnabled(true);
     playButton->setEnabled(true);
+    return true;
 }
 
 void AudioRecordingPopup::onRecordButtonPressed() {
@@ -281,6 +287,7 @@ void AudioRecordingPopup::onRecordButtonPressed() {
         return;
     }
     problem->clear();
+    m_takeFailed = false;
     // The player lets go of the previous take before it is written over.
     if (m_player && !m_player->source().isEmpty()) {
         m_player->stop();
@@ -389,9 +396,9 @@ void AudioRecordingPopup::onMediaStateChanged(QMediaPlayer::PlaybackState state)
 }
 
 void AudioRecordingPopup::onSaveButtonPressed() {
-    stopTake();
+    const bool taken = stopTake();
     stopPlayback();
-    if (!QFileInfo::exists(m_takePath))
+    if (!taken || !QFileInfo::exists(m_takePath))
         return;
     QDir().mkpath(m_recordingsFolder);
     if (!QFileInfo(m_recordingsFolder).isDir())

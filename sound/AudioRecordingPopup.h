@@ -70,7 +70,8 @@ private:
     void resetControls();
     // Enables the controls that choose the input.
     void setInputChoiceEnabled(bool enabled);
-    void stopTake();
+    // Ends the take; false when it could not be written (said in `problem`).
+    bool stopTake();
     void stopPlayback();
     bool ensurePlayer();
 
@@ -84,4 +85,5 @@ private:
     bool m_refreshing = false;
     bool m_recording = false;
     bool m_recordingPaused = false;
+    bool m_takeFailed = false;
 };

@@ -143,14 +143,23 @@ quint64 SoundService::soundClipSignature(int clipId) const {
     return s;
 }
 
-std::unique_ptr<TSoundTrack> SoundService::loadSoundTrack(const QString& soundFile) const {
+std::unique_ptr<TSoundTrack> SoundService::loadSoundTrack(const QString& soundFile,
+                                                          bool* tooLong) const {
+    std::unique_ptr<TSoundTrack> read;
     if (isProjectAssetRef(soundFile)) {
         const QByteArray bytes =
             m_director.projectFiles().soundAssetBytes(projectAssetKey(soundFile));
-        return bytes.isEmpty() ? nullptr : toWorkingFormat(loadWavFromBytes(bytes));
+        if (!bytes.isEmpty())
+            read = loadWavFromBytes(bytes);
+    } else if (const QString path = resolveSoundPath(soundFile); !path.isEmpty()) {
+        read = TSoundTrackReaderWav(path).load();
     }
-    const QString path = resolveSoundPath(soundFile);
-    return path.isEmpty() ? nullptr : toWorkingFormat(TSoundTrackReaderWav(path).load());
+    // Checked before converting: a low rate stated in a small file would
+    // otherwise grow many times over in the working format.
+    const bool overlong = read && read->duration() > kMaxSoundSeconds;
+    if (tooLong)
+        *tooLong = overlong;
+    return overlong ? nullptr : toWorkingFormat(std::move(read));
 }
 
 const TSoundTrack* SoundService::cachedSoundTrack(const QString& soundFile) const {
@@ -177,13 +186,19 @@ void SoundService::cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSo
 
 void SoundService::reloadSoundTracks() {
     m_decoded.clear();
+    m_soundsTooLong.clear();
     ++m_decodedGeneration;
+    QStringList tried;
     for (const SoundClip& clip : m_director.soundClips.clips) {
-        if (clip.soundFile.isEmpty() || cachedSoundTrack(clip.soundFile))
+        if (clip.soundFile.isEmpty() || tried.contains(clip.soundFile))
             continue;
+        tried.append(clip.soundFile);
         // A sound that cannot be read leaves its clip as it is: silent, but
         // still naming its sound, so saving keeps it.
-        cacheSoundTrack(clip.soundFile, loadSoundTrack(clip.soundFile));
+        bool tooLong = false;
+        cacheSoundTrack(clip.soundFile, loadSoundTrack(clip.soundFile, &tooLong));
+        if (tooLong)
+            m_soundsTooLong.append(clip.displayName.isEmpty() ? clip.soundFile : clip.displayName);
     }
     invalidateSoundCache();
 }

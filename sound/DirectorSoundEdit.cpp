@@ -80,7 +80,8 @@ bool SoundService::setSound(const QString& path) {
         }
     }
     if (!cachedSoundTrack(ref)) {
-        std::unique_ptr<TSoundTrack> track = loadSoundTrack(ref);
+        bool tooLong = false;
+        std::unique_ptr<TSoundTrack> track = loadSoundTrack(ref, &tooLong);
         if (!track) {
             // Nothing of an unreadable sound stays behind.
             if (!newAsset.isEmpty())
@@ -92,7 +93,11 @@ bool SoundService::setSound(const QString& path) {
             const QString shown = !name.isEmpty()           ? name
                                   : isProjectAssetRef(path) ? QStringLiteral("audio.wav")
                                                             : QDir::toNativeSeparators(path);
-            prompt.text = tr("The sound could not be read:\n%1").arg(shown);
+            prompt.text =
+                tooLong ? tr("The sound is longer than %1 minutes and cannot be used:\n%2")
+                              .arg(kMaxSoundSeconds / 60)
+                              .arg(shown)
+                        : tr("The sound could not be read:\n%1").arg(shown);
             m_director.projectFiles().runProjectPrompt(prompt);
             invalidateSoundCache();
             return false;

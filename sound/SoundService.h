@@ -3,6 +3,7 @@
 #include "core/DirectorService.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -54,14 +55,21 @@ public:
     quint64 soundClipSignature(int clipId) const;
 
     // ---- Sound sources and caches ------------------------------------------------------------
+    // The longest sound a clip may hold: in the working format an hour takes
+    // 1.3 GB, and a small file must not ask for more than a real scene needs.
+    static constexpr int kMaxSoundSeconds = 3600;
     // A sound as a working-format track: a project asset, a Qt resource or a
-    // regular local file holding a WAV; null when unreadable.
-    std::unique_ptr<TSoundTrack> loadSoundTrack(const QString& soundFile) const;
+    // regular local file holding a WAV; null when unreadable or, with
+    // `tooLong` set, longer than kMaxSoundSeconds.
+    std::unique_ptr<TSoundTrack> loadSoundTrack(const QString& soundFile,
+                                                bool* tooLong = nullptr) const;
     const TSoundTrack* cachedSoundTrack(const QString& soundFile) const;
     void cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track);
     // Decodes the sound of every clip after a project is opened. A clip
-    // whose sound is missing keeps its reference (it stays silent).
+    // whose sound is missing or too long keeps its reference (it stays
+    // silent); the names of the too long ones are kept for the opener.
     void reloadSoundTracks();
+    const QStringList& soundsTooLong() const { return m_soundsTooLong; }
     // The clip's track with its effects, cached until the clip changes.
     const TSoundTrack* processedSoundTrack(int clipId);
 
@@ -139,6 +147,7 @@ private:
 
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
     std::vector<std::pair<QString, std::unique_ptr<TSoundTrack>>> m_decoded;
+    QStringList m_soundsTooLong;
     std::map<int, ProcessedTrack> m_processed;
     // What goes into the mix of every clip; changes with any of them.
     quint64 mixedClipsSignature() const;

@@ -51,6 +51,9 @@ template <class V, int Channels, int Bits> struct TSoundSample {
             return V(v >> (32 - Bits));
     }
     static qint32 floatToScale32(float x) {
+        // A NaN has no integer value: silence rather than a full-scale click.
+        if (std::isnan(x))
+            return 0;
         const double scaled = std::trunc(double(x) * 2147483648.0);
         return qint32(std::clamp(scaled, -2147483648.0, 2147483647.0));
     }

@@ -15,6 +15,10 @@ namespace {
 // taken as damaged (a tiny rate would blow up the working-format copy).
 constexpr quint32 lowestRate = 1000;
 constexpr quint32 highestRate = 768000;
+constexpr quint16 pcmTag = 1;
+constexpr quint16 floatTag = 3;
+constexpr quint16 aLawTag = 6;
+constexpr quint16 muLawTag = 7;
 constexpr quint16 extensibleTag = 0xFFFE;
 
 struct WavFormat {
@@ -30,6 +34,39 @@ quint16 u16(const char* p) {
 }
 quint32 u32(const char* p) {
     return qFromLittleEndian<quint32>(p);
+}
+
+// G.711 companded bytes to 16-bit linear values, as telephone-grade
+// recorders and SoX write them.
+qint16 muLawToLinear(quint8 code) {
+    const int u = ~code & 0xFF;
+    const int magnitude = (((u & 0x0F) << 3) + 0x84) << ((u & 0x70) >> 4);
+    return qint16((u & 0x80) ? 0x84 - magnitude : magnitude - 0x84);
+}
+
+qint16 aLawToLinear(quint8 code) {
+    const int a = code ^ 0x55;
+    const int segment = (a & 0x70) >> 4;
+    int magnitude = (a & 0x0F) << 4;
+    magnitude += segment == 0 ? 8 : 0x108;
+    if (segment > 1)
+        magnitude <<= segment - 1;
+    return qint16((a & 0x80) ? magnitude : -magnitude);
+}
+
+bool knownLayout(const WavFormat& f) {
+    switch (f.formatTag) {
+    case pcmTag:
+        return f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
+               f.bitsPerSample == 32;
+    case floatTag:
+        return f.bitsPerSample == 32;
+    case aLawTag:
+    case muLawTag:
+        return f.bitsPerSample == 8;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -75,21 +112,29 @@ std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
         return nullptr;
 
     const WavFormat& f = *format;
-    const int bits = f.bitsPerSample;
-    const bool knownBits = bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    if (!knownBits || (f.channels != 1 && f.channels != 2) || f.sampleRate < lowestRate ||
-        f.sampleRate > highestRate || f.blockAlign != f.channels * (bits / 8))
+    if (!knownLayout(f) || (f.channels != 1 && f.channels != 2) || f.sampleRate < lowestRate ||
+        f.sampleRate > highestRate || f.blockAlign != f.channels * (f.bitsPerSample / 8))
         return nullptr;
     const qint64 frames = dataLength / f.blockAlign;
     if (frames > INT_MAX)
         return nullptr;
 
-    std::unique_ptr<TSoundTrack> track = TSoundTrack::create(int(f.sampleRate), bits, f.channels,
-                                                             int(frames), bits != 8, f.formatTag);
+    const bool companded = f.formatTag == aLawTag || f.formatTag == muLawTag;
+    // Companded bytes expand to 16-bit values on reading.
+    const int bits = companded ? 16 : f.bitsPerSample;
+    std::unique_ptr<TSoundTrack> track =
+        TSoundTrack::create(int(f.sampleRate), bits, f.channels, int(frames), bits != 8,
+                            companded ? pcmTag : f.formatTag);
     if (!track)
         return nullptr;
     const char* samples = data + dataOffset;
-    if (bits == 24) {
+    if (companded) {
+        const qint64 values = frames * f.channels;
+        const auto decode = f.formatTag == muLawTag ? muLawToLinear : aLawToLinear;
+        auto* out = reinterpret_cast<qint16*>(track->buffer());
+        for (qint64 i = 0; i < values; ++i)
+            out[i] = decode(quint8(samples[i]));
+    } else if (bits == 24) {
         // Each three-byte value becomes the low three bytes of a word.
         const qint64 values = frames * f.channels;
         uchar* out = track->buffer();
@@ -100,7 +145,7 @@ std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
     } else if (frames > 0) {
         std::memcpy(track->buffer(), samples, std::size_t(frames * f.blockAlign));
     }
-    if (bits == 32 && f.formatTag == 1)
+    if (bits == 32 && f.formatTag == pcmTag)
         return track;
     const TSoundFormat integer{int(f.sampleRate), 32, f.channels, true, 1};
     return TSoundTrack::convert(*track, integer);

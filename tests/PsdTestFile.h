@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 // Builds small Photoshop documents for the reader's tests, bottom layer first
@@ -23,6 +25,15 @@ public:
     // A layer of one colour filling the rectangle.
     void addLayer(const QString& name, const QRect& rect, QColor colour, bool visible = true,
                   Compression compression = Raw);
+    // The last layer's opacity, 0 to 255.
+    void setOpacity(int opacity) { m_records.back().opacity = opacity; }
+    // Gives the last layer a user mask of one grey value over its rectangle,
+    // `outside` beyond it; a density of 0 leaves the parameter out.
+    void setMask(const QRect& rect, int value, int outside, bool disabled = false,
+                 int density = 0) {
+        Record& record = m_records.back();
+        record.mask = Mask{rect, value, outside, disabled, density};
+    }
     // Opens a group: the records that follow until endGroup belong to it.
     void beginGroup();
     void endGroup(const QString& name, bool visible = true);
@@ -32,6 +43,13 @@ public:
     QByteArray bytes() const;
 
 private:
+    struct Mask {
+        QRect rect;
+        int value = 255;
+        int outside = 255;
+        bool disabled = false;
+        int density = 0;
+    };
     struct Record {
         QString name;
         QRect rect;
@@ -39,6 +57,8 @@ private:
         bool visible = true;
         Compression compression = Raw;
         int section = 0;
+        int opacity = 255;
+        std::optional<Mask> mask;
     };
     int m_width;
     int m_height;
@@ -100,15 +120,16 @@ inline QByteArray channelData(const QRect& rect, int value, int compression, boo
 
 inline void PsdTestFile::addLayer(const QString& name, const QRect& rect, QColor colour,
                                   bool visible, Compression compression) {
-    m_records.push_back({name, rect, colour, visible, compression, 0});
+    m_records.push_back({name, rect, colour, visible, compression, 0, 255, std::nullopt});
 }
 
 inline void PsdTestFile::beginGroup() {
-    m_records.push_back({QStringLiteral("</Layer group>"), QRect(), QColor(), true, Raw, 3});
+    m_records.push_back(
+        {QStringLiteral("</Layer group>"), QRect(), QColor(), true, Raw, 3, 255, std::nullopt});
 }
 
 inline void PsdTestFile::endGroup(const QString& name, bool visible) {
-    m_records.push_back({name, QRect(), QColor(), visible, Raw, 1});
+    m_records.push_back({name, QRect(), QColor(), visible, Raw, 1, 255, std::nullopt});
 }
 
 inline QByteArray PsdTestFile::bytes() const {
@@ -132,7 +153,7 @@ inline QByteArray PsdTestFile::bytes() const {
         psdtestfile::put(records, quint64(quint32(rect.left())), 4);
         psdtestfile::put(records, quint64(quint32(rect.top() + rect.height())), 4);
         psdtestfile::put(records, quint64(quint32(rect.left() + rect.width())), 4);
-        psdtestfile::put(records, 4, 2);
+        psdtestfile::put(records, record.mask ? 5 : 4, 2);
         const int values[4] = {record.colour.alpha(), record.colour.red(), record.colour.green(),
                                record.colour.blue()};
         for (int c = 0; c < 4; ++c) {
@@ -142,13 +163,39 @@ inline QByteArray PsdTestFile::bytes() const {
             psdtestfile::put(records, quint64(channel.size()), m_big ? 8 : 4);
             data.append(channel);
         }
+        if (record.mask) {
+            const QByteArray channel = psdtestfile::channelData(
+                record.mask->rect, record.mask->value, record.compression, m_big);
+            psdtestfile::put(records, quint64(quint16(qint16(-2))), 2);
+            psdtestfile::put(records, quint64(channel.size()), m_big ? 8 : 4);
+            data.append(channel);
+        }
         records.append("8BIMnorm");
-        records.append(char(255));
+        records.append(char(record.opacity));
         records.append(char(0));
         records.append(char(record.visible ? 0 : 2));
         records.append(char(0));
         QByteArray extra;
-        psdtestfile::put(extra, 0, 4);
+        if (record.mask) {
+            const Mask& mask = *record.mask;
+            QByteArray block;
+            psdtestfile::put(block, quint64(quint32(mask.rect.top())), 4);
+            psdtestfile::put(block, quint64(quint32(mask.rect.left())), 4);
+            psdtestfile::put(block, quint64(quint32(mask.rect.top() + mask.rect.height())), 4);
+            psdtestfile::put(block, quint64(quint32(mask.rect.left() + mask.rect.width())), 4);
+            block.append(char(mask.outside));
+            block.append(char((mask.disabled ? 2 : 0) | (mask.density ? 16 : 0)));
+            if (mask.density) {
+                block.append(char(1));
+                block.append(char(mask.density));
+            }
+            // The block is at least 20 bytes.
+            block.append(std::max<qsizetype>(0, 20 - block.size()), '\0');
+            psdtestfile::put(extra, quint64(block.size()), 4);
+            extra.append(block);
+        } else {
+            psdtestfile::put(extra, 0, 4);
+        }
         psdtestfile::put(extra, 0, 4);
         const QByteArray name = record.name.toLatin1();
         extra.append(char(name.size()));

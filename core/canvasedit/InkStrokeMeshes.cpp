@@ -469,9 +469,11 @@ bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF
             !figureDabsInScene || !current(mesh, before.figureHash))
             continue;
         translateStampMesh(mesh, offset);
+        // Named copies: clang 14 cannot capture a structured binding.
+        const auto wobbleHash = mesh.wobbleHash;
+        const auto colorRgba = mesh.colorRgba;
         restampMesh(figureStampMeshIndex, meshKey, mesh, figureHash, [&](std::uint64_t hash) {
-            return FigureStampContentKey{layerIndex, figureId, hash, mesh.wobbleHash,
-                                         mesh.colorRgba};
+            return FigureStampContentKey{layerIndex, figureId, hash, wobbleHash, colorRgba};
         });
         shifted = true;
     }
@@ -507,9 +509,11 @@ bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF
         }
         if (inScene)
             translateStampMesh(mesh, offset);
+        const auto wobbleHash = mesh.wobbleHash;
+        const auto colorRgba = mesh.colorRgba;
         restampMesh(strokeStampMeshIndex, meshKey, mesh, renderHash, [&](std::uint64_t hash) {
-            return StrokeStampContentKey{layerIndex, figureId,        segmentId,     strokeIndex,
-                                         hash,       mesh.wobbleHash, mesh.colorRgba};
+            return StrokeStampContentKey{layerIndex, figureId,   segmentId, strokeIndex,
+                                         hash,       wobbleHash, colorRgba};
         });
         shifted = true;
     }

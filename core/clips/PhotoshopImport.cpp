@@ -13,6 +13,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 namespace {
@@ -25,11 +27,36 @@ struct PsdImportItem {
     bool isFrameGroup = false;
 };
 
+// The rectangle every frame of a group is drawn on; none when it would be
+// larger than one layer may be (layers far apart would give every frame a
+// huge canvas, or one whose width overflows).
+std::optional<QRect> framesUnion(const PsdDocument& document, const std::vector<int>& frames) {
+    qint64 left = std::numeric_limits<qint64>::max(), top = left;
+    qint64 right = std::numeric_limits<qint64>::min(), bottom = right;
+    for (int index : frames) {
+        if (index < 0 || index >= int(document.layers.size()))
+            continue;
+        const QRect& rect = document.layers[std::size_t(index)].rect;
+        if (rect.isEmpty())
+            continue;
+        left = std::min<qint64>(left, rect.x());
+        top = std::min<qint64>(top, rect.y());
+        right = std::max(right, qint64(rect.x()) + rect.width());
+        bottom = std::max(bottom, qint64(rect.y()) + rect.height());
+    }
+    if (right < left)
+        return QRect();
+    if (!psdSizeAllowed(right - left, bottom - top))
+        return std::nullopt;
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 // The visible layers as single parts, the chosen groups as frame sequences,
 // in the document's order.
 std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int>& chosen,
                                        const std::map<int, std::vector<int>>& orders) {
     std::vector<PsdImportItem> items;
+    qint64 framePixels = 0;
     int number = 0;
     const auto nameOr = [&number](const QString& name) {
         return name.isEmpty() ? QObject::tr("Layer %1").arg(++number) : name;
@@ -46,25 +73,30 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
             const std::vector<int> frames = order != orders.end() && !order->second.empty()
                                                 ? order->second
                                                 : psdGroupFrameLayers(document, entry.index);
-            QRect united;
-            for (int layer : frames)
-                if (layer >= 0 && layer < int(document.layers.size()))
-                    united |= document.layers[std::size_t(layer)].rect;
-            PsdImportItem item{QString(), united, {}, true};
-            bool made = frames.size() >= 2 && !united.isEmpty();
+            const std::optional<QRect> united = framesUnion(document, frames);
+            PsdImportItem item{QString(), united.value_or(QRect()), {}, true};
+            bool made = frames.size() >= 2 && united && !united->isEmpty();
+            // Every frame is a canvas of the whole union: all frame groups
+            // together keep within what the document's pictures may hold.
+            if (made) {
+                const qint64 cost = qint64(frames.size()) * united->width() * united->height();
+                made = framePixels + cost <= kPsdMaxPixels;
+                if (made)
+                    framePixels += cost;
+            }
             for (std::size_t f = 0; made && f < frames.size(); ++f) {
                 if (frames[f] < 0 || frames[f] >= int(document.layers.size())) {
                     made = false;
                     break;
                 }
                 const PsdLayer& layer = document.layers[std::size_t(frames[f])];
-                QImage frame(united.size(), QImage::Format_ARGB32);
+                QImage frame(united->size(), QImage::Format_ARGB32);
                 made = !frame.isNull();
                 if (!made)
                     break;
                 frame.fill(Qt::transparent);
                 QPainter painter(&frame);
-                painter.drawImage(layer.rect.topLeft() - united.topLeft(), layer.picture);
+                painter.drawImage(layer.rect.topLeft() - united->topLeft(), layer.picture);
                 painter.end();
                 item.frames.push_back(frame);
             }

@@ -1,4 +1,5 @@
 #include "FocusWait.h"
+#include "PsdTestFile.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
@@ -15,7 +16,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -92,6 +95,43 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
 
     Undo::instance()->undoIt();
     EXPECT_TRUE(director->layers.front().frames.at(0).figures.empty()) << "one undo step";
+}
+
+TEST_F(CharacterPathTest, APhotoshopLayerComesInWithItsOpacityAndMask) {
+    Director* director = Director::instance();
+    window->workspaceSwitch()->setCurrentIndex(1);
+    CharacterPanel* panel = window->characterColumn()->panel();
+    QCoreApplication::processEvents();
+
+    // A blue lid at half opacity whose mask hides its right half.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lid.psd"));
+    PsdTestFile document(200, 100);
+    document.addLayer(QStringLiteral("Lid"), QRect(10, 10, 40, 20), QColor(0, 0, 255), true,
+                      PsdTestFile::Rle);
+    document.setOpacity(128);
+    document.setMask(QRect(10, 10, 20, 20), 255, 0);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(document.bytes());
+    out.close();
+
+    CharacterPanel::setFileChooser([&](QWidget*, const QString&) { return path; });
+    QToolButton* import = buttonNamed(panel, QStringLiteral("Import Photoshop"));
+    ASSERT_NE(import, nullptr);
+    import->click();
+    CharacterPanel::setFileChooser(nullptr);
+    QCoreApplication::processEvents();
+
+    const Character* character = director->clips().activeCharacter();
+    ASSERT_NE(character, nullptr);
+    ASSERT_EQ(character->parts.size(), 1u);
+    EXPECT_EQ(character->parts[0].name, QStringLiteral("Lid"));
+    EXPECT_EQ(character->parts[0].artBounds, QRectF(-90, -40, 20, 20)) << "the masked half is gone";
+    ASSERT_FALSE(director->images.empty());
+    const QImage picture = director->images.back().pixmap.toImage();
+    ASSERT_EQ(picture.size(), QSize(20, 20));
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 128);
 }
 
 } // namespace

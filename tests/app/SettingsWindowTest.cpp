@@ -1,7 +1,9 @@
+#include "FileSizeLimit.h"
 #include "ShellTest.h"
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
+#include "panels/StatusBar.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ShortcutStore.h"
@@ -186,6 +188,30 @@ TEST_F(SettingsWindowTest, PicturesOfThePages) {
     };
     pressOk = false;
     action("settings")->trigger();
+}
+
+TEST_F(SettingsWindowTest, ASettingTheDiskHasNoRoomForIsSaidAndTheFileKept) {
+    const QString path = window->settings().fileName();
+    const auto bytesOf = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf();
+    ASSERT_GT(before.size(), 200);
+    const bool remembered = action("remember_frame_rate")->isChecked();
+    {
+        // The disk fills up halfway through the new settings file.
+        const FileSizeLimit full(rlim_t(before.size() / 2));
+        action("remember_frame_rate")->trigger();
+    }
+    EXPECT_EQ(bytesOf(), before) << "the old file, whole";
+    EXPECT_TRUE(window->statusBarWidget()->currentMessage().startsWith(
+        QStringLiteral("The settings could not be saved to ")))
+        << window->statusBarWidget()->currentMessage().toStdString();
+    EXPECT_EQ(window->settings().getSettingBool(QStringLiteral("settings/rememberlastframerate")),
+              !remembered)
+        << "the choice stands for the next write";
+    action("remember_frame_rate")->trigger();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
 
+#include "OtherPrograms.h"
 #include "TestEnvironment.h"
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
@@ -167,6 +168,49 @@ TEST_F(MainWindowTest, AnUnreadableSoundIsSaidInAMessage) {
         EXPECT_TRUE(window->statusBarWidget()->currentMessage().isEmpty());
     }
     EXPECT_TRUE(prompts.front().endsWith(QStringLiteral("audio.wav")));
+}
+
+TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
+    // One second of a tone in WAV forms SoX writes: u-law our reader
+    // decodes; the others only the decoder reads, and the library hands
+    // them to it instead of refusing them.
+    Director* director = Director::instance();
+    director->fps = 24;
+    const QTemporaryDir folder;
+    struct Case {
+        const char* name;
+        QStringList format;
+    };
+    const Case cases[] = {
+        {"u-law", {"-r", "8000", "-e", "u-law"}},
+        {"six-channels", {"-c", "6", "-b", "16"}},
+        {"float-64", {"-e", "floating-point", "-b", "64"}},
+        {"ima-adpcm", {"-r", "8000", "-e", "ima-adpcm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->resetScene(1920, 1080);
+        const QString wav = folder.filePath(QLatin1String(c.name) + QStringLiteral(".wav"));
+        ASSERT_TRUE(
+            runOtherProgram(QStringLiteral("sox"),
+                            QStringList{QStringLiteral("-n")} + c.format +
+                                QStringList{wav, QStringLiteral("synth"), QStringLiteral("1"),
+                                            QStringLiteral("sine"), QStringLiteral("440")}));
+        AudioLibraryPopup library(
+            [director](const QString& path) { return director->sound().setSound(path); },
+            [&wav](QWidget*) { return wav; }, [] { return createDefaultAudioInput(); },
+            folder.filePath(QStringLiteral("decoded")), window.get());
+        library.openButton->click();
+        ASSERT_EQ(director->soundClips.clips.size(), 1u) << library.problem->text().toStdString();
+        const SoundClip clip = director->soundClips.clips.front();
+        EXPECT_EQ(director->sound().soundClipFrameCount(clip.id), 24) << "one second";
+        const TSoundTrack* track = director->sound().cachedSoundTrack(clip.soundFile);
+        ASSERT_NE(track, nullptr);
+        double low = 0, high = 0;
+        track->minMaxLevel(0, low, high);
+        EXPECT_GT(high, 0.5 * 2147483648.0) << "the tone, loud";
+        EXPECT_LT(low, -0.5 * 2147483648.0);
+    }
 }
 
 } // namespace

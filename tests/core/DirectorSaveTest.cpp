@@ -20,6 +20,7 @@
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
 #include "sound/ProjectSoundAssets.h"
+#include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QDir>
@@ -687,6 +688,38 @@ TEST_F(DirectorSaveTest, AnOversizedSceneOpensWithinTheLimitsAndSaysSo) {
     EXPECT_TRUE(prompts.asked[0].contains(QStringLiteral("9000")) &&
                 prompts.asked[0].contains(QStringLiteral("8192")))
         << prompts.asked[0].toStdString();
+}
+
+TEST_F(DirectorSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
+    // 50 KB holding a 1000 Hz 8-bit sound of 48 million frames: in the
+    // working format it would take 16.9 GB.
+    const QString path = pathOf(QStringLiteral("long.vxproj"));
+    writeBytes(path,
+               fileBytes(QStringLiteral(VEXLORA_TEST_DATA_DIR
+                                        "/fuzz/project/slow-sound-1khz-8bit-48m-frames.vxproj")));
+    director->modified = false;
+    prompts.asked.clear();
+    ASSERT_TRUE(director->projectFiles().openProject(path));
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    const SoundClip clip = director->soundClips.clips.front();
+    EXPECT_EQ(director->sound().cachedSoundTrack(clip.soundFile), nullptr) << "silent";
+    ASSERT_EQ(prompts.asked.size(), 1);
+    EXPECT_TRUE(prompts.asked[0].startsWith(QStringLiteral("Sounds Too Long: ")));
+    EXPECT_TRUE(
+        prompts.asked[0].contains(clip.displayName.isEmpty() ? clip.soundFile : clip.displayName))
+        << prompts.asked[0].toStdString();
+    EXPECT_EQ(director->sound().soundsTooLong().size(), 1);
+
+    // Saving keeps the sound for a program that can use it.
+    const QByteArray sound =
+        director->projectFiles().soundAssetBytes(projectAssetKey(clip.soundFile));
+    ASSERT_FALSE(sound.isEmpty());
+    director->markModified();
+    ASSERT_TRUE(director->projectFiles().save());
+    ProjectLoadState reread;
+    ASSERT_TRUE(loadProjectFile(path, reread));
+    ASSERT_EQ(reread.soundClips.clips.size(), 1u);
+    EXPECT_EQ(reread.soundAssets.at(projectAssetKey(clip.soundFile)), sound);
 }
 
 // Whatever opens is never written by the opening, and saves into a file

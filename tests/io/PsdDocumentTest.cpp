@@ -1,10 +1,14 @@
 #include "io/PsdDocument.h"
 #include "FuzzCorpus.h"
+#include "MemoryCap.h"
 #include "PsdTestFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -142,4 +146,81 @@ TEST(PsdDocument, FuzzCorpusReadsCleanly) {
             for (int layer : psdGroupFrameLayers(document, group.index))
                 EXPECT_LT(std::size_t(layer), document.layers.size()) << name.toStdString();
     }
+}
+
+TEST(PsdDocument, OpacityAndTheUserMaskShapeTheAlpha) {
+    struct Case {
+        const char* name;
+        int alpha, opacity;
+        std::optional<std::tuple<QRect, int, int, bool, int>>
+            mask; // rect, value, outside, off, density
+        QRect expectedRect;
+        int expectedAlpha;
+    };
+    const QRect layer(10, 10, 20, 10);
+    const Case cases[] = {
+        {"opacity multiplies the alpha", 200, 128, std::nullopt, layer, 100},
+        {"a mask showing the left half", 255, 255,
+         std::make_tuple(QRect(10, 10, 10, 10), 255, 0, false, 0), QRect(10, 10, 10, 10), 255},
+        {"a mask hiding the left half", 255, 255,
+         std::make_tuple(QRect(10, 10, 10, 10), 0, 255, false, 0), QRect(20, 10, 10, 10), 255},
+        {"a grey mask with opacity", 255, 128,
+         std::make_tuple(QRect(0, 0, 50, 50), 100, 0, false, 0), layer, 50},
+        {"a mask turned off", 255, 255, std::make_tuple(QRect(10, 10, 10, 10), 0, 0, true, 0),
+         layer, 255},
+        {"a mask at half density", 255, 255, std::make_tuple(QRect(0, 0, 50, 50), 0, 0, false, 128),
+         layer, 127},
+    };
+    for (const Case& c : cases) {
+        for (const PsdTestFile::Compression compression : {PsdTestFile::Raw, PsdTestFile::Rle}) {
+            SCOPED_TRACE(std::string(c.name) + (compression == PsdTestFile::Rle ? " RLE" : ""));
+            PsdTestFile file(60, 40);
+            file.addLayer(QStringLiteral("Lid"), layer, QColor(0, 0, 255, c.alpha), true,
+                          compression);
+            file.setOpacity(c.opacity);
+            if (c.mask) {
+                const auto& [rect, value, outside, off, density] = *c.mask;
+                file.setMask(rect, value, outside, off, density);
+            }
+            const PsdDocument document = readPsdDocumentFromBytes(file.bytes());
+            ASSERT_TRUE(document.message.isEmpty()) << document.message.toStdString();
+            ASSERT_EQ(document.layers.size(), 1u);
+            const PsdLayer& read = document.layers[0];
+            EXPECT_EQ(read.rect, c.expectedRect);
+            EXPECT_EQ(pixelAt(read, c.expectedRect.left(), c.expectedRect.top()),
+                      qRgba(0, 0, 255, c.expectedAlpha));
+            EXPECT_EQ(pixelAt(read, c.expectedRect.right(), c.expectedRect.bottom()),
+                      qRgba(0, 0, 255, c.expectedAlpha));
+        }
+    }
+}
+
+TEST(PsdDocument, LayersWithoutPixelDataCostNothing) {
+    // A 94-byte layer record naming no channels over a 2-gigabyte area, and
+    // PSB channel lengths above 2^63 that once turned negative: each read
+    // ends at once, in little memory, with no picture built.
+    for (const char* name :
+         {"slow-layer-without-channels-2gib.psd", "slow-channel-lengths-above-2-63.psb"}) {
+        SCOPED_TRACE(name);
+        QFile file(testDataFolder() + QStringLiteral("/fuzz/psd/") + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(runsWithinMemory(
+            64 << 20,
+            [&] {
+                const PsdDocument document = readPsdDocumentFromBytes(bytes);
+                return document.layers.empty() && !document.message.isEmpty();
+            },
+            10));
+    }
+    // A layer missing one colour channel has no picture either.
+    PsdTestFile file(40, 30);
+    file.addLayer(QStringLiteral("A"), QRect(0, 0, 20, 20), Qt::red);
+    QByteArray bytes = file.bytes();
+    // The blue channel's id (2) becomes a second green (1).
+    const qsizetype record = 26 + 4 + 4 + 4 + 4 + 2;
+    const qsizetype blueId = record + 16 + 2 + 3 * 6;
+    ASSERT_EQ(bytes[blueId + 1], char(2));
+    bytes[blueId + 1] = char(1);
+    EXPECT_TRUE(readPsdDocumentFromBytes(bytes).layers.empty());
 }

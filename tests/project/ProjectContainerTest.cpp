@@ -172,6 +172,30 @@ TEST(ProjectContainer, AStatedSizeTheBytesCannotGiveIsRefusedBeforeAnythingIsAll
     EXPECT_EQ(inflateSceneBody(packed), body);
 }
 
+TEST(ProjectContainer, ABodyInflatingSlowerThanItsStatedSizeNeedsIsRefusedAtOnce) {
+    // Varied text packs a few times at most. Stating the size its bytes could
+    // give at the best ratio passes the first check; it must not then be
+    // inflated whole (minutes for a large body) before it is refused.
+    QByteArray text = kBody;
+    for (int i = 0; i < 100000; ++i)
+        text += QByteArray::number(qint64(i) * 7919 % 100003) + ' ';
+    const QByteArray packed = compressSceneBody(text);
+    ASSERT_GT(packed.size(), 100000);
+    const qint64 claim = (packed.size() - 10) * 1032;
+    QByteArray claimed = packed;
+    for (int i = 0; i < 4; ++i)
+        claimed[i] = char(claim >> (24 - 8 * i));
+    SceneBodyDevice body(claimed, ProjectContainerLimits::maxSceneBytes);
+    ASSERT_FALSE(body.failed()) << "the stated size alone is one the bytes could give";
+    qint64 delivered = 0;
+    char chunk[16384];
+    for (qint64 n; (n = body.read(chunk, sizeof chunk)) > 0;)
+        delivered += n;
+    EXPECT_TRUE(body.failed());
+    EXPECT_LT(delivered, 64 * 1024) << "refused within the first pieces";
+    EXPECT_EQ(inflateSceneBody(packed), text) << "the true size reads whole";
+}
+
 TEST(ProjectContainer, TheBodyIsReadAsItInflatesSoMemoryFollowsTheScene) {
     // A 256 MiB body whose XML breaks after its first bytes: the reader
     // stops there, and neither the stated size nor the rest is ever held.

@@ -1,4 +1,5 @@
 #include "sound/AudioRecordingPopup.h"
+#include "FileSizeLimit.h"
 #include "sound/AudioFormatChoice.h"
 #include "sound/AudioInput.h"
 #include "sound/AudioLevelsDisplay.h"
@@ -85,6 +86,44 @@ TEST(AudioRecordingPopup, SaveAndInsertMidTakeFinishesTheFileFirst) {
     EXPECT_FALSE(QFileInfo::exists(takes + QStringLiteral("/recordedAudio1.wav")));
     EXPECT_EQ(popup.takePath(), takes + QStringLiteral("/recordedAudio2.wav"))
         << "the next take does not overwrite the saved one";
+}
+
+TEST(AudioRecordingPopup, ATakeThatCouldNotBeWrittenIsNeitherKeptNorInserted) {
+    const QTemporaryDir dir;
+    const QString recordings = dir.filePath(QStringLiteral("Recordings"));
+    QIODevice* sink = nullptr;
+    AudioRecordingPopup popup(std::make_unique<FakeInput>(&sink),
+                              dir.filePath(QStringLiteral("cache")), recordings);
+    QStringList announced;
+    QObject::connect(&popup, &AudioRecordingPopup::audioRecorded,
+                     [&](const QString& path) { announced << path; });
+    const QByteArray chunk(8820, '\1');
+
+    popup.recordButton->click();
+    ASSERT_NE(sink, nullptr);
+    {
+        // The disk fills up a few kilobytes into the take.
+        const FileSizeLimit full(4096);
+        for (int i = 0; i < 10; ++i)
+            sink->write(chunk);
+        popup.saveButton->click();
+    }
+    EXPECT_TRUE(announced.isEmpty()) << "nothing is inserted";
+    EXPECT_EQ(popup.problem->text(),
+              QStringLiteral("Failed to save WAV file:\nMake sure you have write permissions in "
+                             "folder."));
+    EXPECT_FALSE(popup.saveButton->isEnabled());
+    EXPECT_FALSE(popup.playButton->isEnabled());
+    EXPECT_FALSE(QFileInfo::exists(popup.takePath()));
+    EXPECT_FALSE(QFileInfo::exists(recordings + QStringLiteral("/recordedAudio1.wav")));
+
+    // With room again, the next take is kept.
+    popup.recordButton->click();
+    ASSERT_NE(sink, nullptr);
+    sink->write(chunk);
+    popup.saveButton->click();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(QFileInfo(announced.front()).size(), 44 + 8820);
 }
 
 TEST(AudioRecordingPopup, WithoutAnInputNothingRecords) {

@@ -1,4 +1,5 @@
 #include "FuzzCorpus.h"
+#include "OtherPrograms.h"
 #include "SoundTracks.h"
 #include "sound/TSoundTrackReaderWav.h"
 #include "sound/TSoundTrackWriterWav.h"
@@ -157,6 +158,13 @@ TEST(Wav, RefusesDamagedAndHostileFiles) {
         {"huge rate", riff(chunk("fmt ", fmtBody(1, 1, 0xFFFFFFF0u, 16)) + data)},
         {"a chunk skipping past the end hides the data",
          riff(fmt + chunk("JUNK", QByteArray(), 0xFFFFFFF0u) + data)},
+        // Formats left to the decoder rather than misread as PCM.
+        {"IMA ADPCM", riff(chunk("fmt ", fmtBody(0x11, 1, 8000, 4, 256)) + data)},
+        {"64-bit float",
+         riff(chunk("fmt ", fmtBody(3, 1, 8000, 64)) + chunk("data", le32(0) + le32(0)))},
+        {"16-bit float", riff(chunk("fmt ", fmtBody(3, 1, 8000, 16)) + data)},
+        {"MPEG data named 16-bit", riff(chunk("fmt ", fmtBody(0x55, 1, 8000, 16)) + data)},
+        {"16-bit u-law", riff(chunk("fmt ", fmtBody(7, 1, 8000, 16)) + data)},
     };
     for (const auto& [name, bytes] : cases)
         EXPECT_FALSE(loadWavFromBytes(bytes)) << name;
@@ -166,6 +174,58 @@ TEST(Wav, RefusesDamagedAndHostileFiles) {
     for (int n = 0; n <= good.size(); ++n)
         (void)loadWavFromBytes(good.left(n));
     EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).load());
+}
+
+TEST(Wav, CompandedSamplesDecodeAsSoxDecodesThem) {
+    // SoX writes each file and decodes it to 16-bit PCM; both must agree to
+    // the sample, which 8-bit PCM reading of the same bytes never does.
+    const QTemporaryDir dir;
+    struct Case {
+        const char* encoding;
+        int channels;
+    };
+    for (const Case& c : {Case{"u-law", 1}, Case{"a-law", 1}, Case{"u-law", 2}, Case{"a-law", 2}}) {
+        SCOPED_TRACE(std::string(c.encoding) + " " + std::to_string(c.channels));
+        const QString name = QStringLiteral("%1-%2").arg(QLatin1String(c.encoding)).arg(c.channels);
+        const QString companded = dir.filePath(name + QStringLiteral(".wav"));
+        const QString reference = dir.filePath(name + QStringLiteral("-pcm.wav"));
+        ASSERT_TRUE(runOtherProgram(
+            QStringLiteral("sox"),
+            {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+             QStringLiteral("-c"), QString::number(c.channels), QStringLiteral("-e"),
+             QLatin1String(c.encoding), companded, QStringLiteral("synth"), QStringLiteral("0.05"),
+             QStringLiteral("sine"), QStringLiteral("440"), QStringLiteral("sine"),
+             QStringLiteral("1000"), QStringLiteral("gain"), QStringLiteral("-1")}));
+        ASSERT_TRUE(
+            runOtherProgram(QStringLiteral("sox"),
+                            {companded, QStringLiteral("-e"), QStringLiteral("signed-integer"),
+                             QStringLiteral("-b"), QStringLiteral("16"), reference}));
+        const auto track = TSoundTrackReaderWav(companded).load();
+        const auto expected = TSoundTrackReaderWav(reference).load();
+        ASSERT_TRUE(track);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(track->format(), (TSoundFormat{8000, 32, c.channels, true, 1}));
+        ASSERT_EQ(track->sampleCount(), 400);
+        for (int channel = 0; channel < c.channels; ++channel)
+            EXPECT_EQ(channelValues(*track, channel), channelValues(*expected, channel));
+        double low = 0, high = 0;
+        track->minMaxLevel(0, low, high);
+        EXPECT_GT(high, 0.8 * 2147483648.0) << "a loud tone, not silence";
+        EXPECT_LT(low, -0.8 * 2147483648.0);
+    }
+}
+
+TEST(Wav, ANotANumberSampleIsSilence) {
+    QFile file(testDataFolder() + QStringLiteral("/fuzz/wav/crash-float-nan-sample.wav"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto track = loadWavFromBytes(file.readAll());
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->sampleCount(), 1);
+    EXPECT_EQ(track->sampleValue(0, 0), 0.0);
+    const auto working = TSoundTrack::convert(*track, TSoundFormat{});
+    ASSERT_TRUE(working);
+    for (int i = 0; i < working->sampleCount(); ++i)
+        EXPECT_EQ(working->sampleValue(i, 0), 0.0) << i;
 }
 
 TEST(Wav, FuzzSeedsReachTheWorkingFormat) {

@@ -1,4 +1,5 @@
 #include "../../tools/ToolTestSupport.h"
+#include "OtherPrograms.h"
 
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/frames/KeyLookup.h"
@@ -25,6 +26,27 @@ void writeGif(const QString& path, const std::vector<int>& frames) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Puts an EXIF block saying "upright" (orientation 1) after a JPEG's start.
+bool addUprightExif(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray jpeg = file.readAll();
+    // "Exif", a little-endian TIFF header and one IFD entry: 0x0112, SHORT, 1.
+    const QByteArray exif =
+        QByteArray("Exif\0\0II*\0", 10) + QByteArray::fromHex("08000000"
+                                                              "0100"
+                                                              "120103000100000001000000"
+                                                              "00000000");
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    segment.append(char((exif.size() + 2) >> 8));
+    segment.append(char((exif.size() + 2) & 0xff));
+    segment.append(exif);
+    file.seek(0);
+    return jpeg.startsWith("\xff\xd8") &&
+           file.write(jpeg.left(2) + segment + jpeg.mid(2)) == jpeg.size() + segment.size();
 }
 
 QString writePng(const QString& path, QSize size, QColor colour) {
@@ -189,6 +211,46 @@ TEST_F(ImagesOnCanvasTest, RotatingTurnsACopyAndNextCycles) {
         seen.push_back(key().figures[0].segments[0].imageIndex);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, -1, 0}));
+}
+
+TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
+    // ImageMagick stores 40 x 10 pixels and an EXIF orientation that turns
+    // them a quarter clockwise, as a phone held upright does. It changes only
+    // an EXIF block that is there, so the plain JPEG gets an upright one first.
+    const QString plain = folder.filePath(QStringLiteral("plain.jpg"));
+    const QString jpeg = folder.filePath(QStringLiteral("phone.jpg"));
+    ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"),
+                                {QStringLiteral("-size"), QStringLiteral("40x10"),
+                                 QStringLiteral("gradient:red-blue"), plain}));
+    ASSERT_TRUE(addUprightExif(plain));
+    ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"), {plain, QStringLiteral("-orient"),
+                                                            QStringLiteral("RightTop"), jpeg}));
+    const QSize upright(10, 40);
+    const auto topLeftIsBlue = [](const QPixmap& pixmap) {
+        const QColor corner = pixmap.toImage().pixelColor(0, 0);
+        return corner.blue() > 150 && corner.red() < 100;
+    };
+
+    // Dropped on the canvas.
+    director->canvasInput().addImageFiles({jpeg}, {0, 0}, false);
+    ASSERT_EQ(director->images.size(), 1u);
+    EXPECT_EQ(director->images[0].pixmap.size(), upright);
+    EXPECT_TRUE(topLeftIsBlue(director->images[0].pixmap)) << "turned clockwise, not mirrored";
+
+    // Read again from the bytes a project keeps, as on reopening.
+    Image reopened;
+    reopened.encodedData = director->images[0].encodedData;
+    ASSERT_TRUE(reopened.decodePixmap());
+    EXPECT_EQ(reopened.pixmap.size(), upright);
+
+    // "Add Images" onto the selected segment.
+    director->selection().selectedFigureIds = {key().figures[0].id};
+    director->selection().selectedSegment = key().figures[0].segments[0].id;
+    director->imageCommands().setFileChooser(
+        [&](const QString&, const QString&, const QString&) { return QStringList{jpeg}; });
+    director->imageCommands().addImages();
+    ASSERT_EQ(director->images.size(), 2u);
+    EXPECT_EQ(director->images[1].pixmap.size(), upright);
 }
 
 TEST_F(ImagesOnCanvasTest, ScaleToBackgroundCoversTheScene) {

@@ -1,4 +1,5 @@
 #include "ClipTestSupport.h"
+#include "FuzzCorpus.h"
 
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -244,9 +245,54 @@ TEST_F(LibraryItemsTest, SavingTheSelectionGathersItsFramesClipsAndLinks) {
     EXPECT_EQ(messages, QStringList{QStringLiteral(
                             "Can't save to the library: a clip contains itself or one of its "
                             "ancestors.")});
+}
 
-    director->selection().selectedFigureIds.clear();
-    EXPECT_TRUE(director->libraries().saveToLibrary(false, QString()).isEmpty());
+TEST_F(LibraryItemsTest, AnEmptyOrUnwrittenItemIsSaidAloud) {
+    setKeys(layer(0), {0, 1});
+    layer(0).frames.at(0).figures = {makeFigure(5, {{1, -1}})};
+    const QString nothing = QStringLiteral(
+        "Nothing was saved to the library: select figures on a key of the current layer first.");
+    struct Case {
+        const char* name;
+        std::vector<int> figures, frames;
+        QString path, message;
+    };
+    const Case cases[] = {
+        {"no figure selected", {}, {0}, folder.filePath("a.vxlib"), nothing},
+        {"the selected keys hold none of them", {5}, {1}, folder.filePath("b.vxlib"), nothing},
+        {"no key selected", {5}, {}, folder.filePath("c.vxlib"), nothing},
+        {"the folder cannot be written",
+         {5},
+         {0},
+         QStringLiteral("/proc/vexlora/d.vxlib"),
+         QStringLiteral("The library item could not be saved to /proc/vexlora/d.vxlib.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        director->selection().selectedFigureIds = c.figures;
+        director->selection().selectedFrames = c.frames;
+        EXPECT_TRUE(director->libraries().saveToLibrary(false, c.path).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+        EXPECT_EQ(messages, QStringList{c.message});
+    }
+}
+
+TEST_F(LibraryItemsTest, FuzzCorpusPlacesCleanly) {
+    const auto corpus = fuzzCorpus("library_item");
+    ASSERT_FALSE(corpus.isEmpty());
+    director->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
+    for (const auto& [name, bytes] : corpus) {
+        SCOPED_TRACE(name.toStdString());
+        setKeys(layer(0), {0});
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        director->libraries().addFigureFromLibrary(path, QPointF(10, 20));
+        director->resetScene(1920, 1080);
+    }
 }
 
 } // namespace

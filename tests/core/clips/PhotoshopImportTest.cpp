@@ -1,7 +1,10 @@
 #include "ClipTestSupport.h"
+#include "FuzzCorpus.h"
+#include "MemoryCap.h"
 #include "PsdTestFile.h"
 
 #include "core/clips/ClipService.h"
+#include "io/PsdDocument.h"
 #include "io/PsdFrameGroupDialog.h"
 
 #include <QTemporaryDir>
@@ -131,6 +134,61 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
 
     EXPECT_FALSE(clips().importPhotoshopAsClips(folder.filePath(QStringLiteral("none.psd"))));
     EXPECT_EQ(messages.last(), QStringLiteral("The Photoshop file could not be opened."));
+}
+
+TEST_F(PhotoshopImportTest, FrameGroupsTooLargeForOneCanvasComeInLayerByLayer) {
+    // Eight one-pixel frames spread over 6,000 × 6,000 pixels (a canvas of
+    // 144 MB each), and two about 4·10^9 pixels apart whose union overflows
+    // an int: no frame canvas is made, and the layers come in as parts.
+    for (const char* name :
+         {"slow-frame-group-layers-far-apart.psd", "crash-frame-group-width-overflow.psd"}) {
+        SCOPED_TRACE(name);
+        const QString path =
+            testDataFolder() + QStringLiteral("/fuzz/psd_import/") + QLatin1String(name);
+        const PsdDocument document = readPsdDocument(path);
+        ASSERT_TRUE(document.message.isEmpty()) << document.message.toStdString();
+        frameGroups = {};
+        for (const PsdGroup& group : document.groups)
+            if (group.frameGroupCandidate)
+                frameGroups.groups.push_back(group.index);
+        ASSERT_FALSE(frameGroups.groups.empty());
+        EXPECT_TRUE(runsWithinMemory(256 << 20, [&] {
+            return clips().importPhotoshopAsClips(path) && messages.isEmpty() &&
+                   clips().activeCharacter()->parts.size() >= 2;
+        }));
+    }
+
+    // Apart as far as one layer may be wide, a group is still one clip.
+    PsdTestFile file(100, 100);
+    file.beginGroup();
+    file.addLayer(QStringLiteral("a"), QRect(0, 0, 10, 10), Qt::red);
+    file.addLayer(QStringLiteral("b"), QRect(29990, 0, 10, 10), Qt::blue);
+    file.endGroup(QStringLiteral("Blink"));
+    frameGroups = {};
+    frameGroups.groups = {0};
+    ASSERT_TRUE(import(file));
+    EXPECT_EQ(partNames(), (std::vector<QString>{"Blink"}));
+    EXPECT_EQ(clipOf(clips().activeCharacter()->parts[0]).width, 30000);
+}
+
+TEST_F(PhotoshopImportTest, FuzzCorpusImportsCleanly) {
+    for (const auto& [name, bytes] : fuzzCorpus("psd_import")) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder.filePath(name);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const PsdDocument document = readPsdDocument(path);
+        frameGroups = {};
+        for (const PsdGroup& group : document.groups)
+            if (group.frameGroupCandidate)
+                frameGroups.groups.push_back(group.index);
+        EXPECT_TRUE(runsWithinMemory(512 << 20, [&] {
+            clips().importPhotoshopAsClips(path);
+            return true;
+        }));
+    }
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+// A library item placed into the scene: the item's container, its frames,
+// clips, image groups and images merged with fresh ids on the current key.
+#include "FuzzEnvironment.h"
+
+#include "core/Director.h"
+#include "library/LibraryService.h"
+
+#include <QTemporaryDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ensureFuzzEnvironment();
+    static QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("item.vxlib"));
+    Director* director = Director::instance();
+    director->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
+    writeFuzzFile(path, fuzzInput(data, size));
+    director->libraries().addFigureFromLibrary(path, QPointF(10, 20));
+    director->resetScene(1920, 1080);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The whole Photoshop import of the character workspace: the document read,
+// every frame-group candidate chosen as frames, and the clips and parts
+// built from it. Memory and time must follow the file's real pixels.
+#include "FuzzEnvironment.h"
+
+#include "core/Director.h"
+#include "core/clips/ClipService.h"
+#include "io/PsdDocument.h"
+#include "io/PsdFrameGroupDialog.h"
+
+#include <QTemporaryDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ensureFuzzEnvironment();
+    static QTemporaryDir folder;
+    static const QString path = folder.filePath(QStringLiteral("import.psd"));
+    Director* director = Director::instance();
+    director->clips().setMessageRunner([](const QString&, const QString&) {});
+    setPsdFrameGroupRunner(
+        [](QWidget*, const PsdDocument& document, const QString&, PsdFrameGroupChoice& choice) {
+            for (const PsdGroup& group : document.groups)
+                if (group.frameGroupCandidate)
+                    choice.groups.push_back(group.index);
+            return true;
+        });
+    writeFuzzFile(path, fuzzInput(data, size));
+    director->clips().importPhotoshopAsClips(path);
+    director->resetScene(1920, 1080);
+    return 0;
+}

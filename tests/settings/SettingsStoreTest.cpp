@@ -1,0 +1,55 @@
+#include "settings/SettingsStore.h"
+#include "FileSizeLimit.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a later start of the program reads from the file.
+QVariant storedValue(const QString& path, const QString& key) {
+    const QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("read.ini"));
+    QFile::copy(path, copy);
+    return QSettings(copy, QSettings::IniFormat).value(key);
+}
+
+TEST(SettingsStore, AWriteOnAFullDiskKeepsTheOldFileWholeAndSaysSo) {
+    SettingsStore store;
+    QStringList said;
+    store.setWriteFailureListener([&](const QString& message) { said << message; });
+    store.writeDefaultSettings();
+    ASSERT_TRUE(store.syncSettings());
+    const QString path = store.fileName();
+    const QByteArray before = fileBytes(path);
+    ASSERT_GT(before.size(), 200);
+    const QString note(400, QLatin1Char('x'));
+    {
+        // The disk fills up halfway through the new file.
+        const FileSizeLimit full(rlim_t(before.size() / 2));
+        store.updateSettingString(QStringLiteral("test/note"), note);
+    }
+    EXPECT_EQ(fileBytes(path), before) << "the old file, whole";
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains(path)) << said.front().toStdString();
+    EXPECT_EQ(store.getSettingString(QStringLiteral("test/note")), note)
+        << "the value is held for the next write";
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".previous")));
+
+    // With room again the next write brings both values in.
+    store.updateSettingBool(QStringLiteral("test/flag"), true);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_EQ(storedValue(path, QStringLiteral("test/note")).toString(), note);
+    EXPECT_TRUE(storedValue(path, QStringLiteral("test/flag")).toBool());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".previous")));
+}
+
+} // namespace
