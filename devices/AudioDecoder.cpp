@@ -1,223 +1,208 @@
 #include "devices/AudioDecoder.h"
 
-#include "sound/TSoundTrack.h"
+#include "devices/FfmpegLibraries.h"
 #include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
-#include <climits>
-#include <cstring>
+#include <atomic>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include <dlfcn.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
+#include <mpg123.h>
 
 namespace {
 
-// A track holds at most INT_MAX frames; a longer sound is refused rather
-// than cut.
-constexpr qint64 maxDecodedBytes = qint64(INT_MAX) * 4;
+// The RIFF size field counts the data and 36 header bytes in 32 bits.
+constexpr qint64 maxWavDataBytes = qint64(0xFFFFFFFFu) - 36;
+
+// The demuxers a sound may come in; playlists and lists of other files are
+// not among them.
+constexpr const char* audioDemuxers =
+    "wav,w64,mp3,ogg,flac,aac,aiff,mov,matroska,caf,au,wv,ape,amr,ac3,eac3,dts,tta,mpc,mpc8";
+
+std::atomic<bool> ffmpegEnabled{true};
 
 QString tr(const char* text) {
     return QCoreApplication::translate("AudioDecoder", text);
 }
-
-// FFmpeg's libraries, and the eighty libraries they need, are opened on the
-// first decode rather than linked: linked, the loader maps and relocates them
-// all before the window can show, and they stay resident although most
-// sessions never import a sound file.
-#define VEXLORA_FFMPEG_FUNCTIONS(X)                                                                \
-    X(av_channel_layout_default)                                                                   \
-    X(av_frame_alloc)                                                                              \
-    X(av_frame_free)                                                                               \
-    X(av_frame_unref)                                                                              \
-    X(av_packet_alloc)                                                                             \
-    X(av_packet_free)                                                                              \
-    X(av_packet_unref)                                                                             \
-    X(avcodec_alloc_context3)                                                                      \
-    X(avcodec_free_context)                                                                        \
-    X(avcodec_open2)                                                                               \
-    X(avcodec_parameters_to_context)                                                               \
-    X(avcodec_receive_frame)                                                                       \
-    X(avcodec_send_packet)                                                                         \
-    X(av_find_best_stream)                                                                         \
-    X(av_read_frame)                                                                               \
-    X(avformat_close_input)                                                                        \
-    X(avformat_find_stream_info)                                                                   \
-    X(avformat_open_input)                                                                         \
-    X(swr_alloc_set_opts2)                                                                         \
-    X(swr_convert)                                                                                 \
-    X(swr_free)                                                                                    \
-    X(swr_get_out_samples)                                                                         \
-    X(swr_init)
-
-struct FfmpegApi {
-#define VEXLORA_FFMPEG_MEMBER(name) decltype(&::name) name = nullptr;
-    VEXLORA_FFMPEG_FUNCTIONS(VEXLORA_FFMPEG_MEMBER)
-#undef VEXLORA_FFMPEG_MEMBER
-    QString problem;
-};
-
-#define VEXLORA_SONAME(lib, major) "lib" lib ".so." AV_STRINGIFY(major)
-
-FfmpegApi loadFfmpeg() {
-    FfmpegApi api;
-    // Each library's own dependencies come first; the handles stay open.
-    std::vector<void*> handles;
-    for (const char* soname : {VEXLORA_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
-                               VEXLORA_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
-                               VEXLORA_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-                               VEXLORA_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)}) {
-        void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            api.problem = QString::fromLocal8Bit(dlerror());
-            return api;
-        }
-        handles.push_back(handle);
-    }
-    const auto find = [&handles](const char* name) -> void* {
-        for (void* handle : handles) {
-            if (void* symbol = dlsym(handle, name))
-                return symbol;
-        }
-        return nullptr;
-    };
-#define VEXLORA_FFMPEG_RESOLVE(name)                                                               \
-    api.name = reinterpret_cast<decltype(api.name)>(find(#name));                                  \
-    if (!api.name && api.problem.isEmpty())                                                        \
-        api.problem = QStringLiteral("no " #name);
-    VEXLORA_FFMPEG_FUNCTIONS(VEXLORA_FFMPEG_RESOLVE)
-#undef VEXLORA_FFMPEG_RESOLVE
-    return api;
-}
-
-// Loaded once, by the first caller on any thread.
-const FfmpegApi& ff() {
-    static const FfmpegApi api = [] {
-        FfmpegApi loaded = loadFfmpeg();
-        if (!loaded.problem.isEmpty())
-            qWarning("[AudioDecoder] FFmpeg's libraries could not be loaded: %s",
-                     qPrintable(loaded.problem));
-        return loaded;
-    }();
-    return api;
-}
-
-struct FormatContext {
-    AVFormatContext* context = nullptr;
-    ~FormatContext() { ff().avformat_close_input(&context); }
-};
-struct CodecContext {
-    AVCodecContext* context = nullptr;
-    ~CodecContext() { ff().avcodec_free_context(&context); }
-};
-struct Resampler {
-    SwrContext* context = nullptr;
-    ~Resampler() { ff().swr_free(&context); }
-};
-struct Packet {
-    AVPacket* packet = ff().av_packet_alloc();
-    ~Packet() { ff().av_packet_free(&packet); }
-};
-struct Frame {
-    AVFrame* frame = ff().av_frame_alloc();
-    ~Frame() { ff().av_frame_free(&frame); }
-};
-
-// Decodes the best audio stream into interleaved 16-bit samples.
-class PcmDecoder {
-public:
-    bool open(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
-        if (ff().avformat_open_input(&m_format.context, name.constData(), nullptr, nullptr) < 0 ||
-            ff().avformat_find_stream_info(m_format.context, nullptr) < 0)
-            return false;
-        const AVCodec* codec = nullptr;
-        m_stream =
-            ff().av_find_best_stream(m_format.context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
-        if (m_stream < 0 || !codec)
-            return false;
-        m_codec.context = ff().avcodec_alloc_context3(codec);
-        if (!m_codec.context ||
-            ff().avcodec_parameters_to_context(m_codec.context,
-                                               m_format.context->streams[m_stream]->codecpar) < 0 ||
-            ff().avcodec_open2(m_codec.context, codec, nullptr) < 0)
-            return false;
-        const int inChannels = m_codec.context->ch_layout.nb_channels;
-        sampleRate = m_codec.context->sample_rate;
-        if (inChannels < 1 || sampleRate < 1)
-            return false;
-        channels = inChannels == 1 ? 1 : 2;
-        AVChannelLayout outLayout;
-        ff().av_channel_layout_default(&outLayout, channels);
-        return ff().swr_alloc_set_opts2(&m_resampler.context, &outLayout, AV_SAMPLE_FMT_S16,
-                                        sampleRate, &m_codec.context->ch_layout,
-                                        m_codec.context->sample_fmt, sampleRate, 0, nullptr) == 0 &&
-               ff().swr_init(m_resampler.context) == 0;
-    }
-
-    bool decode() {
-        Packet packet;
-        Frame frame;
-        if (!packet.packet || !frame.frame)
-            return false;
-        while (ff().av_read_frame(m_format.context, packet.packet) >= 0) {
-            const bool ours = packet.packet->stream_index == m_stream;
-            // A damaged packet is skipped; decoding goes on with the next.
-            const bool sent = ours && ff().avcodec_send_packet(m_codec.context, packet.packet) >= 0;
-            ff().av_packet_unref(packet.packet);
-            if (sent && !receive(frame.frame))
-                return false;
-        }
-        ff().avcodec_send_packet(m_codec.context, nullptr);
-        return receive(frame.frame) && !pcm.isEmpty();
-    }
-
-    QByteArray pcm;
-    int sampleRate = 0;
-    int channels = 0;
-
-private:
-    // Takes every frame the decoder has ready.
-    bool receive(AVFrame* frame) {
-        while (ff().avcodec_receive_frame(m_codec.context, frame) >= 0) {
-            const int room = ff().swr_get_out_samples(m_resampler.context, frame->nb_samples);
-            const qint64 bytes = qint64(room) * channels * 2;
-            if (room < 0 || pcm.size() + bytes > maxDecodedBytes)
-                return false;
-            const qsizetype at = pcm.size();
-            pcm.resize(at + bytes);
-            auto* out = reinterpret_cast<uint8_t*>(pcm.data() + at);
-            const int made = ff().swr_convert(m_resampler.context, &out, room,
-                                              const_cast<const uint8_t**>(frame->extended_data),
-                                              frame->nb_samples);
-            pcm.resize(at + qint64(std::max(made, 0)) * channels * 2);
-            ff().av_frame_unref(frame);
-        }
-        return true;
-    }
-
-    FormatContext m_format;
-    CodecContext m_codec;
-    Resampler m_resampler;
-    int m_stream = -1;
-};
 
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
 }
 
+// A 16-bit WAV file begun once the decoder knows the format; it replaces the
+// target only when committed.
+class WavFileSink {
+public:
+    explicit WavFileSink(const QString& path)
+        : m_file(path) {}
+
+    bool begin(int sampleRate, int channels) {
+        if (!m_file.open(QIODevice::WriteOnly))
+            return fail();
+        m_sampleRate = sampleRate;
+        m_channels = channels;
+        m_writer.emplace(m_file, sampleRate, channels, 16);
+        return m_writer->start() || fail();
+    }
+    bool started() const { return m_writer.has_value(); }
+    bool matches(int sampleRate, int channels) const {
+        return m_sampleRate == sampleRate && m_channels == channels;
+    }
+    bool write(const char* data, qint64 size) { return m_writer->append(data, size) || fail(); }
+    bool hasData() const { return m_writer && m_writer->dataBytes() > 0; }
+    bool commit() { return (m_writer->finish() && m_file.commit()) || fail(); }
+    // The decoder stopped because the file could not take the samples.
+    bool writeFailed() const { return m_writeFailed; }
+
+private:
+    bool fail() {
+        m_writeFailed = true;
+        return false;
+    }
+
+    QSaveFile m_file;
+    std::optional<WavStreamWriter> m_writer;
+    int m_sampleRate = 0;
+    int m_channels = 0;
+    bool m_writeFailed = false;
+};
+
+bool decodeWithFfmpeg(const QString& path, WavFileSink& sink) {
+    if (!ffmpegEnabled || !ff().problem.isEmpty())
+        return false;
+    AudioStreamReader reader;
+    if (!reader.open(path, audioDemuxers, AV_SAMPLE_FMT_S16) ||
+        !sink.begin(reader.sampleRate(), reader.channels()))
+        return false;
+    for (;;) {
+        switch (reader.next()) {
+        case AudioStreamReader::Result::Samples:
+            if (!sink.write(reinterpret_cast<const char*>(reader.planes()[0]), reader.planeBytes()))
+                return false;
+            break;
+        case AudioStreamReader::Result::End:
+            return true;
+        case AudioStreamReader::Result::Failed:
+            return false;
+        }
+    }
+}
+
+struct Mpg123Closer {
+    void operator()(mpg123_handle* handle) const {
+        mpg123_close(handle);
+        mpg123_delete(handle);
+    }
+};
+
+bool decodeMp3File(const QString& path, WavFileSink& sink) {
+    int status = MPG123_OK;
+    std::unique_ptr<mpg123_handle, Mpg123Closer> handle(mpg123_new(nullptr, &status));
+    if (!handle)
+        return false;
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // Every rate, 16-bit signed samples only.
+    mpg123_format_none(handle.get());
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(handle.get(), QFile::encodeName(path).constData()) != MPG123_OK)
+        return false;
+
+    std::vector<unsigned char> block(64 * 1024);
+    for (;;) {
+        size_t done = 0;
+        status = mpg123_read(handle.get(), block.data(), block.size(), &done);
+        if (status == MPG123_NEW_FORMAT || (done > 0 && !sink.started())) {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK ||
+                rate < 1 || channels < 1 || channels > 2)
+                return false;
+            // A WAV file has one format: a stream that changes it is refused.
+            if (sink.started() ? !sink.matches(int(rate), channels)
+                               : !sink.begin(int(rate), channels))
+                return false;
+        }
+        if (done > 0 && !sink.write(reinterpret_cast<const char*>(block.data()), qint64(done)))
+            return false;
+        if (status == MPG123_DONE)
+            return true;
+        if (status != MPG123_OK && status != MPG123_NEW_FORMAT)
+            return false;
+    }
+}
+
 } // namespace
+
+WavStreamWriter::WavStreamWriter(QIODevice& device, int sampleRate, int channels, int bitsPerSample)
+    : m_device(device)
+    , m_sampleRate(sampleRate)
+    , m_channels(channels)
+    , m_bitsPerSample(bitsPerSample) {}
+
+bool WavStreamWriter::fail(const QString& text) {
+    m_error = text;
+    return false;
+}
+
+bool WavStreamWriter::start() {
+    const QByteArray header = wavHeader(m_channels, m_sampleRate, m_bitsPerSample, 1, 0);
+    return m_device.write(header) == header.size() || fail(tr("Unable to create the WAV file."));
+}
+
+bool WavStreamWriter::append(const char* data, qint64 size) {
+    if (m_dataBytes + size > maxWavDataBytes)
+        return fail(tr("The sound is too long for a WAV file (more than 4 GiB)."));
+    if (m_device.write(data, size) != size)
+        return fail(tr("Unable to write the WAV file."));
+    m_dataBytes += size;
+    return true;
+}
+
+bool WavStreamWriter::finish() {
+    const QByteArray header =
+        wavHeader(m_channels, m_sampleRate, m_bitsPerSample, 1, quint32(m_dataBytes));
+    return (m_device.seek(0) && m_device.write(header) == header.size()) ||
+           fail(tr("Unable to write the WAV file."));
+}
+
+bool writeWavFile(const QString& path, const QByteArray& pcm, int sampleRate, int channels,
+                  int bitsPerSample, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, tr("Unable to create the WAV file."));
+        return false;
+    }
+    WavStreamWriter writer(file, sampleRate, channels, bitsPerSample);
+    if (!writer.start() || !writer.append(pcm.constData(), pcm.size()) || !writer.finish()) {
+        setError(error, writer.error());
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, tr("Unable to write the WAV file."));
+        return false;
+    }
+    return true;
+}
+
+bool isUsableWavFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 44;
+}
+
+void setFfmpegAudioDecodingEnabled(bool enabled) {
+    ffmpegEnabled = enabled;
+}
 
 bool decodeAudioToWav(const QString& sourcePath, const QString& wavPath, QString* error) {
     if (!QFileInfo(sourcePath).isFile()) {
@@ -225,26 +210,26 @@ bool decodeAudioToWav(const QString& sourcePath, const QString& wavPath, QString
         return false;
     }
     QFile::remove(wavPath);
-    if (!ff().problem.isEmpty()) {
-        setError(error, tr("Unable to decode the source audio file."));
+    bool decoded = false;
+    bool writeFailed = false;
+    {
+        WavFileSink sink(wavPath);
+        decoded = decodeWithFfmpeg(sourcePath, sink) && sink.hasData() && sink.commit();
+        writeFailed = sink.writeFailed();
+    }
+    if (!decoded && !writeFailed &&
+        QFileInfo(sourcePath).suffix().compare(QLatin1String("mp3"), Qt::CaseInsensitive) == 0) {
+        WavFileSink sink(wavPath);
+        decoded = decodeMp3File(sourcePath, sink) && sink.hasData() && sink.commit();
+        writeFailed = sink.writeFailed();
+    }
+    if (writeFailed) {
+        setError(error, tr("Unable to write the WAV file."));
         return false;
     }
-    PcmDecoder decoder;
-    if (!decoder.open(sourcePath) || !decoder.decode()) {
-        setError(error, tr("Unable to decode the source audio file."));
-        return false;
-    }
-    const int frames = int(decoder.pcm.size() / (decoder.channels * 2));
-    auto track = TSoundTrack::create(decoder.sampleRate, 16, decoder.channels, frames, true, 1);
-    if (!track) {
-        setError(error, tr("Unable to decode the source audio file."));
-        return false;
-    }
-    std::memcpy(track->buffer(), decoder.pcm.constData(),
-                std::size_t(frames) * decoder.channels * 2);
-    QString problem;
-    if (!TSoundTrackWriterWav(wavPath).save(*track, &problem)) {
-        setError(error, tr("Unable to create the WAV file."));
+    if (!decoded) {
+        setError(error, tr("Unable to decode the source audio file. Neither FFmpeg's libraries "
+                           "nor libmpg123 could read it."));
         return false;
     }
     if (!QFileInfo(wavPath).isFile()) {

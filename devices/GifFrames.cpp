@@ -1,37 +1,111 @@
 #include "devices/GifFrames.h"
 
+#include "devices/GifWriter.h"
+#include "model/ImageReading.h"
+
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QProgressDialog>
+#include <QTimer>
 
-bool extractGifFrames(const QString& gifPath, const QString& folder, const QString& baseName,
-                      QStringList& frameFiles, QString& error, int maxFrames) {
-    frameFiles.clear();
-    if (!QFileInfo(gifPath).isFile()) {
-        error = QCoreApplication::translate("GifFrames", "The GIF file does not exist.");
-        return false;
-    }
-    QImageReader reader(gifPath, "gif");
-    for (int n = 1; n <= maxFrames; ++n) {
-        const QImage frame = reader.read();
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// All frames together: a small file can declare thousands of frames at the
+// full bound, which would take minutes and gigabytes to write out.
+constexpr qint64 kMaxGifPixelsInAll = 8 * kMaxImagePixels;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("GifFrames", text);
+}
+
+bool fail(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool extractGifFrames(const QString& gifPath, const QString& outputPattern, QString* error,
+                      QStringList* frameFiles, const GifProgress& progress, int maxFrames) {
+    if (frameFiles)
+        frameFiles->clear();
+    if (!QFileInfo(gifPath).isFile())
+        return fail(error, tr("The GIF file does not exist."));
+    // The format comes from the content, whatever the name says.
+    QImageReader reader(gifPath);
+    qint64 pixels = 0;
+    int n = 0;
+    while (n < maxFrames) {
+        const QImage frame = readBoundedImage(reader);
         if (frame.isNull())
             break;
-        const QString file = folder + QLatin1Char('/') + baseName +
-                             QString::number(n).rightJustified(4, QLatin1Char('0')) +
-                             QStringLiteral(".png");
-        if (!frame.save(file, "PNG")) {
-            error =
-                QCoreApplication::translate("GifFrames", "Unable to write PNG frame %1.").arg(n);
-            return false;
-        }
-        frameFiles.append(file);
+        pixels += qint64(frame.width()) * frame.height();
+        if (pixels > kMaxGifPixelsInAll)
+            return fail(error, tr("The GIF's frames are too large to extract."));
+        ++n;
+        // Asked before the frame is written: a huge one takes a while.
+        if (progress && !progress(n))
+            return fail(error, tr("Reading the GIF's frames was cancelled."));
+        const QString file = framePathFromPattern(outputPattern, n);
+        QFile::remove(file);
+        if (!frame.save(file, "PNG"))
+            return fail(error, tr("Unable to write PNG frame %1.").arg(n));
+        if (frameFiles)
+            frameFiles->append(file);
         if (!reader.canRead())
             break;
     }
-    if (frameFiles.isEmpty()) {
-        error = QCoreApplication::translate("GifFrames", "The GIF does not contain any frames.");
-        return false;
-    }
+    if (n == 0)
+        return fail(error, tr("The GIF does not contain any frames."));
     return true;
+}
+
+QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& outputPattern,
+                                         QWidget* parent, QString* error, int maxFrames) {
+    std::atomic<int> written{0};
+    std::atomic<bool> cancelled{false};
+    QStringList files;
+    QString problem;
+    bool ok = false;
+
+    QProgressDialog dialog(tr("Reading the GIF's frames…"), tr("Cancel"), 0, 0, parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // A frame being decoded cannot be interrupted; it is not written.
+        if (dialog.wasCanceled())
+            cancelled = true;
+        dialog.setLabelText(cancelled ? tr("Stopping…")
+                                      : tr("Reading the GIF's frames… %1").arg(written.load()));
+    });
+    tick.start();
+
+    QEventLoop loop;
+    std::thread worker([&] {
+        ok = extractGifFrames(
+            gifPath, outputPattern, &problem, &files,
+            [&](int n) {
+                written = n;
+                return !cancelled;
+            },
+            maxFrames);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    if (!ok) {
+        fail(error, problem);
+        return {};
+    }
+    return files;
 }

@@ -3,10 +3,30 @@
 #include <QString>
 #include <QStringList>
 
-// Writes every frame of the GIF (at most maxFrames, so a hostile file cannot
-// fill the disk) as "<folder>/<baseName>0001.png", "…0002.png" and on; the
-// names are built by concatenation, never from a format pattern. False with
-// the reason in error when the file is missing, holds no frame or a frame
-// cannot be written.
-bool extractGifFrames(const QString& gifPath, const QString& folder, const QString& baseName,
-                      QStringList& frameFiles, QString& error, int maxFrames = 3000);
+#include <functional>
+
+class QWidget;
+
+// Called with the number of the frame about to be written; returning false
+// stops the extraction.
+using GifProgress = std::function<bool(int frame)>;
+
+// The most frames taken from one GIF, so a hostile file cannot fill the disk.
+constexpr int kMaxGifFrames = 3000;
+
+// Writes frame n of the GIF (n from 1, at most maxFrames) as PNG to
+// framePathFromPattern(outputPattern, n), listing the files in frameFiles.
+// Every frame is read within the program's image bound, and all frames
+// together within a few times it. False with the reason in error when the
+// file is missing, holds no frame, a frame cannot be written or progress
+// stopped it (files already written stay). Safe on any thread.
+bool extractGifFrames(const QString& gifPath, const QString& outputPattern,
+                      QString* error = nullptr, QStringList* frameFiles = nullptr,
+                      const GifProgress& progress = {}, int maxFrames = kMaxGifFrames);
+
+// The same on a worker thread, while a window-modal progress dialog over
+// parent counts the frames and offers Cancel; the GUI keeps handling events.
+// The written files, or none on failure or cancel (reason in error).
+QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& outputPattern,
+                                         QWidget* parent, QString* error = nullptr,
+                                         int maxFrames = kMaxGifFrames);

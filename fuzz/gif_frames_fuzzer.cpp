@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gif.close();
     QStringList frames;
     QString error;
-    extractGifFrames(gif.fileName(), folder.path(), QStringLiteral("frame"), frames, error, 8);
+    extractGifFrames(gif.fileName(), folder.filePath(QStringLiteral("frame_%04d.png")), &error,
+                     &frames, {}, 8);
     return 0;
 }

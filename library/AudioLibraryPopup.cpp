@@ -65,7 +65,7 @@ void AudioLibraryPopup::useSound(const QString& path) {
             return;
         }
     }
-    if (!m_useSound(wav)) {
+    if (!isUsableWavFile(wav) || !m_useSound(wav)) {
         problem->setText(tr("The sound could not be read."));
         return;
     }

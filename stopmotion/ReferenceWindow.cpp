@@ -68,9 +68,6 @@ int playbackRate() {
 
 // A frame cache keeps this many frames on each side of the current one.
 constexpr int cacheReach = 8;
-// An animated GIF gives at most this many frames, so a hostile file cannot
-// fill the disk.
-constexpr int maxGifFrames = 3000;
 
 } // namespace
 
@@ -258,9 +255,8 @@ QStringList ReferenceWindow::extractGifFrames(const QString& path) {
                            QString::number(QDateTime::currentMSecsSinceEpoch());
     if (!QDir().mkpath(folder))
         return {};
-    QStringList frames;
-    QString error;
-    ::extractGifFrames(path, folder, base, frames, error, maxGifFrames);
+    const QStringList frames = extractGifFramesWithProgress(
+        path, folder + QLatin1Char('/') + base + QStringLiteral("_%04d.png"), this);
     if (frames.isEmpty()) {
         QDir(folder).removeRecursively();
         return {};

@@ -93,11 +93,9 @@ void CanvasInputService::addImageFiles(QList<QString> paths, QPointF location, b
         if (!frameFolder.isValid())
             continue;
         const QString folder = frameFolder.filePath(QString::number(++gifCount));
-        QStringList frames;
-        QString error;
-        if (QDir().mkpath(folder) &&
-            extractGifFrames(path, folder, QFileInfo(path).completeBaseName(), frames, error))
-            gifFrames.append(frames);
+        if (QDir().mkpath(folder))
+            gifFrames.append(extractGifFramesWithProgress(
+                path, folder + QStringLiteral("/frame_%04d.png"), QApplication::activeWindow()));
     }
     files.append(gifFrames);
 

@@ -2,8 +2,11 @@
 
 #include "devices/GifFrames.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ struct Extracted {
     QString error;
 };
 
-Extracted extract(const QByteArray& bytes, int maxFrames = 3000) {
+Extracted extract(const QByteArray& bytes, int maxFrames = kMaxGifFrames) {
     QTemporaryDir folder;
     Extracted result;
     QFile gif(folder.filePath(QStringLiteral("input.gif")));
@@ -23,8 +26,8 @@ Extracted extract(const QByteArray& bytes, int maxFrames = 3000) {
         return result;
     gif.write(bytes);
     gif.close();
-    result.ok = extractGifFrames(gif.fileName(), folder.path(), QStringLiteral("a%s%n"),
-                                 result.frames, result.error, maxFrames);
+    result.ok = extractGifFrames(gif.fileName(), folder.filePath(QStringLiteral("a%s%n_%04d.png")),
+                                 &result.error, &result.frames, {}, maxFrames);
     for (const QString& frame : result.frames)
         EXPECT_TRUE(QFile::exists(frame)) << frame.toStdString();
     return result;
@@ -38,7 +41,8 @@ TEST(GifFrames, EveryFrameBecomesANumberedPng) {
         EXPECT_EQ(result.ok, !result.frames.isEmpty());
         if (name == QLatin1String("seed-two-frames.gif")) {
             ASSERT_EQ(result.frames.size(), 2);
-            EXPECT_TRUE(result.frames[1].endsWith(QLatin1String("/a%s%n0002.png")));
+            EXPECT_TRUE(result.frames[1].endsWith(QLatin1String("/a%s%n_0002.png")))
+                << "only %04d is replaced, as text";
         }
         if (name.startsWith(QLatin1String("truncated"))) {
             EXPECT_EQ(result.error, QStringLiteral("The GIF does not contain any frames."));
@@ -49,15 +53,44 @@ TEST(GifFrames, EveryFrameBecomesANumberedPng) {
 }
 
 TEST(GifFrames, AMissingOrWrongFileSaysWhy) {
-    QStringList frames;
     QString error;
     QTemporaryDir folder;
-    EXPECT_FALSE(extractGifFrames(folder.filePath(QStringLiteral("none.gif")), folder.path(),
-                                  QStringLiteral("x"), frames, error));
+    EXPECT_FALSE(extractGifFrames(folder.filePath(QStringLiteral("none.gif")),
+                                  folder.filePath(QStringLiteral("x%04d.png")), &error));
     EXPECT_EQ(error, QStringLiteral("The GIF file does not exist."));
     const Extracted text = extract("not a picture at all");
     EXPECT_FALSE(text.ok);
     EXPECT_EQ(text.error, QStringLiteral("The GIF does not contain any frames."));
+}
+
+// A tiny file that declares a huge frame takes seconds to decode: the GUI
+// keeps running meanwhile, and Cancel stops it before anything is written.
+TEST(GifFrames, AHugeFrameIsReadOffTheGuiThreadAndCanBeCancelled) {
+    const QByteArray tall = QByteArray::fromHex("474946383961001000400000002c0000013b3b0002024401"
+                                                "00");
+    QTemporaryDir folder;
+    QFile gif(folder.filePath(QStringLiteral("tall.gif")));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(tall);
+    gif.close();
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] {
+        ++ticks;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QProgressDialog*>(top))
+                dialog->cancel();
+        }
+    });
+    tick.start();
+    QString error;
+    const QStringList frames = extractGifFramesWithProgress(
+        gif.fileName(), folder.filePath(QStringLiteral("f_%04d.png")), nullptr, &error);
+    EXPECT_TRUE(frames.isEmpty());
+    EXPECT_EQ(error, QStringLiteral("Reading the GIF's frames was cancelled."));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("f_0001.png"))));
+    EXPECT_GT(ticks, 0) << "events ran while the file was read";
 }
 
 } // namespace

@@ -1,0 +1,349 @@
+#include "devices/MfVideoExporter.h"
+
+#include "devices/FfmpegLibraries.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("MfVideoExporter", text);
+}
+
+bool fail(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The message with FFmpeg's result as eight lower-case hexadecimal digits.
+bool failWithCode(QString* error, const QString& text, int code) {
+    return fail(error,
+                text + QStringLiteral(" (0x%1)").arg(quint32(code), 8, 16, QLatin1Char('0')));
+}
+
+// Sends every packet the encoder has ready to the muxer. A video packet
+// lasts one frame (the codec's time unit); without it the muxer would count
+// the last frame as lasting nothing.
+int writePackets(AVFormatContext* output, AVCodecContext* codec, AVStream* stream,
+                 AVPacket* packet) {
+    for (;;) {
+        int result = ff().avcodec_receive_packet(codec, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return 0;
+        if (result < 0)
+            return result;
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration <= 0)
+            packet->duration = 1;
+        ff().av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        result = ff().av_interleaved_write_frame(output, packet);
+        if (result < 0)
+            return result;
+    }
+}
+
+} // namespace
+
+qint64 videoBitrateFor(int width, int height, double fps) {
+    const double f = fps > 0 ? fps : 12.0;
+    const double r = std::round(double(std::max(width, 1)) * double(std::max(height, 1)) /
+                                2073600.0 * 35000000.0 * (f / 30.0));
+    return std::max<qint64>(std::min<double>(r, 150000000.0), 12000000);
+}
+
+QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (rgb.size() == QSize(width, height))
+        return rgb;
+    QImage fitted(width, height, QImage::Format_RGB32);
+    fitted.fill(Qt::black);
+    const int copyWidth = std::min(width, rgb.width());
+    const int copyHeight = std::min(height, rgb.height());
+    if (copyWidth < 1 || copyHeight < 1)
+        return fitted;
+    for (int y = 0; y < height; ++y) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(rgb.constScanLine(std::min(y, copyHeight - 1)));
+        auto* to = reinterpret_cast<QRgb*>(fitted.scanLine(y));
+        std::memcpy(to, from, std::size_t(copyWidth) * 4);
+        std::fill(to + copyWidth, to + width, from[copyWidth - 1]);
+    }
+    return fitted;
+}
+
+struct MfVideoExporter::Encoder {
+    AVFormatContext* output = nullptr;
+    QString temporaryPath;
+    CodecContext video;
+    AVStream* videoStream = nullptr;
+    SwsContext* scaler = nullptr;
+    Frame picture;
+    Packet packet;
+    int rateNumerator = 0;
+
+    // The soundtrack; absent when there is none or it could not be read.
+    std::unique_ptr<AudioStreamReader> reader;
+    CodecContext audio;
+    AVStream* audioStream = nullptr;
+    AVAudioFifo* fifo = nullptr;
+    Frame audioFrame;
+    qint64 audioSamples = 0;
+    bool audioEnded = false;
+
+    ~Encoder() {
+        if (fifo)
+            ff().av_audio_fifo_free(fifo);
+        ff().sws_freeContext(scaler);
+        if (output) {
+            if (output->pb)
+                ff().avio_closep(&output->pb);
+            ff().avformat_free_context(output);
+        }
+        if (!temporaryPath.isEmpty())
+            QFile::remove(temporaryPath);
+    }
+
+    bool openAudio(const QString& path);
+    void dropAudio() {
+        reader.reset();
+        ff().avcodec_free_context(&audio.context);
+    }
+    // Encodes the soundtrack up to that sample; only whole encoder frames
+    // unless it is the last call.
+    bool pumpAudio(qint64 until, bool last);
+    // The soundtrack sample at the end of that many frames.
+    qint64 sampleAt(int frames) const {
+        return std::llround(double(frames) * audio.context->sample_rate * 1000.0 / rateNumerator);
+    }
+};
+
+bool MfVideoExporter::Encoder::openAudio(const QString& path) {
+    reader = std::make_unique<AudioStreamReader>();
+    if (!reader->open(path, "wav", AV_SAMPLE_FMT_FLTP))
+        return false;
+    const AVCodec* codec = ff().avcodec_find_encoder_by_name("aac");
+    if (!codec || !(audio.context = ff().avcodec_alloc_context3(codec)))
+        return false;
+    audio.context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    audio.context->sample_rate = reader->sampleRate();
+    ff().av_channel_layout_default(&audio.context->ch_layout, reader->channels());
+    audio.context->bit_rate = 128000;
+    audio.context->time_base = AVRational{1, reader->sampleRate()};
+    if (output->oformat->flags & AVFMT_GLOBALHEADER)
+        audio.context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (ff().avcodec_open2(audio.context, codec, nullptr) < 0)
+        return false;
+    audioStream = ff().avformat_new_stream(output, nullptr);
+    if (!audioStream ||
+        ff().avcodec_parameters_from_context(audioStream->codecpar, audio.context) < 0)
+        return false;
+    audioStream->time_base = audio.context->time_base;
+    fifo = ff().av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, reader->channels(), 4096);
+    return fifo && audioFrame.frame;
+}
+
+bool MfVideoExporter::Encoder::pumpAudio(qint64 until, bool last) {
+    if (!audio.context)
+        return true;
+    const int frameSize = audio.context->frame_size > 0 ? audio.context->frame_size : 1024;
+    while (audioSamples < until) {
+        while (ff().av_audio_fifo_size(fifo) < frameSize && !audioEnded) {
+            if (reader->next() != AudioStreamReader::Result::Samples) {
+                audioEnded = true;
+                break;
+            }
+            // The FIFO only reads the planes, though its signature does not say so.
+            auto** planes = const_cast<uint8_t**>(reader->planes());
+            if (ff().av_audio_fifo_write(fifo, reinterpret_cast<void**>(planes),
+                                         reader->samples()) < reader->samples())
+                return false;
+        }
+        const qint64 n = std::min<qint64>(
+            {ff().av_audio_fifo_size(fifo), until - audioSamples, qint64(frameSize)});
+        if (n <= 0 || (n < frameSize && !last))
+            return true;
+        AVFrame* frame = audioFrame.frame;
+        frame->nb_samples = int(n);
+        frame->format = AV_SAMPLE_FMT_FLTP;
+        frame->sample_rate = audio.context->sample_rate;
+        ff().av_channel_layout_default(&frame->ch_layout, audio.context->ch_layout.nb_channels);
+        if (ff().av_frame_get_buffer(frame, 0) < 0 ||
+            ff().av_audio_fifo_read(fifo, reinterpret_cast<void**>(frame->data), int(n)) < n)
+            return false;
+        frame->pts = audioSamples;
+        const bool sent = ff().avcodec_send_frame(audio.context, frame) >= 0;
+        ff().av_frame_unref(frame);
+        if (!sent || writePackets(output, audio.context, audioStream, packet.packet) < 0)
+            return false;
+        audioSamples += n;
+        // A short frame can only be the last one.
+        if (n < frameSize)
+            return true;
+    }
+    return true;
+}
+
+MfVideoExporter::MfVideoExporter() = default;
+MfVideoExporter::~MfVideoExporter() = default;
+
+bool MfVideoExporter::hasAudio() const {
+    return m_encoder && m_encoder->audio.context;
+}
+
+bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
+                            const QString& audioPath, const QString& outputPath, QString* error) {
+    abort(handle);
+    if (width < 1 || height < 1)
+        return fail(error, tr("Invalid video size."));
+    if (!ff().problem.isEmpty())
+        return fail(error, tr("Unable to start the video exporter: FFmpeg's libraries could not "
+                              "be loaded (%1).")
+                               .arg(ff().problem));
+    Handle exporter(new MfVideoExporter);
+    exporter->m_width = width + (width & 1);
+    exporter->m_height = height + (height & 1);
+    exporter->m_outputPath = outputPath;
+    const double rate = fps > 0 ? fps : 12.0;
+
+    auto encoder = std::make_unique<Encoder>();
+    Encoder& e = *encoder;
+    e.rateNumerator = int(std::lround(rate * 1000.0));
+    // The container follows from the output name; the file takes it only
+    // once it is complete.
+    const QByteArray name = QFile::encodeName(outputPath);
+    int result = ff().avformat_alloc_output_context2(&e.output, nullptr, nullptr, name.constData());
+    if (result < 0 || !e.output || !e.packet.packet || !e.picture.frame)
+        return failWithCode(error, tr("Unable to create the video exporter."), result);
+
+    const AVCodec* codec = ff().avcodec_find_encoder_by_name("libx264");
+    if (!codec || !(e.video.context = ff().avcodec_alloc_context3(codec)))
+        return fail(error, tr("The H.264 encoder (libx264) is not available in FFmpeg's "
+                              "libraries."));
+    AVCodecContext* video = e.video.context;
+    video->width = exporter->m_width;
+    video->height = exporter->m_height;
+    video->pix_fmt = AV_PIX_FMT_YUV420P;
+    video->time_base = AVRational{1000, e.rateNumerator};
+    video->framerate = AVRational{e.rateNumerator, 1000};
+    video->bit_rate = videoBitrateFor(exporter->m_width, exporter->m_height, rate);
+    video->sample_aspect_ratio = AVRational{1, 1};
+    video->field_order = AV_FIELD_PROGRESSIVE;
+    if (e.output->oformat->flags & AVFMT_GLOBALHEADER)
+        video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    ff().av_opt_set(video->priv_data, "profile", "high", 0);
+    ff().av_opt_set(video->priv_data, "preset", "fast", 0);
+    result = ff().avcodec_open2(video, codec, nullptr);
+    if (result < 0)
+        return failWithCode(error, tr("The H.264 encoder (libx264) could not be opened."), result);
+    e.videoStream = ff().avformat_new_stream(e.output, nullptr);
+    if (!e.videoStream ||
+        (result = ff().avcodec_parameters_from_context(e.videoStream->codecpar, video)) < 0)
+        return failWithCode(error, tr("Unable to add the video stream."), result);
+    e.videoStream->time_base = video->time_base;
+    e.videoStream->sample_aspect_ratio = video->sample_aspect_ratio;
+
+    if (!audioPath.isEmpty() && QFileInfo(audioPath).isFile() && !e.openAudio(audioPath))
+        e.dropAudio();
+
+    e.picture.frame->format = AV_PIX_FMT_YUV420P;
+    e.picture.frame->width = exporter->m_width;
+    e.picture.frame->height = exporter->m_height;
+    e.scaler = ff().sws_getContext(exporter->m_width, exporter->m_height, AV_PIX_FMT_BGRA,
+                                   exporter->m_width, exporter->m_height, AV_PIX_FMT_YUV420P,
+                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!e.scaler || ff().av_frame_get_buffer(e.picture.frame, 0) < 0)
+        return fail(error, tr("Unable to allocate a video frame buffer."));
+
+    const QFileInfo target(outputPath);
+    e.temporaryPath =
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    const QByteArray temporary = "file:" + QFile::encodeName(e.temporaryPath);
+    result = ff().avio_open(&e.output->pb, temporary.constData(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        e.temporaryPath.clear();
+        return failWithCode(error, tr("Unable to create the video exporter."), result);
+    }
+    result = ff().avformat_write_header(e.output, nullptr);
+    if (result < 0)
+        return failWithCode(error, tr("Unable to start the video exporter."), result);
+    exporter->m_encoder = std::move(encoder);
+    handle = std::move(exporter);
+    return true;
+}
+
+bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* error) {
+    if (!handle || !handle->m_encoder)
+        return fail(error, tr("The video exporter is not started."));
+    if (image.isNull())
+        return fail(error, tr("Unable to encode an empty video frame."));
+    MfVideoExporter& x = *handle;
+    Encoder& e = *x.m_encoder;
+    const QImage frame = fitFrameToVideoSize(image, x.m_width, x.m_height);
+    AVFrame* picture = e.picture.frame;
+    int result = ff().av_frame_make_writable(picture);
+    if (result < 0)
+        return failWithCode(error, tr("Unable to allocate a video frame buffer."), result);
+    // Rows top-down, as the image holds them.
+    const uint8_t* source[1] = {frame.constBits()};
+    const int sourceStride[1] = {int(frame.bytesPerLine())};
+    ff().sws_scale(e.scaler, source, sourceStride, 0, x.m_height, picture->data, picture->linesize);
+    picture->pts = x.m_frameCount;
+    result = ff().avcodec_send_frame(e.video.context, picture);
+    if (result >= 0)
+        result = writePackets(e.output, e.video.context, e.videoStream, e.packet.packet);
+    if (result < 0)
+        return failWithCode(error, tr("The video encoder rejected a frame."), result);
+    ++x.m_frameCount;
+    // The sound so far goes in beside the pictures.
+    if (e.audio.context && !e.pumpAudio(e.sampleAt(x.m_frameCount), false))
+        e.audioEnded = true;
+    return true;
+}
+
+bool MfVideoExporter::finish(Handle& handle, QString* error) {
+    if (!handle || !handle->m_encoder)
+        return fail(error, tr("The video exporter is not started."));
+    MfVideoExporter& x = *handle;
+    Encoder& e = *x.m_encoder;
+    if (x.m_frameCount <= 0) {
+        abort(handle);
+        return fail(error, tr("There are no frames to export."));
+    }
+    // The sound stops with the last frame; its problems leave the sound
+    // written so far.
+    if (e.audio.context && e.pumpAudio(e.sampleAt(x.m_frameCount), true) &&
+        ff().avcodec_send_frame(e.audio.context, nullptr) >= 0)
+        writePackets(e.output, e.audio.context, e.audioStream, e.packet.packet);
+    int result = ff().avcodec_send_frame(e.video.context, nullptr);
+    if (result >= 0)
+        result = writePackets(e.output, e.video.context, e.videoStream, e.packet.packet);
+    if (result >= 0)
+        result = ff().av_write_trailer(e.output);
+    if (result >= 0)
+        result = ff().avio_closep(&e.output->pb);
+    if (result >= 0 && std::rename(QFile::encodeName(e.temporaryPath).constData(),
+                                   QFile::encodeName(x.m_outputPath).constData()) != 0)
+        result = AVERROR(errno);
+    if (result < 0) {
+        abort(handle);
+        return failWithCode(error, tr("Unable to finalize the exported video."), result);
+    }
+    e.temporaryPath.clear();
+    x.m_encoder.reset();
+    return true;
+}
+
+void MfVideoExporter::abort(Handle& handle) {
+    handle.reset();
+}
+
+void MfVideoExporter::release(Handle& handle) {
+    handle.reset();
+}

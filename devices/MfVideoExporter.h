@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+// H.264 bit rate for a video: 35 Mbit/s for 1080p at 30 fps, scaled by area
+// and rate, kept within 12 to 150 Mbit/s.
+qint64 videoBitrateFor(int width, int height, double fps);
+
+// The image as RGB32 of exactly that size: cropped at the right and bottom,
+// or extended by repeating its last column and row.
+QImage fitFrameToVideoSize(const QImage& image, int width, int height);
+
+// One MP4 export: H.264 High video from frames handed in order, and AAC sound
+// from a WAV soundtrack interleaved with it up to the end of the last frame.
+// The file is written under a temporary name and takes the output name only
+// when finished. The export lives in a handle, empty while none runs.
+class MfVideoExporter {
+public:
+    using Handle = std::unique_ptr<MfVideoExporter>;
+
+    // Odd sizes are evened (yuv420p needs even ones). A missing or unreadable
+    // soundtrack gives a silent video.
+    static bool start(Handle& handle, int width, int height, double fps, const QString& audioPath,
+                      const QString& outputPath, QString* error = nullptr);
+    static bool addFrame(Handle& handle, const QImage& image, QString* error = nullptr);
+    static bool finish(Handle& handle, QString* error = nullptr);
+    // Discards an unfinished export and its temporary file.
+    static void abort(Handle& handle);
+    static void release(Handle& handle);
+
+    ~MfVideoExporter();
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int frameCount() const { return m_frameCount; }
+    bool hasAudio() const;
+
+private:
+    struct Encoder;
+    MfVideoExporter();
+
+    std::unique_ptr<Encoder> m_encoder;
+    QString m_outputPath;
+    int m_width = 0;
+    int m_height = 0;
+    int m_frameCount = 0;
+};

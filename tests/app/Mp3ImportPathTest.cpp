@@ -1,0 +1,69 @@
+#include "ExternalTools.h"
+#include "FakeSoundOutput.h"
+#include "MainWindowFixture.h"
+
+#include "devices/AudioDecoder.h"
+#include "library/AudioLibraryPopup.h"
+#include "panels/IconicTabBar.h"
+#include "panels/Properties.h"
+#include "sound/SoundService.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// An MP3 chosen in the Sound tab's audio library becomes a sound clip of its
+// length even when FFmpeg cannot read it: libmpg123 decodes it instead.
+TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
+    Director* director = Director::instance();
+    director->fps = 24;
+    director->sound().setSoundOutput(std::make_unique<FakeSoundOutput>());
+    const QTemporaryDir folder;
+    const QString mp3 = folder.filePath(QStringLiteral("voice.mp3"));
+    ASSERT_TRUE(makeTone(mp3, 44100, 1, 2.0));
+    setFfmpegAudioDecodingEnabled(false);
+    struct Restore {
+        ~Restore() { setFfmpegAudioDecodingEnabled(true); }
+    } restore;
+
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+    ASSERT_EQ(panel->currentPage(), Properties::SoundPage);
+    QTRY_VERIFY(panel->chooseSoundButton->isVisible());
+    QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
+    AudioLibraryPopup* library = panel->audioLibrary();
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
+
+    // The file dialog: the path typed into its name field.
+    QTimer answerer;
+    answerer.setInterval(50);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answerer.stop();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return dialog->reject();
+        name->setText(mp3);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answerer.start();
+    QTest::mouseClick(library->openButton, Qt::LeftButton);
+    answerer.stop();
+    ASSERT_EQ(director->soundClips.clips.size(), 1u) << library->problem->text().toStdString();
+    const SoundClip clip = director->soundClips.clips.front();
+    EXPECT_EQ(clip.displayName, QStringLiteral("voice.wav"));
+    // Two seconds at 24 fps, give or take the encoder's padding.
+    EXPECT_NEAR(director->sound().soundClipFrameCount(clip.id), 48, 1);
+}
+
+} // namespace

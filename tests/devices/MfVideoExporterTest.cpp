@@ -1,0 +1,193 @@
+#include "ExternalTools.h"
+
+#include "devices/MfVideoExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// ffprobe's view of every stream of a file, frames counted.
+QJsonArray probeStreams(const QString& path) {
+    QByteArray out;
+    if (!runTool(QStringLiteral("ffprobe"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                  QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"),
+                  path},
+                 &out))
+        return {};
+    return QJsonDocument::fromJson(out).object().value(QStringLiteral("streams")).toArray();
+}
+
+QJsonObject streamOf(const QJsonArray& streams, const char* type) {
+    for (const auto& each : streams) {
+        if (each.toObject().value(QStringLiteral("codec_type")).toString() == QLatin1String(type))
+            return each.toObject();
+    }
+    return {};
+}
+
+double rational(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    return parts.size() == 2 ? parts[0].toDouble() / parts[1].toDouble() : 0.0;
+}
+
+// The first frame as FFmpeg decodes it, RGB, top row first.
+QImage firstFrame(const QString& path, int width, int height) {
+    QByteArray raw;
+    if (!runTool(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                  QStringLiteral("-")},
+                 &raw) ||
+        raw.size() != qsizetype(width) * height * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(raw.constData()), width, height, width * 3,
+                  QImage::Format_RGB888)
+        .copy();
+}
+
+void expectNear(QRgb got, QRgb want) {
+    EXPECT_NEAR(qRed(got), qRed(want), 12);
+    EXPECT_NEAR(qGreen(got), qGreen(want), 12);
+    EXPECT_NEAR(qBlue(got), qBlue(want), 12);
+}
+
+QImage twoBands(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(qRgb(220, 40, 40));
+    for (int y = height / 2; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(40, 40, 220));
+    }
+    return image;
+}
+
+// 48 frames of 320×240 at 24 fps with a three-second tone: FFmpeg reads 48
+// frames of H.264 High, the picture the right way up, and AAC sound no
+// longer than the video.
+TEST(MfVideoExporter, WritesH264AndAacThatFfmpegReadsBack) {
+    const QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeTone(wav, 44100, 2, 3.0));
+    const QString out = dir.filePath(QStringLiteral("out.mp4"));
+    MfVideoExporter::Handle handle;
+    QString error;
+    ASSERT_TRUE(MfVideoExporter::start(handle, 320, 240, 24, wav, out, &error))
+        << error.toStdString();
+    EXPECT_TRUE(handle->hasAudio());
+    const QImage frame = twoBands(320, 240);
+    for (int n = 0; n < 48; ++n)
+        ASSERT_TRUE(MfVideoExporter::addFrame(handle, frame, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out)) << "the name is taken only when complete";
+    ASSERT_TRUE(MfVideoExporter::finish(handle, &error)) << error.toStdString();
+    MfVideoExporter::release(handle);
+
+    const QJsonArray streams = probeStreams(out);
+    const QJsonObject video = streamOf(streams, "video");
+    EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QStringLiteral("h264"));
+    EXPECT_EQ(video.value(QStringLiteral("profile")).toString(), QStringLiteral("High"));
+    EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 320);
+    EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 240);
+    EXPECT_EQ(video.value(QStringLiteral("nb_read_frames")).toString(), QStringLiteral("48"));
+    EXPECT_DOUBLE_EQ(rational(video.value(QStringLiteral("avg_frame_rate")).toString()), 24.0);
+    const QJsonObject audio = streamOf(streams, "audio");
+    EXPECT_EQ(audio.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
+    EXPECT_EQ(audio.value(QStringLiteral("channels")).toInt(), 2);
+    EXPECT_EQ(audio.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("44100"));
+    const double videoSeconds = video.value(QStringLiteral("duration")).toString().toDouble();
+    const double audioSeconds = audio.value(QStringLiteral("duration")).toString().toDouble();
+    EXPECT_NEAR(videoSeconds, 2.0, 0.01);
+    EXPECT_GT(audioSeconds, 1.9);
+    EXPECT_LE(audioSeconds, videoSeconds + 1024.0 / 44100 + 1e-3) << "cut at the last frame";
+
+    const QImage decoded = firstFrame(out, 320, 240);
+    ASSERT_FALSE(decoded.isNull());
+    expectNear(decoded.pixel(160, 30), qRgb(220, 40, 40));
+    expectNear(decoded.pixel(160, 210), qRgb(40, 40, 220));
+}
+
+// Odd sizes are evened; frames of another size are cropped or extended; a
+// missing soundtrack gives a silent video; a mono one a mono stream.
+TEST(MfVideoExporter, OddSizesFittedFramesAndSoundtracks) {
+    const QTemporaryDir dir;
+    const QString mono = dir.filePath(QStringLiteral("mono.wav"));
+    ASSERT_TRUE(makeTone(mono, 22050, 1, 1.0));
+    struct Case {
+        QString audio;
+        int channels;
+    };
+    for (const Case& c : {Case{mono, 1}, Case{dir.filePath(QStringLiteral("absent.wav")), 0}}) {
+        const QString out = dir.filePath(QStringLiteral("odd.mp4"));
+        MfVideoExporter::Handle handle;
+        QString error;
+        ASSERT_TRUE(MfVideoExporter::start(handle, 101, 57, 12, c.audio, out, &error))
+            << error.toStdString();
+        EXPECT_EQ(handle->width(), 102);
+        EXPECT_EQ(handle->height(), 58);
+        // One column and row short: the last ones repeat.
+        ASSERT_TRUE(MfVideoExporter::addFrame(handle, twoBands(101, 57), &error));
+        ASSERT_TRUE(MfVideoExporter::addFrame(handle, twoBands(300, 300), &error));
+        ASSERT_TRUE(MfVideoExporter::finish(handle, &error)) << error.toStdString();
+        const QJsonArray streams = probeStreams(out);
+        const QJsonObject video = streamOf(streams, "video");
+        EXPECT_EQ(video.value(QStringLiteral("width")).toInt(), 102);
+        EXPECT_EQ(video.value(QStringLiteral("height")).toInt(), 58);
+        EXPECT_EQ(streamOf(streams, "audio").value(QStringLiteral("channels")).toInt(), c.channels);
+        const QImage decoded = firstFrame(out, 102, 58);
+        ASSERT_FALSE(decoded.isNull());
+        expectNear(decoded.pixel(100, 55), qRgb(40, 40, 220));
+    }
+
+    EXPECT_EQ(fitFrameToVideoSize(twoBands(4, 4), 6, 6).pixel(5, 5), qRgb(40, 40, 220));
+    EXPECT_EQ(fitFrameToVideoSize(twoBands(8, 8), 4, 4).pixel(3, 3), qRgb(220, 40, 40));
+}
+
+TEST(MfVideoExporter, BitRatesStayWithinTheirLimits) {
+    EXPECT_EQ(videoBitrateFor(1920, 1080, 30), 35000000);
+    EXPECT_EQ(videoBitrateFor(320, 240, 24), 12000000);
+    EXPECT_EQ(videoBitrateFor(7680, 4320, 60), 150000000);
+    EXPECT_EQ(videoBitrateFor(1920, 1080, 0), videoBitrateFor(1920, 1080, 12));
+}
+
+// Failures say why, and never touch the file already at the output path.
+TEST(MfVideoExporter, FailuresKeepTheUsersFile) {
+    const QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("keep.mp4"));
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the user's video");
+    old.close();
+    MfVideoExporter::Handle handle;
+    QString error;
+    EXPECT_FALSE(MfVideoExporter::start(handle, 0, 10, 24, QString(), out, &error));
+    EXPECT_EQ(error, QStringLiteral("Invalid video size."));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(MfVideoExporter::addFrame(handle, twoBands(8, 8), &error));
+    EXPECT_EQ(error, QStringLiteral("The video exporter is not started."));
+
+    ASSERT_TRUE(MfVideoExporter::start(handle, 64, 64, 24, QString(), out, &error));
+    EXPECT_FALSE(MfVideoExporter::addFrame(handle, QImage(), &error));
+    EXPECT_EQ(error, QStringLiteral("Unable to encode an empty video frame."));
+    EXPECT_FALSE(MfVideoExporter::finish(handle, &error));
+    EXPECT_EQ(error, QStringLiteral("There are no frames to export."));
+    EXPECT_FALSE(handle);
+
+    ASSERT_TRUE(MfVideoExporter::start(handle, 64, 64, 24, QString(), out, &error));
+    ASSERT_TRUE(MfVideoExporter::addFrame(handle, twoBands(64, 64), &error));
+    MfVideoExporter::abort(handle);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the user's video");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file is left";
+}
+
+} // namespace
