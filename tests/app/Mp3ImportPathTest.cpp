@@ -1,5 +1,6 @@
 #include "ExternalTools.h"
 #include "FakeSoundOutput.h"
+#include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
 
 #include "devices/AudioDecoder.h"
@@ -8,12 +9,9 @@
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
 
-#include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 
@@ -42,23 +40,10 @@ TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
 
-    // The file dialog: the path typed into its name field.
-    QTimer answerer;
-    answerer.setInterval(50);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answerer.stop();
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name)
-            return dialog->reject();
-        name->setText(mp3);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    answerer.start();
-    QTest::mouseClick(library->openButton, Qt::LeftButton);
-    answerer.stop();
+    {
+        const FileDialogAnswer answer(mp3);
+        QTest::mouseClick(library->openButton, Qt::LeftButton);
+    }
     ASSERT_EQ(director->soundClips.clips.size(), 1u) << library->problem->text().toStdString();
     const SoundClip clip = director->soundClips.clips.front();
     EXPECT_EQ(clip.displayName, QStringLiteral("voice.wav"));

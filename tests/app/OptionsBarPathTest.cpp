@@ -52,7 +52,9 @@ protected:
         QApplication::processEvents();
         TopBar* bar = window->topBar();
         const QPixmap picture = bar->grab();
-        picture.save(QDir(pictureFolder()).filePath(QStringLiteral("t56-optionsbar-%1.png").arg(QLatin1String(shot)))));
+        picture.save(
+            QDir(pictureFolder())
+                .filePath(QStringLiteral("t56-optionsbar-%1.png").arg(QLatin1String(shot))));
         QStringList names;
         int lastX = -1;
         for (int number = 1; number < 86; ++number) {

@@ -6,6 +6,7 @@
 // thread is printed, never checked.
 #include "EndToEndShell.h"
 #include "FakeSoundOutput.h"
+#include "FileDialogAnswer.h"
 #include "FocusWait.h"
 #include "FxPickerClicks.h"
 #include "SoundTracks.h"
@@ -58,7 +59,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -610,23 +610,10 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         auto* library = panel->findChild<AudioLibraryPopup*>();
         ASSERT_NE(library, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
-        // The file dialog: the path typed into its name field.
-        QTimer answerer;
-        answerer.setInterval(50);
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answerer.stop();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                return dialog->reject();
-            name->setText(wav);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        answerer.start();
-        click(library->openButton);
-        answerer.stop();
+        {
+            const FileDialogAnswer answer(wav);
+            click(library->openButton);
+        }
         ASSERT_EQ(director->soundClips.clips.size(), 1u) << library->problem->text().toStdString();
         EXPECT_EQ(director->soundClips.clips.front().displayName, QStringLiteral("hum.wav"));
         timeline()->refresh();
