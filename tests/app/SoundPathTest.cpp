@@ -67,6 +67,7 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
                       panel->tabBar->tabRect(Properties::SoundPage).center());
     ASSERT_TRUE(panel->soundPlayButton->isVisible());
+    output->held = true;
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
     ASSERT_TRUE(output->played);
     EXPECT_NEAR(output->played->sampleCount(), 22050, 1) << "one second at speed 200";
@@ -84,6 +85,7 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
     EXPECT_EQ(output->played->sampleCount(), 44100);
     ASSERT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+    output->held = false;
 
     // Playback ends the preview and hands the device the mixed soundtrack
     // from the playhead on.
