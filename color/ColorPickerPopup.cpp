@@ -3,6 +3,7 @@
 #include "brushes/StrokeBrushPanelWidget.h"
 #include "color/ColorEditWidgets.h"
 #include "color/PalettePanelWidget.h"
+#include "color/ScreenColorPick.h"
 #include "color/SwatchIcon.h"
 #include "widgets/AngleWheelWidget.h"
 #include "widgets/DeferredIcon.h"
@@ -723,8 +724,4 @@ void ColorPickerPopup::applyLinkedSwatch(const QString& swatchId, const Gradient
     }
     if (m_palettePanel)
         m_palettePanel->refresh();
-}
-
-QIcon eyedropperIcon() {
-    return deferredIcon(QStringLiteral(":/Resources/colorpicker_eyedropper.svg"));
 }

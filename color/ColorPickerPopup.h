@@ -254,9 +254,6 @@ private:
     StrokeBrushPanelWidget* m_brushPanel = nullptr;
 };
 
-// The icon of the buttons that start a screen colour pick.
-QIcon eyedropperIcon();
-
 // Reads the colour of an OpenGL widget at a local point (the canvas draws
 // its scene there); set by the window that owns such widgets. An invalid
 // colour, or no sampler, falls back to grabbing the widget.

@@ -159,7 +159,7 @@ TEST(BrushPanelInPicker, CommandsHoldThePopupAndParentTheirDialogs) {
 
     popup.endCloseHold();
     EXPECT_EQ(popup.closeHoldCount(), 0) << "never below zero";
-    ColorPickerPopup embedded(nullptr, true);
+    ColorPickerPopup embedded(nullptr, {.embedded = true});
     embedded.beginCloseHold();
     EXPECT_EQ(embedded.closeHoldCount(), 0);
 }
