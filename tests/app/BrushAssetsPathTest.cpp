@@ -2,6 +2,7 @@
 // as a pack, taken back in from it, drawn with, saved inside the project and
 // painted from the project's own copy once this machine's stores are empty.
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
@@ -182,8 +183,9 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
 
     Viewer* viewer = window->viewer();
     const QImage canvas = paintSettled(*viewer);
-    canvas.save(QStringLiteral("/tmp/brush-assets-path-reopened.png"));
-    window->grab().save(QStringLiteral("/tmp/brush-assets-path-window.png"));
+    canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-reopened.png")));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-window.png")));
     const QRgb paper = pixelAtScene(*viewer, canvas, {0, 300});
     int inked = 0;
     for (int x = -240; x <= 240; x += 40)

@@ -177,12 +177,13 @@ TEST(DeferredStartup, AColourPickerOpenedFromItsSwatchIsComplete) {
     window.drawToolPressed();
     TopBar* bar = window.topBar();
     ColorPickerPopup* popup = bar->strokePopup();
-    const QColor colour =
-        popup->gradient().stops.empty() ? QColor(Qt::black) : popup->gradient().stops.front().color;
     QAbstractButton* swatch = bar->button(24);
     ASSERT_TRUE(swatch && swatch->isVisible());
     QTest::mouseClick(swatch, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    // The swatch loads the stroke's paint as it opens the picker.
+    const QColor colour =
+        popup->gradient().stops.empty() ? QColor(Qt::black) : popup->gradient().stops.front().color;
     const QWidget* controls[] = {popup->saturationValuePicker(), popup->hueSlider(),
                                  popup->alphaSlider(), popup->hexField()};
     for (const QWidget* control : controls)

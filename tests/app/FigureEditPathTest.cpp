@@ -93,10 +93,11 @@ TEST_F(FigureEditPath, KeysEditTheFigureAndUndoRestoresTheFrame) {
     press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     press(Qt::Key_Delete);
     EXPECT_TRUE(currentKey().figures.empty()) << "the move tool deletes the figure";
-    // One step each for the nudges, the copy, the flip and the deletion; the
-    // copy is already in front, so the restack is none.
+    // One step each for the nudges, the copy, the flip, the restack (the
+    // copy lands beside its original, so Bring to Front moves it) and the
+    // deletion.
     const std::size_t made = Undo::instance()->undoEntries().size() - steps;
-    EXPECT_EQ(made, 4u);
+    EXPECT_EQ(made, 5u);
     for (std::size_t i = 0; i < made; ++i)
         press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(sameFigures(currentKey(), before));

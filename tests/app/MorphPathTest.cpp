@@ -1,3 +1,4 @@
+#include "FocusWait.h"
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 
@@ -107,6 +108,7 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     ASSERT_EQ(smile->stops.size(), 1u) << "the reshape became the stop";
     EXPECT_EQ(panel->findRow(QStringLiteral("Smile"))->bar->stops(), std::vector<double>{1.0});
 
+    ASSERT_TRUE(focusAndWait(viewer)) << "the morph panel's button had the keyboard";
     QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
     ASSERT_FALSE(director->clips().clipEditActive);
     const Frame& stored = director->groups.front().clipLayers.front().frames.at(0);

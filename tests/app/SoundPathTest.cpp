@@ -177,7 +177,6 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
     // decodes; the others only the decoder reads, and the library hands
     // them to it instead of refusing them.
     Director* director = Director::instance();
-    director->fps = 24;
     const QTemporaryDir folder;
     struct Case {
         const char* name;
@@ -192,6 +191,7 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         director->resetScene(1920, 1080);
+        director->fps = 24;
         const QString wav = folder.filePath(QLatin1String(c.name) + QStringLiteral(".wav"));
         ASSERT_TRUE(
             runOtherProgram(QStringLiteral("sox"),

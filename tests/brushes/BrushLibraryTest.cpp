@@ -249,7 +249,8 @@ TEST_F(BrushLibraryStore, BadEntriesAreSkippedOneByOne) {
     BrushLibrary library;
     ASSERT_TRUE(library.load());
     EXPECT_EQ(names(library), QStringList({"Light Taper (custom)", "Kept"}));
-    EXPECT_EQ(library.entries()[1].settings.countPerStep, 2);
+    EXPECT_EQ(library.entries()[1].settings.countPerStep, 1)
+        << "a fraction is dropped, then held to 1";
 
     writeLibraryFile(R"({"entries": {"id": "x"}})");
     EXPECT_TRUE(library.load());
