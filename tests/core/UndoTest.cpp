@@ -573,10 +573,16 @@ TEST_F(DirectorTest, ImagesAndClipsComeBackOnlyWhenTheEntryHoldsThem) {
     director->groups = {clip};
     undo->attachGroups({}, {clip});
     undo->undoIt();
-    EXPECT_EQ(director->images.size(), 1u) << "an empty image list leaves the images";
+    EXPECT_TRUE(director->images.empty()) << "the project's first picture goes with its edit";
     EXPECT_TRUE(director->groups.empty()) << "clips that came with the edit go";
     undo->redo();
+    EXPECT_EQ(director->images.size(), 1u);
     EXPECT_EQ(director->groups.size(), 1u);
+
+    // An entry that holds no pictures leaves the project's alone.
+    recordMarker(undo, 2);
+    undo->undoIt();
+    EXPECT_EQ(director->images.size(), 1u);
 }
 
 TEST_F(DirectorTest, MarkerUndoErasesFramesWithoutAColour) {

@@ -243,11 +243,19 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
     ASSERT_TRUE(reopened.decodePixmap());
     EXPECT_EQ(reopened.pixmap.size(), upright);
 
-    // "Add Images" onto the selected segment.
+    // "Add Images" onto the selected segment; a byte past the picture's end
+    // keeps it from sharing the dropped one.
+    const QString other = folder.filePath(QStringLiteral("phone-copy.jpg"));
+    ASSERT_TRUE(QFile::copy(jpeg, other));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\0", 1);
+    }
     director->selection().selectedFigureIds = {key().figures[0].id};
     director->selection().selectedSegment = key().figures[0].segments[0].id;
     director->imageCommands().setFileChooser(
-        [&](const QString&, const QString&, const QString&) { return QStringList{jpeg}; });
+        [&](const QString&, const QString&, const QString&) { return QStringList{other}; });
     director->imageCommands().addImages();
     ASSERT_EQ(director->images.size(), 2u);
     EXPECT_EQ(director->images[1].pixmap.size(), upright);

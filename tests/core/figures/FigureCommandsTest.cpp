@@ -142,14 +142,15 @@ TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
         std::vector<int> selected;
         Slot slot;
         std::vector<int> order;
+        std::size_t steps;
     };
     // Keys start with figures 1, 3, 4, 6 (back to front).
     const Case cases[] = {
-        {"send back", {4}, &FigureEditService::sendBack, {4, 1, 3, 6}},
-        {"already at the back", {1}, &FigureEditService::sendBackward, {1, 3, 4, 6}},
-        {"two to the back as a block", {4, 6}, &FigureEditService::sendBack, {4, 6, 1, 3}},
-        {"two forward as a block", {1, 3}, &FigureEditService::bringForward, {4, 1, 3, 6}},
-        {"to the front", {3}, &FigureEditService::bringFront, {1, 4, 6, 3}},
+        {"send back", {4}, &FigureEditService::sendBack, {4, 1, 3, 6}, 1},
+        {"already at the back", {1}, &FigureEditService::sendBackward, {1, 3, 4, 6}, 0},
+        {"two to the back as a block", {4, 6}, &FigureEditService::sendBack, {4, 6, 1, 3}, 1},
+        {"two forward as a block", {1, 3}, &FigureEditService::bringForward, {4, 1, 3, 6}, 1},
+        {"to the front", {3}, &FigureEditService::bringFront, {1, 4, 6, 3}, 1},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -158,7 +159,7 @@ TEST_F(FigureCommandsTest, StackingMovesOneKindOfThing) {
         director->selection().selectedFigureIds = c.selected;
         (director->figures().*c.slot)(false);
         EXPECT_EQ(figureOrder(), c.order) << c.name;
-        EXPECT_EQ(undo->undoEntries().size(), 1u) << "every call of the figure branch " << c.name;
+        EXPECT_EQ(undo->undoEntries().size(), c.steps) << "a step only when a figure moved: " << c.name;
     }
 }
 
