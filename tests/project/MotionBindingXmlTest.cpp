@@ -35,7 +35,7 @@ MotionBindings fullSet() {
     MouthLook& brushed = posed.mouthLooks[3];
     brushed.fillColor = QColor(Qt::green);
     brushed.brush = StrokeBrushSettings(2);
-    brushed.brush.setOverride(BrushSetting::Spacing, 0.4);
+    brushed.brush.setOverride(BrushSetting::Spacing, 0.9); // not the brush's own spacing
     posed.mouthLooks[10].tongueColor = QColor(1, 2, 3);
     MotionBinding plain;
     plain.figureId = 8;
