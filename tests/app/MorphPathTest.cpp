@@ -134,7 +134,8 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
         director->playback().playhead, director->currentLayer, host, 1);
     const double weight = weights.value(QStringLiteral("Smile"));
     EXPECT_NEAR(weight, 0.5, 0.02);
-    const Frame& shown = director->clips().getGroupFrameAt(clipId, 0, weights);
+    // A copy: the clip cache that holds the frame goes with the scene.
+    const Frame shown = director->clips().getGroupFrameAt(clipId, 0, weights);
     EXPECT_NEAR(handAngle(shown), restAngle + (bentAngle - restAngle) * weight, 1e-6);
 
     for (int i = 0; i < 3; ++i) {
@@ -161,7 +162,8 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
     EXPECT_NEAR(reloaded.value(QStringLiteral("Smile")), weight, 1e-9);
     EXPECT_NEAR(
         handAngle(director->clips().getGroupFrameAt(director->groups.front().id, 0, reloaded)),
-        handAngle(shown), 1e-6);
+        handAngle(shown), 1e-4)
+        << "as closely as the file keeps the stop's shape";
 
     // Undo takes the weight key back on the reopened scene's own steps.
     director->selection().selectedFigureIds = {host};
