@@ -27,6 +27,8 @@ struct AbrDescriptorValue {
     // ignoring letter case; null when there is none.
     const AbrDescriptorValue* child(const char* key) const;
 };
+// Its members are all relocatable, so lists of values grow by moving bytes.
+Q_DECLARE_TYPEINFO(AbrDescriptorValue, Q_RELOCATABLE_TYPE);
 
 // Big-endian reads that fail, rather than run past the end, when too few
 // bytes remain. The buffer is shared, not copied.
@@ -70,9 +72,10 @@ private:
 
     const QByteArray m_bytes;
     std::int64_t m_position = 0;
-    // Values a reader may still make: a small hostile file could otherwise
-    // nest millions of tiny values, each far larger in memory than on disk.
-    std::int64_t m_valuesLeft = 1000000;
+    // Values a reader may still make (a preset of a brush file takes about a
+    // hundred): a small hostile file could otherwise nest millions of tiny
+    // values, each some 200 bytes in memory for 5 on disk.
+    std::int64_t m_valuesLeft = 250000;
 };
 
 // Reads a whole "desc" block into root; false on any failure (root may then

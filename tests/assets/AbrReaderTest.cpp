@@ -118,13 +118,13 @@ TEST(AbrDescriptor, NestingStopsAtDepthSixtyFour) {
 }
 
 TEST(AbrDescriptor, ManyTinyValuesAreRefusedPastTheBudget) {
-    // 12,000 lists of 100 empty lists: 1.2 million values from 10 MB.
+    // 3,000 lists of 100 empty lists: 300,000 values from 2.4 MB.
     QList<QByteArray> inner(100, list({}));
     const QByteArray small = list(inner);
     QByteArray items;
-    for (int i = 0; i < 12000; ++i)
+    for (int i = 0; i < 3000; ++i)
         items += small;
-    EXPECT_FALSE(parses(descriptor({{"many", "VlLs" + u32(12000) + items}})));
+    EXPECT_FALSE(parses(descriptor({{"many", "VlLs" + u32(3000) + items}})));
     EXPECT_TRUE(parses(descriptor({{"some", "VlLs" + u32(100) + items.left(small.size() * 100)}})));
 }
 
