@@ -60,6 +60,9 @@ MainWindow::MainWindow(QWidget* parent)
     ColorPaletteStore::instance().initialize(
         {[this, paletteKey] { return getSettingString(paletteKey); },
          [this, paletteKey](const QString& id) { m_settings.setSettingValue(paletteKey, id); }});
+    connect(
+        &ColorPaletteStore::instance(), &ColorPaletteStore::saveFailed, this,
+        [](const QString& message) { Director::instance()->showTransientStatus(message, 10000); });
 
     Director* director = Director::instance();
     director->frames().setMainWindow(this);

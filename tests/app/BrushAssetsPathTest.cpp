@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "AbrTestFile.h"
+#include "TestEnvironment.h"
 
 #include "assets/UserStampStore.h"
 #include "brushes/BrushCatalogue.h"
