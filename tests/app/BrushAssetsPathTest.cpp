@@ -86,6 +86,34 @@ protected:
         return indices;
     }
 
+    // Chooses the preset from the favourites, closes the picker and draws a
+    // line across the canvas with it; false when a step could not be taken.
+    bool drawWithPreset(StrokeBrushPanelWidget& panel, int brushIndex, const QString& presetId) {
+        panelTabButton(panel, QStringLiteral("favorites"))->click();
+        BrushStripRowWidget* presetRow = row(panel, brushIndex, presetId);
+        if (!presetRow)
+            return false;
+        QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));
+        popup->closePopup();
+        if (!activateAndWait(window.get()))
+            return false;
+        window->drawToolPressed();
+        std::vector<QPointF> line;
+        for (int x = -300; x <= 300; x += 15)
+            line.emplace_back(x, 0);
+        drag(line);
+        return true;
+    }
+    // How many of thirteen points along the line differ from the paper.
+    static int inkedAlongLine(const Viewer& viewer, const QImage& canvas) {
+        const QRgb paper = pixelAtScene(viewer, canvas, {0, 300});
+        int inked = 0;
+        for (int x = -240; x <= 240; x += 40)
+            inked +=
+                colourNear(pixelAtScene(viewer, canvas, {double(x), 0}), QColor(paper), 30) ? 0 : 1;
+        return inked;
+    }
+
     ScriptedDialogs dialogs;
     ColorPickerPopup* popup = nullptr;
     QTemporaryDir folder;
@@ -143,17 +171,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     EXPECT_EQ(preset.settings.brushIndex, back.brushIndex);
 
     // The imported preset, chosen from the favourites, draws the stroke.
-    panelTabButton(*panel, QStringLiteral("favorites"))->click();
-    BrushStripRowWidget* presetRow = row(*panel, back.brushIndex, preset.id);
-    ASSERT_NE(presetRow, nullptr);
-    QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));
-    popup->closePopup();
-    ASSERT_TRUE(activateAndWait(window.get()));
-    window->drawToolPressed();
-    std::vector<QPointF> line;
-    for (int x = -300; x <= 300; x += 15)
-        line.emplace_back(x, 0);
-    drag(line);
+    ASSERT_TRUE(drawWithPreset(*panel, back.brushIndex, preset.id));
     ASSERT_TRUE(drawnBrushes().contains(back.brushIndex));
 
     const QString project = folder.filePath("crosses.vxproj");
@@ -188,12 +206,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     const QImage canvas = paintSettled(*viewer);
     canvas.save(QStringLiteral("/tmp/brush-assets-path-reopened.png"));
     window->grab().save(QStringLiteral("/tmp/brush-assets-path-window.png"));
-    const QRgb paper = pixelAtScene(*viewer, canvas, {0, 300});
-    int inked = 0;
-    for (int x = -240; x <= 240; x += 40)
-        inked +=
-            colourNear(pixelAtScene(*viewer, canvas, {double(x), 0}), QColor(paper), 30) ? 0 : 1;
-    EXPECT_GE(inked, 8) << "the stroke shows along its line";
+    EXPECT_GE(inkedAlongLine(*viewer, canvas), 8) << "the stroke shows along its line";
     clearProjectStamps();
 }
 
@@ -242,28 +255,13 @@ TEST_F(BrushAssetsPath, APhotoshopBrushFileImportsAsAStampWhosePresetDraws) {
     panelTabButton(*panel, QStringLiteral("custom"))->click();
     EXPECT_NE(row(*panel, stamp.brushIndex), nullptr);
 
-    panelTabButton(*panel, QStringLiteral("favorites"))->click();
-    BrushStripRowWidget* presetRow = row(*panel, stamp.brushIndex, preset.id);
-    ASSERT_NE(presetRow, nullptr);
-    QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));
-    popup->closePopup();
-    ASSERT_TRUE(activateAndWait(window.get()));
-    window->drawToolPressed();
-    std::vector<QPointF> line;
-    for (int x = -300; x <= 300; x += 15)
-        line.emplace_back(x, 0);
-    drag(line);
+    ASSERT_TRUE(drawWithPreset(*panel, stamp.brushIndex, preset.id));
     ASSERT_TRUE(drawnBrushes().contains(stamp.brushIndex));
 
     Viewer* viewer = window->viewer();
     const QImage canvas = paintSettled(*viewer);
     canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-abr.png")));
-    const QRgb paper = pixelAtScene(*viewer, canvas, {0, 300});
-    int inked = 0;
-    for (int x = -240; x <= 240; x += 40)
-        inked +=
-            colourNear(pixelAtScene(*viewer, canvas, {double(x), 0}), QColor(paper), 30) ? 0 : 1;
-    EXPECT_GE(inked, 6) << "the imported dots show along the stroke";
+    EXPECT_GE(inkedAlongLine(*viewer, canvas), 6) << "the imported dots show along the stroke";
 }
 
 } // namespace
