@@ -55,10 +55,14 @@ MainWindow::MainWindow(QWidget* parent)
     m_settings.syncSettings();
     m_settings.writeDefaultSettings();
     m_settings.syncSettings();
-    // A stored palette that no longer exists gives way to the essentials.
+    // Before any panel that reads the palettes is built.
     const QString paletteKey = QStringLiteral("palettes/activePaletteId");
-    m_settings.setSettingValue(
-        paletteKey, ColorPaletteStore::instance().activate(getSettingString(paletteKey)));
+    ColorPaletteStore::instance().initialize(
+        {[this, paletteKey] { return getSettingString(paletteKey); },
+         [this, paletteKey](const QString& id) { m_settings.setSettingValue(paletteKey, id); }});
+    connect(
+        &ColorPaletteStore::instance(), &ColorPaletteStore::saveFailed, this,
+        [](const QString& message) { Director::instance()->showTransientStatus(message, 10000); });
 
     Director* director = Director::instance();
     director->frames().setMainWindow(this);

@@ -1,10 +1,21 @@
 #pragma once
 
+#include "assets/AbrFile.h"
 #include "assets/BrushPackFormat.h"
+
+#include <QImage>
 
 class BrushLibrary;
 
-// Imports the brush tips of a Photoshop brush file (".abr") as custom stamps
-// with presets in the library (not saved). Reading these files is not
-// available yet: the result says so.
-PackImportResult importAbrFile(const QString& path, BrushLibrary& library);
+// Imports the brushes of a Photoshop brush file (".abr"): each becomes a
+// custom stamp (saved at once) with a preset in the library (not saved: the
+// caller saves it when importedCount is above 0).
+PackImportResult importAbrBrushes(BrushLibrary& library, const QString& path);
+// The brush's shape and dynamics as settings of the stamp at brushIndex whose
+// tip went into a cellSize cell; every value clamped to what a stroke takes.
+StrokeBrushSettings abrBrushToStrokeBrushSettings(const AbrBrush& brush, int brushIndex,
+                                                  int cellSize);
+// The 128-pixel round tip of a brush without a sampled one.
+QImage renderAbrRoundTip(double hardness, double roundness);
+// The features of the brush that have no counterpart here, joined by ", ".
+QString abrUnsupportedFeatures(const AbrBrush& brush);

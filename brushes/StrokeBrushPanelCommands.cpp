@@ -130,7 +130,7 @@ void StrokeBrushPanelWidget::importLibrary() {
         return;
     const PackImportResult result =
         QFileInfo(path).suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0
-            ? importAbrFile(path, *library)
+            ? importAbrBrushes(*library, path)
             : importBrushPack(path, *library);
     // Stamps and tiles the pack brought are new rows even when no preset came.
     brushPanelServices().clearStampCache();

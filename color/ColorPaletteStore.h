@@ -3,25 +3,106 @@
 #include "model/ColorPalette.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+struct PaletteImportResult {
+    int added = 0;
+    QString errorMessage; // empty on success
+};
+
+// Where the active palette id is remembered ("palettes/activePaletteId" of
+// the per-user settings); either function may be empty.
+struct ActivePaletteSetting {
+    std::function<QString()> read;
+    std::function<void(const QString&)> write;
+};
 
 // The palettes the colour panels offer: the built-in ones compiled into the
-// program, and which of them is active. One per process, GUI thread only.
-class ColorPaletteStore {
+// program, the user's own ("palettes.json" beside the settings file, saved
+// after every change) and which one is active. One per process, GUI thread
+// only.
+class ColorPaletteStore : public QObject {
+    Q_OBJECT
+
 public:
     static ColorPaletteStore& instance();
 
-    const QList<ColorPalette>& palettes() const { return m_palettes; }
-    // Makes the palette of that id active, or the essentials when no palette
-    // has it (a stored id of a palette since removed); returns the id in force.
-    QString activate(const QString& id);
+    // Loads the built-in palettes (the program's resources unless told
+    // otherwise), the user palettes and the active id. Emits nothing.
+    void initialize(const ActivePaletteSetting& setting);
+    void initialize(const ActivePaletteSetting& setting, const QStringList& builtInResources);
+
+    const QList<ColorPalette>& builtInPalettes() const { return m_builtIn; }
+    const QList<ColorPalette>& userPalettes() const { return m_user; }
     QString activePaletteId() const { return m_activeId; }
-    // Null when no palette has the id.
+    // Built-in palettes first; null when no palette has the id.
     const ColorPalette* findPalette(const QString& id) const;
+    ColorPalette* findUserPalette(const QString& id);
+    void setActivePaletteId(const QString& id);
+
+    QString createPalette(const QString& name);
+    // Empty when no palette has the id.
+    QString duplicatePalette(const QString& id);
+    // A user copy of a built-in palette, keeping its swatch ids; any other id
+    // comes back unchanged.
+    QString createCustomCopy(const QString& id);
+    // The id a swatch edit may change: a user palette's own, a custom copy of
+    // a built-in one when the user agrees, else empty.
+    QString ensureEditablePalette(const QString& id, QWidget* parent);
+    bool renamePalette(const QString& id, const QString& name);
+    bool deletePalette(const QString& id);
+
+    bool addSwatch(const QString& paletteId, const GradientData& paint, const QString& name,
+                   QWidget* parent);
+    bool updateSwatch(const QString& paletteId, const QString& swatchId, const GradientData& paint,
+                      const QString& name, QWidget* parent);
+    bool renameSwatch(const QString& paletteId, const QString& swatchId, const QString& name,
+                      QWidget* parent);
+    bool removeSwatch(const QString& paletteId, const QString& swatchId, QWidget* parent);
+    bool moveSwatch(const QString& paletteId, int from, int to, QWidget* parent);
+
+    // Writes one palette to a file, atomically; the store does not change.
+    bool exportPalette(const QString& id, const QString& path);
+    PaletteImportResult importPalettes(const QString& path);
+    // Trimmed ("Palette" when blank), unique among the user palettes other
+    // than excludedId ignoring case: "name (2)" … "name (999)".
+    QString uniquePaletteName(const QString& name, const QString& excludedId) const;
+
+    // Asks whether to copy a built-in palette before an edit; a question box
+    // over the parent unless replaced (tests).
+    using Question =
+        std::function<bool(QWidget* parent, const QString& title, const QString& text)>;
+    void setQuestion(Question question) { m_question = std::move(question); }
+    // "palettes.json" beside the settings file.
+    static QString userPalettesFilePath();
+    // Files past this size are refused unread.
+    static constexpr qint64 maxPaletteFileBytes = 256LL * 1024 * 1024;
+
+signals:
+    void palettesChanged();
+    void activePaletteChanged(const QString& id);
+    // A change could not be written; it lives in memory until the next save.
+    void saveFailed(const QString& message);
 
 private:
-    ColorPaletteStore();
+    ColorPaletteStore() = default;
+    void loadBuiltInPalettes(const QStringList& resources);
+    void loadUserPalettes();
+    // Saves the user list, then tells the listeners.
+    void commit();
+    bool editSwatches(const QString& paletteId, QWidget* parent,
+                      const std::function<bool(QList<ColorSwatch>&)>& edit);
+    QString appendUserPalette(ColorPalette palette, bool makeActive);
 
-    QList<ColorPalette> m_palettes;
+    ActivePaletteSetting m_setting;
+    QList<ColorPalette> m_builtIn;
+    QList<ColorPalette> m_user;
     QString m_activeId;
+    Question m_question;
 };

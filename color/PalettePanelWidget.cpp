@@ -58,8 +58,10 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     m_projectGrid->addWidget(m_addLinked, 0, 0);
     layout->addLayout(m_projectGrid);
     m_paletteChoice = new QComboBox(this);
-    for (const ColorPalette& palette : ColorPaletteStore::instance().palettes())
-        m_paletteChoice->addItem(palette.name, palette.id);
+    const ColorPaletteStore& store = ColorPaletteStore::instance();
+    for (const QList<ColorPalette>* list : {&store.builtInPalettes(), &store.userPalettes()})
+        for (const ColorPalette& palette : *list)
+            m_paletteChoice->addItem(palette.name, palette.id);
     m_paletteChoice->setCurrentIndex(
         std::max(0, m_paletteChoice->findData(ColorPaletteStore::instance().activePaletteId())));
     layout->addWidget(m_paletteChoice);
@@ -68,7 +70,7 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     layout->addLayout(m_presetGrid);
     connect(m_addLinked, &QToolButton::clicked, this, &PalettePanelWidget::addLinkedColorClicked);
     connect(m_paletteChoice, &QComboBox::currentIndexChanged, this, [this] {
-        ColorPaletteStore::instance().activate(m_paletteChoice->currentData().toString());
+        ColorPaletteStore::instance().setActivePaletteId(m_paletteChoice->currentData().toString());
         refresh();
     });
     connect(&projectPaletteNotifier(), &ProjectPaletteNotifier::changed, this,

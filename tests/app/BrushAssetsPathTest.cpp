@@ -1,7 +1,10 @@
 // A stamp brush travels as the user moves it: exported from the brush panel
 // as a pack, taken back in from it, drawn with, saved inside the project and
 // painted from the project's own copy once this machine's stores are empty.
+// A Photoshop brush file comes in through the same Import.
 #include "MainWindowFixture.h"
+
+#include "AbrTestFile.h"
 #include "TestEnvironment.h"
 
 #include "assets/UserStampStore.h"
@@ -83,6 +86,34 @@ protected:
         return indices;
     }
 
+    // Chooses the preset from the favourites, closes the picker and draws a
+    // line across the canvas with it; false when a step could not be taken.
+    bool drawWithPreset(StrokeBrushPanelWidget& panel, int brushIndex, const QString& presetId) {
+        panelTabButton(panel, QStringLiteral("favorites"))->click();
+        BrushStripRowWidget* presetRow = row(panel, brushIndex, presetId);
+        if (!presetRow)
+            return false;
+        QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));
+        popup->closePopup();
+        if (!activateAndWait(window.get()))
+            return false;
+        window->drawToolPressed();
+        std::vector<QPointF> line;
+        for (int x = -300; x <= 300; x += 15)
+            line.emplace_back(x, 0);
+        drag(line);
+        return true;
+    }
+    // How many of thirteen points along the line differ from the paper.
+    static int inkedAlongLine(const Viewer& viewer, const QImage& canvas) {
+        const QRgb paper = pixelAtScene(viewer, canvas, {0, 300});
+        int inked = 0;
+        for (int x = -240; x <= 240; x += 40)
+            inked +=
+                colourNear(pixelAtScene(viewer, canvas, {double(x), 0}), QColor(paper), 30) ? 0 : 1;
+        return inked;
+    }
+
     ScriptedDialogs dialogs;
     ColorPickerPopup* popup = nullptr;
     QTemporaryDir folder;
@@ -140,17 +171,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     EXPECT_EQ(preset.settings.brushIndex, back.brushIndex);
 
     // The imported preset, chosen from the favourites, draws the stroke.
-    panelTabButton(*panel, QStringLiteral("favorites"))->click();
-    BrushStripRowWidget* presetRow = row(*panel, back.brushIndex, preset.id);
-    ASSERT_NE(presetRow, nullptr);
-    QTest::mouseClick(presetRow, Qt::LeftButton, {}, QPoint(20, 20));
-    popup->closePopup();
-    ASSERT_TRUE(activateAndWait(window.get()));
-    window->drawToolPressed();
-    std::vector<QPointF> line;
-    for (int x = -300; x <= 300; x += 15)
-        line.emplace_back(x, 0);
-    drag(line);
+    ASSERT_TRUE(drawWithPreset(*panel, back.brushIndex, preset.id));
     ASSERT_TRUE(drawnBrushes().contains(back.brushIndex));
 
     const QString project = folder.filePath("crosses.vxproj");
@@ -186,13 +207,62 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-reopened.png")));
     window->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-window.png")));
-    const QRgb paper = pixelAtScene(*viewer, canvas, {0, 300});
-    int inked = 0;
-    for (int x = -240; x <= 240; x += 40)
-        inked +=
-            colourNear(pixelAtScene(*viewer, canvas, {double(x), 0}), QColor(paper), 30) ? 0 : 1;
-    EXPECT_GE(inked, 8) << "the stroke shows along its line";
+    EXPECT_GE(inkedAlongLine(*viewer, canvas), 8) << "the stroke shows along its line";
     clearProjectStamps();
+}
+
+TEST_F(BrushAssetsPath, APhotoshopBrushFileImportsAsAStampWhosePresetDraws) {
+    Director* director = Director::instance();
+    UserStampStore& stamps = director->userStamps;
+    BrushLibrary* library = director->brushLibrary();
+    ASSERT_NE(library, nullptr);
+    const int presetsBefore = int(library->entries().size());
+
+    // A version 6 file: one round sampled tip and its preset with a wide spacing.
+    QByteArray disc(40 * 40, '\0');
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if ((x - 20) * (x - 20) + (y - 20) * (y - 20) < 18 * 18)
+                disc[y * 40 + x] = char(255);
+    const QByteArray file = abr::blockFile(
+        1,
+        abr::sampBlock({{"dot-tip", abr::tip(40, 40, disc, 8, 1)}}) +
+            abr::block("desc", abr::descriptor({{"Brsh", abr::list({abr::brushEntry(
+                                                             "Dots", "dot-tip", 40,
+                                                             {{"Wtdg", abr::boolean(true)}})})}})));
+    const QString path = folder.filePath("Dots.abr");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    StrokeBrushPanelWidget* panel = openBrushPanel();
+    ASSERT_NE(panel, nullptr);
+    dialogs.openFile = path;
+    panelToolButton(*panel, "Import")->click();
+    ASSERT_EQ(dialogs.last("warning"), nullptr) << dialogs.last("warning")->text.toStdString();
+    ASSERT_NE(dialogs.last("information"), nullptr);
+    EXPECT_TRUE(dialogs.last("information")->text.startsWith(QStringLiteral("Imported 1 preset")));
+    EXPECT_TRUE(dialogs.last("information")->text.contains(QStringLiteral("wet edges")));
+    ASSERT_EQ(stamps.stamps.size(), 1);
+    const UserStamp stamp = stamps.stamps.front();
+    EXPECT_EQ(stamp.name, QStringLiteral("Dots"));
+    ASSERT_EQ(int(library->entries().size()), presetsBefore + 1);
+    const BrushLibraryEntry preset = library->entries().back();
+    EXPECT_EQ(preset.settings.brushIndex, stamp.brushIndex);
+    EXPECT_NEAR(preset.settings.effectiveSpacing(), 0.4, 1e-9);
+
+    // The stamp is listed among the custom brushes.
+    panelTabButton(*panel, QStringLiteral("custom"))->click();
+    EXPECT_NE(row(*panel, stamp.brushIndex), nullptr);
+
+    ASSERT_TRUE(drawWithPreset(*panel, stamp.brushIndex, preset.id));
+    ASSERT_TRUE(drawnBrushes().contains(stamp.brushIndex));
+
+    Viewer* viewer = window->viewer();
+    const QImage canvas = paintSettled(*viewer);
+    canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-abr.png")));
+    EXPECT_GE(inkedAlongLine(*viewer, canvas), 6) << "the imported dots show along the stroke";
 }
 
 } // namespace

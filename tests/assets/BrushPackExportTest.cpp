@@ -1,5 +1,4 @@
 #include "assets/BrushPackExport.h"
-#include "assets/AbrImport.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/UserStampStore.h"
 #include "brushes/BrushAssetSources.h"
@@ -153,12 +152,4 @@ TEST(BrushPackFormat, ExplicitSettingsSetEveryOverrideToItsEffectiveValue) {
         EXPECT_TRUE(made.isSet(info.setting)) << info.jsonKey;
         EXPECT_DOUBLE_EQ(made.effectiveValue(info.setting), settings.effectiveValue(info.setting));
     }
-}
-
-TEST(BrushPackFormat, AbrImportSaysItIsNotAvailableYet) {
-    BrushLibrary library;
-    const PackImportResult abr = importAbrFile("any.abr", library);
-    EXPECT_TRUE(abr.errorMessage.contains(".abr"));
-    EXPECT_EQ(abr.importedCount, 0);
-    EXPECT_TRUE(library.entries().isEmpty());
 }

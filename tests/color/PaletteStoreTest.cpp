@@ -1,0 +1,344 @@
+// The palette store: nine built-in palettes, the user's own kept in
+// "palettes.json" after every change, the active one remembered, and edits of
+// a built-in palette going to a custom copy only when the user agrees.
+#include "color/ColorPaletteStore.h"
+#include "color/PaletteJson.h"
+#include "io/JsonFiles.h"
+#include "model/GlobalConstants.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+const QString essentials = QStringLiteral("builtin:essentials");
+
+class PaletteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(settingsFolderPath()).removeRecursively();
+        start();
+    }
+    void TearDown() override {
+        store().setQuestion({});
+        QDir(settingsFolderPath()).removeRecursively();
+    }
+    void start(const QStringList& resources = builtInPaletteResources) {
+        store().initialize(
+            {[this] { return storedActive; }, [this](const QString& id) { storedActive = id; }},
+            resources);
+    }
+    static ColorPaletteStore& store() { return ColorPaletteStore::instance(); }
+    static QStringList userNames() {
+        QStringList names;
+        for (const ColorPalette& palette : store().userPalettes())
+            names.append(palette.name);
+        return names;
+    }
+    static QStringList swatchNames(const QString& id) {
+        QStringList names;
+        for (const ColorSwatch& swatch : store().findPalette(id)->swatches)
+            names.append(swatch.name);
+        return names;
+    }
+    // Answers the built-in question and counts it.
+    void answer(bool yes) {
+        store().setQuestion([this, yes](QWidget*, const QString& title, const QString& text) {
+            questions.append(title + QLatin1Char('|') + text);
+            return yes;
+        });
+    }
+
+    QString storedActive;
+    QStringList questions;
+    QWidget parent;
+    QTemporaryDir dir;
+};
+
+TEST_F(PaletteStoreTest, StartsWithTheNineBuiltInPalettes) {
+    const QList<ColorPalette>& builtIn = store().builtInPalettes();
+    ASSERT_EQ(builtIn.size(), 9);
+    const QList<int> counts{32, 20, 21, 18, 18, 15, 18, 18, 12};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_TRUE(builtIn[i].builtIn);
+        EXPECT_EQ(builtIn[i].swatches.size(), counts[i]) << builtIn[i].id.toStdString();
+        EXPECT_EQ(builtIn[i].id, QStringLiteral("builtin:") +
+                                     QFileInfo(builtInPaletteResources[i]).completeBaseName());
+    }
+    EXPECT_EQ(builtIn[4].name, QStringLiteral("Sky & Water"));
+    const ColorSwatch& red = builtIn[0].swatches[2];
+    EXPECT_EQ(red.id, QStringLiteral("e03"));
+    EXPECT_EQ(red.name, QStringLiteral("Red"));
+    EXPECT_EQ(red.paint, GradientData::fromColor(QColor(0xCC, 0x45, 0x34)));
+    EXPECT_EQ(builtIn[0].swatches.last().name, QStringLiteral("Plum"));
+    EXPECT_TRUE(store().userPalettes().isEmpty());
+    EXPECT_EQ(store().activePaletteId(), essentials);
+    EXPECT_EQ(storedActive, essentials) << "the active id is written back";
+}
+
+TEST_F(PaletteStoreTest, StartUpCopesWithMissingAndDamagedFiles) {
+    const QString user = store().createPalette(QStringLiteral("Mine"));
+    struct Case {
+        const char* what;
+        QStringList resources;
+        QByteArray userFile; // empty: the file is removed
+        QString stored;
+        int builtIn;
+        QStringList userNames;
+        QString active;
+        bool keptAside;
+    };
+    const QByteArray saved = [] {
+        QFile file(ColorPaletteStore::userPalettesFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+    const Case cases[] = {
+        {"no resources", {":/palettes/missing.json"}, saved, user, 1, {"Mine"}, user, false},
+        {"no user file", builtInPaletteResources, {}, user, 9, {}, essentials, false},
+        {"garbled user file",
+         builtInPaletteResources,
+         "{\"palettes\": [",
+         essentials,
+         9,
+         {},
+         essentials,
+         true},
+        {"unknown active id",
+         builtInPaletteResources,
+         saved,
+         "gone",
+         9,
+         {"Mine"},
+         essentials,
+         false},
+        {"palette without an id",
+         builtInPaletteResources,
+         writePaletteFileJson(
+             {ColorPalette{QString(), "Nameless", {}, false}, ColorPalette{"x", "Kept", {}, true}}),
+         "x",
+         9,
+         {"Kept"},
+         "x",
+         false},
+    };
+    for (const Case& c : cases) {
+        QDir(settingsFolderPath()).removeRecursively();
+        if (!c.userFile.isEmpty()) {
+            QDir().mkpath(settingsFolderPath());
+            QFile file(ColorPaletteStore::userPalettesFilePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.userFile);
+        }
+        storedActive = c.stored;
+        start(c.resources);
+        EXPECT_EQ(store().builtInPalettes().size(), c.builtIn) << c.what;
+        EXPECT_EQ(userNames(), c.userNames) << c.what;
+        EXPECT_EQ(store().activePaletteId(), c.active) << c.what;
+        EXPECT_EQ(storedActive, c.active) << c.what;
+        for (const ColorPalette& palette : store().userPalettes())
+            EXPECT_FALSE(palette.builtIn) << c.what;
+        const QStringList aside = QDir(settingsFolderPath()).entryList({"palettes.corrupt-*"});
+        EXPECT_EQ(aside.size(), c.keptAside ? 1 : 0) << c.what;
+    }
+    // The fallback when no resource loads.
+    start({":/palettes/missing.json"});
+    const ColorPalette& fallback = store().builtInPalettes().front();
+    EXPECT_EQ(fallback.id, essentials);
+    ASSERT_EQ(fallback.swatches.size(), 2);
+    EXPECT_EQ(fallback.swatches[0].id, QStringLiteral("fallback01"));
+    EXPECT_EQ(fallback.swatches[1].paint, GradientData::fromColor(QColor(26, 26, 26)));
+}
+
+TEST_F(PaletteStoreTest, NamesAreMadeUnique) {
+    EXPECT_EQ(store().findPalette(store().createPalette(""))->name, QStringLiteral("New palette"));
+    EXPECT_EQ(store().findPalette(store().createPalette(""))->name,
+              QStringLiteral("New palette (2)"));
+    EXPECT_EQ(store().findPalette(store().createPalette("   "))->name, QStringLiteral("Palette"));
+    store().createPalette(QStringLiteral("My Colors"));
+    EXPECT_EQ(store().findPalette(store().createPalette("my colors"))->name,
+              QStringLiteral("my colors (2)"));
+    const QString copy = store().duplicatePalette(essentials);
+    const QString copy2 = store().duplicatePalette(essentials);
+    EXPECT_EQ(store().findPalette(copy)->name, QStringLiteral("Copy of Essentials"));
+    EXPECT_EQ(store().findPalette(copy2)->name, QStringLiteral("Copy of Essentials (2)"));
+    EXPECT_NE(store().findPalette(copy)->swatches[0].id, QStringLiteral("e01"));
+    const QString custom = store().createCustomCopy(essentials);
+    const QString custom2 = store().createCustomCopy(essentials);
+    EXPECT_EQ(store().findPalette(custom)->name, QStringLiteral("Essentials (custom)"));
+    EXPECT_EQ(store().findPalette(custom2)->name, QStringLiteral("Essentials (custom) (2)"));
+    EXPECT_EQ(store().findPalette(custom2)->swatches[31].id, QStringLiteral("e32"));
+    EXPECT_EQ(store().createCustomCopy(copy), copy) << "only built-in palettes get custom copies";
+    EXPECT_TRUE(store().duplicatePalette("nothing").isEmpty());
+    EXPECT_EQ(store().activePaletteId(), custom2) << "each new palette is made active";
+
+    EXPECT_TRUE(store().renamePalette(copy, QStringLiteral("copy of essentials")))
+        << "its own name in another case";
+    EXPECT_EQ(store().findPalette(copy)->name, QStringLiteral("copy of essentials"));
+    EXPECT_TRUE(store().renamePalette(copy, QStringLiteral("My colors")));
+    EXPECT_EQ(store().findPalette(copy)->name, QStringLiteral("My colors (3)"));
+    EXPECT_FALSE(store().renamePalette(copy, QStringLiteral("  ")));
+    EXPECT_FALSE(store().renamePalette(essentials, QStringLiteral("Mine")));
+    EXPECT_FALSE(store().deletePalette(essentials));
+    EXPECT_TRUE(questions.isEmpty());
+
+    // A fresh start reads the same palettes back.
+    const QStringList before = userNames();
+    start();
+    EXPECT_EQ(userNames(), before);
+    EXPECT_EQ(store().activePaletteId(), custom2);
+}
+
+TEST_F(PaletteStoreTest, BuiltInPalettesAreEditedThroughACopyOnlyWhenTheUserAgrees) {
+    QSignalSpy changes(&store(), &ColorPaletteStore::palettesChanged);
+    const GradientData blue = GradientData::fromColor(QColor(0, 0, 255));
+    const struct {
+        const char* what;
+        bool yes;
+        QWidget* parent;
+        bool result;
+        int asked;
+    } cases[] = {
+        {"declined", false, &parent, false, 1},
+        {"no parent to ask over", true, nullptr, false, 0},
+    };
+    for (const auto& c : cases) {
+        questions.clear();
+        answer(c.yes);
+        EXPECT_EQ(store().addSwatch(essentials, blue, "Blue", c.parent), c.result) << c.what;
+        EXPECT_EQ(questions.size(), c.asked) << c.what;
+        if (c.asked)
+            EXPECT_EQ(questions.front(), QStringLiteral("Edit built-in palette|\"Essentials\" is a "
+                                                        "built-in palette. Create a custom copy to "
+                                                        "edit?"));
+        EXPECT_TRUE(store().userPalettes().isEmpty()) << c.what;
+        EXPECT_EQ(changes.size(), 0) << c.what;
+    }
+
+    answer(true);
+    EXPECT_TRUE(store().addSwatch(essentials, blue, "", &parent));
+    ASSERT_EQ(store().userPalettes().size(), 1);
+    const ColorPalette& copy = store().userPalettes().front();
+    EXPECT_EQ(copy.name, QStringLiteral("Essentials (custom)"));
+    EXPECT_EQ(copy.swatches.size(), 33);
+    EXPECT_EQ(store().activePaletteId(), copy.id);
+    EXPECT_EQ(changes.size(), 2) << "the copy, then the edit";
+    // An edit that fails after the copy was made still leaves the copy.
+    EXPECT_FALSE(store().moveSwatch(essentials, 3, 3, &parent));
+    EXPECT_EQ(store().userPalettes().size(), 2);
+}
+
+TEST_F(PaletteStoreTest, SwatchEdits) {
+    const QString id = store().createPalette(QStringLiteral("Lines"));
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        ASSERT_TRUE(store().addSwatch(id, GradientData::fromColor(Qt::red), name, nullptr));
+    EXPECT_TRUE(store().moveSwatch(id, 0, 3, nullptr));
+    EXPECT_EQ(swatchNames(id), QStringList({"B", "C", "D", "A", "E"}));
+    EXPECT_TRUE(store().moveSwatch(id, 4, 0, nullptr));
+    EXPECT_EQ(swatchNames(id), QStringList({"E", "B", "C", "D", "A"}));
+    for (const auto& [from, to] :
+         std::initializer_list<std::pair<int, int>>{{1, 1}, {-1, 2}, {0, 5}, {5, 0}})
+        EXPECT_FALSE(store().moveSwatch(id, from, to, nullptr)) << from << " " << to;
+
+    const QString e = store().findPalette(id)->swatches[0].id;
+    EXPECT_TRUE(store().addSwatch(id, GradientData::fromColor(Qt::blue), " ", nullptr));
+    EXPECT_EQ(swatchNames(id).last(), QStringLiteral("Color"));
+    EXPECT_TRUE(store().addSwatch(id, GradientData::fromColor(Qt::blue), "", nullptr));
+    EXPECT_NE(swatchNames(id).last(), QStringLiteral("Color")) << "an automatic name";
+    EXPECT_TRUE(store().renameSwatch(id, e, QStringLiteral("b"), nullptr));
+    EXPECT_EQ(swatchNames(id).front(), QStringLiteral("b 2"));
+    EXPECT_FALSE(store().renameSwatch(id, e, QStringLiteral("  "), nullptr));
+    EXPECT_TRUE(store().updateSwatch(id, e, GradientData::fromColor(Qt::green), "", nullptr));
+    EXPECT_EQ(swatchNames(id).front(), QStringLiteral("b 2")) << "a blank name keeps the name";
+    EXPECT_EQ(store().findPalette(id)->swatches[0].paint, GradientData::fromColor(Qt::green));
+    EXPECT_FALSE(store().updateSwatch(id, "none", GradientData(), "x", nullptr));
+    EXPECT_TRUE(store().removeSwatch(id, e, nullptr));
+    EXPECT_FALSE(store().removeSwatch(id, e, nullptr));
+    EXPECT_EQ(swatchNames(id).size(), 6);
+}
+
+TEST_F(PaletteStoreTest, ExportedPalettesImportAsNewOnes) {
+    const QString id = store().createPalette(QStringLiteral("Lines"));
+    store().addSwatch(id, GradientData::fromColor(Qt::red), "Ink", nullptr);
+    const QString file = dir.filePath("lines.vxpalette");
+    ASSERT_TRUE(store().exportPalette(id, file));
+    EXPECT_FALSE(store().exportPalette("none", dir.filePath("none.vxpalette")));
+    QSignalSpy active(&store(), &ColorPaletteStore::activePaletteChanged);
+    for (const char* expected : {"Lines (2)", "Lines (3)"}) {
+        const PaletteImportResult result = store().importPalettes(file);
+        EXPECT_EQ(result.added, 1);
+        EXPECT_TRUE(result.errorMessage.isEmpty());
+        const ColorPalette& imported = store().userPalettes().last();
+        EXPECT_EQ(imported.name, QString::fromLatin1(expected));
+        EXPECT_NE(imported.id, id);
+        EXPECT_EQ(imported.swatches[0].id, store().findPalette(id)->swatches[0].id);
+    }
+    EXPECT_EQ(active.size(), 0) << "an import does not change the active palette";
+
+    const PaletteImportResult resource = store().importPalettes(":/palettes/earth.json");
+    EXPECT_EQ(resource.added, 1);
+    EXPECT_FALSE(store().userPalettes().last().builtIn);
+    EXPECT_EQ(store().userPalettes().last().name, QStringLiteral("Earth"));
+
+    const auto write = [this](const char* name, const QByteArray& text) {
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return out.fileName();
+    };
+    const struct {
+        QString path;
+        const char* error;
+    } failures[] = {
+        {dir.filePath("missing.vxpalette"), "Could not open file."},
+        {write("array.vxpalette", "[1, 2]"), "Invalid palette file."},
+        {write("garbled.vxpalette", "{\"palettes\": "), "Invalid palette file."},
+        {write("empty.vxpalette", "{\"palettes\": []}"), "No palettes found in file."},
+        {write("nameless.vxpalette", "{\"swatches\": []}"), "No palettes found in file."},
+    };
+    const int before = int(store().userPalettes().size());
+    for (const auto& failure : failures) {
+        const PaletteImportResult result = store().importPalettes(failure.path);
+        EXPECT_EQ(result.errorMessage, QString::fromLatin1(failure.error));
+        EXPECT_EQ(result.added, 0);
+    }
+    EXPECT_EQ(store().userPalettes().size(), before);
+}
+
+TEST_F(PaletteStoreTest, SignalsComeInTheirOrder) {
+    QStringList order;
+    QObject receiver;
+    QObject::connect(&store(), &ColorPaletteStore::palettesChanged, &receiver, [&order] {
+        order << QStringLiteral("palettes") +
+                     (QFile::exists(ColorPaletteStore::userPalettesFilePath()) ? "+file" : "");
+    });
+    QObject::connect(&store(), &ColorPaletteStore::activePaletteChanged, &receiver,
+                     [&order](const QString& id) { order << QStringLiteral("active ") + id; });
+    const QString id = store().createPalette(QStringLiteral("Mine"));
+    EXPECT_EQ(order, QStringList({"active " + id, "palettes+file"}));
+    order.clear();
+    EXPECT_TRUE(store().deletePalette(id));
+    EXPECT_EQ(order, QStringList({"active " + essentials, "palettes+file"}));
+    order.clear();
+    store().setActivePaletteId(essentials);
+    store().setActivePaletteId(QStringLiteral("nothing"));
+    EXPECT_TRUE(order.isEmpty());
+
+    // A save that fails is told, and the change lives on in memory.
+    QSignalSpy failed(&store(), &ColorPaletteStore::saveFailed);
+    QDir(settingsFolderPath()).removeRecursively();
+    QDir().mkpath(ColorPaletteStore::userPalettesFilePath());
+    store().createPalette(QStringLiteral("Unsaved"));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(userNames(), QStringList{"Unsaved"});
+}
+
+} // namespace
