@@ -215,10 +215,11 @@ TEST_F(PaletteStoreTest, BuiltInPalettesAreEditedThroughACopyOnlyWhenTheUserAgre
         answer(c.yes);
         EXPECT_EQ(store().addSwatch(essentials, blue, "Blue", c.parent), c.result) << c.what;
         EXPECT_EQ(questions.size(), c.asked) << c.what;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(questions.front(), QStringLiteral("Edit built-in palette|\"Essentials\" is a "
                                                         "built-in palette. Create a custom copy to "
                                                         "edit?"));
+        }
         EXPECT_TRUE(store().userPalettes().isEmpty()) << c.what;
         EXPECT_EQ(changes.size(), 0) << c.what;
     }
