@@ -128,10 +128,16 @@ void ColorPickerPopup::hexEditingFinished() {
         color = QColor((value >> 16) & 255, (value >> 8) & 255, value & 255);
     else if (ok && text.size() == 8)
         color = QColor(value >> 24, (value >> 16) & 255, (value >> 8) & 255, value & 255);
-    if (color.isValid())
-        setStopColor(m_selectedStop, color, true);
-    else
+    const auto& stops = m_paint.paint.stops;
+    // The field also finishes when it loses focus, as when the picker closes:
+    // the colour it already shows is no edit.
+    const bool unchanged =
+        !stops.empty() &&
+        stops[std::size_t(std::clamp(m_selectedStop, 0, int(stops.size()) - 1))].color == color;
+    if (!color.isValid())
         syncColorControls();
+    else if (!unchanged)
+        setStopColor(m_selectedStop, color, true);
 }
 
 void ColorPickerPopup::beginControlDrag() {

@@ -132,17 +132,21 @@ QString ProjectPaletteService::addProjectSwatch(const GradientData& paint, const
 
 bool ProjectPaletteService::updateProjectSwatch(const QString& id, const GradientData& paint,
                                                 const QString& name) {
-    const auto found = std::find_if(m_palette.swatches.begin(), m_palette.swatches.end(),
+    const auto found = std::find_if(m_palette.swatches.cbegin(), m_palette.swatches.cend(),
                                     [&id](const ColorSwatch& swatch) { return swatch.id == id; });
-    if (found == m_palette.swatches.end())
+    if (found == m_palette.swatches.cend())
         return false;
-    found->paint = normalized(paint);
+    // By index: copying the list for the name would leave an iterator into
+    // the copy once either side detaches.
+    const qsizetype index = found - m_palette.swatches.cbegin();
     if (!name.trimmed().isEmpty()) {
         QList<ColorSwatch> others = m_palette.swatches;
-        others.removeAt(found - m_palette.swatches.begin());
-        found->name = uniqueSwatchName(others, name);
+        others.removeAt(index);
+        m_palette.swatches[index].name = uniqueSwatchName(others, name);
     }
-    refreshLinkedToolColors(id, found->paint);
+    ColorSwatch& swatch = m_palette.swatches[index];
+    swatch.paint = normalized(paint);
+    refreshLinkedToolColors(id, swatch.paint);
     // Linked colours resolve when drawn; only the pictures kept of figures
     // that use the swatch are stale.
     forEveryLayerList(m_director, [&id](std::vector<Layer>& layers) {

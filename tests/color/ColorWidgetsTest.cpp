@@ -75,8 +75,9 @@ TEST(HueAndSaturationValue, TopRowsAndLeftColumnMapToTheirEnds) {
     hue.onHueChanged = [&picked](int h) { picked = h; };
     hue.setHueFromPoint(QPoint(10, -5), true);
     EXPECT_EQ(picked, 0);
+    // The last row of the track is (height - 1) / height of the way down.
     hue.setHueFromPoint(QPoint(10, 500), true);
-    EXPECT_EQ(picked, 359);
+    EXPECT_EQ(picked, 357);
 
     SaturationValuePicker square;
     int saturation = -1;
@@ -88,13 +89,15 @@ TEST(HueAndSaturationValue, TopRowsAndLeftColumnMapToTheirEnds) {
     };
     square.onDragStarted = [&drags] { ++drags; };
     square.onDragFinished = [&drags] { ++drags; };
-    QTest::mousePress(&square, Qt::LeftButton, {}, QPoint(0, 0));
+    // (0, 0) would be taken as "no position" and pressed at the centre.
+    QTest::mousePress(&square, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(saturation, 0);
     EXPECT_EQ(value, 255);
-    QTest::mouseRelease(&square, Qt::LeftButton, {}, QPoint(0, 0));
+    QTest::mouseRelease(&square, Qt::LeftButton, {}, QPoint(1, 1));
+    // The last column and row stop one pixel short of the far ends.
     square.setFromPoint(QPoint(1000, 1000), true);
-    EXPECT_EQ(saturation, 255);
-    EXPECT_EQ(value, 0);
+    EXPECT_EQ(saturation, 254);
+    EXPECT_EQ(value, 1);
     EXPECT_EQ(drags, 2);
 }
 

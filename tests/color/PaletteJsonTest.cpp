@@ -145,12 +145,15 @@ TEST(ColorXml, LinkedPaintsKeepTheirLinkAndFallBackWithoutStops) {
     SwatchLink link;
     link.link(QStringLiteral("s1"));
     bool written = false;
-    const auto [paint, readLink] = gradientRoundTrip(GradientData{}, link, &written);
+    // A default paint holds one white stop; this one has none.
+    GradientData noStops;
+    noStops.stops.clear();
+    const auto [paint, readLink] = gradientRoundTrip(noStops, link, &written);
     ASSERT_TRUE(written);
     EXPECT_EQ(readLink, link);
     EXPECT_EQ(paint.firstColor(), rgba(242, 242, 240));
     // The same paint unlinked writes nothing.
-    gradientRoundTrip(GradientData{}, SwatchLink(), &written);
+    gradientRoundTrip(noStops, SwatchLink(), &written);
     EXPECT_FALSE(written);
     // A flag without an id is no link.
     SwatchLink idless;

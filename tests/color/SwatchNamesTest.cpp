@@ -39,8 +39,11 @@ TEST(EffectColorSlots, LinkSetAndMaterialiseKeepThePlainColourInStep) {
     using namespace LinkedColorScene;
     FigureFx glow;
     glow.kind = FigureFx::Glow;
-    // Linking with an empty paint stores the slot's default.
-    linkFigureFxSlot(glow, GlowSlot, QStringLiteral("s"), GradientData{});
+    // Linking with an empty paint (a default one holds a white stop) stores
+    // the slot's default.
+    GradientData empty;
+    empty.stops.clear();
+    linkFigureFxSlot(glow, GlowSlot, QStringLiteral("s"), empty);
     EXPECT_TRUE(glow.glowLink.inForce());
     EXPECT_EQ(glow.glowColor, QColor(255, 0, 0));
     const GradientData two = GradientData::fromColors(QColor(0, 200, 0), QColor(0, 0, 9), 0);

@@ -15,9 +15,9 @@ namespace {
 
 const QColor red(200, 0, 0);
 
-// Keys 0, 2 and 4 each hold figure 1 (segments 1 and 2, a drawing stroke on
-// segment 1, polyfill 1, a glow effect, text) and figure 2; figure 1 is
-// selected on all three keys.
+// Keys 0, 2 and 4 each hold figures 1 and 2 (segments 1 and 2, a drawing
+// stroke on segment 1, polyfill 1, a glow effect, text); figure 1 is selected
+// on all three keys.
 class ProjectPaletteTest : public DirectorTest {
 protected:
     void SetUp() override {
@@ -39,7 +39,10 @@ protected:
             FigureFx glow;
             glow.kind = FigureFx::Glow;
             figure.fxStack.push_back(glow);
-            layer.frames[key] = makeFrame({figure, makeFigure(2, {{1, -1}})});
+            // The same colours on an unselected figure, which must stay unlinked.
+            Figure other = figure;
+            other.id = 2;
+            layer.frames[key] = makeFrame({figure, other});
         }
         director->propKeyframes.backgroundKeys.clear();
         director->propKeyframes.sceneFxKeys.clear();
