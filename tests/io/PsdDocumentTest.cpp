@@ -245,8 +245,9 @@ TEST(PsdDocument, OnlyAWhitePaperCoveringTheCanvasIsDropped) {
         const PsdImportResult result = readPsdDocumentFromBytes(file.bytes());
         EXPECT_EQ(result.layers.empty(), c.dropped)
             << c.rect.x() << " " << c.colour.name().toStdString();
-        if (!c.dropped)
+        if (!c.dropped) {
             EXPECT_EQ(result.layers[0].rect, c.rect) << "outside pixels are kept";
+        }
     }
 }
 

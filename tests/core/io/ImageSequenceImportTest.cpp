@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "../DirectorTestSupport.h"
 
 #include "core/ImportExportService.h"
 #include "core/figures/SelectionService.h"

@@ -1,4 +1,4 @@
-#include "DirectorTestSupport.h"
+#include "../DirectorTestSupport.h"
 #include "ExternalTools.h"
 
 #include "core/ImportExportService.h"
