@@ -185,10 +185,14 @@ void FrameStrip::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void FrameStrip::dropEvent(QDropEvent* event) {
+    if (dropPayload(event->mimeData(), event->position().toPoint().x()))
+        event->acceptProposedAction();
+}
+
+bool FrameStrip::dropPayload(const QMimeData* data, int dropX) {
     int layer = -1;
-    if (!acceptedLayer(event->mimeData(), layer))
-        return;
-    const int dropX = event->position().toPoint().x();
+    if (!acceptedLayer(data, layer))
+        return false;
     int from = -1;
     int to = -1;
     int widgets = 0;
@@ -207,9 +211,9 @@ void FrameStrip::dropEvent(QDropEvent* event) {
     if (to < 0)
         to = widgets - 1;
     if (from < 0 || to < 0)
-        return;
+        return false;
     m_dialog->moveFrame(m_stripIndex, from, to);
-    event->acceptProposedAction();
+    return true;
 }
 
 FrameThumb::FrameThumb(int stripIndex, int layerIndex, QWidget* parent)

@@ -27,6 +27,9 @@ class FrameStrip : public QWidget {
 public:
     FrameStrip(int stripIndex, PsdFrameGroupDialog* dialog, QWidget* parent);
     QBoxLayout* stripLayout() const { return m_layout; }
+    // Moves the payload's thumbnail to where x lies among the others;
+    // false for data of another row or an unknown layer.
+    bool dropPayload(const QMimeData* data, int x);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -75,11 +75,14 @@ inline void put(QByteArray& out, quint64 value, int bytes) {
         out.append(char((value >> (8 * i)) & 0xff));
 }
 
+// Runs of equal bytes as repeats; a single byte as a literal of one.
 inline QByteArray packBitsRow(const QByteArray& row) {
     QByteArray out;
     for (int x = 0; x < row.size();) {
-        const int run = std::min<int>(128, int(row.size()) - x);
-        out.append(char(1 - run));
+        int run = 1;
+        while (run < 128 && x + run < row.size() && row[x + run] == row[x])
+            ++run;
+        out.append(char(run == 1 ? 0 : 1 - run));
         out.append(row[x]);
         x += run;
     }

@@ -169,9 +169,7 @@ TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
         QMimeData data;
         data.setData(QString::fromLatin1(kPsdFrameMimeType), payload);
         const QWidget* firstThumb = strip->stripLayout()->itemAt(0)->widget();
-        const QPointF left(firstThumb->geometry().left() + 1, firstThumb->geometry().center().y());
-        QDropEvent drop(left, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(strip, &drop);
+        EXPECT_TRUE(strip->dropPayload(&data, firstThumb->geometry().left() + 1));
         EXPECT_EQ(dialog->frameOrder(0), (std::vector<int>{0, 2, 1}));
         dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("psd-frame-groups.png")));
         dialog->accept();

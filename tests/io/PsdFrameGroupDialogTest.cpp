@@ -56,8 +56,7 @@ void dropOn(FrameStrip* strip, int stripIndex, int layerIndex, int x) {
     stream << qint32(stripIndex) << qint32(layerIndex);
     QMimeData data;
     data.setData(QString::fromLatin1(kPsdFrameMimeType), payload);
-    QDropEvent drop(QPointF(x, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(strip, &drop);
+    strip->dropPayload(&data, x);
 }
 
 int centreOf(FrameStrip* strip, int position) {
