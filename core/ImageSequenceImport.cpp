@@ -208,7 +208,9 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     }
     hub.imageGroups.push_back(group);
 
+    // The playhead first: a key selection follows it.
     hub.currentLayer = target;
+    hub.setPlayheadFrame(v, true, false);
     hub.playback().currentKey = v;
     std::vector<int> selected;
     for (int f = v; f < v + count; ++f)
@@ -219,7 +221,6 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     selection.primaryFigureId = figureId;
     selection.selectedSegment = 1;
     selection.selectedSegmentPairs = {{figureId, 1}};
-    hub.setPlayheadFrame(v, true, false);
 
     StopMotionService& cache = hub.stopMotion();
     cache.markLinkedImageCacheDirty();
