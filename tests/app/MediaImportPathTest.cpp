@@ -171,6 +171,7 @@ TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
         const QWidget* firstThumb = strip->stripLayout()->itemAt(0)->widget();
         EXPECT_TRUE(strip->dropPayload(&data, firstThumb->geometry().left() + 1));
         EXPECT_EQ(dialog->frameOrder(0), (std::vector<int>{0, 2, 1}));
+        QApplication::processEvents();
         dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("psd-frame-groups.png")));
         dialog->accept();
     });
