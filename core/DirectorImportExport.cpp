@@ -3,8 +3,8 @@
 #include "core/ImportExportService.h"
 #include "core/UnavailableCommand.h"
 
-// Rendering to files and reading media into the timeline are not in this
-// version; each command says so instead of doing nothing.
+// Rendering to files is not in this version; each command says so instead
+// of doing nothing.
 
 void ImportExportService::exportAnimation() {
     reportUnavailableCommand(m_director, tr("Export Animation"));
@@ -20,12 +20,4 @@ void ImportExportService::exportCurrentFrame(bool) {
 
 void ImportExportService::exportStopMotionSequence() {
     reportUnavailableCommand(m_director, tr("Export Stop Motion Image Sequence"));
-}
-
-void ImportExportService::importImageSequence(bool) {
-    reportUnavailableCommand(m_director, tr("Import Image Sequence"));
-}
-
-void ImportExportService::importVideo(bool) {
-    reportUnavailableCommand(m_director, tr("Import Video"));
 }

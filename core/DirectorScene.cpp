@@ -207,7 +207,7 @@ void Director::refreshAfterSceneChange() {
     sound().sceneSoundtrack.reset();
     sound().invalidateSoundCache();
     stopMotion().invalidateCaptureImages();
-    stopMotion().markLinkedImagesDirty();
+    stopMotion().markLinkedImageCacheDirty();
     updateProperties();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Hub.h"
 #include "panels/ImportScenePopup.h"
+#include "panels/VideoImportRangeDialog.h"
 #include "widgets/NumericLineEdit.h"
 
 #include <QFileDialog>
@@ -23,16 +24,35 @@ bool askImportChoice(int lastFrame, int& frame, int& importTo) {
     return true;
 }
 
+bool askVideoRange(double duration, double maxLength, double& start, double& end) {
+    VideoImportRangeDialog dialog(duration, maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    start = dialog.startSeconds();
+    end = dialog.endSeconds();
+    return true;
+}
+
 } // namespace
 
 ImportExportService::ImportExportService(Hub& director)
     : DirectorService(director)
     , m_fileRunner(askProjectFile)
-    , m_importChoiceRunner(askImportChoice) {}
+    , m_importChoiceRunner(askImportChoice)
+    , m_videoRangeRunner(askVideoRange)
+    , m_importMessageRunner(showPlainMessageBox) {}
 
 ImportExportService::~ImportExportService() = default;
 
 void ImportExportService::setSceneImportRunners(FileRunner file, ImportChoiceRunner choice) {
     m_fileRunner = file ? std::move(file) : FileRunner(askProjectFile);
     m_importChoiceRunner = choice ? std::move(choice) : ImportChoiceRunner(askImportChoice);
+}
+
+void ImportExportService::setVideoRangeRunner(VideoRangeRunner runner) {
+    m_videoRangeRunner = runner ? std::move(runner) : VideoRangeRunner(askVideoRange);
+}
+
+void ImportExportService::setImportMessageRunner(MessageRunner runner) {
+    m_importMessageRunner = runner ? std::move(runner) : MessageRunner(showPlainMessageBox);
 }

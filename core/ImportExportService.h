@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/MessageRunner.h"
+
+#include <QStringList>
 
 #include <functional>
 
@@ -20,7 +23,22 @@ public:
     void exportCurrentFrame(bool ignore = false);
     void exportStopMotionSequence();
     void importImageSequence(bool ignore = false);
+    // Links the files, in frame order, as one figure over consecutive keys
+    // from the playhead on a blank or new layer, named after the sequence
+    // (empty: after the first file), as one undo step. The frames made; 0,
+    // after telling, when none of the files could be linked.
+    int importImageSequenceFiles(const QStringList& files, const QString& name);
+    // Extracts a video's stills and sound with ffmpeg beside the project and
+    // imports them as a linked sequence with a sound clip.
     void importVideo(bool ignore = false);
+    // importVideo once the file is chosen; the frames made.
+    int importVideoFile(const QString& path);
+    // Asks which seconds of a long video to import (false: cancelled);
+    // tests replace it and the import's messages.
+    using VideoRangeRunner =
+        std::function<bool(double duration, double maxLength, double& start, double& end)>;
+    void setVideoRangeRunner(VideoRangeRunner runner);
+    void setImportMessageRunner(MessageRunner runner);
     // Import Scene: asks for a project file, the start frame and the layers
     // that receive it, then imports it.
     void importScene(bool ignore = false);
@@ -52,4 +70,6 @@ private:
 
     FileRunner m_fileRunner;
     ImportChoiceRunner m_importChoiceRunner;
+    VideoRangeRunner m_videoRangeRunner;
+    MessageRunner m_importMessageRunner;
 };

@@ -99,7 +99,7 @@ void restoreImagesAndClips(Hub& director, const UndoItem& item, bool undo) {
         director.imageGroups = undo ? item.imageGroupsBefore : item.imageGroupsAfter;
         director.stopMotion().invalidateCaptureImages();
         director.stopMotion().updateCaptureImageCache();
-        director.stopMotion().markLinkedImagesDirty();
+        director.stopMotion().markLinkedImageCacheDirty();
         director.stopMotion().refreshLinkedImageCache();
     }
     if (!item.groupsBefore.empty() || !item.groupsAfter.empty()) {

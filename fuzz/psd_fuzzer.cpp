@@ -1,13 +1,18 @@
 #include "FuzzEnvironment.h"
 
 #include "io/PsdDocument.h"
+#include "io/PsdFrameGroupDialog.h"
 
 // Every length and count of a hostile PSD or PSB is checked before it reaches
-// an allocation or a read; a frame order is asked of every group.
+// an allocation or a read; a frame order is asked of every folder, and the
+// frame-group dialog's walk of the folder tree runs over it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
-    const PsdDocument document = readPsdDocumentFromBytes(fuzzInput(data, size));
-    for (const PsdGroup& group : document.groups)
-        (void)psdGroupFrameLayers(document, group.index);
+    const PsdImportResult result = readPsdDocumentFromBytes(fuzzInput(data, size));
+    for (const PsdFolder& folder : result.folders)
+        (void)defaultFrameOrder(result, folder.index);
+    std::vector<int> offered;
+    std::vector<int> separate;
+    collectDialogEntries(result, result.topLevelFolders, result.topLevelLayers, offered, separate);
     return 0;
 }

@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString path = folder.filePath(QStringLiteral("import.psd"));
     Director* director = Director::instance();
     director->clips().setMessageRunner([](const QString&, const QString&) {});
-    setPsdFrameGroupRunner(
-        [](QWidget*, const PsdDocument& document, const QString&, PsdFrameGroupChoice& choice) {
-            for (const PsdGroup& group : document.groups)
-                if (group.frameGroupCandidate)
-                    choice.groups.push_back(group.index);
-            return true;
-        });
+    setPsdFrameGroupRunner([](QWidget*, const PsdImportResult& result, const QString&,
+                              std::vector<int>& framesFolders, std::map<int, std::vector<int>>&) {
+        for (const PsdFolder& folder : result.folders)
+            if (folder.offersFrames)
+                framesFolders.push_back(folder.index);
+        return true;
+    });
     writeFuzzFile(path, fuzzInput(data, size));
     director->clips().importPhotoshopAsClips(path);
     director->resetScene(1920, 1080);

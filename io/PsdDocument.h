@@ -4,69 +4,76 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <vector>
 
-struct PsdLayer {
+// One pixel layer of a Photoshop document that can be imported.
+struct PsdLayerImage {
+    // Its own position in the result's layers.
     int index = -1;
-    // The group holding it directly; -1 at the top level.
-    int group = -1;
+    // The folder holding it directly; -1 at the top level.
+    int folder = -1;
     // Its place among the file's layer records, from the bottom.
-    int sourceLayer = -1;
+    int recordIndex = -1;
     QString name;
     bool visible = true;
-    // Cropped to the pixels whose alpha is 11 or more.
-    QImage picture;
-    // Where the picture lies, in document pixels.
+    // Straight alpha, cropped to the pixels whose alpha is 11 or more.
+    QImage image;
+    // Where the image lies, in document pixels; may reach outside the canvas.
     QRect rect;
 };
 
-struct PsdGroup {
+// One folder (layer group) of the document.
+struct PsdFolder {
     int index = -1;
     int parent = -1;
-    int sourceLayer = -1;
+    int recordIndex = -1;
     QString name;
     bool visible = true;
     // Holds at least two layers directly: it may be played as frames.
-    bool frameGroupCandidate = false;
+    bool offersFrames = false;
     std::vector<int> layers;
-    std::vector<int> groups;
+    std::vector<int> subfolders;
 };
 
-struct PsdEntry {
-    // 0 a layer, 1 a group.
-    int kind = 0;
+struct PsdOrderEntry {
+    bool isFolder = false;
+    // Into folders or layers.
     int index = -1;
 };
 
-// A Photoshop document's image layers and groups, bottom first as the file
-// stacks them.
-struct PsdDocument {
+// A Photoshop document's pixel layers and folders, bottom first as the file
+// stacks them. order meets a folder before its layers.
+struct PsdImportResult {
     // Empty on success; else what to tell the user.
-    QString message;
+    QString error;
     int width = 0;
     int height = 0;
-    std::vector<PsdLayer> layers;
-    std::vector<PsdGroup> groups;
-    std::vector<int> topLayers;
-    std::vector<int> topGroups;
-    std::vector<PsdEntry> entries;
+    std::vector<PsdLayerImage> layers;
+    std::vector<PsdFolder> folders;
+    std::vector<int> topLevelLayers;
+    std::vector<int> topLevelFolders;
+    std::vector<PsdOrderEntry> order;
 };
 
-// Reads an 8-bit RGB PSD or PSB file: raw, RLE and ZIP channels, each layer's
-// opacity and user mask multiplied into its alpha. Every length
-// and count is checked against the data; documents or layers larger than
-// 30,000 px a side or 256 million pixels are refused.
-PsdDocument readPsdDocument(const QString& path);
-PsdDocument readPsdDocumentFromBytes(const QByteArray& bytes);
-// The pixels a document's pictures may hold in all: one layer, or all
-// layers together, or all frames of the frame groups made from them.
+// Reads a grayscale or RGB PSD or PSB file of 8, 16 or 32 bits per channel:
+// raw, RLE and ZIP channels, each layer's opacity and user mask multiplied
+// into its alpha. Every length and count is checked against the data;
+// documents larger than 30,000 px a side, layers over 80 million pixels
+// and more pixels than kPsdMaxPixels in all are refused.
+PsdImportResult readPsdDocument(const QString& path);
+PsdImportResult readPsdDocumentFromBytes(const QByteArray& bytes);
+// The pixels a document's images may hold in all: all layers together, or
+// all frames of the frame folders made from them.
 constexpr std::int64_t kPsdMaxPixels = 256LL * 1000 * 1000;
-// Whether a picture of this size is within what one layer may be.
+// Whether an image of this size is within what one document may be.
 bool psdSizeAllowed(std::int64_t width, std::int64_t height);
-// Whether the layer and every group holding it are visible.
-bool psdLayerShown(const PsdDocument& document, const PsdLayer& layer);
-// A group's frames by default: its direct layers, the first visible first.
-std::vector<int> psdGroupFrameLayers(const PsdDocument& document, int groupIndex);
+// Whether the layer and every folder holding it are visible.
+bool psdLayerShown(const PsdImportResult& result, const PsdLayerImage& layer);
+// A folder's layers as frames: top of the stack first, the first visible
+// one moved to the front.
+std::vector<int> defaultFrameOrder(const PsdImportResult& result, int folder);
+// One big-endian sample of a channel plane as 8 bits: 16-bit samples by
+// their high byte, 32-bit floats clamped to 0..1 and rounded.
+int channelValueToByte(const QByteArray& data, std::int64_t position, int bitsPerChannel);

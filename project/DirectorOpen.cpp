@@ -261,20 +261,19 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
                 for (const int id : frame.figureIds())
                     m_director.buildFigure(frame, layer, id);
 
-    // Linked images load from their files; missing ones are named.
+    // Linked images load from their files around the playhead (the refresh
+    // after the playhead is placed); missing ones are named.
     QStringList missing;
+    m_director.stopMotion().loadedLinkedImageIds.clear();
     for (Image& image : m_director.images) {
         if (!image.linkedExternal)
             continue;
         image.clearEncodedData();
-        if (image.hasLinkedFile()) {
-            image.clearPixmaps();
-            image.loadLinkedFile();
-        } else {
+        image.clearPixmaps();
+        if (!image.hasLinkedFile())
             missing.append(image.sourcePath);
-        }
     }
-    m_director.stopMotion().markLinkedImagesDirty();
+    m_director.stopMotion().markLinkedImageCacheDirty();
     m_director.stopMotion().invalidateCaptureImages();
     // The capture camera waits after the opened project's last shot, not
     // where the previous project left it.
@@ -284,6 +283,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.selection().selectedFrames = {
         m_director.frames().keyAtIndex(m_director.currentLayer, lastIndex)};
     m_director.playback().setFrame(lastIndex, false);
+    m_director.stopMotion().refreshLinkedImageCache();
     Undo::instance()->clear();
     if (m_director.viewer) {
         m_director.viewer->sceneWidth = m_director.sceneWidth;

@@ -1,7 +1,8 @@
-// Captured images a render away from the canvas needs. Captures are loaded
-// with the session; until the session loads them lazily there is nothing
-// to bring in before a frame is rendered.
+// Images a render away from the canvas needs. Captures are loaded with the
+// session; images linked to files are loaded for the frame here.
 #include "core/Hub.h"
 #include "stopmotion/StopMotionService.h"
 
-void StopMotionService::prepareStopMotionFrame(int) {}
+void StopMotionService::prepareStopMotionFrame(int frame) {
+    ensureLinkedImagesForFrame(frame);
+}

@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+#include <unordered_set>
+
 // Stop-motion captures and images linked to files.
 class StopMotionService : public DirectorService {
     Q_OBJECT
@@ -20,8 +22,20 @@ public:
     void prepareStopMotionFrame(int frame);
     void updateCaptureImageCache();
     void invalidateCaptureImages();
+
+    // ---- Linked image cache: images linked to files hold pixmaps only
+    // around the playhead and for the frame being rendered --------------------
+    // Adds the linked images the frame shows on every layer.
+    void collectLinkedImageIdsAt(int frame, std::unordered_set<int>& ids) const;
+    // Loads what the frame shows, then drops the farthest until at most
+    // max(31, what it shows) stay loaded.
+    void ensureLinkedImagesForFrame(int frame);
+    // Follows the playhead: its frame, its neighbours and the ends of every
+    // sequence stay loaded, the rest is released.
     void refreshLinkedImageCache();
-    void markLinkedImagesDirty();
+    void markLinkedImageCacheDirty();
+    // Drops a loaded linked image whose file is still there.
+    bool releaseLinkedImagePixmap(int imageId);
 
     // ---- Figure, segment and style commands --------------------------------------------------
     // The index of the first stop-motion layer, adding one when there is none.
@@ -33,5 +47,6 @@ public:
     // Stop-motion captures and images linked to files: their lookup tables are
     // rebuilt when marked stale.
     bool captureImagesStale = true;
-    bool linkedImagesStale = true;
+    bool linkedImageCacheDirty = false;
+    std::unordered_set<int> loadedLinkedImageIds;
 };

@@ -8,11 +8,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 // Builds small Photoshop documents for the reader's tests, bottom layer first
-// as the format stacks them.
+// as the format stacks them: RGB or grayscale (colourMode 3 or 1), 8, 16 or
+// 32 bits per channel, every channel compression.
 class PsdTestFile {
 public:
     enum Compression { Raw = 0, Rle = 1, Zip = 2, ZipPredicted = 3 };
@@ -73,21 +75,72 @@ inline void put(QByteArray& out, quint64 value, int bytes) {
         out.append(char((value >> (8 * i)) & 0xff));
 }
 
+// Runs of equal bytes as repeats; a single byte as a literal of one.
 inline QByteArray packBitsRow(const QByteArray& row) {
     QByteArray out;
     for (int x = 0; x < row.size();) {
-        const int run = std::min<int>(128, int(row.size()) - x);
-        out.append(char(1 - run));
+        int run = 1;
+        while (run < 128 && x + run < row.size() && row[x + run] == row[x])
+            ++run;
+        out.append(char(run == 1 ? 0 : 1 - run));
         out.append(row[x]);
         x += run;
     }
     return out;
 }
 
-inline QByteArray channelData(const QRect& rect, int value, int compression, bool big) {
+// One 8-bit value as a big-endian sample of the depth: 16-bit samples
+// repeat the byte, 32-bit ones are the float value / 255.
+inline QByteArray sample(int value, int depth) {
+    QByteArray out;
+    if (depth == 16) {
+        put(out, quint64(value) * 257, 2);
+    } else if (depth == 32) {
+        const float f = float(value) / 255.0f;
+        quint32 word = 0;
+        std::memcpy(&word, &f, sizeof word);
+        put(out, word, 4);
+    } else {
+        out.append(char(value));
+    }
+    return out;
+}
+
+// The prediction of ZIP channels: each sample of a row stored as its
+// difference to the one before; 32-bit rows first split into byte planes.
+inline void predict(QByteArray& plane, int width, int height, int depth) {
+    const int bytes = depth / 8;
+    const qsizetype rowBytes = qsizetype(width) * bytes;
+    for (int y = 0; y < height; ++y) {
+        char* row = plane.data() + qsizetype(y) * rowBytes;
+        if (bytes == 2) {
+            for (int x = width - 1; x > 0; --x) {
+                const int value = quint8(row[2 * x]) << 8 | quint8(row[2 * x + 1]);
+                const int previous = quint8(row[2 * x - 2]) << 8 | quint8(row[2 * x - 1]);
+                const int delta = (value - previous) & 0xffff;
+                row[2 * x] = char(delta >> 8);
+                row[2 * x + 1] = char(delta);
+            }
+            continue;
+        }
+        if (bytes == 4) {
+            const QByteArray interleaved(row, rowBytes);
+            for (int x = 0; x < width; ++x)
+                for (int b = 0; b < 4; ++b)
+                    row[qsizetype(b) * width + x] = interleaved[qsizetype(4) * x + b];
+        }
+        for (qsizetype x = rowBytes - 1; x > 0; --x)
+            row[x] = char(quint8(row[x]) - quint8(row[x - 1]));
+    }
+}
+
+inline QByteArray channelData(const QRect& rect, int value, int compression, bool big,
+                              int depth = 8) {
     const int width = rect.width();
     const int height = rect.height();
-    QByteArray plane(qsizetype(width) * height, char(value));
+    const QByteArray one = sample(value, depth);
+    const qsizetype rowBytes = qsizetype(width) * one.size();
+    QByteArray plane = one.repeated(qsizetype(width) * height);
     QByteArray out;
     psdtestfile::put(out, quint64(compression), 2);
     if (compression == 0) {
@@ -95,18 +148,14 @@ inline QByteArray channelData(const QRect& rect, int value, int compression, boo
     } else if (compression == 1) {
         QByteArray rows;
         for (int y = 0; y < height; ++y) {
-            const QByteArray packed = packBitsRow(plane.mid(qsizetype(y) * width, width));
+            const QByteArray packed = packBitsRow(plane.mid(qsizetype(y) * rowBytes, rowBytes));
             psdtestfile::put(out, quint64(packed.size()), big ? 4 : 2);
             rows.append(packed);
         }
         out.append(rows);
     } else {
         if (compression == 3)
-            for (int y = 0; y < height; ++y)
-                for (int x = width - 1; x > 0; --x)
-                    plane[qsizetype(y) * width + x] =
-                        char(quint8(plane[qsizetype(y) * width + x]) -
-                             quint8(plane[qsizetype(y) * width + x - 1]));
+            predict(plane, width, height, depth);
         uLongf size = compressBound(uLong(plane.size()));
         QByteArray packed(qsizetype(size), '\0');
         compress(reinterpret_cast<Bytef*>(packed.data()), &size,
@@ -153,19 +202,21 @@ inline QByteArray PsdTestFile::bytes() const {
         psdtestfile::put(records, quint64(quint32(rect.left())), 4);
         psdtestfile::put(records, quint64(quint32(rect.top() + rect.height())), 4);
         psdtestfile::put(records, quint64(quint32(rect.left() + rect.width())), 4);
-        psdtestfile::put(records, record.mask ? 5 : 4, 2);
+        // Grayscale layers carry their red value as gray.
+        const int colours = colourMode == 1 ? 2 : 4;
+        psdtestfile::put(records, quint64(colours + (record.mask ? 1 : 0)), 2);
         const int values[4] = {record.colour.alpha(), record.colour.red(), record.colour.green(),
                                record.colour.blue()};
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < colours; ++c) {
             const QByteArray channel =
-                psdtestfile::channelData(rect, values[c], record.compression, m_big);
+                psdtestfile::channelData(rect, values[c], record.compression, m_big, depth);
             psdtestfile::put(records, quint64(quint16(qint16(c - 1))), 2);
             psdtestfile::put(records, quint64(channel.size()), m_big ? 8 : 4);
             data.append(channel);
         }
         if (record.mask) {
             const QByteArray channel = psdtestfile::channelData(
-                record.mask->rect, record.mask->value, record.compression, m_big);
+                record.mask->rect, record.mask->value, record.compression, m_big, depth);
             psdtestfile::put(records, quint64(quint16(qint16(-2))), 2);
             psdtestfile::put(records, quint64(channel.size()), m_big ? 8 : 4);
             data.append(channel);

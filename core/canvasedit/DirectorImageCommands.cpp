@@ -91,7 +91,7 @@ void stepSegmentImages(Hub& director, int direction) {
     editSelectedKeys(director, step, [&director] {
         director.stopMotion().invalidateCaptureImages();
         director.stopMotion().updateCaptureImageCache();
-        director.stopMotion().markLinkedImagesDirty();
+        director.stopMotion().markLinkedImageCacheDirty();
         director.stopMotion().refreshLinkedImageCache();
     });
 }

@@ -30,7 +30,7 @@ struct PsdImportItem {
 // The rectangle every frame of a group is drawn on; none when it would be
 // larger than one layer may be (layers far apart would give every frame a
 // huge canvas, or one whose width overflows).
-std::optional<QRect> framesUnion(const PsdDocument& document, const std::vector<int>& frames) {
+std::optional<QRect> framesUnion(const PsdImportResult& document, const std::vector<int>& frames) {
     qint64 left = std::numeric_limits<qint64>::max(), top = left;
     qint64 right = std::numeric_limits<qint64>::min(), bottom = right;
     for (int index : frames) {
@@ -53,7 +53,7 @@ std::optional<QRect> framesUnion(const PsdDocument& document, const std::vector<
 
 // The visible layers as single parts, the chosen groups as frame sequences,
 // in the document's order.
-std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int>& chosen,
+std::vector<PsdImportItem> importItems(const PsdImportResult& document, std::set<int>& chosen,
                                        const std::map<int, std::vector<int>>& orders) {
     std::vector<PsdImportItem> items;
     qint64 framePixels = 0;
@@ -61,18 +61,18 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
     const auto nameOr = [&number](const QString& name) {
         return name.isEmpty() ? QObject::tr("Layer %1").arg(++number) : name;
     };
-    for (const PsdEntry& entry : document.entries) {
-        if (entry.kind == 0 && entry.index >= 0 && entry.index < int(document.layers.size())) {
-            const PsdLayer& layer = document.layers[std::size_t(entry.index)];
-            if (chosen.contains(layer.group) || !psdLayerShown(document, layer) ||
-                layer.picture.isNull() || layer.rect.isEmpty())
+    for (const PsdOrderEntry& entry : document.order) {
+        if (!entry.isFolder && entry.index >= 0 && entry.index < int(document.layers.size())) {
+            const PsdLayerImage& layer = document.layers[std::size_t(entry.index)];
+            if (chosen.contains(layer.folder) || !psdLayerShown(document, layer) ||
+                layer.image.isNull() || layer.rect.isEmpty())
                 continue;
-            items.push_back({nameOr(layer.name), layer.rect, {layer.picture}, false});
-        } else if (entry.kind == 1 && chosen.contains(entry.index)) {
+            items.push_back({nameOr(layer.name), layer.rect, {layer.image}, false});
+        } else if (entry.isFolder && chosen.contains(entry.index)) {
             const auto order = orders.find(entry.index);
             const std::vector<int> frames = order != orders.end() && !order->second.empty()
                                                 ? order->second
-                                                : psdGroupFrameLayers(document, entry.index);
+                                                : defaultFrameOrder(document, entry.index);
             const std::optional<QRect> united = framesUnion(document, frames);
             PsdImportItem item{QString(), united.value_or(QRect()), {}, true};
             bool made = frames.size() >= 2 && united && !united->isEmpty();
@@ -89,14 +89,14 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
                     made = false;
                     break;
                 }
-                const PsdLayer& layer = document.layers[std::size_t(frames[f])];
+                const PsdLayerImage& layer = document.layers[std::size_t(frames[f])];
                 QImage frame(united->size(), QImage::Format_ARGB32);
                 made = !frame.isNull();
                 if (!made)
                     break;
                 frame.fill(Qt::transparent);
                 QPainter painter(&frame);
-                painter.drawImage(layer.rect.topLeft() - united->topLeft(), layer.picture);
+                painter.drawImage(layer.rect.topLeft() - united->topLeft(), layer.image);
                 painter.end();
                 item.frames.push_back(frame);
             }
@@ -105,7 +105,7 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
                 chosen.erase(entry.index);
                 continue;
             }
-            item.name = nameOr(document.groups[std::size_t(entry.index)].name);
+            item.name = nameOr(document.folders[std::size_t(entry.index)].name);
             items.push_back(std::move(item));
         }
     }
@@ -117,11 +117,11 @@ std::vector<PsdImportItem> importItems(const PsdDocument& document, std::set<int
 bool ClipService::importPhotoshopAsClips(const QString& path) {
     if (path.isEmpty())
         return false;
-    const PsdDocument document = readPsdDocument(path);
+    const PsdImportResult document = readPsdDocument(path);
     const QString nothing = tr("This Photoshop file has no visible image layers to import.");
     const QString title = tr("Import Photoshop File");
-    if (!document.message.isEmpty()) {
-        showMessage(document.message, title);
+    if (!document.error.isEmpty()) {
+        showMessage(document.error, title);
         return false;
     }
     if (document.width <= 0 || document.height <= 0) {
@@ -130,18 +130,14 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
     }
     std::set<int> chosen;
     std::map<int, std::vector<int>> orders;
-    const bool candidates = std::any_of(document.groups.begin(), document.groups.end(),
-                                        [](const PsdGroup& g) { return g.frameGroupCandidate; });
+    const bool candidates = std::any_of(document.folders.begin(), document.folders.end(),
+                                        [](const PsdFolder& f) { return f.offersFrames; });
     if (candidates) {
-        PsdFrameGroupChoice choice;
+        std::vector<int> framesFolders;
         if (!runPsdFrameGroupDialog(QApplication::activeWindow(), document,
-                                    QFileInfo(path).fileName(), choice))
+                                    QFileInfo(path).fileName(), framesFolders, orders))
             return false;
-        for (std::size_t i = 0; i < choice.groups.size(); ++i) {
-            chosen.insert(choice.groups[i]);
-            if (i < choice.layerOrders.size())
-                orders[choice.groups[i]] = choice.layerOrders[i];
-        }
+        chosen.insert(framesFolders.begin(), framesFolders.end());
     }
     const std::vector<PsdImportItem> items = importItems(document, chosen, orders);
     if (items.empty()) {

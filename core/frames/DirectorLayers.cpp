@@ -47,6 +47,10 @@ void refreshLayerList(Hub& director) {
 
 } // namespace
 
+QColor LayerService::newLayerColor(int layerCount) {
+    return layerPalette[std::size_t(std::max(layerCount, 0)) % layerPalette.size()];
+}
+
 void LayerService::addContentLayer() {
     const int count = int(m_director.layers.size());
     Layer layer;
@@ -56,7 +60,7 @@ void LayerService::addContentLayer() {
     layer.frames[0] = std::move(start);
     layer.visible = true;
     layer.name = QStringLiteral("Layer %1").arg(count + 1);
-    layer.color = layerPalette[std::size_t(count) % layerPalette.size()];
+    layer.color = newLayerColor(count);
     m_director.layers.push_back(layer);
     Undo::instance()->addLayerInsert(std::move(layer), count);
     if (count < 3)

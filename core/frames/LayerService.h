@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+#include <QColor>
+
 // Adding, deleting, moving and showing layers.
 class LayerService : public DirectorService {
     Q_OBJECT
@@ -14,6 +16,8 @@ public:
     void moveLayer(int fromIndex, int toIndex);
 
     // ---- Layers --------------------------------------------------------------------------------
+    // The colour of a new layer, by the number of layers before it.
+    static QColor newLayerColor(int layerCount);
     void addContentLayer();
     void deleteContentLayer(int layerIndex);
     void duplicateContentLayer(int layerIndex);

@@ -19,12 +19,14 @@ protected:
             messages.append(text);
             titles.append(title);
         });
-        setPsdFrameGroupRunner(
-            [this](QWidget*, const PsdDocument&, const QString& name, PsdFrameGroupChoice& choice) {
-                offeredFile = name;
-                choice = frameGroups;
-                return !cancelFrameGroups;
-            });
+        setPsdFrameGroupRunner([this](QWidget*, const PsdImportResult&, const QString& name,
+                                      std::vector<int>& folders,
+                                      std::map<int, std::vector<int>>& orders) {
+            offeredFile = name;
+            folders = frameGroups.groups;
+            orders = frameGroups.orders;
+            return !cancelFrameGroups;
+        });
     }
     void TearDown() override {
         clips().setMessageRunner(nullptr);
@@ -54,7 +56,11 @@ protected:
     QStringList messages;
     QStringList titles;
     QString offeredFile;
-    PsdFrameGroupChoice frameGroups;
+    // The folders the stand-in dialog sets to frames, with their orders.
+    struct {
+        std::vector<int> groups;
+        std::map<int, std::vector<int>> orders;
+    } frameGroups;
     bool cancelFrameGroups = false;
 };
 
@@ -128,7 +134,7 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
     EXPECT_TRUE(messages.isEmpty()) << "a cancelled choice says nothing";
     cancelFrameGroups = false;
     frameGroups.groups = {0};
-    frameGroups.layerOrders = {{1}};
+    frameGroups.orders = {{0, {1}}};
     ASSERT_TRUE(import(file));
     EXPECT_EQ(partNames(), (std::vector<QString>{"a", "b"}));
 
@@ -145,12 +151,12 @@ TEST_F(PhotoshopImportTest, FrameGroupsTooLargeForOneCanvasComeInLayerByLayer) {
         SCOPED_TRACE(name);
         const QString path =
             testDataFolder() + QStringLiteral("/fuzz/psd_import/") + QLatin1String(name);
-        const PsdDocument document = readPsdDocument(path);
-        ASSERT_TRUE(document.message.isEmpty()) << document.message.toStdString();
+        const PsdImportResult document = readPsdDocument(path);
+        ASSERT_TRUE(document.error.isEmpty()) << document.error.toStdString();
         frameGroups = {};
-        for (const PsdGroup& group : document.groups)
-            if (group.frameGroupCandidate)
-                frameGroups.groups.push_back(group.index);
+        for (const PsdFolder& folder : document.folders)
+            if (folder.offersFrames)
+                frameGroups.groups.push_back(folder.index);
         ASSERT_FALSE(frameGroups.groups.empty());
         EXPECT_TRUE(runsWithinMemory(256 << 20, [&] {
             return clips().importPhotoshopAsClips(path) && messages.isEmpty() &&
@@ -179,11 +185,11 @@ TEST_F(PhotoshopImportTest, FuzzCorpusImportsCleanly) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
-        const PsdDocument document = readPsdDocument(path);
+        const PsdImportResult document = readPsdDocument(path);
         frameGroups = {};
-        for (const PsdGroup& group : document.groups)
-            if (group.frameGroupCandidate)
-                frameGroups.groups.push_back(group.index);
+        for (const PsdFolder& folder : document.folders)
+            if (folder.offersFrames)
+                frameGroups.groups.push_back(folder.index);
         EXPECT_TRUE(runsWithinMemory(512 << 20, [&] {
             clips().importPhotoshopAsClips(path);
             return true;

@@ -1,0 +1,274 @@
+// Image sequences come in as one figure whose single segment steps through
+// an image group of files linked, not embedded: the files stay where they
+// are and the linked image cache loads them around the playhead.
+#include "core/Hub.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/ImageIds.h"
+#include "core/ImageSequenceImport.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerKeysSnapshot.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "io/ImageSequence.h"
+#include "stopmotion/StopMotionService.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+// The layer's name after the sequence: the first file's base name without
+// its frame number and separators.
+QString sequenceName(const QStringList& files) {
+    QString name = QFileInfo(files.front()).completeBaseName();
+    static const QString trailing = QStringLiteral("_-. ()");
+    while (!name.isEmpty() && (name.back().isDigit() || trailing.contains(name.back())))
+        name.chop(1);
+    return name.isEmpty() ? ImportExportService::tr("Image Sequence") : name;
+}
+
+} // namespace
+
+bool isBlankLayer(const Layer& layer) {
+    if (layer.role == Layer::StopMotion)
+        return false;
+    return std::none_of(layer.frames.begin(), layer.frames.end(), [](const auto& key) {
+        return !key.second.figures.empty() || key.second.clipOnlyChange;
+    });
+}
+
+Figure buildImageSequenceFigure(int figureId, int segmentId, int imageGroupId, int imageIndex,
+                                double length, Utilities& utilities) {
+    Figure figure;
+    figure.id = figureId;
+    figure.setLocation(QPointF(0, -length / 2));
+    Segment segment;
+    segment.id = segmentId;
+    segment.angle = M_PI / 2;
+    segment.length = length;
+    segment.updateVector();
+    segment.imageGroupId = imageGroupId;
+    segment.imageIndex = imageIndex;
+    figure.segments.push_back(segment);
+    figure.segments.back().setShape(utilities.segmentPath(figure, figure.segments.back()));
+    return figure;
+}
+
+QString startBrowseFolder(const Hub& director) {
+    const QString last = director.toolSettings().lastBrowseFolder;
+    if (!last.isEmpty() && QDir(last).exists())
+        return last;
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+void ImportExportService::importImageSequence(bool) {
+    if (m_director.playback().playing)
+        return;
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        nullptr, tr("Import Image Sequence"), startBrowseFolder(m_director),
+        tr("Image Files (*.png *.jpg *.jpeg *.webp *.tif *.tiff *.bmp *.gif)"));
+    if (chosen.isEmpty())
+        return;
+    m_director.toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
+    QStringList files;
+    for (const QString& file : resolveImageSequence(chosen)) {
+        const QSize size = readImageFileSize(file);
+        if (size.width() > 0 && size.height() > 0)
+            files.append(file);
+    }
+    if (files.isEmpty()) {
+        m_importMessageRunner(tr("No readable image files were found."), QString());
+        return;
+    }
+    importImageSequenceFiles(files, QString());
+}
+
+int ImportExportService::importImageSequenceFiles(const QStringList& files, const QString& name) {
+    Hub& hub = m_director;
+    if (hub.playback().playing || files.isEmpty())
+        return 0;
+    const std::vector<ImageGroup> groupsBefore = hub.imageGroups;
+    const std::vector<Image> imagesBefore = hub.images;
+    const int v = std::max(hub.playback().playhead, 0);
+    const int n = int(files.size());
+    const QString layerName = name.isEmpty() ? sequenceName(files) : name;
+
+    // A lone blank layer takes the sequence; otherwise a new layer does.
+    const bool reuse = hub.layers.size() == 1 && isBlankLayer(hub.layers.front());
+    int target = 0;
+    QString oldName;
+    LayerKeysSnapshot keysBefore;
+    if (reuse) {
+        oldName = hub.layers.front().name;
+        keysBefore = hub.keys().snapshotLayerKeys(0);
+        hub.layers.front().name = layerName;
+    } else {
+        target = int(hub.layers.size());
+        Layer layer;
+        Frame start;
+        start.tweenType = hub.defaultInterpolation();
+        layer.frames[0] = start;
+        layer.visible = true;
+        layer.name = layerName;
+        layer.color = LayerService::newLayerColor(target);
+        hub.layers.push_back(layer);
+        hub.frames().updateLayerButtons();
+    }
+
+    // Room for the sequence: later keys and everything timed move on.
+    const PropKeyframes tracksBefore = hub.propKeyframes;
+    const std::map<int, QColor> markersBefore = hub.markers;
+    const std::map<int, QPixmap> thumbnailsBefore = hub.thumbnails;
+    const SoundClips soundBefore = hub.soundClips;
+    int moved = 0;
+    int movedFrom = -1;
+    const auto& targetKeys = hub.layers[std::size_t(target)].frames;
+    const auto next = targetKeys.upper_bound(v);
+    if (next != targetKeys.end() && next->first < v + n) {
+        movedFrom = next->first;
+        moved = v + n - movedFrom;
+        hub.frames().shiftLayerKeys(target, movedFrom, moved);
+        hub.frames().shiftFrameThumbnails(movedFrom, moved);
+        hub.frames().shiftSceneKeys(movedFrom, moved);
+    }
+
+    ImageGroup group;
+    group.groupId = nextImageGroupId(hub.imageGroups);
+    Utilities& utilities = *hub.utilities;
+    const int figureId = utilities.nextFigureId();
+    const double sceneWidth = hub.viewer ? hub.viewer->sceneWidth : 0;
+    int count = 0;
+    for (const QString& file : files) {
+        const QSize header = readImageFileSize(file);
+        const QSize size = header.width() >= 1 && header.height() >= 1 ? header : QSize(4, 3);
+        Image image;
+        if (!image.linkToFile(file, false))
+            continue;
+        image.id = nextImageId(hub.images);
+        hub.images.push_back(image);
+        group.addImageId(image.id, true);
+        const double length =
+            sceneWidth >= 1 ? double(size.height()) * sceneWidth / size.width() : size.height();
+        Frame frame;
+        frame.tweenType = 0;
+        frame.tweenStepAmount = 1;
+        frame.figures.push_back(buildImageSequenceFigure(
+            figureId, 1, group.groupId, int(group.imageIds.size()) - 1, length, utilities));
+        hub.layers[std::size_t(target)].frames[v + count] = frame;
+        ++count;
+    }
+    // Files that could not be linked leave no gap before the moved keys.
+    if (count > 0 && count < n && moved > 0) {
+        hub.frames().shiftLayerKeys(target, v + n, count - n);
+        hub.frames().shiftFrameThumbnails(v + n, count - n);
+        hub.frames().shiftSceneKeys(v + n, count - n);
+    }
+
+    if (count == 0) {
+        if (moved > 0) {
+            hub.frames().shiftLayerKeys(target, movedFrom + moved, -moved);
+            hub.frames().shiftFrameThumbnails(movedFrom + moved, -moved);
+            hub.frames().shiftSceneKeys(movedFrom + moved, -moved);
+        }
+        if (reuse) {
+            hub.layers.front().name = oldName;
+        } else {
+            hub.layers.pop_back();
+            hub.frames().updateLayerButtons();
+        }
+        m_importMessageRunner(tr("None of the selected files could be linked."),
+                              tr("Import Image Sequence"));
+        return 0;
+    }
+
+    hub.keys().ensureLayerStartKey(target);
+    const auto& keys = hub.layers[std::size_t(target)].frames;
+    const auto first = keys.find(0);
+    if (v > 0 && first != keys.end() && first->second.figures.empty() &&
+        !first->second.clipOnlyChange) {
+        const auto after = keys.upper_bound(0);
+        if (after != keys.end()) {
+            hub.keys().setTweenFrames(0, target, std::max(after->first - 1, 0), false, false);
+            hub.updateThumbnail(0);
+        }
+    }
+    hub.imageGroups.push_back(group);
+
+    // The playhead first: a key selection follows it.
+    hub.currentLayer = target;
+    hub.setPlayheadFrame(v, true, false);
+    hub.playback().currentKey = v;
+    std::vector<int> selected;
+    for (int f = v; f < v + count; ++f)
+        selected.push_back(f);
+    SelectionService& selection = hub.selection();
+    selection.selectedFrames = selected;
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    selection.selectedSegment = 1;
+    selection.selectedSegmentPairs = {{figureId, 1}};
+
+    StopMotionService& cache = hub.stopMotion();
+    cache.markLinkedImageCacheDirty();
+    cache.refreshLinkedImageCache();
+    for (int f = v; f < v + count; ++f) {
+        cache.ensureLinkedImagesForFrame(f);
+        hub.updateThumbnail(f);
+    }
+    cache.markLinkedImageCacheDirty();
+    cache.refreshLinkedImageCache();
+
+    // Undo takes the images away again with their group; the linked ones
+    // are kept without pixmaps, the cache loads them when wanted.
+    std::vector<Image> imagesAfter = hub.images;
+    for (Image& image : imagesAfter)
+        if (image.linkedExternal)
+            image.clearPixmaps();
+    Undo* undo = Undo::instance();
+    if (!reuse) {
+        undo->addLayerInsert(hub.layers[std::size_t(target)], target);
+    } else {
+        LayerKeysSnapshot keysAfter = hub.keys().snapshotLayerKeys(target);
+        const bool timed = moved > 0;
+        undo->addTimelineEdit(
+            keysBefore.keys, keysBefore.frames, keysAfter.keys, keysAfter.frames, target,
+            timed ? tracksBefore : PropKeyframes(), timed ? hub.propKeyframes : PropKeyframes(),
+            timed, timed ? markersBefore : std::map<int, QColor>(),
+            timed ? hub.markers : std::map<int, QColor>(),
+            timed ? thumbnailsBefore : std::map<int, QPixmap>(),
+            timed ? hub.thumbnails : std::map<int, QPixmap>(), timed ? soundBefore : SoundClips(),
+            timed ? hub.soundClips : SoundClips(), timed);
+    }
+    undo->attachImages(imagesBefore, std::move(imagesAfter), groupsBefore, hub.imageGroups);
+
+    if (hub.frameViewer)
+        hub.frameViewer->updateStripWidth();
+    if (hub.advancedTimeline)
+        hub.advancedTimeline->refresh();
+    hub.frames().invalidateCaches();
+    hub.updateViewer(false);
+    hub.markModified();
+    const QString firstName = QFileInfo(files.front()).fileName();
+    hub.showTransientStatus(
+        count == 1 ? tr("Imported 1 frame (%1)").arg(firstName)
+                   : tr("Imported %1 frames (%2 – %3)")
+                         .arg(count)
+                         .arg(firstName, QFileInfo(files[std::min(count, n) - 1]).fileName()),
+        4000);
+    emit hub.asDirector().frameNumberChanged(v);
+    return count;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/Figure.h"
+#include "model/Layer.h"
+
+#include <QString>
+
+class Hub;
+class Utilities;
+
+// A layer an image sequence may take over: no stop-motion layer, no key
+// holding a figure or a clip-only change.
+bool isBlankLayer(const Layer& layer);
+// The figure of one imported frame: a single segment of the given length
+// pointing down from its top, showing the image at imageIndex of the group.
+Figure buildImageSequenceFigure(int figureId, int segmentId, int imageGroupId, int imageIndex,
+                                double length, Utilities& utilities);
+// Where an import's file dialog opens: the last browsed folder while it
+// exists, else the desktop.
+QString startBrowseFolder(const Hub& director);

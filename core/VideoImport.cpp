@@ -1,0 +1,151 @@
+// Videos come in through the ffmpeg tool: stills and sound are extracted
+// into a folder beside the project and imported as a linked sequence.
+#include "core/Hub.h"
+
+#include "core/ImageSequenceImport.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/frames/PlaybackService.h"
+#include "io/ImageSequence.h"
+#include "io/MediaTools.h"
+#include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+namespace {
+
+constexpr double maxVideoSeconds = 30.0;
+// Lengths up to this are taken whole: a probe rounds the last frame.
+constexpr double wholeVideoSeconds = 30.05;
+constexpr double shortestRange = 0.05;
+
+bool hasProjectFile(const Hub& director) {
+    const QString path = director.projectFiles().getProjectPath();
+    return !path.isEmpty() && path != QLatin1String("Untitled");
+}
+
+// True when the project has a file on disk, after offering to save it.
+bool ensureProjectSavedForVideoImport(Hub& director, const MessageRunner& tell) {
+    if (hasProjectFile(director))
+        return true;
+    if (director.projectFiles().saveAs() && hasProjectFile(director))
+        return true;
+    tell(QObject::tr("Import Video extracts frames next to your project file (in a "
+                     "<project>_VideoImport folder).\n\nSave the project, then choose Import "
+                     "Video again."),
+         QObject::tr("Import Video Needs a Saved Project"));
+    return false;
+}
+
+} // namespace
+
+void ImportExportService::importVideo(bool) {
+    if (m_director.playback().playing)
+        return;
+    if (findFfmpeg().isEmpty()) {
+        m_importMessageRunner(
+            tr("FFmpeg was not found.\n\nPlace an LGPL-built ffmpeg binary under thirdparty/ffmpeg "
+               "(see thirdparty/ffmpeg/README.md) and rebuild, or install ffmpeg on your PATH "
+               "for development."),
+            tr("Import Video"));
+        return;
+    }
+    if (!ensureProjectSavedForVideoImport(m_director, m_importMessageRunner))
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, tr("Import Video"), startBrowseFolder(m_director),
+        tr("Video Files (*.mp4 *.mov *.m4v *.mkv *.avi *.webm);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    m_director.toolSettings().updateBrowseFolder(QFileInfo(path).absolutePath());
+    importVideoFile(path);
+}
+
+int ImportExportService::importVideoFile(const QString& path) {
+    const QString title = tr("Import Video");
+    const int fps = std::max(m_director.fps, 1);
+    double duration = probeVideoDuration(path);
+    double start = 0;
+    if (duration > wholeVideoSeconds || duration <= 0) {
+        double end = 0;
+        if (!m_videoRangeRunner(duration, maxVideoSeconds, start, end))
+            return 0;
+        const double length = end - start;
+        if (length <= shortestRange) {
+            m_importMessageRunner(tr("Choose a range longer than a fraction of a second."), title);
+            return 0;
+        }
+        duration = length > wholeVideoSeconds ? maxVideoSeconds : length;
+    }
+
+    const QFileInfo project(m_director.projectFiles().getProjectPath());
+    const QString root = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
+                         QStringLiteral("_VideoImport");
+    const QString folder = uniqueImportFolderPath(root, QFileInfo(path).completeBaseName());
+    if (!QDir().mkpath(folder)) {
+        m_importMessageRunner(tr("Could not create output folder:\n%1").arg(folder), title);
+        return 0;
+    }
+
+    QProgressDialog progress(tr("Extracting video frames…"), tr("Cancel"), 0, 0);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    QCoreApplication::processEvents();
+    const MediaToolPoll poll = [&progress] {
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    };
+    // A cancelled import leaves nothing behind: the folder is this run's own.
+    const auto cancelled = [&] {
+        if (!progress.wasCanceled())
+            return false;
+        QDir(folder).removeRecursively();
+        QDir().rmdir(root);
+        return true;
+    };
+
+    QString error;
+    if (!extractVideoFrames(path, folder, fps, &error, start, duration, poll)) {
+        progress.close();
+        if (!cancelled())
+            m_importMessageRunner(tr("Frame extract failed:\n%1").arg(error), title);
+        return 0;
+    }
+    progress.setLabelText(tr("Extracting audio…"));
+    QCoreApplication::processEvents();
+    const QString wav = folder + QStringLiteral("/audio.wav");
+    QString audioError;
+    const bool audio =
+        extractVideoAudio(path, wav, &audioError, start, duration, poll) && QFileInfo::exists(wav);
+    if (cancelled())
+        return 0;
+    progress.setLabelText(tr("Importing image sequence…"));
+    QCoreApplication::processEvents();
+    const QStringList frames = listExtractedFrames(folder);
+    progress.close();
+    if (frames.isEmpty()) {
+        m_importMessageRunner(tr("No frames were extracted from the video."), title);
+        return 0;
+    }
+    const int count = importImageSequenceFiles(frames, QFileInfo(path).completeBaseName());
+    if (count <= 0)
+        return count;
+    if (audio) {
+        m_director.sound().setSound(wav);
+        m_director.showTransientStatus(
+            tr("Imported %1 frames at %2 fps with audio").arg(count).arg(fps), 4000);
+    } else {
+        m_director.showTransientStatus(
+            tr("Imported %1 frames at %2 fps (no audio track)").arg(count).arg(fps), 4000);
+        if (!audioError.isEmpty())
+            qInfo("Import Video: audio extract skipped/failed: %s", qUtf8Printable(audioError));
+    }
+    return count;
+}

@@ -1,0 +1,190 @@
+#include "ExternalTools.h"
+#include "FileDialogAnswer.h"
+#include "MainWindowFixture.h"
+#include "PsdTestFile.h"
+#include "TestEnvironment.h"
+
+#include "core/Commands.h"
+#include "core/ImportExportService.h"
+#include "core/frames/PlaybackService.h"
+#include "io/PsdFrameGroupDialog.h"
+#include "panels/CharacterDesignColumn.h"
+#include "panels/CharacterPanel.h"
+#include "widgets/SegmentedToggle.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDataStream>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLayout>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QAction* command(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// The colour the image shown on a layer's key has at its centre.
+QRgb shownColour(const Director* director, int layer, int key) {
+    const Segment& segment =
+        director->layers[std::size_t(layer)].frames.at(key).figures.at(0).segments.at(0);
+    for (const ImageGroup& group : director->imageGroups)
+        if (group.groupId == segment.imageGroupId)
+            for (const Image& image : director->images)
+                if (image.id == group.imageIdAt(segment.imageIndex)) {
+                    const QImage picture = image.pixmap.toImage();
+                    return picture.isNull()
+                               ? 0
+                               : picture.pixel(picture.width() / 2, picture.height() / 2);
+                }
+    return 0;
+}
+
+// Numbered PNGs, four grey levels, a sequence named "walk".
+QStringList makePngSequence(const QTemporaryDir& folder) {
+    QStringList paths;
+    for (int i = 1; i <= 4; ++i) {
+        const QString path =
+            folder.filePath(QStringLiteral("walk_%1.png").arg(i, 4, 10, QLatin1Char('0')));
+        EXPECT_TRUE(runTool(QStringLiteral("convert"),
+                            {QStringLiteral("-size"), QStringLiteral("32x24"),
+                             QStringLiteral("xc:rgb(%1,%1,%1)").arg(i * 50), path}));
+        paths.append(path);
+    }
+    return paths;
+}
+
+TEST_F(MainWindowTest, ImportedImageSequenceAndVideoBecomeFrames) {
+    Director* director = Director::instance();
+    director->fps = 12;
+    const QTemporaryDir folder;
+    const QStringList pngs = makePngSequence(folder);
+
+    {
+        // One picked frame brings in its whole run.
+        const FileDialogAnswer answer(pngs[1]);
+        command("import_image_sequence")->trigger();
+    }
+    ASSERT_EQ(director->layers.size(), 1u);
+    const Layer& walk = director->layers.front();
+    EXPECT_EQ(walk.name, QStringLiteral("walk"));
+    ASSERT_EQ(walk.frames.size(), 4u);
+    for (int key = 0; key < 4; ++key) {
+        director->setPlayheadFrame(key, true, false);
+        EXPECT_EQ(qGray(shownColour(director, 0, key)), (key + 1) * 50) << key;
+    }
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("image-sequence-import.png")));
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(director->imageGroups.empty()) << "one Ctrl+Z removes the import";
+    EXPECT_TRUE(director->images.empty());
+
+    // A video needs a saved project: its stills go beside it.
+    director->projectFiles().projectPath = folder.filePath(QStringLiteral("scene.vxproj"));
+    const QString video = folder.filePath(QStringLiteral("pattern.mp4"));
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {"-v", "error", "-y", "-f", "lavfi", "-i",
+                         "testsrc=size=64x48:rate=24:duration=2", "-f", "lavfi", "-i",
+                         "sine=frequency=440:duration=2", "-pix_fmt", "yuv420p", video}));
+    director->setPlayheadFrame(0, true, false);
+    {
+        const FileDialogAnswer answer(video);
+        command("import_video")->trigger();
+    }
+    director->projectFiles().projectPath = QStringLiteral("Untitled");
+    ASSERT_EQ(director->imageGroups.size(), 1u);
+    EXPECT_NEAR(int(director->imageGroups.front().imageIds.size()), 24, 1) << "2 s at 12 fps";
+    EXPECT_EQ(director->soundClips.clips.size(), 1u) << "the video's sound";
+    const QString stills = folder.filePath(QStringLiteral("scene_VideoImport/pattern"));
+    EXPECT_TRUE(QFileInfo::exists(stills + QStringLiteral("/frame_0001.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(stills + QStringLiteral("/audio.wav")));
+    const QRgb first = shownColour(director, int(director->layers.size()) - 1, 0);
+    EXPECT_GT(qAlpha(first), 0) << "the first still is loaded";
+}
+
+TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {
+    Director* director = Director::instance();
+    window->workspaceSwitch()->setCurrentIndex(1);
+    CharacterPanel* panel = window->characterColumn()->panel();
+    QCoreApplication::processEvents();
+    const QTemporaryDir folder;
+
+    // A layered document from ImageMagick: a red and a blue drawing.
+    const QString flat = folder.filePath(QStringLiteral("flat.psd"));
+    ASSERT_TRUE(runTool(QStringLiteral("convert"),
+                        {"-size",   "60x40", "xc:white", "(",      "-size", "20x10", "xc:red",
+                         "-set",    "page",  "+5+5",     ")",      "(",     "-size", "10x10",
+                         "xc:blue", "-set",  "page",     "+30+20", ")",     flat}));
+    QString chosen = flat;
+    CharacterPanel::setFileChooser([&](QWidget*, const QString&) { return chosen; });
+    QToolButton* import = nullptr;
+    for (QToolButton* button : panel->findChildren<QToolButton*>())
+        if (button->accessibleName() == QStringLiteral("Import Photoshop"))
+            import = button;
+    ASSERT_NE(import, nullptr);
+    import->click();
+    QCoreApplication::processEvents();
+    const Character* character = director->clips().activeCharacter();
+    ASSERT_NE(character, nullptr);
+    ASSERT_EQ(character->parts.size(), 2u) << "each drawing its own clip";
+    EXPECT_EQ(character->parts[0].artBounds.size(), QSizeF(20, 10));
+    EXPECT_EQ(character->parts[1].artBounds.size(), QSizeF(10, 10));
+
+    // A folder of three mouth shapes, set to frames, its last dragged first.
+    PsdTestFile mouths(60, 40);
+    mouths.beginGroup();
+    mouths.addLayer(QStringLiteral("O"), QRect(0, 0, 10, 10), Qt::red);
+    mouths.addLayer(QStringLiteral("E"), QRect(0, 0, 10, 10), Qt::green);
+    mouths.addLayer(QStringLiteral("A"), QRect(0, 0, 10, 10), Qt::blue);
+    mouths.endGroup(QStringLiteral("Mouth"));
+    chosen = folder.filePath(QStringLiteral("mouth.psd"));
+    QFile out(chosen);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(mouths.bytes());
+    out.close();
+    bool seen = false;
+    QTimer::singleShot(100, [&] {
+        PsdFrameGroupDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<PsdFrameGroupDialog*>(widget);
+                found && found->isVisible())
+                dialog = found;
+        if (!dialog)
+            return;
+        seen = true;
+        EXPECT_EQ(dialog->rowCount(), 1);
+        dialog->framesButton(0)->click();
+        EXPECT_EQ(dialog->summaryText(), QStringLiteral("Mouth (3 frames)."));
+        // A (the top) plays first; O, the bottom, is dropped before it.
+        FrameStrip* strip = dialog->strip(0);
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << qint32(0) << qint32(0);
+        QMimeData data;
+        data.setData(QString::fromLatin1(kPsdFrameMimeType), payload);
+        const QWidget* firstThumb = strip->stripLayout()->itemAt(0)->widget();
+        EXPECT_TRUE(strip->dropPayload(&data, firstThumb->geometry().left() + 1));
+        EXPECT_EQ(dialog->frameOrder(0), (std::vector<int>{0, 2, 1}));
+        QApplication::processEvents();
+        dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("psd-frame-groups.png")));
+        dialog->accept();
+    });
+    import->click();
+    CharacterPanel::setFileChooser(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen) << "the frame-group dialog was shown";
+    ASSERT_EQ(character->parts.size(), 3u);
+    EXPECT_EQ(character->parts.back().name, QStringLiteral("Mouth"));
+    const Group& clip =
+        director
+            ->groups[std::size_t(director->clips().getGroupIndex(character->parts.back().clipId))];
+    ASSERT_EQ(clip.clipLayers.at(0).frames.size(), 3u) << "one clip, a frame per drawing";
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "../DirectorTestSupport.h"
+
+#include "core/ImportExportService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionService.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <set>
+
+namespace {
+
+class ImageSequenceImportTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->exports().setImportMessageRunner(
+            [this](const QString& text, const QString&) { messages.append(text); });
+    }
+    void TearDown() override {
+        director->exports().setImportMessageRunner(nullptr);
+        DirectorTest::TearDown();
+    }
+    // Numbered PNGs, each of one grey level so its frame can be told apart.
+    QStringList makeFrames(const QString& base, int count, QSize size = QSize(8, 6)) {
+        QStringList paths;
+        for (int i = 1; i <= count; ++i) {
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(qRgb(i, i, i));
+            const QString path =
+                folder.filePath(base + QStringLiteral("_%1.png").arg(i, 4, 10, QLatin1Char('0')));
+            image.save(path);
+            paths.append(path);
+        }
+        return paths;
+    }
+    int import(const QStringList& files, const QString& name = QString()) {
+        return director->exports().importImageSequenceFiles(files, name);
+    }
+    const Layer& layer(int index) { return director->layers[std::size_t(index)]; }
+    const Segment& segmentAt(int layerIndex, int key) {
+        return layer(layerIndex).frames.at(key).figures.at(0).segments.at(0);
+    }
+
+    QTemporaryDir folder;
+    QStringList messages;
+};
+
+TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
+    const QStringList files = makeFrames(QStringLiteral("walk"), 3);
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    const std::size_t imagesBefore = director->images.size();
+    ASSERT_EQ(import(files), 3);
+    ASSERT_EQ(director->layers.size(), 1u) << "the lone blank layer is reused";
+    EXPECT_EQ(layer(0).name, QStringLiteral("walk"));
+    ASSERT_EQ(director->imageGroups.size(), 1u);
+    const ImageGroup& group = director->imageGroups.back();
+    ASSERT_EQ(group.imageIds.size(), 3u);
+    ASSERT_EQ(director->images.size(), imagesBefore + 3);
+    for (int f = 0; f < 3; ++f) {
+        const Image& image = director->images[imagesBefore + std::size_t(f)];
+        EXPECT_TRUE(image.linkedExternal);
+        EXPECT_EQ(image.sourcePath, files[f]);
+        EXPECT_TRUE(image.encodedData.isEmpty()) << "linked, not embedded";
+        EXPECT_EQ(group.imageIds[std::size_t(f)], image.id);
+        const Segment& segment = segmentAt(0, f);
+        EXPECT_EQ(segment.imageGroupId, group.groupId);
+        EXPECT_EQ(segment.imageIndex, f);
+        // No canvas: the segment is as long as the image is high.
+        EXPECT_DOUBLE_EQ(segment.length, 6);
+    }
+    EXPECT_EQ(director->images[imagesBefore + 1].id, director->images[imagesBefore].id + 1)
+        << "ids run in frame order";
+    EXPECT_EQ(director->selection().selectedFrames, (std::vector<int>{0, 1, 2}));
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(status.last().at(0).toString(),
+              QStringLiteral("Imported 3 frames (walk_0001.png – walk_0003.png)"));
+
+    undo->undoIt();
+    EXPECT_EQ(director->images.size(), imagesBefore) << "one undo takes the images away";
+    EXPECT_TRUE(director->imageGroups.empty());
+    EXPECT_TRUE(layer(0).frames.at(0).figures.empty());
+}
+
+TEST_F(ImageSequenceImportTest, ANewLayerStartsAtThePlayhead) {
+    director->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}}));
+    director->playback().playhead = 12;
+    ASSERT_EQ(import(makeFrames(QStringLiteral("run"), 2)), 2);
+    ASSERT_EQ(director->layers.size(), 2u);
+    EXPECT_EQ(layer(1).color, QColor(253, 115, 164)) << "the second layer's colour";
+    EXPECT_EQ(layer(1).name, QStringLiteral("run"));
+    EXPECT_TRUE(layer(1).frames.at(0).figures.empty());
+    EXPECT_EQ(layer(1).tweenFrameCount(0), 11) << "key 0 reaches the first imported key";
+    EXPECT_TRUE(layer(1).frames.contains(12));
+    EXPECT_TRUE(layer(1).frames.contains(13));
+    EXPECT_EQ(director->currentLayer, 1);
+
+    undo->undoIt();
+    EXPECT_EQ(director->layers.size(), 1u);
+    EXPECT_TRUE(director->imageGroups.empty());
+}
+
+TEST_F(ImageSequenceImportTest, LaterKeysMakeRoomAndCloseUpForFilesThatFail) {
+    director->layers.front().frames[20] = makeFrame();
+    director->markers[25] = Qt::red;
+    QStringList files = makeFrames(QStringLiteral("pan"), 30);
+    // Five files gone before they are linked.
+    for (int i = 10; i < 15; ++i)
+        QFile::remove(files[i]);
+    ASSERT_EQ(import(files), 25);
+    EXPECT_TRUE(layer(0).frames.contains(25)) << "moved by 10, then 5 back";
+    EXPECT_FALSE(layer(0).frames.contains(30));
+    EXPECT_EQ(director->markers.count(30), 1u);
+    EXPECT_EQ(segmentAt(0, 24).imageIndex, 24);
+    EXPECT_EQ(messages, QStringList());
+
+    undo->undoIt();
+    EXPECT_TRUE(layer(0).frames.contains(20));
+    EXPECT_EQ(director->markers.count(25), 1u) << "the markers go back too";
+}
+
+TEST_F(ImageSequenceImportTest, NothingLinkedChangesNothing) {
+    director->layers.front().frames[3] = makeFrame();
+    director->layers.front().name = QStringLiteral("Mine");
+    const std::string before = describeScene(*director);
+    EXPECT_EQ(import({folder.filePath(QStringLiteral("gone_1.png")),
+                      folder.filePath(QStringLiteral("gone_2.png"))}),
+              0);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("None of the selected files could be linked.")});
+    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(layer(0).name, QStringLiteral("Mine"));
+    EXPECT_TRUE(undo->undoEntries().empty());
+
+    director->playback().playing = true;
+    EXPECT_EQ(import(makeFrames(QStringLiteral("p"), 1)), 0) << "never while playing";
+    director->playback().playing = false;
+}
+
+TEST_F(ImageSequenceImportTest, TheSequenceNameDropsTheFrameNumber) {
+    struct Case {
+        const char* file;
+        const char* name;
+    };
+    for (const Case& c : {Case{"walk (3).png", "walk"}, Case{"walk_012.png", "walk"},
+                          Case{"0001.png", "Image Sequence"}}) {
+        const QString path = folder.filePath(QString::fromUtf8(c.file));
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        image.save(path);
+        ASSERT_EQ(import({path}), 1);
+        EXPECT_EQ(director->layers.back().name, QString::fromUtf8(c.name)) << c.file;
+    }
+}
+
+TEST_F(ImageSequenceImportTest, TheCacheHoldsThePlayheadsNeighbourhood) {
+    ASSERT_EQ(import(makeFrames(QStringLiteral("long"), 100, QSize(4, 4))), 100);
+    const ImageGroup& group = director->imageGroups.back();
+    const auto loadedPositions = [&] {
+        std::set<int> positions;
+        for (std::size_t p = 0; p < group.imageIds.size(); ++p)
+            for (const Image& image : director->images)
+                if (image.id == group.imageIds[p] && !image.pixmap.isNull())
+                    positions.insert(int(p));
+        return positions;
+    };
+    StopMotionService& cache = director->stopMotion();
+    director->playback().playhead = 40;
+    cache.refreshLinkedImageCache();
+    std::set<int> expected;
+    for (int p = 0; p < 10; ++p) {
+        expected.insert(p);
+        expected.insert(90 + p);
+    }
+    for (int p = 35; p <= 45; ++p)
+        expected.insert(p);
+    EXPECT_EQ(loadedPositions(), expected);
+    EXPECT_EQ(cache.loadedLinkedImageIds.size(), 31u);
+
+    director->playback().playing = true;
+    cache.refreshLinkedImageCache();
+    director->playback().playing = false;
+    EXPECT_EQ(loadedPositions(), (std::set<int>{40, 41, 42, 43, 44, 45}));
+
+    for (int f = 0; f < 100; ++f) {
+        cache.ensureLinkedImagesForFrame(f);
+        ASSERT_LE(cache.loadedLinkedImageIds.size(), 31u) << f;
+        ASSERT_TRUE(loadedPositions().contains(f)) << f;
+    }
+    EXPECT_FALSE(loadedPositions().contains(0)) << "the farthest leave first";
+
+    // No group refers to linked images any more: every pixmap goes.
+    director->imageGroups.clear();
+    cache.refreshLinkedImageCache();
+    EXPECT_TRUE(cache.loadedLinkedImageIds.empty());
+    for (const Image& image : director->images)
+        EXPECT_TRUE(image.pixmap.isNull());
+    EXPECT_FALSE(cache.linkedImageCacheDirty);
+}
+
+TEST_F(ImageSequenceImportTest, AMissingFileKeepsItsPixmapAndIsTriedAgain) {
+    const QStringList files = makeFrames(QStringLiteral("m"), 2);
+    ASSERT_EQ(import(files), 2);
+    StopMotionService& cache = director->stopMotion();
+    const int first = director->imageGroups.back().imageIds[0];
+    const int second = director->imageGroups.back().imageIds[1];
+    ASSERT_TRUE(cache.loadedLinkedImageIds.contains(first));
+    QFile::remove(files[0]);
+    EXPECT_FALSE(cache.releaseLinkedImagePixmap(first)) << "a vanished file keeps its pixmap";
+    EXPECT_TRUE(cache.releaseLinkedImagePixmap(second));
+    EXPECT_FALSE(cache.releaseLinkedImagePixmap(second)) << "nothing left to drop";
+    EXPECT_FALSE(cache.releaseLinkedImagePixmap(-5));
+}
+
+} // namespace
