@@ -83,10 +83,17 @@ SampleChain limbDabChain(const Figure& figure, const Segment& segment, int frame
     return chains.front();
 }
 
+// The dabs lie where the canvas shows the stroke: a drawing placed by its
+// anchors is mapped into the scene here, since nothing places the dabs later;
+// ink laid along a limb's spine stays in its own space for the spine's warp.
 std::vector<SampleChain> strokeDabChains(const Figure& figure, const Segment& segment,
                                          const DrawingStroke& stroke, int frame) {
+    const DrawingPlacement placement = drawingSegmentPlacement(figure, segment);
+    const bool mapped = placement.options.mapped && placement.mapping.valid;
     std::vector<SampleChain> chains = sampleDrawingStroke(
-        figure, stroke, figure.drawingStrokeSmoothing, &segment, DrawingRenderOptions());
+        figure, mapped ? mapDrawingStrokeToWorld(placement.mapping, stroke, &segment) : stroke,
+        figure.drawingStrokeSmoothing, &segment,
+        mapped ? placement.options : DrawingRenderOptions());
     if (sampleCount(chains) > 1)
         wobbleChains(chains, figure, frame, segment.id);
     return chains;

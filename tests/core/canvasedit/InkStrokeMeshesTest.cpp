@@ -213,6 +213,33 @@ TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
     EXPECT_EQ(frames().strokeStampMeshes.size(), kept);
 }
 
+// Once the seeded mesh is gone (a reopened project, a dropped cache) the
+// stroke's dabs are laid again from its drawing space, and must land where
+// it was drawn, not at that space's origin.
+TEST_F(InkStrokeMeshesTest, ARebuiltStrokeMeshLaysItsDabsWhereTheStrokeWasDrawn) {
+    director->tools().setActiveTool(4);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
+    const ToolColorSlot saved = slot;
+    const auto restore = qScopeGuard([&] { slot = saved; });
+    slot.brush = StrokeBrushSettings(stampBrush);
+    slot.thickness = 5;
+    const std::vector<QPointF> points{{-300, -40}, {-200, -40}, {-100, -40}};
+    director->canvasInput().commitPolylineStroke(points, {}, {}, -1, 0, false);
+    ASSERT_EQ(key().figures.size(), 2u);
+    frames().invalidateCaches();
+
+    const Figure& figure = key().figures.back();
+    const InkStrokeMesh* mesh = strokeMesh(0, figure);
+    ASSERT_TRUE(mesh && mesh->hasDabs);
+    for (const auto& dab : mesh->dabs) {
+        EXPECT_NEAR(dab.y, -40, 3);
+        EXPECT_GE(dab.x, -303);
+        EXPECT_LE(dab.x, -97);
+    }
+    EXPECT_NEAR(mesh->dabs.front().x, -300, 3);
+    EXPECT_NEAR(mesh->dabs.back().x, -100, 3);
+}
+
 TEST_F(InkStrokeMeshesTest, OnlyMeshesOfTheNotedFigureFollowAMoveBeyondTheThreshold) {
     struct Case {
         const char* what;
