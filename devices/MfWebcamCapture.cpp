@@ -102,11 +102,7 @@ struct MfWebcamCapture::Shared final : WebcamSampleSink {
 };
 
 MfWebcamCapture::MfWebcamCapture()
-    : MfWebcamCapture(webcamBackend()) {}
-
-MfWebcamCapture::MfWebcamCapture(std::shared_ptr<WebcamBackend> backend)
-    : m_backend(std::move(backend))
-    , m_shared(std::make_unique<Shared>()) {}
+    : m_shared(std::make_unique<Shared>()) {}
 
 MfWebcamCapture::~MfWebcamCapture() {
     close();
@@ -143,8 +139,10 @@ QList<QSize> MfWebcamCapture::supportedResolutions(const QString& idOrName) {
 
 bool MfWebcamCapture::open(int index, int width, int height, bool preferMjpg) {
     close();
-    if (index < 0 || !m_backend)
+    if (index < 0)
         return false;
+    // The backend in force now; the one opened before is stopped.
+    m_backend = webcamBackend();
     const QList<WebcamDevice> devices = m_backend->enumerateDevices();
     const auto found = std::find_if(devices.begin(), devices.end(),
                                     [index](const WebcamDevice& d) { return d.index == index; });
@@ -166,8 +164,7 @@ bool MfWebcamCapture::open(int index, int width, int height, bool preferMjpg) {
 }
 
 bool MfWebcamCapture::openById(const QString& idOrName, int width, int height, bool preferMjpg) {
-    for (const WebcamDevice& device :
-         m_backend ? m_backend->enumerateDevices() : QList<WebcamDevice>()) {
+    for (const WebcamDevice& device : webcamBackend()->enumerateDevices()) {
         if (device.id == idOrName || device.name == idOrName)
             return open(device.index, width, height, preferMjpg);
     }

@@ -13,7 +13,6 @@
 class MfWebcamCapture {
 public:
     MfWebcamCapture();
-    explicit MfWebcamCapture(std::shared_ptr<WebcamBackend> backend);
     ~MfWebcamCapture();
     MfWebcamCapture(const MfWebcamCapture&) = delete;
     MfWebcamCapture& operator=(const MfWebcamCapture&) = delete;

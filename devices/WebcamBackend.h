@@ -41,7 +41,7 @@ public:
 // The Qt Multimedia cameras, with V4L2 for the controls.
 std::shared_ptr<WebcamBackend> createQtWebcamBackend();
 
-// The backend new captures use; null brings back the Qt Multimedia one.
-// Captures keep the backend they were made with.
+// The backend captures use from their next open; null brings back the Qt
+// Multimedia one.
 std::shared_ptr<WebcamBackend> webcamBackend();
 void setWebcamBackend(std::shared_ptr<WebcamBackend> backend);

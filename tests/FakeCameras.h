@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -22,12 +23,12 @@ struct FakeFrame {
     SampleFormat format;
 };
 
-// A BGRX buffer of the image (32-bit), rows stride bytes apart.
+// A BGRX buffer of the image (32-bit), rows stride bytes apart (at least
+// four bytes a pixel).
 inline FakeFrame bgrxFrame(const QImage& image, int stride = 0) {
     const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
     const int rowBytes = pixels.width() * 4;
-    if (stride == 0)
-        stride = rowBytes;
+    stride = std::max(stride, rowBytes);
     FakeFrame frame;
     frame.bytes = QByteArray(qsizetype(stride) * pixels.height(), char(0x5a));
     for (int y = 0; y < pixels.height(); ++y)

@@ -4,6 +4,7 @@
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
+#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "devices/Canon.h"
 #include "devices/DslrTables.h"
@@ -58,6 +59,7 @@ protected:
         dslr->liveView.coordinateSize = QSize(1200, 800);
         dslr->liveView.zoomRect = QRect(0, 0, 240, 160);
         Canon::instance().setSdk(std::move(sdk));
+        StopMotion::instance()->liveViewImage = QImage();
         ShellTest::SetUp();
     }
     void TearDown() override {
@@ -95,7 +97,7 @@ TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
     enterStopMotion();
     QComboBox* choice = cameraChoice();
     ASSERT_NE(choice, nullptr);
-    QTRY_COMPARE(choice->count(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 3; }));
     EXPECT_EQ(choice->itemText(1), QStringLiteral("Desk Cam"));
     EXPECT_EQ(choice->itemText(2), QStringLiteral("Canon EOS 5D"));
 
@@ -109,12 +111,12 @@ TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
     action("stopmotion_go_live")->trigger();
     StopMotion* engine = StopMotion::instance();
     EXPECT_TRUE(StopMotionSession::instance()->isLiveViewActive());
-    QTRY_VERIFY(!engine->liveViewImage.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->liveViewImage.isNull(); }));
     EXPECT_EQ(engine->liveViewImage.size(), QSize(320, 180));
     EXPECT_EQ(engine->liveViewImage.pixel(5, 5), qRgba(0xe0, 0xe0, 0xe0, 255));
     auto* preview = window->findChild<QLabel*>(QStringLiteral("StopMotionLiveViewPreview"));
     ASSERT_NE(preview, nullptr);
-    QTRY_VERIFY(!preview->pixmap().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }));
     const QImage shot = window->captureController()->grab().toImage();
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("webcam-live-view.png"))));
     action("stopmotion_go_live")->trigger();
@@ -124,7 +126,7 @@ TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
 
 TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     enterStopMotion();
-    QTRY_COMPARE(cameraChoice()->count(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
     // No live view: the focus check refuses and keeps its switch off.
     QAction* focus = action("stopmotion_focus");
     focus->setEnabled(true);
@@ -137,9 +139,8 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     StopMotion* engine = StopMotion::instance();
     EXPECT_EQ(engine->liveViewStatus, 1);
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 2u);
-    QTRY_VERIFY(!engine->liveViewImage.isNull());
-    EXPECT_EQ(engine->liveViewImage.size(), QSize(480, 320));
-    QTRY_VERIFY(!dslr->zoomPositions.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewImage.size() == QSize(480, 320); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dslr->zoomPositions.empty(); }));
     EXPECT_EQ(dslr->zoomPositions.back(), QPoint(480, 320)) << "centred";
 
     focus->trigger();

@@ -221,7 +221,7 @@ TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
     DslrEvent options{DslrEvent::PropertyOptionsChanged, Iso, {}};
     DslrEvent value{DslrEvent::PropertyChanged, ImageQuality, {}};
     fake->events = {battery, options, value};
-    QTRY_COMPARE(mode.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mode.count() == 1; }));
     EXPECT_EQ(isoOptions.count(), 1);
     ASSERT_EQ(quality.count(), 1);
     EXPECT_EQ(canon().imageQualityText, QStringLiteral("RAW + Large Fine Jpeg"));
@@ -234,7 +234,7 @@ TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
     EXPECT_EQ(fake->commands.back(), (std::pair<std::uint32_t, std::uint32_t>(1, 0)));
 
     fake->events = {DslrEvent{DslrEvent::Shutdown, 0, {}}};
-    QTRY_COMPARE(changed.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }));
     EXPECT_EQ(changed.at(0).at(0).toString(), QString());
     EXPECT_FALSE(canon().connectionOpen);
     EXPECT_EQ(engine()->liveViewStatus, 0);
@@ -303,9 +303,9 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
     EXPECT_EQ(fake->zoomPositions.size(), sent);
     std::vector<QString> order;
     QObject::connect(&canon(), &Canon::pickFocusCheckToggled, &canon(),
-            [&order](bool on) { order.push_back(on ? "pick on" : "pick off"); });
+                     [&order](bool on) { order.push_back(on ? "pick on" : "pick off"); });
     QObject::connect(&canon(), &Canon::focusCheckToggled, &canon(),
-            [&order](bool on) { order.push_back(on ? "focus on" : "focus off"); });
+                     [&order](bool on) { order.push_back(on ? "focus on" : "focus off"); });
     canon().togglePickFocusCheck();
     canon().moveFocusCheckLocation(-100, 0);
     EXPECT_EQ(fake->zoomPositions.back(), QPoint(747, 400));
@@ -328,7 +328,7 @@ TEST_F(CanonLiveView, GrabEdgeCases) {
     int nested = -1;
     QTimer::singleShot(0, &canon(), [&nested] { nested = canon().grabLiveViewImage() ? 1 : 0; });
     ASSERT_TRUE(canon().grabLiveViewImage());
-    QTRY_VERIFY(nested != -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nested != -1; }));
     // The timer may fire during the grab (skipped) or after it (its own grab).
     EXPECT_TRUE(nested == 0 || nested == 1);
 

@@ -273,7 +273,8 @@ TEST(WebcamCapture, BottomUpShortAndUnknownBuffers) {
     FakeFrame odd = nv12Frame(testCard(16, 8), 16);
     odd.format.height = 7;
     EXPECT_TRUE(convert(odd).isNull()) << "NV12 needs even sizes";
-    FakeFrame narrow = bgrxFrame(card, 32);
+    FakeFrame narrow = bgrxFrame(card);
+    narrow.format.stride = 32;
     EXPECT_TRUE(convert(narrow).isNull()) << "rows shorter than the width";
     FakeFrame other = bgrxFrame(card);
     other.format.subtype = WebcamPixelFormat::Other;
@@ -350,7 +351,7 @@ TEST_F(WebcamCaptureFake, ALateFirstFrameLetsTheOpenSucceedAfterHalfASecond) {
     EXPECT_LT(waited, 850);
     QImage frame;
     EXPECT_FALSE(capture.retrieveBgra(frame)) << "nothing before the first frame";
-    QTRY_VERIFY_WITH_TIMEOUT(capture.retrieveBgra(frame), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.retrieveBgra(frame); }, 3000));
     EXPECT_EQ(capture.width(), 1280);
 }
 
