@@ -96,33 +96,33 @@ struct LibRawApi {
     bool ready = false;
 };
 
-const GphotoApi& gphoto() {
-    static const GphotoApi loaded = [] {
-        GphotoApi api;
-        void* handle = dlopen("libgphoto2.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            qWarning("DSLR: libgphoto2 could not be loaded: %s", dlerror());
-            return api;
-        }
-        api.ready = true;
-        VEXLORA_GPHOTO_FUNCTIONS(VEXLORA_RESOLVE)
+// Opens a library and fills its table of functions; not ready when the
+// library or one of the functions is missing.
+template <typename Api, typename Resolve> Api openLibrary(const char* soname, Resolve resolve) {
+    Api api;
+    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        qWarning("DSLR: %s could not be loaded: %s", soname, dlerror());
         return api;
-    }();
+    }
+    api.ready = true;
+    resolve(api, handle);
+    return api;
+}
+
+const GphotoApi& gphoto() {
+    static const GphotoApi loaded =
+        openLibrary<GphotoApi>("libgphoto2.so.6", [](GphotoApi& api, void* handle) {
+            VEXLORA_GPHOTO_FUNCTIONS(VEXLORA_RESOLVE)
+        });
     return loaded;
 }
 
 const LibRawApi& libraw() {
-    static const LibRawApi loaded = [] {
-        LibRawApi api;
-        void* handle = dlopen("libraw.so.20", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            qWarning("DSLR: LibRaw could not be loaded: %s", dlerror());
-            return api;
-        }
-        api.ready = true;
-        VEXLORA_LIBRAW_FUNCTIONS(VEXLORA_RESOLVE)
-        return api;
-    }();
+    static const LibRawApi loaded =
+        openLibrary<LibRawApi>("libraw.so.20", [](LibRawApi& api, void* handle) {
+            VEXLORA_LIBRAW_FUNCTIONS(VEXLORA_RESOLVE)
+        });
     return loaded;
 }
 
