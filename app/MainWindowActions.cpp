@@ -8,13 +8,13 @@
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
 #include "core/UnavailableCommand.h"
-#include "devices/Canon.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
+#include "devices/Canon.h"
 #include "panels/Properties.h"
 #include "project/ProjectFileService.h"
 #include "settings/ShortcutStore.h"
@@ -295,8 +295,7 @@ void MainWindow::bindStopMotionActions() {
     QAction* focus = findAction("stopmotion_focus");
     connect(focus, &QAction::triggered, focus, [focus, director = Director::instance()](bool) {
         const bool zoomed = Canon::instance().focusCheckOn;
-        if (Canon::instance().toggleFocusCheck() != 0 &&
-            Canon::instance().focusCheckOn == zoomed) {
+        if (Canon::instance().toggleFocusCheck() != 0 && Canon::instance().focusCheckOn == zoomed) {
             const QSignalBlocker blocker(focus);
             focus->setChecked(zoomed);
             director->showTransientStatus(tr("The focus check needs a DSLR in live view."), 4000);
@@ -338,10 +337,9 @@ void MainWindow::bindStopMotionActions() {
 
     // Capture and the stop-motion view switches need the rest of the capture
     // engine, which this version lacks: they say so instead of doing nothing.
-    for (const char* id :
-         {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
-          "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
-          "stopmotion_capture", "stopmotion_delete_last_capture"}) {
+    for (const char* id : {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
+                           "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
+                           "stopmotion_capture", "stopmotion_delete_last_capture"}) {
         QAction* command = findAction(id);
         connect(command, &QAction::triggered, command, [command](bool checked) {
             restoreCheck(command, checked);

@@ -724,4 +724,3 @@ void ColorPickerPopup::applyLinkedSwatch(const QString& swatchId, const Gradient
     if (m_palettePanel)
         m_palettePanel->refresh();
 }
-
