@@ -14,9 +14,11 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
+#include "devices/Canon.h"
 #include "panels/Properties.h"
 #include "project/ProjectFileService.h"
 #include "settings/ShortcutStore.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/DeferredIcon.h"
@@ -287,12 +289,37 @@ void MainWindow::bindActionHandlers() {
 }
 
 void MainWindow::bindStopMotionActions() {
-    // No camera offers a focus check here: the switch takes its check back.
-    for (const char* id : {"stopmotion_focus", "stopmotion_pick_focus"}) {
-        QAction* focus = findAction(id);
-        connect(focus, &QAction::triggered, focus,
-                [focus](bool checked) { restoreCheck(focus, checked); });
-    }
+    // The focus check zooms a DSLR's live view; the switches follow the
+    // camera, which refuses without one.
+    Canon& canon = Canon::instance();
+    QAction* focus = findAction("stopmotion_focus");
+    connect(focus, &QAction::triggered, focus, [focus, director = Director::instance()](bool) {
+        const bool zoomed = Canon::instance().focusCheckOn;
+        if (Canon::instance().toggleFocusCheck() != 0 && Canon::instance().focusCheckOn == zoomed) {
+            const QSignalBlocker blocker(focus);
+            focus->setChecked(zoomed);
+            director->showTransientStatus(tr("The focus check needs a DSLR in live view."), 4000);
+        }
+    });
+    connect(&canon, &Canon::focusCheckToggled, focus, &QAction::setChecked);
+    QAction* pickFocus = findAction("stopmotion_pick_focus");
+    connect(pickFocus, &QAction::triggered, pickFocus,
+            [](bool) { Canon::instance().togglePickFocusCheck(); });
+    connect(&canon, &Canon::pickFocusCheckToggled, pickFocus, [pickFocus](bool on) {
+        const QSignalBlocker blocker(pickFocus);
+        pickFocus->setChecked(on);
+    });
+
+    // Live view of the camera chosen in the capture panel.
+    connect(findAction("stopmotion_go_live"), &QAction::triggered, this, [] {
+        StopMotion* engine = StopMotion::instance();
+        if (engine->selectedCamera().isEmpty() && !engine->isLiveViewOn()) {
+            Director::instance()->showTransientStatus(
+                tr("No camera is chosen. Choose one in the capture panel."), 4000);
+            return;
+        }
+        engine->toggleLiveView();
+    });
 
     const char* const captureIds[] = {"stopmotion_place_capture_camera",
                                       "stopmotion_move_capture_camera_end", "stopmotion_capture",
@@ -308,12 +335,11 @@ void MainWindow::bindStopMotionActions() {
     connect(session, &StopMotionSession::workspaceActiveChanged,
             findAction("stopmotion_place_capture_camera"), setCaptureActionsEnabled);
 
-    // Capture, live view and the stop-motion view switches need the capture
+    // Capture and the stop-motion view switches need the rest of the capture
     // engine, which this version lacks: they say so instead of doing nothing.
-    for (const char* id :
-         {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
-          "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
-          "stopmotion_capture", "stopmotion_go_live", "stopmotion_delete_last_capture"}) {
+    for (const char* id : {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
+                           "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
+                           "stopmotion_capture", "stopmotion_delete_last_capture"}) {
         QAction* command = findAction(id);
         connect(command, &QAction::triggered, command, [command](bool checked) {
             restoreCheck(command, checked);

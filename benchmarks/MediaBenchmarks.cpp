@@ -5,9 +5,12 @@
 // - Media/mp4Of240Frames1080p (ten seconds at 24 fps, no sound) reaches
 //   xRealTime >= 1;
 // - Media/decodeMp3ThreeMinutes (stereo, 44.1 kHz, to a WAV file) reaches
-//   xRealTime >= 50.
+//   xRealTime >= 50;
+// - Media/nv12ToBgra1080p takes at most twice Media/copyBgra1080p (a plain
+//   copy of the converted frame's bytes).
 #include "devices/AudioDecoder.h"
 #include "devices/MfVideoExporter.h"
+#include "devices/WebcamFrames.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -66,8 +72,34 @@ void decodeMp3ThreeMinutes(benchmark::State& state) {
     realTime(state, 180.0);
 }
 
+// A camera frame of 1080p: luma ramps, chroma in bands.
+std::vector<unsigned char> nv12Frame1080p() {
+    std::vector<unsigned char> frame(std::size_t(1920) * 1080 * 3 / 2);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<unsigned char>(i * 7 / 1920);
+    return frame;
+}
+
+void nv12ToBgra1080p(benchmark::State& state) {
+    const std::vector<unsigned char> frame = nv12Frame1080p();
+    const SampleFormat format{WebcamPixelFormat::Nv12, 1920, 1080, 1920};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(convertSample(frame.data(), qsizetype(frame.size()), format));
+}
+
+void copyBgra1080p(benchmark::State& state) {
+    const std::vector<unsigned char> source(std::size_t(1920) * 1080 * 4, 0x80);
+    for (auto _ : state) {
+        QImage copy(1920, 1080, QImage::Format_ARGB32);
+        std::memcpy(copy.bits(), source.data(), source.size());
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
 } // namespace
 
+BENCHMARK(nv12ToBgra1080p)->Name("Media/nv12ToBgra1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(copyBgra1080p)->Name("Media/copyBgra1080p")->Unit(benchmark::kMillisecond);
 BENCHMARK(mp4Of240Frames1080p)
     ->Name("Media/mp4Of240Frames1080p")
     ->Unit(benchmark::kMillisecond)

@@ -11,13 +11,3 @@ public:
     // Shifts the focus-check position; ignored unless the live view runs.
     virtual void moveFocusCheckLocation(int dx, int dy) = 0;
 };
-
-// No camera maker's SDK is available here: the session never opens, so the
-// focus check is unsupported and the arrow keys keep their frame steps.
-class UnsupportedDslrCamera final : public DslrCamera {
-public:
-    bool isSessionOpen() const override { return false; }
-    bool isPickingFocusPoint() const override { return false; }
-    bool isZoomedForFocusCheck() const override { return false; }
-    void moveFocusCheckLocation(int, int) override {}
-};

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+
 // The capture row under the canvas in the Stop Motion workspace: buttons of
 // the capture commands.
 class StopMotionControls : public QWidget {
@@ -13,6 +16,7 @@ public:
 
 // The capture panel beside the canvas in the Stop Motion workspace; its first
 // page holds the camera controls.
+// It lists the cameras and shows the chosen camera's live view.
 class StopMotionController : public QWidget {
     Q_OBJECT
 
@@ -23,4 +27,16 @@ public:
 
 signals:
     void controlsTabChanged(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showCameraList(const QStringList& names, const QString& selected);
+    void showLiveView();
+
+    QComboBox* m_cameraChoice = nullptr;
+    QLabel* m_cameraStatus = nullptr;
+    QLabel* m_liveView = nullptr;
+    bool m_listed = false;
 };

@@ -3,7 +3,7 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
-#include "devices/DslrCamera.h"
+#include "devices/Canon.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "stopmotion/StopMotionHost.h"
@@ -120,6 +120,5 @@ void StopMotionSession::nudgeLineUpOpacity(double delta) {
 }
 
 DslrCamera* StopMotionSession::dslrCamera() const {
-    static UnsupportedDslrCamera unsupported;
-    return m_dslrCamera ? m_dslrCamera : &unsupported;
+    return m_dslrCamera ? m_dslrCamera : &Canon::instance();
 }

@@ -59,8 +59,7 @@ public:
     // Adds the delta within 0..1; a move of less than 0.0005 is none.
     void nudgeLineUpOpacity(double delta);
 
-    // The tethered stills camera; one that never opens a session when no
-    // camera SDK is available.
+    // The tethered stills camera; tests put a fake in its place.
     DslrCamera* dslrCamera() const;
     void setDslrCamera(DslrCamera* camera) { m_dslrCamera = camera; }
 

@@ -74,7 +74,6 @@ TEST_F(StopMotionActionsTest, CommandsWithoutTheCaptureEngineSaySo) {
     };
     const Case cases[] = {
         {"stopmotion_capture", "Capture Frame"},
-        {"stopmotion_go_live", "Go to Live View"},
         {"stopmotion_delete_last_capture", "Delete Last Capture"},
         {"stopmotion_place_capture_camera", "Place Capture Camera Here"},
         {"stopmotion_move_capture_camera_end", "Move Capture Camera to End"},

@@ -1,0 +1,260 @@
+#pragma once
+
+// Cameras for tests: a webcam backend that delivers scripted buffers and a
+// DSLR driver with settable properties, refusals, events and files.
+
+#include "devices/DslrSdk.h"
+#include "devices/WebcamBackend.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+struct FakeFrame {
+    QByteArray bytes;
+    SampleFormat format;
+};
+
+// A BGRX buffer of the image (32-bit), rows stride bytes apart (at least
+// four bytes a pixel).
+inline FakeFrame bgrxFrame(const QImage& image, int stride = 0) {
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const int rowBytes = pixels.width() * 4;
+    stride = std::max(stride, rowBytes);
+    FakeFrame frame;
+    frame.bytes = QByteArray(qsizetype(stride) * pixels.height(), char(0x5a));
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(frame.bytes.data() + qsizetype(y) * stride, pixels.constScanLine(y),
+                    std::size_t(rowBytes));
+    frame.format = {WebcamPixelFormat::Bgrx, std::uint32_t(pixels.width()),
+                    std::uint32_t(pixels.height()), stride};
+    return frame;
+}
+
+class FakeWebcamBackend final : public WebcamBackend {
+public:
+    struct Control {
+        WebcamControlRange range;
+        int value = 0;
+        bool automatic = false;
+    };
+
+    QList<WebcamDevice> devices;
+    std::map<QString, QList<VideoTypeEntry>> types; // by device id
+    bool refuseStart = false;
+    // Delivered from another thread this long after each start; none when
+    // the frame is empty.
+    FakeFrame frameOnStart;
+    int startDelayMs = 0;
+    std::map<WebcamProp, Control> controls;
+
+    // What the capture asked for.
+    int starts = 0;
+    VideoTypeEntry startedType;
+    WebcamDevice startedDevice;
+
+    ~FakeWebcamBackend() override { stop(); }
+
+    int enumerations = 0;
+
+    QList<WebcamDevice> enumerateDevices() override {
+        ++enumerations;
+        return devices;
+    }
+    QList<VideoTypeEntry> videoTypes(const WebcamDevice& device) override {
+        const auto found = types.find(device.id);
+        return found == types.end() ? QList<VideoTypeEntry>() : found->second;
+    }
+    bool start(const WebcamDevice& device, const VideoTypeEntry& type,
+               WebcamSampleSink* sink) override {
+        stop();
+        if (refuseStart)
+            return false;
+        ++starts;
+        startedDevice = device;
+        startedType = type;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sink = sink;
+        }
+        if (!frameOnStart.bytes.isEmpty()) {
+            const FakeFrame frame = frameOnStart;
+            const int delay = startDelayMs;
+            m_thread = std::thread([this, frame, delay] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                deliver(frame);
+            });
+        }
+        return true;
+    }
+    void stop() override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_sink = nullptr;
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool isStarted() {
+        const std::lock_guard lock(m_mutex);
+        return m_sink != nullptr;
+    }
+
+    // As the platform does, from whichever thread calls.
+    void deliver(const FakeFrame& frame) {
+        const std::lock_guard lock(m_mutex);
+        if (m_sink)
+            m_sink->sampleArrived(reinterpret_cast<const unsigned char*>(frame.bytes.constData()),
+                                  frame.bytes.size(), frame.format);
+    }
+    void fail(std::uint32_t code) {
+        const std::lock_guard lock(m_mutex);
+        if (m_sink)
+            m_sink->sampleFailed(code);
+    }
+
+    bool controlRange(WebcamProp kind, WebcamControlRange& range) override {
+        const auto found = controls.find(kind);
+        if (found == controls.end())
+            return false;
+        range = found->second.range;
+        return true;
+    }
+    bool getControl(WebcamProp kind, int& value, bool& automatic) override {
+        const auto found = controls.find(kind);
+        if (found == controls.end())
+            return false;
+        value = found->second.value;
+        automatic = found->second.automatic;
+        return true;
+    }
+    bool setControl(WebcamProp kind, int value, bool automatic) override {
+        const auto found = controls.find(kind);
+        if (found == controls.end())
+            return false;
+        found->second.value = value;
+        found->second.automatic = automatic;
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    WebcamSampleSink* m_sink = nullptr;
+    std::thread m_thread;
+};
+
+class FakeDslrSdk final : public DslrSdk {
+public:
+    // The camera's answer to a refused write.
+    static constexpr std::uint32_t kRefused = 0xA102;
+
+    std::uint32_t cameras = 1;
+    std::uint32_t initResult = 0;
+    QByteArray product = "Canon EOS 5D Mark IV";
+    std::map<std::uint32_t, std::uint32_t> properties;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> refusals; // (property, code)
+    std::map<std::uint32_t, QList<std::uint32_t>> options;
+    DslrLiveViewFrame liveView;
+    std::uint32_t liveViewResult = 0;
+    std::map<QString, QByteArray> files;
+    QImage developed; // RGB888
+    QList<DslrEvent> events;
+    // Every call after this fails as a lost USB connection would.
+    bool unplugged = false;
+
+    int initCalls = 0;
+    bool open = false;
+    bool selected = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> commands;
+    std::vector<QPoint> zoomPositions;
+
+    std::uint32_t initialize() override {
+        ++initCalls;
+        return initResult;
+    }
+    void terminate() override {}
+    std::uint32_t cameraCount(std::uint32_t& count) override {
+        count = unplugged ? 0 : cameras;
+        return 0;
+    }
+    std::uint32_t selectCamera(int index) override {
+        selected = index >= 0 && std::uint32_t(index) < cameras && !unplugged;
+        return selected ? 0 : 2;
+    }
+    bool hasCamera() const override { return selected; }
+    std::uint32_t releaseCamera() override {
+        selected = open = false;
+        return 0;
+    }
+    std::uint32_t openSession() override {
+        open = selected && !unplugged;
+        return open ? 0 : 0xC0;
+    }
+    std::uint32_t closeSession() override {
+        open = false;
+        return 0;
+    }
+    std::uint32_t getProperty(std::uint32_t property, std::uint32_t& value) override {
+        const auto found = properties.find(property);
+        if (unplugged || found == properties.end())
+            return 0x50;
+        value = found->second;
+        return 0;
+    }
+    std::uint32_t setProperty(std::uint32_t property, std::uint32_t value) override {
+        writes.emplace_back(property, value);
+        if (unplugged || refusals.count({property, value}))
+            return kRefused;
+        properties[property] = value;
+        return 0;
+    }
+    std::uint32_t getProductName(QByteArray& name) override {
+        if (unplugged || !selected)
+            return 0x50;
+        name = product;
+        return 0;
+    }
+    std::uint32_t getPropertyOptions(std::uint32_t property, QList<std::uint32_t>& codes) override {
+        codes = options[property];
+        return unplugged ? 0x50 : 0;
+    }
+    std::uint32_t setZoomPosition(QPoint position) override {
+        zoomPositions.push_back(position);
+        return unplugged ? 0x50 : 0;
+    }
+    std::uint32_t sendCommand(std::uint32_t command, std::uint32_t parameter) override {
+        commands.emplace_back(command, parameter);
+        return unplugged ? 0x50 : 0;
+    }
+    std::uint32_t downloadLiveView(DslrLiveViewFrame& frame) override {
+        if (unplugged || liveViewResult != 0)
+            return unplugged ? 0x50 : liveViewResult;
+        frame = liveView;
+        return 0;
+    }
+    std::uint32_t downloadItem(const DslrItem& item, QByteArray& bytes) override {
+        const auto found = files.find(item.name);
+        if (unplugged || found == files.end())
+            return 0x50;
+        bytes = found->second;
+        return 0;
+    }
+    std::uint32_t developRaw(const QByteArray&, QImage& rgb) override {
+        rgb = developed;
+        return developed.isNull() ? 0x61 : 0;
+    }
+    QList<DslrEvent> takeEvents() override {
+        QList<DslrEvent> taken;
+        taken.swap(events);
+        return taken;
+    }
+};

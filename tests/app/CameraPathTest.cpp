@@ -1,0 +1,164 @@
+// The capture panel's cameras through the real window, with a scripted
+// webcam and DSLR in place of the devices.
+#include "FakeCameras.h"
+#include "ShellTest.h"
+#include "TestEnvironment.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "devices/Canon.h"
+#include "devices/DslrTables.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionControls.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+QImage colourBars(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    const QRgb bars[] = {0xffe0e0e0, 0xffe0e000, 0xff00e0e0, 0xff00e000, 0xffe000e0, 0xffe00000};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, bars[x * 6 / w]);
+    return image;
+}
+
+class CameraPathTest : public ShellTest {
+protected:
+    void SetUp() override {
+        webcam = std::make_shared<FakeWebcamBackend>();
+        webcam->devices = {{"Desk Cam", "/dev/video4", 0}};
+        VideoTypeEntry type;
+        type.width = 320;
+        type.height = 180;
+        type.subtype = WebcamPixelFormat::Bgrx;
+        type.fpsNumerator = 30;
+        webcam->types["/dev/video4"] = {type};
+        webcam->frameOnStart = bgrxFrame(colourBars(320, 180));
+        setWebcamBackend(webcam);
+
+        auto sdk = std::make_unique<FakeDslrSdk>();
+        dslr = sdk.get();
+        dslr->product = "Canon EOS 5D";
+        dslr->properties[DslrProperty::LiveViewOutput] = 0;
+        QBuffer buffer(&dslr->liveView.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        colourBars(480, 320).save(&buffer, "JPG", 90);
+        dslr->liveView.coordinateSize = QSize(1200, 800);
+        dslr->liveView.zoomRect = QRect(0, 0, 240, 160);
+        Canon::instance().setSdk(std::move(sdk));
+        StopMotion::instance()->liveViewImage = QImage();
+        ShellTest::SetUp();
+    }
+    void TearDown() override {
+        StopMotion::instance()->selectCamera(QString());
+        window->setWorkspaceMode(0);
+        ShellTest::TearDown();
+        Canon::instance().setSdk(createGphotoSdk());
+        setWebcamBackend(nullptr);
+    }
+
+    void enterStopMotion() {
+        promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+        window->setWorkspaceMode(1);
+        ASSERT_EQ(window->workspaceMode(), 1);
+    }
+
+    QComboBox* cameraChoice() const {
+        return window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    }
+
+    void choose(const QString& name) {
+        QComboBox* choice = cameraChoice();
+        const int index = choice->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+    }
+
+    std::shared_ptr<FakeWebcamBackend> webcam;
+    FakeDslrSdk* dslr = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
+    enterStopMotion();
+    QComboBox* choice = cameraChoice();
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 3; }));
+    EXPECT_EQ(choice->itemText(1), QStringLiteral("Desk Cam"));
+    EXPECT_EQ(choice->itemText(2), QStringLiteral("Canon EOS 5D"));
+
+    // Nothing chosen: live view says why.
+    QSignalSpy status(Director::instance(), &Director::transientStatusMessage);
+    action("stopmotion_go_live")->trigger();
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_TRUE(status.at(0).at(0).toString().startsWith(QStringLiteral("No camera is chosen")));
+
+    choose(QStringLiteral("Desk Cam"));
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    EXPECT_TRUE(StopMotionSession::instance()->isLiveViewActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->liveViewImage.isNull(); }));
+    EXPECT_EQ(engine->liveViewImage.size(), QSize(320, 180));
+    EXPECT_EQ(engine->liveViewImage.pixel(5, 5), qRgba(0xe0, 0xe0, 0xe0, 255));
+    auto* preview = window->findChild<QLabel*>(QStringLiteral("StopMotionLiveViewPreview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }));
+    const QImage shot = window->captureController()->grab().toImage();
+    EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("webcam-live-view.png"))));
+    action("stopmotion_go_live")->trigger();
+    EXPECT_FALSE(StopMotionSession::instance()->isLiveViewActive());
+    EXPECT_FALSE(webcam->isStarted()) << "the camera is let go when live view stops";
+}
+
+TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
+    enterStopMotion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+    // No live view: the focus check refuses and keeps its switch off.
+    QAction* focus = action("stopmotion_focus");
+    focus->setEnabled(true);
+    focus->trigger();
+    EXPECT_FALSE(focus->isChecked());
+
+    choose(QStringLiteral("Canon EOS 5D"));
+    ASSERT_TRUE(Canon::instance().connectionOpen);
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    EXPECT_EQ(engine->liveViewStatus, 1);
+    EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewImage.size() == QSize(480, 320); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dslr->zoomPositions.empty(); }));
+    EXPECT_EQ(dslr->zoomPositions.back(), QPoint(480, 320)) << "centred";
+
+    focus->trigger();
+    EXPECT_TRUE(focus->isChecked());
+    EXPECT_EQ(dslr->properties[DslrProperty::Zoom], 5u);
+    QTest::keyClick(window->viewer(), Qt::Key_Left);
+    QTest::keyClick(window->viewer(), Qt::Key_Left);
+    QTest::keyClick(window->viewer(), Qt::Key_Down);
+    // Ten reference units of 1920 are six and a quarter camera units of 1200.
+    EXPECT_NEAR(dslr->zoomPositions.back().x(), 466, 1);
+    EXPECT_EQ(dslr->zoomPositions.back().y(), 326);
+    focus->trigger();
+    EXPECT_FALSE(focus->isChecked());
+    EXPECT_EQ(dslr->properties[DslrProperty::Zoom], 1u);
+
+    action("stopmotion_go_live")->trigger();
+    EXPECT_EQ(engine->liveViewStatus, 0);
+    EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u);
+}
+
+} // namespace
