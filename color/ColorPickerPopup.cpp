@@ -725,6 +725,3 @@ void ColorPickerPopup::applyLinkedSwatch(const QString& swatchId, const Gradient
         m_palettePanel->refresh();
 }
 
-QIcon eyedropperIcon() {
-    return deferredIcon(QStringLiteral(":/Resources/colorpicker_eyedropper.svg"));
-}

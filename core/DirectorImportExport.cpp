@@ -3,24 +3,8 @@
 #include "core/ImportExportService.h"
 #include "core/UnavailableCommand.h"
 
-// Rendering to files and reading media into the timeline are not in this
-// version; each command says so instead of doing nothing.
-
-void ImportExportService::exportAnimation() {
-    reportUnavailableCommand(m_director, tr("Export Animation"));
-}
-
-void ImportExportService::frameToBackground(bool) {
-    reportUnavailableCommand(m_director, tr("Make Background From Frame"));
-}
-
-void ImportExportService::exportCurrentFrame(bool) {
-    reportUnavailableCommand(m_director, tr("Export Current Frame"));
-}
-
-void ImportExportService::exportStopMotionSequence() {
-    reportUnavailableCommand(m_director, tr("Export Stop Motion Image Sequence"));
-}
+// Reading media into the timeline is not in this version; each command says
+// so instead of doing nothing.
 
 void ImportExportService::importImageSequence(bool) {
     reportUnavailableCommand(m_director, tr("Import Image Sequence"));
