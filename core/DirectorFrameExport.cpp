@@ -46,6 +46,18 @@ QString nextBackgroundPath(const QString& folder) {
     }
 }
 
+// The key being edited rendered opaque with the camera at full quality, at
+// the scale given (the export scale in force when 0).
+QImage renderEditedFrame(Hub& director, Viewer& viewer, double scale) {
+    const int key = director.frames().getKeyForFrameOrIndex(director.playback().currentKey,
+                                                            director.currentLayer);
+    const ExportRenderState renderState(director);
+    if (scale > 0)
+        viewer.setExportScale(scale);
+    viewer.renderExportFrame(key, true, false, true);
+    return viewer.exportImage.copy();
+}
+
 } // namespace
 
 void ImportExportService::exportCurrentFrame(bool) {
@@ -58,21 +70,13 @@ void ImportExportService::exportCurrentFrame(bool) {
     popup.setSceneSize(viewer->sceneWidth, viewer->sceneHeight);
     if (popup.exec() != QDialog::Accepted)
         return;
-    const int key = m_director.frames().getKeyForFrameOrIndex(m_director.playback().currentKey,
-                                                              m_director.currentLayer);
     const QString suggested = m_director.toolSettings().lastExportFolder +
                               QStringLiteral("/Frame%1.png").arg(m_director.playback().currentKey);
     const QString path = QFileDialog::getSaveFileName(parent, title, suggested,
                                                       QStringLiteral("Image Files (*.png)"));
     if (path.isEmpty())
         return;
-    QImage image;
-    {
-        const ExportRenderState renderState(m_director);
-        viewer->setExportScale(popup.scalePercent() / 100.0);
-        viewer->renderExportFrame(key, true, false, true);
-        image = viewer->exportImage.copy();
-    }
+    const QImage image = renderEditedFrame(m_director, *viewer, popup.scalePercent() / 100.0);
     if (image.isNull()) {
         QMessageBox::warning(
             parent, title,
@@ -103,15 +107,8 @@ void ImportExportService::frameToBackground(bool) {
         return;
     }
     const QString path = nextBackgroundPath(folder);
-    const int key = m_director.frames().getKeyForFrameOrIndex(m_director.playback().currentKey,
-                                                              m_director.currentLayer);
-    QImage image;
-    {
-        // At the export scale in force (1 outside an export).
-        const ExportRenderState renderState(m_director);
-        viewer->renderExportFrame(key, true, false, true);
-        image = viewer->exportImage.copy();
-    }
+    // At the export scale in force (1 outside an export).
+    const QImage image = renderEditedFrame(m_director, *viewer, 0.0);
     if (image.isNull()) {
         QMessageBox::warning(
             parent, title,

@@ -179,6 +179,7 @@ TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
 TEST_F(AnimationExportTest, AGifHoldsEveryFrameAtTheSceneRate) {
     ExportSettings s;
     s.format = ExportSettings::Gif;
+    s.preset = ExportSettings::Draft;
     s.destination = folder.filePath(QStringLiteral("loop"));
     ASSERT_EQ(run(s), QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
     QByteArray probe;
@@ -186,7 +187,7 @@ TEST_F(AnimationExportTest, AGifHoldsEveryFrameAtTheSceneRate) {
                         {"-format", "%w %h %T\n", s.destination + QStringLiteral(".gif")}, &probe));
     const QList<QByteArray> lines = probe.trimmed().split('\n');
     EXPECT_EQ(lines.size(), 10);
-    EXPECT_EQ(lines.front(), QByteArray("1440 810 8")) << "75 % of the scene, 1/12 s a frame";
+    EXPECT_EQ(lines.front(), QByteArray("960 540 8")) << "half the scene, 1/12 s a frame";
 }
 
 TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
