@@ -2,8 +2,43 @@
 
 #include <QString>
 
+class Hub;
+class QWidget;
 class Viewer;
 
 // The message with the canvas's last export failure appended as details,
 // or unchanged when there was none.
 QString withExportErrorDetails(const Viewer& viewer, const QString& message);
+
+// Digits of the last number of a sequence (start alone for fewer than two
+// files; negative as 0), at least 4.
+int fileNumberWidth(int start, int count);
+// The number padded on the left with zeros to the width (never cut).
+QString fileNumberText(int number, int width);
+// The base name of the project file up to its first dot; "Untitled" unsaved.
+QString exportProjectName(const QString& projectPath);
+
+// The result box: "Export completed successfully." with the path, an OK
+// button and "Show in Folder", which opens the path's folder.
+void showExportCompleted(QWidget* parent, const QString& title, const QString& text,
+                         const QString& path);
+// Opens the folder itself, the folder holding the file, or the folder a
+// missing path would be in; nothing when none exists.
+void openInFileBrowser(const QString& path);
+
+// What a render for export changes and every way out of it restores: the
+// high-quality flag (set for the duration), the canvas's dim fills and its
+// export scale.
+class ExportRenderState {
+public:
+    explicit ExportRenderState(Hub& director);
+    ~ExportRenderState();
+    ExportRenderState(const ExportRenderState&) = delete;
+    ExportRenderState& operator=(const ExportRenderState&) = delete;
+
+private:
+    Hub& m_director;
+    bool m_highQuality;
+    bool m_dimFills = false;
+    double m_exportScale = 1.0;
+};

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct ExportSettings;
+
 // Import and export of animations, frames and image sequences.
 class ImportExportService : public DirectorService {
     Q_OBJECT
@@ -18,9 +20,19 @@ public:
     void loadSequenceFrameImages(int frame);
 
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
-    void exportAnimation();
+    // Export Animation: the export dialog opened on the format (0 MP4, 1 GIF,
+    // 2 PNG sequence), then the export it sets up.
+    void exportAnimation(int format = 0);
+    // Renders the range and writes it, behind a progress dialog with Cancel;
+    // every outcome is told to the user.
+    void runAnimationExport(const ExportSettings& settings);
+    // The frame being edited as a new numbered PNG in the user's backgrounds
+    // folder, made the scene's background.
     void frameToBackground(bool ignore = false);
+    // The frame being edited saved as an image at a scale the user picks.
     void exportCurrentFrame(bool ignore = false);
+    // The best file of every stop-motion capture, frame by frame along the
+    // stop-motion layer, copied as a numbered sequence into a chosen folder.
     void exportStopMotionSequence();
     void importImageSequence(bool ignore = false);
     // Links the files, in frame order, as one figure over consecutive keys

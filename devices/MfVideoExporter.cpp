@@ -51,13 +51,6 @@ int writePackets(AVFormatContext* output, AVCodecContext* codec, AVStream* strea
 
 } // namespace
 
-qint64 videoBitrateFor(int width, int height, double fps) {
-    const double f = fps > 0 ? fps : 12.0;
-    const double r = std::round(double(std::max(width, 1)) * double(std::max(height, 1)) /
-                                2073600.0 * 35000000.0 * (f / 30.0));
-    return std::max<qint64>(std::min<double>(r, 150000000.0), 12000000);
-}
-
 QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     if (rgb.size() == QSize(width, height))

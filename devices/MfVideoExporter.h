@@ -1,13 +1,11 @@
 #pragma once
 
+#include "io/ExportSettings.h"
+
 #include <QImage>
 #include <QString>
 
 #include <memory>
-
-// H.264 bit rate for a video: 35 Mbit/s for 1080p at 30 fps, scaled by area
-// and rate, kept within 12 to 150 Mbit/s.
-qint64 videoBitrateFor(int width, int height, double fps);
 
 // The image as RGB32 of exactly that size: cropped at the right and bottom,
 // or extended by repeating its last column and row.

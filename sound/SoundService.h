@@ -76,6 +76,8 @@ public:
     void invalidateSoundCache();
     bool sceneSoundtrackStale() const;
     void rebuildSceneSoundtrack();
+    // The last rebuild mixed at least one clip.
+    bool hasSceneSoundtrack() const { return sceneSoundtrack != nullptr; }
     // Whether a scrub at the frame can play from the soundtrack mixed last:
     // key edits mark the soundtrack stale too, yet only changed clips, another
     // frame rate or a frame past the mix that a clip sounds at need a new mix.

@@ -44,6 +44,21 @@ public:
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
     void rebuildStopMotionFromFolder();
 
+    // ---- Captures ------------------------------------------------------------------------------
+    // The project's capture folder with a trailing "/"; empty while untitled.
+    QString captureFolder() const;
+    // A capture's file in its kind's sub-folder: 0 (and unknown kinds)
+    // "Images", 1 "LiveView", 2 "Thumbs", 3 "FullRes"; empty while untitled.
+    QString captureFilePath(const QString& fileName, int kind) const;
+    // The image group holding the captures: the first with an image that has
+    // a capture file name; -1 when none.
+    int stopMotionImageGroupIndex() const;
+    // Images in that group; 0 without one.
+    int stopMotionCaptureCount() const;
+    // The project-image row of the group's index-th image when it is a
+    // capture; -1 otherwise.
+    int captureImageRow(int index) const;
+
     // Stop-motion captures and images linked to files: their lookup tables are
     // rebuilt when marked stale.
     bool captureImagesStale = true;

@@ -9,7 +9,6 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLayer.h"
 
-#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -102,9 +101,7 @@ void StopMotionSession::bindCaptureFolder() {
         m_captureFolder.clear();
         return;
     }
-    const QFileInfo project(path);
-    m_captureFolder = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
-                      QStringLiteral("_StopMotion");
+    m_captureFolder = stopMotionFolderFor(path);
 }
 
 void StopMotionSession::syncCameraAtToLayerEnd() {

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/ImageIds.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -261,7 +262,23 @@ std::vector<int> SceneKeyService::backgroundTargetFrames() const {
 }
 
 void SceneKeyService::clearBackground() {
-    const std::vector<int> frames = backgroundTargetFrames();
+    setBackgroundImageId(-1);
+}
+
+bool SceneKeyService::addBackgroundImage(const QString& path) {
+    Image image;
+    if (!image.loadFromFile(path))
+        return false;
+    setBackgroundImageId(sharedImageId(m_director.images, std::move(image)));
+    return true;
+}
+
+void SceneKeyService::setBackgroundImageId(int imageId) {
+    std::vector<int> frames = backgroundTargetFrames();
+    // With nothing selected the background in force at the playhead changes.
+    if (frames.empty())
+        frames.push_back(std::max(0, keyAtOrBefore(m_director.propKeyframes.backgroundKeys,
+                                                   m_director.playback().playhead)));
     std::vector<int> touched;
     std::vector<PropKeyframeFrameSnapshot> before;
     for (const int frame : frames) {
@@ -271,7 +288,7 @@ void SceneKeyService::clearBackground() {
         before.push_back(m_director.propKeyframes.keysAt(frame));
     }
     for (const int frame : frames) {
-        ensureBackgroundKey(frame).backgroundId = -1;
+        ensureBackgroundKey(frame).backgroundId = imageId;
         updateBackgroundThumbnails(frame);
     }
     std::vector<PropKeyframeFrameSnapshot> after;

@@ -28,6 +28,11 @@ public:
     BackgroundKey& ensureBackgroundKey(int frame);
     std::vector<int> backgroundTargetFrames() const;
     void clearBackground();
+    // Loads the image file as a project image (sharing an identical one) and
+    // shows it as the background of the selected keys, else of the one in
+    // force at the playhead, as one undo step; false, with nothing changed,
+    // when the file is no readable image.
+    bool addBackgroundImage(const QString& path);
     void updateBackgroundThumbnails(int frame);
     void setBackgroundTweenType(int preset);
     void setSceneFxTweenType(int preset);
@@ -56,6 +61,7 @@ public slots:
     bool recordPropKeysAt(int frame, const std::function<void()>& change);
 
 private:
+    void setBackgroundImageId(int imageId);
     // Undoable camera edits at frame F: snapshot, change, kind-8 step, refresh.
     void editCameraAt(int frame, bool selectKeyFrame, const std::function<bool()>& change);
 

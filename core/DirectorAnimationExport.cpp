@@ -1,0 +1,269 @@
+// The animation export: a range of frames rendered offscreen and written as
+// an MP4 with the soundtrack, an animated GIF, or numbered PNG files with the
+// soundtrack beside them.
+#include "core/Hub.h"
+
+#include "canvas/Viewer.h"
+#include "core/CacheFolder.h"
+#include "core/DirectorWindow.h"
+#include "core/ExportServices.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/frames/FrameService.h"
+#include "devices/GifWriter.h"
+#include "devices/MfVideoExporter.h"
+#include "io/ExportDialog.h"
+#include "project/ProjectFileService.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
+#include "sound/TSoundTrackWriterWav.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// GIF frames wait in the cache folder under a fixed name: a '%' of a project
+// name must never reach the writer's pattern.
+const QString gifFramePattern = QStringLiteral("/export_frame_%04d.png");
+
+QString withSuffix(const QString& path, const QString& suffix) {
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
+bool savePng(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+}
+
+void removeFiles(const QStringList& files) {
+    for (const QString& file : files)
+        QFile::remove(file);
+}
+
+// The program's own cache folder, made when missing; empty when unusable.
+QString exportCacheFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        QDir().mkpath(cache);
+    return applicationCacheFolder();
+}
+
+void cleanupGifTempFrames(const QString& folder, int count) {
+    for (int n = 1; n <= count; ++n)
+        QFile::remove(framePathFromPattern(folder + gifFramePattern, n));
+}
+
+} // namespace
+
+void ImportExportService::exportAnimation(int format) {
+    if (!m_director.viewer)
+        return;
+    ExportDialog dialog(m_director.mainWindow);
+    dialog.setSceneSize(m_director.viewer->sceneWidth, m_director.viewer->sceneHeight);
+    dialog.setTotalFrames(m_director.frames().getMaxFrameCount());
+    dialog.setProjectName(exportProjectName(m_director.projectFiles().getProjectPath()));
+    dialog.setExportFolder(m_director.toolSettings().lastExportFolder);
+    dialog.setFps(m_director.fps);
+    dialog.setInitialFormat(format);
+    if (dialog.exec() == QDialog::Accepted)
+        runAnimationExport(dialog.settings());
+}
+
+void ImportExportService::runAnimationExport(const ExportSettings& settings) {
+    Viewer* viewer = m_director.viewer;
+    if (!viewer)
+        return;
+    QWidget* parent = m_director.mainWindow;
+    const int format = settings.format;
+    const int total = m_director.frames().getMaxFrameCount();
+    const int first = settings.allFrames ? 0 : settings.fromFrame - 1;
+    const int end = settings.allFrames ? total : settings.toFrame;
+    const int count = end - first;
+    if (count <= 0 || first < 0 || settings.destination.isEmpty())
+        return;
+    const int percent = settings.outputScalePercent(viewer->sceneWidth, viewer->sceneHeight);
+    // Video is always opaque.
+    const bool transparent = settings.transparent && format != ExportSettings::Video;
+    const QString projectName = exportProjectName(m_director.projectFiles().getProjectPath());
+    const int fps = m_director.fps;
+
+    const QString title = format == ExportSettings::Video           ? tr("Export Video")
+                          : format == ExportSettings::Gif           ? tr("Export Gif")
+                          : format == ExportSettings::ImageSequence ? tr("Export Image Sequence")
+                                                                    : tr("Export");
+    const auto warn = [&](const QString& text) { QMessageBox::warning(parent, title, text); };
+
+    QString outputPath;
+    QString sequenceFolder;
+    if (format == ExportSettings::Video || format == ExportSettings::Gif) {
+        outputPath = withSuffix(settings.destination, format == ExportSettings::Video
+                                                          ? QStringLiteral(".mp4")
+                                                          : QStringLiteral(".gif"));
+        m_director.toolSettings().updateExportFolder(QFileInfo(outputPath).absolutePath());
+    } else if (format == ExportSettings::ImageSequence) {
+        sequenceFolder = settings.destination.endsWith(QLatin1Char('/'))
+                             ? settings.destination
+                             : settings.destination + QLatin1Char('/');
+        if (!QDir().mkpath(sequenceFolder)) {
+            warn(tr("Could not create the image sequence folder.\nPlease check the folder path "
+                    "and try again."));
+            return;
+        }
+        m_director.toolSettings().updateExportFolder(QDir(sequenceFolder).absolutePath());
+    }
+
+    const QString cacheFolder = exportCacheFolder();
+    if (format != ExportSettings::ImageSequence && cacheFolder.isEmpty()) {
+        warn(tr("Could not create the temporary export folder."));
+        return;
+    }
+
+    // The soundtrack, cut to the range unless every frame is exported.
+    QString soundtrackPath;
+    if (format == ExportSettings::Video || format == ExportSettings::ImageSequence) {
+        m_director.sound().rebuildSceneSoundtrack();
+        if (m_director.sound().hasSceneSoundtrack()) {
+            const QString path = format == ExportSettings::Video
+                                     ? cacheFolder + QStringLiteral("/soundtrack.wav")
+                                     : sequenceFolder + QStringLiteral("soundtrack.wav");
+            const TSoundTrack& track = *m_director.sound().sceneSoundtrack;
+            std::unique_ptr<TSoundTrack> cut;
+            if (!settings.allFrames && fps >= 1)
+                cut = track.extractSeconds(double(first) / fps, double(end) / fps);
+            // Without a WAV the export goes on silent.
+            if (TSoundTrackWriterWav(path).save(cut ? *cut : track))
+                soundtrackPath = path;
+        }
+    }
+
+    const int width = fileNumberWidth(settings.fileNumberStart, count);
+    const ExportRenderState renderState(m_director);
+    viewer->setExportScale(percent / 100.0);
+
+    QProgressDialog progress(format == ExportSettings::Video ? tr("Exporting Video")
+                             : format == ExportSettings::Gif ? tr("Exporting Gif")
+                             : format == ExportSettings::ImageSequence
+                                 ? tr("Exporting Image Sequence")
+                                 : tr("Exporting"),
+                             tr("Cancel"), 0, 100, parent);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+    progress.setValue(0);
+    QCoreApplication::processEvents();
+    const auto step = [&progress](int value, const QString& label = QString()) {
+        if (!label.isEmpty())
+            progress.setLabelText(label);
+        progress.setValue(value);
+        QCoreApplication::processEvents();
+    };
+
+    const QSize rendered =
+        renderedSize(viewer->sceneWidth, viewer->sceneHeight, viewer->exportScale);
+    MfVideoExporter::Handle video;
+    QString error;
+    bool cancelled = false;
+    bool errorShown = false;
+    bool failed = false;
+    QStringList written;
+    if (format == ExportSettings::Video &&
+        !MfVideoExporter::start(video, rendered.width() + rendered.width() % 2,
+                                rendered.height() + rendered.height() % 2, double(fps),
+                                soundtrackPath, outputPath, &error)) {
+        failed = true;
+        if (error.isEmpty())
+            error = tr("The video export failed.");
+    }
+
+    for (int p = 1; p <= count && !failed; ++p) {
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled()) {
+            cancelled = true;
+            break;
+        }
+        progress.setValue(std::min(97, int(double(p) / count * 100.0)));
+        const int number = settings.fileNumberStart - 1 + p;
+        viewer->renderExportFrame(first + p - 1, true, transparent, true);
+        const QImage image = viewer->exportImage.copy();
+        if (image.isNull()) {
+            warn(withExportErrorDetails(
+                *viewer, tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
+            errorShown = true;
+            break;
+        }
+        if (format == ExportSettings::Video) {
+            if (!MfVideoExporter::addFrame(video, image, &error)) {
+                failed = true;
+                if (error.isEmpty())
+                    error = tr("The video export failed.");
+            }
+            continue;
+        }
+        const QString file = format == ExportSettings::ImageSequence
+                                 ? sequenceFolder + projectName + QLatin1Char('_') +
+                                       fileNumberText(number, width) + QStringLiteral(".png")
+                                 : framePathFromPattern(cacheFolder + gifFramePattern, p);
+        if (!savePng(image, file)) {
+            warn(tr("Could not save exported frame %1.").arg(number));
+            errorShown = true;
+            break;
+        }
+        written.append(file);
+    }
+
+    if (format == ExportSettings::Video && video) {
+        if (cancelled || errorShown || failed) {
+            MfVideoExporter::abort(video);
+        } else {
+            step(98, tr("Finalizing Video - Please wait."));
+            if (!MfVideoExporter::finish(video, &error)) {
+                failed = true;
+                if (error.isEmpty())
+                    error = tr("The video export failed.");
+            }
+            step(99);
+        }
+    } else if (format == ExportSettings::Gif && !cancelled && !errorShown) {
+        step(98, tr("Finalizing Gif - Please wait."));
+        if (!exportAnimatedGif(cacheFolder + gifFramePattern, count, 100, fps > 0 ? fps : 12.0,
+                               true, transparent, outputPath, &error)) {
+            failed = true;
+            if (error.isEmpty())
+                error = tr("The GIF export failed.");
+        }
+        step(99);
+    }
+
+    if (format == ExportSettings::Gif)
+        cleanupGifTempFrames(cacheFolder, count);
+    // The writers replace an existing output only once it is complete, so
+    // a failure or cancel leaves the user's older file as it was.
+    if (cancelled || errorShown) {
+        removeFiles(written);
+        if (cancelled && !errorShown)
+            QMessageBox::information(parent, title, tr("Export cancelled."));
+    } else if (failed) {
+        removeFiles(written);
+        warn(error);
+    } else {
+        progress.close();
+        showExportCompleted(parent, title, tr("Export completed successfully."),
+                            format == ExportSettings::ImageSequence ? sequenceFolder : outputPath);
+    }
+    removeCacheFiles(cacheFolder);
+    MfVideoExporter::release(video);
+}

@@ -1,0 +1,248 @@
+// Single-frame exports: the current frame as an image file, the current frame
+// as a new background, and the stop-motion captures as a numbered sequence.
+#include "core/Hub.h"
+
+#include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
+#include "core/ExportServices.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/clips/ClipFrameResolution.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
+#include "io/ExportScalePopup.h"
+#include "model/Image.h"
+#include "model/ImageGroup.h"
+#include "project/ProjectFileService.h"
+#include "stopmotion/CaptureFiles.h"
+#include "stopmotion/StopMotionService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+bool saveImage(const QImage& image, const QString& path) {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           image.save(&file, QFileInfo(path).suffix().toLatin1().constData()) && file.commit();
+}
+
+// The first free "backgroundN.png" in the user's backgrounds folder.
+QString nextBackgroundPath(const QString& folder) {
+    for (int n = 1;; ++n) {
+        const QString path = folder + QStringLiteral("background%1.png").arg(n);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+// The key being edited rendered opaque with the camera at full quality, at
+// the scale given (the export scale in force when 0).
+QImage renderEditedFrame(Hub& director, Viewer& viewer, double scale) {
+    const int key = director.frames().getKeyForFrameOrIndex(director.playback().currentKey,
+                                                            director.currentLayer);
+    const ExportRenderState renderState(director);
+    if (scale > 0)
+        viewer.setExportScale(scale);
+    viewer.renderExportFrame(key, true, false, true);
+    return viewer.exportImage.copy();
+}
+
+} // namespace
+
+void ImportExportService::exportCurrentFrame(bool) {
+    Viewer* viewer = m_director.viewer;
+    if (!viewer)
+        return;
+    QWidget* parent = m_director.mainWindow;
+    const QString title = tr("Export Current Frame");
+    ExportScalePopup popup(parent);
+    popup.setSceneSize(viewer->sceneWidth, viewer->sceneHeight);
+    if (popup.exec() != QDialog::Accepted)
+        return;
+    const QString suggested = m_director.toolSettings().lastExportFolder +
+                              QStringLiteral("/Frame%1.png").arg(m_director.playback().currentKey);
+    const QString path = QFileDialog::getSaveFileName(parent, title, suggested,
+                                                      QStringLiteral("Image Files (*.png)"));
+    if (path.isEmpty())
+        return;
+    const QImage image = renderEditedFrame(m_director, *viewer, popup.scalePercent() / 100.0);
+    if (image.isNull()) {
+        QMessageBox::warning(
+            parent, title,
+            withExportErrorDetails(
+                *viewer, tr("OpenGL rendering failed while exporting the current frame.")));
+        return;
+    }
+    if (!saveImage(image, path)) {
+        QMessageBox::warning(parent, title, tr("Could not save the exported current frame."));
+        return;
+    }
+    m_director.toolSettings().updateExportFolder(QFileInfo(path).absolutePath());
+    showExportCompleted(parent, title, tr("Export completed successfully."), path);
+}
+
+void ImportExportService::frameToBackground(bool) {
+    Viewer* viewer = m_director.viewer;
+    if (!viewer)
+        return;
+    QWidget* parent = m_director.mainWindow;
+    const QString title = tr("Make Background From Frame");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                           QStringLiteral("/Vexlora/Backgrounds/");
+    if (!QDir().mkpath(folder)) {
+        QMessageBox::warning(parent, title,
+                             tr("Could not create the backgrounds folder:\n%1")
+                                 .arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    const QString path = nextBackgroundPath(folder);
+    // At the export scale in force (1 outside an export).
+    const QImage image = renderEditedFrame(m_director, *viewer, 0.0);
+    if (image.isNull()) {
+        QMessageBox::warning(
+            parent, title,
+            withExportErrorDetails(*viewer,
+                                   tr("OpenGL rendering failed while rendering the frame.")));
+        return;
+    }
+    if (!saveImage(image, path) || !m_director.sceneKeys().addBackgroundImage(path)) {
+        QMessageBox::warning(
+            parent, title,
+            tr("Could not save the background image:\n%1").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    m_director.showTransientStatus(
+        tr("The frame is the background now (%1).").arg(QFileInfo(path).fileName()), 4000);
+}
+
+namespace {
+
+// The capture file name a frame of the stop-motion layer shows; empty when
+// none of its image segments shows a capture.
+QString captureNameAt(const Hub& director, int layerIndex, int frame, int captureGroupId) {
+    const KeyPosition at = director.frames().findKeyForFrame(frame, layerIndex, true);
+    const Layer& layer = director.layers[std::size_t(layerIndex)];
+    const auto key = layer.frames.find(at.key);
+    if (at.key < 0 || key == layer.frames.end())
+        return {};
+    const int captures = director.stopMotion().stopMotionCaptureCount();
+    for (const Figure& figure : key->second.figures) {
+        for (const Segment& segment : figure.segments) {
+            if (segment.imageGroupId != captureGroupId)
+                continue;
+            int index = segment.imageIndex;
+            if (index < 0)
+                index = resolveImageIndexAt(director, at.key, at.offset, layerIndex, figure.id,
+                                            segment.id);
+            if (index < 0 || index >= captures)
+                continue;
+            const int row = director.stopMotion().captureImageRow(index);
+            if (row >= 0 && !director.images[std::size_t(row)].captureFileName.isEmpty())
+                return director.images[std::size_t(row)].captureFileName;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void ImportExportService::exportStopMotionSequence() {
+    QWidget* parent = m_director.mainWindow;
+    const QString title = tr("Export Stop Motion Sequence");
+    const auto tell = [&](const QString& text) { QMessageBox::information(parent, title, text); };
+    int layerIndex = -1;
+    for (std::size_t i = 0; i < m_director.layers.size() && layerIndex < 0; ++i) {
+        if (m_director.layers[i].role == Layer::StopMotion)
+            layerIndex = int(i);
+    }
+    if (layerIndex < 0)
+        return tell(tr("This project has no Stop Motion layer."));
+    const QString captureFolder = m_director.stopMotion().captureFolder();
+    if (captureFolder.isEmpty())
+        return tell(tr("No stop-motion capture folder is available for this project."));
+    const int groupIndex = m_director.stopMotion().stopMotionImageGroupIndex();
+    if (groupIndex < 0 || m_director.stopMotion().stopMotionCaptureCount() < 1)
+        return tell(tr("There are no stop-motion captures to export."));
+    const int length = m_director.frames().getTotalFramesInLayer(layerIndex);
+    if (length <= 0)
+        return tell(tr("There are no stop-motion frames to export."));
+
+    const QString projectName = exportProjectName(m_director.projectFiles().getProjectPath());
+    const QString start = !m_director.toolSettings().lastExportFolder.isEmpty()
+                              ? m_director.toolSettings().lastExportFolder
+                              : QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, tr("Export Stop Motion Image Sequence"), start,
+        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (folder.isEmpty())
+        return;
+
+    const int groupId = m_director.imageGroups[std::size_t(groupIndex)].groupId;
+    const int width = fileNumberWidth(1, length);
+    QProgressDialog progress(tr("Exporting stop-motion sequence…"), tr("Cancel"), 0, length,
+                             parent);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+    int sequence = 0;
+    int copied = 0;
+    int missing = 0;
+    bool cancelled = false;
+    for (int i = 0; i < length; ++i) {
+        progress.setValue(i);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (progress.wasCanceled()) {
+            cancelled = true;
+            break;
+        }
+        const QString name = captureNameAt(m_director, layerIndex, i, groupId);
+        if (name.isEmpty())
+            continue;
+        // No webcam source in this build: the camera's FullRes files are
+        // looked for first, then the Images copy, which serves both.
+        const QStringList files = gatherCaptureSourceFiles(captureFolder, name, false);
+        if (files.isEmpty()) {
+            ++missing;
+            continue;
+        }
+        ++sequence;
+        for (const QString& file : files) {
+            const QString target = folder + QLatin1Char('/') + projectName + QLatin1Char('_') +
+                                   fileNumberText(sequence, width) + QLatin1Char('.') +
+                                   QFileInfo(file).suffix();
+            QFile::remove(target);
+            if (QFile::copy(file, target))
+                ++copied;
+            else
+                ++missing;
+        }
+    }
+    progress.setValue(length);
+    progress.close();
+    if (cancelled)
+        return tell(tr("Export cancelled."));
+    if (copied == 0) {
+        QMessageBox::warning(parent, title, tr("No stop-motion image files could be exported."));
+        return;
+    }
+    m_director.toolSettings().updateExportFolder(folder);
+    QString text = tr("Exported %1 sequence frame(s) (%2 file(s)).").arg(sequence).arg(copied);
+    if (missing > 0)
+        text +=
+            QLatin1Char('\n') + tr("%1 source file(s) were missing and were skipped.").arg(missing);
+    showExportCompleted(parent, title, text, folder);
+}

@@ -1,0 +1,182 @@
+// Exports reached from the File menu of the real window: the animation as an
+// MP4 with sound, a GIF and PNGs through the export dialog, and the current
+// frame; each read back by the programs a user would open it with.
+#include "ExternalTools.h"
+#include "MainWindowFixture.h"
+#include "ModalAnswer.h"
+#include "TestEnvironment.h"
+#include "canvas/CanvasTestSupport.h"
+
+#include "core/Commands.h"
+#include "core/DisplayService.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "core/frames/SceneKeyService.h"
+#include "io/ExportDialog.h"
+#include "io/ExportScalePopup.h"
+#include "panels/TopBar.h"
+#include "sound/SoundService.h"
+#include "widgets/NumericLineEdit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+QAction* fileMenuAction(MainWindow& window, const QString& id) {
+    for (QAction* menu : window.topBar()->menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("File"))
+            continue;
+        for (QAction* entry : menu->menu()->actions()) {
+            if (entry->objectName() == id)
+                return entry;
+            if (entry->menu()) {
+                for (QAction* inner : entry->menu()->actions()) {
+                    if (inner->objectName() == id)
+                        return inner;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+class ExportPathTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Director* director = Director::instance();
+        // Two figures: a red disc that crosses the scene over twelve frames
+        // and a blue one that stays.
+        setUpLayers(*director,
+                    {{{0, {discFigure(1, QPointF(-400, 0), 120, QColor(220, 30, 30))}},
+                      {11, {discFigure(1, QPointF(400, 0), 120, QColor(220, 30, 30))}}},
+                     {{0, {discFigure(2, QPointF(0, -250), 100, QColor(30, 30, 220))}}}});
+        director->fps = 12;
+        director->toolSettings().lastExportFolder = folder.path();
+        director->updateViewer(false);
+    }
+
+    // The export dialog opened from the File menu, set to the format at 50 %,
+    // and every box after it answered with OK.
+    QStringList exportThroughTheDialog(int format, const QString& picture = QString()) {
+        ModalAnswer answer([format, picture](QWidget* modal) {
+            auto* dialog = qobject_cast<ExportDialog*>(modal);
+            if (!dialog)
+                return ModalAnswer::press(modal);
+            dialog->formatBox->setCurrentIndex(dialog->formatBox->findData(format));
+            dialog->presetBox->setCurrentIndex(dialog->presetBox->findData(0));
+            if (!picture.isEmpty())
+                dialog->grab().save(QDir(pictureFolder()).filePath(picture));
+            QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
+        });
+        QAction* action = fileMenuAction(*window, QStringLiteral("export_animation"));
+        EXPECT_NE(action, nullptr);
+        if (action)
+            action->trigger();
+        return answer.messages;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
+    Director* director = Director::instance();
+    const bool highQuality = director->display().highQuality;
+    const QString tone = folder.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(makeTone(tone, 44100, 2, 1.0));
+    ASSERT_TRUE(director->sound().setSound(tone));
+
+    // MP4: twelve 960 x 540 frames with an AAC track; the first frame shows
+    // the red disc on the left.
+    ASSERT_EQ(exportThroughTheDialog(0, QStringLiteral("export-dialog.png")),
+              QStringList{QStringLiteral("Export Video: Export completed successfully.")});
+    const QString video = folder.filePath(QStringLiteral("Untitled.mp4"));
+    QByteArray probe;
+    ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
+                        {"-v", "error", "-count_frames", "-show_entries",
+                         "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", video},
+                        &probe));
+    EXPECT_TRUE(probe.contains("h264,960,540,12")) << probe.toStdString();
+    EXPECT_TRUE(probe.contains("aac")) << probe.toStdString();
+    QByteArray first;
+    ASSERT_TRUE(runTool(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-i", video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+        &first));
+    ASSERT_EQ(first.size(), 960 * 540 * 3);
+    const auto rgb = [&first](int x, int y) {
+        const int at = (y * 960 + x) * 3;
+        return QColor(quint8(first[at]), quint8(first[at + 1]), quint8(first[at + 2]));
+    };
+    EXPECT_TRUE(colourNear(rgb(280, 270).rgb(), QColor(220, 30, 30), 30));
+    EXPECT_TRUE(colourNear(rgb(480, 145).rgb(), QColor(30, 30, 220), 30));
+
+    // GIF: twelve frames of the same size.
+    ASSERT_EQ(exportThroughTheDialog(1),
+              QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
+    ASSERT_TRUE(runTool(QStringLiteral("identify"),
+                        {"-format", "%w %h\n", folder.filePath(QStringLiteral("Untitled.gif"))},
+                        &probe));
+    EXPECT_EQ(probe.trimmed().split('\n').size(), 12);
+    EXPECT_TRUE(probe.startsWith("960 540\n"));
+
+    // PNGs: one file a frame and the soundtrack beside them; the last frame
+    // shows the red disc on the right.
+    ASSERT_EQ(exportThroughTheDialog(2),
+              QStringList{QStringLiteral("Export Image Sequence: Export completed successfully.")});
+    const QDir sequence(folder.filePath(QStringLiteral("Untitled_sequence")));
+    EXPECT_EQ(sequence.entryList({QStringLiteral("*.png")}, QDir::Files).size(), 12);
+    const QImage last(sequence.filePath(QStringLiteral("Untitled_0012.png")));
+    ASSERT_EQ(last.size(), QSize(960, 540));
+    EXPECT_TRUE(colourNear(last.pixel(680, 270), QColor(220, 30, 30), 30));
+    ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
+                        {"-v", "error", "-show_entries", "stream=sample_rate,channels", "-of",
+                         "csv=p=0", sequence.filePath(QStringLiteral("soundtrack.wav"))},
+                        &probe));
+    EXPECT_EQ(probe.trimmed(), QByteArray("44100,2"));
+    EXPECT_EQ(director->display().highQuality, highQuality) << "restored after every export";
+}
+
+TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
+    Director* director = Director::instance();
+    const QString still = folder.filePath(QStringLiteral("still.png"));
+    ModalAnswer answer([&still](QWidget* modal) {
+        if (auto* popup = qobject_cast<ExportScalePopup*>(modal)) {
+            popup->scaleField->setText(QStringLiteral("25"));
+            return QTest::mouseClick(popup->okButton, Qt::LeftButton);
+        }
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(still);
+            return QTest::keyClick(name, Qt::Key_Return);
+        }
+        ModalAnswer::press(modal);
+    });
+    QAction* exportFrame = fileMenuAction(*window, QStringLiteral("export_frame"));
+    ASSERT_NE(exportFrame, nullptr);
+    exportFrame->trigger();
+    EXPECT_EQ(answer.messages,
+              QStringList{QStringLiteral("Export Current Frame: Export completed successfully.")});
+    const QImage saved(still);
+    ASSERT_EQ(saved.size(), QSize(480, 270));
+    EXPECT_TRUE(colourNear(saved.pixel(140, 135), QColor(220, 30, 30), 30));
+
+    const QString backgrounds =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+        QStringLiteral("/Vexlora/Backgrounds/");
+    QDir(backgrounds).removeRecursively();
+    ASSERT_NE(Commands::instance()->find(QStringLiteral("frame_to_background")), nullptr);
+    Commands::instance()->find(QStringLiteral("frame_to_background"))->trigger();
+    ASSERT_TRUE(QFileInfo::exists(backgrounds + QStringLiteral("background1.png")));
+    EXPECT_GE(director->sceneKeys().getResolvedSceneState(0).backgroundId, 0);
+}
+
+} // namespace

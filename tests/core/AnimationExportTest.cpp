@@ -1,0 +1,233 @@
+// The animation export run behind the export dialog: frames, numbering,
+// soundtrack, cancel and failures, read back by the programs users open
+// them with.
+#include "ColourViewer.h"
+#include "DirectorTestSupport.h"
+#include "ExternalTools.h"
+#include "ModalAnswer.h"
+#include "SoundTracks.h"
+
+#include "core/ExportServices.h"
+#include "core/ImportExportService.h"
+#include "core/ToolSettingsService.h"
+#include "io/ExportSettings.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackReaderWav.h"
+#include "sound/TSoundTrackWriterWav.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class AnimationExportTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        director->viewer = &viewer;
+        setKeys(director->layers.front(), {0, 9});
+        director->fps = 12;
+        director->display().highQuality = false;
+        viewer.setExportScale(0.75);
+    }
+    void TearDown() override {
+        director->viewer = nullptr;
+        DirectorTest::TearDown();
+    }
+
+    // One second of sound from frame 0.
+    void addSoundClip() {
+        const QString wav = folder.filePath(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
+            *makeSoundTrack16(44100, 2, std::vector<qint16>(2 * 44100, 6000))));
+        ASSERT_TRUE(director->sound().setSound(wav));
+    }
+
+    // Runs the export, answering every message box with OK; the boxes seen.
+    QStringList run(const ExportSettings& settings) {
+        ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
+        director->exports().runAnimationExport(settings);
+        return answer.messages;
+    }
+
+    ExportSettings sequence(const QString& name) const {
+        ExportSettings s;
+        s.format = ExportSettings::ImageSequence;
+        s.destination = folder.filePath(name);
+        return s;
+    }
+
+    QStringList pngsIn(const QString& path) const {
+        return QDir(path).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    }
+
+    QTemporaryDir folder;
+    ColourViewer viewer;
+};
+
+TEST(ExportNumbering, WidthsNamesAndProjectNames) {
+    const std::tuple<int, int, int> widths[] = {
+        {1, 120, 4}, {9990, 20, 5}, {9998, 5, 5}, {1, 1, 4}, {123456, 1, 6}, {-50, 1, 4},
+    };
+    for (const auto& [start, count, width] : widths)
+        EXPECT_EQ(fileNumberWidth(start, count), width) << start << "+" << count;
+    EXPECT_EQ(fileNumberText(7, 4), QStringLiteral("0007"));
+    EXPECT_EQ(fileNumberText(123456, 4), QStringLiteral("123456"));
+    EXPECT_EQ(exportProjectName(QStringLiteral("Untitled")), QStringLiteral("Untitled"));
+    EXPECT_EQ(exportProjectName(QStringLiteral("/p/walk.cycle.vxproj")), QStringLiteral("walk"));
+}
+
+TEST_F(AnimationExportTest, ARangeBecomesNumberedPngsWithItsOwnSoundtrack) {
+    addSoundClip();
+    ExportSettings s = sequence(QStringLiteral("seq"));
+    s.allFrames = false;
+    s.fromFrame = 3;
+    s.toFrame = 5;
+    s.transparent = true;
+    s.preset = ExportSettings::Draft;
+    const QStringList messages = run(s);
+    ASSERT_EQ(messages, QStringList{QStringLiteral("Export Image Sequence: Export completed "
+                                                   "successfully.")});
+    EXPECT_EQ(viewer.rendered, (std::vector<int>{2, 3, 4}));
+    EXPECT_TRUE(viewer.lastTransparent);
+    EXPECT_TRUE(viewer.highQualityWhileRendering);
+    EXPECT_FALSE(director->display().highQuality) << "restored";
+    EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75) << "restored";
+    const QString seq = folder.filePath(QStringLiteral("seq"));
+    EXPECT_EQ(director->toolSettings().lastExportFolder, seq);
+    ASSERT_EQ(pngsIn(seq),
+              (QStringList{"Untitled_0001.png", "Untitled_0002.png", "Untitled_0003.png"}));
+    const QImage second(seq + QStringLiteral("/Untitled_0002.png"));
+    EXPECT_EQ(second.size(), QSize(960, 540));
+    EXPECT_EQ(second.pixelColor(10, 10), ColourViewer::colourOf(3));
+    // The soundtrack covers 2/12 s to 5/12 s.
+    const auto wav = TSoundTrackReaderWav(seq + QStringLiteral("/soundtrack.wav")).load();
+    ASSERT_TRUE(wav);
+    EXPECT_NEAR(wav->sampleCount(), 44100 / 4, 1);
+
+    // A range from the first frame is cut as well: the scene's 10 frames
+    // would otherwise leave a soundtrack of the whole scene.
+    s.fromFrame = 1;
+    s.toFrame = 2;
+    s.destination = folder.filePath(QStringLiteral("start"));
+    run(s);
+    EXPECT_NEAR(TSoundTrackReaderWav(s.destination + QStringLiteral("/soundtrack.wav"))
+                    .load()
+                    ->sampleCount(),
+                44100 * 2 / 12, 1);
+}
+
+TEST_F(AnimationExportTest, NumberingPastTenThousandWidensEveryName) {
+    ExportSettings s = sequence(QStringLiteral("wide"));
+    s.allFrames = false;
+    s.fromFrame = 1;
+    s.toFrame = 5;
+    s.fileNumberStart = 9998;
+    run(s);
+    EXPECT_EQ(pngsIn(s.destination),
+              (QStringList{"Untitled_09998.png", "Untitled_09999.png", "Untitled_10000.png",
+                           "Untitled_10001.png", "Untitled_10002.png"}));
+    EXPECT_FALSE(QFileInfo::exists(s.destination + QStringLiteral("/soundtrack.wav")))
+        << "no clips, no soundtrack";
+}
+
+TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
+    director->resetScene(101, 57);
+    viewer.sceneWidth = 101;
+    viewer.sceneHeight = 57;
+    director->fps = 12;
+    setKeys(director->layers.front(), {0, 11});
+    addSoundClip();
+    ExportSettings s;
+    s.destination = folder.filePath(QStringLiteral("clip.MP4"));
+    s.transparent = true;
+    const QStringList messages = run(s);
+    ASSERT_EQ(messages,
+              QStringList{QStringLiteral("Export Video: Export completed successfully.")});
+    EXPECT_FALSE(viewer.lastTransparent) << "video is opaque";
+    QByteArray probe;
+    ASSERT_TRUE(
+        runTool(QStringLiteral("ffprobe"),
+                {"-v", "error", "-count_frames", "-show_entries",
+                 "stream=codec_type,width,height,nb_read_frames", "-of", "csv=p=0", s.destination},
+                &probe));
+    EXPECT_TRUE(probe.contains("video,102,58,12")) << probe.toStdString();
+    EXPECT_TRUE(probe.contains("audio")) << probe.toStdString();
+    QByteArray frame;
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {"-v", "error", "-i", s.destination, "-vf", "select=eq(n\\,11)",
+                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                        &frame));
+    ASSERT_EQ(frame.size(), 102 * 58 * 3);
+    const QColor expected = ColourViewer::colourOf(11);
+    const int at = (20 * 102 + 20) * 3;
+    EXPECT_NEAR(quint8(frame[at]), expected.red(), 12);
+    EXPECT_NEAR(quint8(frame[at + 1]), expected.green(), 12);
+    EXPECT_NEAR(quint8(frame[at + 2]), expected.blue(), 12);
+    EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                    .entryList(QDir::Files)
+                    .isEmpty())
+        << "the soundtrack and temporary files are gone";
+}
+
+TEST_F(AnimationExportTest, AGifHoldsEveryFrameAtTheSceneRate) {
+    ExportSettings s;
+    s.format = ExportSettings::Gif;
+    s.preset = ExportSettings::Draft;
+    s.destination = folder.filePath(QStringLiteral("loop"));
+    ASSERT_EQ(run(s), QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
+    QByteArray probe;
+    ASSERT_TRUE(runTool(QStringLiteral("identify"),
+                        {"-format", "%w %h %T\n", s.destination + QStringLiteral(".gif")}, &probe));
+    const QList<QByteArray> lines = probe.trimmed().split('\n');
+    EXPECT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines.front(), QByteArray("960 540 8")) << "half the scene, 1/12 s a frame";
+}
+
+TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
+    // A cancel in the third of ten frames removes what was written.
+    viewer.onRender = [](int frame) {
+        if (frame == 2)
+            qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())->cancel();
+    };
+    ExportSettings s = sequence(QStringLiteral("cancelled"));
+    EXPECT_EQ(run(s), QStringList{QStringLiteral("Export Image Sequence: Export cancelled.")});
+    EXPECT_EQ(viewer.rendered.size(), 3u);
+    EXPECT_TRUE(pngsIn(s.destination).isEmpty());
+
+    // A cancelled or failed video leaves the older file of that name alone.
+    const QString video = folder.filePath(QStringLiteral("old.mp4"));
+    {
+        QFile old(video);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older export");
+    }
+    s.format = ExportSettings::Video;
+    s.destination = video;
+    EXPECT_EQ(run(s), QStringList{QStringLiteral("Export Video: Export cancelled.")});
+    viewer.onRender = nullptr;
+    viewer.failAt = 4;
+    const QStringList failed = run(s);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.front(), QStringLiteral("Export Video: OpenGL rendering failed while "
+                                             "exporting frame 5.\n\nDetails:\nno context"));
+    QFile old(video);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older export"));
+    EXPECT_FALSE(director->display().highQuality);
+    EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75);
+
+    // An empty range or destination does nothing at all.
+    viewer.rendered.clear();
+    s.destination.clear();
+    EXPECT_TRUE(run(s).isEmpty());
+    EXPECT_TRUE(viewer.rendered.empty());
+}
+
+} // namespace
