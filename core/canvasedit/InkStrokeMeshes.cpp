@@ -86,10 +86,14 @@ SampleChain limbDabChain(const Figure& figure, const Segment& segment, int frame
 // The dabs lie where the canvas shows the stroke: a drawing placed by its
 // anchors is mapped into the scene here, since nothing places the dabs later;
 // ink laid along a limb's spine stays in its own space for the spine's warp.
+bool mappedIntoScene(const DrawingPlacement& placement) {
+    return placement.options.mapped && placement.mapping.valid;
+}
+
 std::vector<SampleChain> strokeDabChains(const Figure& figure, const Segment& segment,
                                          const DrawingStroke& stroke, int frame) {
     const DrawingPlacement placement = drawingSegmentPlacement(figure, segment);
-    const bool mapped = placement.options.mapped && placement.mapping.valid;
+    const bool mapped = mappedIntoScene(placement);
     std::vector<SampleChain> chains = sampleDrawingStroke(
         figure, mapped ? mapDrawingStrokeToWorld(placement.mapping, stroke, &segment) : stroke,
         figure.drawingStrokeSmoothing, &segment,
@@ -502,10 +506,11 @@ bool FrameService::shiftStampLayouts(int layerIndex, int figureId, const QPointF
             if (was == before.strokeHashes.end() || index < 0 || !current(mesh, was->second))
                 continue;
             const Segment& segment = figure->segments[std::size_t(index)];
-            // Strokes laid on a segment keep their dabs in the drawing's own
+            // Ink along a limb's spine keeps its dabs in the drawing's own
             // space, which the move leaves alone; a taper there is measured
             // along the limb in the scene, so those are laid again.
-            inScene = !segment.hasDrawingReferenceRect();
+            inScene = !segment.hasDrawingReferenceRect() ||
+                      mappedIntoScene(drawingSegmentPlacement(*figure, segment));
             if (!inScene && segment.hasTaper())
                 continue;
             const auto [now, fresh] = strokeHashes.try_emplace(segmentId);

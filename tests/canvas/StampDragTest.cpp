@@ -162,18 +162,13 @@ TEST_F(StampDragTest, TheDabsOfADraggedFigureFollowItAsAFreshBuildWouldLayThem) 
             const auto fresh = rebuilt.find(meshKey);
             ASSERT_NE(fresh, rebuilt.end()) << c.name;
             const std::vector<Dab>& was = before.at(meshKey).dabs;
-            const Figure& now = *key.findFigure(c.figure.id);
-            const bool drawingSpace =
-                segment >= 0 &&
-                now.segments[std::size_t(now.segmentIndex(segment))].hasDrawingReferenceRect();
             ASSERT_EQ(mesh.dabs.size(), fresh->second.dabs.size()) << c.name;
             ASSERT_EQ(mesh.dabs.size(), was.size()) << c.name;
             for (std::size_t d = 0; d < mesh.dabs.size(); ++d) {
                 EXPECT_NEAR(mesh.dabs[d].x, fresh->second.dabs[d].x, 1e-3) << c.name << " " << d;
                 EXPECT_NEAR(mesh.dabs[d].y, fresh->second.dabs[d].y, 1e-3) << c.name << " " << d;
-                // Dabs laid on a segment stay in the drawing's own space.
-                const QPointF by = stroke >= 0 && drawingSpace ? QPointF() : moved;
-                EXPECT_NEAR(mesh.dabs[d].x - was[d].x, by.x(), 1e-3) << c.name << " " << d;
+                // Dabs lie in the scene, a drawing's mapped there by its anchors.
+                EXPECT_NEAR(mesh.dabs[d].x - was[d].x, moved.x(), 1e-3) << c.name << " " << d;
                 EXPECT_NEAR(mesh.dabs[d].tangentDeg, fresh->second.dabs[d].tangentDeg, 1e-3)
                     << c.name << " " << d;
                 EXPECT_NEAR(mesh.dabs[d].tipDiameter, fresh->second.dabs[d].tipDiameter, 1e-3)
