@@ -38,6 +38,14 @@ protected:
         layout->addWidget(button);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The router finds widgets where the display shows them: another
+        // test's window over this one would take the samples.
+        const auto onTop = [this] {
+            window.raise();
+            return QApplication::widgetAt(onCanvas()) == canvas &&
+                   QApplication::widgetAt(onButton()) == button;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(onTop, 5000));
         router = std::make_unique<InkRouter>(
             canvas,
             InkRouter::CanvasInput{[this](const PenSample& sample, Qt::KeyboardModifiers) {
