@@ -39,11 +39,14 @@ void MainWindow::bindFigureAndLibraryActions() {
         {"lower_fill_alpha", &StyleService::lowerFillAlpha},
         {"raise_alpha", &StyleService::raiseAlpha},
         {"lower_alpha", &StyleService::lowerAlpha},
-        {"gradient", &StyleService::pickGradientColor},
-        {"color", &StyleService::pickColor},
     };
     for (const auto& [id, slot] : styleCommands)
         connect(find(id), &QAction::triggered, &director->styles(), slot);
+    // The colour commands open the Properties panel's popups for what is
+    // selected; the panel is made after the actions are bound.
+    connect(find("color"), &QAction::triggered, this, [this] { m_properties->pickColor(); });
+    connect(find("gradient"), &QAction::triggered, this,
+            [this] { m_properties->pickGradientColor(); });
     connect(find("select_all"), &QAction::triggered, &director->selection(),
             &SelectionService::selectAll);
     connect(find("create_mouth"), &QAction::triggered, &director->motion(),

@@ -192,8 +192,33 @@ void GradientStopRampWidget::paintEvent(QPaintEvent*) {
 
 // ---- Hue slider ----------------------------------------------------------------------------
 
+void PointDragWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    report(onDragStarted);
+    takePoint(event->position().toPoint());
+    event->accept();
+}
+
+void PointDragWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    takePoint(event->position().toPoint());
+    event->accept();
+}
+
+void PointDragWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        report(onDragFinished);
+    QWidget::mouseReleaseEvent(event);
+}
+
 HueSliderWidget::HueSliderWidget(QWidget* parent)
-    : QWidget(parent) {
+    : PointDragWidget(parent) {
     setFixedSize(22, 176);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -218,31 +243,6 @@ void HueSliderWidget::setHueFromPoint(const QPoint& point, bool notify) {
     update();
     if (notify)
         report(onHueChanged, hue);
-}
-
-void HueSliderWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    report(onDragStarted);
-    setHueFromPoint(event->position().toPoint(), true);
-    event->accept();
-}
-
-void HueSliderWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    setHueFromPoint(event->position().toPoint(), true);
-    event->accept();
-}
-
-void HueSliderWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        report(onDragFinished);
-    QWidget::mouseReleaseEvent(event);
 }
 
 void HueSliderWidget::paintEvent(QPaintEvent*) {
@@ -270,7 +270,7 @@ void HueSliderWidget::paintEvent(QPaintEvent*) {
 // ---- Saturation and value ------------------------------------------------------------------
 
 SaturationValuePicker::SaturationValuePicker(QWidget* parent)
-    : QWidget(parent) {
+    : PointDragWidget(parent) {
     setFixedSize(176, 176);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
@@ -300,31 +300,6 @@ void SaturationValuePicker::setFromPoint(const QPoint& point, bool notify) {
     update();
     if (notify)
         report(onChanged, saturation, value);
-}
-
-void SaturationValuePicker::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    report(onDragStarted);
-    setFromPoint(event->position().toPoint(), true);
-    event->accept();
-}
-
-void SaturationValuePicker::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QWidget::mouseMoveEvent(event);
-        return;
-    }
-    setFromPoint(event->position().toPoint(), true);
-    event->accept();
-}
-
-void SaturationValuePicker::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        report(onDragFinished);
-    QWidget::mouseReleaseEvent(event);
 }
 
 void SaturationValuePicker::paintEvent(QPaintEvent*) {

@@ -43,22 +43,35 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A surface whose value follows the pointer while the left button is down:
+// the press starts the drag and takes its point, moves follow, the release
+// ends it.
+class PointDragWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    std::function<void()> onDragStarted;
+    std::function<void()> onDragFinished;
+
+protected:
+    virtual void takePoint(const QPoint& point) = 0;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
 // A vertical hue strip, hue 0 at the top.
-class HueSliderWidget : public QWidget {
+class HueSliderWidget : public PointDragWidget {
 public:
     explicit HueSliderWidget(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     void setHueFromPoint(const QPoint& point, bool notify);
 
     std::function<void(int)> onHueChanged;
-    std::function<void()> onDragStarted;
-    std::function<void()> onDragFinished;
     int hue = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void takePoint(const QPoint& point) override { setHueFromPoint(point, true); }
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -66,23 +79,19 @@ private:
 };
 
 // Saturation across, value up (255 at the top) for the current hue.
-class SaturationValuePicker : public QWidget {
+class SaturationValuePicker : public PointDragWidget {
 public:
     explicit SaturationValuePicker(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     void setFromPoint(const QPoint& point, bool notify);
 
     std::function<void(int, int)> onChanged;
-    std::function<void()> onDragStarted;
-    std::function<void()> onDragFinished;
     int hue = 0;
     int saturation = 0;
     int value = 255;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void takePoint(const QPoint& point) override { setFromPoint(point, true); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -32,6 +32,15 @@ void ColorPickerPopup::rebuildStopHues() {
     m_stopHues = std::move(hues);
 }
 
+void ColorPickerPopup::showChangedStops() {
+    rebuildStopHues();
+    const bool wasUpdating = std::exchange(m_updatingUi, true);
+    showOnRamp();
+    syncColorControls();
+    syncModeUi();
+    m_updatingUi = wasUpdating;
+}
+
 void ColorPickerPopup::showOnRamp() {
     if (!m_ramp)
         return;
@@ -195,12 +204,7 @@ void ColorPickerPopup::addStopAt(double position) {
     }
     m_paint.paint.setStops(std::move(stops));
     m_selectedStop = std::clamp(m_selectedStop, 0, int(m_paint.paint.stops.size()) - 1);
-    rebuildStopHues();
-    const bool wasUpdating = std::exchange(m_updatingUi, true);
-    showOnRamp();
-    syncColorControls();
-    syncModeUi();
-    m_updatingUi = wasUpdating;
+    showChangedStops();
     emitPaintChanged(false);
 }
 
@@ -234,12 +238,7 @@ void ColorPickerPopup::removeStop(int index) {
     if (m_paint.paintMode == FillPaintData::Gradient && stops.size() == 1)
         m_paint.paintMode = FillPaintData::FirstColor;
     m_paint.paint.setStops(std::move(stops));
-    rebuildStopHues();
-    const bool wasUpdating = std::exchange(m_updatingUi, true);
-    showOnRamp();
-    syncColorControls();
-    syncModeUi();
-    m_updatingUi = wasUpdating;
+    showChangedStops();
     emitPaintChanged(false);
 }
 
@@ -257,12 +256,7 @@ void ColorPickerPopup::selectPaintMode(int mode, bool notify) {
         m_selectedStop = 0;
     }
     m_paint.paintMode = mode;
-    rebuildStopHues();
-    const bool wasUpdating = std::exchange(m_updatingUi, true);
-    showOnRamp();
-    syncColorControls();
-    syncModeUi();
-    m_updatingUi = wasUpdating;
+    showChangedStops();
     if (notify) {
         emit gradientEnabledChanged(mode == FillPaintData::Gradient);
         emitPaintChanged(false);

@@ -177,6 +177,8 @@ private:
     void selectPaintMode(int mode, bool notify);
     void syncColorControls();
     void rebuildStopHues();
+    // After the stop list changed: hues, ramp, controls and mode, without echo.
+    void showChangedStops();
     void colorFromControls();
     void hueEdited(int hue);
     void hexEditingFinished();

@@ -392,11 +392,6 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
     }
     const SelectionService& selection = m_director.selection();
     const bool selected = hasSelection();
-    const auto eachSelectedFigure = [this](Frame& key, const std::function<void(Figure&)>& write) {
-        for (const int figureId : m_director.selection().selectedFigureIds)
-            if (Figure* figure = key.findFigure(figureId))
-                write(*figure);
-    };
     switch (target) {
     case DrawingStrokeColorTarget:
     case DrawingStrokeFillTarget:
@@ -413,15 +408,13 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
     case TextGradientTarget:
     case TextStrokeTarget:
         if (selected)
-            applyToSelectedKeyFrames([&](Frame& key) {
-                eachSelectedFigure(key, [&](Figure& figure) {
-                    if (figure.text.isEmpty())
-                        return;
-                    if (target == TextGradientTarget)
-                        figure.setLinkedGradient(id, paint);
-                    else
-                        figure.setLinkedTextStrokeGradient(id, paint);
-                });
+            eachSelectedFigure([&](Figure& figure) {
+                if (figure.text.isEmpty())
+                    return;
+                if (target == TextGradientTarget)
+                    figure.setLinkedGradient(id, paint);
+                else
+                    figure.setLinkedTextStrokeGradient(id, paint);
             });
         return;
     case BackgroundTarget:
@@ -440,17 +433,15 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
     case PolyfillFillTarget:
     case PolyfillStrokeTarget:
         if (selected && selection.selectedPolyfill != -1)
-            applyToSelectedKeyFrames([&](Frame& key) {
-                eachSelectedFigure(key, [&](Figure& figure) {
-                    for (Polyfill& polyfill : figure.polyfills) {
-                        if (polyfill.id != selection.selectedPolyfill)
-                            continue;
-                        if (target == PolyfillFillTarget)
-                            polyfill.setLinkedFillGradient(id, paint);
-                        else
-                            polyfill.setLinkedStrokeGradient(id, paint);
-                    }
-                });
+            eachSelectedFigure([&](Figure& figure) {
+                for (Polyfill& polyfill : figure.polyfills) {
+                    if (polyfill.id != selection.selectedPolyfill)
+                        continue;
+                    if (target == PolyfillFillTarget)
+                        polyfill.setLinkedFillGradient(id, paint);
+                    else
+                        polyfill.setLinkedStrokeGradient(id, paint);
+                }
             });
         return;
     case EffectTarget: {
@@ -468,12 +459,9 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
                     LinkedColorScene::linkFigureFxSlot(stack[index], fx.slot, id, paint);
             });
         else if (selected)
-            applyToSelectedKeyFrames([&](Frame& key) {
-                eachSelectedFigure(key, [&](Figure& figure) {
-                    if (index < figure.fxStack.size())
-                        LinkedColorScene::linkFigureFxSlot(figure.fxStack[index], fx.slot, id,
-                                                           paint);
-                });
+            eachSelectedFigure([&](Figure& figure) {
+                if (index < figure.fxStack.size())
+                    LinkedColorScene::linkFigureFxSlot(figure.fxStack[index], fx.slot, id, paint);
             });
         return;
     }
@@ -482,28 +470,26 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
     }
     if (!selected)
         return;
-    applyToSelectedKeyFrames([&](Frame& key) {
-        eachSelectedFigure(key, [&](Figure& figure) {
-            if (selection.selectedSegment < 0) {
-                if (target == FillTarget)
-                    figure.setLinkedFillGradient(id, paint);
-                else
-                    figure.setLinkedColor(id, paint);
-                return;
-            }
-            const int index = figure.segmentIndex(selection.selectedSegment);
-            if (index < 0)
-                return;
-            Segment& segment = figure.segments[std::size_t(index)];
+    eachSelectedFigure([&](Figure& figure) {
+        if (selection.selectedSegment < 0) {
             if (target == FillTarget)
                 figure.setLinkedFillGradient(id, paint);
-            else if (target == SegmentGradientTarget)
-                segment.setLinkedGradient(id, paint);
-            else if (target == SegmentFillTarget)
-                segment.setLinkedFillColor(id, paint);
             else
-                segment.setLinkedColor(id, paint);
-        });
+                figure.setLinkedColor(id, paint);
+            return;
+        }
+        const int index = figure.segmentIndex(selection.selectedSegment);
+        if (index < 0)
+            return;
+        Segment& segment = figure.segments[std::size_t(index)];
+        if (target == FillTarget)
+            figure.setLinkedFillGradient(id, paint);
+        else if (target == SegmentGradientTarget)
+            segment.setLinkedGradient(id, paint);
+        else if (target == SegmentFillTarget)
+            segment.setLinkedFillColor(id, paint);
+        else
+            segment.setLinkedColor(id, paint);
     });
 }
 
@@ -514,11 +500,6 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         return unlinkCurrentToolColor(target == ToolFillTarget || target == FillTarget);
     const SelectionService& selection = m_director.selection();
     const bool selected = hasSelection();
-    const auto eachSelectedFigure = [this](Frame& key, const std::function<void(Figure&)>& write) {
-        for (const int figureId : m_director.selection().selectedFigureIds)
-            if (Figure* figure = key.findFigure(figureId))
-                write(*figure);
-    };
     switch (target) {
     case DrawingStrokeColorTarget:
     case DrawingStrokeFillTarget: {
@@ -539,16 +520,14 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
     case TextStrokeTarget:
         if (!selected)
             return false;
-        applyToSelectedKeyFrames([&](Frame& key) {
-            eachSelectedFigure(key, [&](Figure& figure) {
-                if (figure.text.isEmpty())
-                    return;
-                if (target == TextGradientTarget && figure.gradientLink.linked)
-                    figure.setGradientNormalized(GradientData(figure.effectiveGradient()));
-                else if (target == TextStrokeTarget && figure.textStrokeLink.linked)
-                    figure.setTextStrokeGradientNormalized(
-                        GradientData(figure.effectiveTextStrokeGradient()));
-            });
+        eachSelectedFigure([&](Figure& figure) {
+            if (figure.text.isEmpty())
+                return;
+            if (target == TextGradientTarget && figure.gradientLink.linked)
+                figure.setGradientNormalized(GradientData(figure.effectiveGradient()));
+            else if (target == TextStrokeTarget && figure.textStrokeLink.linked)
+                figure.setTextStrokeGradientNormalized(
+                    GradientData(figure.effectiveTextStrokeGradient()));
         });
         return true;
     case BackgroundTarget: {
@@ -568,18 +547,15 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
     case PolyfillStrokeTarget:
         if (!selected || selection.selectedPolyfill < 0)
             return false;
-        applyToSelectedKeyFrames([&](Frame& key) {
-            eachSelectedFigure(key, [&](Figure& figure) {
-                for (Polyfill& polyfill : figure.polyfills) {
-                    if (polyfill.id != selection.selectedPolyfill)
-                        continue;
-                    if (target == PolyfillFillTarget && polyfill.fillLink.linked)
-                        polyfill.materializeFill(GradientData(polyfill.effectiveGradient()));
-                    else if (target == PolyfillStrokeTarget && polyfill.strokeLink.linked)
-                        polyfill.materializeStroke(
-                            GradientData(polyfill.effectiveStrokeGradient()));
-                }
-            });
+        eachSelectedFigure([&](Figure& figure) {
+            for (Polyfill& polyfill : figure.polyfills) {
+                if (polyfill.id != selection.selectedPolyfill)
+                    continue;
+                if (target == PolyfillFillTarget && polyfill.fillLink.linked)
+                    polyfill.materializeFill(GradientData(polyfill.effectiveGradient()));
+                else if (target == PolyfillStrokeTarget && polyfill.strokeLink.linked)
+                    polyfill.materializeStroke(GradientData(polyfill.effectiveStrokeGradient()));
+            }
         });
         return true;
     case EffectTarget: {
@@ -611,11 +587,9 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         } else {
             if (!selected)
                 return false;
-            applyToSelectedKeyFrames([&](Frame& key) {
-                eachSelectedFigure(key, [&](Figure& figure) {
-                    if (index < figure.fxStack.size())
-                        unlinkFigureFx(figure.fxStack[index]);
-                });
+            eachSelectedFigure([&](Figure& figure) {
+                if (index < figure.fxStack.size())
+                    unlinkFigureFx(figure.fxStack[index]);
             });
         }
         return true;
@@ -625,37 +599,42 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
     }
     if (!selected)
         return false;
-    applyToSelectedKeyFrames([&](Frame& key) {
-        eachSelectedFigure(key, [&](Figure& figure) {
-            const int index =
-                selection.selectedSegment < 0 ? -1 : figure.segmentIndex(selection.selectedSegment);
-            if (target == FillTarget || index < 0) {
-                if (selection.selectedSegment >= 0 && index < 0)
-                    return;
-                if (target == FillTarget) {
-                    if (figure.fillLink.linked)
-                        figure.setFillGradientNormalized(
-                            GradientData(figure.effectiveFillGradient()));
-                } else if (figure.colorLink.linked) {
-                    figure.setColorFromPaint(GradientData::fromColor(figure.effectiveColor()));
-                }
+    eachSelectedFigure([&](Figure& figure) {
+        const int index =
+            selection.selectedSegment < 0 ? -1 : figure.segmentIndex(selection.selectedSegment);
+        if (target == FillTarget || index < 0) {
+            if (selection.selectedSegment >= 0 && index < 0)
                 return;
+            if (target == FillTarget) {
+                if (figure.fillLink.linked)
+                    figure.setFillGradientNormalized(GradientData(figure.effectiveFillGradient()));
+            } else if (figure.colorLink.linked) {
+                figure.setColorFromPaint(GradientData::fromColor(figure.effectiveColor()));
             }
-            Segment& segment = figure.segments[std::size_t(index)];
-            if (target == SegmentGradientTarget && segment.gradientLink.linked)
-                segment.setGradient(GradientData(segment.effectiveGradient()));
-            else if (target == SegmentFillTarget) {
-                if (segment.fillLink.linked)
-                    segment.setFillColorFromPaint(
-                        GradientData::fromColor(segment.effectiveFillColor()));
-            } else if (segment.colorLink.linked)
-                segment.setColorFromPaint(GradientData::fromColor(segment.effectiveColor()));
-        });
+            return;
+        }
+        Segment& segment = figure.segments[std::size_t(index)];
+        if (target == SegmentGradientTarget && segment.gradientLink.linked)
+            segment.setGradient(GradientData(segment.effectiveGradient()));
+        else if (target == SegmentFillTarget) {
+            if (segment.fillLink.linked)
+                segment.setFillColorFromPaint(
+                    GradientData::fromColor(segment.effectiveFillColor()));
+        } else if (segment.colorLink.linked)
+            segment.setColorFromPaint(GradientData::fromColor(segment.effectiveColor()));
     });
     return true;
 }
 
 // ---- Undoable runs over keys ---------------------------------------------------------------
+
+void ProjectPaletteService::eachSelectedFigure(const std::function<void(Figure&)>& write) {
+    applyToSelectedKeyFrames([&](Frame& key) {
+        for (const int figureId : m_director.selection().selectedFigureIds)
+            if (Figure* figure = key.findFigure(figureId))
+                write(*figure);
+    });
+}
 
 void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Frame&)>& write) {
     std::vector<int> keys = targetKeys();

@@ -53,6 +53,8 @@ public:
     // One undo step over the selected keys (the current key when none is
     // selected) of the current layer; the write runs on every such key.
     void applyToSelectedKeyFrames(const std::function<void(Frame&)>& write);
+    // Every selected figure on every key the edit reaches.
+    void eachSelectedFigure(const std::function<void(Figure&)>& write);
     // The current layer's effect key at the playhead, made from the key in
     // force when missing, as one undo step.
     void applyToCurrentLayerFxKey(const std::function<void(std::vector<FigureFx>&)>& write);

@@ -11,7 +11,6 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 
-#include <QColorDialog>
 
 #include <algorithm>
 
@@ -53,28 +52,6 @@ std::function<bool(Frame&, Figure&)> fillAlphaEdit(int delta) {
             StyleService::gradientWithAlpha(figure.effectiveFillGradient(), alpha));
         return true;
     };
-}
-
-std::optional<QColor> askColor(const StyleService::ColorChoiceRunner& runner, QWidget* parent,
-                               const QColor& initial, const QString& title) {
-    if (runner)
-        return runner(parent, initial, title);
-    const QColor chosen =
-        QColorDialog::getColor(initial, parent, title, QColorDialog::ShowAlphaChannel);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return chosen;
-}
-
-// What the colour choices start from: the first selected figure in the
-// current key and its selected segment (null when none).
-std::pair<const Figure*, const Segment*> pickTarget(const Hub& director) {
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    const Figure* first = key ? director.firstSelectedFigureIn(*key) : nullptr;
-    const int segmentId = director.selection().selectedSegment;
-    const int index = first && segmentId >= 0 ? first->segmentIndex(segmentId) : -1;
-    return {first, index >= 0 ? &first->segments[std::size_t(index)] : nullptr};
 }
 
 } // namespace
@@ -211,62 +188,6 @@ void StyleService::toggleUseSegmentColor(bool value) {
                  [value](Frame&, Figure&, Segment& segment) { segment.useSegmentColor = value; });
     if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
         m_director.viewer->invalidateOnionSkins();
-}
-
-void StyleService::pickColor(bool) {
-    const auto [first, picked] = pickTarget(m_director);
-    if (!first)
-        return;
-    if (picked) {
-        const Segment& segment = *picked;
-        const QColor initial =
-            segment.useSegmentColor ? segment.effectiveColor() : first->effectiveColor();
-        const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(), initial,
-                                     tr("Segment Color"));
-        if (!chosen)
-            return;
-        // A colour picked for a segment is shown: the segment uses its own colour.
-        editSelectedSegment(m_director, [&](Figure&, Segment& target) {
-            target.useSegmentColor = true;
-            target.setColor(*chosen);
-            return true;
-        });
-        return;
-    }
-    const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
-                                 first->effectiveColor(), tr("Figure Color"));
-    if (chosen)
-        setColor(*chosen);
-}
-
-void StyleService::pickGradientColor(bool) {
-    const auto [first, picked] = pickTarget(m_director);
-    if (!first)
-        return;
-    if (picked) {
-        const Segment& segment = *picked;
-        const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
-                                     segment.effectiveGradientEndColor(), tr("Gradient Color"));
-        if (!chosen)
-            return;
-        editSelectedSegment(m_director, [&](Figure&, Segment& target) {
-            target.useSegmentColor = true;
-            target.setGradientEndColor(*chosen);
-            target.setGradientEnabled(true);
-            return true;
-        });
-        return;
-    }
-    const auto chosen = askColor(m_colorChoiceRunner, m_director.mainWindow.data(),
-                                 first->effectiveGradient().lastColor(), tr("Gradient Color"));
-    if (!chosen)
-        return;
-    editSelectedFigures(m_director, [&](Frame&, Figure& figure) {
-        GradientData paint = figure.effectiveGradient();
-        paint.setEndColor(*chosen);
-        figure.setGradient(paint);
-        return true;
-    });
 }
 
 void StyleService::raiseAlpha(bool) {

@@ -6,7 +6,3 @@ StyleService::StyleService(Hub& director)
     : DirectorService(director) {}
 
 StyleService::~StyleService() = default;
-
-void StyleService::setColorChoiceRunner(ColorChoiceRunner runner) {
-    m_colorChoiceRunner = std::move(runner);
-}

@@ -18,11 +18,6 @@ public:
     ~StyleService() override;
 
     // ---- Colours and fills -----------------------------------------------------------------
-    // Runs the colour choice of pickColor and pickGradientColor; a null
-    // runner restores the real dialog.
-    using ColorChoiceRunner =
-        std::function<std::optional<QColor>(QWidget* parent, QColor initial, QString title)>;
-    void setColorChoiceRunner(ColorChoiceRunner runner);
     // Every stop of the paint with the alpha; a paint without stops becomes
     // a solid paint of its first colour (opaque black when that is invalid).
     static GradientData gradientWithAlpha(const GradientData& paint, int alpha);
@@ -40,10 +35,6 @@ public slots:
     // toggleFill with the negation of the first target's flag.
     void toggleFillCommand(bool ignore = false);
     void toggleUseSegmentColor(bool value);
-    // Ask for a colour (the segment's, else the figure's) or a gradient end
-    // colour, and apply it through the slots above.
-    void pickColor(bool ignore = false);
-    void pickGradientColor(bool ignore = false);
 
     // ---- Alpha and opacity -----------------------------------------------------------------
     // Line colour alpha, or alpha of every stop of the fill paint, by 10 within 0..255.
@@ -172,5 +163,4 @@ private:
                             const std::function<void(Figure&)>& text,
                             const std::function<void(BackgroundKey&)>& background);
 
-    ColorChoiceRunner m_colorChoiceRunner;
 };

@@ -5,14 +5,12 @@
 #include "core/ImageIds.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
-#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
-#include "timeline/AdvancedTimeline.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -85,6 +83,12 @@ void KeyEditService::cut(bool) {
     if (m_director.clips().activeCharacterPartLocked())
         return;
     copy(false);
+    // Selected keys go exactly as Delete removes them, wherever the playhead is.
+    if (m_director.selection().selectionFocus == 1 &&
+        !m_director.selection().selectedFrames.empty()) {
+        deleteTimelineSelection();
+        return;
+    }
     if (m_director.playback().onTweenFrame) {
         m_director.warnTweenActionBlocked();
         return;
@@ -131,13 +135,6 @@ void KeyEditService::cut(bool) {
         m_director.updateViewer(false);
         m_director.markModified();
         return;
-    }
-    if (m_director.selection().selectionFocus == 1 &&
-        !m_director.selection().selectedFrames.empty()) {
-        if (m_director.advancedTimeline)
-            deleteSelectedFrames(false);
-        else
-            m_director.figures().deleteSelection(false);
     }
 }
 

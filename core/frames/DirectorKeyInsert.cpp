@@ -5,6 +5,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
@@ -314,6 +315,13 @@ void KeyEditService::deleteSelectedFrames(bool) {
         m_director.selection().selectionFocus != 1 || m_director.selection().selectedFrames.empty())
         return;
     deleteSelectedKeys();
+}
+
+void KeyEditService::deleteTimelineSelection() {
+    if (m_director.advancedTimeline)
+        deleteSelectedFrames(false);
+    else
+        m_director.figures().deleteSelection(false);
 }
 
 void KeyEditService::deleteSelectedKeys() {

@@ -65,6 +65,9 @@ public slots:
     void blankFrame(bool ignore = false);
     void duplicate();
     void deleteSelectedFrames(bool ignore = false);
+    // The selected keys as Delete removes them: by the advanced timeline's rule
+    // when it is shown, else as the frame strip's selection.
+    void deleteTimelineSelection();
     // Writing ready-made keys at a frame.
     void pasteFramesAtTotalFrame(std::vector<Frame> frames, std::vector<int> sourceAbsKeys,
                                  int destTotalFrame);

@@ -413,6 +413,33 @@ TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
     EXPECT_EQ(director->playback().playRangeStart, -1) << "a click selects no range";
 }
 
+// The ruler's Cut and the Delete key remove the same frames for the same
+// selected keys, also with the playhead on one of the keys' in-betweens.
+TEST_F(ScrubBarTest, CutFromTheMenuRemovesWhatDeleteRemoves) {
+    const auto keysAfter = [this](const char* command, int playhead) {
+        setKeys(director->layers[0], {0, 4, 8, 12});
+        director->advancedTimeline->refresh();
+        director->setPlayheadFrame(playhead, true, false);
+        director->playback().setSelectionMode(1);
+        director->selection().selectedFrames = {8};
+        QAction* action = Commands::instance()->find(QString::fromLatin1(command));
+        action->setEnabled(true);
+        action->trigger();
+        std::vector<int> keys;
+        for (const auto& [key, frame] : director->layers[0].frames)
+            keys.push_back(key);
+        return keys;
+    };
+    for (const int playhead : {8, 6, 9}) {
+        SCOPED_TRACE(playhead);
+        const std::vector<int> deleted = keysAfter("delete", playhead);
+        EXPECT_EQ(keysAfter("cut", playhead), deleted);
+        EXPECT_EQ(std::count(deleted.begin(), deleted.end(), 8), 0);
+    }
+    Clipboard::instance()->contentKind = Clipboard::Nothing;
+    Clipboard::instance()->frames.clear();
+}
+
 TEST_F(ScrubBarTest, AnEntryTheMenuEnablesRunsWhenChosen) {
     // The shared action is off outside the menu; the menu turns it on for
     // the selected key and must not turn it off before Qt triggers it.

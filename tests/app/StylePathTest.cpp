@@ -3,12 +3,14 @@
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/PlaybackService.h"
+#include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "tools/TextTool.h"
 #include "widgets/SliderEdit.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QSlider>
@@ -30,7 +33,6 @@ QSettings userSettings() {
 class StylePathTest : public ShellTest {
 protected:
     void TearDown() override {
-        Director::instance()->styles().setColorChoiceRunner(nullptr);
         TextTool::setTextRunner(nullptr);
         ShellTest::TearDown();
     }
@@ -51,13 +53,31 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
     ASSERT_NE(selectedFigure(), nullptr) << "New Stick Figure selects the figure";
     const int stick = selectedFigure()->id;
 
-    // Alt+C asks for the colour and gives it to the figure.
-    director->styles().setColorChoiceRunner(
-        [](QWidget*, QColor, QString) { return std::optional(QColor(200, 30, 30)); });
+    // Alt+C opens the Properties panel's colour popup for what is selected:
+    // the figure's, or with a segment picked the segment's.
+    Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(activateAndWait(window.get()));
     ASSERT_TRUE(focusAndWait(window->viewer()));
     press(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->figureColorPopup));
+    EXPECT_FALSE(panel->segmentColorPopup->isVisible());
+    QLineEdit* hex = panel->figureColorPopup->hexField();
+    hex->setFocus();
+    hex->selectAll();
+    QTest::keyClicks(hex, QStringLiteral("#c81e1e"));
+    QTest::keyClick(hex, Qt::Key_Return);
+    panel->figureColorPopup->closePopup();
     EXPECT_EQ(key().findFigure(stick)->effectiveColor(), QColor(200, 30, 30));
+
+    director->selection().selectedSegment = key().findFigure(stick)->segments.front().id;
+    director->updateProperties();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    press(Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->segmentColorPopup));
+    panel->segmentColorPopup->closePopup();
+    director->selection().selectedSegment = -1;
+    director->updateProperties();
 
     // Alt+[ and Alt+] step the fill's alpha.
     const int alpha = key().findFigure(stick)->effectiveFillColor().alpha();

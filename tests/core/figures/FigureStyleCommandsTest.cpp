@@ -287,37 +287,6 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
     EXPECT_EQ(messages, QStringList{QStringLiteral("This clip is locked.")});
 }
 
-TEST_F(FigureStyleCommandsTest, ColorChoicesGoToTheSegmentOrTheFigures) {
-    std::vector<QColor> offered;
-    std::optional<QColor> answer = QColor(200, 0, 0);
-    director->styles().setColorChoiceRunner([&](QWidget*, QColor initial, QString) {
-        offered.push_back(initial);
-        return answer;
-    });
-    director->styles().pickColor();
-    EXPECT_EQ(offered.back(), QColor(10, 20, 30, 250));
-    EXPECT_EQ(figureAt(0).effectiveColor(), QColor(200, 0, 0));
-    EXPECT_EQ(figureAt(4).effectiveColor(), QColor(200, 0, 0));
-
-    director->selection().selectedSegment = 3;
-    director->styles().pickColor();
-    EXPECT_TRUE(segmentAt(0, 3).useSegmentColor);
-    EXPECT_EQ(segmentAt(0, 3).effectiveColor(), QColor(200, 0, 0));
-    EXPECT_FALSE(segmentAt(0, 2).useSegmentColor);
-
-    answer = QColor(0, 0, 255);
-    director->styles().pickGradientColor();
-    EXPECT_EQ(segmentAt(0, 3).effectiveGradient().lastColor(), QColor(0, 0, 255));
-
-    const std::size_t steps = undo->undoEntries().size();
-    answer.reset();
-    director->styles().pickColor();
-    director->selection().selectedSegment = -1;
-    director->styles().pickGradientColor();
-    EXPECT_EQ(undo->undoEntries().size(), steps) << "a cancelled choice changes nothing";
-    director->styles().setColorChoiceRunner(nullptr);
-}
-
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
     director->motion().createMouth();
     director->selection().selectedSegment = 2;
