@@ -208,6 +208,11 @@ TEST_F(SoundClipsTest, ProcessedTracksAreCachedBySignature) {
     const TSoundTrack* fast = sound().processedSoundTrack(clip);
     ASSERT_TRUE(fast);
     EXPECT_NEAR(fast->duration(), 0.75, 0.001);
+    sound().invalidateSoundCache(); // what a key edit does
+    EXPECT_EQ(sound().processedSoundTrack(clip), fast) << "an unchanged clip keeps its sound";
+    const QString file = director->soundClips.findById(clip)->soundFile;
+    sound().cacheSoundTrack(file, sound().cachedSoundTrack(file)->clone());
+    EXPECT_NE(sound().processedSoundTrack(clip), fast) << "a new decoded sound is processed again";
 }
 
 TEST_F(SoundClipsTest, SettersClampAndRecordOneStepEach) {
