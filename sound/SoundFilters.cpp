@@ -17,6 +17,16 @@ const Working* workingTrack(const TSoundTrack& track) {
     return working && working->sampleRate() >= 1 && working->sampleCount() > 0 ? working : nullptr;
 }
 
+// A silent track of the same format, longer by a tail; null when it
+// cannot be held.
+std::unique_ptr<Working> longerBy(const Working& track, qint64 tail) {
+    const qint64 frames = qint64(track.sampleCount()) + tail;
+    if (frames > INT_MAX)
+        return nullptr;
+    auto made = TSoundTrack::create(track.format(), int(frames));
+    return std::unique_ptr<Working>(static_cast<Working*>(made.release()));
+}
+
 // One shelving stage of the tilt (Audio EQ Cookbook, Q 0.707), run in
 // transposed direct form II.
 struct Shelf {
@@ -153,14 +163,12 @@ std::unique_ptr<TSoundTrack> applyEcho(std::unique_ptr<TSoundTrack> track, int d
         const double echoes = std::ceil(std::log(0.001) / std::log(double(g)));
         tail = std::min<qint64>(qint64(5) * rate, qint64(d) * qint64(echoes));
     }
-    if (n + tail > INT_MAX)
-        return nullptr;
-    const int total = int(n + tail);
-    auto out = TSoundTrack::create(working->format(), total);
+    auto out = longerBy(*working, tail);
     if (!out)
         return nullptr;
+    const int total = out->sampleCount();
     const TStereo32Sample* in = working->samples();
-    TStereo32Sample* o = static_cast<Working*>(out.get())->samples();
+    TStereo32Sample* o = out->samples();
     // y[i - d] for each channel, a ring of d frames.
     std::vector<float> ring(std::size_t(d) * 2, 0.0f);
     for (int i = 0; i < total; ++i) {
@@ -187,16 +195,14 @@ std::unique_ptr<TSoundTrack> applyReverb(std::unique_ptr<TSoundTrack> track, int
     const int n = working->sampleCount();
     const qint64 tail =
         std::min<qint64>(qint64(6) * rate, std::llround(rate * (decay / 100.0 * 3.6 + 0.4)));
-    if (n + tail > INT_MAX)
-        return nullptr;
-    const int total = int(n + tail);
-    auto out = TSoundTrack::create(working->format(), total);
+    auto out = longerBy(*working, tail);
     if (!out)
         return nullptr;
+    const int total = out->sampleCount();
     ReverbModel model(rate, size, decay);
     const float wet = float(amount) / 100.0f;
     const TStereo32Sample* in = working->samples();
-    TStereo32Sample* o = static_cast<Working*>(out.get())->samples();
+    TStereo32Sample* o = out->samples();
     for (int i = 0; i < total; ++i) {
         const float left = i < n ? sampleToFloat(in[i].channel[0]) : 0.0f;
         const float right = i < n ? sampleToFloat(in[i].channel[1]) : 0.0f;
