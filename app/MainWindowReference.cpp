@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "stopmotion/ReferenceWindow.h"
+#include "stopmotion/reference/ReferenceWindow.h"
 
 namespace {
 const QString referenceGeometryKey = QStringLiteral("reference/floatgeometry");
@@ -18,7 +18,7 @@ void MainWindow::openReferenceWindow() {
     m_referenceWindows.append(player);
     connect(player, &ReferenceWindow::closeRequested, this,
             [this, player] { closeReferenceWindow(player); });
-    if (!player->chooseMedia()) {
+    if (!player->loadReferenceFromDialog()) {
         m_referenceWindows.removeAll(player);
         player->deleteLater();
     }
@@ -27,7 +27,7 @@ void MainWindow::openReferenceWindow() {
 void MainWindow::closeReferenceWindow(ReferenceWindow* player) {
     setSettingValue(referenceGeometryKey, player->saveGeometry());
     syncSettings();
-    player->clearMedia();
+    player->reset();
     m_referenceWindows.removeAll(player);
     player->hide();
     player->deleteLater();
@@ -39,7 +39,7 @@ void MainWindow::releaseReferenceWindows() {
             setSettingValue(referenceGeometryKey, last->saveGeometry());
         for (ReferenceWindow* player : m_referenceWindows) {
             if (player) {
-                player->clearMedia();
+                player->reset();
                 player->deleteLater();
             }
         }

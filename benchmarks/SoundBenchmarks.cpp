@@ -6,9 +6,12 @@
 // - Sound/mix16Clips (16 clips into a 2-minute soundtrack) reaches
 //   xRealTime >= 20;
 // - Sound/processedTrackCached is at least 50x cheaper than
-//   Sound/processedTrackBuilt (a 60 s clip with trim, speed, pan and fades).
+//   Sound/processedTrackBuilt (a 60 s clip with trim, speed, pan and fades);
+// - Sound/chainPitchReverb (a 60 s stereo clip, pitch +5 and reverb) reaches
+//   xRealTime >= 10, Sound/chainReverb (the same at neutral pitch) >= 200.
 #include "core/Director.h"
 #include "sound/SceneSoundtrack.h"
+#include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 
@@ -80,12 +83,31 @@ int sixtySecondClip(Director* director) {
 void processedTrackBuilt(benchmark::State& state) {
     Director* director = Director::instance();
     const int clip = sixtySecondClip(director);
-    for (auto _ : state) {
-        director->sound().invalidateSoundCache();
-        benchmark::DoNotOptimize(director->sound().processedSoundTrack(clip));
-    }
+    const TSoundTrack* decoded = director->sound().cachedSoundTrack(QStringLiteral("bench.wav"));
+    const SoundEffectParams settings = buildSoundEffectParams(*director->soundClips.findById(clip));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(applySoundClipEffects(*decoded, settings));
     director->soundClips.clear();
     director->sound().reloadSoundTracks();
+}
+
+void chain(benchmark::State& state, int pitch) {
+    const auto source = tone(44100, 60.0);
+    SoundEffectParams settings;
+    settings.pitch = pitch;
+    settings.reverb = 30;
+    settings.reverbDecay = 50;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(applySoundClipEffects(*source, settings));
+    realTime(state, 60.0);
+}
+
+void chainPitchReverb(benchmark::State& state) {
+    chain(state, 5);
+}
+
+void chainReverb(benchmark::State& state) {
+    chain(state, 0);
 }
 
 void processedTrackCached(benchmark::State& state) {
@@ -104,3 +126,5 @@ BENCHMARK(resample48kTo44k)->Name("Sound/resample48kTo44k")->Unit(benchmark::kMi
 BENCHMARK(mix16Clips)->Name("Sound/mix16Clips")->Unit(benchmark::kMillisecond);
 BENCHMARK(processedTrackBuilt)->Name("Sound/processedTrackBuilt")->Unit(benchmark::kMillisecond);
 BENCHMARK(processedTrackCached)->Name("Sound/processedTrackCached");
+BENCHMARK(chainPitchReverb)->Name("Sound/chainPitchReverb")->Unit(benchmark::kMillisecond);
+BENCHMARK(chainReverb)->Name("Sound/chainReverb")->Unit(benchmark::kMillisecond);

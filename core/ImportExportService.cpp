@@ -24,15 +24,6 @@ bool askImportChoice(int lastFrame, int& frame, int& importTo) {
     return true;
 }
 
-bool askVideoRange(double duration, double maxLength, double& start, double& end) {
-    VideoImportRangeDialog dialog(duration, maxLength);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    start = dialog.startSeconds();
-    end = dialog.endSeconds();
-    return true;
-}
-
 } // namespace
 
 ImportExportService::ImportExportService(Hub& director)

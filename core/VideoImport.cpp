@@ -8,6 +8,7 @@
 #include "core/frames/PlaybackService.h"
 #include "io/ImageSequence.h"
 #include "io/MediaTools.h"
+#include "panels/VideoImportRangeDialog.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 
@@ -18,11 +19,6 @@
 #include <QProgressDialog>
 
 namespace {
-
-constexpr double maxVideoSeconds = 30.0;
-// Lengths up to this are taken whole: a probe rounds the last frame.
-constexpr double wholeVideoSeconds = 30.05;
-constexpr double shortestRange = 0.05;
 
 bool hasProjectFile(const Hub& director) {
     const QString path = director.projectFiles().getProjectPath();
@@ -48,11 +44,7 @@ void ImportExportService::importVideo(bool) {
     if (m_director.playback().playing)
         return;
     if (findFfmpeg().isEmpty()) {
-        m_importMessageRunner(
-            tr("FFmpeg was not found.\n\nPlace an LGPL-built ffmpeg binary under thirdparty/ffmpeg "
-               "(see thirdparty/ffmpeg/README.md) and rebuild, or install ffmpeg on your PATH "
-               "for development."),
-            tr("Import Video"));
+        m_importMessageRunner(ffmpegMissingMessage(), tr("Import Video"));
         return;
     }
     if (!ensureProjectSavedForVideoImport(m_director, m_importMessageRunner))
@@ -69,19 +61,12 @@ void ImportExportService::importVideo(bool) {
 int ImportExportService::importVideoFile(const QString& path) {
     const QString title = tr("Import Video");
     const int fps = std::max(m_director.fps, 1);
-    double duration = probeVideoDuration(path);
     double start = 0;
-    if (duration > wholeVideoSeconds || duration <= 0) {
-        double end = 0;
-        if (!m_videoRangeRunner(duration, maxVideoSeconds, start, end))
-            return 0;
-        const double length = end - start;
-        if (length <= shortestRange) {
-            m_importMessageRunner(tr("Choose a range longer than a fraction of a second."), title);
-            return 0;
-        }
-        duration = length > wholeVideoSeconds ? maxVideoSeconds : length;
-    }
+    double duration = 0;
+    if (!chooseVideoRange(
+            probeVideoDuration(path), m_videoRangeRunner,
+            [&](const QString& text) { m_importMessageRunner(text, title); }, start, duration))
+        return 0;
 
     const QFileInfo project(m_director.projectFiles().getProjectPath());
     const QString root = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +

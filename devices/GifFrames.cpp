@@ -35,6 +35,13 @@ bool fail(QString* error, const QString& text) {
 
 bool extractGifFrames(const QString& gifPath, const QString& outputPattern, QString* error,
                       QStringList* frameFiles, const GifProgress& progress, int maxFrames) {
+    return extractGifFrames(
+        gifPath, [&outputPattern](int n) { return framePathFromPattern(outputPattern, n); }, error,
+        frameFiles, progress, maxFrames);
+}
+
+bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath, QString* error,
+                      QStringList* frameFiles, const GifProgress& progress, int maxFrames) {
     if (frameFiles)
         frameFiles->clear();
     if (!QFileInfo(gifPath).isFile())
@@ -54,7 +61,7 @@ bool extractGifFrames(const QString& gifPath, const QString& outputPattern, QStr
         // Asked before the frame is written: a huge one takes a while.
         if (progress && !progress(n))
             return fail(error, tr("Reading the GIF's frames was cancelled."));
-        const QString file = framePathFromPattern(outputPattern, n);
+        const QString file = framePath(n);
         QFile::remove(file);
         if (!frame.save(file, "PNG"))
             return fail(error, tr("Unable to write PNG frame %1.").arg(n));
@@ -69,6 +76,13 @@ bool extractGifFrames(const QString& gifPath, const QString& outputPattern, QStr
 }
 
 QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& outputPattern,
+                                         QWidget* parent, QString* error, int maxFrames) {
+    return extractGifFramesWithProgress(
+        gifPath, [outputPattern](int n) { return framePathFromPattern(outputPattern, n); }, parent,
+        error, maxFrames);
+}
+
+QStringList extractGifFramesWithProgress(const QString& gifPath, const GifFramePath& framePath,
                                          QWidget* parent, QString* error, int maxFrames) {
     std::atomic<int> written{0};
     std::atomic<bool> cancelled{false};
@@ -93,7 +107,7 @@ QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& 
     QEventLoop loop;
     std::thread worker([&] {
         ok = extractGifFrames(
-            gifPath, outputPattern, &problem, &files,
+            gifPath, framePath, &problem, &files,
             [&](int n) {
                 written = n;
                 return !cancelled;

@@ -14,12 +14,19 @@ using GifProgress = std::function<bool(int frame)>;
 // The most frames taken from one GIF, so a hostile file cannot fill the disk.
 constexpr int kMaxGifFrames = 3000;
 
+// The file frame n (from 1) is written to.
+using GifFramePath = std::function<QString(int n)>;
+
 // Writes frame n of the GIF (n from 1, at most maxFrames) as PNG to
-// framePathFromPattern(outputPattern, n), listing the files in frameFiles.
+// framePath(n), listing the files in frameFiles.
 // Every frame is read within the program's image bound, and all frames
 // together within a few times it. False with the reason in error when the
 // file is missing, holds no frame, a frame cannot be written or progress
 // stopped it (files already written stay). Safe on any thread.
+bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath,
+                      QString* error = nullptr, QStringList* frameFiles = nullptr,
+                      const GifProgress& progress = {}, int maxFrames = kMaxGifFrames);
+// The same to framePathFromPattern(outputPattern, n).
 bool extractGifFrames(const QString& gifPath, const QString& outputPattern,
                       QString* error = nullptr, QStringList* frameFiles = nullptr,
                       const GifProgress& progress = {}, int maxFrames = kMaxGifFrames);
@@ -27,6 +34,9 @@ bool extractGifFrames(const QString& gifPath, const QString& outputPattern,
 // The same on a worker thread, while a window-modal progress dialog over
 // parent counts the frames and offers Cancel; the GUI keeps handling events.
 // The written files, or none on failure or cancel (reason in error).
+QStringList extractGifFramesWithProgress(const QString& gifPath, const GifFramePath& framePath,
+                                         QWidget* parent, QString* error = nullptr,
+                                         int maxFrames = kMaxGifFrames);
 QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& outputPattern,
                                          QWidget* parent, QString* error = nullptr,
                                          int maxFrames = kMaxGifFrames);

@@ -107,6 +107,12 @@ QString findFfmpeg() {
     return findMediaTool(QStringLiteral("ffmpeg"));
 }
 
+QString ffmpegMissingMessage() {
+    return QObject::tr("FFmpeg was not found.\n\nPlace an LGPL-built ffmpeg binary under "
+                       "thirdparty/ffmpeg (see thirdparty/ffmpeg/README.md) and rebuild, or "
+                       "install ffmpeg on your PATH for development.");
+}
+
 void appendSeekTrimArgs(QStringList& arguments, double startSeconds, double durationSeconds) {
     if (startSeconds > 0)
         arguments << QStringLiteral("-ss") << QString::number(startSeconds, 'f', 3);

@@ -13,6 +13,8 @@
 // else on the search path; never the working folder. Empty when none.
 QString findMediaTool(const QString& name);
 QString findFfmpeg();
+// What to tell a user whose machine has no ffmpeg, and how to get one.
+QString ffmpegMissingMessage();
 
 // Asked while a tool runs; false cancels the run.
 using MediaToolPoll = std::function<bool()>;

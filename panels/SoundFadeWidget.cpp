@@ -322,7 +322,7 @@ QPolygonF SoundFadeWidget::envelopePolygon() const {
             polygon << QPointF(rampX, silence);
         const int n = fadeInX() - rampX >= 2 ? fadeInX() - rampX : 1;
         for (int i = 0; i <= n; ++i)
-            polygon << QPointF(rampX + i, level(soundFadeInGain(double(i) / n)));
+            polygon << QPointF(rampX + i, level(fadeInGain(double(i) / n)));
     } else {
         polygon << QPointF(w.left(), full);
     }
@@ -334,11 +334,11 @@ QPolygonF SoundFadeWidget::envelopePolygon() const {
         const int rampX = fadeOutRampX();
         const int n = rampX - outX >= 2 ? rampX - outX : 1;
         for (int i = 1; i <= n; ++i)
-            polygon << QPointF(outX + i, level(soundFadeOutGain(double(i) / n)));
+            polygon << QPointF(outX + i, level(fadeOutGain(double(i) / n)));
         if (rampX < w.right())
             polygon << QPointF(w.right(), silence);
         else
-            polygon << QPointF(w.right(), level(soundFadeOutGain(1.0)));
+            polygon << QPointF(w.right(), level(fadeOutGain(1.0)));
         polygon << QPointF(w.left(), silence);
     } else {
         polygon << QPointF(w.right(), full) << QPointF(w.right(), silence)

@@ -107,3 +107,36 @@ void VideoImportRangeDialog::updateLengthLabel() {
                              .arg(endBox->value() - startBox->value(), 0, 'f', 2)
                              .arg(maxLength, 0, 'f', 0));
 }
+
+bool askVideoRange(double duration, double maxLength, double& start, double& end) {
+    VideoImportRangeDialog dialog(duration, maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    start = dialog.startSeconds();
+    end = dialog.endSeconds();
+    return true;
+}
+
+bool chooseVideoRange(double duration, const VideoRangeRunner& ask,
+                      const std::function<void(const QString&)>& tell, double& start,
+                      double& length) {
+    constexpr double maxSeconds = 30.0;
+    // Lengths up to this are taken whole: a probe rounds the last frame.
+    constexpr double wholeSeconds = 30.05;
+    constexpr double shortestRange = 0.05;
+    start = 0.0;
+    length = duration;
+    if (duration > 0.0 && duration <= wholeSeconds)
+        return true;
+    double end = 0.0;
+    if (!ask(duration, maxSeconds, start, end))
+        return false;
+    length = end - start;
+    if (length <= shortestRange) {
+        tell(VideoImportRangeDialog::tr("Choose a range longer than a fraction of a second."));
+        return false;
+    }
+    if (length > wholeSeconds)
+        length = maxSeconds;
+    return true;
+}

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QDoubleSpinBox;
 class QLabel;
 
@@ -31,3 +33,16 @@ private:
     // Set while one box's handler writes the other.
     bool m_adjusting = false;
 };
+
+// Asks which seconds of a video to take (false: cancelled); tests replace it.
+using VideoRangeRunner =
+    std::function<bool(double duration, double maxLength, double& start, double& end)>;
+// The real dialog.
+bool askVideoRange(double duration, double maxLength, double& start, double& end);
+
+// The seconds of a video to take, at most 30: a video up to that long (as
+// probed) whole, else the range the runner picks. False when it is
+// cancelled or, after telling, when the range is too short to hold a frame.
+bool chooseVideoRange(double duration, const VideoRangeRunner& ask,
+                      const std::function<void(const QString&)>& tell, double& start,
+                      double& length);

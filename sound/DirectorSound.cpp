@@ -207,12 +207,14 @@ const TSoundTrack* SoundService::processedSoundTrack(int clipId) {
     const SoundClip* clip = soundClipById(clipId);
     if (!clip)
         return nullptr;
-    const quint64 signature = soundClipSignature(clipId);
+    std::uint64_t signature = soundClipSignature(clipId);
+    HashCombine::add(signature, std::uint64_t(m_decodedGeneration));
     ProcessedTrack& entry = m_processed[clipId];
     if (entry.track && entry.signature == signature)
         return entry.track.get();
     const TSoundTrack* decoded = cachedSoundTrack(clip->soundFile);
-    entry.track = decoded ? applySoundClipEffects(*decoded, *clip) : nullptr;
+    entry.track =
+        decoded ? applySoundClipEffects(*decoded, buildSoundEffectParams(*clip)) : nullptr;
     entry.signature = entry.track ? signature : 0;
     return entry.track.get();
 }
@@ -221,7 +223,9 @@ void SoundService::invalidateSoundCache() {
     m_soundtrackStale = true;
     m_builtFrameCount = -1;
     m_builtFps = -1;
-    m_processed.clear();
+    // Processed sounds stay while their clip and sound do: their signature
+    // tells when one is out of date.
+    std::erase_if(m_processed, [this](const auto& entry) { return !soundClipById(entry.first); });
 }
 
 bool SoundService::sceneSoundtrackStale() const {
@@ -232,17 +236,13 @@ bool SoundService::sceneSoundtrackStale() const {
 void SoundService::rebuildSceneSoundtrack() {
     const int frames = m_director.frames().getMaxFrameCount();
     const int fps = m_director.fps;
-    std::vector<std::unique_ptr<TSoundTrack>> processed;
     std::vector<SoundtrackClip> placed;
     for (const SoundClip& clip : m_director.soundClips.clips) {
-        const TSoundTrack* decoded =
-            clip.soundFile.isEmpty() ? nullptr : cachedSoundTrack(clip.soundFile);
-        if (!decoded || fps <= 0)
+        if (clip.soundFile.isEmpty() || fps <= 0)
             continue;
-        processed.push_back(applySoundClipEffects(*decoded, clip));
-        if (processed.back())
-            placed.push_back(
-                {processed.back().get(), double(clip.startFrame) / fps, volumeToGain(clip.volume)});
+        // Pitch and reverb are slow: an unchanged clip keeps its processed sound.
+        if (const TSoundTrack* processed = processedSoundTrack(clip.id))
+            placed.push_back({processed, double(clip.startFrame) / fps, volumeToGain(clip.volume)});
     }
     sceneSoundtrack = fps > 0 ? mixSceneSoundtrack(placed, double(frames) / fps) : nullptr;
     m_soundtrackStale = false;

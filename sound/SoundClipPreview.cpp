@@ -43,10 +43,10 @@ void SoundService::previewSoundClip(int clipId) {
         return;
     if (!cachedSoundTrack(clip->soundFile))
         cacheSoundTrack(clip->soundFile, loadSoundTrack(clip->soundFile));
-    const TSoundTrack* decoded = cachedSoundTrack(clip->soundFile);
-    std::unique_ptr<TSoundTrack> track = decoded ? applySoundClipEffects(*decoded, *clip) : nullptr;
-    if (!track)
+    const TSoundTrack* processed = processedSoundTrack(clipId);
+    if (!processed)
         return;
+    std::unique_ptr<TSoundTrack> track = processed->clone();
     // A clip louder than 100 is raised in its samples (saturating): the
     // device's volume stops at full level.
     const double gain = volumeToGain(clip->volume);

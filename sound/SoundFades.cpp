@@ -14,10 +14,10 @@ const double sixtyDecibels = std::log(1000.0);
 
 } // namespace
 
-double soundFadeInGain(double x) {
+double fadeInGain(double x) {
     return std::exp(-sixtyDecibels * (1.0 - smoothstep(x)));
 }
 
-double soundFadeOutGain(double x) {
+double fadeOutGain(double x) {
     return std::exp(-sixtyDecibels * smoothstep(x));
 }

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cstring>
@@ -128,12 +129,14 @@ TSoundOutputDevice::TSoundOutputDevice(SoundSinkFactory makeSink, QObject* paren
 }
 
 TSoundOutputDevice::~TSoundOutputDevice() {
+    const QMutexLocker lock(&m_mutex);
     m_feedTimer.stop();
     if (m_sink)
         m_sink->stop();
 }
 
 void TSoundOutputDevice::stop() {
+    const QMutexLocker lock(&m_mutex);
     m_feedTimer.stop();
     if (m_sink)
         m_sink->stop();
@@ -143,21 +146,25 @@ void TSoundOutputDevice::stop() {
 }
 
 void TSoundOutputDevice::discardQueue() {
+    const QMutexLocker lock(&m_mutex);
     m_queue.clear();
     m_readPosition = 0;
 }
 
 void TSoundOutputDevice::setVolume(double volume) {
+    const QMutexLocker lock(&m_mutex);
     m_volume = volume;
     if (m_sink)
         m_sink->setVolume(volume);
 }
 
 qint64 TSoundOutputDevice::processedUSecs() const {
+    const QMutexLocker lock(&m_mutex);
     return m_sink ? m_sink->processedUSecs() : 0;
 }
 
 bool TSoundOutputDevice::isPlaying() const {
+    const QMutexLocker lock(&m_mutex);
     if (!m_sink || !m_output || m_queue.isEmpty())
         return false;
     if (!m_looping && m_readPosition >= m_queue.size())
@@ -180,6 +187,7 @@ bool TSoundOutputDevice::startSink(const QAudioFormat& format, qsizetype bufferB
 
 bool TSoundOutputDevice::playSamples(const TSoundTrack& track, qint64 first, qint64 last,
                                      bool loop, bool scrub) {
+    const QMutexLocker lock(&m_mutex);
     first = std::clamp<qint64>(first, 0, track.sampleCount());
     last = std::clamp<qint64>(last, 0, track.sampleCount());
     if (first > last)
@@ -241,6 +249,7 @@ bool TSoundOutputDevice::play(const TSoundTrack& track, double fromSeconds, doub
 }
 
 void TSoundOutputDevice::feed() {
+    const QMutexLocker lock(&m_mutex);
     if (!m_sink || !m_output || m_queue.isEmpty())
         return;
     const QAudio::Error error = m_sink->error();

@@ -4,6 +4,7 @@
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
+#include <QRecursiveMutex>
 #include <QTimer>
 
 #include <functional>
@@ -84,6 +85,8 @@ public:
 private:
     bool startSink(const QAudioFormat& format, qsizetype bufferBytes);
 
+    // Every operation holds it; feeding from inside a play request nests.
+    mutable QRecursiveMutex m_mutex;
     SoundSinkFactory m_makeSink;
     std::unique_ptr<SoundSink> m_sink;
     QIODevice* m_output = nullptr;

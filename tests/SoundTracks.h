@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -43,4 +44,38 @@ inline std::vector<double> channelValues(const TSoundTrack& track, int channel) 
 // A silent working-format track lasting that many frames at a frame rate.
 inline std::unique_ptr<TSoundTrack> silentFrames(int frames, int fps) {
     return TSoundTrack::create(TSoundFormat{}, int(std::llround(frames * 44100.0 / fps)));
+}
+
+// The frequency of a channel between two frames, from its rising crossings
+// of zero; a crossing counts only after the sound went below a tenth of its
+// peak, so ripples around zero are not taken for periods. 0 without two.
+inline double frequencyOf(const TSoundTrack& track, int from, int to, int channel = 0) {
+    from = std::max(from, 0);
+    to = std::min(to, track.sampleCount());
+    double peak = 0;
+    for (int i = from; i < to; ++i)
+        peak = std::max(peak, std::abs(track.sampleValue(i, channel)));
+    int first = -1, last = -1, crossings = 0;
+    bool armed = false;
+    for (int i = from + 1; i < to; ++i) {
+        const double v = track.sampleValue(i, channel);
+        if (v < -0.1 * peak)
+            armed = true;
+        if (armed && track.sampleValue(i - 1, channel) < 0 && v >= 0) {
+            armed = false;
+            if (first < 0)
+                first = i;
+            else
+                ++crossings;
+            last = i;
+        }
+    }
+    return crossings > 0 ? crossings * double(track.sampleRate()) / (last - first) : 0.0;
+}
+
+// The largest magnitude of a channel between two frames.
+inline double peakOf(const TSoundTrack& track, int from, int to, int channel = 0) {
+    double smallest = 0, largest = 0;
+    track.minMaxValue(from, to, channel, smallest, largest);
+    return std::max(std::abs(smallest), std::abs(largest));
 }

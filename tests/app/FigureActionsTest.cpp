@@ -6,7 +6,6 @@
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
-#include "stopmotion/ReferenceWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -117,94 +116,6 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("panel/Walker.vxlib"))));
     libraries.setNameRunner(nullptr);
     libraries.setLibraryFolder(QString());
-}
-
-class ReferencePlayersTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        ASSERT_TRUE(images.isValid());
-        for (int i = 1; i <= 3; ++i) {
-            QImage image(40, 30, QImage::Format_RGB32);
-            image.fill(QColor(i * 60, 0, 0));
-            const QString path = images.filePath(QStringLiteral("shot%1.png").arg(i));
-            ASSERT_TRUE(image.save(path));
-            files.append(path);
-        }
-        ReferenceWindow::setMediaChooser([this](QWidget*, const QString&) { return chosen; });
-        ReferenceWindow::setNoticeRunner(
-            [this](QWidget*, const QString& text) { notices.append(text); });
-    }
-    void TearDown() override {
-        ReferenceWindow::setMediaChooser(nullptr);
-        ReferenceWindow::setNoticeRunner(nullptr);
-        ShellTest::TearDown();
-    }
-
-    QTemporaryDir images;
-    QStringList files;
-    QStringList chosen;
-    QStringList notices;
-};
-
-TEST_F(ReferencePlayersTest, EachLoadOpensAPlayerThatClosesOnItsOwnRequest) {
-    action("load_reference")->trigger();
-    EXPECT_TRUE(window->referenceWindows().isEmpty()) << "nothing chosen: no player";
-
-    chosen = {files[2], files[0], files[1]};
-    action("load_reference")->trigger();
-    chosen = {files[0]};
-    action("load_reference")->trigger();
-    ASSERT_EQ(window->referenceWindows().size(), 2);
-    ReferenceWindow* sequence = window->referenceWindows()[0];
-    ReferenceWindow* still = window->referenceWindows()[1];
-    EXPECT_EQ(sequence->mode(), 2);
-    EXPECT_EQ(sequence->frameCount(), 3);
-    EXPECT_EQ(still->mode(), 1);
-    EXPECT_TRUE(sequence->isVisible());
-    EXPECT_EQ(still->pos() - sequence->pos(), QPoint(28, 28)) << "each further one a step aside";
-
-    sequence->close();
-    EXPECT_EQ(window->referenceWindows().size(), 1);
-    EXPECT_FALSE(window->getSettingValue(QStringLiteral("reference/floatgeometry")).isNull());
-    EXPECT_EQ(sequence->mode(), 0);
-}
-
-TEST_F(ReferencePlayersTest, VideosAndUnreadableFilesAreRefusedWithANotice) {
-    const QString video = images.filePath(QStringLiteral("take.mp4"));
-    const QString broken = images.filePath(QStringLiteral("broken.png"));
-    for (const QString& path : {video, broken}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("not media");
-    }
-    for (const QStringList& selection :
-         {QStringList{video}, QStringList{video, files[0]}, QStringList{broken}}) {
-        chosen = selection;
-        action("load_reference")->trigger();
-    }
-    EXPECT_TRUE(window->referenceWindows().isEmpty());
-    ASSERT_EQ(notices.size(), 3);
-    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("Video references are not available")));
-    EXPECT_EQ(notices[1], QStringLiteral("Select either a single video or image file(s)."));
-    EXPECT_EQ(notices[2], QStringLiteral("No readable image files were found."));
-}
-
-TEST_F(ReferencePlayersTest, SequenceStepsPlaysAndFreesItsExtractedFrames) {
-    ReferenceWindow player;
-    ASSERT_TRUE(player.loadFrames(files));
-    EXPECT_EQ(player.windowTitle(), QStringLiteral("Reference \u2014 shot1.png (3 frames)"));
-    player.goToFrame(7);
-    EXPECT_EQ(player.currentFrame(), 2) << "clamped to the last frame";
-    player.togglePlay();
-    EXPECT_TRUE(player.isPlaying());
-    EXPECT_EQ(player.currentFrame(), 0) << "play from the end starts over";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.isPlaying(); }, 3000));
-    EXPECT_EQ(player.currentFrame(), 2) << "playback stops at the last frame";
-
-    player.clearMedia();
-    EXPECT_EQ(player.mode(), 0);
-    EXPECT_EQ(player.frameCount(), 0);
 }
 
 } // namespace

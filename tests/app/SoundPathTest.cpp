@@ -17,6 +17,7 @@
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrackWriterWav.h"
+#include "widgets/SliderEdit.h"
 
 #include <QAction>
 #include <QDir>
@@ -213,6 +214,67 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
         EXPECT_GT(high, 0.5 * 2147483648.0) << "the tone, loud";
         EXPECT_LT(low, -0.5 * 2147483648.0);
     }
+}
+
+// Pitch and echo set on the Sound tab reach what is heard: the clip preview
+// plays the processed sound with the echo's tail, and Space plays the mix
+// an octave up with the echo sounding after the dry sound has ended.
+TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
+    Director* director = Director::instance();
+    director->fps = 24;
+    Layer& layer = director->layers.front();
+    layer.frames[47] = layer.frames.at(0); // two seconds
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
+    director->sound().setSoundOutput(std::move(device));
+
+    const QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(runOtherProgram(
+        QStringLiteral("sox"),
+        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+         QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("16"), wav,
+         QStringLiteral("synth"), QStringLiteral("1"), QStringLiteral("sine"),
+         QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")}));
+    director->playback().playhead = 0;
+    ASSERT_TRUE(director->sound().setSound(wav));
+    const int clipId = director->soundClips.clips.front().id;
+    director->timelineCells().selectSoundClip(clipId);
+
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+    panel->pitchSlider->setValueAndNotify(12);
+    panel->delayTimeSlider->setValue(250);
+    panel->delayFeedbackSlider->setValue(50);
+    panel->delayMixSlider->setValueAndNotify(50);
+    const SoundClip& clip = *director->soundClips.findById(clipId);
+    ASSERT_EQ(clip.pitch, 12);
+    ASSERT_EQ(clip.delay, 250);
+    ASSERT_EQ(clip.delayFeedback, 50);
+    QCoreApplication::processEvents();
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("sound-pitch-echo.png")));
+
+    output->held = true;
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    ASSERT_TRUE(output->played);
+    EXPECT_EQ(output->played->sampleCount(), 44100 + 110250) << "one second and ten echoes";
+    EXPECT_NEAR(frequencyOf(*output->played, 11025, 33075), 880.0, 880.0 * 0.02);
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    output->held = false;
+
+    window->takeFocus();
+    const int plays = output->plays;
+    keyClick(Qt::Key_Space);
+    ASSERT_EQ(output->plays, plays + 1) << "Space plays the scene";
+    ASSERT_TRUE(output->played);
+    EXPECT_FALSE(output->scrub);
+    EXPECT_EQ(output->lastSample, 88200) << "the scene's two seconds";
+    EXPECT_NEAR(frequencyOf(*output->played, 11025, 33075), 880.0, 880.0 * 0.02);
+    const double full = 0.5 * 2147483648.0 * volumeToGain(clip.volume);
+    EXPECT_GT(peakOf(*output->played, 46305, 52920), 0.05 * full) << "the echo after the end";
+    director->sound().setSoundOutput(nullptr);
 }
 
 } // namespace

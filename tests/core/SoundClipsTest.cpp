@@ -208,6 +208,11 @@ TEST_F(SoundClipsTest, ProcessedTracksAreCachedBySignature) {
     const TSoundTrack* fast = sound().processedSoundTrack(clip);
     ASSERT_TRUE(fast);
     EXPECT_NEAR(fast->duration(), 0.75, 0.001);
+    sound().invalidateSoundCache(); // what a key edit does
+    EXPECT_EQ(sound().processedSoundTrack(clip), fast) << "an unchanged clip keeps its sound";
+    const QString file = director->soundClips.findById(clip)->soundFile;
+    sound().cacheSoundTrack(file, sound().cachedSoundTrack(file)->clone());
+    EXPECT_NE(sound().processedSoundTrack(clip), fast) << "a new decoded sound is processed again";
 }
 
 TEST_F(SoundClipsTest, SettersClampAndRecordOneStepEach) {
@@ -222,15 +227,16 @@ TEST_F(SoundClipsTest, SettersClampAndRecordOneStepEach) {
     EXPECT_EQ(std::tuple(c.reverb, c.reverbDecay, c.reverbSize), std::tuple(100, 0, 50));
     sound().setVolume(130);
     EXPECT_EQ(c.volume, 120);
+    // Fades reach over the clip's whole sound: 1.2 s and the reverb's 0.4 s tail.
     sound().setSoundFades(5000, 5000, 9000, -3);
     EXPECT_EQ(std::tuple(c.fadeIn, c.fadeOut, c.fadeInRamp, c.fadeOutRamp),
-              std::tuple(1200, 1200, 1200, 0));
+              std::tuple(1600, 1600, 1600, 0));
     sound().setSoundSpeed(200);
-    EXPECT_EQ(std::tuple(c.speed, c.fadeIn, c.fadeOut), std::tuple(200, 600, 600));
+    EXPECT_EQ(std::tuple(c.speed, c.fadeIn, c.fadeOut), std::tuple(200, 1000, 1000));
     EXPECT_EQ(undo->undoEntries().size(), 5u);
     undo->undoIt();
     EXPECT_EQ(director->soundClips.findById(clip)->speed, 100);
-    EXPECT_EQ(director->soundClips.findById(clip)->fadeIn, 1200) << "speed and fades, one step";
+    EXPECT_EQ(director->soundClips.findById(clip)->fadeIn, 1600) << "speed and fades, one step";
 }
 
 TEST_F(SoundClipsTest, AVolumeDragIsOneUndoStep) {

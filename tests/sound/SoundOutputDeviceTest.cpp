@@ -266,4 +266,25 @@ TEST(SoundOutputDevice, ASinkErrorEndsTheQueueAndAMissingOutputStartsNothing) {
     EXPECT_EQ(none.device.processedUSecs(), 0);
 }
 
+TEST(SoundOutputDevice, EachTrackIsAnnouncedInItsOwnSampleFormat) {
+    struct Case {
+        TSoundFormat format;
+        QAudioFormat::SampleFormat announced;
+    };
+    const Case cases[] = {
+        {TSoundFormat{}, QAudioFormat::Int32},
+        {TSoundFormat{44100, 32, 2, true, 3}, QAudioFormat::Float}, // not read as integers
+        {TSoundFormat{22050, 16, 1, true, 1}, QAudioFormat::Int16},
+        {TSoundFormat{8000, 8, 1, false, 1}, QAudioFormat::UInt8},
+    };
+    for (const Case& c : cases) {
+        DeviceWithFakeSinks out;
+        const auto track = TSoundTrack::create(c.format, 1000);
+        ASSERT_TRUE(out.device.playSamples(*track, 0, 1000, false));
+        EXPECT_EQ(out.sink->m_format.sampleFormat(), c.announced) << c.format.bitsPerSample;
+        EXPECT_EQ(out.sink->m_format.sampleRate(), c.format.sampleRate);
+        EXPECT_EQ(out.sink->m_format.channelCount(), c.format.channelCount);
+    }
+}
+
 } // namespace

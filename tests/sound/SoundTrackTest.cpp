@@ -21,12 +21,12 @@ TEST(SoundFades, RampsRunSixtyDecibelsAlongASmoothstep) {
         {2.0, 1.0, 0.001},
     };
     for (const auto& [x, in, out] : cases) {
-        EXPECT_NEAR(soundFadeInGain(x), in, 1e-12) << x;
-        EXPECT_NEAR(soundFadeOutGain(x), out, 1e-12) << x;
+        EXPECT_NEAR(fadeInGain(x), in, 1e-12) << x;
+        EXPECT_NEAR(fadeOutGain(x), out, 1e-12) << x;
     }
     double previous = 0.0;
     for (int i = 0; i <= 20; ++i) {
-        const double gain = soundFadeInGain(i / 20.0);
+        const double gain = fadeInGain(i / 20.0);
         EXPECT_GT(gain, previous) << "rises all the way";
         previous = gain;
     }

@@ -263,4 +263,37 @@ TEST(Wav, WritesAHeaderThatReadsBack) {
     EXPECT_EQ(channelValues(*unpacked, 0), (std::vector<double>{0x12345600, -512}));
 }
 
+TEST(Wav, EveryDepthAndLayoutRoundTrips) {
+    // Each written file reads back as the same sound in 32-bit integers.
+    std::vector<std::unique_ptr<TSoundTrack>> tracks;
+    tracks.push_back(
+        makeSoundTrack(TSoundFormat{8000, 8, 1, false, 1}, std::vector<quint8>{0, 128, 255, 1}));
+    tracks.push_back(
+        makeSoundTrack(TSoundFormat{8000, 8, 2, false, 1}, std::vector<quint8>{0, 128, 255, 1}));
+    tracks.push_back(makeSoundTrack16(22050, 1, {-32768, 0, 32767, 5}));
+    tracks.push_back(makeSoundTrack16(22050, 2, {-32768, 0, 32767, 5}));
+    tracks.push_back(makeSoundTrack(TSoundFormat{44100, 24, 2, true, 1},
+                                    std::vector<qint32>{-8388608, 0, 8388607, 77}));
+    tracks.push_back(makeSoundTrack(TSoundFormat{48000, 32, 1, true, 1},
+                                    std::vector<qint32>{-2147483647 - 1, 0, 2147483647, 9}));
+    tracks.push_back(
+        makeSoundTrack(TSoundFormat{48000, 32, 2, true, 3}, std::vector<float>{-1, 0, 0.5f, 1}));
+    for (const auto& track : tracks) {
+        ASSERT_TRUE(track);
+        const TSoundFormat f = track->format();
+        SCOPED_TRACE(testing::Message() << f.bitsPerSample << " bits, " << f.channelCount
+                                        << " channels, type " << f.sampleType);
+        const QByteArray bytes = wavBytes(*track);
+        EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 20), f.sampleType == 1 ? 1 : 3)
+            << "floats are marked as floats";
+        const auto back = loadWavFromBytes(bytes);
+        ASSERT_TRUE(back);
+        const auto expected =
+            TSoundTrack::convert(*track, TSoundFormat{f.sampleRate, 32, f.channelCount, true, 1});
+        EXPECT_EQ(back->format(), expected->format());
+        for (int c = 0; c < f.channelCount; ++c)
+            EXPECT_EQ(channelValues(*back, c), channelValues(*expected, c));
+    }
+}
+
 } // namespace
