@@ -112,6 +112,7 @@ bool RecognizerRun::run(const Request& request, QString* error) {
     const QStringList args = arguments(request, scriptPath);
     m_commandText = commandText(request.executable, args);
     m_failureText.clear();
+    m_pendingError.clear();
     m_cancelled = false;
     m_progress = 0;
     emit progressChanged(0);
@@ -167,7 +168,22 @@ void RecognizerRun::cancel() {
 }
 
 void RecognizerRun::readStandardError() {
-    const RecognizerMessage message = parseRecognizerMessage(m_process.readAllStandardError());
+    m_pendingError += m_process.readAllStandardError();
+    // One message per line: read together, a reason would swallow the
+    // type of the message after it.
+    const bool finished = m_process.state() == QProcess::NotRunning;
+    qsizetype end = m_pendingError.lastIndexOf('\n');
+    if (finished)
+        end = m_pendingError.size();
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = m_pendingError.left(end).split('\n');
+    m_pendingError.remove(0, std::min(end + 1, m_pendingError.size()));
+    for (const QByteArray& line : lines)
+        applyMessage(parseRecognizerMessage(line));
+}
+
+void RecognizerRun::applyMessage(const RecognizerMessage& message) {
     if (message.type == QLatin1String("progress")) {
         bool ok = false;
         const double value = message.value.toDouble(&ok);

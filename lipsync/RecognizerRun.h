@@ -1,5 +1,8 @@
 #pragma once
 
+#include "lipsync/MouthCues.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -58,10 +61,12 @@ signals:
 
 private:
     void readStandardError();
+    void applyMessage(const RecognizerMessage& message);
 
     QProcess m_process;
     int m_progress = 0;
     bool m_cancelled = false;
     QString m_failureText;
     QString m_commandText;
+    QByteArray m_pendingError; // the start of a message line still being written
 };

@@ -119,10 +119,11 @@ int main(int argc, char** argv) {
     progress(0.05);
 
     Decoder decoder;
-    decoder.config = cmd_ln_init(
-        nullptr, ps_args(), TRUE, "-hmm", acoustic.toLocal8Bit().constData(), "-allphone",
-        phones.toLocal8Bit().constData(), "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20",
-        "-lw", "2.0", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+    decoder.config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.toLocal8Bit().constData(),
+                    "-allphone", phones.toLocal8Bit().constData(), "-backtrace", "yes", "-beam",
+                    "1e-20", "-pbeam", "1e-20", "-lw", "2.0", "-ds", "2", "-topn", "1", "-maxhmmpf",
+                    "500", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
     decoder.ps = decoder.config ? ps_init(decoder.config) : nullptr;
     if (!decoder.ps)
         return fail(QStringLiteral("The speech recognizer could not load its model."));
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     ps_start_utt(decoder.ps);
     for (int at = 0; at < count; at += chunk) {
         ps_process_raw(decoder.ps, data + at, size_t(std::min(chunk, count - at)), FALSE, FALSE);
-        progress(0.05 + 0.85 * double(at + chunk) / std::max(count, 1));
+        progress(0.05 + 0.85 * double(std::min(at + chunk, count)) / std::max(count, 1));
     }
     ps_end_utt(decoder.ps);
 

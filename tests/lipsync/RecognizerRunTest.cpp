@@ -28,7 +28,7 @@ case "$mode" in
     fail) printf '{"type":"failure","reason":"No speech found"}\n' >&2; exit 1 ;;
     bare) printf '{"type":"failure"}\n' >&2; exit 1 ;;
     code) exit 3 ;;
-    reportedButFine) printf '{"type":"failure","reason":"odd"}\n' >&2 ;;
+    reportedButFine) printf '{"type":"failure","reason":"odd"}\n{"type":"progress","value":0.2}\n' >&2 ;;
     crash) kill -SEGV $$ ;;
     nooutput) exit 0 ;;
     hang) exec sleep 30 ;;
@@ -129,7 +129,8 @@ TEST_F(RecognizerRunTest, FailuresSayWhy) {
             EXPECT_TRUE(error.startsWith("Rhubarb failed (exit code")) << error.toStdString();
         }
     }
-    // A failure message with exit code 0 is a success.
+    // A failure message with exit code 0 is a success; a message read with
+    // the next one keeps its own reason.
     setMode("reportedButFine");
     RecognizerRun fine;
     EXPECT_TRUE(fine.run(request()));
