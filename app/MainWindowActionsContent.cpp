@@ -103,7 +103,7 @@ void MainWindow::bindContentActions() {
     onTrigger("previous_image", this,
               [director] { director->imageCommands().previousImage(); });
 
-    onTrigger("lip_sync", this, [director] { director->lipSync().applyLipSync(); });
+    onTrigger("lip_sync", this, [director] { director->lipSync().lipSync(); });
     onTrigger("capture_action", this, [this] { ensureMotionPanel()->showCaptureWindow(); });
     onTrigger("save_timeline_action", this,
               [director] { director->motion().saveTimelineAction(); });

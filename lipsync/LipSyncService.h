@@ -1,8 +1,22 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/MessageRunner.h"
 
-// Lip sync.
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+struct ClipSelectionContext;
+struct MouthCue;
+struct MouthSetup;
+
+// Lip sync: the audio a recognizer hears, the recognizer run, and writing its
+// mouth cues onto the selected mouth segment as keys.
 class LipSyncService : public DirectorService {
     Q_OBJECT
 
@@ -10,6 +24,53 @@ public:
     explicit LipSyncService(Hub& director);
     ~LipSyncService() override;
 
-    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
-    void applyLipSync();
+    // ---- The "lip_sync" command ------------------------------------------------------------
+    // Recognizes the mouth shapes of the sound clip at or after the playhead
+    // and writes them onto the selected mouth segment as one undo step;
+    // says why in a message box when it cannot.
+    void lipSync();
+    // Where the command shows its messages; null restores the real box.
+    void setMessageRunner(MessageRunner runner);
+    // The folder searched for the recognizer: the program's own unless a
+    // test points elsewhere.
+    void setRecognizerFolder(const QString& folder) { m_recognizerFolder = folder; }
+    QString recognizerFolder() const;
+
+    // ---- Audio and recognition -------------------------------------------------------------
+    // The clip's trimmed sound, no effects, as a mono 16-bit 44100 Hz WAV.
+    bool writeLipSyncWav(int soundClipId, const QString& path, QString* error = nullptr);
+    // The clips sounding at the frame, then the later ones, in table order.
+    std::vector<int> lipSyncSoundClipIds(int frame) const;
+    // Runs the recognizer over the clip's sound in the work folder behind a
+    // progress dialog whose Cancel ends it; the cues it wrote.
+    bool recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, QString* error = nullptr);
+
+    // ---- Mouth drawings and channels -------------------------------------------------------
+    // The file name of an image-group drawing; empty otherwise.
+    QString mouthDrawingName(const ClipSelectionContext& selection, int index) const;
+    // An image-group drawing fitted on light grey; light grey when there is
+    // none; null for an invalid selection or an empty size.
+    QPixmap mouthDrawingThumbnail(const ClipSelectionContext& selection, int index,
+                                  QSize size) const;
+    bool morphChannelSwitchesDrawings(int clipId, const QString& channel) const;
+    double morphChannelRestValue(int clipId, const QString& channel) const;
+    // An amount -1..1 as a channel value: 0 the rest, +1 the maximum, -1 the
+    // minimum.
+    double morphChannelValueForAmount(int clipId, const QString& channel, double amount) const;
+    // The shape keys of a drawing set-up mapped to drawings, as the cues
+    // are applied with it.
+    static QHash<QString, int> shapeMapFor(const MouthSetup& setup, int drawingCount);
+
+    // ---- Writing cues as keys (one undo step each) -------------------------------------------
+    bool applyLipSyncToShapes(const ClipSelectionContext& selection, const QList<MouthCue>& cues,
+                              const QHash<QString, int>* shapeMap, int soundClipId, int applyFrom,
+                              QString* error = nullptr, QString* report = nullptr);
+    bool applyLipSyncToMorph(const ClipSelectionContext& selection, const QList<MouthCue>& cues,
+                             const QHash<QString, double>* morphMap, const QString& channel,
+                             int soundClipId, int applyFrom, bool valuesArePositions,
+                             bool holdValues, QString* error = nullptr);
+
+private:
+    MessageRunner m_messageRunner;
+    QString m_recognizerFolder;
 };

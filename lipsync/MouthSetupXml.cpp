@@ -3,9 +3,7 @@
 #include "io/XmlWriter.h"
 
 #include "io/XmlReader.h"
-
-#include <map>
-#include <optional>
+#include "lipsync/MouthSetupLookup.h"
 
 namespace {
 
@@ -13,14 +11,6 @@ int intAttribute(const XmlAttributes& attributes, const QString& name) {
     bool ok = false;
     const int value = attributes.value(name).toInt(&ok);
     return ok ? value : 0;
-}
-
-void setRole(MouthSetup& setup, int index, int role) {
-    if (index < 0 || index > maxMouthDrawingIndex)
-        return;
-    if (setup.roles.size() <= size_t(index))
-        setup.roles.resize(size_t(index) + 1, 0);
-    setup.roles[size_t(index)] = role;
 }
 
 } // namespace
@@ -92,47 +82,4 @@ void readMouthSetup(XmlReader& reader, MouthSetup& setup) {
     }
     if (olderKeys)
         convertCueLetterKeys(setup);
-}
-
-QString cueLetterToPhonemeKey(const QString& letter, bool* exact) {
-    const QString t = letter.trimmed().toLower();
-    if (t == QLatin1String("c")) {
-        if (exact)
-            *exact = false;
-        return QStringLiteral("ai");
-    }
-    static const std::map<QString, QString> keys = {
-        {QStringLiteral("a"), QStringLiteral("mbp")}, {QStringLiteral("b"), QStringLiteral("other")},
-        {QStringLiteral("d"), QStringLiteral("ai")},  {QStringLiteral("e"), QStringLiteral("o")},
-        {QStringLiteral("f"), QStringLiteral("u")},   {QStringLiteral("g"), QStringLiteral("fv")},
-        {QStringLiteral("h"), QStringLiteral("l")},   {QStringLiteral("x"), QStringLiteral("rest")}};
-    const auto found = keys.find(t);
-    return found == keys.end() ? QString() : found->second;
-}
-
-void convertCueLetterKeys(MouthSetup& setup) {
-    std::map<QString, int> converted;
-    std::optional<int> cDrawing;
-    std::optional<int> dDrawing;
-    for (const auto& [key, index] : setup.phonemes) {
-        const QString t = key.trimmed().toLower();
-        bool exact = true;
-        const QString shape = cueLetterToPhonemeKey(t, &exact);
-        if (shape.isEmpty()) {
-            converted.try_emplace(t, index);
-            continue;
-        }
-        if (t == QLatin1String("c"))
-            cDrawing = index;
-        else if (t == QLatin1String("d"))
-            dDrawing = index;
-        const auto [entry, inserted] = converted.try_emplace(shape, index);
-        if (!inserted && exact)
-            entry->second = index;
-    }
-    const auto ai = converted.find(QStringLiteral("ai"));
-    if (cDrawing && dDrawing && ai != converted.end() && ai->second == *dDrawing &&
-        !converted.contains(QStringLiteral("e")))
-        converted[QStringLiteral("e")] = *cDrawing;
-    setup.phonemes = std::move(converted);
 }

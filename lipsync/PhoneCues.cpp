@@ -1,0 +1,68 @@
+#include "lipsync/PhoneCues.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double phoneFramesPerSecond = 100.0;
+
+} // namespace
+
+QString shapeForPhone(const QString& phone) {
+    static const QHash<QString, QString> shapes = [] {
+        QHash<QString, QString> table;
+        const auto add = [&table](const char* shape, std::initializer_list<const char*> phones) {
+            for (const char* p : phones)
+                table.insert(QString::fromLatin1(p), QString::fromLatin1(shape));
+        };
+        add("ai", {"AA", "AE", "AH", "AY", "AW"});
+        add("e", {"EH", "EY", "IH", "IY"});
+        add("o", {"AO", "OW", "OY"});
+        add("u", {"UH", "UW", "ER"});
+        add("fv", {"F", "V"});
+        add("l", {"L", "TH", "DH"});
+        add("mbp", {"M", "B", "P"});
+        add("wq", {"W"});
+        add("etc",
+            {"CH", "D", "G", "HH", "JH", "K", "N", "NG", "R", "S", "SH", "T", "Y", "Z", "ZH"});
+        return table;
+    }();
+    return shapes.value(phone.trimmed().toUpper(), QStringLiteral("rest"));
+}
+
+QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
+                               int cueFps) {
+    const int fps = std::max(cueFps, 1);
+    QList<MouthCue> cues;
+    const auto place = [&cues](int frame, const QString& shape) {
+        if (!cues.isEmpty() && cues.last().frame >= frame) {
+            // Phones shorter than a cue frame: the later one wins the frame.
+            cues.last().shape = shape;
+            if (cues.size() >= 2 && cues.at(cues.size() - 2).shape == shape)
+                cues.removeLast();
+            return;
+        }
+        if (!cues.isEmpty() && cues.last().shape == shape)
+            return;
+        cues.append({frame, shape});
+    };
+    place(1, QStringLiteral("rest"));
+    for (const HeardPhone& heard : phones) {
+        const double seconds = std::max(heard.startFrame, 0) / phoneFramesPerSecond;
+        place(int(std::floor(seconds * fps)) + 1, shapeForPhone(heard.phone));
+    }
+    const int endFrame =
+        std::max(int(std::lround(std::max(durationSeconds, 0.0) * fps)) + 1, cues.last().frame + 1);
+    cues.append({endFrame, QStringLiteral("rest")});
+    return cues;
+}
+
+QByteArray cueFileBytes(const QList<MouthCue>& cues) {
+    QByteArray bytes("MohoSwitch1\n");
+    for (const MouthCue& cue : cues)
+        bytes += QByteArray::number(cue.frame) + ' ' + cue.shape.toUtf8() + '\n';
+    return bytes;
+}

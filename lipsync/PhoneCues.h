@@ -1,0 +1,26 @@
+#pragma once
+
+#include "lipsync/MouthCues.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// One phone the speech recognizer heard, in its frames of 10 ms.
+struct HeardPhone {
+    QString phone;
+    int startFrame = 0;
+    int endFrame = 0; // inclusive
+};
+
+// The classic shape key ("ai" … "etc", "rest") that shows a US English phone
+// (ARPAbet, "SIL" for silence); noise and unknown phones show "rest".
+QString shapeForPhone(const QString& phone);
+// Mouth cues at cueFps from the heard phones: one cue per change of shape,
+// frames rising from 1, and a closing "rest" cue at the end of the sound, so
+// that the last cue marks the sound's length.
+QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
+                               int cueFps);
+// The cue file: a header line, then "<frame> <shape>" per cue.
+QByteArray cueFileBytes(const QList<MouthCue>& cues);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "lipsync/MouthCues.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The lip-sync work folder in the per-user cache, made when missing. The
+// WAV, the cue file and the script of a run live only there.
+QString lipSyncWorkDir();
+// The recognizer beside the program: "rhubarb/rhubarb", else "rhubarb",
+// else the program's own recognizer; empty when none is there. Only that
+// folder is searched.
+QString findRhubarbExecutable(const QString& programFolder);
+// The file name of the program's own recognizer.
+QString ownRecognizerName();
+
+// One run of the recognizer on a WAV file: builds its argument list, starts
+// it, follows its progress and waits for it with the event loop running, so
+// that the window stays alive and Cancel can end it.
+class RecognizerRun : public QObject {
+    Q_OBJECT
+
+public:
+    struct Request {
+        QString executable;
+        QString wavPath;
+        QString cuePath;
+        int sceneFps = 24;
+        // Written to the work folder and passed along when not blank.
+        QString script;
+        bool phonetic = false;
+    };
+
+    explicit RecognizerRun(QObject* parent = nullptr);
+    ~RecognizerRun() override;
+
+    // The frame rate of the cue file: the scene's, kept within 24..100.
+    static int cueFrameRate(int sceneFps);
+    // The arguments in the order the recognizer expects; scriptPath may be
+    // empty.
+    static QStringList arguments(const Request& request, const QString& scriptPath);
+    // The command line as text for reports only: the process gets a list.
+    static QString commandText(const QString& executable, const QStringList& arguments);
+
+    // True when the recognizer ended normally with code 0; false, with the
+    // reason in error, otherwise.
+    bool run(const Request& request, QString* error = nullptr);
+    // Kills a running recognizer; run() then returns false.
+    void cancel();
+
+    int progress() const { return m_progress; }
+    const QString& failureText() const { return m_failureText; }
+    const QString& lastCommandText() const { return m_commandText; }
+
+signals:
+    void progressChanged(int percent);
+
+private:
+    void readStandardError();
+    void applyMessage(const RecognizerMessage& message);
+
+    QProcess m_process;
+    int m_progress = 0;
+    bool m_cancelled = false;
+    QString m_failureText;
+    QString m_commandText;
+    QByteArray m_pendingError; // the start of a message line still being written
+};

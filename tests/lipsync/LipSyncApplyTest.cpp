@@ -1,0 +1,365 @@
+#include "core/DirectorTestSupport.h"
+
+#include "SoundTracks.h"
+#include "core/figures/ClipSelectionContext.h"
+#include "core/frames/FrameService.h"
+#include "lipsync/LipSyncKeys.h"
+#include "lipsync/LipSyncService.h"
+#include "lipsync/MouthCues.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackReaderWav.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int figureId = 1;
+constexpr int segmentId = 2;
+constexpr int groupId = 7;
+
+// A figure whose segment 2 shows one of five images, keys at 0 and 30, and
+// a sound clip of 12 frames from frame 10.
+class LipSyncApplyTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Figure figure = makeFigure(figureId, {{1, -1}, {segmentId, 1}});
+        figure.segments[1].imageGroupId = groupId;
+        figure.segments[1].imageIndex = 4;
+        setLayerKeys({0, 30}, figure);
+        ImageGroup group;
+        group.groupId = groupId;
+        group.imageIds = {1, 2, 3, 4, 5};
+        director->imageGroups = {group};
+        clipId = addSound(10, 12);
+        selection.valid = true;
+        selection.layerIndex = 0;
+        selection.figureId = figureId;
+        selection.segmentId = segmentId;
+        selection.isImageGroup = true;
+        selection.groupId = groupId;
+        selection.frameCount = 5;
+    }
+
+    void setLayerKeys(std::initializer_list<int> keys, const Figure& figure) {
+        Layer& layer = director->layers[0];
+        layer.frames.clear();
+        for (const int key : keys)
+            layer.frames[key] = makeFrame({figure});
+    }
+
+    int addSound(int start, int frames, const QString& file = QStringLiteral("voice.wav")) {
+        director->sound().cacheSoundTrack(file, silentFrames(frames, director->fps));
+        SoundKey key;
+        key.soundFile = file;
+        return director->soundClips.addClip(start, key);
+    }
+
+    std::vector<int> keys() const {
+        std::vector<int> keys;
+        for (const auto& [key, frame] : director->layers[0].frames)
+            keys.push_back(key);
+        return keys;
+    }
+
+    // The image the segment shows from a key on: the key's clip change, or
+    // the segment on a full key.
+    int imageAt(int key) const {
+        const Frame& frame = director->layers[0].frames.at(key);
+        if (frame.clipOnlyChange) {
+            const ClipChange* change = frame.clipChangeFor(figureId, segmentId);
+            return change ? change->imageIndex : -100;
+        }
+        return frame.figureById(figureId).segmentById(segmentId).imageIndex;
+    }
+
+    bool apply(const QList<MouthCue>& cues, const QHash<QString, int>& map, int from = 0) {
+        error.clear();
+        report.clear();
+        return director->lipSync().applyLipSyncToShapes(selection, cues, &map, clipId, from, &error,
+                                                        &report);
+    }
+
+    const QList<MouthCue> cues{{1, "rest"}, {5, "AI"}, {9, "etc"}, {13, "rest"}};
+    const QHash<QString, int> map{{"rest", 0}, {"ai", 3}, {"other", 2}};
+    ClipSelectionContext selection;
+    int clipId = -1;
+    QString error;
+    QString report;
+};
+
+TEST_F(LipSyncApplyTest, CuesBecomeKeysOfTheSoundsFramesInOneUndoStep) {
+    ASSERT_EQ(director->sound().soundClipFrameCount(clipId), 12);
+    const std::string before = describeScene(*director);
+    ASSERT_TRUE(apply(cues, map)) << error.toStdString();
+    // Frames 1, 5, 9 and 13 of the cue file's 12 frames fall on 10, 14, 18
+    // and 22; the last one ends the sound and writes nothing.
+    EXPECT_EQ(keys(), (std::vector<int>{0, 10, 14, 18, 30}));
+    EXPECT_EQ(imageAt(0), 0) << "a full key before the first cue takes its shape";
+    EXPECT_EQ(imageAt(10), 0);
+    EXPECT_EQ(imageAt(14), 3);
+    EXPECT_EQ(imageAt(18), 2);
+    EXPECT_EQ(imageAt(30), 4);
+    EXPECT_TRUE(report.startsWith("soundStartAbs=10 applyFromAbs=0 soundEndAbs=22 bodyFrames=12 "
+                                  "datDurationFrames=12 sceneFps=12\n"))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains("  DAT 9 etc -> abs 18 (clip+8, display 19)\n"));
+    EXPECT_TRUE(report.contains("  abs 14 (display 15) index 3\n"));
+
+    undo->undoIt();
+    EXPECT_EQ(describeScene(*director), before);
+    EXPECT_EQ(keys(), (std::vector<int>{0, 30}));
+    EXPECT_EQ(imageAt(0), 4);
+}
+
+TEST_F(LipSyncApplyTest, EdgesOfTheCueTimeline) {
+    // From inside a cue: that cue starts at the apply-from frame.
+    ASSERT_TRUE(apply(cues, map, 16));
+    EXPECT_EQ(keys(), (std::vector<int>{0, 16, 18, 30}));
+    EXPECT_EQ(imageAt(16), 3);
+    EXPECT_EQ(imageAt(0), 4) << "keys before the apply-from frame stay";
+    undo->undoIt();
+
+    // Map values are clamped to the drawings; a cue without a value leaves
+    // the shape before it.
+    ASSERT_TRUE(apply(cues, {{"rest", -3}, {"ai", 7}}));
+    EXPECT_EQ(keys(), (std::vector<int>{0, 10, 14, 30}));
+    EXPECT_EQ(imageAt(10), 0);
+    EXPECT_EQ(imageAt(14), 4);
+    undo->undoIt();
+
+    // More cue frames than sound frames: "ai" and "etc" both land on frame
+    // 11, and the later one wins it.
+    clipId = addSound(10, 2, "short.wav");
+    ASSERT_TRUE(apply(cues, map));
+    EXPECT_EQ(keys(), (std::vector<int>{0, 10, 11, 30}));
+    EXPECT_EQ(imageAt(10), 0);
+    EXPECT_EQ(imageAt(11), 2);
+    undo->undoIt();
+
+    // Cues all on frame 1: only the last cue's shape, over the whole sound.
+    clipId = addSound(10, 12, "flat.wav");
+    ASSERT_TRUE(apply({{1, "rest"}, {1, "ai"}}, map));
+    EXPECT_EQ(keys(), (std::vector<int>{0, 10, 30}));
+    EXPECT_EQ(imageAt(10), 3);
+    EXPECT_TRUE(report.contains("datDurationFrames=12 ")) << report.toStdString();
+    undo->undoIt();
+
+    // After the layer's last full key the last full key itself changes.
+    Figure figure = director->layers[0].frames.at(0).figures.front();
+    setLayerKeys({0}, figure);
+    director->layers[0].frames[25].clipOnlyChange = true;
+    director->layers[0].frames[25].setClipFrame(figureId, 99, ClipChange::NotRecorded, 1);
+    clipId = addSound(0, 12, "late.wav");
+    ASSERT_TRUE(apply({{1, "ai"}, {13, "rest"}}, map, 5));
+    EXPECT_EQ(imageAt(0), 3);
+    EXPECT_EQ(keys(), (std::vector<int>{0, 25}));
+}
+
+TEST_F(LipSyncApplyTest, ClipSegmentsGetClipFrames) {
+    Figure figure = makeFigure(figureId, {{1, -1}, {segmentId, 1}});
+    figure.segments[1].segGroupId = 40;
+    setLayerKeys({0, 30}, figure);
+    selection.isImageGroup = false;
+    selection.groupId = 40;
+    ASSERT_TRUE(apply(cues, map));
+    const ClipChange* change = director->layers[0].frames.at(14).clipChangeFor(figureId, segmentId);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->groupFrame, 3);
+    EXPECT_EQ(change->imageIndex, ClipChange::NotRecorded);
+    EXPECT_EQ(
+        director->layers[0].frames.at(0).figureById(figureId).segmentById(segmentId).segGroupFrame,
+        0);
+}
+
+TEST_F(LipSyncApplyTest, RefusalsChangeNothing) {
+    // An older run's change on the segment, inside the sound.
+    director->layers[0].frames[12].clipOnlyChange = true;
+    director->layers[0].frames[12].setClipFrame(figureId, segmentId, ClipChange::NotRecorded, 1);
+    const auto undoDepth = undo->revision();
+
+    ClipSelectionContext invalid;
+    EXPECT_FALSE(director->lipSync().applyLipSyncToShapes(invalid, cues, &map, clipId, 0, &error));
+    EXPECT_EQ(error, "Select a segment with images or a clip.");
+    EXPECT_FALSE(apply({{1, "ai"}}, map));
+    EXPECT_EQ(error, "Rhubarb produced no usable mouth cues.");
+    clipId = 999;
+    EXPECT_FALSE(apply(cues, map));
+    EXPECT_EQ(error, "Selected sound clip is missing.");
+    clipId = addSound(10, 0, "empty.wav");
+    EXPECT_FALSE(apply(cues, map));
+    EXPECT_EQ(error, "Selected sound has zero duration.");
+    clipId = 1;
+    selection.layerIndex = 3;
+    EXPECT_FALSE(apply(cues, map));
+    EXPECT_EQ(error, "Invalid layer for lip sync.");
+    selection.layerIndex = 0;
+    EXPECT_FALSE(apply(cues, map, 22));
+    EXPECT_EQ(error, "No lip sync frames fall at or after the current frame.");
+    EXPECT_TRUE(report.startsWith("soundStartAbs=10 applyFromAbs=22 "));
+    EXPECT_FALSE(apply(cues, {{"o", 1}}));
+    EXPECT_EQ(error, "No lip sync frames fall at or after the current frame.");
+
+    // The layer ends inside the sound and its key lacks the figure: nothing
+    // is written, and the change cleared first comes back.
+    Layer& layer = director->layers[0];
+    layer.frames.erase(30);
+    layer.frames.at(0).figures.clear();
+    const std::string withoutFigure = describeScene(*director);
+    EXPECT_FALSE(apply(cues, map));
+    EXPECT_EQ(error, "Could not write lip sync frames onto the selected segment.");
+    EXPECT_EQ(describeScene(*director), withoutFigure);
+    ASSERT_TRUE(layer.frames.contains(12));
+    EXPECT_EQ(imageAt(12), 1);
+    EXPECT_EQ(undo->revision(), undoDepth);
+}
+
+TEST_F(LipSyncApplyTest, MorphWeightsFollowTheCues) {
+    Group clip;
+    clip.id = 40;
+    Frame drawing;
+    MorphChannel mouth;
+    mouth.name = "Mouth";
+    mouth.min = 0.2;
+    mouth.max = 1.0;
+    drawing.morphChannels = {mouth};
+    clip.clipLayers.resize(1);
+    clip.clipLayers[0].frames[0] = drawing;
+    director->groups = {clip};
+    LipSyncService& lipSync = director->lipSync();
+    EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Mouth", 0.5), 0.6);
+    EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Mouth", -0.5), 0.2);
+    EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Lips", 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(lipSync.morphChannelValueForAmount(40, "Lips", -0.5), 0.0);
+    EXPECT_DOUBLE_EQ(lipSync.morphChannelRestValue(40, "Mouth"), 0.2);
+    EXPECT_DOUBLE_EQ(lipSync.morphChannelRestValue(41, "Mouth"), 0.0);
+    EXPECT_FALSE(lipSync.morphChannelSwitchesDrawings(40, "Mouth"));
+
+    selection.isImageGroup = false;
+    selection.groupId = 40;
+    const QHash<QString, double> values{{"rest", 0.0}, {"ai", 1.0}, {"other", 0.5}};
+    EXPECT_FALSE(lipSync.applyLipSyncToMorph(selection, cues, &values, QString(), clipId, 0, true,
+                                             false, &error));
+    EXPECT_EQ(error, "Choose a morph channel.");
+    ASSERT_TRUE(lipSync.applyLipSyncToMorph(selection, cues, &values, "Mouth", clipId, 0, true,
+                                            true, &error))
+        << error.toStdString();
+    // Held values: each one lasts to the frame before the next cue.
+    EXPECT_EQ(keys(), (std::vector<int>{0, 10, 13, 14, 17, 18, 30}));
+    const auto weightAt = [&](int key) {
+        const Frame& frame = director->layers[0].frames.at(key);
+        if (frame.clipOnlyChange)
+            return frame.clipChangeFor(figureId, segmentId)->morphWeights.value("Mouth", -1);
+        return frame.figureById(figureId).segmentById(segmentId).morphWeights.value("Mouth", -1);
+    };
+    EXPECT_DOUBLE_EQ(weightAt(0), 0.0);
+    EXPECT_DOUBLE_EQ(weightAt(13), 0.0);
+    EXPECT_DOUBLE_EQ(weightAt(14), 1.0);
+    EXPECT_DOUBLE_EQ(weightAt(17), 1.0);
+    EXPECT_DOUBLE_EQ(weightAt(18), 0.5);
+    undo->undoIt();
+    EXPECT_EQ(keys(), (std::vector<int>{0, 30}));
+
+    // Amounts without hold: the key between two cues gets the blend.
+    director->layers[0].frames[12] = director->layers[0].frames.at(0);
+    ASSERT_TRUE(lipSync.applyLipSyncToMorph(selection, cues, &values, "Mouth", clipId, 0, false,
+                                            false, &error));
+    EXPECT_DOUBLE_EQ(weightAt(10), 0.2);
+    EXPECT_DOUBLE_EQ(weightAt(12), 0.2 + 0.5 * (1.0 - 0.2));
+    EXPECT_DOUBLE_EQ(weightAt(14), 1.0);
+}
+
+TEST_F(LipSyncApplyTest, WritingHelpersRefuseWhatTheyCannotReach) {
+    EXPECT_FALSE(writeDrawingIndexAt(nullptr, 0, 5, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeDrawingIndexAt(director, 4, 5, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeDrawingIndexAt(director, 0, -1, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeDrawingIndexAt(director, 0, 31, figureId, segmentId, 1, true));
+    EXPECT_FALSE(writeMorphWeightAt(director, 0, 5, figureId, segmentId, QString(), 1.0));
+    EXPECT_FALSE(writeDrawingIndexAt(director, 0, 0, figureId, 77, 1, true));
+    clearSegmentClipChanges(nullptr, 0, figureId, segmentId, 0, 10);
+    clearSegmentClipChanges(director, 0, figureId, segmentId, 10, 10);
+    EXPECT_EQ(keys(), (std::vector<int>{0, 30}));
+}
+
+TEST_F(LipSyncApplyTest, TheWavHoldsTheTrimmedSoundAtNormalSpeed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // One second of a rising ramp in the working format.
+    std::vector<qint32> ramp;
+    for (int i = 0; i < 44100; ++i) {
+        ramp.push_back(i << 12);
+        ramp.push_back(i << 12);
+    }
+    director->sound().cacheSoundTrack("ramp.wav", makeWorkingTrack(ramp));
+    SoundKey key;
+    key.soundFile = "ramp.wav";
+    key.trimStart = 250;
+    key.trimEnd = 750;
+    key.speed = 200;
+    const int trimmed = director->soundClips.addClip(0, key);
+    const QString path = dir.filePath("deep/folder/temp.wav");
+    QString error;
+    ASSERT_TRUE(director->lipSync().writeLipSyncWav(trimmed, path, &error)) << error.toStdString();
+    const auto written = TSoundTrackReaderWav(path).load();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->sampleRate(), 44100);
+    EXPECT_EQ(written->channelCount(), 1);
+    EXPECT_NEAR(written->sampleCount(), 22051, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(44);
+    EXPECT_EQ(quint8(header[34]), 16) << "16 bits per sample";
+
+    key.trimStart = 1500;
+    key.trimEnd = 0;
+    const int beyond = director->soundClips.addClip(0, key);
+    EXPECT_FALSE(director->lipSync().writeLipSyncWav(beyond, path, &error));
+    EXPECT_EQ(error, "Selected sound has an empty trim range.");
+    EXPECT_FALSE(director->lipSync().writeLipSyncWav(999, path, &error));
+    EXPECT_EQ(error, "Selected sound clip is missing.");
+    SoundKey missing;
+    missing.soundFile = dir.filePath("nothing-here.wav");
+    const int unreadable = director->soundClips.addClip(0, missing);
+    EXPECT_FALSE(director->lipSync().writeLipSyncWav(unreadable, path, &error));
+    EXPECT_EQ(error, "Could not load the selected sound.");
+}
+
+TEST_F(LipSyncApplyTest, SoundChoicesStartWithWhatSoundsAtTheFrame) {
+    director->soundClips.clear();
+    const int c = addSound(50, 10, "c.wav");
+    const int a = addSound(90, 20, "a.wav");
+    const int b = addSound(120, 5, "b.wav");
+    EXPECT_EQ(director->lipSync().lipSyncSoundClipIds(100), (std::vector<int>{a, b}));
+    EXPECT_EQ(director->lipSync().lipSyncSoundClipIds(-5), (std::vector<int>{c, a, b}));
+}
+
+TEST_F(LipSyncApplyTest, DrawingNamesAndThumbnails) {
+    Image named;
+    named.id = 2;
+    named.sourcePath = "/art/Mouth_AI.png";
+    QPixmap wide(40, 20);
+    wide.fill(Qt::red);
+    named.pixmap = wide;
+    Image captured;
+    captured.id = 3;
+    captured.captureFileName = "shot_0003.jpg";
+    director->images = {named, captured};
+    LipSyncService& lipSync = director->lipSync();
+    EXPECT_EQ(lipSync.mouthDrawingName(selection, 1), "Mouth_AI.png");
+    EXPECT_EQ(lipSync.mouthDrawingName(selection, 2), "shot_0003.jpg");
+    EXPECT_EQ(lipSync.mouthDrawingName(selection, 9), QString());
+    ClipSelectionContext clip = selection;
+    clip.isImageGroup = false;
+    EXPECT_EQ(lipSync.mouthDrawingName(clip, 1), QString());
+
+    const QImage thumbnail = lipSync.mouthDrawingThumbnail(selection, 1, QSize(20, 20)).toImage();
+    ASSERT_EQ(thumbnail.size(), QSize(20, 20));
+    EXPECT_EQ(thumbnail.pixelColor(10, 2), QColor(245, 245, 245));
+    EXPECT_EQ(thumbnail.pixelColor(10, 10), QColor(Qt::red));
+    const QImage beyond = lipSync.mouthDrawingThumbnail(selection, 9, QSize(8, 6)).toImage();
+    EXPECT_EQ(beyond.size(), QSize(8, 6));
+    EXPECT_EQ(beyond.pixelColor(4, 3), QColor(245, 245, 245));
+    EXPECT_TRUE(lipSync.mouthDrawingThumbnail(selection, 1, QSize()).isNull());
+}
+
+} // namespace
