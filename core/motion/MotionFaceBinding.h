@@ -80,5 +80,6 @@ struct MotionFaceBinding {
 struct LiveMotionBinding : MotionBinding, MotionFaceBinding {
     LiveMotionBinding() = default;
     LiveMotionBinding(const MotionBinding& body, const MotionFaceBinding& face)
-        : MotionBinding(body), MotionFaceBinding(face) {}
+        : MotionBinding(body)
+        , MotionFaceBinding(face) {}
 };
