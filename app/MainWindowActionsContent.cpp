@@ -44,8 +44,7 @@ void MainWindow::bindContentActions() {
                 m_topBar->stepThickness(direction);
         });
     }
-    onTrigger("frame_to_background", this,
-              [director] { director->exports().frameToBackground(); });
+    onTrigger("frame_to_background", this, [director] { director->exports().frameToBackground(); });
     onTrigger("export_frame", this, [director] { director->exports().exportCurrentFrame(); });
     onTrigger("export_stopmotion_sequence", this,
               [director] { director->exports().exportStopMotionSequence(); });
@@ -63,8 +62,7 @@ void MainWindow::bindContentActions() {
               [director] { director->physics().setPhysicsEndMarker(); });
 
     onTrigger("change_curve_type", this, [director] { director->figures().changeCurveType(); });
-    onTrigger("change_segment_type", this,
-              [director] { director->figures().changeSegmentType(); });
+    onTrigger("change_segment_type", this, [director] { director->figures().changeSegmentType(); });
     for (const auto& [id, mode] :
          {std::pair{"apply_rig_selection", 0}, std::pair{"apply_rig_layer", 1},
           std::pair{"apply_rig_following", 2}}) {
@@ -74,8 +72,7 @@ void MainWindow::bindContentActions() {
               [director] { director->imageCommands().convertSelectionToImage(); });
     onTrigger("frame_range_movie_clip", this,
               [director] { director->clips().frameRangeMovieClip(); });
-    onTrigger("all_frame_movie_clip", this,
-              [director] { director->clips().allFrameMovieClip(); });
+    onTrigger("all_frame_movie_clip", this, [director] { director->clips().allFrameMovieClip(); });
     onTrigger("split_segment", this, [director] { director->figures().splitSegment(); });
     onTrigger("make_rubber_limb", this, [director] { director->figures().makeRubberLimb(); });
     onTrigger("replace_with_clip", this, [director] { director->clips().replaceWithClip(); });
@@ -88,34 +85,27 @@ void MainWindow::bindContentActions() {
               [director] { director->stopMotion().rebuildStopMotionFromFolder(); });
     onTrigger("import_video", this, [director] { director->exports().importVideo(); });
     onTrigger("import_scene", this, [director] { director->exports().importScene(); });
-    onTrigger("clear_images", this,
-              [director] { director->imageCommands().clearSegmentImages(); });
+    onTrigger("clear_images", this, [director] { director->imageCommands().clearSegmentImages(); });
     onTrigger("remove_image_background", this,
               [director] { director->imageCommands().toggleImageBackground(); });
     onTrigger("scale_image_to_canvas", this,
               [director] { director->imageCommands().scaleImageToCanvas(); });
-    onTrigger("rotate_image_ccw", this,
-              [director] { director->imageCommands().rotateImage(-90); });
-    onTrigger("rotate_image_cw", this,
-              [director] { director->imageCommands().rotateImage(90); });
+    onTrigger("rotate_image_ccw", this, [director] { director->imageCommands().rotateImage(-90); });
+    onTrigger("rotate_image_cw", this, [director] { director->imageCommands().rotateImage(90); });
     onTrigger("add_images", this, [director] { director->imageCommands().addImages(); });
     onTrigger("next_image", this, [director] { director->imageCommands().nextImage(); });
-    onTrigger("previous_image", this,
-              [director] { director->imageCommands().previousImage(); });
+    onTrigger("previous_image", this, [director] { director->imageCommands().previousImage(); });
 
     onTrigger("lip_sync", this, [director] { director->lipSync().lipSync(); });
-    onTrigger("capture_action", this, [this] { ensureMotionPanel()->showCaptureWindow(); });
+    onTrigger("capture_action", this, [this] { ensureMotionPanel()->captureAction(); });
     onTrigger("save_timeline_action", this,
               [director] { director->motion().saveTimelineAction(); });
     // The main window has no library panel yet.
     onTrigger("import_to_library", this,
               [this, director] { reportUnavailableCommand(*director, tr("Import Library File")); });
-    onTrigger("change_all_cap_types0", this,
-              [director] { director->styles().setAllCapsRound(); });
-    onTrigger("change_all_cap_types1", this,
-              [director] { director->styles().setAllCapsBlock(); });
-    onTrigger("change_all_cap_types2", this,
-              [director] { director->styles().setAllCapsSquare(); });
+    onTrigger("change_all_cap_types0", this, [director] { director->styles().setAllCapsRound(); });
+    onTrigger("change_all_cap_types1", this, [director] { director->styles().setAllCapsBlock(); });
+    onTrigger("change_all_cap_types2", this, [director] { director->styles().setAllCapsSquare(); });
 }
 
 // Layers other than the current one fade while "dim" is checked.

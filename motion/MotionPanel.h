@@ -2,21 +2,100 @@
 
 #include <QWidget>
 
-// The motion capture panel: drives figures from the camera. Always floats.
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QSlider;
+class QToolButton;
+class QVBoxLayout;
+
+// The floating "Motion" window: drives the selected figure live from the
+// camera, a controller or keys, and binds its segments to body and face
+// parts. Every control makes one call on the motion service and shows what
+// it reads back on refresh.
 class MotionPanel : public QWidget {
     Q_OBJECT
 
 public:
     explicit MotionPanel(QWidget* parent = nullptr);
 
-    // Brings the camera side up to date with the Director.
+    // Reads the motion state into every control.
     void refresh();
-    // The window that records a pose from the camera into the action library.
-    void showCaptureWindow();
+    // The window that records an action from the camera into the library.
+    void captureAction();
+    // The status and controller lines, the part rows and the camera window.
+    void refreshCameraWindow();
 
 signals:
     void closeRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    // A segment chip, its clear button and its input choice.
+    struct PickerRow {
+        QWidget* row = nullptr;
+        QToolButton* chip = nullptr;
+        QToolButton* clear = nullptr;
+        QComboBox* input = nullptr;
+    };
+    // Blink, turn and nod: a picker and the morph it drives.
+    struct MorphRow {
+        PickerRow picker;
+        QComboBox* morph = nullptr;
+    };
+
+    void buildCameraPage(QVBoxLayout* page);
+    void buildBindingRows(QVBoxLayout* rows);
+    PickerRow makePickerRow(QWidget* parent, const QString& tooltip, int inputKind,
+                            const QString& inputTooltip);
+    QWidget* makeMorphLine(QWidget* parent, MorphRow& row);
+    void refreshCameraStatus();
+    void refreshCameraControls();
+    void refreshFaceRows();
+    void refreshPartRows();
+    void rebuildSegmentChoices();
+    void refreshMorphList(QComboBox* combo, int segment, const QString& stored, int facePart);
+    QDialog* ensureCameraWindow();
+    void showCameraWindowIfWanted();
+
+    bool m_updating = false;
+    bool m_showLimbs = false;
+    std::array<QString, 15> m_partLabels;
+    std::array<QString, 15> m_partTooltips;
+
+    QLabel* m_status = nullptr;
+    QComboBox* m_cameraChooser = nullptr;
+    QLabel* m_controller = nullptr;
+    QToolButton* m_camera = nullptr;
+    QToolButton* m_follow = nullptr;
+    QCheckBox* m_mirror = nullptr;
+    QCheckBox* m_showCamera = nullptr;
+    QCheckBox* m_moveFigure = nullptr;
+    QSlider* m_strength = nullptr;
+    QLabel* m_strengthValue = nullptr;
+    QSlider* m_smoothing = nullptr;
+    QLabel* m_smoothingValue = nullptr;
+
+    std::array<PickerRow, 15> m_parts;
+    PickerRow m_leftEye;
+    PickerRow m_rightEye;
+    MorphRow m_blink;
+    MorphRow m_turn;
+    MorphRow m_nod;
+    QToolButton* m_mouthChip = nullptr;
+    QToolButton* m_mouthClear = nullptr;
+    QWidget* m_showLimbsLine = nullptr;
+    QWidget* m_bodyBlock = nullptr;
+    QLabel* m_pickHint = nullptr;
+    QWidget* m_choiceBlock = nullptr;
+    QVBoxLayout* m_choiceLayout = nullptr;
+
+    QDialog* m_cameraWindow = nullptr;
+    QLabel* m_cameraImage = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -150,6 +151,21 @@ private:
     WebcamSampleSink* m_sink = nullptr;
     std::thread m_thread;
 };
+
+// "Desk Cam" at /dev/video4: one 320 by 180 BGRX type, delivering the
+// picture once started.
+inline std::shared_ptr<FakeWebcamBackend> deskWebcam(const QImage& picture) {
+    auto webcam = std::make_shared<FakeWebcamBackend>();
+    webcam->devices = {{"Desk Cam", "/dev/video4", 0}};
+    VideoTypeEntry type;
+    type.width = 320;
+    type.height = 180;
+    type.subtype = WebcamPixelFormat::Bgrx;
+    type.fpsNumerator = 30;
+    webcam->types["/dev/video4"] = {type};
+    webcam->frameOnStart = bgrxFrame(picture);
+    return webcam;
+}
 
 class FakeDslrSdk final : public DslrSdk {
 public:

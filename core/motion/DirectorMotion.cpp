@@ -22,30 +22,6 @@ bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {
            frame >= m_director.layers[std::size_t(layerIndex)].length();
 }
 
-bool MotionService::isLivePerformanceActive() const {
-    return !m_director.playback().playing && !motionBindings.empty() && liveMotionDriveActive;
-}
-
-void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) {
-    // The performed pose arrives with the camera and controller drive; until a
-    // source feeds it there is nothing to apply.
-    Q_UNUSED(frame);
-    Q_UNUSED(frameNumber);
-    Q_UNUSED(layerIndex);
-}
-
-bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,
-                                      int& out) const {
-    // Face parts are driven with the camera's face tracking; until it feeds
-    // them no segment is live.
-    Q_UNUSED(layerIndex);
-    Q_UNUSED(frame);
-    Q_UNUSED(figureId);
-    Q_UNUSED(segmentId);
-    Q_UNUSED(out);
-    return false;
-}
-
 bool MotionService::isLiveDrivenFigure(int figureId) const {
     if (!liveMotionDriveActive && !motionRecording)
         return false;
@@ -55,14 +31,6 @@ bool MotionService::isLiveDrivenFigure(int figureId) const {
 
 void MotionService::saveTimelineAction() {
     reportUnavailableCommand(m_director, tr("Save Action from Frames"));
-}
-
-void MotionService::setMotionCameraOn(bool on) {
-    // The camera itself joins with motion capture; switching off stops what it drives.
-    if (on)
-        return;
-    stopLiveMotionDrive();
-    motionCountdownActive = false;
 }
 
 void MotionService::autoBindMotionFromClipNames(const Figure& figure) {

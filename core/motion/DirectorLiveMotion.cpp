@@ -1,0 +1,348 @@
+#include "core/Hub.h"
+
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionKeys.h"
+#include "core/motion/MotionMappingHost.h"
+#include "core/motion/MotionPoseApply.h"
+#include "core/motion/MotionService.h"
+#include "devices/Webcam.h"
+#include "motion/BodyPoseMapping.h"
+#include "motion/InputMapping.h"
+#include "motion/MotionTracker.h"
+#include "stopmotion/StopMotion.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+void MotionService::ensureDriveTimer() {
+    if (m_driveTimer)
+        return;
+    m_driveTimer = new QTimer(this);
+    m_driveTimer->setInterval(16);
+    connect(m_driveTimer, &QTimer::timeout, this, &MotionService::driveTick);
+}
+
+void MotionService::driveTick() {
+    if (m_cameraOn && !m_director.playback().playing) {
+        Webcam& webcam = StopMotion::instance()->webcam();
+        if (webcam.isOpen()) {
+            const QImage image = webcam.getWebcamImage();
+            if (!image.isNull()) {
+                m_lastCameraFrame = image;
+                m_cameraMessage.clear();
+                MotionTracker::instance().pushFrame(image);
+            }
+        }
+    }
+    applyLiveMotion();
+    liveMotionDriveActive = m_cameraOn || m_follow;
+    if (!m_director.playback().playing)
+        m_director.updateViewer(true);
+    emit liveMotionTicked();
+}
+
+bool MotionService::openMotionCamera() {
+    Webcam& webcam = StopMotion::instance()->webcam();
+    const QList<WebcamDevice> cameras = webcam.getWebcams();
+    if (cameras.isEmpty()) {
+        m_cameraMessage = tr("No camera found.");
+        return false;
+    }
+    if (m_cameraIndex < 0 || m_cameraIndex >= cameras.size())
+        m_cameraIndex = 0;
+    // Stop motion's live view keeps its camera; the drive borrows it.
+    if (webcam.isOpen() && StopMotion::instance()->isLiveViewOn()) {
+        m_cameraOwned = false;
+        m_cameraMessage = tr("Using the stop-motion camera.");
+        return true;
+    }
+    const WebcamDevice& chosen = cameras[m_cameraIndex];
+    if (!webcam.isOpen() || webcam.id != chosen.id) {
+        if (webcam.isOpen())
+            webcam.releaseWebcam();
+        webcam.selectedIndex = chosen.index;
+        webcam.id = chosen.id;
+        webcam.name = chosen.name;
+        if (!webcam.openWebcam(chosen.index)) {
+            m_cameraOwned = false;
+            m_cameraMessage =
+                tr("The camera did not open. Check that no other program is using it.");
+            return false;
+        }
+        m_cameraOwned = true;
+    }
+    m_cameraMessage.clear();
+    return true;
+}
+
+void MotionService::releaseMotionCamera() {
+    if (m_cameraOwned && !StopMotion::instance()->isLiveViewOn())
+        StopMotion::instance()->webcam().releaseWebcam();
+    m_cameraOwned = false;
+    m_lastCameraFrame = QImage();
+    m_cameraMessage.clear();
+}
+
+void MotionService::stopDriveTimerUnlessNeeded() {
+    if (m_driveTimer && !m_cameraOn && !m_follow)
+        m_driveTimer->stop();
+    liveMotionDriveActive = m_cameraOn || m_follow;
+}
+
+void MotionService::setMotionCameraOn(bool on) {
+    if (on == m_cameraOn) {
+        // Off with the camera already off still ends a controller drive.
+        if (!on && (m_follow || liveMotionDriveActive)) {
+            m_follow = false;
+            stopLiveMotionDrive();
+            stopDriveTimerUnlessNeeded();
+            m_livePose.active = false;
+        }
+        return;
+    }
+    m_cameraOn = on;
+    ensureDriveTimer();
+    MotionTracker& tracker = MotionTracker::instance();
+    tracker.setMirrored(m_mirror);
+    tracker.setActive(on);
+    if (on) {
+        openMotionCamera(); // a failure leaves its message; the drive runs anyway
+        m_driveTimer->start();
+        driveTick();
+    } else {
+        m_follow = false;
+        motionCountdownActive = false;
+        stopLiveMotionDrive();
+        releaseMotionCamera();
+        stopDriveTimerUnlessNeeded();
+        m_livePose = MotionPose();
+        m_liveState = LiveMotionState();
+        liveDriveLooks.clear();
+        liveDriveMorphs.clear();
+        m_director.updateViewer(false);
+    }
+    emit motionStateChanged();
+}
+
+QStringList MotionService::motionCameraNames() const {
+    QStringList names;
+    const QList<WebcamDevice> cameras = StopMotion::instance()->webcam().getWebcams();
+    for (int i = 0; i < cameras.size(); ++i)
+        names.append(cameras[i].name.isEmpty() ? tr("Camera %1").arg(i + 1) : cameras[i].name);
+    return names;
+}
+
+void MotionService::setMotionCameraIndex(int index) {
+    if (index == m_cameraIndex)
+        return;
+    m_cameraIndex = index;
+    if (m_cameraOn)
+        openMotionCamera();
+    emit motionStateChanged();
+}
+
+QString MotionService::motionCameraStatusText() const {
+    if (!m_cameraOn)
+        return tr("Camera is off.");
+    if (!m_cameraMessage.isEmpty())
+        return m_cameraMessage;
+    const MotionTracker& tracker = MotionTracker::instance();
+    if (!tracker.isReady() || m_livePose.hasPose)
+        return tracker.statusText();
+    return m_host->gamepad().connected
+               ? tr("Step into frame. The controller still drives what you assigned to it.")
+               : tr("Step into frame.");
+}
+
+QImage MotionService::trackerPreviewImage() const {
+    return MotionTracker::instance().previewImage();
+}
+
+void MotionService::setMotionFollow(bool on) {
+    if (on == m_follow)
+        return;
+    if (on && !m_cameraOn) {
+        // Follow needs the camera unless controller or keys drive everything.
+        const std::optional<LiveMotionBinding> binding = selectedMotionBinding();
+        bool needsCamera = !binding || m_followPosition;
+        if (binding) {
+            for (int part = 0; part < motionBodyPartCount; ++part)
+                needsCamera |= binding->partSegment[std::size_t(part)] >= 0 &&
+                               binding->partPad[std::size_t(part)] == 0;
+            for (const auto& [segment, pad] : {std::pair{binding->leftEye, binding->leftEyePad},
+                                               std::pair{binding->rightEye, binding->rightEyePad},
+                                               std::pair{binding->blink, binding->blinkPad},
+                                               std::pair{binding->turn, binding->turnPad},
+                                               std::pair{binding->nod, binding->nodPad}})
+                needsCamera |= segment >= 0 && pad == 0;
+        }
+        if (needsCamera)
+            setMotionCameraOn(true);
+    }
+    m_follow = on;
+    if (on) {
+        m_liveState.followReady = false;
+        m_liveState.homeSet = false;
+        m_liveState.homeSetTime = 0;
+        m_liveState.homeGestureSince = 0;
+        m_liveState.homeGestureLatched = false;
+        m_liveState.recordGestureSince = 0;
+        m_liveState.recordGestureLatched = false;
+        m_liveState.footStillSince = {};
+        m_liveState.footLiftSince = {};
+        m_liveState.footLostSince = {};
+        m_liveState.keyBlink = m_liveState.keyTurn = m_liveState.keyNod = 0.0f;
+        m_liveState.keyLookLeft = m_liveState.keyLookRight = QPointF();
+        m_liveState.keyMouthSet = false;
+        m_liveState.expressionValues.clear();
+        m_liveState.lastKeyTick = 0;
+        ensureDriveTimer();
+        if (!m_driveTimer->isActive())
+            m_driveTimer->start();
+    } else if (!motionRecording) {
+        m_livePose.active = false;
+        stopDriveTimerUnlessNeeded();
+        m_director.updateViewer(false);
+    }
+    liveMotionDriveActive = m_cameraOn || m_follow;
+    emit motionStateChanged();
+}
+
+void MotionService::setMotionMirror(bool on) {
+    m_mirror = on;
+    MotionTracker::instance().setMirrored(on);
+    m_liveState = LiveMotionState();
+    emit motionStateChanged();
+}
+
+void MotionService::setMotionFollowPosition(bool on) {
+    m_followPosition = on;
+    m_liveState.homeSet = false;
+    m_liveState.homeSetTime = 0;
+    m_liveState.homeGestureSince = 0;
+    m_liveState.homeGestureLatched = false;
+    m_liveState.followReady = false;
+    emit motionStateChanged();
+}
+
+void MotionService::setMotionStrength(int percent) {
+    m_strength = std::clamp(percent, 0, 100);
+}
+
+void MotionService::setMotionSmoothing(int percent) {
+    m_smooth = std::clamp(percent, 0, 100);
+}
+
+bool MotionService::isMotionKeyHeld(int key) const {
+    return MotionKeys::instance().isHeld(key);
+}
+
+int MotionService::motionTargetFigureId() const {
+    const auto& selected = m_director.selection().selectedFigureIds;
+    return selected.empty() ? -1 : selected.front();
+}
+
+Figure MotionService::motionDrivenFigure() const {
+    const int target = motionTargetFigureId();
+    if (target < 0 || !m_director.isValidLayer(m_director.currentLayer))
+        return {};
+    // As stored: without the live pose itself laid over it.
+    const Frame frame = m_director.frames().getFrameAt(std::max(0, m_director.playback().playhead),
+                                                       m_director.currentLayer, true);
+    for (const Figure& figure : frame.figures)
+        if (figure.id == target)
+            return figure;
+    return {};
+}
+
+MouthSetup MotionService::mouthSetupForSegment(const Figure& figure, int segmentId) const {
+    return m_host->mouthSetupForSegment(figure, segmentId);
+}
+
+int MotionService::segmentDrawingCount(const Figure& figure, int segmentId) const {
+    return m_host->segmentDrawingCount(figure, segmentId);
+}
+
+void MotionService::applyLiveMotion() {
+    const int target = motionTargetFigureId();
+    const std::optional<LiveMotionBinding> found = selectedMotionBinding();
+    const MotionSample sample = MotionTracker::instance().latestSample();
+    if (target < 0 || !found) {
+        m_livePose.hasPose = sample.hasPose;
+        m_livePose.active = false;
+        return;
+    }
+    const LiveMotionBinding& binding = *found;
+    const Figure figure = motionDrivenFigure();
+    if (figure.id < 0)
+        return;
+    const double strength = m_strength / 100.0;
+    const double smooth = m_smooth / 100.0;
+    MotionPose pose;
+    if (sample.hasPose && m_cameraOn) {
+        pose = mapTrackedMotion(sample, binding, figure, m_followPosition, strength, smooth,
+                                m_liveState, m_mirror, QPointF(), m_host.get());
+    } else {
+        m_liveState.homeGestureSince = m_liveState.recordGestureSince = 0;
+        m_liveState.homeGestureLatched = m_liveState.recordGestureLatched = false;
+        m_liveState.homeGestureProgress = m_liveState.recordGestureProgress = 0.0f;
+    }
+    applyControllerPads(pose, binding, figure, strength, smooth, m_liveState, m_host.get());
+    applyKeyControls(pose, binding, figure, strength, m_liveState, m_host.get());
+    applyExpressions(pose, binding, strength, smooth, m_liveState, m_host.get());
+    // Recording starts from the gesture once takes are written; until then
+    // the gesture is only shown.
+    m_liveState.recordGestureFired = false;
+
+    const bool buttonInput = binding.mouthOpenButton != 0 || !binding.mouthButtons.empty();
+    if (!pose.active && binding.mouthKeys.empty() && binding.frameKeys.empty() && !buttonInput) {
+        m_livePose.active = false;
+        m_livePose.hasPose = buttonInput;
+        return;
+    }
+    scaleNormalisedMorphValues(pose, figure, binding, *m_host);
+    applyMouthButtons(pose, binding, figure, m_host.get());
+    applyMouthOpenButton(pose, binding, figure, m_host.get());
+    applyMouthKeys(pose, binding, figure, m_liveState, m_host.get());
+    m_livePose = std::move(pose);
+
+    liveDriveLooks.clear();
+    liveDriveMorphs.clear();
+    for (const auto& [segment, offset] : m_livePose.offsets)
+        liveDriveLooks[{target, segment}] = offset;
+    for (const auto& [segment, weights] : m_livePose.morphWeights)
+        liveDriveMorphs[{target, segment}] = weights;
+}
+
+void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int layerIndex) {
+    if (!isLivePerformanceActive() || layerIndex != m_director.currentLayer ||
+        frameNumber != m_director.playback().playhead)
+        return;
+    const int target = motionTargetFigureId();
+    for (Figure& figure : frame.figures) {
+        if (figure.id != target)
+            continue;
+        applyMotionPose(figure, m_livePose);
+        m_director.buildFigure(frame, layerIndex, target);
+        return;
+    }
+}
+
+bool MotionService::isLivePerformanceActive() const {
+    return !m_director.playback().playing && m_livePose.active && (m_cameraOn || m_follow) &&
+           !motionBindings.empty();
+}
+
+bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,
+                                      int& out) const {
+    if (!isLivePerformanceActive() || layerIndex != m_director.currentLayer ||
+        frame != m_director.playback().playhead || figureId != motionTargetFigureId() ||
+        m_livePose.generatedMouth || m_livePose.imageSegment != segmentId ||
+        m_livePose.imageIndex < 0)
+        return false;
+    out = m_livePose.imageIndex;
+    return true;
+}

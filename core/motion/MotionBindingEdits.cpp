@@ -1,0 +1,273 @@
+#include "core/Hub.h"
+
+#include "core/figures/SelectionService.h"
+#include "core/motion/MotionService.h"
+
+#include <algorithm>
+
+namespace {
+
+const Group* clipById(const std::vector<Group>& groups, int clipId) {
+    const auto found = std::find_if(groups.begin(), groups.end(),
+                                    [clipId](const Group& group) { return group.id == clipId; });
+    return found == groups.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::optional<LiveMotionBinding> MotionService::selectedMotionBinding() const {
+    const int target = motionTargetFigureId();
+    const auto found = motionBindings.find(target);
+    if (found == motionBindings.end())
+        return std::nullopt;
+    const auto face = motionFaceBindings.find(target);
+    return LiveMotionBinding(found->second,
+                             face == motionFaceBindings.end() ? MotionFaceBinding() : face->second);
+}
+
+MotionBinding* MotionService::editedBinding() {
+    const int target = motionTargetFigureId();
+    if (target < 0)
+        return nullptr;
+    MotionBinding& binding = motionBindings[target];
+    binding.figureId = target;
+    return &binding;
+}
+
+MotionFaceBinding* MotionService::editedFaceBinding() {
+    // The face drives belong to a binding like the body's.
+    return editedBinding() ? &motionFaceBindings[motionTargetFigureId()] : nullptr;
+}
+
+void MotionService::changed(bool modified) {
+    if (modified)
+        m_director.markModified();
+    emit motionStateChanged();
+}
+
+void MotionService::setMotionPartPad(int part, int input) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || part < 0 || part >= motionBodyPartCount)
+        return;
+    int& pad = binding->partPad[std::size_t(part)];
+    if (pad != input) {
+        pad = input;
+        m_director.markModified();
+    }
+}
+
+void MotionService::setMotionFacePad(int facePart, int input) {
+    MotionFaceBinding* binding = editedFaceBinding();
+    if (!binding)
+        return;
+    int* pads[] = {&binding->leftEyePad, &binding->rightEyePad, &binding->blinkPad,
+                   &binding->turnPad, &binding->nodPad};
+    if (facePart < 1 || facePart > 5 || *pads[facePart - 1] == input)
+        return;
+    *pads[facePart - 1] = input;
+    m_director.markModified();
+}
+
+void MotionService::setMotionBlinkChannel(const QString& channel) {
+    if (MotionFaceBinding* binding = editedFaceBinding()) {
+        binding->blinkChannel = channel;
+        m_director.markModified();
+    }
+}
+
+void MotionService::setMotionTurnChannel(const QString& channel) {
+    if (MotionFaceBinding* binding = editedFaceBinding()) {
+        binding->turnChannel = channel;
+        m_director.markModified();
+    }
+}
+
+void MotionService::setMotionNodChannel(const QString& channel) {
+    if (MotionFaceBinding* binding = editedFaceBinding()) {
+        binding->nodChannel = channel;
+        m_director.markModified();
+    }
+}
+
+void MotionService::toggleMotionPartPick(int part) {
+    if (part < 0 || part >= motionBodyPartCount)
+        return;
+    bool modified = false;
+    if (m_pickPart == part) {
+        // Clicking the armed part again also takes its mapping away.
+        if (MotionBinding* binding = editedBinding();
+            binding && binding->partSegment[std::size_t(part)] >= 0) {
+            binding->partSegment[std::size_t(part)] = -1;
+            binding->partOffset[std::size_t(part)] = 0.0;
+            modified = true;
+        }
+        m_pickPart = -1;
+    } else {
+        m_pickPart = part;
+        m_pickFacePart = 0;
+    }
+    changed(modified);
+}
+
+void MotionService::toggleFacePickMode(int facePart) {
+    m_pickFacePart = m_pickFacePart == facePart ? 0 : facePart;
+    if (m_pickFacePart != 0)
+        m_pickPart = -1;
+    changed(false);
+}
+
+void MotionService::assignPickedSegment(int segmentId) {
+    MotionBinding* binding = editedBinding();
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!binding || !face || (m_pickPart < 0 && m_pickFacePart == 0))
+        return;
+    if (m_pickPart >= 0) {
+        // One segment drives one body part at most.
+        for (int part = 0; part < motionBodyPartCount; ++part) {
+            if (binding->partSegment[std::size_t(part)] == segmentId) {
+                binding->partSegment[std::size_t(part)] = -1;
+                binding->partOffset[std::size_t(part)] = 0.0;
+            }
+        }
+        binding->partSegment[std::size_t(m_pickPart)] = segmentId;
+        binding->partOffset[std::size_t(m_pickPart)] = 0.0;
+    } else {
+        const QStringList morphs = motionChannelNames(segmentId);
+        const auto morphed = [&](int& segment, QString& channel) {
+            segment = segmentId;
+            if (channel.isEmpty() && !morphs.isEmpty())
+                channel = morphs.front();
+        };
+        switch (m_pickFacePart) {
+        case 1:
+            face->leftEye = segmentId;
+            break;
+        case 2:
+            face->rightEye = segmentId;
+            break;
+        case 3:
+            morphed(face->blink, face->blinkChannel);
+            break;
+        case 4:
+            morphed(face->turn, face->turnChannel);
+            break;
+        case 5:
+            morphed(face->nod, face->nodChannel);
+            break;
+        case 6: {
+            face->mouth = segmentId;
+            face->mouthImage = motionDrivenFigure().segmentById(segmentId).imageGroupId >= 0;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    m_pickPart = -1;
+    m_pickFacePart = 0;
+    changed(true);
+}
+
+void MotionService::clearMotionPartBinding(int part) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || part < 0 || part >= motionBodyPartCount)
+        return;
+    const std::size_t i = std::size_t(part);
+    const bool cleared = binding->partSegment[i] >= 0 || binding->partPad[i] != 0;
+    binding->partSegment[i] = -1;
+    binding->partOffset[i] = 0.0;
+    binding->partPad[i] = 0;
+    if (m_pickPart == part)
+        m_pickPart = -1;
+    if (cleared)
+        changed(true);
+}
+
+void MotionService::clearFaceBinding(int facePart) {
+    MotionFaceBinding* binding = editedFaceBinding();
+    if (!binding)
+        return;
+    bool cleared = false;
+    const auto clear = [&cleared](int& segment, int& pad) {
+        cleared = segment >= 0 || pad != 0;
+        segment = -1;
+        pad = 0;
+    };
+    switch (facePart) {
+    case 1:
+        clear(binding->leftEye, binding->leftEyePad);
+        break;
+    case 2:
+        clear(binding->rightEye, binding->rightEyePad);
+        break;
+    case 3:
+        clear(binding->blink, binding->blinkPad);
+        break;
+    case 4:
+        clear(binding->turn, binding->turnPad);
+        break;
+    case 5:
+        clear(binding->nod, binding->nodPad);
+        break;
+    case 6:
+        cleared = binding->mouth >= 0;
+        binding->mouth = -1;
+        binding->mouthImage = false;
+        binding->mouthButtons.clear();
+        binding->mouthOpenButton = 0;
+        binding->mouthOpenClosed = false;
+        break;
+    default:
+        return;
+    }
+    if (m_pickFacePart == facePart)
+        m_pickFacePart = 0;
+    if (cleared)
+        changed(true);
+}
+
+QString MotionService::segmentLabel(const Figure& figure, int segmentId) const {
+    const Segment segment = figure.segmentById(segmentId);
+    if (segment.segGroupId >= 0) {
+        const Group* clip = clipById(m_director.groups, segment.segGroupId);
+        const QString name = clip ? clip->name.trimmed() : tr("Clip");
+        if (!name.isEmpty())
+            return name;
+    }
+    return tr("Segment %1").arg(segmentId);
+}
+
+std::vector<std::pair<int, QString>> MotionService::motionSegmentChoices() const {
+    std::vector<std::pair<int, QString>> choices;
+    const Figure figure = motionDrivenFigure();
+    for (const Segment& segment : figure.segments)
+        if (!segment.polyfillPlaceholder)
+            choices.emplace_back(segment.id, segmentLabel(figure, segment.id));
+    return choices;
+}
+
+QString MotionService::motionPartLabel(int part) const {
+    const std::optional<LiveMotionBinding> binding = selectedMotionBinding();
+    if (!binding || part < 0 || part >= motionBodyPartCount ||
+        binding->partSegment[std::size_t(part)] < 0)
+        return {};
+    const Figure figure = motionDrivenFigure();
+    const int segmentId = binding->partSegment[std::size_t(part)];
+    if (figure.segmentIndex(segmentId) < 0)
+        return tr("Missing");
+    return segmentLabel(figure, segmentId);
+}
+
+QStringList MotionService::motionChannelNames(int segmentId) const {
+    QStringList names;
+    const Segment segment = motionDrivenFigure().segmentById(segmentId);
+    const Group* clip = segment.id < 0 ? nullptr : clipById(m_director.groups, segment.segGroupId);
+    if (!clip)
+        return names;
+    for (const Layer& layer : clip->clipLayers)
+        for (const auto& [number, frame] : layer.frames)
+            for (const MorphChannel& channel : frame.morphChannels)
+                if (!names.contains(channel.name))
+                    names.append(channel.name);
+    return names;
+}

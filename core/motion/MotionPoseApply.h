@@ -1,0 +1,18 @@
+#pragma once
+
+struct MotionPose;
+struct LiveMotionBinding;
+class Figure;
+class MotionMappingServices;
+
+// Puts the pose on the figure: position, absolute segment angles (carrying
+// the segments below that have none of their own), offsets, morph weights
+// and the mouth's drawing. Segments the figure lacks are skipped.
+void applyMotionPose(Figure& figure, const MotionPose& pose);
+
+// Blink, turn, nod and expression values come as -1..1; this brings them
+// into their morph channel's range. The mouth's values are already in
+// channel units and stay as they are.
+void scaleNormalisedMorphValues(MotionPose& pose, const Figure& figure,
+                                const LiveMotionBinding& binding,
+                                const MotionMappingServices& services);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/motion/MotionFaceBinding.h"
+#include "motion/LiveMotionState.h"
+#include "motion/MotionPose.h"
+
+class Figure;
+class MotionMappingServices;
+
+// Moves `current` toward `target` as an exponential approach with the
+// duration as time constant; a duration of 0 or less jumps.
+float easeToward(float current, float target, float dt, float duration);
+// The ease duration of a speed 0..100: (100 - speed) / 100 seconds.
+float easeDurationOfSpeed(int speed);
+
+// Sticks point limbs and move pupils; triggers and buttons push the blink,
+// turn and nod morphs. Nothing without a connected controller.
+void applyControllerPads(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+                         double strength, double smooth, LiveMotionState& state,
+                         const MotionMappingServices* services);
+// Held keys (and buttons for turn and nod) look, blink, turn and nod,
+// eased; also measures the tick for the eased inputs after it.
+void applyKeyControls(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+                      double strength, LiveMotionState& state,
+                      const MotionMappingServices* services);
+// Each expression adds its input's value onto its morph channel (-1..1).
+void applyExpressions(MotionPose& pose, const LiveMotionBinding& binding, double strength,
+                      double smooth, LiveMotionState& state, const MotionMappingServices* services);
+
+// Controller buttons hold the mouth's morph at their stop positions.
+void applyMouthButtons(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+                       const MotionMappingServices* services);
+// One button switches the mouth between its open and shut shape.
+void applyMouthOpenButton(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+                          const MotionMappingServices* services);
+// Keys hold the mouth's morph at stops, or show mouth drawings.
+void applyMouthKeys(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+                    LiveMotionState& state, const MotionMappingServices* services);
+// Buttons or keys drive the mouth, so the camera leaves it alone.
+bool mouthDrivenByInputs(const LiveMotionBinding& binding, const Figure& figure,
+                         const MotionMappingServices* services);

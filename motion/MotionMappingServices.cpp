@@ -1,0 +1,14 @@
+#include "motion/MotionMappingServices.h"
+
+#include <QElapsedTimer>
+
+qint64 motionMappingNow(const MotionMappingServices* services) {
+    if (services)
+        return services->nowMs();
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed() + 1;
+}

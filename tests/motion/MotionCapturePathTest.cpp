@@ -1,0 +1,137 @@
+// The camera drive through the real window: a scripted webcam feeds the
+// stand-in landmark runtime beside this program, whose scripted body moves
+// a new stick figure's bound arm.
+#include "MotionPanelFixture.h"
+#include "TestEnvironment.h"
+#include "fakes/FakeMediapipe.h"
+
+#include "core/Undo.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A person facing the camera, the arm that drives the figure's left upper
+// arm (mirrored, the image's landmarks 12 and 14) raised straight up.
+FakeMpAnswer raisedLeftArm() {
+    FakeMpAnswer answer{};
+    answer.poseCount = 33;
+    answer.worldCount = 33;
+    for (FakeMpPoint& point : answer.pose)
+        point = {0.5f, 0.5f, 0.0f, 1, 0.95f, 1, 0.95f};
+    const auto put = [&](int landmark, float x, float y) {
+        answer.pose[landmark].x = x;
+        answer.pose[landmark].y = y;
+    };
+    put(0, 0.5f, 0.2f);
+    put(11, 0.4f, 0.3f);
+    put(12, 0.6f, 0.3f);
+    put(13, 0.35f, 0.45f);
+    put(14, 0.6f, 0.15f);
+    put(15, 0.35f, 0.6f);
+    put(16, 0.6f, 0.02f);
+    put(23, 0.45f, 0.6f);
+    put(24, 0.55f, 0.6f);
+    return answer;
+}
+
+class MotionCapturePath : public MotionPanelTest {
+protected:
+    void SetUp() override {
+        if (QFileInfo(QCoreApplication::applicationDirPath()).fileName() != "motion-runtime")
+            GTEST_SKIP() << "runs beside the working stand-in runtime only";
+        const QByteArray path =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + "/libmediapipe.so");
+        runtime = dlopen(path.constData(), RTLD_NOW);
+        ASSERT_TRUE(runtime) << dlerror();
+        reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"))();
+        const FakeMpAnswer answer = raisedLeftArm();
+        reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"))(&answer);
+        MotionPanelTest::SetUp();
+    }
+    void TearDown() override {
+        if (!runtime)
+            return;
+        MotionPanelTest::TearDown();
+        dlclose(runtime);
+    }
+
+    // The stick figure as the stage shows it at the playhead.
+    double shownAngle(int segmentId) {
+        Director* director = Director::instance();
+        for (const Figure& figure :
+             director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+            if (const int index = figure.segmentIndex(segmentId); index >= 0)
+                return std::atan2(figure.segments[std::size_t(index)].dy,
+                                  figure.segments[std::size_t(index)].dx);
+        return 0.0;
+    }
+
+    void* runtime = nullptr;
+};
+
+} // namespace
+
+TEST_F(MotionCapturePath, ARaisedArmTurnsTheBoundUpperArmAndWritesNoKey) {
+    Director* director = Director::instance();
+    action("new_zelk")->trigger();
+    const Frame* key =
+        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    ASSERT_TRUE(key && !key->figures.empty());
+    const Figure stored = key->figures.back();
+    const std::size_t undoSteps = Undo::instance()->undoEntries().size();
+
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    // Bind the figure's left upper arm (segment 7 of a new stick figure).
+    QTest::mouseClick(button(panel, "Show limbs"), Qt::LeftButton);
+    QToolButton* chip = button(panel, "Left upper arm");
+    ASSERT_TRUE(chip);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QToolButton* choice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = button(panel, "Segment 7")) != nullptr; }));
+    QTest::mouseClick(choice, Qt::LeftButton);
+    ASSERT_EQ(Hub::instance()->motion().motionPartLabel(2), "Segment 7");
+
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(shownAngle(7) + std::numbers::pi / 2) < 1e-3; }, 5000))
+        << shownAngle(7);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return statusReads(panel,
+                               "Camera is on. Follow shows the mapping without writing keys.");
+        },
+        5000));
+
+    QCheckBox* showCamera = nullptr;
+    for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+        if (box->text() == "Show camera")
+            showCamera = box;
+    ASSERT_TRUE(showCamera);
+    showCamera->setChecked(true);
+    QTest::qWait(200);
+    const QImage shot = window->screen()->grabWindow(0).toImage();
+    EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath("motion-camera-page.png")));
+
+    QTest::mouseClick(button(panel, "Camera on"), Qt::LeftButton);
+    EXPECT_FALSE(Hub::instance()->motion().isMotionCameraOn());
+    key = keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    const Segment after = key->figures.back().segmentById(7);
+    const Segment before = stored.segmentById(7);
+    EXPECT_EQ(after.dx, before.dx) << "the live pose is never written to the key";
+    EXPECT_EQ(after.dy, before.dy);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps);
+    EXPECT_NEAR(shownAngle(7), std::atan2(before.dy, before.dx), 1e-9);
+}
