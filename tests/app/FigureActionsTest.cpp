@@ -1,18 +1,29 @@
 #include "ShellTest.h"
 
+#include "TestEnvironment.h"
+#include "canvas/Viewer.h"
+
 #include "core/Commands.h"
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
+#include "library/LibraryItem.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "stopmotion/ReferenceWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -108,15 +119,91 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     // Ctrl+L saves the selected figure under the name the user gives and
     // lists it in the panel.
     QTemporaryDir storage;
-    panel->library()->setStorageFolder(storage.filePath(QStringLiteral("panel")));
+    panel->library()->setRoots(QString(), storage.filePath(QStringLiteral("items")));
     LibraryService& libraries = Director::instance()->libraries();
     libraries.setLibraryFolder(storage.filePath(QStringLiteral("items")));
     libraries.setNameRunner(
         [](const QString&, const QString&) { return QStringLiteral("Walker"); });
     action("save_library")->trigger();
-    EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("panel/Walker.vxlib"))));
+    EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("items/Walker.vxlib"))));
+    ASSERT_EQ(panel->library()->shownItems().size(), 1u);
+    EXPECT_EQ(panel->library()->shownItems().front()->name(), QStringLiteral("Walker"));
     libraries.setNameRunner(nullptr);
     libraries.setLibraryFolder(QString());
+}
+
+// The panel lists the user's items and the included ones by category; a
+// saved figure shows up in it, is found by a search, given a new name, and
+// placed by dragging it onto the canvas.
+TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
+    QTemporaryDir documents;
+    const QString included = documents.filePath(QStringLiteral("Included"));
+    const QString user = documents.filePath(QStringLiteral("Documents/Vexlora/Library"));
+    ASSERT_TRUE(QDir().mkpath(included + QStringLiteral("/Props")));
+    ASSERT_TRUE(QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
+                            included + QStringLiteral("/Props/lamp.vxlib")));
+    Library* library = properties()->library();
+    library->setRoots(included, user);
+    QStringList told;
+    library->setRunners([](const QString&) { return QStringLiteral("Runner"); },
+                        [](const QString&) { return true; },
+                        [&told](const QString& text, const QString&) { told << text; }, nullptr);
+    library->loadItems();
+    EXPECT_TRUE(QFileInfo(user).isDir()) << "loading makes the user folder";
+    QStringList entries;
+    for (int i = 0; i < library->categoryBox()->count(); ++i)
+        entries << library->categoryBox()->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"All", "Uncategorized", "Props"}));
+
+    LibraryService& libraries = Director::instance()->libraries();
+    libraries.setNameRunner([](const QString&, const QString&) { return QStringLiteral("walk"); });
+    library->addButton()->click();
+    libraries.setNameRunner(nullptr);
+    ASSERT_TRUE(QFileInfo::exists(user + QStringLiteral("/walk.vxlib")));
+    ASSERT_EQ(library->shownItems().size(), 2u);
+    EXPECT_EQ(library->shownItems()[0]->name(), QStringLiteral("lamp"));
+    EXPECT_EQ(library->shownItems()[1]->name(), QStringLiteral("walk"));
+
+    library->searchField()->setText(QStringLiteral("WALK"));
+    ASSERT_EQ(library->shownItems().size(), 1u);
+    LibraryItem* walk = library->shownItems().front();
+    library->categoryBox()->setCurrentText(QStringLiteral("Props"));
+    EXPECT_EQ(library->shownItems().size(), 1u);
+    EXPECT_EQ(library->shownItems().front()->name(), QStringLiteral("lamp"));
+    library->clearSearch();
+
+    // The included item stays; the user's one takes the new name.
+    LibraryItem* lamp = library->itemOfPath(included + QStringLiteral("/Props/lamp.vxlib"));
+    ASSERT_NE(lamp, nullptr);
+    library->renameItem(lamp);
+    library->deleteItem(lamp);
+    EXPECT_EQ(told, (QStringList{"Unable to rename included figures.",
+                                 "Unable to delete included figures."}));
+    library->renameItem(walk);
+    EXPECT_EQ(walk->path(), user + QStringLiteral("/Runner.vxlib"));
+    EXPECT_TRUE(QFileInfo::exists(walk->path()));
+
+    // Pressing the icon drags the bare path; the canvas places the item there.
+    const std::unique_ptr<QMimeData> data(walk->dragData());
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), walk->path().toUtf8());
+    Viewer* viewer = Director::instance()->viewer;
+    const std::size_t before = Director::instance()->layers.front().frames.at(0).figures.size();
+    const QPointF at(viewer->width() / 2.0, viewer->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &drop);
+    EXPECT_EQ(Director::instance()->layers.front().frames.at(0).figures.size(), before + 1);
+
+    library->show();
+    QApplication::processEvents();
+    library->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-panel.png")));
+
+    library->deleteItem(walk);
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Runner.vxlib")));
+    EXPECT_EQ(library->items().size(), 1u);
+    library->setRunners(nullptr, nullptr, nullptr, nullptr);
 }
 
 class ReferencePlayersTest : public ShellTest {
