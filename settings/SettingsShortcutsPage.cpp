@@ -288,8 +288,11 @@ void SettingsWindow::rebuildShortcutTable() {
                     // This Qt's editor has no length limit and would go on
                     // recording; setting the first combination back ends the
                     // recording, so the next key starts a new one.
-                    const QKeySequence first =
-                        sequence.isEmpty() ? sequence : QKeySequence(sequence[0]);
+                    // It also reports an empty sequence as each recording
+                    // starts; clearing is the clear button's.
+                    if (sequence.isEmpty())
+                        return;
+                    const QKeySequence first(sequence[0]);
                     setEditorQuietly(editor, first);
                     if (target)
                         assignShortcut(editor, target, first);

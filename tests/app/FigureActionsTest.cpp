@@ -185,7 +185,8 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
 
     // Pressing the icon drags the bare path; the canvas places the item there.
     const std::unique_ptr<QMimeData> data(walk->dragData());
-    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), walk->path().toUtf8());
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls().front().toString(), walk->path()) << "a bare path, no file URL";
     Viewer* viewer = Director::instance()->viewer;
     const std::size_t before = Director::instance()->layers.front().frames.at(0).figures.size();
     const QPointF at(viewer->width() / 2.0, viewer->height() / 2.0);
