@@ -197,7 +197,8 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
     QApplication::sendEvent(viewer, &drop);
     EXPECT_EQ(Director::instance()->layers.front().frames.at(0).figures.size(), before + 1);
 
-    library->show();
+    if (properties()->currentPage() != Properties::LibraryPage)
+        action("library_toggle")->trigger();
     QApplication::processEvents();
     library->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-panel.png")));
 
