@@ -92,16 +92,17 @@ QImage itemPicture(ImportExportService& exports, const Frame& frame, const QRect
     constexpr double margin = 6.0;
     QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
     picture.fill(QColor(220, 220, 220));
-    if (frame.figures.empty() || bounds.isEmpty())
+    if (frame.figures.empty() || bounds.isNull())
         return picture;
-    const QPixmap drawn = exports.renderFiguresToPixmap(frame, bounds, 0.0);
-    const QSizeF fitted =
-        QSizeF(drawn.size()).scaled(side - 2 * margin, side - 2 * margin, Qt::KeepAspectRatio);
+    // A square around the figures' centre, so that a flat figure still gets
+    // a size and every picture of the item has the same scale.
+    const double extent = std::max({bounds.width(), bounds.height(), 1.0});
+    const QRectF square(bounds.center() - QPointF(extent / 2, extent / 2), QSizeF(extent, extent));
+    const QPixmap drawn = exports.renderFiguresToPixmap(frame, square, 0.0);
     QPainter painter(&picture);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(
-        QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted), drawn,
-        QRectF(drawn.rect()));
+    painter.drawPixmap(QRectF(margin, margin, side - 2 * margin, side - 2 * margin), drawn,
+                       QRectF(drawn.rect()));
     return picture;
 }
 
