@@ -113,6 +113,10 @@ MainWindow::MainWindow(QWidget* parent)
     director->updateTopBar();
     m_topBar->endBatchUpdate();
 
+    if (Library* library = director->library) {
+        library->connectAddButton();
+        library->loadItems();
+    }
     m_aboutPopup = new AboutPopup(this);
     setupAccessibility();
     installInputFilters();

@@ -128,8 +128,8 @@ void MainWindow::createActions() {
     bindActionHandlers();
 
     ShortcutStore::captureTooltipBases(created);
-    ShortcutStore::recordDefaultShortcuts(created);
-    ShortcutStore::applyShortcuts(ShortcutStore::readOverrides(ShortcutStore::overridesFilePath()));
+    ShortcutStore::setDefaultShortcuts(ShortcutStore::captureShortcuts());
+    ShortcutStore::loadOverrides();
     ShortcutStore::refreshActionTooltips(created);
 }
 

@@ -4,12 +4,12 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/ImportExportService.h"
-#include "core/UnavailableCommand.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/StyleService.h"
 #include "core/motion/MotionService.h"
+#include "library/Library.h"
 #include "lipsync/LipSyncService.h"
 #include "motion/MotionPanel.h"
 #include "panels/TopBar.h"
@@ -100,12 +100,16 @@ void MainWindow::bindContentActions() {
     onTrigger("capture_action", this, [this] { ensureMotionPanel()->captureAction(); });
     onTrigger("save_timeline_action", this,
               [director] { director->motion().saveTimelineAction(); });
-    // The main window has no library panel yet.
-    onTrigger("import_to_library", this,
-              [this, director] { reportUnavailableCommand(*director, tr("Import Library File")); });
-    onTrigger("change_all_cap_types0", this, [director] { director->styles().setAllCapsRound(); });
-    onTrigger("change_all_cap_types1", this, [director] { director->styles().setAllCapsBlock(); });
-    onTrigger("change_all_cap_types2", this, [director] { director->styles().setAllCapsSquare(); });
+    onTrigger("import_to_library", this, [director] {
+        if (director->library)
+            director->library->importToLibrary();
+    });
+    onTrigger("change_all_cap_types0", this,
+              [director] { director->styles().setAllCapsRound(); });
+    onTrigger("change_all_cap_types1", this,
+              [director] { director->styles().setAllCapsBlock(); });
+    onTrigger("change_all_cap_types2", this,
+              [director] { director->styles().setAllCapsSquare(); });
 }
 
 // Layers other than the current one fade while "dim" is checked.

@@ -20,7 +20,7 @@ void MainWindow::showSettings(bool) {
 void MainWindow::showShortcutPopup(bool) {
     if (!m_settingsWindow)
         m_settingsWindow = new SettingsWindow(this);
-    m_settingsWindow->setStartPage(SettingsWindow::ShortcutsPage);
+    m_settingsWindow->setStartCategory(SettingsWindow::ShortcutsPage);
     showSettings();
 }
 

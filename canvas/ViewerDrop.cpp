@@ -6,6 +6,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/KeyEditService.h"
 #include "library/Library.h"
+#include "library/LibraryItem.h"
 #include "library/LibraryService.h"
 #include "project/ProjectFileService.h"
 
@@ -27,6 +28,12 @@ bool isLibraryPath(const QString& local) {
     return local.endsWith(QLatin1String(".vxlib"), Qt::CaseInsensitive);
 }
 
+// A library item dragged out of the panel carries its bare path, which is
+// no file URL; a file from the desktop's browser is one.
+bool isLibraryItemDrag(const QUrl& url) {
+    return url.scheme().isEmpty() && isLibraryPath(url.toString());
+}
+
 bool isImageName(const QString& name) {
     for (const char* ending : {"gif", "jpg", "png", "webp"})
         if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
@@ -38,10 +45,6 @@ bool isImageName(const QString& name) {
 
 void Viewer::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* data = event->mimeData();
-    if (data->hasFormat(QLatin1String(Library::itemMimeType))) {
-        event->acceptProposedAction();
-        return;
-    }
     if (!data->hasUrls()) {
         // Image data alone is placed by the drop.
         if (data->hasImage())
@@ -58,7 +61,7 @@ void Viewer::dragEnterEvent(QDragEnterEvent* event) {
     const QString firstText = urls.front().toString();
     for (int i = 0; i < urls.size() && i < maximumDropEntries; ++i) {
         const QString local = urls[i].toLocalFile();
-        if (isProjectPath(local) || isLibraryPath(local)) {
+        if (isProjectPath(local) || isLibraryPath(local) || isLibraryItemDrag(urls[i])) {
             event->acceptProposedAction();
             return;
         }
@@ -76,14 +79,6 @@ void Viewer::dropEvent(QDropEvent* event) {
     const QPointF point = mapToCanvas(QPointF(event->position().toPoint()) - viewOffset);
     if (data->hasImage())
         director->keys().pasteImage(qvariant_cast<QImage>(data->imageData()), point);
-    if (data->hasFormat(QLatin1String(Library::itemMimeType))) {
-        // The item is looked up by name inside the panel's own storage; a
-        // name that finds nothing gets the Director's not-found message.
-        const QString name =
-            QString::fromUtf8(data->data(QLatin1String(Library::itemMimeType))).trimmed();
-        const QString path = director->library ? director->library->itemPath(name) : QString();
-        director->libraries().addFigureFromLibrary(path, point);
-    }
     if (!data->hasUrls()) {
         event->acceptProposedAction();
         return;
@@ -93,6 +88,14 @@ void Viewer::dropEvent(QDropEvent* event) {
     bool libraryAdded = false;
     const QList<QUrl> urls = data->urls();
     for (int i = 0; i < urls.size() && i < maximumDropEntries; ++i) {
+        if (isLibraryItemDrag(urls[i])) {
+            // Only an item the panel lists is read; any other path gets the
+            // not-found message.
+            const LibraryItem* item =
+                director->library ? director->library->itemOfPath(urls[i].toString()) : nullptr;
+            director->libraries().addFigureFromLibrary(item ? item->path() : QString(), point);
+            continue;
+        }
         const QString local = urls[i].toLocalFile();
         if (isProjectPath(local)) {
             director->projectFiles().openProject(local);
@@ -103,7 +106,7 @@ void Viewer::dropEvent(QDropEvent* event) {
                 missing << QFileInfo(local).fileName();
                 continue;
             }
-            if (director->library && director->library->addLibraryFile(local))
+            if (director->library && director->library->importFile(local))
                 libraryAdded = true;
             continue;
         }

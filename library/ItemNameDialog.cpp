@@ -2,10 +2,13 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,4 +37,21 @@ QString askItemName(const QString& title, const QString& prompt) {
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     return dialog.exec() == QDialog::Accepted ? field->text() : QString();
+}
+
+QString freeItemPath(const QString& folder, const QString& name) {
+    const auto fileFor = [&folder](const QString& base) {
+        return QDir(folder).filePath(base + QStringLiteral(".vxlib"));
+    };
+    QString file = fileFor(name);
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = fileFor(name + QStringLiteral("_%1").arg(n));
+    return file;
+}
+
+QString userLibraryFolder() {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    return documents + QStringLiteral("/Vexlora/Library");
 }

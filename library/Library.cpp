@@ -1,25 +1,278 @@
 #include "library/Library.h"
 
-#include "io/AtomicFile.h"
+#include "core/Commands.h"
+#include "geometry/AppRelativePath.h"
+#include "library/ItemNameDialog.h"
+#include "library/LibraryItem.h"
+#include "project/ProjectContainer.h"
+#include "widgets/DesktopLinks.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString all = QStringLiteral("All");
+const QString uncategorized = QStringLiteral("Uncategorized");
+
+// An item file without a stored cover shows its initial on a plain card.
+QPixmap placeholderIcon(const QString& name) {
+    QPixmap pixmap(160, 160);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(90, 90, 96));
+    painter.drawRoundedRect(QRectF(6, 6, 148, 148), 12, 12);
+    QFont font = painter.font();
+    font.setPixelSize(72);
+    painter.setFont(font);
+    painter.setPen(QColor(230, 230, 235));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, name.left(1).toUpper());
+    return pixmap;
+}
+
+// Whether a path lies inside a folder: compared on canonical paths with a
+// separator, so ".../Library2/x" is not inside ".../Library".
+bool isInside(const QString& path, const QString& folder) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    return !canonicalFolder.isEmpty() && !canonicalPath.isEmpty() &&
+           canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+bool byLowerName(const LibraryItem* a, const LibraryItem* b) {
+    return a->name().toLower() < b->name().toLower();
+}
+
+} // namespace
 
 Library::Library(QWidget* parent)
     : QWidget(parent)
-    , m_search(new QLineEdit(this))
-    , m_storageFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-                      QStringLiteral("/library")) {
-    m_search->setPlaceholderText(tr("Search"));
+    , m_includedRoot(appRelativePath(QStringLiteral("Library")))
+    , m_userRoot(userLibraryFolder()) {
+    setMinimumWidth(0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    setContentsMargins(5, 0, 0, 0);
+    setAccessibleName(tr("Library panel"));
+    setAccessibleDescription(tr("Search, browse, and manage library items."));
+
+    auto* box = new QGroupBox(tr("Library"), this);
+    m_search = new QLineEdit(box);
+    m_search->setPlaceholderText(tr("Search..."));
+    m_search->setAccessibleName(tr("Library search"));
     m_search->setClearButtonEnabled(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_search);
+    auto* clear = new QPushButton(tr("Clear"), box);
+    auto* folder = new QPushButton(box);
+    folder->setIcon(QIcon(QStringLiteral(":/Resources/folder.svg")));
+    folder->setIconSize(QSize(18, 18));
+    folder->setFixedSize(24, 24);
+    folder->setContentsMargins(2, 2, 2, 2);
+    folder->setToolTip(tr("Show Library Folder"));
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(m_search, 5);
+    searchRow->addWidget(clear);
+    searchRow->addWidget(folder);
+
+    m_categoryBox = new QComboBox(box);
+    m_categoryBox->setAccessibleName(tr("Library category"));
+    m_addButton = new QToolButton(box);
+    m_addButton->setObjectName(QStringLiteral("LibraryAddButton"));
+    m_addButton->setIcon(QIcon(QStringLiteral(":/Resources/plus.svg")));
+    m_addButton->setIconSize(QSize(12, 12));
+    m_addButton->setFixedSize(22, 22);
+    m_addButton->setFocusPolicy(Qt::NoFocus);
+    m_addButton->setCursor(Qt::PointingHandCursor);
+    m_addButton->setToolTip(tr("Add Figure to Library"));
+    m_addButton->setAccessibleName(tr("Add to Library"));
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->addWidget(m_categoryBox, 400);
+    categoryRow->addWidget(m_addButton);
+
+    auto* scroll = new QScrollArea(box);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->verticalScrollBar()->setObjectName(QStringLiteral("LevelStripScrollBar"));
+    scroll->setWidgetResizable(true);
+    m_gridHost = new QWidget(scroll);
+    m_grid = new QGridLayout(m_gridHost);
+    m_grid->setAlignment(Qt::AlignTop);
+    m_grid->setSpacing(0);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setColumnStretch(0, 1);
+    m_grid->setColumnStretch(1, 1);
+    scroll->setWidget(m_gridHost);
+
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addLayout(searchRow);
+    boxLayout->addLayout(categoryRow);
+    boxLayout->addWidget(scroll, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_search);
-    layout->addStretch(1);
+    layout->setContentsMargins(0, 5, 5, 0);
+    layout->addWidget(box);
+
+    connect(m_search, &QLineEdit::textChanged, this, &Library::search);
+    connect(clear, &QPushButton::pressed, this, &Library::clearSearch);
+    connect(folder, &QPushButton::pressed, this, [this] { openLocalPathOrUrl(m_userRoot); });
+    connect(m_categoryBox, &QComboBox::currentTextChanged, this, &Library::showCategory);
+    setRunners(nullptr, nullptr, nullptr, nullptr);
+}
+
+void Library::setRunners(NameRunner name, QuestionRunner question, MessageRunner message,
+                         FilesRunner files) {
+    m_askName = name ? std::move(name) : NameRunner([](const QString& title) {
+        return askItemName(title, Library::tr("Name: "));
+    });
+    m_ask = question ? std::move(question) : QuestionRunner([this](const QString& text) {
+        return QMessageBox::question(parentWidget(), tr("Vexlora"), text,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    });
+    m_tell = message ? std::move(message) : MessageRunner(showPlainMessageBox);
+    m_chooseFiles = files ? std::move(files) : FilesRunner([](const QString& folder) {
+        return QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Add Library Files"), folder,
+                                             QStringLiteral("Library Files(*.vxlib)"));
+    });
+}
+
+void Library::tell(const QString& text) {
+    m_tell(text, QString());
+}
+
+void Library::setRoots(const QString& includedRoot, const QString& userRoot) {
+    m_includedRoot = includedRoot;
+    m_userRoot = userRoot;
+}
+
+void Library::connectAddButton() {
+    QAction* save = Commands::instance()->find(QStringLiteral("save_library"));
+    if (!save)
+        return;
+    m_addButton->setToolTip(save->toolTip());
+    connect(m_addButton, &QToolButton::clicked, save, &QAction::trigger);
+    connect(save, &QAction::changed, m_addButton,
+            [this, save] { m_addButton->setToolTip(save->toolTip()); });
+}
+
+LibraryItem* Library::makeItem(const QString& path, const QString& category, bool included) {
+    auto* item = new LibraryItem(m_gridHost);
+    item->hide();
+    item->setFixedSize(100, 120);
+    item->setPath(path);
+    item->setName(QFileInfo(path).completeBaseName());
+    item->category = category;
+    item->included = included;
+    const QPixmap cover = readProjectCover(path);
+    item->setIcon(cover.isNull() ? placeholderIcon(item->name()) : cover);
+    item->setDragSource(this);
+    return item;
+}
+
+void Library::addItem(LibraryItem* item) {
+    m_items.push_back(item);
+    connect(item, &LibraryItem::deleteCalled, this, &Library::deleteItem);
+    connect(item, &LibraryItem::renameCalled, this, &Library::renameItem);
+}
+
+void Library::scanRoot(const QString& root, bool included) {
+    if (root.isEmpty())
+        return;
+    const QDir folder(root);
+    const QStringList filter{QStringLiteral("*.vxlib")};
+    for (const QString& category : folder.entryList(QDir::AllDirs | QDir::NoDotAndDotDot)) {
+        const QDir sub(folder.filePath(category));
+        for (const QString& file : sub.entryList(filter, QDir::Files))
+            addItem(makeItem(sub.filePath(file), category, included));
+        m_categories.append(category);
+    }
+    for (const QString& file : folder.entryList(filter, QDir::Files))
+        addItem(makeItem(folder.filePath(file), uncategorized, included));
+}
+
+void Library::loadItems() {
+    for (LibraryItem* item : m_items)
+        item->deleteLater();
+    m_items.clear();
+    m_categories.clear();
+    scanRoot(m_includedRoot, true);
+    QDir().mkpath(m_userRoot);
+    scanRoot(m_userRoot, false);
+    updateCategoryList();
+}
+
+void Library::updateCategoryList() {
+    m_categories.sort(Qt::CaseInsensitive);
+    const QSignalBlocker blocker(m_categoryBox);
+    m_categoryBox->clear();
+    m_categoryBox->addItems(QStringList{all, uncategorized} + m_categories);
+    m_categoryBox->setCurrentIndex(0);
+    showCategory(all);
+}
+
+void Library::showCategory(const QString& category) {
+    m_currentCategory = category;
+    showItems(m_items, category);
+}
+
+void Library::clearGrid() {
+    for (LibraryItem* item : m_items) {
+        m_grid->removeWidget(item);
+        item->hide();
+    }
+}
+
+void Library::showItems(std::vector<LibraryItem*> items, const QString& category) {
+    clearGrid();
+    if (category != all)
+        std::erase_if(items,
+                      [&category](const LibraryItem* item) { return item->category != category; });
+    std::sort(items.begin(), items.end(), byLowerName);
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        m_grid->addWidget(items[j], int(j / 2), int(j % 2));
+        items[j]->show();
+    }
+}
+
+std::vector<LibraryItem*> Library::shownItems() const {
+    std::vector<LibraryItem*> shown;
+    for (int i = 0; i < m_grid->count(); ++i) {
+        if (auto* item = qobject_cast<LibraryItem*>(m_grid->itemAt(i)->widget()))
+            shown.push_back(item);
+    }
+    return shown;
+}
+
+void Library::search(const QString& text) {
+    if (text.isEmpty()) {
+        showItems(m_items, all);
+        return;
+    }
+    std::vector<LibraryItem*> found;
+    for (LibraryItem* item : m_items) {
+        if (item->name().contains(text, Qt::CaseInsensitive))
+            found.push_back(item);
+    }
+    showItems(found, all);
 }
 
 void Library::clearSearch() {
@@ -27,23 +280,94 @@ void Library::clearSearch() {
         m_search->clear();
 }
 
-bool Library::addLibraryFile(const QString& path) {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray content = source.readAll();
-    if (content.isEmpty() || !QDir().mkpath(m_storageFolder))
-        return false;
-    return writeFileAtomically(
-        QDir(m_storageFolder)
-            .filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".vxlib")),
-        content);
+void Library::importToLibrary(bool) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QStringList files = m_chooseFiles(folder);
+    if (files.isEmpty()) {
+        tell(tr("No files chosen."));
+        return;
+    }
+    bool added = false;
+    for (const QString& file : files)
+        added = importFile(file) || added;
+    if (added)
+        tell(tr("Files successfully added to the Library."));
 }
 
-QString Library::itemPath(const QString& name) const {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String("..") || name == QLatin1String("."))
-        return QString();
-    const QString path = QDir(m_storageFolder).filePath(name);
-    return QFileInfo(path).isFile() ? path : QString();
+bool Library::importFile(const QString& path) {
+    if (!isValidProjectFile(path) || !QDir().mkpath(m_userRoot))
+        return false;
+    const QString target = freeItemPath(m_userRoot, QFileInfo(path).completeBaseName());
+    // A copy that fails adds nothing.
+    if (!QFile::copy(path, target))
+        return false;
+    addItem(makeItem(target, uncategorized, false));
+    {
+        const QSignalBlocker blocker(m_categoryBox);
+        m_categoryBox->setCurrentIndex(0);
+    }
+    showCategory(all);
+    return true;
+}
+
+void Library::addSavedItem(const QString& path) {
+    if (!QFileInfo(path).isFile() || itemOfPath(path))
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool inRoot =
+        QFileInfo(folder).canonicalFilePath() == QFileInfo(m_userRoot).canonicalFilePath();
+    addItem(makeItem(path, inRoot ? uncategorized : QFileInfo(folder).fileName(), false));
+    showCategory(m_currentCategory.isEmpty() ? all : m_currentCategory);
+}
+
+LibraryItem* Library::itemOfPath(const QString& path) const {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return nullptr;
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const LibraryItem* item) {
+        return QFileInfo(item->path()).canonicalFilePath() == canonical;
+    });
+    return found == m_items.end() ? nullptr : *found;
+}
+
+void Library::deleteItem(LibraryItem* item) {
+    if (item->included) {
+        tell(tr("Unable to delete included figures."));
+        return;
+    }
+    if (!m_ask(tr("Are you sure you want to delete this item?\n")))
+        return;
+    // Only a listed file inside the user's folder is removed; a removal that
+    // fails keeps the item, so the panel never shows a file as gone that is not.
+    if (QFileInfo::exists(item->path()) &&
+        (!isInside(item->path(), m_userRoot) || !QFile::remove(item->path()))) {
+        tell(tr("Unable to delete the file.  The file may be in use elsewhere."));
+        return;
+    }
+    std::erase(m_items, item);
+    clearGrid();
+    showItems(m_items, all);
+    item->deleteLater();
+}
+
+void Library::renameItem(LibraryItem* item) {
+    if (item->included) {
+        tell(tr("Unable to rename included figures."));
+        return;
+    }
+    const QString text = m_askName(QStringLiteral("Choose a Name"));
+    if (text.isEmpty() || !isValidItemName(text))
+        return;
+    const QDir folder = QFileInfo(item->path()).absoluteDir();
+    QString name = text;
+    QString target = folder.filePath(name + QStringLiteral(".vxlib"));
+    for (int n = 1; QFileInfo::exists(target); ++n) {
+        name = text + QStringLiteral("_%1").arg(n);
+        target = folder.filePath(name + QStringLiteral(".vxlib"));
+    }
+    if (!QFileInfo::exists(item->path()) || !QFile::rename(item->path(), target))
+        return;
+    item->setName(name);
+    item->setPath(target);
+    showItems(m_items, all);
 }

@@ -1,34 +1,89 @@
 #pragma once
 
+#include "core/MessageRunner.h"
+
+#include <QStringList>
 #include <QWidget>
 
-class QLineEdit;
+#include <functional>
+#include <vector>
 
-// The library panel of figures, backgrounds and sounds.
+class LibraryItem;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QToolButton;
+
+// The Library panel: the figure library by category, searchable, as item
+// files below the user's library folder and the one beside the program.
+// Items are dragged onto the canvas to place them.
 class Library : public QWidget {
     Q_OBJECT
 
 public:
-    // The data type of an item dragged out of the panel: the item's name
-    // inside the panel's storage, never a path.
-    static constexpr const char* itemMimeType = "application/x-vexlora-library-item";
-
     explicit Library(QWidget* parent = nullptr);
+
+    // The folder beside the program and the user's folder; loadItems reads them.
+    void setRoots(const QString& includedRoot, const QString& userRoot);
+    QString userRoot() const { return m_userRoot; }
+    // Reads both roots: one item per ".vxlib" file, one category per folder.
+    void loadItems();
+    // The add button runs the "save_library" command and shows its tooltip.
+    void connectAddButton();
 
     // Empties the search field when it holds text.
     void clearSearch();
     QLineEdit* searchField() const { return m_search; }
+    QComboBox* categoryBox() const { return m_categoryBox; }
+    QToolButton* addButton() const { return m_addButton; }
+    const std::vector<LibraryItem*>& items() const { return m_items; }
+    // The items the grid shows, in grid order.
+    std::vector<LibraryItem*> shownItems() const;
 
-    // Copies a library file that holds content into the panel's storage under
-    // its base name; false when it cannot be read, is empty or cannot be stored.
-    bool addLibraryFile(const QString& path);
-    // The stored file of an item name, empty when there is none (names that
-    // would leave the storage folder are refused).
-    QString itemPath(const QString& name) const;
-    QString storageFolder() const { return m_storageFolder; }
-    void setStorageFolder(const QString& folder) { m_storageFolder = folder; }
+    // Asks for library files and imports each.
+    void importToLibrary(bool ignore = false);
+    // Copies an item file into the user folder under a free name and lists
+    // it; false when it holds no library item or could not be copied.
+    bool importFile(const QString& path);
+    // Lists a file just written into a library folder.
+    void addSavedItem(const QString& path);
+    // The listed item of a path (as a drag carries it); null for any other
+    // path, so a drop never reads a file the library does not hold.
+    LibraryItem* itemOfPath(const QString& path) const;
+
+    void deleteItem(LibraryItem* item);
+    void renameItem(LibraryItem* item);
+    void search(const QString& text);
+    void showCategory(const QString& category);
+
+    // Tests replace the prompts; null restores the real ones.
+    using NameRunner = std::function<QString(const QString& title)>;
+    using QuestionRunner = std::function<bool(const QString& text)>;
+    using FilesRunner = std::function<QStringList(const QString& folder)>;
+    void setRunners(NameRunner name, QuestionRunner question, MessageRunner message,
+                    FilesRunner files);
 
 private:
+    LibraryItem* makeItem(const QString& path, const QString& category, bool included);
+    void addItem(LibraryItem* item);
+    void scanRoot(const QString& root, bool included);
+    void updateCategoryList();
+    void showItems(std::vector<LibraryItem*> items, const QString& category);
+    void clearGrid();
+    void tell(const QString& text);
+
     QLineEdit* m_search = nullptr;
-    QString m_storageFolder;
+    QComboBox* m_categoryBox = nullptr;
+    QToolButton* m_addButton = nullptr;
+    QWidget* m_gridHost = nullptr;
+    QGridLayout* m_grid = nullptr;
+    std::vector<LibraryItem*> m_items;
+    QStringList m_categories;
+    QString m_currentCategory;
+    QString m_includedRoot;
+    QString m_userRoot;
+    NameRunner m_askName;
+    QuestionRunner m_ask;
+    MessageRunner m_tell;
+    FilesRunner m_chooseFiles;
 };

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/ImportExportService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 #include <set>
@@ -74,6 +76,50 @@ void gatherItemContent(const Hub& director, const std::vector<Frame>& frames,
                         images.push_back(image);
 }
 
+// The item's pictures share one fit, so the figures keep their place from
+// picture to picture of the preview.
+QRectF framesBounds(Utilities& shapes, const std::vector<Frame>& frames) {
+    QRectF bounds;
+    for (const Frame& frame : frames)
+        for (const Figure& figure : frame.figures)
+            bounds |= shapes.figureBoundingRect(figure, false).rectangle;
+    return bounds;
+}
+
+// A 160 by 160 picture on light grey, the frame's figures fitted inside a margin.
+QImage itemPicture(ImportExportService& exports, const Frame& frame, const QRectF& bounds) {
+    constexpr int side = 160;
+    constexpr double margin = 6.0;
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(220, 220, 220));
+    if (frame.figures.empty() || bounds.isNull())
+        return picture;
+    // A square around the figures' centre, so that a flat figure still gets
+    // a size and every picture of the item has the same scale.
+    const double extent = std::max({bounds.width(), bounds.height(), 1.0});
+    const QRectF square(bounds.center() - QPointF(extent / 2, extent / 2), QSizeF(extent, extent));
+    const QPixmap drawn = exports.renderFiguresToPixmap(frame, square, 0.0);
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(margin, margin, side - 2 * margin, side - 2 * margin), drawn,
+                       QRectF(drawn.rect()));
+    return picture;
+}
+
+// Up to ten frames spread evenly, the first and the last always among them.
+QList<QImage> previewPictures(ImportExportService& exports, const std::vector<Frame>& frames,
+                              const QRectF& bounds) {
+    QList<QImage> pictures;
+    const int count = int(frames.size());
+    if (count < 2)
+        return pictures;
+    const int n = std::min(count, 10);
+    for (int i = 0; i < n; ++i)
+        pictures.append(
+            itemPicture(exports, frames[std::size_t((count - 1) * i / (n - 1))], bounds));
+    return pictures;
+}
+
 } // namespace
 
 void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
@@ -107,21 +153,24 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
     // A typed name stays inside the folder.
     if (name.isEmpty() || (path.isEmpty() && !isValidItemName(name)))
         return QString();
-    const auto fileFor = [&folder](const QString& base) {
-        return QDir(folder).filePath(base + QStringLiteral(".vxlib"));
-    };
-    QString file = fileFor(name);
+    QString file = QDir(folder).filePath(name + QStringLiteral(".vxlib"));
     const bool existed = QFileInfo::exists(file);
-    if (existed && !overwrite) {
-        for (int n = 2; QFileInfo::exists(file); ++n)
-            file = fileFor(name + QStringLiteral("_%1").arg(n));
+    if (existed && !overwrite)
+        file = freeItemPath(folder, name);
+    QImage cover;
+    QList<QImage> reel;
+    if (m_director.utilities && !frames.empty()) {
+        const QRectF bounds = framesBounds(*m_director.utilities, frames);
+        cover = itemPicture(m_director.exports(), frames.front(), bounds);
+        reel = previewPictures(m_director.exports(), frames, bounds);
     }
-    if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file)) {
+    if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file, cover,
+                                                  reel)) {
         m_director.clips().showMessage(tr("The library item could not be saved to %1.").arg(file));
         return QString();
     }
     if (addToPanel && !(existed && overwrite) && m_director.library)
-        m_director.library->addLibraryFile(file);
+        m_director.library->addSavedItem(file);
     return file;
 }
 

@@ -2,9 +2,7 @@
 
 #include "core/Hub.h"
 #include "library/ItemNameDialog.h"
-
-#include <QDir>
-#include <QStandardPaths>
+#include "library/Library.h"
 
 LibraryService::LibraryService(Hub& director)
     : DirectorService(director)
@@ -19,8 +17,5 @@ void LibraryService::setNameRunner(NameRunner runner) {
 QString LibraryService::libraryFolder() const {
     if (!m_libraryFolder.isEmpty())
         return m_libraryFolder;
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QDir::homePath();
-    return documents + QStringLiteral("/Vexlora/Library");
+    return m_director.library ? m_director.library->userRoot() : userLibraryFolder();
 }

@@ -485,7 +485,7 @@ void Properties::updateLiveDynamicsButton(bool on) {
 void Properties::updateLiveDynamicsTooltip() {
     if (!livePreviewButton)
         return;
-    livePreviewButton->setToolTip(ShortcutStore::tooltipWithShortcut(
+    livePreviewButton->setToolTip(ShortcutStore::textWithShortcut(
         tr("Move the figure on the stage to test these settings. Does not change keys. Escape "
            "turns it off."),
         Commands::instance()->find(QStringLiteral("toggle_live_dynamics"))));

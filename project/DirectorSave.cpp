@@ -402,7 +402,8 @@ bool ProjectFileService::saveToFile(const std::vector<Layer>& sourceLayers, bool
 
 bool ProjectFileService::saveItemToFile(const std::vector<Frame>& frames, std::vector<Image> images,
                                         std::vector<ImageGroup> imageGroups,
-                                        std::vector<Group> clips, const QString& path) {
+                                        std::vector<Group> clips, const QString& path,
+                                        const QImage& cover, const QList<QImage>& previewReel) {
     Layer layer;
     layer.name = tr("Layer 1");
     for (std::size_t i = 0; i < frames.size(); ++i)
@@ -417,6 +418,8 @@ bool ProjectFileService::saveItemToFile(const std::vector<Frame>& frames, std::v
     snapshot.clips = std::move(clips);
     snapshot.characters.clear();
     snapshot.thumbnails.clear();
+    snapshot.cover = cover;
+    snapshot.previewReel = previewReel;
     return writeFileAtomically(snapshot.savePath, buildProjectContainer(snapshot));
 }
 

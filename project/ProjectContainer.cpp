@@ -1,5 +1,6 @@
 #include "project/ProjectContainer.h"
 
+#include "model/ImageReading.h"
 #include "project/SceneBodyDevice.h"
 
 #include <QBuffer>
@@ -278,10 +279,9 @@ QPixmap readProjectCover(const QString& path) {
         !readProjectIndex(file, entries))
         return {};
     const ProjectIndexEntry* cover = findEntry(entries, kCoverEntry);
-    QPixmap pixmap;
-    if (cover)
-        pixmap.loadFromData(readProjectEntry(file, *cover), "PNG");
-    return pixmap;
+    // Pictures in a file from outside are decoded within the size limit.
+    return cover ? QPixmap::fromImage(boundedImageFromData(readProjectEntry(file, *cover)))
+                 : QPixmap();
 }
 
 QList<QImage> readProjectPreviewReel(const QString& path, int count) {
@@ -295,8 +295,8 @@ QList<QImage> readProjectPreviewReel(const QString& path, int count) {
         const ProjectIndexEntry* entry = findEntry(entries, kReelPrefix + QString::number(i));
         if (!entry)
             break;
-        QImage image;
-        if (image.loadFromData(readProjectEntry(file, *entry), "PNG") && !image.isNull())
+        const QImage image = boundedImageFromData(readProjectEntry(file, *entry));
+        if (!image.isNull())
             images.append(image);
     }
     return images;

@@ -55,10 +55,12 @@ public:
     bool saveToFile(const std::vector<Layer>& sourceLayers, bool preview, const QString& path,
                     bool prune, const QList<QImage>* previewImages = nullptr);
     // Writes a library item synchronously: the frames as keys 0, 1, ... of
-    // one layer, with exactly the given images, image groups and clips.
+    // one layer, with exactly the given images, image groups and clips, and
+    // the icon and preview pictures the library shows.
     bool saveItemToFile(const std::vector<Frame>& frames, std::vector<Image> images,
                         std::vector<ImageGroup> imageGroups, std::vector<Group> clips,
-                        const QString& path);
+                        const QString& path, const QImage& cover = QImage(),
+                        const QList<QImage>& previewReel = {});
     // The result of a save, on this thread.
     void onSaveFinished(SaveResult& result);
     // Runs the event loop until the awaited user save has reported, then

@@ -15,10 +15,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -28,6 +27,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,15 +39,6 @@ const QString rememberFrameRateKey = QStringLiteral("settings/rememberlastframer
 const QString advancedModeKey = QStringLiteral("timeline/advancedmode");
 const QString stabilizationKey = QStringLiteral("draw/stabilizationtype");
 const QSize swatchSize(42, 20);
-
-// A page of rows that sit at the top left.
-QFrame* makeFormPage(QWidget* parent) {
-    auto* page = new QFrame(parent);
-    page->setObjectName(QStringLiteral("SettingsFormPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    return page;
-}
 
 void addRow(QFrame* page, const QString& label, QWidget* control) {
     auto* row = new QWidget(page);
@@ -65,6 +56,14 @@ QAction* command(const char* id) {
 }
 
 } // namespace
+
+QFrame* SettingsWindow::makeFormPage(QWidget* parent) {
+    auto* page = new QFrame(parent);
+    page->setObjectName(QStringLiteral("SettingsFormPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    return page;
+}
 
 SettingsWindow::SettingsWindow(DirectorWindow* window)
     : QDialog(window)
@@ -166,48 +165,8 @@ QWidget* SettingsWindow::buildDrawingPage() {
     return page;
 }
 
-QWidget* SettingsWindow::buildShortcutsPage() {
-    auto* page = new QWidget(m_pages);
-    m_shortcutTable = new QTableWidget(0, 2, page);
-    m_shortcutTable->setObjectName(QStringLiteral("ShortcutTable"));
-    m_shortcutTable->setHorizontalHeaderLabels({tr("Command"), tr("Shortcut")});
-    m_shortcutTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_shortcutTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    m_shortcutTable->verticalHeader()->hide();
-    m_shortcutTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_shortcutTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_shortcutTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    m_shortcutEdit = new QKeySequenceEdit(page);
-    m_shortcutEdit->setAccessibleName(tr("Shortcut"));
-    connect(m_shortcutEdit, &QKeySequenceEdit::editingFinished, this,
-            [this] { assignShortcut(m_shortcutEdit->keySequence()); });
-    connect(m_shortcutTable, &QTableWidget::currentCellChanged, this, [this](int row) {
-        const QTableWidgetItem* item = m_shortcutTable->item(row, 1);
-        const QSignalBlocker blocker(m_shortcutEdit);
-        m_shortcutEdit->setKeySequence(
-            item ? QKeySequence::fromString(item->text(), QKeySequence::NativeText)
-                 : QKeySequence());
-    });
-    auto* clear = new QPushButton(tr("Clear"), page);
-    connect(clear, &QPushButton::clicked, this, [this] { assignShortcut(QKeySequence()); });
-    auto* resetAll = new QPushButton(tr("Reset All"), page);
-    connect(resetAll, &QPushButton::clicked, this, &SettingsWindow::resetAllShortcuts);
-
-    auto* editRow = new QHBoxLayout;
-    editRow->addWidget(new QLabel(tr("Shortcut:"), page));
-    editRow->addWidget(m_shortcutEdit, 1);
-    editRow->addWidget(clear);
-    editRow->addWidget(resetAll);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(m_shortcutTable, 1);
-    layout->addLayout(editRow);
-    return page;
-}
-
-void SettingsWindow::setStartPage(int page) {
-    m_startPage = std::max(0, std::min(page, pageCount - 1));
+void SettingsWindow::setStartCategory(int row) {
+    m_startCategory = std::max(0, std::min(row, m_categories->count() - 1));
 }
 
 void SettingsWindow::refreshCanvasSwatch() {
@@ -253,49 +212,16 @@ void SettingsWindow::loadPages() {
     m_stabilization->setCurrentIndex(settings.getSettingInt(stabilizationKey) == 1 ? 1 : 0);
 }
 
-void SettingsWindow::fillShortcutTable() {
-    const int selected = m_shortcutTable->currentRow();
-    const QList<QAction*> actions = Commands::instance()->allActions();
-    m_shortcutTable->setRowCount(0);
-    for (const QAction* action : actions) {
-        if (action->objectName().isEmpty())
-            continue;
-        const int row = m_shortcutTable->rowCount();
-        m_shortcutTable->insertRow(row);
-        auto* name = new QTableWidgetItem(action->text().remove(QLatin1Char('&')));
-        name->setData(Qt::UserRole, action->objectName());
-        name->setToolTip(action->objectName());
-        m_shortcutTable->setItem(row, 0, name);
-        m_shortcutTable->setItem(
-            row, 1, new QTableWidgetItem(action->shortcut().toString(QKeySequence::NativeText)));
-    }
-    if (selected >= 0 && selected < m_shortcutTable->rowCount())
-        m_shortcutTable->setCurrentCell(selected, 0);
-}
-
-void SettingsWindow::assignShortcut(const QKeySequence& sequence) {
-    const QTableWidgetItem* item = m_shortcutTable->item(m_shortcutTable->currentRow(), 0);
-    if (!item)
-        return;
-    const QString id = item->data(Qt::UserRole).toString();
-    ShortcutStore::applyShortcuts({{id, sequence.toString(QKeySequence::PortableText)}});
-    fillShortcutTable();
-}
-
-void SettingsWindow::resetAllShortcuts() {
-    ShortcutStore::applyShortcuts(ShortcutStore::defaultShortcuts());
-    fillShortcutTable();
-}
-
 void SettingsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     loadPages();
     m_shortcutSnapshot = ShortcutStore::captureShortcuts();
-    fillShortcutTable();
-    const int page = m_startPage;
-    m_startPage = 0;
+    resetShortcutPage();
+    const int page = m_startCategory;
+    m_startCategory = 0;
     m_categories->setCurrentRow(page);
     m_pages->setCurrentIndex(page);
+    QTimer::singleShot(0, this, &SettingsWindow::syncPinnedHeader);
 }
 
 void SettingsWindow::applyAndAccept() {
@@ -330,19 +256,35 @@ void SettingsWindow::applyAndAccept() {
         }
         director->toolSettings().setStabilizationType(m_stabilization->currentIndex() == 1 ? 1 : 0);
     }
-    if (!ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts())) {
-        const QString text = tr("Could not write the shortcuts file.");
-        if (m_warn)
-            m_warn(this, text);
-        else
-            QMessageBox::warning(this, tr("Settings"), text);
-    }
+    if (!ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()))
+        tell(tr("Settings"), tr("Could not write the shortcuts file."), true);
     accept();
 }
 
 void SettingsWindow::reject() {
     ShortcutStore::applyShortcuts(m_shortcutSnapshot);
     loadPages();
-    fillShortcutTable();
     QDialog::reject();
+}
+
+QAbstractButton* SettingsWindow::runBox(QMessageBox& box) {
+    if (m_runBox)
+        return m_runBox(box);
+    box.exec();
+    return box.clickedButton();
+}
+
+void SettingsWindow::tell(const QString& title, const QString& text, bool warning) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, this);
+    runBox(box);
+}
+
+QString SettingsWindow::chooseFile(const FileQuestion& question, QString* chosenFilter) {
+    if (m_chooseFile)
+        return m_chooseFile(question, chosenFilter);
+    return question.save ? QFileDialog::getSaveFileName(this, question.caption, question.path,
+                                                        question.filter, chosenFilter)
+                         : QFileDialog::getOpenFileName(this, question.caption, question.path,
+                                                        question.filter, chosenFilter);
 }

@@ -5,15 +5,22 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QKeySequence>
 
 #include <functional>
 #include <optional>
 
 class DirectorWindow;
+class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QKeyEvent;
 class QKeySequenceEdit;
+class QLineEdit;
 class QListWidget;
+class QMessageBox;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
@@ -31,16 +38,27 @@ public:
 
     explicit SettingsWindow(DirectorWindow* window);
 
-    // The page of the next show only, clamped to the pages.
-    void setStartPage(int page);
-    int startPage() const { return m_startPage; }
+    // The category of the next show only, clamped to the categories.
+    void setStartCategory(int row);
+    int startCategory() const { return m_startCategory; }
 
     // Asks for the default canvas colour; a null chooser restores the real dialog.
     using ColorChooser = std::function<std::optional<QColor>(QWidget* parent, QColor initial)>;
     void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
-    // Shows the failure to write the shortcuts file; a null one restores the real box.
-    using WarningRunner = std::function<void(QWidget* parent, QString text)>;
-    void setWarningRunner(WarningRunner runner) { m_warn = std::move(runner); }
+    // Runs a message box and gives the button pressed (null when it was
+    // closed); a null runner restores exec().
+    using BoxRunner = std::function<QAbstractButton*(QMessageBox& box)>;
+    void setBoxRunner(BoxRunner runner) { m_runBox = std::move(runner); }
+    // Asks for a file to save or open: the chosen path (empty: cancelled),
+    // and the name filter chosen; a null chooser restores the file dialog.
+    struct FileQuestion {
+        bool save = false;
+        QString caption;
+        QString path;
+        QString filter;
+    };
+    using FileChooser = std::function<QString(const FileQuestion& question, QString* chosenFilter)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
     QListWidget* categoryList() const { return m_categories; }
     QStackedWidget* pageStack() const { return m_pages; }
@@ -50,38 +68,64 @@ public:
     QCheckBox* advancedTimelineBox() const { return m_advancedTimeline; }
     QCheckBox* rememberFrameRateBox() const { return m_rememberFrameRate; }
     QComboBox* stabilizationCombo() const { return m_stabilization; }
-    QTableWidget* shortcutTable() const { return m_shortcutTable; }
-    QKeySequenceEdit* shortcutEdit() const { return m_shortcutEdit; }
     GradientData defaultCanvasPaint() const { return m_canvasPaint; }
 
-    // The shortcut of the table's selected command, applied at once; an
-    // empty sequence clears it. Nothing for a protected command.
-    void assignShortcut(const QKeySequence& sequence);
-    // Every command back to its built-in shortcut.
+    QListWidget* shortcutCategoryList() const { return m_shortcutCategories; }
+    QLineEdit* nameSearchEdit() const { return m_nameSearch; }
+    QLineEdit* keySearchEdit() const { return m_keySearch; }
+    QTableWidget* shortcutTable() const { return m_shortcutTable; }
+    // The table row of a command, -1 when it has none.
+    int shortcutRowOf(const QString& id) const;
+    QKeySequenceEdit* shortcutEditorAt(int row) const;
+    QAction* shortcutActionAt(int row) const;
+
     void resetAllShortcuts();
+    void exportShortcuts();
+    void importShortcutMapFile();
+    void saveCheatSheetPdf();
+    // The printable list of every command's shortcuts, by category.
+    QString cheatSheetHtml() const;
 
     void reject() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    static QFrame* makeFormPage(QWidget* parent);
     QWidget* buildScenePage();
     QWidget* buildPlaybackPage();
     QWidget* buildDrawingPage();
     QWidget* buildShortcutsPage();
+    QWidget* buildShortcutHeader(QWidget* parent);
     void loadPages();
     void refreshCanvasSwatch();
     void chooseCanvasColor();
-    void fillShortcutTable();
     void applyAndAccept();
 
+    void resetShortcutPage();
+    void rebuildShortcutTable();
+    void applyShortcutFilter();
+    void assignShortcut(QKeySequenceEdit* editor, QAction* action, const QKeySequence& sequence);
+    bool actionMatchesKeyFilter(const QAction* action, const QKeySequence& filter) const;
+    void selectShortcutCategory(int row);
+    void setKeyFilterText(const QString& text);
+    void setKeyFilter(const QKeySequence& filter);
+    bool captureFilterKey(QKeyEvent* event);
+    void syncPinnedHeader();
+    QAbstractButton* runBox(QMessageBox& box);
+    void tell(const QString& title, const QString& text, bool warning);
+    QString chooseFile(const FileQuestion& question, QString* chosenFilter = nullptr);
+
     DirectorWindow* m_window = nullptr;
-    int m_startPage = 0;
+    int m_startCategory = 0;
     ShortcutStore::ShortcutMap m_shortcutSnapshot;
     GradientData m_canvasPaint;
     ColorChooser m_chooseColor;
-    WarningRunner m_warn;
+    BoxRunner m_runBox;
+    FileChooser m_chooseFile;
 
     QListWidget* m_categories = nullptr;
     QStackedWidget* m_pages = nullptr;
@@ -91,6 +135,17 @@ private:
     QCheckBox* m_advancedTimeline = nullptr;
     QCheckBox* m_rememberFrameRate = nullptr;
     QComboBox* m_stabilization = nullptr;
+
+    QListWidget* m_shortcutCategories = nullptr;
+    QString m_currentShortcutCategory = QStringLiteral("all");
+    QLineEdit* m_nameSearch = nullptr;
+    QLineEdit* m_keySearch = nullptr;
+    QAction* m_clearKeyFilter = nullptr;
+    QKeySequence m_keyFilter;
     QTableWidget* m_shortcutTable = nullptr;
-    QKeySequenceEdit* m_shortcutEdit = nullptr;
+    QWidget* m_pinnedHeader = nullptr;
+    QWidget* m_actionHeader = nullptr;
+    QWidget* m_shortcutHeader = nullptr;
+    QWidget* m_headerGap = nullptr;
+    bool m_applyingShortcut = false;
 };

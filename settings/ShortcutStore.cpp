@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeySequence>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QToolButton>
 
 namespace ShortcutStore {
@@ -22,20 +20,168 @@ ShortcutMap& defaults() {
     return map;
 }
 
-// Id -> first shortcut of every named action; a later id replaces an earlier.
-ShortcutMap primaryShortcuts(const QList<QAction*>& actions) {
+QString listText(const QList<QKeySequence>& sequences) {
+    QList<QKeySequence> kept;
+    for (const QKeySequence& sequence : sequences) {
+        if (!sequence.isEmpty())
+            kept.append(sequence);
+    }
+    return QKeySequence::listToString(kept, QKeySequence::PortableText);
+}
+
+// The two opacity commands sit on bracket keys that other commands like to
+// borrow; they take their own keys back rather than silently sharing.
+void repairFillOpacityPair() {
+    const std::pair<const char*, const char*> pairs[] = {{"lower_fill_alpha", "Alt+["},
+                                                         {"raise_fill_alpha", "Alt+]"}};
+    const QList<QAction*> actions = Commands::instance()->allActions();
+    for (const auto& [id, fallback] : pairs) {
+        QAction* action = Commands::instance()->find(QString::fromLatin1(id));
+        if (!action || action->shortcut().isEmpty())
+            continue;
+        for (const QAction* other : actions) {
+            if (other == action || other->objectName().isEmpty() || other->shortcut().isEmpty() ||
+                !sequencesMatch(other->shortcut(), action->shortcut()))
+                continue;
+            action->setShortcut(QKeySequence(QString::fromLatin1(fallback)));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+ShortcutMap captureShortcuts() {
     ShortcutMap map;
-    for (const QAction* action : actions) {
-        if (action && !action->objectName().isEmpty())
-            map.insert(action->objectName(),
-                       action->shortcut().toString(QKeySequence::PortableText));
+    for (const QAction* action : Commands::instance()->allActions()) {
+        if (!action->objectName().isEmpty())
+            map.insert(action->objectName(), listText(action->shortcuts()));
     }
     return map;
 }
 
-QString withShortcuts(const QString& base, const QList<QKeySequence>& shortcuts) {
+void setDefaultShortcuts(const ShortcutMap& shortcuts) {
+    defaults() = shortcuts;
+}
+
+const ShortcutMap& defaultShortcuts() {
+    return defaults();
+}
+
+QString overridesFilePath() {
+    const QString folder = settingsFolderPath();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/shortcuts.json");
+}
+
+ShortcutMap readOverrides(const QString& path) {
+    ShortcutMap map;
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return map;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return map;
+    const QJsonObject shortcuts = document.object().value(QStringLiteral("shortcuts")).toObject();
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
+        map.insert(it.key(), it.value().toString());
+    return map;
+}
+
+void loadOverrides() {
+    applyShortcuts(readOverrides());
+}
+
+QList<QKeySequence> sequencesFromText(const QString& text) {
+    QList<QKeySequence> sequences;
+    for (const QKeySequence& sequence :
+         QKeySequence::listFromString(text.trimmed(), QKeySequence::PortableText)) {
+        // An unknown key name parses to a sequence that prints as nothing.
+        if (!sequence.toString(QKeySequence::PortableText).isEmpty())
+            sequences.append(sequence);
+    }
+    return sequences;
+}
+
+void applyShortcuts(const ShortcutMap& shortcuts) {
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it) {
+        QAction* action = Commands::instance()->find(it.key());
+        if (isProtectedAction(it.key()) || !action)
+            continue;
+        if (it.value().trimmed().isEmpty()) {
+            action->setShortcuts({});
+            continue;
+        }
+        QList<QKeySequence> sequences = sequencesFromText(it.value());
+        sequences.removeIf([](const QKeySequence& sequence) { return isEscapeSequence(sequence); });
+        if (!sequences.isEmpty())
+            action->setShortcuts(sequences);
+    }
+    repairFillOpacityPair();
+}
+
+void restoreDefaults() {
+    applyShortcuts(defaults());
+}
+
+bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    if (!defaults().isEmpty() && shortcuts == defaults())
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    QJsonObject entries;
+    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
+        entries.insert(it.key(), it.value());
+    QJsonObject root;
+    root.insert(QStringLiteral("shortcuts"), entries);
+    root.insert(QStringLiteral("version"), 1);
+    return writeJsonFileAtomically(path, root);
+}
+
+bool isEscapeSequence(const QKeySequence& sequence) {
+    return !sequence.isEmpty() && sequence == QKeySequence(Qt::Key_Escape);
+}
+
+bool isProtectedAction(const QString& id) {
+    return id == QLatin1String("delete") || id == QLatin1String("ripple_delete") ||
+           id == QLatin1String("cancel");
+}
+
+QKeySequence normalizedSequence(const QKeySequence& sequence) {
+    if (sequence.count() != 1)
+        return sequence;
+    const QKeyCombination combination = sequence[0];
+    const Qt::Key key = combination.key();
+    if (key != Qt::Key_BraceLeft && key != Qt::Key_BraceRight)
+        return sequence;
+    return QKeySequence(
+        QKeyCombination(combination.keyboardModifiers() | Qt::ShiftModifier,
+                        key == Qt::Key_BraceLeft ? Qt::Key_BracketLeft : Qt::Key_BracketRight));
+}
+
+bool sequencesMatch(const QKeySequence& a, const QKeySequence& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return a == b || normalizedSequence(a) == normalizedSequence(b);
+}
+
+void clearConflicts(const QKeySequence& sequence, const QString& keep) {
+    if (sequence.isEmpty())
+        return;
+    for (QAction* action : Commands::instance()->allActions()) {
+        const QString id = action->objectName();
+        if (id.isEmpty() || id == keep || isProtectedAction(id))
+            continue;
+        if (sequencesMatch(action->shortcut(), sequence))
+            action->setShortcuts({});
+    }
+}
+
+QString textWithShortcut(const QString& base, const QAction* action) {
+    if (!action)
+        return base;
     QStringList keys;
-    for (const QKeySequence& shortcut : shortcuts) {
+    for (const QKeySequence& shortcut : action->shortcuts()) {
         const QString text = shortcut.toString(QKeySequence::NativeText);
         if (!text.isEmpty() && !keys.contains(text))
             keys.append(text);
@@ -45,16 +191,7 @@ QString withShortcuts(const QString& base, const QList<QKeySequence>& shortcuts)
                : base + QStringLiteral(" (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-} // namespace
-
-void setTooltipBase(QAction* action, const QString& base) {
-    if (!action)
-        return;
-    action->setProperty(tooltipBaseProperty, base);
-    action->setToolTip(withShortcuts(base, action->shortcuts()));
-}
-
-bool isShortcutHint(const QString& text) {
+bool looksLikeShortcutHint(const QString& text) {
     const QString lower = text.toLower();
     for (const char* word : {"click", "drag", "variants", "tool"}) {
         if (lower.contains(QLatin1String(word)))
@@ -74,7 +211,7 @@ QString stripShortcutHint(const QString& tooltip) {
     if (open <= 0)
         return tooltip;
     const QString hint = tooltip.mid(open + 2, tooltip.size() - open - 3);
-    return isShortcutHint(hint) ? tooltip.left(open) : tooltip;
+    return looksLikeShortcutHint(hint) ? tooltip.left(open) : tooltip;
 }
 
 void captureTooltipBases(const QList<QAction*>& actions) {
@@ -84,30 +221,34 @@ void captureTooltipBases(const QList<QAction*>& actions) {
         // An action without a tooltip of its own reports its text, which
         // then becomes its base.
         const QString tooltip = action->toolTip();
-        if (tooltip.isEmpty())
-            continue;
-        action->setProperty(tooltipBaseProperty, stripShortcutHint(tooltip));
+        if (!tooltip.isEmpty())
+            action->setProperty(tooltipBaseProperty, stripShortcutHint(tooltip));
     }
 }
 
-void recordDefaultShortcuts(const QList<QAction*>& actions) {
-    defaults().insert(primaryShortcuts(actions));
+void setTooltipBase(QAction* action, const QString& base) {
+    if (!action)
+        return;
+    action->setProperty(tooltipBaseProperty, base);
+    refreshActionTooltip(action);
 }
 
-const ShortcutMap& defaultShortcuts() {
-    return defaults();
+void refreshActionTooltip(QAction* action) {
+    if (!action)
+        return;
+    QString base = action->property(tooltipBaseProperty).toString();
+    if (base.isEmpty()) {
+        if (action->toolTip().isEmpty())
+            return;
+        base = stripShortcutHint(action->toolTip());
+        action->setProperty(tooltipBaseProperty, base);
+    }
+    action->setToolTip(textWithShortcut(base, action));
 }
 
 void refreshActionTooltips(const QList<QAction*>& actions) {
-    for (QAction* action : actions) {
-        const QVariant base = action->property(tooltipBaseProperty);
-        if (base.isValid())
-            action->setToolTip(withShortcuts(base.toString(), action->shortcuts()));
-    }
-}
-
-QString tooltipWithShortcut(const QString& text, const QAction* action) {
-    return action ? withShortcuts(text, action->shortcuts()) : text;
+    for (QAction* action : actions)
+        refreshActionTooltip(action);
 }
 
 void syncToolButtonTooltips(QWidget* root) {
@@ -119,67 +260,26 @@ void syncToolButtonTooltips(QWidget* root) {
     }
 }
 
-bool isProtectedAction(const QString& id) {
-    return id == QLatin1String("delete") || id == QLatin1String("ripple_delete") ||
-           id == QLatin1String("cancel");
+QString categoryId(int category) {
+    return Commands::categoryKey(category);
 }
 
-QString overridesFilePath() {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
-                             QStringLiteral("Vexlora"));
-    const QString file = settings.fileName();
-    return file.isEmpty() ? QString()
-                          : QFileInfo(file).absolutePath() + QStringLiteral("/shortcuts.json");
+QString categoryIdOf(const QString& id) {
+    return categoryId(Commands::instance()->categoryOf(id));
 }
 
-ShortcutMap readOverrides(const QString& path) {
-    ShortcutMap map;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return map;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return map;
-    const QJsonObject shortcuts = document.object().value(QStringLiteral("shortcuts")).toObject();
-    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
-        map.insert(it.key(), it.value().toString());
-    return map;
+QString categoryIdOfAction(const QAction* action) {
+    return action ? categoryIdOf(action->objectName()) : QStringLiteral("other");
 }
 
-void applyShortcuts(const ShortcutMap& shortcuts) {
-    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it) {
-        QAction* action = Commands::instance()->find(it.key());
-        if (isProtectedAction(it.key()) || !action)
-            continue;
-        const QString text = it.value().trimmed();
-        if (text.isEmpty()) {
-            action->setShortcut(QKeySequence());
-            continue;
-        }
-        const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
-        if (sequence.isEmpty() || sequence == QKeySequence(Qt::Key_Escape))
-            continue;
-        action->setShortcut(sequence);
-    }
-}
-
-ShortcutMap captureShortcuts() {
-    return primaryShortcuts(Commands::instance()->allActions());
-}
-
-bool saveShortcuts(const ShortcutMap& shortcuts, const QString& path) {
-    if (path.isEmpty())
-        return false;
-    if (!defaults().isEmpty() && shortcuts == defaults())
-        return !QFileInfo::exists(path) || QFile::remove(path);
-    QJsonObject entries;
-    for (auto it = shortcuts.begin(); it != shortcuts.end(); ++it)
-        entries.insert(it.key(), it.value());
-    QJsonObject root;
-    root.insert(QStringLiteral("shortcuts"), entries);
-    root.insert(QStringLiteral("version"), 1);
-    return writeJsonFileAtomically(path, root);
+const QStringList& categoryFilterIds() {
+    static const QStringList ids = [] {
+        QStringList list{QStringLiteral("all")};
+        for (int category = PlaybackCategory; category <= OtherCategory; ++category)
+            list.append(categoryId(category));
+        return list;
+    }();
+    return ids;
 }
 
 } // namespace ShortcutStore

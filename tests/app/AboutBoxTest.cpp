@@ -1,30 +1,81 @@
 #include "ShellTest.h"
 
+#include "TestEnvironment.h"
 #include "core/Commands.h"
 #include "settings/AboutPopup.h"
+#include "settings/ComponentLicenses.h"
+#include "widgets/DesktopLinks.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace {
 
 using AboutBoxTest = ShellTest;
 
-TEST_F(AboutBoxTest, AboutCommandRunsTheAboutBoxModally) {
+TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
+    QList<QUrl> opened;
+    setUrlOpener([&opened](const QUrl& url) {
+        opened.append(url);
+        return false;
+    });
     QString title;
     QString version;
+    QStringList pages;
     answer = [&](QDialog& dialog) {
+        auto& about = static_cast<AboutPopup&>(dialog);
+        about.show();
         title = dialog.windowTitle();
         if (const auto* label = dialog.findChild<QLabel*>(QStringLiteral("aboutVersion")))
             version = label->text();
+        auto* tabs = dialog.findChild<QTabWidget*>();
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        for (QPushButton* link : dialog.findChildren<QPushButton*>()) {
+            if (link->text() == QStringLiteral("Vexlora License"))
+                link->click();
+        }
+        tabs->setCurrentIndex(1);
+        EXPECT_EQ(about.licenseList()->currentItem()->text(), QStringLiteral("Qt 6"));
+        pages.append(about.licenseView()->toPlainText());
+        about.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("about-licenses.png")));
+        about.licenseList()->setCurrentRow(1);
+        pages.append(about.licenseView()->toPlainText());
+        EXPECT_LE(about.licenseList()->width(), 220);
         return 0;
     };
     Commands::instance()->find(QStringLiteral("about"))->trigger();
+    setUrlOpener(nullptr);
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("AboutPopup")});
     EXPECT_EQ(title, QStringLiteral("About Vexlora"));
-    EXPECT_TRUE(version.startsWith(QStringLiteral("Version ")));
+    EXPECT_TRUE(version.startsWith(QStringLiteral("Vexlora 2.2.5")));
+    ASSERT_EQ(opened.size(), 2) << "the file, then the path as a plain address";
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/doc/LICENSE/LICENSE.txt")));
+
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Homepage: https://www.qt.io/")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Note: Qt is dynamically linked")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
+    EXPECT_TRUE(pages[1].startsWith(QStringLiteral("Box2D")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("Note:")));
     // The box is made with the window and stays for the next run.
     EXPECT_NE(window->findChild<AboutPopup*>(), nullptr);
+}
+
+TEST(ComponentLicenses, EveryRowHasItsLicenceTextCompiledIn) {
+    for (const ComponentLicense& component : componentLicenses()) {
+        QFile text(component.licenseResource);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << component.licenseResource.toStdString();
+        EXPECT_GT(text.size(), 500) << component.name.toStdString();
+        EXPECT_TRUE(component.homepage.startsWith(QLatin1String("http")));
+    }
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/licenses/gpl3.txt")));
 }
 
 } // namespace

@@ -117,16 +117,17 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     director->libraries().setLibraryFolder(folder.filePath(QStringLiteral("items")));
-    director->library->setStorageFolder(folder.filePath(QStringLiteral("panel")));
+    director->library->setRoots(QString(), folder.filePath(QStringLiteral("items")));
     director->libraries().setNameRunner(
         [](const QString&, const QString&) { return QStringLiteral("Walker"); });
     director->selection().selectedFigureIds = {host};
     director->clips().frameRangeMovieClip();
-    ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("panel/Walker.vxlib"))));
+    ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("items/Walker.vxlib"))));
     EXPECT_EQ(director->groups.size(), 1u) << "the scene is left alone";
 
     QMimeData mime;
-    mime.setData(QLatin1String(Library::itemMimeType), QByteArrayLiteral("Walker.vxlib"));
+    mime.setData(QStringLiteral("text/uri-list"),
+                 folder.filePath(QStringLiteral("items/Walker.vxlib")).toUtf8());
     const QPointF drop(viewer->width() / 2.0, viewer->height() / 2.0);
     // A drop goes to the widget that took the drag's entry.
     QDragEnterEvent enter(drop.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);

@@ -207,10 +207,10 @@ TEST(ShortcutStore, TheLivePreviewTooltipFollowsItsCommandsShortcut) {
 }
 
 TEST(ShortcutStore, KeyHints) {
-    EXPECT_TRUE(ShortcutStore::isShortcutHint(QStringLiteral("Ctrl + Shift + Z")));
-    EXPECT_TRUE(ShortcutStore::isShortcutHint(QStringLiteral("7")));
-    EXPECT_FALSE(ShortcutStore::isShortcutHint(QStringLiteral("hold for variants")));
-    EXPECT_FALSE(ShortcutStore::isShortcutHint(QStringLiteral("Enter / NumPad Enter")));
+    EXPECT_TRUE(ShortcutStore::looksLikeShortcutHint(QStringLiteral("Ctrl + Shift + Z")));
+    EXPECT_TRUE(ShortcutStore::looksLikeShortcutHint(QStringLiteral("7")));
+    EXPECT_FALSE(ShortcutStore::looksLikeShortcutHint(QStringLiteral("hold for variants")));
+    EXPECT_FALSE(ShortcutStore::looksLikeShortcutHint(QStringLiteral("Enter / NumPad Enter")));
     EXPECT_EQ(ShortcutStore::stripShortcutHint(QStringLiteral("Undo (Ctrl + Z)")),
               QStringLiteral("Undo"));
     EXPECT_EQ(ShortcutStore::stripShortcutHint(QStringLiteral("(A)")), QStringLiteral("(A)"));

@@ -15,10 +15,14 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,7 +48,21 @@ protected:
         answer = [this](QDialog& dialog) {
             auto& settings = static_cast<SettingsWindow&>(dialog);
             settings.setColorChooser([this](QWidget*, QColor) { return chosenColor; });
-            settings.setWarningRunner([this](QWidget*, QString text) { warnings.append(text); });
+            settings.setBoxRunner([this](QMessageBox& box) -> QAbstractButton* {
+                boxes.append(box.windowTitle() + QLatin1Char('|') + box.text());
+                if (box.icon() == QMessageBox::Warning)
+                    warnings.append(box.text());
+                if (boxAnswer)
+                    return boxAnswer(box);
+                return box.defaultButton() ? box.defaultButton() : box.buttons().value(0);
+            });
+            settings.setFileChooser(
+                [this](const SettingsWindow::FileQuestion& question, QString* filter) {
+                    questions.append(question);
+                    if (filter)
+                        *filter = chosenFilter;
+                    return chosenPaths.isEmpty() ? QString() : chosenPaths.takeFirst();
+                });
             settings.show();
             shownPages.append(settings.pageStack()->currentIndex());
             if (use)
@@ -60,23 +78,53 @@ protected:
         ShellTest::TearDown();
     }
 
-    // The shortcut of the command with the id given in the table.
-    static void assign(SettingsWindow& settings, const QString& id, const QKeySequence& keys) {
-        QTableWidget* table = settings.shortcutTable();
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (table->item(row, 0)->data(Qt::UserRole).toString() == id) {
-                table->setCurrentCell(row, 0);
-                settings.assignShortcut(keys);
-                return;
-            }
+    // Types keys into the editor of the command's row, as a user does.
+    static QKeySequenceEdit* editorOf(SettingsWindow& settings, const QString& id) {
+        const int row = settings.shortcutRowOf(id);
+        EXPECT_GE(row, 0) << "no row for " << id.toStdString();
+        return row < 0 ? nullptr : settings.shortcutEditorAt(row);
+    }
+    // The editor reports its sequence when the recording ends, a moment
+    // after the last key; unless told otherwise this waits for that.
+    static void press(SettingsWindow& settings, const QString& id, Qt::Key key,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool wait = true) {
+        QKeySequenceEdit* editor = editorOf(settings, id);
+        if (!editor)
+            return;
+        QSignalSpy finished(editor, &QKeySequenceEdit::editingFinished);
+        QTest::keyClick(editor, key, modifiers);
+        if (wait) {
+            EXPECT_TRUE(finished.wait(3000));
         }
-        ADD_FAILURE() << "no row for " << id.toStdString();
+    }
+    static void assign(SettingsWindow& settings, const QString& id, const QKeySequence& keys) {
+        press(settings, id, keys[0].key(), keys[0].keyboardModifiers());
+    }
+    static QStringList shownIds(SettingsWindow& settings) {
+        QStringList ids;
+        for (int row = 0; row < settings.shortcutTable()->rowCount(); ++row) {
+            if (!settings.shortcutTable()->isRowHidden(row))
+                ids.append(settings.shortcutActionAt(row)->objectName());
+        }
+        return ids;
+    }
+    static QAbstractButton* buttonNamed(QMessageBox& box, const QString& text) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
     }
 
     std::function<void(SettingsWindow&)> use;
     bool pressOk = true;
     std::optional<QColor> chosenColor;
     QStringList warnings;
+    QStringList boxes;
+    std::function<QAbstractButton*(QMessageBox&)> boxAnswer;
+    QList<SettingsWindow::FileQuestion> questions;
+    QStringList chosenPaths;
+    QString chosenFilter;
     QList<int> shownPages;
 };
 
@@ -86,10 +134,10 @@ TEST_F(SettingsWindowTest, OpensOnSceneUnlessTheShortcutCommandAsksForItsPage) {
     action("settings")->trigger();
     EXPECT_EQ(shownPages, (QList<int>{0, 3, 0}));
     EXPECT_EQ(window->settingsWindow()->categoryList()->count(), SettingsWindow::pageCount);
-    window->settingsWindow()->setStartPage(9);
-    EXPECT_EQ(window->settingsWindow()->startPage(), 3);
-    window->settingsWindow()->setStartPage(-2);
-    EXPECT_EQ(window->settingsWindow()->startPage(), 0);
+    window->settingsWindow()->setStartCategory(9);
+    EXPECT_EQ(window->settingsWindow()->startCategory(), 3);
+    window->settingsWindow()->setStartCategory(-2);
+    EXPECT_EQ(window->settingsWindow()->startCategory(), 0);
 }
 
 TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
@@ -212,6 +260,194 @@ TEST_F(SettingsWindowTest, ASettingTheDiskHasNoRoomForIsSaidAndTheFileKept) {
               !remembered)
         << "the choice stands for the next write";
     action("remember_frame_rate")->trigger();
+}
+
+TEST_F(SettingsWindowTest, CtrlKOnAddFrameIsStoredAtOkAndReadByTheNextStart) {
+    const QList<QKeySequence> redo = action("redo")->shortcuts();
+    ASSERT_EQ(redo.size(), 2);
+    use = [](SettingsWindow& settings) {
+        // Keys typed in one go make one combination, the first.
+        press(settings, QStringLiteral("new_frame"), Qt::Key_F4, Qt::NoModifier, false);
+        press(settings, QStringLiteral("new_frame"), Qt::Key_K, Qt::ControlModifier);
+        EXPECT_EQ(editorOf(settings, QStringLiteral("new_frame"))->keySequence(),
+                  QKeySequence(QStringLiteral("F4")));
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("F4")));
+        press(settings, QStringLiteral("new_frame"), Qt::Key_K, Qt::ControlModifier);
+    };
+    action("settings")->trigger();
+    EXPECT_EQ(action("new_frame")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+K")});
+    EXPECT_TRUE(
+        action("new_frame")
+            ->toolTip()
+            .endsWith(QKeySequence(QStringLiteral("Ctrl+K")).toString(QKeySequence::NativeText) +
+                      ')'));
+    const ShortcutStore::ShortcutMap stored = ShortcutStore::readOverrides();
+    EXPECT_EQ(stored.value(QStringLiteral("new_frame")), QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(stored.value(QStringLiteral("redo")), QStringLiteral("Ctrl+Shift+Z; Ctrl+Y"));
+
+    // The next start of the program reads the file.
+    window.reset();
+    window = std::make_unique<MainWindow>();
+    EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    EXPECT_EQ(action("redo")->shortcuts(), redo) << "the second key of redo survives";
+
+    // Cancel takes an edit back and leaves the file alone.
+    const QByteArray file = [] {
+        QFile stored(ShortcutStore::overridesFilePath());
+        return stored.open(QIODevice::ReadOnly) ? stored.readAll() : QByteArray();
+    }();
+    use = [](SettingsWindow& settings) {
+        press(settings, QStringLiteral("new_frame"), Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+J")));
+        settings.resetAllShortcuts();
+    };
+    pressOk = false;
+    action("settings")->trigger();
+    EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+    EXPECT_EQ(action("redo")->shortcuts(), redo);
+    QFile after(ShortcutStore::overridesFilePath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), file);
+}
+
+TEST_F(SettingsWindowTest, AKeyHeldElsewhereIsAskedForAndReservedKeysAreRefused) {
+    QString question;
+    boxAnswer = [&question](QMessageBox& box) -> QAbstractButton* {
+        if (box.windowTitle() != QStringLiteral("Shortcut already in use"))
+            return box.buttons().value(0);
+        question = box.text();
+        return buttonNamed(box, QStringLiteral("Cancel"));
+    };
+    use = [this, &question](SettingsWindow& settings) {
+        const QString newFrame = QStringLiteral("new_frame");
+        // Cancel in the question: nothing changes, the editor shows A again.
+        press(settings, newFrame, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(editorOf(settings, newFrame)->keySequence(), QKeySequence(QStringLiteral("A")));
+        EXPECT_EQ(editorOf(settings, newFrame)->keySequence(), QKeySequence(QStringLiteral("A")));
+        EXPECT_EQ(action("redo")->shortcuts().size(), 2);
+
+        // Continue: redo loses both keys (the second matched) and its editor empties.
+        boxAnswer = [](QMessageBox& box) -> QAbstractButton* {
+            return box.windowTitle() == QStringLiteral("Shortcut already in use")
+                       ? buttonNamed(box, QStringLiteral("Continue"))
+                       : box.buttons().value(0);
+        };
+        press(settings, newFrame, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(action("redo")->shortcuts().isEmpty());
+        EXPECT_TRUE(editorOf(settings, QStringLiteral("redo"))->keySequence().isEmpty());
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+
+        boxes.clear();
+        press(settings, newFrame, Qt::Key_Backspace);
+        press(settings, newFrame, Qt::Key_Escape);
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Shortcut in use|")));
+        EXPECT_TRUE(boxes[0].contains(QLatin1String("reserved for Delete")));
+        EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Shortcut reserved|")));
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+        EXPECT_EQ(editorOf(settings, newFrame)->keySequence(), QKeySequence("Ctrl+Y"));
+        EXPECT_LT(settings.shortcutRowOf(QStringLiteral("delete")), 0) << "protected: no row";
+    };
+    pressOk = false;
+    action("settings")->trigger();
+    EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("A")));
+    EXPECT_EQ(action("redo")->shortcuts().size(), 2) << "Cancel gives both keys back";
+}
+
+TEST_F(SettingsWindowTest, RowsFilterByNameKeyAndCategory) {
+    use = [](SettingsWindow& settings) {
+        settings.nameSearchEdit()->setText(QStringLiteral("  ADD FRAME "));
+        EXPECT_TRUE(shownIds(settings).contains(QStringLiteral("new_frame")));
+        EXPECT_FALSE(shownIds(settings).contains(QStringLiteral("redo")));
+        settings.nameSearchEdit()->clear();
+
+        QLineEdit* keys = settings.keySearchEdit();
+        QTest::keyClick(keys, Qt::Key_Z);
+        QStringList shown = shownIds(settings);
+        EXPECT_TRUE(shown.contains(QStringLiteral("redo"))) << "Ctrl+Shift+Z holds Z";
+        EXPECT_FALSE(shown.contains(QStringLiteral("new_frame")));
+        QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(shownIds(settings).contains(QStringLiteral("redo")))
+            << "Ctrl+Z is no key of redo";
+        QTest::keyClick(keys, Qt::Key_Shift);
+        EXPECT_EQ(keys->text(), QKeySequence("Ctrl+Z").toString(QKeySequence::NativeText));
+        QTest::keyClick(keys, Qt::Key_Backspace);
+        EXPECT_TRUE(keys->text().isEmpty());
+        QTest::keyClick(keys, Qt::Key_A);
+        QTest::keyClick(keys, Qt::Key_Escape);
+        EXPECT_EQ(shownIds(settings).size(), settings.shortcutTable()->rowCount());
+
+        const int view = int(ShortcutStore::categoryFilterIds().indexOf(QStringLiteral("view")));
+        settings.shortcutCategoryList()->setCurrentRow(view);
+        settings.nameSearchEdit()->setText(QStringLiteral("zoom"));
+        const QStringList zoomed = shownIds(settings);
+        ASSERT_FALSE(zoomed.isEmpty());
+        for (const QString& id : zoomed)
+            EXPECT_EQ(ShortcutStore::categoryIdOf(id), QStringLiteral("view")) << id.toStdString();
+        settings.resetAllShortcuts();
+        EXPECT_EQ(shownIds(settings), zoomed) << "Reset All keeps the filters";
+    };
+    pressOk = false;
+    action("settings")->trigger();
+}
+
+TEST_F(SettingsWindowTest, MapsGoOutAndComeInAndTheCheatSheetIsSavedOnlyWhenWritten) {
+    const QTemporaryDir folder;
+    const QString base = folder.filePath(QStringLiteral("keys"));
+    {
+        QFile map(folder.filePath(QStringLiteral("in.csv")));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("action_id,shortcut\nnew_frame,Ctrl+K\ndelete,F2\n");
+        for (int n = 0; n < 10; ++n)
+            map.write(QStringLiteral("gone_%1,F3\n").arg(n).toUtf8());
+    }
+    chosenFilter = QStringLiteral("CSV spreadsheet (*.csv)");
+    chosenPaths = {base, folder.filePath(QStringLiteral("in.csv")),
+                   folder.filePath(QStringLiteral("no/such/folder/sheet")),
+                   folder.filePath(QStringLiteral("sheet"))};
+    use = [](SettingsWindow& settings) {
+        settings.exportShortcuts();
+        settings.importShortcutMapFile();
+        settings.saveCheatSheetPdf();
+        settings.saveCheatSheetPdf();
+    };
+    action("settings")->trigger();
+    QFile exported(base + QStringLiteral(".csv"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << "the CSV filter adds .csv";
+    EXPECT_TRUE(exported.readAll().contains("\nnew_frame,A,Add Frame,playback\n"));
+    EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+
+    ASSERT_EQ(boxes.size(), 5) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Exported|")));
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("Import shortcuts|Import 12 ")));
+    EXPECT_EQ(boxes[2], QStringLiteral("Imported|Imported 1 shortcut assignment(s).\n"
+                                       "1 reserved shortcut(s) were left unchanged.\n"
+                                       "10 unknown action id(s) were skipped.\n"
+                                       "gone_0, gone_1, gone_2, gone_3, gone_4, gone_5, gone_6, "
+                                       "gone_7, …and 2 more"));
+    EXPECT_EQ(boxes[3], QStringLiteral("Settings|Could not write the shortcut cheat sheet."));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("no/such/folder/sheet.pdf"))));
+    EXPECT_TRUE(boxes[4].startsWith(QStringLiteral("Saved|")));
+    QFile pdf(folder.filePath(QStringLiteral("sheet.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(SettingsWindowTest, TheCheatSheetListsEveryCategoryWithItsCommandsByName) {
+    use = [](SettingsWindow& settings) {
+        const QString html = settings.cheatSheetHtml();
+        qsizetype last = 0;
+        for (const char* heading : {">Playback</h2>", ">Editing</h2>", ">View</h2>"}) {
+            const qsizetype at = html.indexOf(QLatin1String(heading));
+            EXPECT_GT(at, last) << heading;
+            last = at;
+        }
+        EXPECT_TRUE(html.contains(QLatin1String("<tr><td>Delete</td><td>")))
+            << "protected commands are listed";
+        EXPECT_TRUE(html.contains(QStringLiteral("<tr><td>Add Frame</td><td>A</td></tr>")));
+    };
+    pressOk = false;
+    action("settings")->trigger();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Every per-user store and pack writer replaces its file only with a whole one.
+#include "TestEnvironment.h"
 #include "assets/PackArchive.h"
 #include "io/AtomicFile.h"
 #include "io/JsonFiles.h"
@@ -93,30 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
-// The library stores a copy of the dropped file under the file's base name.
-TEST(AtomicWrite, ALibraryItemCutShortKeepsTheStoredOne) {
-    QTemporaryDir sources;
+// An imported item file is copied under a free name; a copy the disk cuts
+// short lists nothing and leaves no part of a file behind.
+TEST(AtomicWrite, ALibraryItemCutShortAddsNothing) {
     QTemporaryDir storage;
-    const auto source = [&](const QString& folder, int size) {
-        QDir(sources.path()).mkpath(folder);
-        const QString path = sources.filePath(folder + QStringLiteral("/walk.vxlib"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(size, 'l'));
-        return path;
-    };
-    const QString older = source(QStringLiteral("older"), 1000);
-    const QString newer = source(QStringLiteral("newer"), 4000);
+    const QString item = testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib");
     Library library;
-    library.setStorageFolder(storage.path());
-    ASSERT_TRUE(library.addLibraryFile(older));
-    const QString stored = library.itemPath(QStringLiteral("walk.vxlib"));
-    ASSERT_EQ(bytesOf(stored).size(), 1000);
-
-    EXPECT_FALSE(writeUnderSizeLimit(1500, [&] { return library.addLibraryFile(newer); }));
-    EXPECT_EQ(bytesOf(stored), QByteArray(1000, 'l'));
+    library.setRoots(QString(), storage.path());
+    ASSERT_TRUE(library.importFile(item));
+    EXPECT_FALSE(writeUnderSizeLimit(1500, [&] { return library.importFile(item); }));
+    EXPECT_EQ(library.items().size(), 1u);
     EXPECT_EQ(QDir(storage.path()).entryList(QDir::Files),
-              QStringList{QStringLiteral("walk.vxlib")});
+              QStringList{QStringLiteral("seed-rich.vxlib")});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CanvasTestSupport.h"
 
+#include "TestEnvironment.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "library/Library.h"
@@ -26,7 +27,7 @@ protected:
         viewer.setMinimumSize(0, 0);
         viewer.resize(640, 400);
         viewer.fitToViewport();
-        library.setStorageFolder(dir.filePath(QStringLiteral("library")));
+        library.setRoots(QString(), dir.filePath(QStringLiteral("library")));
         director->library = &library;
     }
     void TearDown() override { director->library = nullptr; }
@@ -180,7 +181,9 @@ TEST_F(CanvasDrop, ImageLandsUnderThePointerInAPannedView) {
 
 TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
     QSignalSpy messages(director, &Director::transientStatusMessage);
-    const QString good = writeFile(QStringLiteral("Shapes.vxlib"), "library content");
+    const QString good = dir.filePath(QStringLiteral("Shapes.vxlib"));
+    ASSERT_TRUE(QFile::copy(
+        testDataFolder() + QStringLiteral("/fuzz/library_item/seed-empty.vxlib"), good));
     // The success box is closed as soon as it shows.
     QTimer::singleShot(0, [] {
         if (QWidget* box = QApplication::activeModalWidget())
@@ -188,7 +191,8 @@ TEST_F(CanvasDrop, MissingLibraryFileIsReportedAndTheRestStillLands) {
     });
     drop(urlData(
         {dir.filePath(QStringLiteral("gone.vxlib")), good, writePng(QStringLiteral("p.png"))}));
-    EXPECT_TRUE(QFileInfo::exists(library.storageFolder() + QStringLiteral("/Shapes.vxlib")));
+    EXPECT_TRUE(QFileInfo::exists(library.userRoot() + QStringLiteral("/Shapes.vxlib")));
+    ASSERT_EQ(library.items().size(), 1u);
     EXPECT_EQ(figureCount(), 1u);
     ASSERT_GE(messages.count(), 1);
     EXPECT_TRUE(messages.first().first().toString().contains(QLatin1String("gone.vxlib")));
@@ -198,9 +202,13 @@ TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
     QStringList messages;
     director->clips().setMessageRunner(
         [&messages](const QString& text, const QString&) { messages << text; });
-    for (const QByteArray& name : {QByteArray("../../etc/passwd"), QByteArray("missing.vxlib")}) {
+    // A bare path ending in ".vxlib" is a panel drag; one the panel does not
+    // list is never read.
+    const QString outside = dir.filePath(QStringLiteral("outside.vxlib"));
+    QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-empty.vxlib"), outside);
+    for (const QString& path : {outside, QStringLiteral("../../etc/passwd.vxlib")}) {
         auto* data = new QMimeData;
-        data->setData(QLatin1String(Library::itemMimeType), name);
+        data->setData(QStringLiteral("text/uri-list"), path.toUtf8());
         drop(data);
     }
     director->clips().setMessageRunner(nullptr);
@@ -208,6 +216,7 @@ TEST_F(CanvasDrop, LibraryItemsResolveInsideTheLibraryOnly) {
     for (const QString& text : messages)
         EXPECT_TRUE(text.contains(QLatin1String("could not be found")));
     EXPECT_EQ(figureCount(), 0u);
+    EXPECT_TRUE(library.items().empty()) << "a panel drag imports nothing";
 }
 
 } // namespace
