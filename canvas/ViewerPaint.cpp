@@ -357,9 +357,22 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (!generative.empty())
         drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
 
-    // 13 and 14. The layers.
-    paintLayers(*target, frame);
+    // 13 and 14. The layers; a stop-motion test shot takes their place.
+    applyViewTransform(*target, false);
+    const bool testShot =
+        stopMotionOverlay && stopMotionOverlay->drawTestShot(*target, camera, size());
+    if (!testShot)
+        paintLayers(*target, frame);
     target->setClipping(false);
+    // The live camera's surroundings darkened, with its live dot.
+    bool cameraShown = false;
+    for (int i = 0; i < int(director->layers.size()) && !testShot && !cameraShown; ++i)
+        cameraShown =
+            director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
+    if (cameraShown) {
+        applyViewTransform(*target, false);
+        stopMotionOverlay->drawCameraDecor(*target, camera, size());
+    }
 
     // 15. Between-layers effects, with the layers above redrawn over them;
     // then the above-layers effects that no visible scene effect precedes.
