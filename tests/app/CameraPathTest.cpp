@@ -38,15 +38,7 @@ QImage colourBars(int w, int h) {
 class CameraPathTest : public ShellTest {
 protected:
     void SetUp() override {
-        webcam = std::make_shared<FakeWebcamBackend>();
-        webcam->devices = {{"Desk Cam", "/dev/video4", 0}};
-        VideoTypeEntry type;
-        type.width = 320;
-        type.height = 180;
-        type.subtype = WebcamPixelFormat::Bgrx;
-        type.fpsNumerator = 30;
-        webcam->types["/dev/video4"] = {type};
-        webcam->frameOnStart = bgrxFrame(colourBars(320, 180));
+        webcam = deskCam(colourBars(320, 180));
         setWebcamBackend(webcam);
 
         auto sdk = std::make_unique<FakeDslrSdk>();

@@ -2,9 +2,11 @@
 // workspace, shots by button and Enter, undo, Delete Last Capture, saving and
 // reopening the project with its captures.
 #include "FakeCameras.h"
+#include "FocusWait.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
@@ -36,15 +38,7 @@ QImage setPieces(int w, int h) {
 class CapturePathTest : public ShellTest {
 protected:
     void SetUp() override {
-        webcam = std::make_shared<FakeWebcamBackend>();
-        webcam->devices = {{"Desk Cam", "/dev/video4", 0}};
-        VideoTypeEntry type;
-        type.width = 1920;
-        type.height = 1080;
-        type.subtype = WebcamPixelFormat::Bgrx;
-        type.fpsNumerator = 30;
-        webcam->types["/dev/video4"] = {type};
-        webcam->frameOnStart = bgrxFrame(setPieces(1920, 1080));
+        webcam = deskCam(setPieces(1920, 1080));
         setWebcamBackend(webcam);
         auto sdk = std::make_unique<FakeDslrSdk>();
         sdk->cameras = 0;
@@ -104,16 +98,19 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     EXPECT_EQ(session->cameraAt(), 1);
     EXPECT_EQ(director->playback().playhead, 1);
 
-    window->viewer()->setFocus();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Return);
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1}));
     EXPECT_EQ(session->cameraAt(), 2);
 
     // The canvas shows the live camera with the last shot lined up over it.
-    QTest::qWait(100);
+    const QImage canvas = paintSettled(*window->viewer());
+    EXPECT_TRUE(
+        canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("stop-motion-canvas.png"))));
     EXPECT_TRUE(window->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("stop-motion-capture.png"))));
 
+    ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     EXPECT_EQ(session->cameraAt(), 1);

@@ -17,6 +17,8 @@ struct SlotCase {
     int shotsFirst;
     int cameraAt;
     std::vector<int> keysAfter;
+    // The marker on the last key before, where it ends up.
+    int markerAfter;
 };
 
 class CaptureSlot : public CaptureTest, public ::testing::WithParamInterface<SlotCase> {};
@@ -37,8 +39,7 @@ TEST_P(CaptureSlot, OpensRoomAtTheCameraFrame) {
     shoot();
     EXPECT_EQ(captureKeys(), c.keysAfter) << c.name;
     EXPECT_EQ(session->cameraAt(), c.cameraAt + c.hold) << c.name;
-    const bool moved = c.keysAfter.back() != lastKey;
-    EXPECT_EQ(director->markers.count(c.keysAfter.back()), moved ? 1u : 0u) << c.name;
+    EXPECT_EQ(director->markers.count(c.markerAfter), 1u) << c.name;
 
     undo->undoIt();
     EXPECT_EQ(captureKeys(), keysBefore) << c.name;
@@ -47,12 +48,12 @@ TEST_P(CaptureSlot, OpensRoomAtTheCameraFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaptureSlot,
-                         ::testing::Values(SlotCase{"empty layer", 1, 0, 0, {0}},
-                                           SlotCase{"after the last key", 1, 2, 2, {0, 1, 2}},
-                                           SlotCase{"mid layer", 1, 3, 1, {0, 1, 2, 3}},
+                         ::testing::Values(SlotCase{"empty layer", 1, 0, 0, {0}, 0},
+                                           SlotCase{"after the last key", 1, 2, 2, {0, 1, 2}, 1},
+                                           SlotCase{"mid layer", 1, 3, 1, {0, 1, 2, 3}, 3},
                                            // From an in-between frame the next key follows the
                                            // capture's hold at once.
-                                           SlotCase{"in between, hold 3", 3, 2, 1, {0, 1, 4}}),
+                                           SlotCase{"in between, hold 3", 3, 2, 1, {0, 1, 4}, 4}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              std::replace_if(
