@@ -513,8 +513,11 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawFrame(frame, target, false, -1);
         return;
     }
+    // The live camera stands after the stop-motion layer's last capture.
+    const bool liveCamera = showsLiveImageOnLayer(current, false);
     if (!viewSettled || previewFrameShown || frameOnly || recording) {
-        if (frameOnly || director->playback().onTweenFrame || beforeLayerEnd || pastEnd)
+        if (frameOnly || director->playback().onTweenFrame || beforeLayerEnd || pastEnd ||
+            liveCamera)
             drawFrame(frame, target, false, -1);
         return;
     }
@@ -564,7 +567,9 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             director->playback().playhead >= director->frames().getTotalFramesInLayer(current) &&
             !pastEnd)
             skip = true;
-        if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
+        if (liveCamera)
+            skip = false;
+        else if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
             !gesturePointSet(director->canvasInput().gestureStartPoint) &&
             !isBrushTool(director->tools().activeTool) && !penPathUnfinished(*director))
             skip = true;

@@ -220,7 +220,9 @@ void StopMotionSession::adoptOwnFolder(const QString& own) {
 void StopMotionSession::followProjectPath(const QString& newProjectPath) {
     const QString old = m_store->root();
     const QString own = captureFolderFor(newProjectPath);
-    if (old.isEmpty() || sameFolder(old, own))
+    // A scene without captures gets its folder when it first shoots.
+    if (old.isEmpty() || sameFolder(old, own) ||
+        Hub::instance()->stopMotion().captureFileNames().isEmpty())
         return;
     if (isTempCaptureFolder(old)) {
         adoptOwnFolder(own);

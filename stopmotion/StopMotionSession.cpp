@@ -7,6 +7,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
+#include "project/ProjectFileService.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
@@ -360,8 +361,12 @@ StopMotionSections StopMotionSession::projectSections() const {
     StopMotionSections sections = m_projectSections;
     // Only a scene that shoots stop motion keeps a capture section.
     const bool shoots = firstStopMotionLayer(*Hub::instance()) >= 0;
-    sections.captureRoot =
-        shoots && !m_store->root().isEmpty() ? normalizeFolderPath(m_store->root()) : QString();
+    // Unsaved captures move into the project's own folder before they shoot
+    // on; the file names that folder already.
+    const QString root = isTempCaptureFolder(m_store->root())
+                             ? captureFolderFor(Hub::instance()->projectFiles().getProjectPath())
+                             : m_store->root();
+    sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     sections.cameraAt = cameraAt();
     sections.foreignRootReplaced = false;
     return sections;

@@ -105,6 +105,9 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
 
     // The canvas shows the live camera with the last shot lined up over it.
     const QImage canvas = paintSettled(*window->viewer());
+    EXPECT_TRUE(colourNear(canvas.pixel(canvas.width() * 425 / 1000, canvas.height() / 2),
+                           QColor(230, 170, 40), 30))
+        << "the set piece of the live view";
     EXPECT_TRUE(
         canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("stop-motion-canvas.png"))));
     EXPECT_TRUE(window->grab().toImage().save(
@@ -124,7 +127,7 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     ASSERT_TRUE(director->projectFiles().save());
 
     window->setWorkspaceMode(0);
-    director->newZelk();
+    director->resetScene(1920, 1080);
     ASSERT_TRUE(captureKeys().empty());
     ASSERT_TRUE(director->projectFiles().openProject(promptPath));
     EXPECT_EQ(captureKeys(), std::vector<int>{0});

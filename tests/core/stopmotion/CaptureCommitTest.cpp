@@ -66,6 +66,7 @@ TEST_F(CaptureCommit, ACaptureWithoutAnyImageRollsItsSlotBack) {
     goLive(testFrame({320, 180}, qRgb(1, 100, 1)));
     shoot(3);
     director->markers[2] = Qt::blue;
+    director->hasMarkers = true;
     session->setCameraAt(1);
     engine->capturedImage = QImage();
     const std::size_t entries = undo->undoEntries().size();
