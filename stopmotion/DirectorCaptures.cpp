@@ -300,13 +300,15 @@ void StopMotionService::prepareStopMotionFrame(int frame) {
 
 QString StopMotionService::captureFolder() const {
     // A saved project's captures are in its own folder unless the session
-    // kept another one (a copy that failed); unsaved ones in the temporary.
+    // kept another one (a copy that failed).
     const QString bound = StopMotionSession::instance()->captureFolder();
     const QString project = m_director.projectFiles().getProjectPath();
     const bool saved = !project.isEmpty() && project != QLatin1String("Untitled");
-    if (saved && (bound.isEmpty() || StopMotionSession::isTempCaptureFolder(bound)))
+    if (!saved)
+        return {};
+    if (bound.isEmpty() || StopMotionSession::isTempCaptureFolder(bound))
         return stopMotionFolderFor(project) + QLatin1Char('/');
-    return bound.isEmpty() ? QString() : bound + QLatin1Char('/');
+    return bound + QLatin1Char('/');
 }
 
 QString StopMotionService::captureFilePath(const QString& fileName, int kind) const {
