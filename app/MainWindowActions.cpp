@@ -19,7 +19,9 @@
 #include "project/ProjectFileService.h"
 #include "settings/ShortcutStore.h"
 #include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/DeferredIcon.h"
 
@@ -102,14 +104,6 @@ void setPathToolActionsEnabled(bool on) {
         syncPathToolActions(0);
         host->setActivePathTool(0);
     }
-}
-
-// A checkable switch whose feature is missing takes its check back.
-void restoreCheck(QAction* action, bool checked) {
-    if (!action->isCheckable())
-        return;
-    const QSignalBlocker blocker(action);
-    action->setChecked(!checked);
 }
 
 } // namespace
@@ -335,21 +329,51 @@ void MainWindow::bindStopMotionActions() {
     connect(session, &StopMotionSession::workspaceActiveChanged,
             findAction("stopmotion_place_capture_camera"), setCaptureActionsEnabled);
 
-    // Capture and the stop-motion view switches need the rest of the capture
-    // engine, which this version lacks: they say so instead of doing nothing.
-    for (const char* id : {"stopmotion_high_quality", "stopmotion_flip_h", "stopmotion_difference",
-                           "stopmotion_place_capture_camera", "stopmotion_move_capture_camera_end",
-                           "stopmotion_capture", "stopmotion_delete_last_capture"}) {
-        QAction* command = findAction(id);
-        connect(command, &QAction::triggered, command, [command](bool checked) {
-            restoreCheck(command, checked);
-            reportUnavailableCommand(*Director::instance(), command->text());
-        });
-    }
+    // Capture, the capture camera and the stop-motion view switches.
+    Director* director = Director::instance();
+    connect(findAction("stopmotion_capture"), &QAction::triggered, this, [this] {
+        if (m_stopMotionControls)
+            m_stopMotionControls->triggerCapture();
+    });
+    connect(findAction("stopmotion_delete_last_capture"), &QAction::triggered, this,
+            [director] { director->stopMotion().deleteLastCapture(); });
+    connect(findAction("stopmotion_place_capture_camera"), &QAction::triggered, this,
+            [director, session] { session->placeCameraAt(director->playback().playhead); });
+    connect(findAction("stopmotion_move_capture_camera_end"), &QAction::triggered, session,
+            &StopMotionSession::moveCameraToEnd);
+    StopMotionHost* viewState = StopMotionHost::instance();
+    QAction* highQuality = findAction("stopmotion_high_quality");
+    connect(highQuality, &QAction::triggered, session,
+            [session](bool checked) { session->setPreferLiveView(!checked); });
+    QAction* flip = findAction("stopmotion_flip_h");
+    connect(flip, &QAction::triggered, viewState, &StopMotionHost::setFlipHoriz);
+    QAction* difference = findAction("stopmotion_difference");
+    connect(difference, &QAction::triggered, viewState, &StopMotionHost::setDifferenceMode);
+    const auto keepChecked = [](QAction* command) {
+        return [command](bool on) {
+            const QSignalBlocker blocker(command);
+            command->setChecked(on);
+        };
+    };
+    connect(viewState, &StopMotionHost::flipHorizChanged, flip, keepChecked(flip));
+    connect(viewState, &StopMotionHost::differenceModeChanged, difference, keepChecked(difference));
+    // The canvas redraws the camera picture whenever what it shows changes.
+    const auto repaint = [this] {
+        if (m_viewer)
+            m_viewer->update();
+    };
+    connect(viewState, &StopMotionHost::flipHorizChanged, this, repaint);
+    connect(viewState, &StopMotionHost::differenceModeChanged, this, repaint);
+    connect(viewState, &StopMotionHost::testShotChanged, this, repaint);
+    connect(session, &StopMotionSession::chromaKeySettingsChanged, this, repaint);
+    connect(StopMotion::instance(), &StopMotion::newLiveViewImageReady, this, [this, session] {
+        if (m_viewer && session->isWorkspaceActive())
+            m_viewer->update();
+    });
 
     StopMotionHost* host = StopMotionHost::instance();
     QAction* bypass = findAction(pathToolIds.front());
-    setPathToolActionsEnabled(host->pathToolActive);
+    setPathToolActionsEnabled(host->pathsOverlayVisible);
     connect(host, &StopMotionHost::pathsOverlayVisibleChanged, bypass, setPathToolActionsEnabled);
     connect(host, &StopMotionHost::activePathToolChanged, bypass, syncPathToolActions);
     for (std::size_t i = 0; i < pathToolIds.size(); ++i) {
@@ -359,7 +383,7 @@ void MainWindow::bindStopMotionActions() {
             if (checked) {
                 host->setActivePathTool(value);
                 syncPathToolActions(value);
-            } else if (host->pathTool == value) {
+            } else if (host->activePathTool == value) {
                 // Unchecking the active tool falls back to bypass.
                 host->setActivePathTool(1);
                 syncPathToolActions(1);

@@ -6,6 +6,7 @@
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
@@ -195,7 +196,7 @@ void MainWindow::setWorkspaceMode(int mode) {
             m_motionPathsHiddenByStopMotion = true;
             setMotionPathPanelVisible(false);
         }
-        if (!session->requireSavedProject(this)) {
+        if (!session->enterWorkspace(this)) {
             // Back to Animation; the stored workspace stays what it was.
             m_workspaceMode = 0;
             {
@@ -218,15 +219,16 @@ void MainWindow::setWorkspaceMode(int mode) {
             return;
         }
         session->setWorkspaceActive(true);
-        session->bindCaptureFolder();
+        session->ensureCaptureFolder();
         director->currentLayer = director->stopMotion().ensureStopMotionLayer();
         session->syncCameraAtToLayerEnd();
         const int cameraAt = session->cameraAt();
         StopMotionHost* host = StopMotionHost::instance();
-        host->cameraAt = cameraAt;
+        host->cameraAtFrame = cameraAt;
         director->playback().setFrameSelection({}, false);
         director->setPlayheadFrame(cameraAt, true, false);
-        host->playheadFrame = cameraAt;
+        host->frameNumber = cameraAt;
+        director->frames().updateLayerButtons();
         switchTopBarToIdle();
         m_statusBar->updateInfoText();
     } else {

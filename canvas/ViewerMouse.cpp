@@ -217,8 +217,9 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
         // The stop-motion overlays and the motion paths take a left press
         // before the tools.
         bool taken = false;
-        if (stopMotionOverlay && (stopMotionOverlay->closeTestShotAt(event->position(), size()) ||
-                                  stopMotionOverlay->pickLiveViewFocus(p, cameraRect()))) {
+        if (stopMotionOverlay &&
+            (stopMotionOverlay->handleTestShotClose(event->position(), size()) ||
+             stopMotionOverlay->pickFocusPoint(p, cameraRect()))) {
             update();
             taken = true;
         }

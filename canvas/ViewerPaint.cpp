@@ -357,9 +357,22 @@ void Viewer::paintEvent(QPaintEvent*) {
     if (!generative.empty())
         drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
 
-    // 13 and 14. The layers.
-    paintLayers(*target, frame);
+    // 13 and 14. The layers; a stop-motion test shot takes their place.
+    applyViewTransform(*target, false);
+    const bool testShot =
+        stopMotionOverlay && stopMotionOverlay->drawTestShot(*target, camera, size());
+    if (!testShot)
+        paintLayers(*target, frame);
     target->setClipping(false);
+    // The live camera's surroundings darkened, with its live dot.
+    bool cameraShown = false;
+    for (int i = 0; i < int(director->layers.size()) && !testShot && !cameraShown; ++i)
+        cameraShown =
+            director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
+    if (cameraShown) {
+        applyViewTransform(*target, false);
+        stopMotionOverlay->drawCameraDecor(*target, camera, size());
+    }
 
     // 15. Between-layers effects, with the layers above redrawn over them;
     // then the above-layers effects that no visible scene effect precedes.
@@ -500,8 +513,11 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         drawFrame(frame, target, false, -1);
         return;
     }
+    // The live camera stands after the stop-motion layer's last capture.
+    const bool liveCamera = showsLiveImageOnLayer(current, false);
     if (!viewSettled || previewFrameShown || frameOnly || recording) {
-        if (frameOnly || director->playback().onTweenFrame || beforeLayerEnd || pastEnd)
+        if (frameOnly || director->playback().onTweenFrame || beforeLayerEnd || pastEnd ||
+            liveCamera)
             drawFrame(frame, target, false, -1);
         return;
     }
@@ -551,7 +567,9 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             director->playback().playhead >= director->frames().getTotalFramesInLayer(current) &&
             !pastEnd)
             skip = true;
-        if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
+        if (liveCamera)
+            skip = false;
+        else if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
             !gesturePointSet(director->canvasInput().gestureStartPoint) &&
             !isBrushTool(director->tools().activeTool) && !penPathUnfinished(*director))
             skip = true;

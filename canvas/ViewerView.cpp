@@ -23,7 +23,7 @@ constexpr double degreesPerRadian = 57.295779513;
 
 bool viewFlipped() {
     return StopMotionSession::instance()->isWorkspaceActive() &&
-           StopMotionHost::instance()->viewFlippedHorizontally;
+           StopMotionHost::instance()->flipHoriz;
 }
 
 } // namespace

@@ -174,7 +174,7 @@ void PlaybackService::togglePlay() {
         if (!stoppedByUser && returnFrame >= 0) {
             m_director.selection().selectedFrames.clear();
             m_director.setPlayheadFrame(returnFrame, true, false);
-            StopMotionHost::instance()->playheadFrame = returnFrame;
+            StopMotionHost::instance()->frameNumber = returnFrame;
         } else {
             m_director.setPlayheadFrame(
                 m_director.frames().getKeyForFrameOrIndex(currentKey, m_director.currentLayer),
@@ -410,7 +410,7 @@ void PlaybackService::syncLiveDynamicsTimer() {
 
 void PlaybackService::onFpsChanged(int rate) {
     m_director.fps = m_director.validFrameRate(rate);
-    StopMotionHost::instance()->frameRate = m_director.fps;
+    StopMotionHost::instance()->framesPerSecond = m_director.fps;
     for (QTimer* timer :
          {m_director.physics().liveDynamicsTimer, m_director.physics().liveDynamicsRedrawTimer}) {
         if (timer && timer->isActive())

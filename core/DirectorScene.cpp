@@ -51,7 +51,7 @@ void Director::resetScene(int width, int height) {
 
     fps = playback().rememberFps ? validFrameRate(playback().lastFps) : 12;
     projectFps = fps;
-    StopMotionHost::instance()->frameRate = fps;
+    StopMotionHost::instance()->framesPerSecond = fps;
     emit updateFps(fps);
     modified = false;
     projectFiles().projectPath = QStringLiteral("Untitled");

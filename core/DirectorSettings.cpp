@@ -111,7 +111,7 @@ void Director::loadFrameRateSettings() {
     if (!playback().rememberFps)
         return;
     fps = playback().lastFps;
-    StopMotionHost::instance()->frameRate = fps;
+    StopMotionHost::instance()->framesPerSecond = fps;
     emit updateFps(fps);
 }
 

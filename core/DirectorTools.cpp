@@ -105,7 +105,7 @@ void ToolService::setActiveTool(int tool) {
         m_director.canvasInput().addPolyfill();
     if (tool != previous) {
         StopMotionHost* host = StopMotionHost::instance();
-        if (host->pathToolActive && host->pathTool > 1)
+        if (host->pathsOverlayVisible && host->activePathTool > 1)
             host->setActivePathTool(1);
     }
 
@@ -262,11 +262,11 @@ int ToolService::multiStrokeTargetSegment() const {
 
 bool ToolService::tryDeleteMotionPathSelection() {
     StopMotionHost* host = StopMotionHost::instance();
-    if (!host->pathToolActive)
+    if (!host->pathsOverlayVisible)
         return false;
-    if (host->pathTool == 1)
+    if (host->deleteTarget == StopMotionHost::DeleteGraphPoint)
         return host->deleteSelectedPathPoint();
-    if (host->pathTool == 2 && host->selectedPath >= 0) {
+    if (host->deleteTarget == StopMotionHost::DeleteSelectedPath && host->selectedPath >= 0) {
         host->deleteSelectedPath();
         if (m_director.viewer)
             m_director.viewer->update();

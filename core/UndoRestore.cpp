@@ -59,7 +59,7 @@ void refreshLayers(Hub& director) {
 
 void moveStopMotionCamera(Hub& director, int frame) {
     StopMotionSession::instance()->setCameraAt(frame);
-    StopMotionHost::instance()->cameraAt = frame;
+    StopMotionHost::instance()->cameraAtFrame = frame;
     director.setPlayheadFrame(frame, true, false);
 }
 

@@ -93,7 +93,7 @@ std::uint32_t Canon::getCameraCount() {
     if (cameraCount == 0) {
         lastResult = kNoCamera;
         if (connectionOpen) {
-            StopMotion::instance()->liveViewStatus = 0;
+            StopMotion::instance()->liveViewState = 0;
             connectionOpen = false;
         }
     }
@@ -139,7 +139,7 @@ void Canon::closeCamera(bool stopLiveView) {
         std::uint32_t output = 0;
         if (m_sdk->getProperty(DslrProperty::LiveViewOutput, output) == 0)
             m_sdk->setProperty(DslrProperty::LiveViewOutput, output & ~kOutputToComputer);
-        StopMotion::instance()->liveViewStatus = 0;
+        StopMotion::instance()->liveViewState = 0;
     }
     restoreChosenShutterSpeed();
     lastResult = m_sdk->closeSession();
@@ -447,8 +447,8 @@ void Canon::handlePropertyEvent(std::uint32_t event, std::uint32_t property) {
             emit modeChanged();
         break;
     case DslrProperty::LiveViewOutput:
-        if (!options && StopMotion::instance()->liveViewStatus == 1)
-            StopMotion::instance()->liveViewStatus = 2;
+        if (!options && StopMotion::instance()->liveViewState == 1)
+            StopMotion::instance()->liveViewState = 2;
         break;
     default:
         break;
@@ -460,11 +460,11 @@ void Canon::handleStateEvent(std::uint32_t event) {
     if (event == kShutdown) {
         connectionOpen = false;
         lastResult = m_sdk->releaseCamera();
-        engine->liveViewStatus = 0;
+        engine->liveViewState = 0;
         emit canonCameraChanged(QString());
     } else if (event == kWillShutdown) {
         m_sdk->sendCommand(1, 0);
-        if (engine->liveViewStatus > 1)
+        if (engine->liveViewState > 1)
             engine->toggleLiveView();
     }
 }

@@ -41,7 +41,7 @@ std::uint32_t Canon::startLiveView() {
         return result;
     result = m_sdk->setProperty(DslrProperty::LiveViewOutput, output | 2u);
     if (result == 0)
-        StopMotion::instance()->liveViewStatus = 1;
+        StopMotion::instance()->liveViewState = 1;
     return result;
 }
 
@@ -50,7 +50,7 @@ std::uint32_t Canon::endLiveView() {
     std::uint32_t result = m_sdk->getProperty(DslrProperty::LiveViewOutput, output);
     if (result == 0)
         result = m_sdk->setProperty(DslrProperty::LiveViewOutput, output & ~2u);
-    StopMotion::instance()->liveViewStatus = 0;
+    StopMotion::instance()->liveViewState = 0;
     return result;
 }
 
@@ -74,8 +74,8 @@ bool Canon::grabLiveViewImage() {
     converter.wait();
     liveViewImageOk = !converter.image.isNull();
     StopMotion* engine = StopMotion::instance();
-    engine->liveViewImage = converter.image;
-    engine->newLiveViewImage = true;
+    engine->liveImage = converter.image;
+    engine->hasLiveImage = true;
     if (!liveViewImageOk)
         return true;
 
@@ -130,7 +130,7 @@ void Canon::setFocusCheckLocation(QPointF location) {
 }
 
 void Canon::moveFocusCheckLocation(int dx, int dy) {
-    if (!connectionOpen || StopMotion::instance()->liveViewStatus <= 0 ||
+    if (!connectionOpen || StopMotion::instance()->liveViewState <= 0 ||
         !(pickFocusCheck || focusCheckOn) || !zoomPositionIdle)
         return;
     if (focusCheckLocation == QPointF(0, 0))
@@ -140,7 +140,7 @@ void Canon::moveFocusCheckLocation(int dx, int dy) {
 }
 
 void Canon::togglePickFocusCheck() {
-    if (connectionOpen && StopMotion::instance()->liveViewStatus > 0 && !focusCheckOn) {
+    if (connectionOpen && StopMotion::instance()->liveViewState > 0 && !focusCheckOn) {
         pickFocusCheck = !pickFocusCheck;
         if (pickFocusCheck && focusCheckLocation == QPointF(0, 0))
             applyFocusCheckLocation();
@@ -149,7 +149,7 @@ void Canon::togglePickFocusCheck() {
 }
 
 std::uint32_t Canon::toggleFocusCheck() {
-    if (!connectionOpen || StopMotion::instance()->liveViewStatus == 0)
+    if (!connectionOpen || StopMotion::instance()->liveViewState == 0)
         return kNoLiveView;
     if (pickFocusCheck)
         togglePickFocusCheck();
@@ -171,10 +171,10 @@ std::uint32_t Canon::toggleFocusCheck() {
 std::uint32_t Canon::takePicture() {
     jpegSaved = rawSaved = false;
     const StopMotion* engine = StopMotion::instance();
-    if (!engine->tempJpegPath.isEmpty())
-        QFile::remove(engine->tempJpegPath);
-    if (!engine->tempRawPath.isEmpty() && !rawSuffix.isEmpty())
-        QFile::remove(engine->tempRawPath + rawSuffix);
+    if (!engine->tempJpgPath.isEmpty())
+        QFile::remove(engine->tempJpgPath);
+    if (!engine->tempRawBase.isEmpty() && !rawSuffix.isEmpty())
+        QFile::remove(engine->tempRawBase + rawSuffix);
     if (liveViewOffset != 0) {
         const std::uint32_t restored = setShutterSpeed(realShutterSpeed, false);
         if (restored != 0) {
@@ -223,19 +223,19 @@ bool Canon::downloadImage(const DslrItem& item) {
     const int targetWidth = scaledImageSize.width();
     const int targetHeight = int(std::trunc(targetWidth / (double(shot.width()) / shot.height())));
     StopMotion* engine = StopMotion::instance();
-    engine->dslrImage =
+    engine->capturedImage =
         shot.scaled(targetWidth, targetHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_ARGB32);
-    scaledImageSize = engine->dslrImage.size();
+    scaledImageSize = engine->capturedImage.size();
 
     const bool pair = isRawPlusJpegQuality();
     bool written = false;
     if (!raw) {
-        written = jpegSaved = writeFile(engine->tempJpegPath, bytes);
+        written = jpegSaved = writeFile(engine->tempJpgPath, bytes);
     } else {
-        written = writeFile(engine->tempRawPath + rawSuffix, bytes);
+        written = writeFile(engine->tempRawBase + rawSuffix, bytes);
         if (written && (!pair || !jpegSaved))
-            written = saveJpegTurbo(engine->dslrImage, engine->tempJpegPath);
+            written = saveJpegTurbo(engine->capturedImage, engine->tempJpgPath);
         rawSaved = written;
     }
     if (!written)

@@ -215,7 +215,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     registerProjectSprites(state.particleSprites);
 
     m_director.fps = m_director.projectFps = m_director.validFrameRate(state.scene.frameRate);
-    StopMotionHost::instance()->frameRate = m_director.fps;
+    StopMotionHost::instance()->framesPerSecond = m_director.fps;
     emit m_director.asDirector().updateFps(m_director.fps);
     m_director.sceneWidth = state.scene.width;
     m_director.sceneHeight = state.scene.height;
@@ -278,11 +278,13 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     // The capture camera waits after the opened project's last shot, not
     // where the previous project left it.
     StopMotionSession::instance()->syncCameraAtToLayerEnd();
+    StopMotionSession::instance()->refreshLineUpImage();
 
     const int lastIndex = std::max(m_director.frames().getMaxKeyCount() - 1, 0);
     m_director.selection().selectedFrames = {
         m_director.frames().keyAtIndex(m_director.currentLayer, lastIndex)};
     m_director.playback().setFrame(lastIndex, false);
+    m_director.stopMotion().updateCaptureImageCache();
     m_director.stopMotion().refreshLinkedImageCache();
     Undo::instance()->clear();
     if (m_director.viewer) {

@@ -135,6 +135,7 @@ bool ProjectFileService::saveInBackground() {
         const QString path = askProjectSavePath();
         if (path.isEmpty())
             return false;
+        StopMotionSession::instance()->followProjectPath(path);
         projectPath = path;
         savePathUnconfirmed = false;
     }
@@ -154,6 +155,8 @@ bool ProjectFileService::saveAsInBackground() {
     const QString path = askProjectSavePath();
     if (path.isEmpty())
         return false;
+    // The captures move with the project before its file names their folder.
+    StopMotionSession::instance()->followProjectPath(path);
     projectPath = path;
     savePathUnconfirmed = false;
     return runUserSave(projectPath);

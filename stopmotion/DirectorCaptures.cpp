@@ -1,81 +1,78 @@
+// The Director's side of the capture images: which capture each frame shows,
+// and which capture pixmaps stay in memory around the playhead. The files
+// stay in the capture folder; an image holds its pixmap only while wanted.
 #include "core/Hub.h"
 
+#include "core/ImageIds.h"
+#include "core/clips/ClipFrameResolution.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "project/ProjectFileService.h"
-#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/CaptureImageCache.h"
+#include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
-
-void StopMotionService::updateCaptureImageCache() {
-    // The frame-to-capture table is rebuilt only when marked stale.
-    captureImagesStale = false;
-}
-
-void StopMotionService::invalidateCaptureImages() {
-    captureImagesStale = true;
-}
-
-bool StopMotionService::stopMotionStepForward() {
-    if (!StopMotionSession::instance()->isWorkspaceActive())
-        return false;
-    m_director.setPlayheadFrame(m_director.playback().playhead + 1, true, true);
-    StopMotionHost::instance()->playheadFrame = m_director.playback().playhead;
-    return true;
-}
-
-bool StopMotionService::stopMotionStepBack() {
-    if (!StopMotionSession::instance()->isWorkspaceActive())
-        return false;
-    m_director.setPlayheadFrame(std::max(m_director.playback().playhead - 1, 0), true, true);
-    StopMotionHost::instance()->playheadFrame = m_director.playback().playhead;
-    return true;
-}
-
-QString StopMotionService::captureFolder() const {
-    const QString project = m_director.projectFiles().getProjectPath();
-    if (project.isEmpty() || project == QLatin1String("Untitled"))
-        return {};
-    return stopMotionFolderFor(project) + QLatin1Char('/');
-}
-
-QString StopMotionService::captureFilePath(const QString& fileName, int kind) const {
-    const QString folder = captureFolder();
-    if (folder.isEmpty())
-        return {};
-    static const char* const kinds[] = {"Images", "LiveView", "Thumbs", "FullRes"};
-    const char* sub = kind >= 0 && kind <= 3 ? kinds[kind] : kinds[0];
-    return folder + QLatin1String(sub) + QLatin1Char('/') + fileName;
-}
+#include <cstdlib>
 
 namespace {
 
-const Image* imageById(const Hub& director, int id, int* row = nullptr) {
+int imageRowById(const Hub& director, int id) {
     for (std::size_t i = 0; i < director.images.size(); ++i) {
-        if (director.images[i].id == id) {
-            if (row)
-                *row = int(i);
-            return &director.images[i];
-        }
+        if (director.images[i].id == id)
+            return int(i);
     }
-    return nullptr;
+    return -1;
+}
+
+int imageGroupRowById(const Hub& director, int id) {
+    for (std::size_t i = 0; i < director.imageGroups.size(); ++i) {
+        if (director.imageGroups[i].groupId == id)
+            return int(i);
+    }
+    return -1;
+}
+
+CaptureImageCache& cache() {
+    return StopMotionSession::instance()->imageCache();
 }
 
 } // namespace
 
 int StopMotionService::stopMotionImageGroupIndex() const {
+    if (m_stopMotionGroupId >= 0) {
+        const int row = imageGroupRowById(m_director, m_stopMotionGroupId);
+        if (row >= 0)
+            return row;
+    }
     for (std::size_t g = 0; g < m_director.imageGroups.size(); ++g) {
         for (const int id : m_director.imageGroups[g].imageIds) {
-            const Image* image = imageById(m_director, id);
-            if (image && !image->captureFileName.isEmpty())
+            const int row = imageRowById(m_director, id);
+            if (row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty()) {
+                const_cast<StopMotionService*>(this)->m_stopMotionGroupId =
+                    m_director.imageGroups[g].groupId;
                 return int(g);
+            }
         }
     }
     return -1;
+}
+
+int StopMotionService::ensureStopMotionImageGroup() {
+    const int found = stopMotionImageGroupIndex();
+    if (found >= 0)
+        return found;
+    ImageGroup group;
+    group.groupId = nextImageGroupId(m_director.imageGroups);
+    m_director.imageGroups.push_back(group);
+    m_stopMotionGroupId = group.groupId;
+    return int(m_director.imageGroups.size()) - 1;
 }
 
 int StopMotionService::stopMotionCaptureCount() const {
@@ -83,12 +80,240 @@ int StopMotionService::stopMotionCaptureCount() const {
     return group < 0 ? 0 : int(m_director.imageGroups[std::size_t(group)].imageIds.size());
 }
 
-int StopMotionService::captureImageRow(int index) const {
+int StopMotionService::captureImageEntry(int index) const {
+    const int group = stopMotionImageGroupIndex();
+    if (group < 0 || index < 0)
+        return -1;
+    const std::vector<int>& ids = m_director.imageGroups[std::size_t(group)].imageIds;
+    if (index >= int(ids.size()))
+        return -1;
+    const int row = imageRowById(m_director, ids[std::size_t(index)]);
+    return row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty() ? row : -1;
+}
+
+void StopMotionService::captureIndicesAtFrame(int frame, std::set<int>& indices) const {
     const int group = stopMotionImageGroupIndex();
     if (group < 0)
-        return -1;
-    int row = -1;
-    const Image* image =
-        imageById(m_director, m_director.imageGroups[std::size_t(group)].imageIdAt(index), &row);
-    return image && !image->captureFileName.isEmpty() ? row : -1;
+        return;
+    const ImageGroup& captures = m_director.imageGroups[std::size_t(group)];
+    const int count = int(captures.imageIds.size());
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        const KeyPosition at = m_director.frames().findKeyForFrame(frame, layer, true);
+        const auto& keys = m_director.layers[std::size_t(layer)].frames;
+        const auto key = keys.find(at.key);
+        if (at.key < 0 || key == keys.end())
+            continue;
+        for (const Figure& figure : key->second.figures) {
+            for (const Segment& segment : figure.segments) {
+                if (segment.imageGroupId != captures.groupId)
+                    continue;
+                int index = segment.imageIndex;
+                if (index < 0)
+                    index = resolveImageIndexAt(m_director, at.key, at.offset, layer, figure.id,
+                                                segment.id);
+                if (index >= 0 && index < count)
+                    indices.insert(index);
+            }
+        }
+    }
+}
+
+QSet<QString> StopMotionService::captureFileNames() const {
+    QSet<QString> names;
+    for (const Image& image : m_director.images) {
+        if (!image.captureFileName.isEmpty())
+            names.insert(image.captureFileName);
+    }
+    return names;
+}
+
+bool StopMotionService::loadCaptureImageNow(int index, bool* changed) {
+    if (changed)
+        *changed = false;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return false;
+    Image& image = m_director.images[std::size_t(row)];
+    const QString preferred = StopMotionSession::instance()->store().capturePath(
+        cache().preferredFolderKind(), image.captureFileName);
+    if (!image.pixmap.isNull()) {
+        if (!QFileInfo::exists(preferred) || preferred == image.sourcePath)
+            return true;
+        image.clearPixmaps();
+    }
+    QString loadedFrom;
+    const QPixmap pixmap = cache().loadCapturePixmap(image.captureFileName, &loadedFrom);
+    if (pixmap.isNull())
+        return false;
+    image.pixmap = pixmap;
+    image.resetDerived();
+    if (!loadedFrom.isEmpty())
+        image.sourcePath = loadedFrom;
+    if (changed)
+        *changed = true;
+    return true;
+}
+
+bool StopMotionService::unloadCaptureImage(int index) {
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return false;
+    Image& image = m_director.images[std::size_t(row)];
+    // An image that cannot be read back from the capture folder stays.
+    if (image.pixmap.isNull() || !cache().hasImageFile(image.captureFileName))
+        return false;
+    image.clearPixmaps();
+    return true;
+}
+
+void StopMotionService::updateCaptureImageCache() {
+    const int count = stopMotionCaptureCount();
+    if (count < 1) {
+        m_loadedCaptures.clear();
+        captureImagesStale = false;
+        return;
+    }
+    std::set<int> shown;
+    captureIndicesAtFrame(m_director.playback().playhead, shown);
+    if (!shown.empty())
+        cache().setHighestCaptureIndex(*shown.rbegin());
+    std::set<int> wanted = cache().wantedCaptureIndices(count, m_director.playback().playing);
+    wanted.insert(shown.begin(), shown.end());
+    std::set<int> changed;
+    const auto request = [&](int index) {
+        bool updated = false;
+        if (loadCaptureImageNow(index, &updated))
+            m_loadedCaptures.insert(index);
+        if (updated)
+            changed.insert(index);
+    };
+    if (captureImagesStale) {
+        captureImagesStale = false;
+        m_loadedCaptures.clear();
+        for (int i = 0; i < count; ++i) {
+            if (wanted.count(i))
+                request(i);
+            else if (unloadCaptureImage(i))
+                changed.insert(i);
+        }
+    } else {
+        for (auto it = m_loadedCaptures.begin(); it != m_loadedCaptures.end();) {
+            if (wanted.count(*it)) {
+                ++it;
+                continue;
+            }
+            if (unloadCaptureImage(*it))
+                changed.insert(*it);
+            it = m_loadedCaptures.erase(it);
+        }
+        for (const int index : wanted) {
+            if (index >= 0 && index < count && !m_loadedCaptures.count(index))
+                request(index);
+        }
+    }
+    invalidateFramesShowingCaptures(changed);
+}
+
+void StopMotionService::invalidateCaptureImages() {
+    captureImagesStale = true;
+    // Another scene may use the remembered group id for something else.
+    m_stopMotionGroupId = -1;
+}
+
+void StopMotionService::reloadCaptureImages() {
+    for (const int index : m_loadedCaptures)
+        unloadCaptureImage(index);
+    m_loadedCaptures.clear();
+    captureImagesStale = true;
+    updateCaptureImageCache();
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(false);
+}
+
+void StopMotionService::loadCaptureImagesForFrame(int frame) {
+    if (stopMotionCaptureCount() < 1)
+        return;
+    std::set<int> shown;
+    captureIndicesAtFrame(frame, shown);
+    if (shown.empty() || std::all_of(shown.begin(), shown.end(),
+                                     [this](int i) { return m_loadedCaptures.count(i); }))
+        return;
+    const int focus = *shown.rbegin();
+    std::set<int> changed;
+    for (const int index : shown) {
+        if (m_loadedCaptures.count(index))
+            continue;
+        bool updated = false;
+        if (loadCaptureImageNow(index, &updated))
+            m_loadedCaptures.insert(index);
+        if (updated)
+            changed.insert(index);
+    }
+    const CaptureImageCache& windows = cache();
+    const std::size_t limit = std::max<std::size_t>(
+        std::size_t(windows.neighbourWindow + windows.edgeWindow) * 2 + 1, shown.size());
+    while (m_loadedCaptures.size() > limit) {
+        int farthest = -1;
+        for (const int index : m_loadedCaptures) {
+            if (!shown.count(index) &&
+                (farthest < 0 || std::abs(index - focus) > std::abs(farthest - focus)))
+                farthest = index;
+        }
+        if (farthest < 0)
+            break;
+        if (unloadCaptureImage(farthest))
+            changed.insert(farthest);
+        m_loadedCaptures.erase(farthest);
+    }
+    invalidateFramesShowingCaptures(changed);
+}
+
+void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& indices) {
+    const int group = stopMotionImageGroupIndex();
+    if (indices.empty() || group < 0)
+        return;
+    const int groupId = m_director.imageGroups[std::size_t(group)].groupId;
+    std::vector<int> keys;
+    for (const Layer& layer : m_director.layers) {
+        for (const auto& [key, frame] : layer.frames) {
+            const bool shows =
+                std::any_of(frame.figures.begin(), frame.figures.end(), [&](const Figure& figure) {
+                    return std::any_of(figure.segments.begin(), figure.segments.end(),
+                                       [&](const Segment& segment) {
+                                           return segment.imageGroupId == groupId &&
+                                                  (segment.imageIndex < 0 ||
+                                                   indices.count(segment.imageIndex));
+                                       });
+                });
+            if (shows && std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+    }
+    if (!keys.empty())
+        m_director.frames().invalidateFramesCaches(keys);
+}
+
+void StopMotionService::prepareStopMotionFrame(int frame) {
+    loadCaptureImagesForFrame(frame);
+    ensureLinkedImagesForFrame(frame);
+}
+
+QString StopMotionService::captureFolder() const {
+    // A saved project's captures are in its own folder unless the session
+    // kept another one (a copy that failed).
+    const QString bound = StopMotionSession::instance()->captureFolder();
+    const QString project = m_director.projectFiles().getProjectPath();
+    const bool saved = !project.isEmpty() && project != QLatin1String("Untitled");
+    if (!saved)
+        return {};
+    if (bound.isEmpty() || StopMotionSession::isTempCaptureFolder(bound))
+        return stopMotionFolderFor(project) + QLatin1Char('/');
+    return bound + QLatin1Char('/');
+}
+
+QString StopMotionService::captureFilePath(const QString& fileName, int kind) const {
+    const QString folder = captureFolder();
+    if (folder.isEmpty())
+        return {};
+    return folder + CaptureStore::subfolderName(kind) + QLatin1Char('/') + fileName;
 }

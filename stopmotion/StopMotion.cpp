@@ -1,17 +1,34 @@
 #include "stopmotion/StopMotion.h"
 
 #include "devices/Canon.h"
+#include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
-constexpr int kDslrTickMs = 80;
 constexpr int kWebcamTickMs = 40;
-// A DSLR's live view heats its sensor: it stops by itself after four minutes.
-constexpr int kDslrAutoStopMs = 240000;
+constexpr int kWebcamLightPauseMs = 500;
+constexpr int kThumbnailHeight = 72;
+constexpr int kLiveViewCopyWidth = 1280;
+
+// A move that never loses the source: the target goes first, then the copy,
+// and the source only once the copy is there.
+void moveFile(const QString& from, const QString& to) {
+    if (!QFileInfo::exists(from))
+        return;
+    QFile::remove(to);
+    if (QFile::copy(from, to))
+        QFile::remove(from);
+}
 
 } // namespace
 
@@ -28,23 +45,33 @@ StopMotion* StopMotion::instance() {
 }
 
 StopMotion::StopMotion()
-    : m_webcam(std::make_unique<Webcam>()) {
+    : warningRunner([](const QString& text, const QString& title) {
+        QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+    })
+    , m_webcam(std::make_unique<Webcam>())
+    , m_light(std::make_unique<StopMotionLight>()) {
+    setCaptureRoot(tempCaptureFolder());
+    liveViewTimer.setTimerType(Qt::PreciseTimer);
+    dslrLiveViewTimer.setSingleShot(true);
+    reviewTimer.setSingleShot(true);
+    intervalCaptureTimer.setSingleShot(true);
+    webcamCaptureTimer.setSingleShot(true);
+    connect(&reviewTimer, &QTimer::timeout, this, &StopMotion::onReviewTimeout);
+    connect(&liveViewTimer, &QTimer::timeout, this, &StopMotion::onTimeout);
+    connect(&intervalCaptureTimer, &QTimer::timeout, this,
+            &StopMotion::onIntervalCaptureTimerTimeout);
+    connect(&webcamCaptureTimer, &QTimer::timeout, this, &StopMotion::captureWebcam);
+    connect(&dslrLiveViewTimer, &QTimer::timeout, this, [this] {
+        if (Canon::instance().connectionOpen && liveViewState > 0)
+            toggleLiveView();
+    });
     Canon& canon = Canon::instance();
-    connect(&canon, &Canon::newCanonImageReady, this, &StopMotion::onNewCanonImage);
+    connect(&canon, &Canon::newCanonImageReady, this, &StopMotion::directDslrImage);
     connect(&canon, &Canon::canonCameraChanged, this, [this] {
-        if (m_usingDslr && m_liveViewOn)
+        if (m_usingDslr && liveViewState > 0)
             toggleLiveView();
         refreshCameraList();
     });
-    m_liveViewTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_liveViewTimer, &QTimer::timeout, this, &StopMotion::liveViewTick);
-    m_autoStopTimer.setSingleShot(true);
-    connect(&m_autoStopTimer, &QTimer::timeout, this, [this] {
-        if (m_liveViewOn)
-            toggleLiveView();
-    });
-    StopMotionSession* session = StopMotionSession::instance();
-    connect(this, &StopMotion::liveViewChanged, session, &StopMotionSession::setLiveViewOn);
 }
 
 StopMotion::~StopMotion() {
@@ -52,10 +79,15 @@ StopMotion::~StopMotion() {
 }
 
 void StopMotion::releaseCameras() {
-    if (m_liveViewOn)
+    if (liveViewState > 0)
         toggleLiveView();
     m_webcam->releaseWebcam();
     Canon::instance().shutdownSdk();
+}
+
+void StopMotion::warn(const QString& text) {
+    if (warningRunner)
+        warningRunner(text, tr("Warning"));
 }
 
 void StopMotion::refreshCameraList() {
@@ -81,85 +113,331 @@ void StopMotion::refreshCameraList() {
 }
 
 void StopMotion::selectCamera(const QString& name) {
-    if (m_liveViewOn)
+    if (liveViewState > 0)
         toggleLiveView();
     Canon& canon = Canon::instance();
     if (m_usingDslr)
         canon.closeCamera(false);
     m_webcam->clearWebcam();
     m_usingDslr = false;
+    webcamMode = false;
+    hasLiveImage = false;
+    lastCaptureValid = false;
+    if (intervalMode && intervalRunning)
+        stopInterval();
     m_cameraName.clear();
-    if (name.isEmpty() || !m_cameraNames.contains(name))
+    if (name.isEmpty() || !m_cameraNames.contains(name)) {
+        emit newCameraSelected(0, false);
         return;
+    }
     m_cameraName = name;
+    const int position = int(m_cameraNames.indexOf(name)) + 1;
     if (!m_dslrName.isEmpty() && name == m_dslrName) {
         m_usingDslr = true;
         if (canon.selectCamera(0) == 0)
             canon.openSession();
+        emit newCameraSelected(position, false);
         return;
     }
     for (int i = 0; i < m_webcam->cameras.size(); ++i) {
-        if (m_webcam->cameras[i].name == name) {
-            m_webcam->selectedIndex = i;
-            m_webcam->name = name;
-            m_webcam->id = m_webcam->cameras[i].id;
-            m_webcam->refreshResolutions();
-            break;
+        if (m_webcam->cameras[i].name != name)
+            continue;
+        webcamMode = true;
+        m_webcam->selectedIndex = i;
+        m_webcam->name = name;
+        m_webcam->id = m_webcam->cameras[i].id;
+        m_webcam->refreshResolutions();
+        // Full HD when the camera offers it, else its largest listed size.
+        const QList<QSize>& sizes = m_webcam->resolutions;
+        if (!sizes.isEmpty()) {
+            const QSize size = sizes.contains(QSize(1920, 1080)) ? QSize(1920, 1080) : sizes.last();
+            m_webcam->width = size.width();
+            m_webcam->height = size.height();
         }
+        break;
     }
+    emit newCameraSelected(position, true);
 }
 
-void StopMotion::toggleLiveView() {
+void StopMotion::closeCamera() {
+    Canon& canon = Canon::instance();
+    canon.closeCamera(liveViewState > 0);
+    if (webcamMode)
+        m_webcam->releaseWebcam();
+    webcamMode = false;
+    m_usingDslr = false;
+    m_cameraName.clear();
+    m_webcam->clearWebcam();
+    liveViewState = 0;
+    intervalMode = false;
+    intervalRunning = false;
+    intervalCaptureTimer.stop();
+    intervalCountdownTimer.stop();
+    emit intervalToggled(false);
+    emit liveViewChanged(false);
+    emit liveViewStopped();
+    emit newCameraSelected(0, false);
+}
+
+void StopMotion::startLiveViewTick() {
+    liveViewTimer.start(m_usingDslr ? dslrTickInterval : kWebcamTickMs);
+}
+
+bool StopMotion::toggleLiveView() {
     Canon& canon = Canon::instance();
     const bool dslr = m_usingDslr && canon.connectionOpen;
-    const bool webcam = !m_usingDslr && m_webcam->selectedIndex >= 0;
-    if (!m_liveViewOn && !dslr && !webcam)
-        return;
-    if (!m_liveViewOn) {
+    if (!webcamMode && !dslr)
+        return false;
+    if (liveViewState == 0) {
         if (dslr) {
             canon.startLiveView();
-            m_autoStopTimer.start(kDslrAutoStopMs);
-            m_liveViewTimer.start(kDslrTickMs);
+            dslrLiveViewTimer.start(dslrLiveViewTimeout);
         } else {
-            m_liveViewTimer.start(kWebcamTickMs);
+            liveViewState = 1;
         }
-        m_liveViewOn = true;
+        if (liveViewPauseCount == 0)
+            startLiveViewTick();
         emit liveViewChanged(true);
-        return;
+        return true;
     }
-    if (m_usingDslr && canon.connectionOpen)
+    if (dslr)
         canon.endLiveView();
-    m_liveViewTimer.stop();
-    m_autoStopTimer.stop();
-    m_webcam->releaseWebcam();
-    m_liveViewOn = false;
+    else
+        m_webcam->releaseWebcam();
+    dslrLiveViewTimer.stop();
+    liveViewTimer.stop();
+    reviewTimer.stop();
     emit liveViewStopped();
     emit liveViewChanged(false);
-    liveViewStatus = 0;
+    liveViewState = 0;
+    hasLiveImage = false;
+    return false;
 }
 
-void StopMotion::liveViewTick() {
-    if (StopMotionSession::instance()->liveViewPauseDepth() > 0)
-        return;
-    if (m_usingDslr) {
-        if (Canon::instance().grabLiveViewImage())
-            emit liveViewImageChanged();
-        else
-            newLiveViewImage = false;
+void StopMotion::pauseLiveView(bool pause) {
+    if (pause) {
+        if (liveViewPauseCount++ == 0)
+            liveViewTimer.stop();
         return;
     }
-    const QImage picture = m_webcam->getWebcamImage();
-    if (picture.isNull())
+    if (liveViewPauseCount <= 0)
         return;
-    liveViewImage = picture;
-    newLiveViewImage = true;
-    emit liveViewImageChanged();
+    if (--liveViewPauseCount == 0 && liveViewState >= 1 && liveViewState <= 3)
+        startLiveViewTick();
 }
 
-void StopMotion::onNewCanonImage() {
+void StopMotion::onTimeout() {
+    if (liveViewPauseCount > 0 || liveViewState < 1 || liveViewState > 3)
+        return;
+    if (!StopMotionHost::instance()->showLiveView) {
+        if (liveViewState == 2)
+            liveViewState = 3;
+        return;
+    }
+    Canon& canon = Canon::instance();
+    bool counted = false;
+    if (webcamMode) {
+        liveImage = m_webcam->getWebcamImage();
+        counted = liveImage.height() > 0;
+    } else {
+        counted = canon.grabLiveViewImage();
+    }
+    if (counted) {
+        hasLiveImage = true;
+        if (liveViewState > 0)
+            liveViewState = 2;
+        emit newLiveViewImageReady();
+    } else {
+        hasLiveImage = false;
+    }
+    liveOverlayReady = !canon.pickFocusCheck;
+}
+
+void StopMotion::onReviewTimeout() {
+    if (liveViewState <= 0)
+        return;
+    liveViewState = 2;
+    startLiveViewTick();
+}
+
+void StopMotion::capture() {
+    if (intervalMode) {
+        if (!intervalRunning) {
+            startInterval();
+            return;
+        }
+        if (intervalCaptureTimer.isActive()) {
+            stopInterval();
+            return;
+        }
+    }
+    if (!hasLiveImage || liveViewState != 2) {
+        warn(tr("Cannot capture image unless live view is active."));
+        return;
+    }
+    const bool dslr = m_usingDslr && Canon::instance().connectionOpen;
+    if (!webcamMode && !dslr) {
+        warn(tr("Please start live view before capturing an image."));
+        return;
+    }
+    if (dslr) {
+        captureDslr();
+        return;
+    }
+    if (m_light->anyLightOn()) {
+        m_light->showLights(intervalMode);
+        webcamCaptureTimer.start(kWebcamLightPauseMs);
+        return;
+    }
+    captureWebcam();
+}
+
+void StopMotion::captureDslr() {
+    Canon& canon = Canon::instance();
+    m_light->showLights(intervalMode);
+    if (canon.focusCheckOn) {
+        warn(tr("Can't capture an image with focus check on.\nPlease click the Check button in "
+                "the Settings tab."));
+        return;
+    }
+    if (reviewTime > 0 && !intervalMode)
+        liveViewTimer.stop();
+    if (hasLiveImage) {
+        lastCaptureImage = liveImage;
+        lastCaptureValid = true;
+        emit newLiveViewImageReady();
+    }
+    StopMotionSession::instance()->ensureCaptureFolder();
+    tempJpgPath = captureRoot + QStringLiteral("temp.jpg");
+    tempRawBase = captureRoot + QStringLiteral("temp.");
+    QDir().mkpath(captureRoot);
+    canon.takePicture();
+}
+
+void StopMotion::directDslrImage() {
     Canon& canon = Canon::instance();
     // The live view runs at its own shutter speed again.
     if (canon.liveViewOffset != 0)
         canon.setShutterSpeed(canon.realShutterSpeed, true);
-    emit dslrShotReady();
+    importImage();
+}
+
+void StopMotion::captureWebcam() {
+    if (reviewTime > 0 && !intervalMode)
+        liveViewTimer.stop();
+    lastCaptureImage = liveImage;
+    lastCaptureValid = true;
+    emit newLiveViewImageReady();
+    importImage();
+}
+
+QString StopMotion::captureFileName(int number) const {
+    return QStringLiteral("%1_%2.jpg").arg(filePrefix).arg(number, 4, 10, QLatin1Char('0'));
+}
+
+void StopMotion::importImage() {
+    if (webcamMode)
+        capturedImage = liveImage;
+    m_light->hideLights();
+    StopMotionSession::instance()->ensureCaptureFolder();
+    const QString root = captureRoot;
+    for (const char* sub : {"Images", "FullRes", "LiveView", "Thumbs"})
+        QDir().mkpath(root + QLatin1String(sub));
+    const QString name = captureFileName(nextCaptureNumber);
+
+    // A shot that is not on disk is no shot: nothing is announced and the
+    // number stays free.
+    if (capturedImage.isNull() || !saveJpegTurbo(capturedImage, root + "Images/" + name)) {
+        if (liveViewState > 0 && !liveViewTimer.isActive() && liveViewPauseCount == 0)
+            startLiveViewTick();
+        warn(tr("The capture could not be written to the folder %1.")
+                 .arg(QDir::toNativeSeparators(root + "Images")));
+        return;
+    }
+    const QImage thumbnail = capturedImage.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
+    saveJpegTurbo(thumbnail, root + "Thumbs/" + name);
+    if (lastCaptureValid) {
+        const QImage& source = webcamMode ? capturedImage : lastCaptureImage;
+        const QImage copy = source.width() > kLiveViewCopyWidth
+                                ? source.scaledToWidth(kLiveViewCopyWidth, Qt::FastTransformation)
+                                : source;
+        copy.save(root + "LiveView/" + name, "jpg", 100);
+    }
+    emit StopMotionHost::instance()->captureAdded(CaptureFrame{thumbnail, name, false});
+    if (!webcamMode) {
+        QString raw = Canon::instance().rawSuffix;
+        if (raw.startsWith(QLatin1Char('.')))
+            raw.remove(0, 1);
+        moveFile(root + "temp.jpg", root + "FullRes/" + name);
+        if (!raw.isEmpty())
+            moveFile(root + "temp." + raw,
+                     root + "FullRes/" + QFileInfo(name).completeBaseName() + "." + raw);
+    }
+    if (reviewTime > 0 && !intervalMode) {
+        liveViewState = 3;
+        reviewTimer.start(reviewTime * 1000);
+    }
+    ++nextCaptureNumber;
+    emit newImageReady();
+    dslrLiveViewTimer.stop();
+    if (Canon::instance().connectionOpen && liveViewState == 2)
+        dslrLiveViewTimer.start(dslrLiveViewTimeout);
+    if (intervalMode && intervalRunning) {
+        intervalCaptureTimer.start(intervalAmount * 1000);
+        if (intervalAmount != 0)
+            intervalCountdownTimer.start(100);
+    }
+}
+
+void StopMotion::startInterval() {
+    if (liveViewState <= 1) {
+        warn(tr("Please start live view before using time lapse."));
+        intervalRunning = false;
+        emit intervalStopped();
+        return;
+    }
+    intervalCaptureTimer.start(intervalAmount * 1000);
+    if (intervalAmount != 0)
+        intervalCountdownTimer.start(100);
+    intervalRunning = true;
+    emit intervalStarted();
+}
+
+void StopMotion::stopInterval() {
+    const bool wasActive = intervalCaptureTimer.isActive();
+    intervalCaptureTimer.stop();
+    intervalCountdownTimer.stop();
+    intervalRunning = false;
+    if (wasActive)
+        emit intervalStopped();
+}
+
+void StopMotion::onIntervalCaptureTimerTimeout() {
+    if (liveViewState > 0) {
+        capture();
+        return;
+    }
+    intervalRunning = false;
+    emit intervalStopped();
+}
+
+void StopMotion::setReviewTime(int seconds) {
+    reviewTime = seconds;
+    emit reviewTimeChangedSignal(seconds);
+}
+
+void StopMotion::setIntervalMode(bool on) {
+    intervalMode = on;
+    emit intervalToggled(on);
+}
+
+void StopMotion::setIntervalAmount(int seconds) {
+    intervalAmount = seconds;
+    emit intervalAmountChanged(seconds);
+}
+
+void StopMotion::setCaptureRoot(const QString& folder) {
+    captureRoot = folder;
+    if (!captureRoot.isEmpty() && !captureRoot.endsWith(QLatin1Char('/')))
+        captureRoot += QLatin1Char('/');
 }

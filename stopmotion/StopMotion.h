@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MessageRunner.h"
+
 #include <QImage>
 #include <QObject>
 #include <QStringList>
@@ -7,10 +9,13 @@
 
 #include <memory>
 
+class StopMotionLight;
 class Webcam;
 
-// The capture engine's cameras: the one webcam and the tethered DSLR, the
-// camera list and choice, and the live view of the chosen camera.
+// The capture engine: the cameras and their live view, the shot and its
+// files in the capture folder, the review of a shot and time-lapse capture.
+// It knows nothing of projects: the session gives it the folder and turns
+// each announced shot into timeline frames. GUI thread only.
 class StopMotion : public QObject {
     Q_OBJECT
 
@@ -19,6 +24,7 @@ public:
     ~StopMotion() override;
 
     Webcam& webcam() { return *m_webcam; }
+    StopMotionLight& light() { return *m_light; }
 
     // Re-reads the webcams and the DSLR, lets go of a chosen camera that is
     // gone and announces the list with the name to select.
@@ -29,42 +35,95 @@ public:
     void selectCamera(const QString& name);
     QString selectedCamera() const { return m_cameraName; }
     bool usingDslr() const { return m_usingDslr; }
-    // Starts or stops the live view of the chosen camera; nothing without
-    // one.
-    void toggleLiveView();
-    bool isLiveViewOn() const { return m_liveViewOn; }
+    // Starts or stops the live view of the chosen camera; true when it
+    // started, false when it stopped or there is no camera.
+    bool toggleLiveView();
+    bool isLiveViewOn() const { return liveViewState > 0; }
+    void closeCamera();
+    // Pauses nest: the first stops the live-view tick, the last release
+    // restarts it. A release without a pause does nothing.
+    void pauseLiveView(bool pause);
 
-    // The DSLR's live-view state: 0 off, 1 started, 2 and 3 running.
-    int liveViewStatus = 0;
-    QImage liveViewImage;
-    bool newLiveViewImage = false;
-    // The last DSLR shot, scaled.
-    QImage dslrImage;
-    // Where the DSLR's shot is written: a folder plus "temp.jpg", and the
-    // same folder plus "temp." for the RAW file.
-    QString tempJpegPath;
-    QString tempRawPath;
+    // The capture press: a shot, or the start or stop of time-lapse capture.
+    void capture();
+    void startInterval();
+    void stopInterval();
+    void setReviewTime(int seconds);
+    void setIntervalMode(bool on);
+    void setIntervalAmount(int seconds);
+    // Keeps a trailing "/" on a non-empty folder.
+    void setCaptureRoot(const QString& folder);
+    // A capture file's name: the prefix, "_", the number with at least four
+    // digits and ".jpg".
+    QString captureFileName(int number) const;
+
+    // Warnings go through here; tests put a recorder in place of the box.
+    MessageRunner warningRunner;
+
+    int nextCaptureNumber = 1;
+    QString filePrefix = QStringLiteral("stopmo");
+    QString captureRoot;
+    int reviewTime = 0;
+    bool webcamMode = false;
+    int liveViewPauseCount = 0;
+    bool intervalMode = false;
+    // Where the DSLR's shot is written: the root plus "temp.jpg", and the
+    // root plus "temp." for its RAW file.
+    QString tempJpgPath;
+    QString tempRawBase;
+    int dslrTickInterval = 80;
+    int intervalAmount = 10;
+    int dslrLiveViewTimeout = 240000;
+    bool intervalRunning = false;
+    // 0 off, 1 started without a frame, 2 live, 3 held on a shot or hidden.
+    int liveViewState = 0;
+    bool hasLiveImage = false;
+    bool lastCaptureValid = false;
+    bool liveOverlayReady = false;
+    QImage liveImage;
+    // The full image of the last shot.
+    QImage capturedImage;
+    // The live frame at the moment of the last shot: the line-up image.
+    QImage lastCaptureImage;
+
+    QTimer liveViewTimer;
+    QTimer reviewTimer;
+    QTimer dslrLiveViewTimer;
+    QTimer intervalCaptureTimer;
+    QTimer intervalCountdownTimer;
+    QTimer webcamCaptureTimer;
 
 signals:
     void updateCameraList(const QStringList& names, const QString& selected);
-    void liveViewChanged(bool on);
+    void newCameraSelected(int index, bool useWebcam);
+    void newLiveViewImageReady();
     void liveViewStopped();
-    void liveViewImageChanged();
-    // A DSLR shot is in dslrImage and its files are written.
-    void dslrShotReady();
+    void newImageReady();
+    void liveViewChanged(bool on);
+    void reviewTimeChangedSignal(int seconds);
+    void intervalToggled(bool on);
+    void intervalStarted();
+    void intervalStopped();
+    void intervalAmountChanged(int seconds);
 
 private:
     StopMotion();
-    void liveViewTick();
-    void onNewCanonImage();
+    void onTimeout();
+    void onIntervalCaptureTimerTimeout();
+    void onReviewTimeout();
+    void captureDslr();
+    void captureWebcam();
+    // Writes the shot's files and announces it.
+    void importImage();
+    void directDslrImage();
+    void startLiveViewTick();
+    void warn(const QString& text);
     void releaseCameras();
 
     std::unique_ptr<Webcam> m_webcam;
+    std::unique_ptr<StopMotionLight> m_light;
     QStringList m_cameraNames;
     QString m_cameraName;
     QString m_dslrName;
     bool m_usingDslr = false;
-    bool m_liveViewOn = false;
-    QTimer m_liveViewTimer;
-    QTimer m_autoStopTimer;
 };

@@ -1,9 +1,17 @@
-#include "stopmotion/StopMotionLayer.h"
-
+// The stop-motion layer: made on demand, and the frame steps that treat the
+// live camera frame as one more frame after the last capture.
 #include "core/Hub.h"
+
+#include "core/ImageSequenceImport.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionService.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include "stopmotion/StopMotionHost.h"
 
 namespace {
+
 int firstStopMotionLayer(const Hub& director) {
     for (std::size_t i = 0; i < director.layers.size(); ++i) {
         if (director.layers[i].role == Layer::StopMotion)
@@ -11,30 +19,96 @@ int firstStopMotionLayer(const Hub& director) {
     }
     return -1;
 }
+
+// The steps count only while the camera shows live view in the workspace,
+// on the stop-motion layer.
+bool liveCameraStep(const Hub& director) {
+    const StopMotionSession* session = StopMotionSession::instance();
+    return session->isWorkspaceActive() && session->isLiveViewActive() &&
+           director.isValidLayer(director.currentLayer) &&
+           director.layers[std::size_t(director.currentLayer)].role == Layer::StopMotion;
+}
+
 } // namespace
+
+void StopMotionService::initStopMotionLayer(Layer& layer) {
+    layer.role = Layer::StopMotion;
+    layer.name = tr("Stop Motion");
+    layer.color = QColor(220, 140, 60);
+    if (layer.frames.empty()) {
+        Frame start;
+        start.tweenType = m_director.defaultInterpolation();
+        layer.frames[0] = start;
+    }
+}
 
 int StopMotionService::ensureStopMotionLayer() {
     const int existing = firstStopMotionLayer(m_director);
     if (existing >= 0)
         return existing;
+    // A new scene's lone empty layer becomes the stop-motion layer.
+    if (m_director.layers.size() == 1 && isBlankLayer(m_director.layers.front())) {
+        initStopMotionLayer(m_director.layers.front());
+        if (m_director.layers.front().hasFrame(0))
+            m_director.updateThumbnail(0);
+        m_director.frames().updateLayerButtons();
+        m_director.markModified();
+        return 0;
+    }
     Layer layer;
-    layer.name = tr("Stop Motion");
-    layer.role = Layer::StopMotion;
-    layer.frames[0] = Frame();
+    initStopMotionLayer(layer);
     m_director.layers.push_back(std::move(layer));
+    m_director.frames().updateLayerButtons();
     m_director.markModified();
     return int(m_director.layers.size()) - 1;
 }
 
-int stopMotionLayerEnd(const Hub* director) {
-    if (!director)
-        return 0;
-    const int index = firstStopMotionLayer(*director);
-    if (index < 0)
-        return 0;
-    const Layer& layer = director->layers[std::size_t(index)];
-    const bool holdsContent =
-        std::any_of(layer.frames.begin(), layer.frames.end(),
-                    [](const auto& key) { return !key.second.figures.empty(); });
-    return holdsContent ? layer.length() : 0;
+bool StopMotionService::isStopMotionLayerCurrent() const {
+    return m_director.isValidLayer(m_director.currentLayer) &&
+           m_director.layers[std::size_t(m_director.currentLayer)].role == Layer::StopMotion;
+}
+
+bool StopMotionService::stopMotionStepForward() {
+    StopMotionSession* session = StopMotionSession::instance();
+    if (!liveCameraStep(m_director) || session->isCameraAtPlayhead())
+        return false;
+    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const int camera = session->cameraAt();
+    if (layer.hasFrame(camera))
+        return false;
+    const int playhead = m_director.playback().playhead;
+    if (m_director.playback().advancedTimelineActive()) {
+        const auto after = layer.frames.upper_bound(playhead);
+        if (after != layer.frames.end() && after->first < camera)
+            return false;
+        if (playhead + 1 < camera)
+            return false;
+    } else {
+        if (layer.frames.empty())
+            return false;
+        const int current = m_director.playback().currentKey;
+        if (m_director.frames().keyIndexOf(m_director.currentLayer, current) <
+            int(layer.frames.size()) - 1)
+            return false;
+    }
+    m_director.playback().setFrameSelection({}, false);
+    m_director.setPlayheadFrame(camera, true, true);
+    StopMotionHost::instance()->frameNumber = camera;
+    return true;
+}
+
+bool StopMotionService::stopMotionStepBack() {
+    StopMotionSession* session = StopMotionSession::instance();
+    if (!liveCameraStep(m_director) || !session->isCameraAtPlayhead())
+        return false;
+    const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
+    const auto at = layer.frames.lower_bound(session->cameraAt());
+    // On the camera frame with nothing before it the step is still taken.
+    if (at == layer.frames.begin())
+        return true;
+    const int key = std::prev(at)->first;
+    m_director.playback().setFrameSelection({key}, false);
+    m_director.setPlayheadFrame(key, true, true);
+    StopMotionHost::instance()->frameNumber = key;
+    return true;
 }

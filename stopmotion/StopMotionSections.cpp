@@ -2,6 +2,7 @@
 
 #include "io/XmlFragment.h"
 #include "io/XmlWriter.h"
+#include "stopmotion/CaptureStore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,11 +16,10 @@ QString stopMotionFolderFor(const QString& projectPath) {
 
 void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sections) {
     if (!sections.captureRoot.isEmpty()) {
-        writer.writeStartElement(QStringLiteral("StopMotionCaptures"));
-        writer.writeTextElement(QStringLiteral("Root"), sections.captureRoot);
-        for (const QByteArray& entry : sections.captureEntries)
-            writeXmlFragment(writer, entry);
-        writer.writeEndElement();
+        CaptureStore store;
+        store.setRoot(sections.captureRoot);
+        store.setCameraAt(sections.cameraAt);
+        store.writeXml(writer);
     }
     writeXmlFragment(writer, sections.cameraInfo);
     writeXmlFragment(writer, sections.options);
@@ -36,16 +36,14 @@ bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
     } else if (name == QLatin1String("Drawings")) {
         sections.drawings = readXmlFragment(reader);
     } else if (name == QLatin1String("StopMotionCaptures")) {
-        sections.captureEntries.clear();
+        CaptureStore store;
+        store.readXml(reader);
+        sections.cameraAt = store.cameraAt();
         sections.captureRoot.clear();
-        while (reader.readNextStartElement()) {
-            if (reader.name() != QLatin1String("Root")) {
-                sections.captureEntries.push_back(readXmlFragment(reader));
-                continue;
-            }
-            const QString root = reader.readElementText(XmlReader::SkipChildElements);
-            sections.captureRoot =
-                root.trimmed().isEmpty() ? QString() : stopMotionFolderFor(projectPath);
+        sections.foreignRootReplaced = false;
+        if (!store.root().isEmpty()) {
+            sections.captureRoot = stopMotionFolderFor(projectPath);
+            sections.foreignRootReplaced = QDir::cleanPath(store.root()) != sections.captureRoot;
         }
     } else {
         return false;

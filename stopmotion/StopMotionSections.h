@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <vector>
-
 class XmlReader;
 class XmlWriter;
 
@@ -14,8 +12,11 @@ class XmlWriter;
 struct StopMotionSections {
     // The folder of the captured frames; empty when the project has none.
     QString captureRoot;
-    // The other children of "StopMotionCaptures", as XML.
-    std::vector<QByteArray> captureEntries;
+    // The frame the next capture fills.
+    int cameraAt = 0;
+    // The file named another folder than the project's own, which was taken
+    // instead.
+    bool foreignRootReplaced = false;
     QByteArray cameraInfo;
     QByteArray options;
     QByteArray drawings;

@@ -1,8 +1,22 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "model/Frame.h"
+#include "model/ImageGroup.h"
+#include "model/PropKeyframes.h"
 
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <set>
 #include <unordered_set>
+#include <vector>
+
+struct CaptureRecord;
+class Layer;
 
 // Stop-motion captures and images linked to files.
 class StopMotionService : public DirectorService {
@@ -12,16 +26,60 @@ public:
     explicit StopMotionService(Hub& director);
     ~StopMotionService() override;
 
-    // Stop-motion steps of one frame; true when the stop-motion workspace took them.
+    // ---- The stop-motion layer ---------------------------------------------------------------
+    // The index of the first stop-motion layer; a lone blank layer becomes it,
+    // else one is added.
+    int ensureStopMotionLayer();
+    void initStopMotionLayer(Layer& layer);
+    bool isStopMotionLayerCurrent() const;
+    // While live view runs in the Stop Motion workspace the camera frame is
+    // one more frame after the last capture: the steps land on it and come
+    // back. True when the step was taken here.
     bool stopMotionStepForward();
     bool stopMotionStepBack();
-    // The layer's effect stack and opacity in force at a frame.
+
+    // ---- Committing captures -----------------------------------------------------------------
+    // Opens room on the stop-motion layer at the camera frame; the slot.
+    int prepareStopMotionCapture(int holdFrames);
+    // The capture becomes the slot's key, with one undo step; false, with
+    // the slot rolled back, when no image of it can be had.
+    bool commitStopMotionCapture(CaptureRecord& record);
+    // Removes the newest capture and parks the camera after the new last one.
+    bool deleteLastCapture();
+    int addCaptureImageFromFile(const QString& path);
+    int addCaptureImageFromImage(const QImage& image, const QString& sourcePath);
+
+    // ---- Capture images ----------------------------------------------------------------------
+    // The image group holding the captures: the first with an image that has
+    // a capture file name; -1 when none.
+    int stopMotionImageGroupIndex() const;
+    int ensureStopMotionImageGroup();
+    // Images in that group; 0 without one.
+    int stopMotionCaptureCount() const;
+    // The project-image row of the group's index-th image when it is a
+    // capture; -1 otherwise.
+    int captureImageEntry(int index) const;
+    // The capture indices every layer shows at the frame.
+    void captureIndicesAtFrame(int frame, std::set<int>& indices) const;
+    QSet<QString> captureFileNames() const;
+    // A capture's pixmap from the preferred folder; true when it is in
+    // memory afterwards.
+    bool loadCaptureImageNow(int index, bool* changed = nullptr);
+    // Drops a capture's pixmap when its file can give it back.
+    bool unloadCaptureImage(int index);
+    // Keeps the captures around the playhead in memory and drops the rest.
+    void updateCaptureImageCache();
+    void invalidateCaptureImages();
+    // After the preferred folder changed: every capture in use again.
+    void reloadCaptureImages();
+    // What one frame shows, for a render away from the canvas; at most the
+    // windows' worth of captures stay loaded.
+    void loadCaptureImagesForFrame(int frame);
+    void invalidateFramesShowingCaptures(const std::set<int>& indices);
     // Before a frame is rendered away from the canvas: the captured images a
     // stop-motion layer needs at the frame, and the images of linked image
     // sequences, are brought into the project's images.
     void prepareStopMotionFrame(int frame);
-    void updateCaptureImageCache();
-    void invalidateCaptureImages();
 
     // ---- Linked image cache: images linked to files hold pixmaps only
     // around the playhead and for the frame being rendered --------------------
@@ -37,31 +95,44 @@ public:
     // Drops a loaded linked image whose file is still there.
     bool releaseLinkedImagePixmap(int imageId);
 
-    // ---- Figure, segment and style commands --------------------------------------------------
-    // The index of the first stop-motion layer, adding one when there is none.
-    int ensureStopMotionLayer();
-
-    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
     void rebuildStopMotionFromFolder();
 
-    // ---- Captures ------------------------------------------------------------------------------
-    // The project's capture folder with a trailing "/"; empty while untitled.
+    // ---- Captures' folder ----------------------------------------------------------------------
+    // The project's capture folder with a trailing "/"; empty while none.
     QString captureFolder() const;
     // A capture's file in its kind's sub-folder: 0 (and unknown kinds)
-    // "Images", 1 "LiveView", 2 "Thumbs", 3 "FullRes"; empty while untitled.
+    // "Images", 1 "LiveView", 2 "Thumbs", 3 "FullRes"; empty while none.
     QString captureFilePath(const QString& fileName, int kind) const;
-    // The image group holding the captures: the first with an image that has
-    // a capture file name; -1 when none.
-    int stopMotionImageGroupIndex() const;
-    // Images in that group; 0 without one.
-    int stopMotionCaptureCount() const;
-    // The project-image row of the group's index-th image when it is a
-    // capture; -1 otherwise.
-    int captureImageRow(int index) const;
 
     // Stop-motion captures and images linked to files: their lookup tables are
     // rebuilt when marked stale.
     bool captureImagesStale = true;
     bool linkedImageCacheDirty = false;
     std::unordered_set<int> loadedLinkedImageIds;
+
+private:
+    void rollBackCaptureSlot(int slot);
+    void clearPendingCapture();
+    // The layer, the frame strip and the timeline after the keys changed.
+    void refreshCaptureViews();
+
+    // What a capture that shifted keys must restore when it is rolled back
+    // and what its undo step records as before.
+    struct PendingCapture {
+        bool insertPending = false;
+        int hold = 0;
+        std::vector<int> keysBefore;
+        std::vector<Frame> framesBefore;
+        bool sceneValid = false;
+        PropKeyframes tracks;
+        SoundClips sound;
+        std::map<int, QColor> markers;
+        std::map<int, QPixmap> thumbnails;
+        // An empty key the capture fills, put back when the capture goes.
+        bool slotHadKey = false;
+        Frame slotKeyBefore;
+    };
+    PendingCapture m_pendingCapture;
+    std::set<int> m_loadedCaptures;
+    int m_stopMotionGroupId = -1;
 };

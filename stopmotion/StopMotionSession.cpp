@@ -2,45 +2,103 @@
 
 #include "core/Commands.h"
 #include "core/Hub.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
 #include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
+#include "stopmotion/CaptureImageCache.h"
+#include "stopmotion/CaptureStore.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionLayer.h"
+#include "stopmotion/StopMotionLight.h"
+#include "stopmotion/StopMotionService.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
-
-namespace {
-bool isUnsaved(const QString& path) {
-    return path.isEmpty() || path == QLatin1String("Untitled");
-}
-} // namespace
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+int firstStopMotionLayer(const Hub& director) {
+    for (std::size_t i = 0; i < director.layers.size(); ++i) {
+        if (director.layers[i].role == Layer::StopMotion)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
 
 StopMotionSession* StopMotionSession::instance() {
     static StopMotionSession session;
     return &session;
 }
 
-void StopMotionSession::pauseLiveView(bool pause) {
-    if (pause)
-        ++m_pauseDepth;
-    else if (m_pauseDepth > 0)
-        --m_pauseDepth;
+StopMotionSession::StopMotionSession()
+    : m_store(new CaptureStore(this))
+    , m_cache(new CaptureImageCache(m_store, this)) {
+    qRegisterMetaType<CaptureRecord>();
+    connect(StopMotionHost::instance(), &StopMotionHost::captureAdded, this,
+            &StopMotionSession::onCaptureImported);
+    StopMotion* engine = StopMotion::instance();
+    connect(engine, &StopMotion::liveViewChanged, this, &StopMotionSession::liveViewChanged);
+    connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
 }
 
-void StopMotionSession::setLiveViewOn(bool on) {
-    if (m_liveViewOn == on)
-        return;
-    m_liveViewOn = on;
-    emit liveViewChanged(on);
+StopMotionSession::~StopMotionSession() = default;
+
+StopMotion* StopMotionSession::stopMotion() const {
+    return StopMotion::instance();
+}
+
+void StopMotionSession::pauseLiveView(bool pause) {
+    stopMotion()->pauseLiveView(pause);
+}
+
+int StopMotionSession::liveViewPauseDepth() const {
+    return stopMotion()->liveViewPauseCount;
+}
+
+bool StopMotionSession::isLiveViewActive() const {
+    return stopMotion()->liveViewState > 0;
+}
+
+int StopMotionSession::cameraAt() const {
+    return m_store->cameraAt();
 }
 
 bool StopMotionSession::isCameraAtPlayhead() const {
-    return m_cameraAt == Hub::instance()->playback().playhead;
+    return cameraAt() == Hub::instance()->playback().playhead;
+}
+
+bool StopMotionSession::stopMotionLayerHasCaptures() const {
+    const Hub& director = *Hub::instance();
+    const int index = firstStopMotionLayer(director);
+    if (index < 0)
+        return false;
+    const auto& frames = director.layers[std::size_t(index)].frames;
+    return std::any_of(frames.begin(), frames.end(),
+                       [](const auto& key) { return !key.second.figures.empty(); });
+}
+
+int StopMotionSession::stopMotionLayerEnd() const {
+    if (!stopMotionLayerHasCaptures())
+        return 0;
+    const Hub& director = *Hub::instance();
+    return std::max(director.frames().getTotalFramesInLayer(firstStopMotionLayer(director)), 0);
+}
+
+int StopMotionSession::endCameraFrame() const {
+    const int end = stopMotionLayerEnd();
+    if (end <= 0)
+        return 0;
+    return end + std::max(StopMotionHost::instance()->captureNumberOfFrames, 1) - 1;
 }
 
 void StopMotionSession::addCameraActions(QMenu* menu) const {
@@ -55,18 +113,199 @@ void StopMotionSession::addCameraActions(QMenu* menu) const {
 }
 
 void StopMotionSession::setCameraAt(int frame) {
-    m_cameraAt = qMax(frame, 0);
-    StopMotionHost::instance()->cameraAt = m_cameraAt;
-    emit cameraAtChanged(m_cameraAt);
+    frame = std::max(frame, 0);
+    StopMotionHost::instance()->cameraAtFrame = frame;
+    if (frame == m_store->cameraAt())
+        return;
+    m_store->setCameraAt(frame);
+    refreshLineUpImage();
+    emit cameraAtChanged(frame);
 }
 
-void StopMotionSession::resetForNewScene() {
-    setCameraAt(0);
-    m_projectSections = StopMotionSections();
+void StopMotionSession::placeCameraAt(int frame) {
+    frame = std::max(frame, 0);
+    Hub& director = *Hub::instance();
+    const int layer = firstStopMotionLayer(director);
+    if (layer >= 0 && layer != director.currentLayer)
+        director.layerCommands().switchToLayer(layer);
+    director.playback().setFrameSelection({}, false);
+    setCameraAt(frame);
+    StopMotionHost* host = StopMotionHost::instance();
+    host->setShowLiveView(true);
+    host->frameNumber = frame;
+    director.setPlayheadFrame(frame, true, false);
 }
 
-void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
-    m_projectSections = sections;
+void StopMotionSession::moveCameraToEnd() {
+    placeCameraAt(stopMotionLayerEnd());
+}
+
+void StopMotionSession::syncCameraAtToLayerEnd() {
+    const int end = stopMotionLayerEnd();
+    if (end <= 0 || cameraAt() != end - 1)
+        return;
+    setCameraAt(end);
+    if (!m_workspaceActive)
+        return;
+    Hub& director = *Hub::instance();
+    director.playback().setFrameSelection({}, false);
+    director.setPlayheadFrame(end, true, false);
+    StopMotionHost::instance()->frameNumber = end;
+}
+
+void StopMotionSession::onCaptureImported(const CaptureFrame& frame) {
+    if (frame.fileName.isEmpty())
+        return;
+    ensureCaptureFolder();
+    const QFileInfo onDisk(m_store->capturePath(CaptureStore::Images, frame.fileName));
+    if (!(onDisk.exists() && onDisk.size() > 0) && stopMotion()->capturedImage.isNull() &&
+        frame.thumbnail.isNull()) {
+        qWarning("StopMotionSession: discarding capture %s — no image on disk or in memory",
+                 qPrintable(frame.fileName));
+        return;
+    }
+    Hub& director = *Hub::instance();
+    StopMotionService& captures = director.stopMotion();
+    const int hold = std::max(StopMotionHost::instance()->captureNumberOfFrames, 1);
+    CaptureRecord record;
+    record.fileName = frame.fileName;
+    record.holdFrames = hold;
+    record.slot = captures.prepareStopMotionCapture(hold);
+    record.image = frame.thumbnail;
+    m_store->makeFolders();
+    if (!captures.commitStopMotionCapture(record))
+        return;
+    m_cache->notifyUpdated();
+    m_cache->setHighestCaptureIndex(std::max(captures.stopMotionCaptureCount() - 1, 0));
+    setCameraAt(cameraAt() + hold);
+    StopMotionHost::instance()->frameNumber = cameraAt();
+    director.setPlayheadFrame(cameraAt(), true, false);
+    emit captureCommitted(record);
+}
+
+void StopMotionSession::clearLineUpImage(bool announce) {
+    StopMotion* engine = stopMotion();
+    engine->lastCaptureImage = QImage();
+    engine->lastCaptureValid = false;
+    m_keyedLastCaptureValid = false;
+    if (announce)
+        emit engine->newLiveViewImageReady();
+}
+
+void StopMotionSession::refreshLineUpImage() {
+    if (cameraAt() <= 0) {
+        clearLineUpImage(true);
+        return;
+    }
+    StopMotionService& captures = Hub::instance()->stopMotion();
+    std::set<int> shown;
+    captures.captureIndicesAtFrame(cameraAt() - 1, shown);
+    const int entry = captures.captureImageEntry(shown.empty() ? -1 : *shown.rbegin());
+    const std::vector<Image>& images = Hub::instance()->images;
+    if (entry < 0 || images[std::size_t(entry)].captureFileName.isEmpty()) {
+        clearLineUpImage(true);
+        return;
+    }
+    const QString name = images[std::size_t(entry)].captureFileName;
+    QImage image;
+    const QString live = m_store->capturePath(CaptureStore::LiveView, name);
+    if (QFileInfo::exists(live))
+        image.load(live);
+    if (image.isNull()) {
+        const QString full = m_store->capturePath(CaptureStore::Images, name);
+        if (QFileInfo::exists(full))
+            image.load(full);
+    }
+    if (image.isNull()) {
+        clearLineUpImage(true);
+        return;
+    }
+    StopMotion* engine = stopMotion();
+    engine->lastCaptureImage = image;
+    engine->lastCaptureValid = true;
+    m_keyedLastCaptureValid = false;
+    emit engine->newLiveViewImageReady();
+}
+
+void StopMotionSession::setLineUpOpacity(double opacity) {
+    const double next = std::clamp(opacity, 0.0, 1.0);
+    if (std::abs(next - m_lineUpOpacity) < 0.0005)
+        return;
+    m_lineUpOpacity = next;
+    emit lineUpOpacityChanged(next);
+}
+
+void StopMotionSession::nudgeLineUpOpacity(double delta) {
+    setLineUpOpacity(m_lineUpOpacity + delta);
+}
+
+void StopMotionSession::invalidateKeyedImages() {
+    m_keyedLiveValid = false;
+    m_keyedLastCaptureValid = false;
+}
+
+void StopMotionSession::setChromaKeyEnabled(bool on) {
+    if (m_chromaKeyEnabled == on)
+        return;
+    m_chromaKeyEnabled = on;
+    invalidateKeyedImages();
+    emit chromaKeySettingsChanged();
+}
+
+void StopMotionSession::setChromaKeyColor(QColor color) {
+    color.setAlpha(255);
+    if (color == m_chromaKeyColor)
+        return;
+    invalidateKeyedImages();
+    m_chromaKeyColor = color;
+    emit chromaKeySettingsChanged();
+}
+
+void StopMotionSession::setChromaKeyTolerance(double tolerance) {
+    const double next = std::clamp(tolerance, 0.0, 1.0);
+    if (std::abs(next - m_chromaKeyTolerance) < 0.000001)
+        return;
+    m_chromaKeyTolerance = next;
+    invalidateKeyedImages();
+    emit chromaKeySettingsChanged();
+}
+
+void StopMotionSession::setChromaKeySoftness(double softness) {
+    const double next = std::clamp(softness, 0.0, 1.0);
+    if (std::abs(next - m_chromaKeySoftness) < 0.000001)
+        return;
+    m_chromaKeySoftness = next;
+    invalidateKeyedImages();
+    emit chromaKeySettingsChanged();
+}
+
+QImage StopMotionSession::keyed(const QImage& source, QImage& cache, bool& valid) const {
+    if (source.isNull() || !m_chromaKeyEnabled)
+        return source;
+    if (!valid) {
+        cache =
+            chromaKeyPreview(source, {m_chromaKeyColor, m_chromaKeyTolerance, m_chromaKeySoftness});
+        valid = true;
+    }
+    return cache.isNull() ? source : cache;
+}
+
+QImage StopMotionSession::keyedLiveViewImage() {
+    return keyed(stopMotion()->liveImage, m_keyedLive, m_keyedLiveValid);
+}
+
+QImage StopMotionSession::keyedLastCaptureImage() {
+    return keyed(stopMotion()->lastCaptureImage, m_keyedLastCapture, m_keyedLastCaptureValid);
+}
+
+bool StopMotionSession::preferLiveView() const {
+    return m_cache->preferLiveView();
+}
+
+void StopMotionSession::setPreferLiveView(bool prefer) {
+    m_cache->setPreferLiveView(prefer);
+    Hub::instance()->stopMotion().reloadCaptureImages();
+    emit preferLiveViewChanged(prefer);
 }
 
 void StopMotionSession::setWorkspaceActive(bool active) {
@@ -74,46 +313,79 @@ void StopMotionSession::setWorkspaceActive(bool active) {
         return;
     m_workspaceActive = active;
     emit workspaceActiveChanged(active);
+    if (active)
+        refreshLineUpImage();
 }
 
-bool StopMotionSession::requireSavedProject(QWidget*) {
-    Hub* director = Hub::instance();
-    if (isUnsaved(director->projectFiles().getProjectPath()))
-        director->projectFiles().saveAs();
-    if (isUnsaved(director->projectFiles().getProjectPath())) {
-        ProjectPrompt prompt;
-        prompt.kind = ProjectPrompt::Information;
-        prompt.title = tr("Stop Motion Needs a Saved Project");
-        prompt.text = tr("Stop Motion stores capture photos next to your project file (in a "
-                         "<project>_StopMotion folder).\n\nBecause this scene was not saved, you "
-                         "will stay in Animation.\nSave the project, then switch to Stop Motion "
-                         "again.");
-        director->projectFiles().runProjectPrompt(prompt);
-        return false;
+void StopMotionSession::resetOptions() {
+    StopMotion* engine = stopMotion();
+    engine->setReviewTime(0);
+    StopMotionHost::instance()->setCaptureNumberOfFrames(1);
+    if (m_chromaKeyEnabled) {
+        m_chromaKeyEnabled = false;
+        invalidateKeyedImages();
+        emit chromaKeySettingsChanged();
     }
-    bindCaptureFolder();
-    return true;
-}
-
-void StopMotionSession::bindCaptureFolder() {
-    const QString path = Hub::instance()->projectFiles().getProjectPath();
-    if (isUnsaved(path)) {
-        m_captureFolder.clear();
-        return;
+    setChromaKeyColor(QColor(0, 180, 0));
+    setChromaKeyTolerance(0.25);
+    setChromaKeySoftness(0.08);
+    StopMotionLight& light = engine->light();
+    light.setBlackCapture(false);
+    for (int screen = 0; screen < 3; ++screen) {
+        light.setScreenOverlay(screen, false);
+        light.setScreenColor(screen, QColor(0, 0, 0));
     }
-    m_captureFolder = stopMotionFolderFor(path);
 }
 
-void StopMotionSession::syncCameraAtToLayerEnd() {
-    setCameraAt(stopMotionLayerEnd(Hub::instance()));
+void StopMotionSession::resetForNewScene() {
+    m_store->clear();
+    m_cache->clear();
+    resetOptions();
+    StopMotionHost::instance()->selectPath(-1);
+    StopMotion* engine = stopMotion();
+    engine->nextCaptureNumber = 1;
+    engine->lastCaptureValid = false;
+    engine->lastCaptureImage = QImage();
+    engine->capturedImage = QImage();
+    invalidateKeyedImages();
+    Canon::instance().setLiveViewOffset(0);
+    m_projectSections = StopMotionSections();
+    // The previous scene's unsaved captures go; any other run's stay.
+    removeTempCaptureFolder();
+    setCaptureRootForProject(QStringLiteral("Untitled"));
+    StopMotionHost::instance()->cameraAtFrame = 0;
+    emit cameraAtChanged(0);
 }
 
-void StopMotionSession::nudgeLineUpOpacity(double delta) {
-    const double next = std::clamp(m_lineUpOpacity + delta, 0.0, 1.0);
-    if (std::abs(next - m_lineUpOpacity) < 0.0005)
-        return;
-    m_lineUpOpacity = next;
-    emit lineUpOpacityChanged(next);
+StopMotionSections StopMotionSession::projectSections() const {
+    StopMotionSections sections = m_projectSections;
+    // Only a scene that shoots stop motion keeps a capture section.
+    const bool shoots = firstStopMotionLayer(*Hub::instance()) >= 0;
+    // Unsaved captures move into the project's own folder before they shoot
+    // on; the file names that folder already.
+    const QString root = isTempCaptureFolder(m_store->root())
+                             ? captureFolderFor(Hub::instance()->projectFiles().getProjectPath())
+                             : m_store->root();
+    sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
+    sections.cameraAt = cameraAt();
+    sections.foreignRootReplaced = false;
+    return sections;
+}
+
+void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
+    m_projectSections = sections;
+    m_store->clear();
+    m_cache->clear();
+    resetOptions();
+    if (!sections.captureRoot.isEmpty())
+        m_store->setRoot(sections.captureRoot);
+    m_store->setCameraAt(sections.cameraAt);
+    reloadCaptures();
+    if (sections.foreignRootReplaced)
+        Hub::instance()->showTransientStatus(
+            tr("The project named another capture folder; its captures are read from %1.")
+                .arg(QDir::toNativeSeparators(sections.captureRoot)),
+            8000);
 }
 
 DslrCamera* StopMotionSession::dslrCamera() const {

@@ -1,83 +1,178 @@
 #pragma once
 
+#include "stopmotion/CaptureFrame.h"
 #include "stopmotion/StopMotionSections.h"
 
-class DslrCamera;
-
+#include <QColor>
+#include <QImage>
 #include <QObject>
 
-class Hub;
+class CaptureImageCache;
+class CaptureStore;
+class DslrCamera;
 class QMenu;
 class QWidget;
+class StopMotion;
 
-// The stop-motion capture session: where the next capture goes, the live view
-// and its pauses, and whether the Stop Motion workspace is open.
+// One capture on its way from the session to the Director.
+struct CaptureRecord {
+    QString fileName;
+    int holdFrames = 1;
+    // The frame opened for it; -1 none.
+    int slot = -1;
+    QImage image;
+};
+
+// A folder path compared as text: cleaned, without trailing separators.
+QString normalizeFolderPath(const QString& path);
+// The captures of a scene never saved: a private folder of this run under
+// the per-user cache location.
+QString tempCaptureFolder();
+
+// Binds one project's stop-motion work together: the capture folder and the
+// camera frame the next capture fills, the captures the engine announces and
+// their commit to the stop-motion layer, the line-up image and chroma key, and
+// the Stop Motion workspace.
 class StopMotionSession : public QObject {
     Q_OBJECT
 
 public:
     static StopMotionSession* instance();
+    ~StopMotionSession() override;
+
+    StopMotion* stopMotion() const;
+    CaptureStore& store() const { return *m_store; }
+    CaptureImageCache& imageCache() const { return *m_cache; }
 
     // Pauses nest: the first pause stops the live view, the last release
-    // restarts it. A release without a pause does nothing.
+    // restarts it.
     void pauseLiveView(bool pause);
-    int liveViewPauseDepth() const { return m_pauseDepth; }
-    bool isLiveViewActive() const { return m_liveViewOn && m_pauseDepth == 0; }
-    // The camera's live view switched on or off by the user.
-    void setLiveViewOn(bool on);
+    int liveViewPauseDepth() const;
+    bool isLiveViewActive() const;
 
-    int cameraAt() const { return m_cameraAt; }
+    int cameraAt() const;
     // The capture frame is the Director's current frame.
     bool isCameraAtPlayhead() const;
+    bool stopMotionLayerHasCaptures() const;
+    // The stop-motion layer's length while it holds captures, else 0.
+    int stopMotionLayerEnd() const;
+    // The frame after the last capture, allowing for the frames per capture.
+    int endCameraFrame() const;
     // In the Stop Motion workspace, a separator and the capture-camera
     // commands; nothing elsewhere.
     void addCameraActions(QMenu* menu) const;
     // Clamped at 0 and mirrored into the host.
     void setCameraAt(int frame);
-    void resetForNewScene();
+    // Also selects the stop-motion layer, shows live view and moves the
+    // playhead there.
+    void placeCameraAt(int frame);
+    void moveCameraToEnd();
+    // A camera left on the layer's last frame moves just after it.
+    void syncCameraAtToLayerEnd();
+
+    void onCaptureImported(const CaptureFrame& frame);
+
+    // The shot before the camera frame, shown over the live view.
+    void refreshLineUpImage();
+    double lineUpOpacity() const { return m_lineUpOpacity; }
+    // Within 0..1; a move of less than 0.0005 is none.
+    void setLineUpOpacity(double opacity);
+    void nudgeLineUpOpacity(double delta);
+
+    bool chromaKeyEnabled() const { return m_chromaKeyEnabled; }
+    QColor chromaKeyColor() const { return m_chromaKeyColor; }
+    double chromaKeyTolerance() const { return m_chromaKeyTolerance; }
+    double chromaKeySoftness() const { return m_chromaKeySoftness; }
+    void setChromaKeyEnabled(bool on);
+    void setChromaKeyColor(QColor color);
+    void setChromaKeyTolerance(double tolerance);
+    void setChromaKeySoftness(double softness);
+    // The engine's live and line-up images, keyed when chroma keying is on.
+    QImage keyedLiveViewImage();
+    QImage keyedLastCaptureImage();
+
+    bool preferLiveView() const;
+    void setPreferLiveView(bool prefer);
 
     bool isWorkspaceActive() const { return m_workspaceActive; }
     void setWorkspaceActive(bool active);
+    void resetOptions();
+    void resetForNewScene();
 
+    // ---- The capture folder ----
+    // "<folder>/<name>_StopMotion" beside a saved project, the temporary
+    // folder for an untitled one.
+    static QString captureFolderFor(const QString& projectPath);
+    static bool isTempCaptureFolder(const QString& path);
+    // Removes this run's temporary captures.
+    void removeTempCaptureFolder();
+    void setCaptureRootForProject(const QString& projectPath);
     // Captures live next to the project file, so Stop Motion needs a saved
     // project: an untitled one is offered Save As first. False, after saying
     // why, when it stays unsaved.
-    bool requireSavedProject(QWidget* parent);
-    // The folder the captures of the open project go to; empty while untitled.
-    QString captureFolder() const { return m_captureFolder; }
-    void bindCaptureFolder();
-    // The next capture goes after the stop-motion layer's last frame.
-    void syncCameraAtToLayerEnd();
+    bool enterWorkspace(QWidget* parent);
+    // Before every capture: the folder matches the project.
+    void ensureCaptureFolder();
+    void reloadCaptures();
+    // Copies the captures the scene uses from the temporary folder into the
+    // new root; the temporary folder goes only when every copy is verified.
+    // False, after a warning, when some copy failed.
+    bool migrateTempCaptures(const QString& newRoot);
+    // The next capture number follows the highest on disk.
+    void rescanCaptures();
+    // The project is about to be written under a new path: its captures are
+    // copied into that project's own folder first, which then becomes the
+    // root; a failed copy keeps the old root and says so.
+    void followProjectPath(const QString& newProjectPath);
+    // The folder the captures of the open project go to, without a trailing
+    // separator; empty while none is bound.
+    QString captureFolder() const;
 
     // The stop-motion state of the open project as its file keeps it; saves
     // copy it, an open replaces it.
-    const StopMotionSections& projectSections() const { return m_projectSections; }
+    StopMotionSections projectSections() const;
     void setProjectSections(const StopMotionSections& sections);
-
-    // How strongly the line-up image shows over the live view, 0..1.
-    double lineUpOpacity() const { return m_lineUpOpacity; }
-    // Adds the delta within 0..1; a move of less than 0.0005 is none.
-    void nudgeLineUpOpacity(double delta);
 
     // The tethered stills camera; tests put a fake in its place.
     DslrCamera* dslrCamera() const;
     void setDslrCamera(DslrCamera* camera) { m_dslrCamera = camera; }
 
 signals:
-    void cameraAtChanged(int frame);
+    void captureCommitted(CaptureRecord record);
+    void preferLiveViewChanged(bool prefer);
     void lineUpOpacityChanged(double opacity);
     void workspaceActiveChanged(bool active);
+    void cameraAtChanged(int frame);
+    void chromaKeySettingsChanged();
     void liveViewChanged(bool on);
 
 private:
-    StopMotionSession() = default;
+    StopMotionSession();
+    void bindFolder(const QString& folder);
+    // Binds the project's own folder, moving the temporary captures first.
+    void adoptOwnFolder(const QString& own);
+    void clearLineUpImage(bool announce);
+    void invalidateKeyedImages();
+    QImage keyed(const QImage& source, QImage& cache, bool& valid) const;
+    // Copies the named captures' files and all test shots; false when any
+    // copy could not be verified.
+    bool copyCaptures(const QString& fromRoot, const QString& toRoot) const;
+    void warn(const QString& text) const;
 
-    int m_cameraAt = 0;
-    int m_pauseDepth = 0;
-    bool m_liveViewOn = false;
+    CaptureStore* m_store = nullptr;
+    CaptureImageCache* m_cache = nullptr;
     bool m_workspaceActive = false;
-    QString m_captureFolder;
-    double m_lineUpOpacity = 0.5;
+    double m_lineUpOpacity = 0.3;
+    bool m_chromaKeyEnabled = false;
+    QColor m_chromaKeyColor{0, 180, 0};
+    double m_chromaKeyTolerance = 0.25;
+    double m_chromaKeySoftness = 0.08;
+    QImage m_keyedLive;
+    bool m_keyedLiveValid = false;
+    QImage m_keyedLastCapture;
+    bool m_keyedLastCaptureValid = false;
     DslrCamera* m_dslrCamera = nullptr;
     StopMotionSections m_projectSections;
 };
+
+Q_DECLARE_METATYPE(CaptureRecord)

@@ -152,21 +152,6 @@ private:
     std::thread m_thread;
 };
 
-// "Desk Cam" at /dev/video4: one 320 by 180 BGRX type, delivering the
-// picture once started.
-inline std::shared_ptr<FakeWebcamBackend> deskWebcam(const QImage& picture) {
-    auto webcam = std::make_shared<FakeWebcamBackend>();
-    webcam->devices = {{"Desk Cam", "/dev/video4", 0}};
-    VideoTypeEntry type;
-    type.width = 320;
-    type.height = 180;
-    type.subtype = WebcamPixelFormat::Bgrx;
-    type.fpsNumerator = 30;
-    webcam->types["/dev/video4"] = {type};
-    webcam->frameOnStart = bgrxFrame(picture);
-    return webcam;
-}
-
 class FakeDslrSdk final : public DslrSdk {
 public:
     // The camera's answer to a refused write.
@@ -274,3 +259,18 @@ public:
         return taken;
     }
 };
+
+// One webcam, "Desk Cam" at /dev/video4, whose only size is the picture's and
+// which delivers the picture each time it starts.
+inline std::shared_ptr<FakeWebcamBackend> deskCam(const QImage& picture) {
+    auto webcam = std::make_shared<FakeWebcamBackend>();
+    webcam->devices = {{"Desk Cam", "/dev/video4", 0}};
+    VideoTypeEntry type;
+    type.width = std::uint32_t(picture.width());
+    type.height = std::uint32_t(picture.height());
+    type.subtype = WebcamPixelFormat::Bgrx;
+    type.fpsNumerator = 30;
+    webcam->types["/dev/video4"] = {type};
+    webcam->frameOnStart = bgrxFrame(picture);
+    return webcam;
+}

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         QImage picture(320, 180, QImage::Format_RGB32);
         picture.fill(QColor(90, 120, 160));
-        webcam = deskWebcam(picture);
+        webcam = deskCam(picture);
         setWebcamBackend(webcam);
         MainWindowTest::SetUp();
     }

@@ -203,7 +203,7 @@ bool FrameViewer::selectLiveCell(int displayIndex) {
     // cleared after the move, which would select the key under the playhead.
     director.setPlayheadFrame(capture, true, false);
     director.playback().setFrameSelection({}, false);
-    StopMotionHost::instance()->playheadFrame = capture;
+    StopMotionHost::instance()->frameNumber = capture;
     return true;
 }
 

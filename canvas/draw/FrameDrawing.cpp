@@ -96,7 +96,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             continue;
         if (showsLiveImageOnLayer(i, onion)) {
             applyViewTransform(painter, false);
-            stopMotionOverlay->drawLiveImage(painter, cameraRect());
+            stopMotionOverlay->drawLiveView(painter, cameraRect());
             continue;
         }
         for (Figure& figure : layerFigures[std::size_t(i)]) {

@@ -176,7 +176,7 @@ void PlaybackService::setPlayRange(int start, int end) {
 void PlaybackService::setSelectionMode(int mode) {
     m_director.selection().selectionFocus = mode;
     if (mode >= 0 && mode <= 3)
-        StopMotionHost::instance()->deleteFocus = StopMotionHost::NoDeleteFocus;
+        StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteNothing;
 }
 
 void PlaybackService::firstFrame() {

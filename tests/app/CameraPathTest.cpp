@@ -38,7 +38,7 @@ QImage colourBars(int w, int h) {
 class CameraPathTest : public ShellTest {
 protected:
     void SetUp() override {
-        webcam = deskWebcam(colourBars(320, 180));
+        webcam = deskCam(colourBars(320, 180));
         setWebcamBackend(webcam);
 
         auto sdk = std::make_unique<FakeDslrSdk>();
@@ -51,7 +51,7 @@ protected:
         dslr->liveView.coordinateSize = QSize(1200, 800);
         dslr->liveView.zoomRect = QRect(0, 0, 240, 160);
         Canon::instance().setSdk(std::move(sdk));
-        StopMotion::instance()->liveViewImage = QImage();
+        StopMotion::instance()->liveImage = QImage();
         ShellTest::SetUp();
     }
     void TearDown() override {
@@ -103,9 +103,9 @@ TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
     action("stopmotion_go_live")->trigger();
     StopMotion* engine = StopMotion::instance();
     EXPECT_TRUE(StopMotionSession::instance()->isLiveViewActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->liveViewImage.isNull(); }));
-    EXPECT_EQ(engine->liveViewImage.size(), QSize(320, 180));
-    EXPECT_EQ(engine->liveViewImage.pixel(5, 5), qRgba(0xe0, 0xe0, 0xe0, 255));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->liveImage.isNull(); }));
+    EXPECT_EQ(engine->liveImage.size(), QSize(320, 180));
+    EXPECT_EQ(engine->liveImage.pixel(5, 5), qRgba(0xe0, 0xe0, 0xe0, 255));
     auto* preview = window->findChild<QLabel*>(QStringLiteral("StopMotionLiveViewPreview"));
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }));
@@ -129,9 +129,9 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     ASSERT_TRUE(Canon::instance().connectionOpen);
     action("stopmotion_go_live")->trigger();
     StopMotion* engine = StopMotion::instance();
-    EXPECT_EQ(engine->liveViewStatus, 1);
+    EXPECT_EQ(engine->liveViewState, 1);
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 2u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewImage.size() == QSize(480, 320); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveImage.size() == QSize(480, 320); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dslr->zoomPositions.empty(); }));
     EXPECT_EQ(dslr->zoomPositions.back(), QPoint(480, 320)) << "centred";
 
@@ -149,7 +149,7 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     EXPECT_EQ(dslr->properties[DslrProperty::Zoom], 1u);
 
     action("stopmotion_go_live")->trigger();
-    EXPECT_EQ(engine->liveViewStatus, 0);
+    EXPECT_EQ(engine->liveViewState, 0);
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u);
 }
 

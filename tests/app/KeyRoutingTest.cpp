@@ -10,6 +10,7 @@
 #include "core/motion/MotionKeys.h"
 #include "devices/DslrCamera.h"
 #include "project/ProjectFileService.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
@@ -265,9 +266,16 @@ TEST_F(KeyRoutingTest, StopMotionReturnCapturesUnlessAButtonHasTheFocus) {
     QAction* capture = command("stopmotion_capture");
     ASSERT_TRUE(capture->isEnabled());
     QSignalSpy captures(capture, &QAction::triggered);
+    // No camera runs: the capture's refusal is recorded, not shown.
+    StopMotion* engine = StopMotion::instance();
+    const MessageRunner kept = engine->warningRunner;
+    QStringList refusals;
+    engine->warningRunner = [&refusals](const QString& text, const QString&) { refusals << text; };
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Return);
+    engine->warningRunner = kept;
     EXPECT_EQ(captures.count(), 1);
+    EXPECT_EQ(refusals.size(), 1);
 
     auto* button = focusedWidget<QPushButton>();
     QSignalSpy clicks(button, &QPushButton::clicked);

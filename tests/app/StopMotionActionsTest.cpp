@@ -5,6 +5,7 @@
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
 #include <QMenu>
@@ -65,63 +66,60 @@ TEST_F(StopMotionActionsTest, EveryCommandHasAHandler) {
     EXPECT_TRUE(silent.isEmpty()) << silent.join(QStringLiteral(", ")).toStdString();
 }
 
-TEST_F(StopMotionActionsTest, CommandsWithoutTheCaptureEngineSaySo) {
+TEST_F(StopMotionActionsTest, ViewSwitchesFollowTheSharedViewState) {
     enterStopMotion();
-    QSignalSpy status(Director::instance(), &Director::transientStatusMessage);
+    StopMotionHost* host = StopMotionHost::instance();
     struct Case {
         const char* id;
-        const char* text;
+        bool StopMotionHost::*state;
     };
-    const Case cases[] = {
-        {"stopmotion_capture", "Capture Frame"},
-        {"stopmotion_delete_last_capture", "Delete Last Capture"},
-        {"stopmotion_place_capture_camera", "Place Capture Camera Here"},
-        {"stopmotion_move_capture_camera_end", "Move Capture Camera to End"},
-        {"stopmotion_high_quality", "High Quality"},
-        {"stopmotion_flip_h", "Flip Canvas Horizontally"},
-        {"stopmotion_difference", "Difference Mode"},
-    };
-    for (const Case& c : cases) {
-        status.clear();
+    for (const Case& c : {Case{"stopmotion_flip_h", &StopMotionHost::flipHoriz},
+                          Case{"stopmotion_difference", &StopMotionHost::differenceMode}}) {
         QAction* command = action(c.id);
-        ASSERT_TRUE(command->isEnabled()) << c.id;
-        const bool checked = command->isChecked();
         command->trigger();
-        ASSERT_EQ(status.count(), 1) << c.id;
-        EXPECT_EQ(status.at(0).at(0).toString(),
-                  QString::fromLatin1(c.text) +
-                      QStringLiteral(" is not available in this version."));
-        EXPECT_EQ(command->isChecked(), checked) << c.id << " keeps its check";
+        EXPECT_TRUE(host->*c.state) << c.id;
+        command->trigger();
+        EXPECT_FALSE(host->*c.state) << c.id;
     }
+    // The host's own change checks the switch.
+    host->setDifferenceMode(true);
+    EXPECT_TRUE(action("stopmotion_difference")->isChecked());
+    host->setDifferenceMode(false);
+
+    StopMotionSession* session = StopMotionSession::instance();
+    action("stopmotion_high_quality")->trigger();
+    EXPECT_FALSE(session->preferLiveView()) << "high quality shows the full images";
+    action("stopmotion_high_quality")->trigger();
+    EXPECT_TRUE(session->preferLiveView());
 }
 
 TEST_F(StopMotionActionsTest, PathToolsFollowTheOverlay) {
     StopMotionHost* host = StopMotionHost::instance();
     window->setMotionPathPanelVisible(false);
-    ASSERT_FALSE(host->pathToolActive);
+    ASSERT_FALSE(host->pathsOverlayVisible);
     EXPECT_FALSE(action("stopmotion_path_line")->isEnabled());
 
     // The motion-path window in Animation shows the overlay: bypass first.
     window->setMotionPathPanelVisible(true);
-    EXPECT_TRUE(host->pathToolActive);
+    EXPECT_TRUE(host->pathsOverlayVisible);
     EXPECT_TRUE(action("stopmotion_path_line")->isEnabled());
-    EXPECT_EQ(host->pathTool, 1);
+    EXPECT_EQ(host->activePathTool, 1);
     EXPECT_EQ(pathToolChecks(), (std::vector<bool>{true, false, false, false, false, false}));
 
     action("stopmotion_path_line")->trigger();
-    EXPECT_EQ(host->pathTool, 4);
+    EXPECT_EQ(host->activePathTool, 4);
     EXPECT_EQ(pathToolChecks(), (std::vector<bool>{false, false, false, true, false, false}));
     // Unchecking the active tool falls back to bypass.
     action("stopmotion_path_line")->trigger();
-    EXPECT_EQ(host->pathTool, 1);
+    EXPECT_EQ(host->activePathTool, 1);
     EXPECT_EQ(pathToolChecks(), (std::vector<bool>{true, false, false, false, false, false}));
     // A tool chosen elsewhere is mirrored.
     host->setActivePathTool(6);
     EXPECT_EQ(pathToolChecks(), (std::vector<bool>{false, false, false, false, false, true}));
 
     window->setMotionPathPanelVisible(false);
-    EXPECT_FALSE(host->pathToolActive);
-    EXPECT_EQ(host->pathTool, 0);
+    EXPECT_FALSE(host->pathsOverlayVisible);
+    EXPECT_EQ(host->activePathTool, 0);
     EXPECT_FALSE(action("stopmotion_path_bypass")->isEnabled());
     EXPECT_EQ(pathToolChecks(), std::vector<bool>(6, false));
 }
@@ -129,13 +127,13 @@ TEST_F(StopMotionActionsTest, PathToolsFollowTheOverlay) {
 TEST_F(StopMotionActionsTest, TheOverlayFollowsTheWorkspace) {
     StopMotionHost* host = StopMotionHost::instance();
     window->setMotionPathPanelVisible(true);
-    ASSERT_TRUE(host->pathToolActive);
+    ASSERT_TRUE(host->pathsOverlayVisible);
     window->setWorkspaceMode(2);
-    EXPECT_FALSE(host->pathToolActive) << "Character hides the motion-path window";
+    EXPECT_FALSE(host->pathsOverlayVisible) << "Character hides the motion-path window";
     enterStopMotion();
-    EXPECT_TRUE(host->pathToolActive) << "the capture panel's first page";
+    EXPECT_TRUE(host->pathsOverlayVisible) << "the capture panel's first page";
     window->setWorkspaceMode(0);
-    EXPECT_FALSE(host->pathToolActive) << "the window stays hidden after Character";
+    EXPECT_FALSE(host->pathsOverlayVisible) << "the window stays hidden after Character";
 }
 
 // ---- First places of the floating panels

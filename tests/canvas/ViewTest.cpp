@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         StopMotionSession::instance()->setWorkspaceActive(false);
-        StopMotionHost::instance()->viewFlippedHorizontally = false;
+        StopMotionHost::instance()->flipHoriz = false;
     }
 
     void wheel(int angle) {
@@ -138,7 +138,7 @@ TEST_F(CanvasView, MappingsAreInversesInEveryMode) {
         {"flipped stop-motion view",
          [](Viewer& v) {
              StopMotionSession::instance()->setWorkspaceActive(true);
-             StopMotionHost::instance()->viewFlippedHorizontally = true;
+             StopMotionHost::instance()->flipHoriz = true;
              v.setViewRotation(20, v.viewCenter, true);
          }},
     };

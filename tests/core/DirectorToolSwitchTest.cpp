@@ -124,12 +124,12 @@ TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
 
 TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {
     StopMotionHost* host = StopMotionHost::instance();
-    host->pathToolActive = true;
-    host->pathTool = 3;
+    host->pathsOverlayVisible = true;
+    host->activePathTool = 3;
     director->tools().setActiveTool(1);
-    EXPECT_EQ(host->pathTool, 1);
-    host->pathToolActive = false;
-    host->pathTool = 0;
+    EXPECT_EQ(host->activePathTool, 1);
+    host->pathsOverlayVisible = false;
+    host->activePathTool = 0;
 }
 
 TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
@@ -278,16 +278,16 @@ TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
     host->selectedPathPoint = 1;
     EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "path tool not active";
 
-    host->pathToolActive = true;
-    host->pathTool = 1;
+    host->pathsOverlayVisible = true;
+    host->deleteTarget = StopMotionHost::DeleteGraphPoint;
     EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
     EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "no point selected any more";
-    host->pathTool = 2;
+    host->deleteTarget = StopMotionHost::DeleteSelectedPath;
     EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
     EXPECT_EQ(host->selectedPath, -1);
     EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection());
-    host->pathToolActive = false;
-    host->pathTool = 0;
+    host->pathsOverlayVisible = false;
+    host->deleteTarget = StopMotionHost::DeleteNothing;
 }
 
 } // namespace

@@ -26,10 +26,10 @@ protected:
         auto owned = std::make_unique<FakeDslrSdk>();
         fake = owned.get();
         canon().setSdk(std::move(owned));
-        engine()->liveViewStatus = 0;
-        engine()->liveViewImage = QImage();
-        engine()->tempJpegPath = folder.filePath(QStringLiteral("temp.jpg"));
-        engine()->tempRawPath = folder.filePath(QStringLiteral("temp."));
+        engine()->liveViewState = 0;
+        engine()->liveImage = QImage();
+        engine()->tempJpgPath = folder.filePath(QStringLiteral("temp.jpg"));
+        engine()->tempRawBase = folder.filePath(QStringLiteral("temp."));
     }
     void TearDown() override { canon().setSdk(std::make_unique<FakeDslrSdk>()); }
 
@@ -113,11 +113,11 @@ TEST_F(CanonTest, SdkCameraAndSessionCodes) {
     EXPECT_EQ(canon().isoOptions, (QStringList{"100", "200", QString()}));
 
     // The camera leaves: no camera listed closes the connection.
-    engine()->liveViewStatus = 2;
+    engine()->liveViewState = 2;
     fake->unplugged = true;
     EXPECT_EQ(canon().getCameraCount(), 0u);
     EXPECT_FALSE(canon().connectionOpen);
-    EXPECT_EQ(engine()->liveViewStatus, 0);
+    EXPECT_EQ(engine()->liveViewState, 0);
 }
 
 TEST_F(CanonTest, BatteryTexts) {
@@ -227,9 +227,9 @@ TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
     EXPECT_EQ(canon().imageQualityText, QStringLiteral("RAW + Large Fine Jpeg"));
     EXPECT_TRUE(canon().isRawPlusJpegQuality());
 
-    engine()->liveViewStatus = 1;
+    engine()->liveViewState = 1;
     canon().handlePropertyEvent(0x101, LiveViewOutput);
-    EXPECT_EQ(engine()->liveViewStatus, 2);
+    EXPECT_EQ(engine()->liveViewState, 2);
     canon().handleStateEvent(0x303);
     EXPECT_EQ(fake->commands.back(), (std::pair<std::uint32_t, std::uint32_t>(1, 0)));
 
@@ -237,7 +237,7 @@ TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }));
     EXPECT_EQ(changed.at(0).at(0).toString(), QString());
     EXPECT_FALSE(canon().connectionOpen);
-    EXPECT_EQ(engine()->liveViewStatus, 0);
+    EXPECT_EQ(engine()->liveViewState, 0);
 }
 
 QByteArray jpegOf(const QImage& image) {
@@ -273,7 +273,7 @@ protected:
 TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
     EXPECT_EQ(canon().toggleFocusCheck(), 130u) << "no live view yet";
     ASSERT_EQ(canon().startLiveView(), 0u);
-    EXPECT_EQ(engine()->liveViewStatus, 1);
+    EXPECT_EQ(engine()->liveViewState, 1);
     EXPECT_EQ(fake->properties[LiveViewOutput], 3u);
 
     // Before any frame the coordinate system is unknown: nothing is placed.
@@ -283,9 +283,9 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
     canon().togglePickFocusCheck();
 
     ASSERT_TRUE(canon().grabLiveViewImage());
-    ASSERT_FALSE(engine()->liveViewImage.isNull());
-    EXPECT_TRUE(engine()->newLiveViewImage);
-    EXPECT_EQ(engine()->liveViewImage.size(), QSize(320, 160));
+    ASSERT_FALSE(engine()->liveImage.isNull());
+    EXPECT_TRUE(engine()->hasLiveImage);
+    EXPECT_EQ(engine()->liveImage.size(), QSize(320, 160));
     EXPECT_EQ(canon().zoomRect, QRect(400, 200, 200, 100)) << "centred";
     EXPECT_EQ(fake->zoomPositions.back(), QPoint(400, 200));
     EXPECT_EQ(canon().focusCheckLocation, QPointF(960, 480));
@@ -319,7 +319,7 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
 
     EXPECT_EQ(canon().endLiveView(), 0u);
     EXPECT_EQ(fake->properties[LiveViewOutput], 1u);
-    EXPECT_EQ(engine()->liveViewStatus, 0);
+    EXPECT_EQ(engine()->liveViewState, 0);
 }
 
 TEST_F(CanonLiveView, GrabEdgeCases) {
@@ -342,7 +342,7 @@ TEST_F(CanonLiveView, GrabEdgeCases) {
     // A frame that does not decode still reaches the engine, as no picture.
     fake->liveView.jpeg = QByteArray("not a jpeg");
     EXPECT_TRUE(canon().grabLiveViewImage());
-    EXPECT_TRUE(engine()->liveViewImage.isNull());
+    EXPECT_TRUE(engine()->liveImage.isNull());
     EXPECT_FALSE(canon().liveViewImageOk);
 
     fake->liveViewResult = 0x50;
@@ -400,15 +400,15 @@ TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
     fake->developed = twoHalves(3000, 2000).convertToFormat(QImage::Format_RGB888);
     const DslrItem jpegItem{"/", "IMG_0001.JPG", 0}, rawItem{"/", "IMG_0001.CR2", 0},
         cr3Item{"/", "IMG_0002.CR3", 0};
-    const QString tempJpeg = engine()->tempJpegPath;
+    const QString tempJpeg = engine()->tempJpgPath;
 
     // JPEG only.
     canon().imageQualityText = QStringLiteral("Large Fine Jpeg");
     EXPECT_FALSE(canon().downloadImage(jpegItem));
     EXPECT_EQ(ready.count(), 1);
-    EXPECT_EQ(engine()->dslrImage.size(), QSize(1920, 1280));
-    EXPECT_GT(qRed(engine()->dslrImage.pixel(10, 10)), 200) << "never flipped";
-    EXPECT_LT(qBlue(engine()->dslrImage.pixel(10, 10)), 50);
+    EXPECT_EQ(engine()->capturedImage.size(), QSize(1920, 1280));
+    EXPECT_GT(qRed(engine()->capturedImage.pixel(10, 10)), 200) << "never flipped";
+    EXPECT_LT(qBlue(engine()->capturedImage.pixel(10, 10)), 50);
     QFile written(tempJpeg);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), jpeg) << "the camera's bytes as they came";
@@ -426,7 +426,7 @@ TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), jpeg) << "the camera's JPEG wins in both orders";
         written.close();
-        EXPECT_TRUE(QFile::exists(engine()->tempRawPath + QStringLiteral("cr2")));
+        EXPECT_TRUE(QFile::exists(engine()->tempRawBase + QStringLiteral("cr2")));
     }
 
     // RAW alone: developed, scaled, written as the JPEG; CR2 is not flipped.
@@ -441,12 +441,12 @@ TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
     EXPECT_GT(qBlue(developed.pixel(10, 1270)), 200);
     EXPECT_FALSE(canon().downloadImage(cr3Item));
     EXPECT_EQ(canon().rawSuffix, QStringLiteral("cr3"));
-    EXPECT_TRUE(QFile::exists(engine()->tempRawPath + QStringLiteral("cr3")));
+    EXPECT_TRUE(QFile::exists(engine()->tempRawBase + QStringLiteral("cr3")));
 
     // A portrait shot keeps the width.
     fake->developed = twoHalves(2000, 3000).convertToFormat(QImage::Format_RGB888);
     EXPECT_FALSE(canon().downloadImage(rawItem));
-    EXPECT_EQ(engine()->dslrImage.size(), QSize(1920, 2880));
+    EXPECT_EQ(engine()->capturedImage.size(), QSize(1920, 2880));
 }
 
 TEST_F(CanonTest, ShotsWithoutDataOrFilesAreNotAnnounced) {
@@ -462,7 +462,7 @@ TEST_F(CanonTest, ShotsWithoutDataOrFilesAreNotAnnounced) {
 
     // The temporary folder is gone: nothing is announced from stale files.
     fake->files["IMG.JPG"] = jpegOf(twoHalves(64, 48));
-    engine()->tempJpegPath = folder.filePath(QStringLiteral("gone/temp.jpg"));
+    engine()->tempJpgPath = folder.filePath(QStringLiteral("gone/temp.jpg"));
     EXPECT_TRUE(canon().downloadImage({"/", "IMG.JPG", 0}));
     EXPECT_EQ(ready.count(), 0);
 }

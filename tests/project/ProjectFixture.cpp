@@ -264,8 +264,7 @@ SaveSnapshot richSnapshot() {
     s.embeddedTextures.assets = {{QStringLiteral("tx-1"), QStringLiteral("Paper"), 12, true,
                                   QByteArray("texture bytes"), false}};
     s.stopMotion.captureRoot = QStringLiteral("/projects/walk_StopMotion");
-    s.stopMotion.captureEntries = {"<CameraAt>4</CameraAt>",
-                                   "<Capture id=\"1\"><File>a.jpg</File></Capture>"};
+    s.stopMotion.cameraAt = 4;
     s.stopMotion.cameraInfo = "<CameraInfo><Model>X</Model></CameraInfo>";
     s.stopMotion.options = "<StopMotionOptions review=\"2\"/>";
     s.stopMotion.drawings = "<Drawings><Path>1,2</Path></Drawings>";

@@ -290,8 +290,15 @@ TEST(SceneBodyXml, CaptureFolderIsAlwaysTheProjectsOwn) {
                              "</StopMotionCaptures></body>",
                          state));
     EXPECT_EQ(state.stopMotion.captureRoot, QStringLiteral("/home/a/films/walk_StopMotion"));
-    ASSERT_EQ(state.stopMotion.captureEntries.size(), 1u);
-    EXPECT_EQ(state.stopMotion.captureEntries[0], QByteArray("<CameraAt>2</CameraAt>"));
+    EXPECT_TRUE(state.stopMotion.foreignRootReplaced);
+    EXPECT_EQ(state.stopMotion.cameraAt, 2);
+
+    ProjectLoadState own(QStringLiteral("/home/a/films/walk.vxproj"));
+    ASSERT_TRUE(readBody("<body>" + kFrame0 +
+                             "<StopMotionCaptures><Root>/home/a/films/walk_StopMotion/</Root>"
+                             "</StopMotionCaptures></body>",
+                         own));
+    EXPECT_FALSE(own.stopMotion.foreignRootReplaced);
 }
 
 TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {

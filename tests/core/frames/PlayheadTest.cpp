@@ -124,10 +124,10 @@ TEST_F(PlayheadTest, SelectionRecordsAndRanges) {
     EXPECT_EQ(director->playback().playRangeStart, 2);
     EXPECT_EQ(director->playback().playRangeEnd, 3);
 
-    StopMotionHost::instance()->deleteFocus = StopMotionHost::MotionPathFocus;
+    StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteSelectedPath;
     director->playback().setSelectionMode(2);
     EXPECT_EQ(director->selection().selectionFocus, 2);
-    EXPECT_EQ(StopMotionHost::instance()->deleteFocus, StopMotionHost::NoDeleteFocus);
+    EXPECT_EQ(StopMotionHost::instance()->deleteTarget, StopMotionHost::DeleteNothing);
 }
 
 TEST_F(PlayheadTest, CurrentKeyFollowsThePlayheadAndStripCellsReadTheirKeys) {

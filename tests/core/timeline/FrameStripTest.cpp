@@ -3,6 +3,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
@@ -44,11 +45,18 @@ protected:
 
     void TearDown() override {
         StopMotionSession* session = StopMotionSession::instance();
-        session->setLiveViewOn(false);
+        setLiveView(false);
         session->setWorkspaceActive(false);
         session->setCameraAt(0);
         timeline.reset();
         DirectorTest::TearDown();
+    }
+
+    // As a camera's live view starting or stopping tells it.
+    static void setLiveView(bool on) {
+        StopMotion* engine = StopMotion::instance();
+        engine->liveViewState = on ? 2 : 0;
+        emit engine->liveViewChanged(on);
     }
 
     FrameViewer* strip() const { return timeline->frameViewer(); }
@@ -78,7 +86,7 @@ protected:
         StopMotionSession* session = StopMotionSession::instance();
         session->setWorkspaceActive(true);
         session->setCameraAt(7);
-        session->setLiveViewOn(true);
+        setLiveView(true);
         strip()->updateStripWidth();
     }
 

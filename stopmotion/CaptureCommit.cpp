@@ -1,0 +1,385 @@
+// Each shot becomes one key of the stop-motion layer: room is made at the
+// camera frame, the key gets the capture's figure, and one undo step takes
+// it all back with the camera.
+#include "core/Hub.h"
+
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/ImageIds.h"
+#include "core/ImageSequenceImport.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
+#include "core/frames/LayerKeysSnapshot.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "io/ImageSequence.h"
+#include "sound/SoundService.h"
+#include "stopmotion/CaptureImageCache.h"
+#include "stopmotion/CaptureStore.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionService.h"
+#include "stopmotion/StopMotionSession.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+bool holdsFigure(const Frame& frame) {
+    return !frame.figures.empty();
+}
+
+// Undo keeps capture images without their pixmaps: the capture folder
+// gives them back, and old entries must not hold pictures alive.
+std::vector<Image> withoutCapturePixmaps(std::vector<Image> images) {
+    for (Image& image : images)
+        if (!image.captureFileName.isEmpty() && image.encodedData.isEmpty())
+            image.clearPixmaps();
+    return images;
+}
+
+} // namespace
+
+void StopMotionService::clearPendingCapture() {
+    m_pendingCapture = PendingCapture();
+}
+
+void StopMotionService::refreshCaptureViews() {
+    if (m_director.frameViewer) {
+        m_director.frameViewer->updateStripWidth();
+        m_director.frameViewer->update();
+    }
+    if (m_director.advancedTimeline)
+        m_director.advancedTimeline->refresh();
+}
+
+int StopMotionService::prepareStopMotionCapture(int holdFrames) {
+    const int hold = std::max(holdFrames, 1);
+    const int L = ensureStopMotionLayer();
+    const int slot = std::max(StopMotionSession::instance()->cameraAt(), 0);
+    clearPendingCapture();
+    Layer& layer = m_director.layers[std::size_t(L)];
+    const auto at = layer.frames.find(slot);
+    const bool keyAtSlot = at != layer.frames.end();
+    const bool emptyPlainKey = keyAtSlot && !holdsFigure(at->second) && !at->second.clipOnlyChange;
+    const auto after = layer.frames.upper_bound(slot);
+    const int next = after == layer.frames.end() ? -1 : after->first;
+    if (emptyPlainKey) {
+        m_pendingCapture.slotHadKey = true;
+        m_pendingCapture.slotKeyBefore = at->second;
+    }
+    if (!emptyPlainKey && (keyAtSlot || next >= 0)) {
+        const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(L);
+        m_pendingCapture.keysBefore = before.keys;
+        m_pendingCapture.framesBefore = before.frames;
+        m_pendingCapture.tracks = m_director.propKeyframes;
+        m_pendingCapture.sound = m_director.soundClips;
+        m_pendingCapture.markers = m_director.markers;
+        m_pendingCapture.thumbnails = m_director.thumbnails;
+        m_pendingCapture.sceneValid = true;
+        m_pendingCapture.insertPending = true;
+        m_pendingCapture.hold = hold;
+        FrameService& frames = m_director.frames();
+        frames.shiftLayerKeys(L, slot, hold);
+        frames.shiftFrameThumbnails(slot, hold);
+        frames.shiftSceneKeys(slot, hold);
+        // From an in-between frame the following key ends up right after
+        // the new capture.
+        const int gap = next - slot;
+        if (!keyAtSlot && next >= 0 && gap > 0) {
+            frames.shiftLayerKeys(L, next + hold, -gap);
+            frames.shiftFrameThumbnails(next + hold, -gap);
+            frames.shiftSceneKeys(next + hold, -gap);
+        }
+        invalidateCaptureImages();
+    }
+    Frame blank;
+    blank.tweenType = 0;
+    m_director.layers[std::size_t(L)].frames[slot] = blank;
+    m_director.currentLayer = L;
+    m_director.playback().currentKey = slot;
+    m_director.setPlayheadFrame(slot, true, false);
+    if (m_director.frameViewer)
+        m_director.frameViewer->updateStripWidth();
+    m_director.frames().invalidateCaches();
+    m_director.sound().invalidateSoundCache();
+    m_director.markModified();
+    return slot;
+}
+
+int StopMotionService::addCaptureImageFromFile(const QString& path) {
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists() || file.size() <= 0)
+        return -1;
+    Image image;
+    if (!image.loadFromFile(path))
+        return -1;
+    image.id = nextImageId(m_director.images);
+    image.sourcePath = path;
+    m_director.images.push_back(image);
+    return image.id;
+}
+
+int StopMotionService::addCaptureImageFromImage(const QImage& picture, const QString& sourcePath) {
+    if (picture.isNull())
+        return -1;
+    Image image;
+    if (!image.setFromPixmap(QPixmap::fromImage(picture)))
+        return -1;
+    image.id = nextImageId(m_director.images);
+    image.sourcePath = sourcePath;
+    m_director.images.push_back(image);
+    return image.id;
+}
+
+bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
+    const int slot = record.slot;
+    if (slot < 0)
+        return false;
+    const int L = ensureStopMotionLayer();
+    if (!m_director.layers[std::size_t(L)].hasFrame(slot))
+        return false;
+    StopMotionSession* session = StopMotionSession::instance();
+    const CaptureStore& store = session->store();
+    const std::vector<ImageGroup> groupsBefore = m_director.imageGroups;
+    const std::vector<Image> imagesBefore = m_director.images;
+    const int cameraBefore = session->cameraAt();
+    const QString imagesPath = store.capturePath(CaptureStore::Images, record.fileName);
+    const QString livePath = store.capturePath(CaptureStore::LiveView, record.fileName);
+    const QString thumbPath = store.capturePath(CaptureStore::Thumbs, record.fileName);
+
+    if (record.image.isNull()) {
+        QPixmap thumbnail;
+        if (thumbnail.load(thumbPath))
+            m_director.thumbnails[slot] = thumbnail;
+    } else {
+        m_director.thumbnails[slot] = QPixmap::fromImage(record.image);
+    }
+
+    int id = addCaptureImageFromFile(imagesPath);
+    if (id < 0)
+        id = addCaptureImageFromFile(livePath);
+    if (id < 0)
+        id = addCaptureImageFromImage(session->stopMotion()->capturedImage, imagesPath);
+    if (id < 0 && !record.image.isNull())
+        id = addCaptureImageFromImage(record.image, imagesPath);
+    if (id < 0) {
+        qWarning("commitStopMotionCapture: no image data for %s — rolling back slot %d",
+                 record.fileName.toLocal8Bit().constData(), slot);
+        rollBackCaptureSlot(slot);
+        return false;
+    }
+    int row = -1;
+    for (std::size_t i = 0; i < m_director.images.size(); ++i)
+        if (m_director.images[i].id == id)
+            row = int(i);
+    if (row < 0) {
+        rollBackCaptureSlot(slot);
+        return false;
+    }
+
+    Image& image = m_director.images[std::size_t(row)];
+    image.setCaptureFileName(record.fileName);
+    CaptureImageCache& cache = session->imageCache();
+    // The project keeps no copy of what lies in the capture folder.
+    if (cache.hasImageFile(record.fileName))
+        image.clearEncodedData();
+    QString loadedFrom;
+    const QPixmap pixmap = cache.loadCapturePixmap(record.fileName, &loadedFrom);
+    if (!pixmap.isNull()) {
+        image.pixmap = pixmap;
+        image.resetDerived();
+        if (!loadedFrom.isEmpty())
+            image.sourcePath = loadedFrom;
+    }
+
+    const int groupRow = ensureStopMotionImageGroup();
+    ImageGroup& group = m_director.imageGroups[std::size_t(groupRow)];
+    group.addImageId(id, false);
+    const int captureIndex = int(group.imageIds.size()) - 1;
+
+    // The display height: the shot's proportions over the scene's width.
+    QSize size = readImageFileSize(imagesPath);
+    if (size.width() <= 0 || size.height() <= 0)
+        size = image.pixmap.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        size = QSize(4, 3);
+    const double sceneWidth = m_director.viewer ? m_director.viewer->sceneWidth : 0;
+    double height =
+        sceneWidth > 0 ? double(size.height()) / size.width() * sceneWidth : double(size.height());
+    if (height <= 0)
+        height = m_director.sceneHeight > 0 ? m_director.sceneHeight : 720;
+
+    // Successive captures share the layer's capture figure and segment ids.
+    Layer& layer = m_director.layers[std::size_t(L)];
+    int figureId = -1;
+    int segmentId = 1;
+    for (const auto& [key, frame] : layer.frames) {
+        for (const Figure& figure : frame.figures) {
+            for (const Segment& segment : figure.segments) {
+                if (figureId < 0 && segment.imageGroupId == group.groupId) {
+                    figureId = figure.id;
+                    segmentId = segment.id;
+                }
+            }
+        }
+    }
+    if (figureId < 0)
+        figureId = m_director.utilities->nextFigureId();
+    Frame& key = layer.frames[slot];
+    key.figures = {buildImageSequenceFigure(figureId, segmentId, group.groupId, captureIndex,
+                                            height, *m_director.utilities)};
+
+    m_director.currentLayer = L;
+    m_director.playback().currentKey = slot;
+    SelectionService& selection = m_director.selection();
+    selection.selectedFigureIds = {figureId};
+    selection.primaryFigureId = figureId;
+    selection.selectedSegment = segmentId;
+    const auto thumbnail = m_director.thumbnails.find(slot);
+    if (thumbnail == m_director.thumbnails.end() || thumbnail->second.isNull())
+        m_director.updateThumbnail(slot);
+
+    const int hold = std::max(record.holdFrames, 1);
+    const LayerKeysSnapshot after = m_director.keys().snapshotLayerKeys(L);
+    Undo* undo = Undo::instance();
+    if (m_pendingCapture.insertPending) {
+        undo->addTimelineEdit(
+            m_pendingCapture.keysBefore, m_pendingCapture.framesBefore, after.keys, after.frames, L,
+            m_pendingCapture.tracks, m_director.propKeyframes, true, m_pendingCapture.markers,
+            m_director.markers, m_pendingCapture.thumbnails, m_director.thumbnails,
+            m_pendingCapture.sound, m_director.soundClips, true);
+    } else {
+        // The key the capture filled (an empty one, or none) comes back on
+        // undo, so a fresh layer keeps its first key.
+        LayerKeysSnapshot before = after;
+        const auto it = std::find(before.keys.begin(), before.keys.end(), slot);
+        const std::ptrdiff_t at = it - before.keys.begin();
+        if (m_pendingCapture.slotHadKey) {
+            before.frames[std::size_t(at)] = m_pendingCapture.slotKeyBefore;
+        } else if (it != before.keys.end()) {
+            before.keys.erase(it);
+            before.frames.erase(before.frames.begin() + at);
+        }
+        undo->addTimelineEdit(before.keys, before.frames, after.keys, after.frames, L, {}, {},
+                              false, {}, {}, {}, {}, {}, {}, false);
+    }
+    undo->attachImages(withoutCapturePixmaps(imagesBefore),
+                       withoutCapturePixmaps(m_director.images), groupsBefore,
+                       m_director.imageGroups);
+    undo->patchTopEntry(cameraBefore, cameraBefore + hold);
+    clearPendingCapture();
+
+    refreshCaptureViews();
+    invalidateCaptureImages();
+    updateCaptureImageCache();
+    m_director.frames().invalidateCaches();
+    m_director.updateViewer(false);
+    m_director.markModified();
+    emit m_director.asDirector().frameNumberChanged(slot);
+    return true;
+}
+
+void StopMotionService::rollBackCaptureSlot(int slot) {
+    const int L = ensureStopMotionLayer();
+    Layer& layer = m_director.layers[std::size_t(L)];
+    layer.frames.erase(slot);
+    m_director.thumbnails.erase(slot);
+    if (m_pendingCapture.slotHadKey)
+        layer.frames[slot] = m_pendingCapture.slotKeyBefore;
+    if (layer.frames.empty()) {
+        Frame start;
+        start.tweenType = m_director.defaultInterpolation();
+        layer.frames[0] = start;
+    }
+    if (m_pendingCapture.insertPending && m_pendingCapture.hold > 0) {
+        layer.frames.clear();
+        for (std::size_t i = 0; i < m_pendingCapture.keysBefore.size(); ++i)
+            layer.frames[m_pendingCapture.keysBefore[i]] = m_pendingCapture.framesBefore[i];
+        m_director.propKeyframes = m_pendingCapture.tracks;
+        m_director.soundClips = m_pendingCapture.sound;
+        m_director.markers = m_pendingCapture.markers;
+        m_director.hasMarkers = !m_director.markers.empty();
+        m_director.thumbnails = m_pendingCapture.thumbnails;
+        invalidateCaptureImages();
+    }
+    clearPendingCapture();
+
+    const auto below = layer.frames.lower_bound(slot);
+    int target = -1;
+    if (below != layer.frames.begin())
+        target = std::prev(below)->first;
+    else if (!layer.frames.empty())
+        target = layer.frames.begin()->first;
+    m_director.playback().setFrameSelection({}, false);
+    m_director.frames().invalidateCaches();
+    if (target >= 0) {
+        m_director.playback().currentKey = target;
+        m_director.setPlayheadFrame(target, true, false);
+    }
+    refreshCaptureViews();
+    invalidateCaptureImages();
+    m_director.markModified();
+}
+
+bool StopMotionService::deleteLastCapture() {
+    StopMotion* engine = StopMotionSession::instance()->stopMotion();
+    if (m_director.playback().playing || (engine->intervalMode && engine->intervalRunning))
+        return false;
+    const int L = ensureStopMotionLayer();
+    Layer& layer = m_director.layers[std::size_t(L)];
+    int last = -1;
+    for (auto it = layer.frames.rbegin(); it != layer.frames.rend() && last < 0; ++it)
+        if (holdsFigure(it->second))
+            last = it->first;
+    if (last < 0)
+        return false;
+    m_director.currentLayer = L;
+    StopMotionSession* session = StopMotionSession::instance();
+    const int cameraBefore = session->cameraAt();
+    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(L);
+    if (last != 0)
+        layer.frames.erase(last);
+    else
+        m_director.asDirector().clearLayer(L);
+    m_director.thumbnails.erase(last);
+    const LayerKeysSnapshot after = m_director.keys().snapshotLayerKeys(L);
+    // The entry carries today's markers and thumbnails both ways, so its
+    // undo can never wipe them.
+    Undo* undo = Undo::instance();
+    undo->addTimelineEdit(before.keys, before.frames, after.keys, after.frames, L, {}, {}, false,
+                          m_director.markers, m_director.markers, m_director.thumbnails,
+                          m_director.thumbnails, {}, {}, false);
+    int cameraAfter = cameraBefore;
+    if (last < cameraBefore) {
+        cameraAfter = session->endCameraFrame();
+        undo->patchTopEntry(cameraBefore, cameraAfter);
+    }
+
+    SelectionService& selection = m_director.selection();
+    selection.selectedFigureIds.clear();
+    selection.selectedSegmentPairs.clear();
+    selection.selectedSegment = -1;
+    selection.primaryFigureId = -1;
+    if (layer.hasFrame(last)) {
+        m_director.playback().currentKey = last;
+        selection.selectedFrames = {last};
+    } else if (!layer.frames.empty()) {
+        m_director.playback().currentKey = layer.frames.rbegin()->first;
+        selection.selectedFrames = {layer.frames.rbegin()->first};
+    }
+    m_director.frames().invalidateCaches();
+    invalidateCaptureImages();
+    updateCaptureImageCache();
+    if (last < cameraBefore)
+        session->placeCameraAt(cameraAfter);
+    refreshCaptureViews();
+    m_director.updateViewer(false);
+    m_director.markModified();
+    return true;
+}

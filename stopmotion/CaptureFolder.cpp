@@ -1,0 +1,271 @@
+// Where the captures of the open project are written, and their moves when
+// the project gets a folder of its own.
+#include "stopmotion/StopMotionSession.h"
+
+#include "core/Hub.h"
+#include "project/ProjectFileService.h"
+#include "project/ProjectPrompt.h"
+#include "stopmotion/CaptureImageCache.h"
+#include "stopmotion/CaptureStore.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSections.h"
+#include "stopmotion/StopMotionService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const char* const kCaptureKinds[] = {"Images", "LiveView", "Thumbs", "FullRes"};
+const char* const kTestFolders[] = {"Tests", "TestsThumbs"};
+
+bool isUnsaved(const QString& path) {
+    return path.isEmpty() || path == QLatin1String("Untitled");
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    return normalizeFolderPath(a) == normalizeFolderPath(b);
+}
+
+// A copy that counts only when the target holds the source's bytes.
+bool copyVerified(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::ReadOnly))
+        return false;
+    return source.size() == target.size() && source.readAll() == target.readAll();
+}
+
+// Only the owner may enter the folders of unsaved captures.
+void makePrivate(const QString& folder) {
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString projectPath() {
+    return Hub::instance()->projectFiles().getProjectPath();
+}
+
+} // namespace
+
+QString normalizeFolderPath(const QString& path) {
+    if (path.isEmpty())
+        return path;
+    QString clean = QDir::cleanPath(path);
+    while (clean.size() > 1 &&
+           (clean.endsWith(QLatin1Char('/')) || clean.endsWith(QLatin1Char('\\'))))
+        clean.chop(1);
+    return clean;
+}
+
+QString tempCaptureFolder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return QDir::cleanPath(cache + QStringLiteral("/zelk-stopmotion/") +
+                           QString::number(QCoreApplication::applicationPid()));
+}
+
+QString StopMotionSession::captureFolderFor(const QString& path) {
+    return isUnsaved(path) ? tempCaptureFolder() : stopMotionFolderFor(path);
+}
+
+bool StopMotionSession::isTempCaptureFolder(const QString& path) {
+    return !path.isEmpty() && sameFolder(path, tempCaptureFolder());
+}
+
+QString StopMotionSession::captureFolder() const {
+    return normalizeFolderPath(m_store->root());
+}
+
+void StopMotionSession::removeTempCaptureFolder() {
+    const QString folder = tempCaptureFolder();
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isSymLink())
+        QDir(folder).removeRecursively();
+}
+
+void StopMotionSession::bindFolder(const QString& folder) {
+    if (isTempCaptureFolder(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        QDir().mkpath(parent);
+        makePrivate(parent);
+        QDir().mkpath(folder);
+        makePrivate(folder);
+    }
+    m_store->setRoot(folder);
+    m_store->makeFolders();
+    stopMotion()->setCaptureRoot(m_store->root());
+    rescanCaptures();
+}
+
+void StopMotionSession::setCaptureRootForProject(const QString& path) {
+    bindFolder(captureFolderFor(path));
+}
+
+bool StopMotionSession::enterWorkspace(QWidget*) {
+    ProjectFileService& files = Hub::instance()->projectFiles();
+    if (isUnsaved(files.getProjectPath()))
+        files.saveAs();
+    const QString path = files.getProjectPath();
+    if (isUnsaved(path)) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Information;
+        prompt.title = tr("Stop Motion Needs a Saved Project");
+        prompt.text = tr("Stop Motion stores capture photos next to your project file (in a "
+                         "<project>_StopMotion folder).\n\nBecause this scene was not saved, you "
+                         "will stay in Animation.\nSave the project, then switch to Stop Motion "
+                         "again.");
+        files.runProjectPrompt(prompt);
+        return false;
+    }
+    const QString old = m_store->root();
+    if (old.isEmpty() || isTempCaptureFolder(old)) {
+        adoptOwnFolder(captureFolderFor(path));
+        return true;
+    }
+    m_store->makeFolders();
+    stopMotion()->setCaptureRoot(m_store->root());
+    rescanCaptures();
+    return true;
+}
+
+void StopMotionSession::ensureCaptureFolder() {
+    const QString path = projectPath();
+    const QString old = m_store->root();
+    if (!isUnsaved(path) && (old.isEmpty() || isTempCaptureFolder(old))) {
+        adoptOwnFolder(captureFolderFor(path));
+    } else if (old.isEmpty()) {
+        bindFolder(captureFolderFor(path));
+    } else {
+        m_store->makeFolders();
+        stopMotion()->setCaptureRoot(m_store->root());
+    }
+}
+
+void StopMotionSession::reloadCaptures() {
+    if (!m_store->root().isEmpty()) {
+        m_store->makeFolders();
+        stopMotion()->setCaptureRoot(m_store->root());
+    }
+    rescanCaptures();
+    StopMotionHost* host = StopMotionHost::instance();
+    host->cameraAtFrame = cameraAt();
+    emit cameraAtChanged(cameraAt());
+    host->clearTestShot();
+    emit host->updateTestShots();
+}
+
+bool StopMotionSession::copyCaptures(const QString& fromRoot, const QString& toRoot) const {
+    const QString from = normalizeFolderPath(fromRoot) + QLatin1Char('/');
+    const QString to = normalizeFolderPath(toRoot) + QLatin1Char('/');
+    bool complete = QDir().mkpath(to);
+    const QSet<QString> names = Hub::instance()->stopMotion().captureFileNames();
+    for (const char* kind : kCaptureKinds) {
+        if (names.isEmpty())
+            break;
+        const QString sub = QLatin1String(kind) + QLatin1Char('/');
+        complete = QDir().mkpath(to + sub) && complete;
+        for (const QString& name : names) {
+            if (QFileInfo::exists(from + sub + name))
+                complete = copyVerified(from + sub + name, to + sub + name) && complete;
+        }
+    }
+    for (const char* folder : kTestFolders) {
+        const QString sub = QLatin1String(folder) + QLatin1Char('/');
+        const QDir tests(from + sub);
+        if (!tests.exists())
+            continue;
+        complete = QDir().mkpath(to + sub) && complete;
+        for (const QString& name : tests.entryList(QDir::Files | QDir::NoDotAndDotDot))
+            complete = copyVerified(from + sub + name, to + sub + name) && complete;
+    }
+    return complete;
+}
+
+bool StopMotionSession::migrateTempCaptures(const QString& newRoot) {
+    const QString temp = tempCaptureFolder();
+    if (newRoot.isEmpty() || sameFolder(temp, newRoot) || !QFileInfo::exists(temp))
+        return true;
+    if (!copyCaptures(temp, newRoot)) {
+        // Nothing is lost: the unsaved captures stay where they were.
+        warn(tr("Some captures could not be copied to %1. They are kept in %2.")
+                 .arg(QDir::toNativeSeparators(newRoot), QDir::toNativeSeparators(temp)));
+        return false;
+    }
+    removeTempCaptureFolder();
+    return true;
+}
+
+void StopMotionSession::adoptOwnFolder(const QString& own) {
+    // Until its captures are safely over, the temporary folder stays the
+    // root, and the next capture tries again.
+    if (isTempCaptureFolder(m_store->root()) && !migrateTempCaptures(own)) {
+        m_store->makeFolders();
+        stopMotion()->setCaptureRoot(m_store->root());
+        return;
+    }
+    bindFolder(own);
+}
+
+void StopMotionSession::followProjectPath(const QString& newProjectPath) {
+    const QString old = m_store->root();
+    const QString own = captureFolderFor(newProjectPath);
+    // A scene without captures gets its folder when it first shoots.
+    if (old.isEmpty() || sameFolder(old, own) ||
+        Hub::instance()->stopMotion().captureFileNames().isEmpty())
+        return;
+    if (isTempCaptureFolder(old)) {
+        adoptOwnFolder(own);
+        return;
+    }
+    if (!copyCaptures(old, own)) {
+        warn(tr("The captures could not be copied to %1. New captures still go to %2.")
+                 .arg(QDir::toNativeSeparators(own), QDir::toNativeSeparators(old)));
+        return;
+    }
+    bindFolder(own);
+}
+
+void StopMotionSession::rescanCaptures() {
+    StopMotion* engine = stopMotion();
+    if (m_store->root().isEmpty()) {
+        engine->nextCaptureNumber = 1;
+        return;
+    }
+    const QRegularExpression pattern(QRegularExpression::escape(engine->filePrefix + "_") +
+                                         QStringLiteral("(\\d+)\\.(jpg|jpeg|png)$"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    qint64 highest = 0;
+    for (const char* kind : kCaptureKinds) {
+        const QDir folder(m_store->root() + QLatin1String(kind));
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Unsorted)) {
+            const QRegularExpressionMatch match = pattern.match(name);
+            if (!match.hasMatch())
+                continue;
+            bool ok = false;
+            const qint64 number = match.captured(1).toLongLong(&ok);
+            // A number past int's range would wrap the next name.
+            if (ok && number < std::numeric_limits<int>::max())
+                highest = std::max(highest, number);
+        }
+    }
+    engine->nextCaptureNumber = int(highest) + 1;
+}
+
+void StopMotionSession::warn(const QString& text) const {
+    ProjectPrompt prompt;
+    prompt.kind = ProjectPrompt::Warning;
+    prompt.title = tr("Stop Motion Captures");
+    prompt.text = text;
+    Hub::instance()->projectFiles().runProjectPrompt(prompt);
+}

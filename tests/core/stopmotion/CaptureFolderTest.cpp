@@ -1,0 +1,127 @@
+// The capture folder: a saved project's own, the temporary one of an
+// unsaved scene, and the moves between them that must never lose a shot.
+#include "CaptureSupport.h"
+
+#include "project/ProjectFileService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+class CaptureFolder : public CaptureTest {
+protected:
+    void SetUp() override {
+        CaptureTest::SetUp();
+        // An unsaved scene shoots into the temporary folder.
+        director->projectFiles().projectPath = QStringLiteral("Untitled");
+        session->resetForNewScene();
+    }
+
+    void touch(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("shot");
+    }
+};
+
+TEST(CaptureFolderPaths, NamesAndIdentity) {
+    EXPECT_EQ(StopMotionSession::captureFolderFor(QStringLiteral("/films/Garden.final.vxproj")),
+              QStringLiteral("/films/Garden.final_StopMotion"));
+    EXPECT_EQ(StopMotionSession::captureFolderFor(QStringLiteral("Untitled")), tempCaptureFolder());
+    EXPECT_EQ(normalizeFolderPath(QStringLiteral("C:/x/y/")), normalizeFolderPath("C:/x/y"));
+    EXPECT_NE(normalizeFolderPath(QStringLiteral("C:/x/Y")), normalizeFolderPath("C:/x/y"));
+    EXPECT_TRUE(StopMotionSession::isTempCaptureFolder(tempCaptureFolder() + QLatin1Char('/')));
+    EXPECT_FALSE(StopMotionSession::isTempCaptureFolder(QString()));
+}
+
+TEST_F(CaptureFolder, UnsavedCapturesMoveIntoTheProjectsFolderOnce) {
+    const QString temp = tempCaptureFolder();
+    EXPECT_EQ(session->captureFolder(), temp);
+    // Only the owner may look into unsaved captures.
+    EXPECT_EQ(QFileInfo(temp).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFileDevice::Permissions());
+    goLive(testFrame({320, 180}, qRgb(0, 120, 0)));
+    shoot(2);
+    ASSERT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
+    touch(temp + QStringLiteral("/Images/stopmo_0099.jpg"));
+    touch(temp + QStringLiteral("/Tests/stopmo_tests.xml"));
+
+    const QString project = folder.filePath(QStringLiteral("garden.vxproj"));
+    director->projectFiles().projectPath = project;
+    session->ensureCaptureFolder();
+    const QString own = folder.filePath(QStringLiteral("garden_StopMotion"));
+    EXPECT_EQ(session->captureFolder(), own);
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/Images/stopmo_0001.jpg")));
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/LiveView/stopmo_0002.jpg")));
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/Tests/stopmo_tests.xml")));
+    EXPECT_FALSE(QFile::exists(own + QStringLiteral("/Images/stopmo_0099.jpg")))
+        << "no image names the leftover";
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_TRUE(prompts.isEmpty());
+}
+
+TEST_F(CaptureFolder, AFailedMoveKeepsTheUnsavedCaptures) {
+    goLive(testFrame({320, 180}, qRgb(120, 0, 0)));
+    shoot();
+    const QString temp = tempCaptureFolder();
+    // A file where the project's capture folder belongs.
+    touch(folder.filePath(QStringLiteral("blocked_StopMotion")));
+    director->projectFiles().projectPath = folder.filePath(QStringLiteral("blocked.vxproj"));
+    session->ensureCaptureFolder();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0].kind, ProjectPrompt::Warning);
+    EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0001.jpg")));
+    EXPECT_EQ(session->captureFolder(), temp) << "shots go on into the kept folder";
+    shoot();
+    EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
+}
+
+TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {
+    director->projectFiles().projectPath = folder.filePath(QStringLiteral("first.vxproj"));
+    session->ensureCaptureFolder();
+    goLive(testFrame({320, 180}, qRgb(0, 0, 120)));
+    shoot();
+    const QString first = folder.filePath(QStringLiteral("first_StopMotion"));
+    ASSERT_EQ(session->captureFolder(), first);
+
+    session->followProjectPath(folder.filePath(QStringLiteral("second.vxproj")));
+    const QString second = folder.filePath(QStringLiteral("second_StopMotion"));
+    EXPECT_EQ(session->captureFolder(), second);
+    EXPECT_TRUE(QFile::exists(second + QStringLiteral("/Images/stopmo_0001.jpg")));
+    EXPECT_TRUE(QFile::exists(first + QStringLiteral("/Images/stopmo_0001.jpg")))
+        << "the first project keeps its own";
+
+    touch(folder.filePath(QStringLiteral("third_StopMotion")));
+    session->followProjectPath(folder.filePath(QStringLiteral("third.vxproj")));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(session->captureFolder(), second) << "a failed copy keeps the old root";
+}
+
+TEST_F(CaptureFolder, StopMotionNeedsASavedProject) {
+    EXPECT_FALSE(session->enterWorkspace(nullptr));
+    // Save As was offered, cancelled, then the reason was given.
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
+    EXPECT_EQ(prompts[1].title, QStringLiteral("Stop Motion Needs a Saved Project"));
+    EXPECT_EQ(session->captureFolder(), tempCaptureFolder());
+}
+
+TEST_F(CaptureFolder, AProjectNamingAnotherFolderUsesItsOwn) {
+    StopMotionSections sections;
+    sections.captureRoot = folder.filePath(QStringLiteral("shoot_StopMotion"));
+    sections.cameraAt = 7;
+    sections.foreignRootReplaced = true;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    director->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+    session->setProjectSections(sections);
+    EXPECT_EQ(session->captureFolder(), sections.captureRoot);
+    EXPECT_EQ(session->cameraAt(), 7);
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_TRUE(status.at(0).at(0).toString().contains(QStringLiteral("another capture folder")));
+}
+
+} // namespace
