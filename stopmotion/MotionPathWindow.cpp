@@ -1,16 +1,16 @@
 #include "stopmotion/MotionPathWindow.h"
 
+#include "stopmotion/paths/MotionPathPanel.h"
+
 #include <QCloseEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
-MotionPathWindow::MotionPathWindow(QWidget* parent) : QWidget(parent) {
+MotionPathWindow::MotionPathWindow(QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("MotionPathWindow"));
     setWindowTitle(tr("Motion Paths"));
     auto* layout = new QVBoxLayout(this);
-    auto* hint = new QLabel(tr("Draw timing paths on the canvas with the path tools."), this);
-    hint->setWordWrap(true);
-    layout->addWidget(hint);
+    layout->addWidget(new MotionPathPanel(this));
     layout->addStretch();
 }
 
