@@ -3,6 +3,7 @@
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/ClearedPictureJobs.h"
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
@@ -93,6 +94,16 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 invalidateOnionSkins();
                 director->clearGroupCache();
                 director->updateViewer(false);
+            });
+
+    // Edits say what they changed; the canvas drops just those caches.
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & SceneChange::OnionSkins)
+                    invalidateOnionSkins();
+                if (change.parts & SceneChange::InkMeshes)
+                    invalidateInkMeshes(change.figureId);
+                update();
             });
 
     settleTimer.setSingleShot(true);

@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "physics/PhysicsService.h"
@@ -31,7 +32,7 @@ bool validSlot(int slot) {
 
 void DisplayService::dropOnionSkinsAndRepaint() {
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     emit m_director.asDirector().onionSkinSettingsChanged();
 }
@@ -75,7 +76,7 @@ void DisplayService::setOnionCountsLinked(bool linked) {
             m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
                                                                nextOnionCount);
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateViewer(false);
     }
     emit m_director.asDirector().onionSkinSettingsChanged();
@@ -214,7 +215,7 @@ void DisplayService::togglePreviousOnionSkin(bool on) {
     if (m_director.mainWindow)
         m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/prevonion"), on);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -224,7 +225,7 @@ void DisplayService::toggleNextOnionSkin(bool on) {
     if (m_director.mainWindow)
         m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/nextonion"), on);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 

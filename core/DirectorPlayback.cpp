@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -157,7 +158,7 @@ void PlaybackService::togglePlay() {
         }
 
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         playing = false;
         emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
         if (m_director.physics().liveDynamicsOn)
@@ -168,7 +169,7 @@ void PlaybackService::togglePlay() {
             m_director.frameViewer->scrollToFrame(
                 m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateViewer(false);
 
         if (!stoppedByUser && returnFrame >= 0) {

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
@@ -80,7 +81,7 @@ void Hub::updateViewer(bool interactive) {
 
     if (viewer) {
         viewer->updateFloatingButtons();
-        viewer->update();
+        tellPictureChanged();
     }
     if (frameViewer) {
         frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
@@ -107,7 +108,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
     markModified();
     updateThumbnail(changedKey);
     if (viewer)
-        viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     updateViewer(false);
     updateProperties();
 }
@@ -263,7 +264,7 @@ void Hub::onionSkinsAfterMove(bool settled, bool stepping) {
         return;
     // Scrubbing drops the onion skins; stepping renders them once it pauses.
     if (!settled)
-        viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     else if (stepping)
         viewer->markViewUnsettled();
     else
@@ -282,7 +283,7 @@ void Hub::showPlaybackFrame(int frame) {
         if (advancedTimeline)
             advancedTimeline->followPlayhead();
         if (viewer)
-            viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         updateViewer(false);
         return;
     }
@@ -364,5 +365,5 @@ void Director::livePhysicsRedrawStep() {
                           ? playback().displayedFrame
                           : playback().playhead;
     if (physics().livePhysicsFrameChanged(frame))
-        viewer->update();
+        tellPictureChanged();
 }

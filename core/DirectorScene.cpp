@@ -4,6 +4,7 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -154,7 +155,7 @@ bool Director::clearSceneState(int width, int height) {
         viewer->sceneWidth = width;
         viewer->sceneHeight = height;
         viewer->resetSceneImage();
-        viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     }
     Undo::instance()->clear();
 
@@ -262,7 +263,7 @@ void Director::sceneResolution(bool) {
     }
 
     if (viewer)
-        viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     updateViewer(false);
     markModified();
 }

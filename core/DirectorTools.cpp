@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -149,7 +150,7 @@ void ToolService::cancel(bool) {
         m_director.canvasInput().buildingPolyfill = false;
         m_director.canvasInput().fillPoints.clear();
         if (m_director.viewer)
-            m_director.viewer->update();
+            tellPictureChanged();
     }
 
     if (m_director.figures().unlinkActiveSegment()) {
@@ -251,7 +252,7 @@ void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strok
         m_director.canvasInput().updateDrawingStrokeEditAnchor(true);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateInkMeshes(figureId);
+        tellInkMeshesChanged(figureId);
 }
 
 int ToolService::multiStrokeTargetSegment() const {
@@ -269,7 +270,7 @@ bool ToolService::tryDeleteMotionPathSelection() {
     if (host->deleteTarget == StopMotionHost::DeleteSelectedPath && host->selectedPath >= 0) {
         host->deleteSelectedPath();
         if (m_director.viewer)
-            m_director.viewer->update();
+            tellPictureChanged();
         return true;
     }
     return false;

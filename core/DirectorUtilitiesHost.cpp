@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -83,7 +84,7 @@ void DirectorUtilitiesHost::dropFigureCaches(int figureId) {
     m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figureId);
     m_director.frames().invalidateMeshCache(m_director.currentLayer, figureId);
     if (m_director.viewer)
-        m_director.viewer->invalidateInkMeshes(figureId);
+        tellInkMeshesChanged(figureId);
 }
 
 void DirectorUtilitiesHost::showRefusal(const QString& text) {

@@ -5,6 +5,7 @@
 #include "color/SwatchIcon.h"
 #include "color/SwatchNames.h"
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -655,7 +656,7 @@ void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Fr
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_director.currentLayer, -1, QPointF(), QPointF());
     if (m_director.selection().selectedFrames.size() > 1 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.markModified();
     refreshAfterPaintChange();
     m_director.updateProperties();
@@ -679,7 +680,7 @@ void ProjectPaletteService::applyToCurrentLayerFxKey(
     refreshAfterPaintChange();
     m_director.updateThumbnail(playhead);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateProperties();
 }
 
@@ -748,7 +749,7 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
     m_director.markModified();
     refreshAfterPaintChange();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateProperties();
 }
 

@@ -6,6 +6,7 @@
 #include "core/ImageIds.h"
 #include "core/ImportExportService.h"
 #include "core/ImportedContent.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -204,7 +205,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
     undo->attachGroups(clipsBefore, m_director.groups);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

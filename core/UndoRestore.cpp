@@ -1,3 +1,4 @@
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 
 #include "canvas/Viewer.h"
@@ -39,7 +40,7 @@ void dropKey(Hub& director, int layerIndex, int key) {
 
 void dropOnionSkins(Hub& director) {
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
 }
 
 // After the layer list changed: no selection, fresh caches and views.

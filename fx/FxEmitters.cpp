@@ -1,5 +1,6 @@
 // Particle and light emitters: they stay in the scene-effect keys, each
 // owned by the key that holds it.
+#include "core/SceneNotices.h"
 #include "fx/FxService.h"
 
 #include "canvas/Viewer.h"
@@ -87,7 +88,7 @@ void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
     recordSceneFxEdit(before);
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -208,7 +209,7 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
         Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
     m_director.markModified();
     if (!targets.empty() && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

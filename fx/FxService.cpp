@@ -1,5 +1,6 @@
 #include "fx/FxService.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
@@ -240,7 +241,7 @@ void FxService::refreshAfterFxEdit() {
     m_director.frames().invalidateCaches();
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     if (m_director.properties)
         m_director.properties->refreshFxWidgets();
     m_director.updateViewer(false);
@@ -284,7 +285,7 @@ void FxService::figureFxStackSet(std::vector<FigureFx> newStack) {
     for (const int key : frames.keys)
         m_director.updateThumbnail(key);
     if (m_director.viewer && (clipsChanged || !frames.keys.empty()))
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     if (clipsChanged) {
         recordLayerFxEdit(frames, before);
@@ -334,7 +335,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         if (m_director.properties)
             m_director.properties->refreshFxWidgets();
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateViewer(false);
         return;
     }
@@ -396,7 +397,7 @@ void FxService::layerFxStackSet(std::vector<FigureFx> newStack, int stackTweenTy
     m_director.markModified();
     m_director.updateThumbnail(playhead);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -429,7 +430,7 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
         undo->commitLayerFxEdit(layer.fxKeys);
     m_director.updateThumbnail(playhead);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -469,7 +470,7 @@ void FxService::addSceneFxEntry(SceneFx entry) {
     recordSceneFxEdit(before);
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -497,7 +498,7 @@ void FxService::removeSceneFxEntry(int stackIndex) {
     recordSceneFxEdit(before);
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -540,7 +541,7 @@ void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
     recordSceneFxEdit(before);
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

@@ -1,5 +1,6 @@
 // The effect rows of the advanced timeline: deleting and moving their keys,
 // trimming their clips.
+#include "core/SceneNotices.h"
 #include "fx/FxService.h"
 
 #include "canvas/Viewer.h"
@@ -24,7 +25,7 @@ void refreshAfterFxKeyEdit(Hub& director) {
     director.frames().invalidateCaches();
     director.markModified();
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
 }
@@ -383,7 +384,7 @@ void FxService::refreshAfterTrim(bool dragging) {
     m_director.frames().invalidateCaches();
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     if (!dragging)
         m_director.updateViewer(false);
 }

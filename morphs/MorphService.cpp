@@ -1,5 +1,6 @@
 #include "morphs/MorphService.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
@@ -270,7 +271,7 @@ void MorphService::syncMorphSession() {
     m_director.clearGroupCache();
     m_director.frames().invalidateCaches();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -300,7 +301,7 @@ void MorphService::closeMorphSession() {
     m_director.clearGroupCache();
     m_director.frames().invalidateCaches();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -403,7 +404,7 @@ void MorphService::refreshMorphFigures(Frame& frame) {
         figure.cachedOutlineValid = false;
         figure.fillUnionPathStale = true;
         if (m_director.viewer) {
-            m_director.viewer->invalidateInkMeshes(figure.id);
+            tellInkMeshesChanged(figure.id);
             m_director.viewer->invalidateFillMesh(figure.id);
         }
         m_director.buildFigure(frame, 0, figure.id);

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -186,7 +187,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
     if (m_director.frameViewer)
         m_director.frameViewer->updateStripWidth();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
@@ -63,7 +64,7 @@ void PhysicsService::tickLiveDynamics(bool redraw) {
         liveDynamicsAccumulator = 0.0;
     liveDynamicsTickRunning = false;
     if (redraw && m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }
 
 void PhysicsService::stopLiveDynamics() {
@@ -76,7 +77,7 @@ void PhysicsService::stopLiveDynamics() {
     liveDynamicsAccumulator = 0.0;
     if (m_director.viewer) {
         m_director.viewer->updateFloatingButtons();
-        m_director.viewer->update();
+        tellPictureChanged();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -145,7 +146,7 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     if (m_director.frameViewer)
         m_director.frameViewer->updateStripWidth();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     if (m_director.frameViewer)

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "physics/PhysicsService.h"
@@ -88,7 +89,7 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
             after.push_back(frames[key]);
         undo->commitFramesEdit(std::move(after));
         if (m_director.selection().selectedFrames.size() > 1 && m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
     }
     refreshLivePhysics();
     m_director.updateViewer(false);

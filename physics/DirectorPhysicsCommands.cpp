@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
@@ -18,7 +19,7 @@ void togglePhysicsMarker(Hub& director, std::set<int>& markers) {
         markers.insert(frame);
     director.physics().invalidateLivePhysicsCache();
     if (director.viewer)
-        director.viewer->update();
+        tellPictureChanged();
     director.markModified();
 }
 

@@ -1,5 +1,6 @@
 #include "physics/PhysicsPreviewSnapshot.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
@@ -45,7 +46,7 @@ void PhysicsPreviewSnapshot::restore(Hub& director) const {
     if (director.frameViewer)
         director.frameViewer->updateStripWidth();
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
     if (director.frameViewer)

@@ -4,6 +4,7 @@
 #include "core/DirectorWindow.h"
 #include "core/HeapRelease.h"
 #include "core/ProjectPaletteService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -291,7 +292,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         m_director.viewer->sceneWidth = m_director.sceneWidth;
         m_director.viewer->sceneHeight = m_director.sceneHeight;
         m_director.viewer->resetSceneImage();
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     }
     m_director.updateViewer(false);
     m_director.asDirector().refreshAfterSceneChange();

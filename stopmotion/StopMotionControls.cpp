@@ -1,5 +1,6 @@
 #include "stopmotion/StopMotionControls.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
@@ -37,7 +38,7 @@ QToolButton* commandButton(QWidget* parent, const char* id, QSize iconSize) {
 
 void repaintCanvas() {
     if (Viewer* viewer = Hub::instance()->viewer)
-        viewer->update();
+        tellPictureChanged();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "color/ToolFillPaint.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -21,7 +22,7 @@ void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
         if (fillPoints.empty())
             buildingPolyfill = false;
         if (m_director.viewer)
-            m_director.viewer->update();
+            tellPictureChanged();
         return;
     }
     Frame* key =
@@ -60,7 +61,7 @@ void CanvasInputService::addPolyfill() {
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure) {
         if (m_director.viewer)
-            m_director.viewer->update();
+            tellPictureChanged();
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentEdit.h"
@@ -131,7 +132,7 @@ void ImageCommandService::toggleImageBackground(bool) {
             m_director.updateThumbnail(k);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -42,7 +43,7 @@ void commitStrokeEdit(Hub& director, Frame& key, Figure& figure) {
     director.canvasInput().realignDrawingSegments(figure);
     figure.invalidateRenderCache();
     if (director.viewer)
-        director.viewer->invalidateInkMeshes(figure.id);
+        tellInkMeshesChanged(figure.id);
     director.buildFigure(key, director.currentLayer, figure.id);
     Undo::instance()->commitFrameEdit(key);
     director.refreshAfterEdit(director.playback().currentKey);
@@ -133,7 +134,7 @@ void CanvasInputService::dragStrokeEditTarget(QPointF point) {
     editTargetMoved = true;
     gestureLastPoint = point;
     if (m_director.viewer)
-        m_director.viewer->invalidateInkMeshes(figure->id);
+        tellInkMeshesChanged(figure->id);
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     m_director.frames().invalidateCaches();
     m_director.updateViewer(true);

@@ -4,6 +4,7 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -630,7 +631,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     realignDrawingSegments(*figure);
     figure->invalidateRenderCache();
     if (m_director.viewer)
-        m_director.viewer->invalidateInkMeshes(figure->id);
+        tellInkMeshesChanged(figure->id);
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
     m_director.refreshAfterEdit(current);

@@ -4,6 +4,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -319,7 +320,7 @@ void CanvasInputService::finishStrokeBoxDrag() {
             figure->refreshDrawingSegment(*segment, m_director.utilities);
             figure->invalidateRenderCache();
             if (m_director.viewer)
-                m_director.viewer->invalidateInkMeshes(figure->id);
+                tellInkMeshesChanged(figure->id);
         }
         m_director.buildFigure(*key, m_director.currentLayer, figure->id);
         if (strokeBox.undoOpen)

@@ -2,6 +2,7 @@
 // figures it reaches and what the eraser mode does to them.
 #include "core/canvasedit/EraseStep.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
@@ -294,7 +295,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
         figure->invalidateRenderCache();
         figure->alignSegmentsToDrawings(&utilities);
         if (m_director.viewer)
-            m_director.viewer->invalidateInkMeshes(id);
+            tellInkMeshesChanged(id);
         if (figure->filled)
             m_director.buildFigureUnionPath(*key, layer, id);
     }

@@ -4,6 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/ImageIds.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -345,7 +346,7 @@ void ImageCommandService::removeImage(bool) {
     Undo::instance()->attachImages(m_director.images, m_director.images, groupsBefore,
                                    m_director.imageGroups);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

@@ -2,6 +2,7 @@
 // polyfill in every selected key, as one undo step.
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/KeysToEdit.h"
@@ -20,7 +21,7 @@ void refreshSelectedKeys(Hub& director) {
         director.updateThumbnail(key);
     director.markModified();
     if (!director.selection().selectedFrames.empty() && director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -109,7 +110,7 @@ void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
         undo->commitFramesEdit(after);
     }
     if (!selection.selectedFrames.empty() && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

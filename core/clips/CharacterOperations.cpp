@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -306,7 +307,7 @@ void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
     m_director.activeCharacterPart = active;
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }
 
 void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
@@ -317,7 +318,7 @@ void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
     character->parts[std::size_t(partIndex)].visible = visible;
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }
 
 void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
@@ -338,7 +339,7 @@ void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
     }
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }
 
 void ClipService::renameClip(int clipId, const QString& name) {

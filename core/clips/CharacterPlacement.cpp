@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/CharacterAssembly.h"
 #include "core/clips/ClipArtBounds.h"
@@ -90,7 +91,7 @@ void ClipService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCache
                 m_director.frames().invalidateCachedPixmaps(0, figure.id);
                 m_director.frames().invalidateMeshCache(0, figure.id);
                 if (m_director.viewer)
-                    m_director.viewer->invalidateInkMeshes(figure.id);
+                    tellInkMeshesChanged(figure.id);
             }
         }
     }
@@ -127,7 +128,7 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
             m_director.frames().invalidateCachedPixmaps(0, figure.id);
             m_director.frames().invalidateMeshCache(0, figure.id);
             if (m_director.viewer)
-                m_director.viewer->invalidateInkMeshes(figure.id);
+                tellInkMeshesChanged(figure.id);
         }
         if (!figure.fillUnionPath.isEmpty()) {
             QTransform turn;

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -36,7 +37,7 @@ Frame emptyKey(int tweenType) {
 void refreshAfterPartViewChange(Hub& director) {
     Undo::instance()->clear();
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateProperties();
     director.updateViewer(false);
 }

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -159,7 +160,7 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     selection.selectedFigureIds = {host.id};
     selection.primaryFigureId = host.id;
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -152,7 +153,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         m_director.updateThumbnail(frame);
     m_director.updateTopBar();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     return true;
@@ -247,7 +248,7 @@ void ClipService::endClipEdit(bool cancel) {
         m_director.tools().setActiveTool(0);
         m_director.updateTopBar();
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
     }
     m_director.updateProperties();
     m_director.updateViewer(false);

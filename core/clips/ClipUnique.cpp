@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/FigureIdRenumbering.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -155,7 +156,7 @@ void ClipService::makeUniqueClip() {
                                              {}, {});
         Undo::instance()->attachGroups(clips, m_director.groups);
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateProperties();
         m_director.updateViewer(false);
         m_director.markModified();
@@ -295,7 +296,7 @@ void ClipService::splitClip() {
     Undo::instance()->addFramesWithState({m_director.playback().currentKey}, {before}, {key},
                                          m_director.currentLayer, -1, {}, {});
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();

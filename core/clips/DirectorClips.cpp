@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -41,7 +42,7 @@ void ClipService::setCharacterPartOffset(int partIndex, QPointF offset) {
     part.offset = offset;
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }
 
 void ClipService::setGroupBox(int clipId, double length, double width, QPointF origin) {

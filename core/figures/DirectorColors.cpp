@@ -1,3 +1,4 @@
+#include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
@@ -155,7 +156,7 @@ void StyleService::toggleFill(bool filled) {
         });
     }
     if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -187,7 +188,7 @@ void StyleService::toggleUseSegmentColor(bool value) {
     editSegments(m_director, SegmentRule::SelectedSegment,
                  [value](Frame&, Figure&, Segment& segment) { segment.useSegmentColor = value; });
     if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
 }
 
 void StyleService::raiseAlpha(bool) {

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 
 #include "core/DeleteDispatch.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -351,7 +352,7 @@ void FigureEditService::deleteSelection(bool replay) {
     if (removed && !m_director.noUndo)
         m_director.keys().pushLayerKeysUndo(layer, before);
     if (selection.selectedFrames.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     clearFigureSelection(selection);
@@ -497,6 +498,6 @@ void FigureEditService::refreshKeyStrip() {
             m_director.currentLayer, m_director.playback().currentKey));
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }

@@ -1,3 +1,4 @@
+#include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
@@ -17,7 +18,7 @@ namespace {
 void refreshAfterGradient(Hub& director) {
     director.markModified();
     if (director.selection().selectedFrames.size() >= 2 && director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -85,7 +86,7 @@ void StyleService::toggleUseSegmentGradientColor(bool value) {
     editSegments(m_director, SegmentRule::SelectedSegment,
                  [value](Frame&, Figure&, Segment& segment) { segment.setGradientEnabled(value); });
     if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
 }
 
 void StyleService::setTextGradient(GradientData gradient) {
@@ -181,7 +182,7 @@ void StyleService::backgroundGradientChanged(GradientData gradient, bool draggin
     }
     m_director.markModified();
     if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(dragging);
     m_director.updateProperties();
 }

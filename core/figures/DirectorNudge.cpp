@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -83,7 +84,7 @@ void FigureEditService::nudge(double dx, double dy, bool keepLength) {
     }
     recordNudge(keys, before, after);
     if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -29,7 +30,7 @@ void dropInkRenders(Hub& director, Figure& figure) {
     director.frames().invalidateCachedShapes(director.currentLayer, figure.id);
     director.frames().invalidateCachedPixmaps(director.currentLayer, figure.id);
     if (director.viewer)
-        director.viewer->invalidateInkMeshes(figure.id);
+        tellInkMeshesChanged(figure.id);
 }
 
 bool movedFrom(const QPointF& a, const QPointF& b) {

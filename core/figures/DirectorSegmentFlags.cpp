@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -164,7 +165,7 @@ void FigureEditService::setSegmentBendy(bool bendy) {
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          layer, -1, QPointF(), QPointF());
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

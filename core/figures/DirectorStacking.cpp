@@ -1,4 +1,5 @@
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "morphs/MorphService.h"
 
 #include "canvas/Viewer.h"
@@ -254,7 +255,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         figure->invalidateRenderCache();
         m_director.frames().invalidateCachedShapes(layerIndex, figureId);
         if (m_director.viewer)
-            m_director.viewer->invalidateInkMeshes(figureId);
+            tellInkMeshesChanged(figureId);
         m_director.buildFigure(*key, layerIndex, figureId, false);
         if (k == playheadKey || (playheadKey < 0 && k == m_director.playback().currentKey))
             resultIndex = movedIndex(index, step, segment->drawingStrokes.size());
@@ -276,7 +277,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         input.strokeBox.strokeIndex = resultIndex;
     }
     if (!selection.selectedFrames.empty() && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.markModified();
     m_director.updateViewer(false);
     m_director.updateProperties();

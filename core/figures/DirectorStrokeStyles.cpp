@@ -1,3 +1,4 @@
+#include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
@@ -79,7 +80,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             m_director.frames().invalidateCachedShapes(layer, id);
             m_director.frames().invalidateCachedPixmaps(layer, id);
             if (dropInk && m_director.viewer)
-                m_director.viewer->invalidateInkMeshes(id);
+                tellInkMeshesChanged(id);
             if (rebuild)
                 m_director.buildFigure(*key, layer, id, false);
             changed = true;
@@ -110,7 +111,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
         for (const int k : frames)
             changed = apply(k) || changed;
         if (changed && frames.size() >= 2 && m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.frames().invalidateFramesCaches(frames);
         if (call == EditCall::DragStep) {
             m_director.updateViewer(true);
@@ -151,7 +152,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
     const bool recorded = !keys.empty();
     if (recorded) {
         if (frames.size() >= 2 && m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.frames().invalidateFramesCaches(keys);
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                              layer, -1, QPointF(), QPointF());

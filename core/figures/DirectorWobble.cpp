@@ -1,3 +1,4 @@
+#include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
 #include "canvas/Viewer.h"
@@ -43,7 +44,7 @@ void StyleService::propagateWobbleSettingToNestedClips(const Figure& figure,
                     apply(inner);
                     dropCachedPixmap(inner);
                     if (m_director.viewer)
-                        m_director.viewer->invalidateInkMeshes(inner.id);
+                        tellInkMeshesChanged(inner.id);
                     propagateWobbleSettingToNestedClips(inner, apply, visitedGroups);
                 }
             }
@@ -64,7 +65,7 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
         m_director.frames().invalidateMeshCache(m_director.currentLayer, figure.id);
         m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figure.id);
         if (m_director.viewer)
-            m_director.viewer->invalidateInkMeshes(figure.id);
+            tellInkMeshesChanged(figure.id);
         if (!groupsBefore && showsClip(figure))
             groupsBefore = m_director.groups;
         propagateWobbleSettingToNestedClips(figure, apply, visited);

@@ -1,5 +1,6 @@
 #include "core/figures/SegmentEdit.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
@@ -199,7 +200,7 @@ void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Fra
         }
         undo.commitFramesEdit(std::move(after));
         if (director.selection().selectedFrames.size() >= 2 && director.viewer)
-            director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
     }
     if (beforeRefresh)
         beforeRefresh();
@@ -259,7 +260,7 @@ bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit
         beforeRefresh();
     // The onion skins show the other selected keys.
     if (director.selection().selectedFrames.size() >= 2 && director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
     director.markModified();
@@ -302,7 +303,7 @@ bool editSelectedFigures(Hub& director,
     for (const int key : changed)
         director.updateThumbnail(key);
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.markModified();
     director.updateViewer(false);
     director.updateProperties();

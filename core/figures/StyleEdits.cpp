@@ -1,5 +1,6 @@
 #include "core/figures/StyleEdits.h"
 
+#include "core/SceneNotices.h"
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
@@ -20,7 +21,7 @@ FillPaintData fillPaintOfGradient(GradientData gradient) {
 
 void closingRefresh(Hub& director) {
     if (director.selection().selectedFrames.size() >= 2 && director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
     director.markModified();

@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -61,7 +62,7 @@ void TimelineCellService::goToTimelineFrame(int frame) {
         m_director.playback().onTweenFrame = false;
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     if (m_director.advancedTimeline) {
         m_director.advancedTimeline->refresh();
         m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -88,7 +89,7 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
 // onion skin and panel shows.
 void refreshAfterNewClipKey(Hub& director) {
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     if (director.frameViewer)
         director.frameViewer->updateStripWidth();
     director.updateViewer(false);
@@ -279,7 +280,7 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
             Undo::instance()->commitFrameEdit(key);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();
@@ -323,7 +324,7 @@ void ClipChangeService::previewLookOffset(int layerIndex, int figureId, int segm
                                           QPointF offset) {
     lookPreview = {true, layerIndex, figureId, segmentId, offset};
     if (m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }
 
 // ---- The clip index control and stepping
@@ -433,7 +434,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
         clipIndexUndoPending = false;
         m_director.updateThumbnail(owner.key);
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateViewer(false);
         m_director.updateProperties();
     }

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Clipboard.h"
 #include "core/ImageIds.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -244,7 +245,7 @@ void KeyEditService::pasteFigures() {
         keys.push_back(key);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     if (keys.empty())

@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -88,7 +89,7 @@ void KeyEditService::editRangeKeys(const std::vector<int>& keys,
         after.push_back(frame);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     if (!keys.empty())
@@ -318,7 +319,7 @@ void KeyEditService::createCycle(bool) {
         showFrameMessage(tr("One or more figures could not be cycled.\nFigures should appear on "
                             "every frame of the cycle range."));
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     if (changed && !keys.empty())

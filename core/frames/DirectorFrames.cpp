@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -551,7 +552,7 @@ template <typename Map> void eraseStampMeshesOf(Map& meshes, int layerIndex, int
 void FrameService::invalidateCachedShapes(int layerIndex, int figureId) {
     eraseLayerFigure(outlinePathCache, layerIndex, figureId);
     if (m_director.viewer)
-        m_director.viewer->invalidateInkMeshes(figureId);
+        tellInkMeshesChanged(figureId);
 }
 
 void FrameService::invalidateCachedPixmaps(int layerIndex, int figureId) {
@@ -691,7 +692,7 @@ void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
     }
     invalidateCaches();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 
     if (record) {

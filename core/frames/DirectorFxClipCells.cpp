@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -252,7 +253,7 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
     m_director.frames().invalidateCaches();
     m_director.markModified();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -283,7 +284,7 @@ void TimelineCellService::finishScrub() {
         endScrub();
         m_director.playback().onTweenFrame = false;
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateViewer(false);
         m_director.updateProperties();
     } else if (const KeyPosition owner = m_director.frames().findKeyForFrame(
@@ -292,7 +293,7 @@ void TimelineCellService::finishScrub() {
         endScrub();
         m_director.playback().onTweenFrame = true;
         if (m_director.viewer)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         m_director.updateViewer(false);
         m_director.updateProperties();
         m_director.showPropTweenState(false, 0);
@@ -311,5 +312,5 @@ void TimelineCellService::finishScrub() {
         return;
     }
     if (m_director.viewer)
-        m_director.viewer->update();
+        tellPictureChanged();
 }

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -130,7 +131,7 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
         m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -174,7 +175,7 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
             m_director.currentLayer, m_director.playback().currentKey));
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -224,7 +225,7 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     // The retimed key stays selected, so that the next nudge moves it again.
     selectMovedKeys(m_director, {target});
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -299,7 +300,7 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
         m_director.playback().setSelectionMode(1);
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     if (m_director.advancedTimeline)
         m_director.advancedTimeline->refresh();
     m_director.updateProperties();
@@ -348,7 +349,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
             tracks.removeCameraKey(fromFrame);
         });
         if (m_director.viewer && m_director.layerCommands().cameraShown)
-            m_director.viewer->invalidateOnionSkins();
+            tellOnionSkinsChanged();
         break;
     case TimelineRowSelection::BackgroundRow:
         if (!tracks.hasBackgroundKey(fromFrame))
@@ -399,7 +400,7 @@ void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) 
     m_director.markModified();
     m_director.updateThumbnail(toFrame);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -415,6 +416,6 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
     if (m_director.viewer && m_director.layerCommands().cameraShown)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.markModified();
 }

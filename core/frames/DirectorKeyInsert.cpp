@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -410,7 +411,7 @@ void KeyEditService::deleteSelectedKeys() {
             m_director.frames().keyIndexOf(L, m_director.playback().currentKey));
     }
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.sound().invalidateSoundCache();
     m_director.markModified();

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
@@ -127,7 +128,7 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     if (m_director.frameViewer)
         m_director.frameViewer->updateStripWidth();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.setPlayheadFrame(keys.front(), true, false);
     m_director.updateViewer(false);
     m_director.markModified();

@@ -3,6 +3,7 @@
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -41,7 +42,7 @@ void refreshLayerList(Hub& director) {
     director.frames().updateLayerButtons();
     director.markModified();
     if (director.viewer)
-        director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -117,7 +118,7 @@ bool LayerService::switchToLayer(int layerIndex) {
     m_director.selection().selectedSegmentPairs.clear();
     m_director.playback().syncCurrentKeyFromPlayhead();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     return true;
 }
@@ -278,7 +279,7 @@ void LayerService::moveSelectedFigures(int targetLayer) {
     }
     m_director.selection().selectedFigureIds.clear();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -207,7 +208,7 @@ void MarkerService::focusFrame(int frame, bool selectKey) {
         m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
             m_director.currentLayer, m_director.playback().currentKey));
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     if (m_director.advancedTimeline)
         m_director.advancedTimeline->followPlayhead();
 }

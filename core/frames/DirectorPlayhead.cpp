@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
@@ -102,7 +103,7 @@ void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refre
     if (!refresh)
         return;
     if (keys.size() >= 2 && m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     if (m_director.advancedTimeline)
         m_director.advancedTimeline->refresh();

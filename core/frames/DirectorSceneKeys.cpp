@@ -2,6 +2,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/ImageIds.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -119,7 +120,7 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
         return;
     m_director.frames().invalidateCaches();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     if (m_director.frameViewer)
@@ -383,7 +384,7 @@ void SceneKeyService::setLayerFxKeyTweenType(int preset) {
     m_director.markModified();
     m_director.updateThumbnail(frame);
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -147,7 +148,7 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     if (m_director.frameViewer)
         m_director.frameViewer->updateStripWidth();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateFrameText();
     m_director.markModified();
@@ -200,7 +201,7 @@ void KeyEditService::insertKeyFromTween(int frame) {
     if (m_director.frameViewer)
         m_director.frameViewer->updateStripWidth();
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     if (m_director.frameViewer)

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "canvas/Viewer.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -117,7 +118,7 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
     if (m_director.viewer)
-        m_director.viewer->invalidateOnionSkins();
+        tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

@@ -2,9 +2,11 @@
 
 #include "app/MainWindow.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/Properties.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -633,4 +636,53 @@ TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
     director->updateTopBar();
     EXPECT_FALSE(shown(panel.positionPanel));
     EXPECT_EQ(bar.batchDepth(), 0);
+}
+
+namespace {
+
+struct SceneEdit {
+    const char* name;
+    std::function<void(Director&)> edit;
+    QStringList dropped; // the canvas caches the edit throws away
+};
+
+QStringList droppedCaches(const CallLog& log) {
+    QStringList dropped;
+    for (const QString& call : log.calls) {
+        if (call.startsWith(QLatin1String("canvas.invalidate")))
+            dropped << call;
+    }
+    return dropped;
+}
+
+} // namespace
+
+// Services never call the canvas: they say what changed, and the canvas drops
+// just those caches (the other figure's ink meshes stay).
+TEST_F(RefreshTest, EditsSayWhatTheyChangedAndTheCanvasDropsJustThat) {
+    const std::vector<SceneEdit> edits = {
+        {"key edit", [](Director& d) { d.refreshAfterEdit(0); }, {"canvas.invalidateOnions"}},
+        {"wobble of one of two figures",
+         [](Director& d) {
+             d.selection().selectedFigureIds = {2};
+             d.styles().wobbleChanged(true);
+         },
+         {"canvas.invalidateInkMeshes 2"}},
+        {"ink of one figure",
+         [](Director&) { tellInkMeshesChanged(7); },
+         {"canvas.invalidateInkMeshes 7"}},
+        {"a repaint only", [](Director&) { tellPictureChanged(); }, {}},
+        {"onions and ink at once",
+         [](Director&) {
+             tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes, 3});
+         },
+         {"canvas.invalidateOnions", "canvas.invalidateInkMeshes 3"}},
+    };
+    for (const SceneEdit& edit : edits) {
+        director->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
+        director->selection().selectedFrames = {0};
+        log.calls.clear();
+        edit.edit(*director);
+        EXPECT_EQ(droppedCaches(log), edit.dropped) << edit.name;
+    }
 }
