@@ -16,6 +16,7 @@
 #include "project/ProjectFileService.h"
 #include "stopmotion/MotionPathWindow.h"
 #include "stopmotion/StopMotionControls.h"
+#include "stopmotion/panel/StopMotionController.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -80,6 +81,8 @@ void MainWindow::buildWorkspacePages() {
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
     m_captureController = new StopMotionController(stopMotionPage);
+    m_captureController->setMinimumWidth(300);
+    m_captureController->setMaximumWidth(340);
     pageLayout->addWidget(m_stopMotionViewerHost, 1);
     pageLayout->addWidget(m_captureController, 0);
 

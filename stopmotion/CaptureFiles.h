@@ -13,3 +13,9 @@ bool isRawImageSuffix(const QString& suffix);
 // files never count; empty without a folder or a name.
 QStringList gatherCaptureSourceFiles(const QString& captureFolder, const QString& fileName,
                                      bool fromWebcam);
+
+// A copy that counts only when the target holds the source's bytes; an
+// earlier target is replaced.
+bool copyVerified(const QString& from, const QString& to);
+// Both files hold the same bytes.
+bool sameFileContents(const QString& a, const QString& b);

@@ -157,6 +157,8 @@ void StopMotion::selectCamera(const QString& name) {
         break;
     }
     emit newCameraSelected(position, true);
+    emit webcamResolutionsChanged();
+    emit newWebcamResolutionSelected(m_webcam->indexOfResolution());
 }
 
 void StopMotion::closeCamera() {
@@ -319,10 +321,17 @@ void StopMotion::directDslrImage() {
     // The live view runs at its own shutter speed again.
     if (canon.liveViewOffset != 0)
         canon.setShutterSpeed(canon.realShutterSpeed, true);
-    importImage();
+    if (testShotPending)
+        saveTestShot();
+    else
+        importImage();
 }
 
 void StopMotion::captureWebcam() {
+    if (testShotPending) {
+        saveTestShot();
+        return;
+    }
     if (reviewTime > 0 && !intervalMode)
         liveViewTimer.stop();
     lastCaptureImage = liveImage;
