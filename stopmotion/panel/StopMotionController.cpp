@@ -4,9 +4,11 @@
 #include "panels/IconicTabBar.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/paths/MotionPathPanel.h"
 #include "widgets/NumericLineEdit.h"
+#include "widgets/SliderEdit.h"
 
 #include <QComboBox>
 #include <QFrame>
