@@ -138,6 +138,7 @@ TEST_F(CapturePanel, RefreshesDuringARefreshRunOnceAfterIt) {
 TEST_F(CapturePanel, WebcamRowsFollowWhatTheCameraOffers) {
     engine->refreshCameraList();
     StopMotionController panel;
+    panel.setPage(1);
     auto* settings = panel.findChild<QWidget*>(QStringLiteral("StopMotionWebcamSettings"));
     EXPECT_FALSE(settings->isVisibleTo(&panel));
     choose(panel, QStringLiteral("Desk Cam"));

@@ -201,7 +201,7 @@ TEST_F(CameraRecord, OptionsTravelWithTheProject) {
     QSignalSpy frames(StopMotionHost::instance(), &StopMotionHost::captureNumberOfFramesChanged);
     session->setProjectSections(sections);
     EXPECT_EQ(session->currentOptions(), options);
-    EXPECT_EQ(frames.count(), 2) << "reset to 1, then the project's 2";
+    EXPECT_EQ(frames.count(), 1) << "the project's 2, announced once";
     EXPECT_TRUE(session->projectSections().hasOptions) << "options apart from the defaults";
     session->resetOptions();
     EXPECT_EQ(session->currentOptions(), StopMotionOptions());
