@@ -80,13 +80,14 @@ protected:
         for (QLabel* label : panel()->findChildren<QLabel*>()) {
             if (label->text() != text)
                 continue;
-            auto* grid = qobject_cast<QGridLayout*>(label->parentWidget()->layout());
-            int row = 0, column = 0, rows = 0, columns = 0;
-            const int index = grid ? grid->indexOf(label) : -1;
-            if (index < 0)
-                continue;
-            grid->getItemPosition(index, &row, &column, &rows, &columns);
-            return qobject_cast<T*>(grid->itemAtPosition(row, column + 1)->widget());
+            for (QGridLayout* grid : panel()->findChildren<QGridLayout*>()) {
+                const int index = grid->indexOf(label);
+                if (index < 0)
+                    continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(index, &row, &column, &rows, &columns);
+                return qobject_cast<T*>(grid->itemAtPosition(row, column + 1)->widget());
+            }
         }
         return nullptr;
     }
