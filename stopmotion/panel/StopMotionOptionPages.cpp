@@ -31,10 +31,12 @@ namespace {
 SliderEdit* sliderEdit(QWidget* parent, bool integer, double minimum, double maximum, double step,
                        double value) {
     auto* slider = new SliderEdit(parent);
-    if (integer)
+    if (integer) {
         slider->useIntegerInput();
-    else
+    } else {
         slider->useDecimalInput();
+        slider->setDecimals(2);
+    }
     slider->setRange(minimum, maximum);
     slider->setStep(step);
     slider->setDefaultValue(value);
@@ -402,7 +404,7 @@ void StopMotionController::buildTestShotGrid() {
     for (int i = 0; i < m_testThumbnails.size(); ++i) {
         if (!row)
             row = new QHBoxLayout;
-        auto* button = new QPushButton(this);
+        auto* button = new QPushButton(m_testsListLayout->parentWidget());
         button->setObjectName(QStringLiteral("TestShotThumbnail"));
         button->setIcon(m_testThumbnails[i]);
         button->setFixedSize(size + QSize(15, 15));
@@ -417,8 +419,12 @@ void StopMotionController::buildTestShotGrid() {
     }
     if (row)
         m_testRows.append(row);
-    for (QHBoxLayout* kept : m_testRows)
+    for (QHBoxLayout* kept : m_testRows) {
         m_testsListLayout->insertLayout(m_testsListLayout->count() - 1, kept);
+        // Rows put into a shown list do not show their buttons by themselves.
+        for (int i = 0; i < kept->count(); ++i)
+            kept->itemAt(i)->widget()->show();
+    }
 }
 
 void StopMotionController::onTestThumbnailClicked(int index) {

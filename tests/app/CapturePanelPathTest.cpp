@@ -173,7 +173,8 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->testShotShown; }));
     EXPECT_EQ(host->testShotCaption, QStringLiteral("Desk Cam\nWidth: 640\nHeight: 480"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !panel()->findChildren<QPushButton*>(QStringLiteral("TestShotThumbnail")).isEmpty();
+        const auto thumbnails = panel()->findChildren<QPushButton*>(QStringLiteral("TestShotThumbnail"));
+        return thumbnails.size() == 1 && thumbnails.front()->isVisible();
     }));
     picture("capture-panel-tests.png");
     Viewer* viewer = window->viewer();
