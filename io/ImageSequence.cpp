@@ -100,50 +100,13 @@ QStringList sortSequenceFiles(const QStringList& paths) {
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.number < b.number; });
     else
-        std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return naturalFileNameLess(a.fileName, b.fileName);
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.fileName, b.fileName, Qt::CaseSensitive) < 0;
         });
     QStringList sorted;
     for (const SequenceFileEntry& entry : entries)
         sorted.append(entry.path);
     return sorted;
-}
-
-bool naturalFileNameLess(const QString& a, const QString& b) {
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype endA = i, endB = j;
-            while (endA < a.size() && a[endA].isDigit())
-                ++endA;
-            while (endB < b.size() && b[endB].isDigit())
-                ++endB;
-            // Without leading zeros the longer run is the larger number.
-            qsizetype startA = i, startB = j;
-            while (startA + 1 < endA && a[startA] == QLatin1Char('0'))
-                ++startA;
-            while (startB + 1 < endB && b[startB] == QLatin1Char('0'))
-                ++startB;
-            const qsizetype lengthA = endA - startA, lengthB = endB - startB;
-            if (lengthA != lengthB)
-                return lengthA < lengthB;
-            const int order = QStringView(a).sliced(startA, lengthA).compare(
-                QStringView(b).sliced(startB, lengthB));
-            if (order != 0)
-                return order < 0;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        const int order = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
-        if (order != 0)
-            return order < 0;
-        ++i;
-        ++j;
-    }
-    if ((a.size() - i) != (b.size() - j))
-        return a.size() - i < b.size() - j;
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
 QStringList orderImageFiles(const QStringList& paths) {

@@ -33,11 +33,8 @@ SequenceNameParts parseSequenceName(const QString& fileName);
 // The run of consecutive numbers around one file in its folder, at least
 // the file itself.
 QStringList collectFolderSequence(const QString& path);
-// By frame number when all share one name pattern, else in natural
-// file-name order.
+// By frame number when all share one name pattern, else by file name.
 QStringList sortSequenceFiles(const QStringList& paths);
-// Digit runs compare as numbers: "shot_2" comes before "shot_10".
-bool naturalFileNameLess(const QString& a, const QString& b);
 // The existing regular files of the list as absolute paths, in the order the
 // image-sequence import uses.
 QStringList orderImageFiles(const QStringList& paths);
