@@ -53,6 +53,7 @@ signals:
     void controlsTabChanged(int index);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -678,6 +679,38 @@ void StopMotionController::refreshMode() {
         m_cameraModeLabel->clear();
         m_cameraStatusLabel->hide();
     }
+}
+
+void StopMotionController::keyPressEvent(QKeyEvent* event) {
+    // While the focus point is picked or checked the arrows move it.
+    Canon& camera = Canon::instance();
+    event->ignore();
+    if (!camera.pickFocusCheck && !camera.focusCheckOn)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        camera.moveFocusCheckLocation(-10, 0);
+        break;
+    case Qt::Key_Right:
+        camera.moveFocusCheckLocation(10, 0);
+        break;
+    case Qt::Key_Up:
+        camera.moveFocusCheckLocation(0, -10);
+        break;
+    case Qt::Key_Down:
+        camera.moveFocusCheckLocation(0, 10);
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!camera.pickFocusCheck)
+            return;
+        camera.togglePickFocusCheck();
+        break;
+    default:
+        return;
+    }
+    event->accept();
 }
 
 void StopMotionController::driveLens(int step) {

@@ -13,8 +13,10 @@
 #include "widgets/SliderEdit.h"
 #include "widgets/ValueWheelWidget.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -201,6 +203,21 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     ASSERT_EQ(dslr->commands.size(), 2u);
     EXPECT_EQ(dslr->commands[0], std::make_pair(std::uint32_t(0x103), std::uint32_t(3)));
     EXPECT_EQ(dslr->commands[1], std::make_pair(std::uint32_t(0x103), std::uint32_t(0x8001)));
+
+    // Picking the focus point: the arrows move it and Escape ends the mode.
+    Canon& canon = Canon::instance();
+    QKeyEvent ignored(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&panel, &ignored);
+    EXPECT_FALSE(ignored.isAccepted()) << "neither mode on: for the parent";
+    engine->liveViewState = 2;
+    canon.togglePickFocusCheck();
+    ASSERT_TRUE(canon.pickFocusCheck);
+    const QPointF start = canon.focusCheckLocation;
+    QTest::keyClick(&panel, Qt::Key_Down);
+    EXPECT_EQ(canon.focusCheckLocation.y(), start.y() + 10);
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_FALSE(canon.pickFocusCheck);
+    engine->liveViewState = 0;
 }
 
 } // namespace
