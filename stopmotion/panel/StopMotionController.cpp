@@ -122,6 +122,9 @@ StopMotionController::StopMotionController(QWidget* parent)
         m_captureReviewSlider->setValue(m_stopMotion->reviewTime);
     }
     refreshCameraList();
+    const int chosen = int(m_stopMotion->cameraNames().indexOf(m_stopMotion->selectedCamera()));
+    onNewCameraSelected(m_stopMotion->selectedCamera().isEmpty() ? 0 : chosen + 1,
+                        m_stopMotion->webcamMode);
     onRefreshTests();
     refreshCameraFrameEdit();
 }
@@ -188,7 +191,8 @@ void StopMotionController::buildControlsPage() {
     cameraGrid->addWidget(refresh, 0, 2, Qt::AlignLeft);
     cameraGrid->addWidget(m_resolutionLabel, 1, 0, Qt::AlignRight);
     cameraGrid->addWidget(m_resolutionCombo, 1, 1, 1, 2, Qt::AlignLeft);
-    cameraGrid->addWidget(m_cameraStatusLabel, 2, 1, 1, 2, Qt::AlignLeft);
+    // Unaligned, so that a wrapped status gets the height of its lines.
+    cameraGrid->addWidget(m_cameraStatusLabel, 2, 1, 1, 2);
     cameraGrid->setColumnStretch(2, 30);
 
     auto* frameRow = new QWidget(this);

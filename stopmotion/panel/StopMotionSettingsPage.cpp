@@ -461,7 +461,7 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
         const QStringList names = m_stopMotion->cameraNames();
         if (!names.isEmpty()) {
             m_cameraListCombo->addItem(tr("- Select camera -"));
-            int widest = 0;
+            int widest = fontMetrics().horizontalAdvance(m_cameraListCombo->itemText(0));
             for (const QString& name : names) {
                 m_cameraListCombo->addItem(name);
                 widest = std::max(widest, fontMetrics().horizontalAdvance(name));

@@ -131,7 +131,7 @@ TEST_F(CapturePanel, RefreshesDuringARefreshRunOnceAfterIt) {
     EXPECT_EQ(runs, 1) << "never nested";
     EXPECT_EQ(list->currentText(), QStringLiteral("Canon EOS 5D"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 2; }));
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(runs, 2) << "two requests, one more run";
     EXPECT_EQ(list->itemText(0), QStringLiteral("- Select camera -"));
     EXPECT_EQ(list->count(), 3);
