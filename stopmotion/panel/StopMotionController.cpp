@@ -79,8 +79,9 @@ StopMotionController::StopMotionController(QWidget* parent)
     m_lightPage = new QFrame(this);
     m_testsPage = new QFrame(this);
 
+    // No minimum height: the workspace pages share one stack, and a tall
+    // capture panel would squeeze the Animation workspace's timeline.
     setFixedWidth(300);
-    setMinimumHeight(550);
 
     buildControlsPage();
     buildSettingsPage();
