@@ -16,10 +16,10 @@
 #include "project/ProjectFileService.h"
 #include "stopmotion/MotionPathWindow.h"
 #include "stopmotion/StopMotionControls.h"
-#include "stopmotion/panel/StopMotionController.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "stopmotion/panel/StopMotionController.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>

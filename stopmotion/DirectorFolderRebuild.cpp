@@ -49,8 +49,8 @@ bool isStillImageFile(const QString& name) {
 QStringList listStillImageFiles(const QString& folder) {
     const QDir dir(folder);
     QStringList files;
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
-                                                    QDir::Unsorted)) {
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::Readable | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         if (isStillImageFile(entry.fileName()))
             files.append(entry.absoluteFilePath());
     }
@@ -209,8 +209,8 @@ void StopMotionService::rebuildStopMotionFromFolder() {
             sceneWidth > 0 ? double(size.height()) / size.width() * sceneWidth : size.height();
         Frame frame;
         frame.tweenType = 0;
-        frame.figures = {buildImageSequenceFigure(figureId, 1, group.groupId, j, height,
-                                                  *m_director.utilities)};
+        frame.figures = {
+            buildImageSequenceFigure(figureId, 1, group.groupId, j, height, *m_director.utilities)};
         keys[j] = std::move(frame);
     }
     const int n = int(readable.size());

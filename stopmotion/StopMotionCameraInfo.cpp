@@ -106,7 +106,8 @@ void writeOptionsXml(XmlWriter& writer, const StopMotionOptions& options) {
     for (int screen = 0; screen < 3; ++screen)
         writer.writeTextElement(QStringLiteral("Screen%1Color").arg(screen + 1),
                                 argbName(options.screenColor[screen]));
-    writer.writeTextElement(QStringLiteral("ChromaKeyEnabled"), trueFalse(options.chromaKeyEnabled));
+    writer.writeTextElement(QStringLiteral("ChromaKeyEnabled"),
+                            trueFalse(options.chromaKeyEnabled));
     writer.writeTextElement(QStringLiteral("ChromaKeyColor"), argbName(options.chromaKeyColor));
     writer.writeTextElement(QStringLiteral("ChromaKeyTolerance"),
                             generalNumber(options.chromaKeyTolerance));

@@ -74,7 +74,8 @@ QList<QPair<QString, QString>> StopMotion::testShotSettings() const {
                                                 {QStringLiteral("CameraName"), m_webcam->name}};
         if (!m_webcam->id.isEmpty())
             settings.append({QStringLiteral("CameraId"), m_webcam->id});
-        settings.append({QStringLiteral("CameraResolutionX"), QString::number(capturedImage.width())});
+        settings.append(
+            {QStringLiteral("CameraResolutionX"), QString::number(capturedImage.width())});
         settings.append(
             {QStringLiteral("CameraResolutionY"), QString::number(capturedImage.height())});
         return settings;
@@ -114,7 +115,8 @@ void StopMotion::saveTestShot() {
         if (raw.startsWith(QLatin1Char('.')))
             raw.remove(0, 1);
         if (!raw.isEmpty())
-            moveFileOver(root + QStringLiteral("temp.") + raw, tests + base + QLatin1Char('.') + raw);
+            moveFileOver(root + QStringLiteral("temp.") + raw,
+                         tests + base + QLatin1Char('.') + raw);
         if (!QFileInfo::exists(tests + picture) && !capturedImage.isNull())
             saveJpegTurbo(capturedImage, tests + picture);
     }

@@ -66,9 +66,9 @@ int nextTestShotNumber(const QString& testsFolder, const QString& prefix) {
         QStringLiteral("^%1_(\\d+)\\.(jpg|jpeg)$").arg(QRegularExpression::escape(prefix)),
         QRegularExpression::CaseInsensitiveOption);
     int next = 0;
-    const QStringList names = QDir(testsFolder).entryList({QStringLiteral("*.jpg"),
-                                                           QStringLiteral("*.JPG")},
-                                                          QDir::Files);
+    const QStringList names =
+        QDir(testsFolder)
+            .entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")}, QDir::Files);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = pattern.match(name);
         bool ok = false;
@@ -110,14 +110,15 @@ QString testShotSettingsText(const TestShotSettings& s) {
     if (s.isEmpty())
         return {};
     if (value(s, "Webcam") == QLatin1String("yes"))
-        return value(s, "CameraName") + QStringLiteral("\nWidth: ") + value(s, "CameraResolutionX") +
-               QStringLiteral("\nHeight: ") + value(s, "CameraResolutionY");
+        return value(s, "CameraName") + QStringLiteral("\nWidth: ") +
+               value(s, "CameraResolutionX") + QStringLiteral("\nHeight: ") +
+               value(s, "CameraResolutionY");
     QString text = value(s, "CameraName") + QStringLiteral("\nAperture: ") + value(s, "Aperture") +
                    QStringLiteral("\nShutter Speed: ") + value(s, "ShutterSpeed") +
-                   QStringLiteral("\nISO: ") + value(s, "ISO") + QStringLiteral("\nPicture Style: ") +
-                   value(s, "PictureStyle") + QStringLiteral("\nImage Quality: ") +
-                   value(s, "ImageQuality") + QStringLiteral("\nWhite Balance: ") +
-                   value(s, "WhiteBalance");
+                   QStringLiteral("\nISO: ") + value(s, "ISO") +
+                   QStringLiteral("\nPicture Style: ") + value(s, "PictureStyle") +
+                   QStringLiteral("\nImage Quality: ") + value(s, "ImageQuality") +
+                   QStringLiteral("\nWhite Balance: ") + value(s, "WhiteBalance");
     if (value(s, "WhiteBalance") == QLatin1String("Color Temperature"))
         text += QStringLiteral("\nColor Temperature: ") + value(s, "ColorTemperature");
     return text;

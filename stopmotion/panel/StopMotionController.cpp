@@ -149,8 +149,8 @@ void StopMotionController::buildControlsPage() {
     // The style sheet and the tests know the camera list by this name.
     m_cameraListCombo->setObjectName(QStringLiteral("StopMotionCameraChoice"));
     m_resolutionCombo = new QComboBox(this);
-    m_resolutionCombo->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000 x 0000")) +
-                                     40);
+    m_resolutionCombo->setFixedWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("0000 x 0000")) + 40);
     m_resolutionLabel = new QLabel(tr("Resolution: "), this);
     m_cameraStatusLabel = new QLabel(tr("Camera Status"), this);
     m_cameraStatusLabel->setObjectName(QStringLiteral("StopMotionCameraStatus"));
@@ -164,8 +164,9 @@ void StopMotionController::buildControlsPage() {
     for (int frames = 1; frames <= 8; ++frames)
         m_captureFramesCombo->addItem(QStringLiteral("%1s").arg(frames));
     m_captureFramesCombo->setCurrentIndex(std::clamp(m_host->captureNumberOfFrames, 1, 8) - 1);
-    m_cameraFrameBackButton = makeCameraFrameButton(QStringLiteral(":/Resources/camera_frame_back.svg"),
-                                                    tr("Move capture camera back one frame"));
+    m_cameraFrameBackButton =
+        makeCameraFrameButton(QStringLiteral(":/Resources/camera_frame_back.svg"),
+                              tr("Move capture camera back one frame"));
     m_cameraFrameForwardButton =
         makeCameraFrameButton(QStringLiteral(":/Resources/camera_frame_forward.svg"),
                               tr("Move capture camera forward one frame"));
@@ -201,9 +202,9 @@ void StopMotionController::buildControlsPage() {
     frameLayout->setContentsMargins(0, 8, 0, 4);
     frameLayout->setSpacing(10);
     frameLayout->addStretch();
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             m_cameraFrameBackButton, m_cameraFrameEdit, m_cameraFrameForwardButton,
-             m_cameraFrameJumpEndButton})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{m_cameraFrameBackButton, m_cameraFrameEdit,
+                                         m_cameraFrameForwardButton, m_cameraFrameJumpEndButton})
         frameLayout->addWidget(widget, 0, Qt::AlignVCenter);
     frameLayout->addStretch();
     auto* exposeGrid = new QGridLayout;

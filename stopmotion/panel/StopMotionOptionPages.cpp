@@ -369,7 +369,8 @@ void StopMotionController::onTakeTestButtonClicked() {
 
 void StopMotionController::onRefreshTests() {
     clearTests();
-    const QList<TestShot> shots = listTestShots(m_stopMotion->captureRoot, m_stopMotion->filePrefix);
+    const QList<TestShot> shots =
+        listTestShots(m_stopMotion->captureRoot, m_stopMotion->filePrefix);
     m_testImagePaths.clear();
     m_testThumbnails.clear();
     m_testInfos.clear();

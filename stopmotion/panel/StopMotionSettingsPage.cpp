@@ -13,8 +13,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,8 +40,9 @@ QFont captionFont(QFont font) {
 int captionWidth(const QFont& font) {
     const QFontMetrics metrics(captionFont(font));
     int widest = 0;
-    for (const char* text : {"[SHUTTER SPEED]", "[WHITE BALANCE]", "[PICTURE STYLE]",
-                             "[IMAGE QUALITY]", "[LIVE OFFSET]", "[APERTURE]", "[EXPOSURE]", "[ISO]"})
+    for (const char* text :
+         {"[SHUTTER SPEED]", "[WHITE BALANCE]", "[PICTURE STYLE]", "[IMAGE QUALITY]",
+          "[LIVE OFFSET]", "[APERTURE]", "[EXPOSURE]", "[ISO]"})
         widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text)));
     return widest + 10;
 }
@@ -125,15 +126,15 @@ void StopMotionController::buildDslrFrame(QVBoxLayout* page) {
     const struct {
         const char* icon;
         int step;
-    } lensSteps[] = {{":/Resources/near3.svg", 3},   {":/Resources/near2.svg", 2},
-                     {":/Resources/near1.svg", 1},   {":/Resources/far1.svg", 0x8001},
+    } lensSteps[] = {{":/Resources/near3.svg", 3},     {":/Resources/near2.svg", 2},
+                     {":/Resources/near1.svg", 1},     {":/Resources/far1.svg", 0x8001},
                      {":/Resources/far2.svg", 0x8002}, {":/Resources/far3.svg", 0x8003}};
     auto* nudgeRow = new QHBoxLayout;
     nudgeRow->setSpacing(3);
     nudgeRow->addStretch();
     for (const auto& lens : lensSteps) {
-        QPushButton* button = focusNudgeButton(this, QString::fromLatin1(lens.icon), QSize(16, 16),
-                                               QSize(32, 28));
+        QPushButton* button =
+            focusNudgeButton(this, QString::fromLatin1(lens.icon), QSize(16, 16), QSize(32, 28));
         const int step = lens.step;
         connect(button, &QPushButton::clicked, this, [this, step] { driveLens(step); });
         if (step == 0x8001)
@@ -145,8 +146,8 @@ void StopMotionController::buildDslrFrame(QVBoxLayout* page) {
                                     QSize(36, 28));
     m_zoomButton->setToolTip(tr("Zoom in to check focus"));
     m_zoomButton->setCheckable(true);
-    m_pickZoomButton = focusNudgeButton(this, QStringLiteral(":/Resources/pick.svg"),
-                                        QSize(18, 18), QSize(36, 28));
+    m_pickZoomButton = focusNudgeButton(this, QStringLiteral(":/Resources/pick.svg"), QSize(18, 18),
+                                        QSize(36, 28));
     m_pickZoomButton->setToolTip(tr("Set focus check location"));
     m_pickZoomButton->setCheckable(true);
     m_dslrTestShotButton = new QPushButton(tr("Test Shot"), this);
@@ -174,7 +175,8 @@ void StopMotionController::buildDslrFrame(QVBoxLayout* page) {
     grid->addWidget(m_exposureScale, 6, 0, 1, 2);
     grid->addWidget(m_liveViewOffsetScale, 7, 0, 1, 2);
     grid->addWidget(blank(), 8, 0, 1, 2, Qt::AlignCenter);
-    grid->addWidget(makeDslrSettingLabel(tr("WHITE BALANCE")), 9, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(makeDslrSettingLabel(tr("WHITE BALANCE")), 9, 0,
+                    Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(m_whiteBalanceCombo, 9, 1);
     m_kelvinRow = new QWidget(this);
     auto* kelvin = new QHBoxLayout(m_kelvinRow);
@@ -301,7 +303,8 @@ void StopMotionController::buildWebcamFrame(QVBoxLayout* page) {
 void StopMotionController::connectSettings() {
     Canon& canon = Canon::instance();
     Webcam* webcam = &m_stopMotion->webcam();
-    connect(m_zoomButton, &QPushButton::clicked, this, [] { Canon::instance().toggleFocusCheck(); });
+    connect(m_zoomButton, &QPushButton::clicked, this,
+            [] { Canon::instance().toggleFocusCheck(); });
     connect(m_pickZoomButton, &QPushButton::clicked, this,
             [] { Canon::instance().togglePickFocusCheck(); });
     connect(&canon, &Canon::apertureChangedSignal, this, [this](const QString&) {
@@ -316,8 +319,8 @@ void StopMotionController::connectSettings() {
     });
     connect(&canon, &Canon::exposureChangedSignal, this, [this](const QString&) {
         const QSignalBlocker blocker(m_exposureScale);
-        m_exposureScale->setCurrentIndex(int(m_exposureScale->items().lastIndexOf(
-            Canon::instance().getExposureCompensation())));
+        m_exposureScale->setCurrentIndex(
+            int(m_exposureScale->items().lastIndexOf(Canon::instance().getExposureCompensation())));
     });
     connect(&canon, &Canon::whiteBalanceChangedSignal, this, [this](const QString&) {
         showCanonText(m_whiteBalanceCombo, Canon::instance().getWhiteBalance());
@@ -372,7 +375,9 @@ void StopMotionController::connectSettings() {
                [](Canon& camera, const QString& text) { camera.setPictureStyle(text); });
     connect(m_kelvinSlider, &QSlider::valueChanged, this,
             &StopMotionController::onColorTemperatureChanged);
-    const auto reload = [this](auto signal, auto refresh) { connect(&Canon::instance(), signal, this, refresh); };
+    const auto reload = [this](auto signal, auto refresh) {
+        connect(&Canon::instance(), signal, this, refresh);
+    };
     reload(&Canon::apertureOptionsChanged, [this] {
         Canon& camera = Canon::instance();
         camera.loadApertureOptions();
@@ -492,7 +497,8 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
     m_refreshingCameraList = false;
     if (m_cameraListRefreshPending) {
         m_cameraListRefreshPending = false;
-        QMetaObject::invokeMethod(this, [this] { refreshCameraList(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refreshCameraList(); }, Qt::QueuedConnection);
     }
 }
 
@@ -545,8 +551,8 @@ void StopMotionController::onNewCameraSelected(int index, bool useWebcam) {
 
 void StopMotionController::disableDslrSettings() {
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             m_shutterSpeedWheel, m_isoWheel, m_apertureWheel, m_exposureScale,
-             m_whiteBalanceCombo, m_kelvinSlider, m_imageQualityCombo, m_pictureStyleCombo})
+             m_shutterSpeedWheel, m_isoWheel, m_apertureWheel, m_exposureScale, m_whiteBalanceCombo,
+             m_kelvinSlider, m_imageQualityCombo, m_pictureStyleCombo})
         widget->setEnabled(false);
     const QSignalBlocker blocker(m_exposureScale);
     m_exposureScale->setItems({});
@@ -673,8 +679,8 @@ void StopMotionController::refreshMode() {
     if (camera.getCameraCount() > 0 && camera.connectionOpen) {
         const QString mode = camera.getMode();
         m_cameraModeLabel->setText(tr("Mode: ") + mode);
-        m_cameraStatusLabel->setText(QStringLiteral("Mode: ") + mode + QStringLiteral(" - Battery: ") +
-                                     camera.getBatteryLevel());
+        m_cameraStatusLabel->setText(QStringLiteral("Mode: ") + mode +
+                                     QStringLiteral(" - Battery: ") + camera.getBatteryLevel());
     } else {
         m_cameraModeLabel->clear();
         m_cameraStatusLabel->hide();
@@ -735,10 +741,10 @@ void StopMotionController::getWebcamStatus() {
     for (const auto& [slider, prop] : ranges)
         applyWebcamSliderRange(slider, prop);
     QObject* const blocked[] = {
-        m_webcamManualFocusGroup,  m_webcamFocusSlider,       m_webcamManualExposureGroup,
-        m_webcamExposureSlider,    m_webcamBrightnessSlider,  m_webcamContrastSlider,
-        m_webcamGainSlider,        m_webcamSaturationSlider,  m_webcamManualWhiteBalanceGroup,
-        m_webcamWhiteBalanceSlider, m_webcamSharpnessSlider, m_webcamBacklightCheckBox};
+        m_webcamManualFocusGroup,   m_webcamFocusSlider,      m_webcamManualExposureGroup,
+        m_webcamExposureSlider,     m_webcamBrightnessSlider, m_webcamContrastSlider,
+        m_webcamGainSlider,         m_webcamSaturationSlider, m_webcamManualWhiteBalanceGroup,
+        m_webcamWhiteBalanceSlider, m_webcamSharpnessSlider,  m_webcamBacklightCheckBox};
     for (QObject* object : blocked)
         object->blockSignals(true);
     Webcam& webcam = m_stopMotion->webcam();

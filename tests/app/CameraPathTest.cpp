@@ -10,8 +10,8 @@
 #include "devices/DslrTables.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
-#include "stopmotion/panel/StopMotionController.h"
 #include "stopmotion/StopMotionSession.h"
+#include "stopmotion/panel/StopMotionController.h"
 
 #include <QAction>
 #include <QBuffer>

@@ -69,10 +69,11 @@ protected:
             if (layer.role == Layer::StopMotion)
                 for (const auto& [key, frame] : layer.frames)
                     if (!frame.figures.empty())
-                        names.append(director->images[std::size_t(
-                            director->stopMotion().captureImageEntry(
-                                frame.figures.front().segments.front().imageIndex))]
-                                         .captureFileName);
+                        names.append(
+                            director
+                                ->images[std::size_t(director->stopMotion().captureImageEntry(
+                                    frame.figures.front().segments.front().imageIndex))]
+                                .captureFileName);
         return names;
     }
     // The control beside a caption in its grid.
@@ -165,7 +166,8 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
     picture("capture-panel-light.png");
     showTab(4);
     QPushButton* testShot = nullptr;
-    for (QPushButton* button : panel()->findChildren<QPushButton*>(QStringLiteral("TestShotButton")))
+    for (QPushButton* button :
+         panel()->findChildren<QPushButton*>(QStringLiteral("TestShotButton")))
         if (button->isVisible())
             testShot = button;
     ASSERT_NE(testShot, nullptr);
@@ -173,7 +175,8 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
     ASSERT_TRUE(QTest::qWaitFor([&] { return host->testShotShown; }));
     EXPECT_EQ(host->testShotCaption, QStringLiteral("Desk Cam\nWidth: 640\nHeight: 480"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        const auto thumbnails = panel()->findChildren<QPushButton*>(QStringLiteral("TestShotThumbnail"));
+        const auto thumbnails =
+            panel()->findChildren<QPushButton*>(QStringLiteral("TestShotThumbnail"));
         return thumbnails.size() == 1 && thumbnails.front()->isVisible();
     }));
     picture("capture-panel-tests.png");

@@ -196,7 +196,8 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     ASSERT_EQ(dslr->writes.size(), writes + 1);
     EXPECT_EQ(dslr->writes.back(), std::make_pair(DslrProperty::Aperture, std::uint32_t(0x38)));
 
-    const QList<QPushButton*> nudges = panel.findChildren<QPushButton*>(QStringLiteral("FocusNudgeButton"));
+    const QList<QPushButton*> nudges =
+        panel.findChildren<QPushButton*>(QStringLiteral("FocusNudgeButton"));
     ASSERT_GE(nudges.size(), 6);
     nudges[0]->click();
     nudges[3]->click();

@@ -5,6 +5,7 @@
 #include "../../FakeCameras.h"
 
 #include "devices/Canon.h"
+#include "devices/DslrTables.h"
 #include "devices/Webcam.h"
 #include "io/XmlReader.h"
 #include "io/XmlWriter.h"
@@ -185,6 +186,38 @@ TEST_F(CameraRecord, SavingKeepsTheCameraOfTheCapturesAndReopeningFindsItById) {
     EXPECT_FALSE(engine->webcamMode);
 }
 
+TEST_F(CameraRecord, ADslrRecordTakesAndGivesBackTheSettingsTexts) {
+    auto sdk = std::make_unique<FakeDslrSdk>();
+    FakeDslrSdk* dslr = sdk.get();
+    dslr->properties[DslrProperty::Aperture] = 0x30;
+    dslr->properties[DslrProperty::Iso] = 0x48;
+    Canon::instance().setSdk(std::move(sdk));
+    Canon::instance().initializeSdk();
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Canon EOS 5D Mark IV"));
+    ASSERT_TRUE(Canon::instance().connectionOpen);
+    session->captureCameraInfo();
+    StopMotionCameraInfo info = session->cameraInfo();
+    EXPECT_TRUE(info.valid);
+    EXPECT_FALSE(info.webcam);
+    EXPECT_EQ(info.cameraName, QStringLiteral("Canon EOS 5D Mark IV"));
+    EXPECT_EQ(info.aperture, QStringLiteral("5.6"));
+    EXPECT_EQ(info.iso, QStringLiteral("100"));
+
+    // Only the texts the record holds are written back, the empty ones not.
+    info.aperture = QStringLiteral("8");
+    info.iso.clear();
+    StopMotionSections sections;
+    sections.cameraInfo = info;
+    session->setProjectSections(sections);
+    dslr->writes.clear();
+    session->applyCameraSettings(engine);
+    EXPECT_EQ(dslr->properties[DslrProperty::Aperture], 0x38u);
+    EXPECT_EQ(dslr->properties[DslrProperty::Iso], 0x48u);
+    EXPECT_TRUE(std::none_of(dslr->writes.begin(), dslr->writes.end(),
+                             [](const auto& write) { return write.first == DslrProperty::Iso; }));
+}
+
 TEST_F(CameraRecord, OptionsTravelWithTheProject) {
     StopMotionOptions options;
     options.reviewTime = 3;
@@ -264,14 +297,19 @@ TEST(TestShotFiles, AMalformedIndexIsLeftAlone) {
 }
 
 TEST(TestShotFiles, SettingsTextOfADslrShot) {
-    TestShotSettings settings = {{"Webcam", "no"},          {"CameraName", "EOS"},
-                                 {"Aperture", "5.6"},       {"ShutterSpeed", "1/60"},
-                                 {"ISO", "100"},            {"PictureStyle", "Standard"},
-                                 {"ImageQuality", "Large"}, {"WhiteBalance", "Daylight"},
+    TestShotSettings settings = {{"Webcam", "no"},
+                                 {"CameraName", "EOS"},
+                                 {"Aperture", "5.6"},
+                                 {"ShutterSpeed", "1/60"},
+                                 {"ISO", "100"},
+                                 {"PictureStyle", "Standard"},
+                                 {"ImageQuality", "Large"},
+                                 {"WhiteBalance", "Daylight"},
                                  {"ColorTemperature", "5200"}};
     EXPECT_EQ(testShotSettingsText(settings).count(QLatin1Char('\n')), 6);
     settings[7].second = QStringLiteral("Color Temperature");
-    EXPECT_TRUE(testShotSettingsText(settings).endsWith(QStringLiteral("\nColor Temperature: 5200")));
+    EXPECT_TRUE(
+        testShotSettingsText(settings).endsWith(QStringLiteral("\nColor Temperature: 5200")));
 }
 
 } // namespace

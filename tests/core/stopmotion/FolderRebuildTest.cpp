@@ -89,7 +89,8 @@ TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
     // The keys survive a save and an open: their stills are the project's own.
     ASSERT_TRUE(director->projectFiles().save());
     director->resetScene(1920, 1080);
-    ASSERT_TRUE(director->projectFiles().openProject(folder.filePath(QStringLiteral("shoot.vxproj"))));
+    ASSERT_TRUE(
+        director->projectFiles().openProject(folder.filePath(QStringLiteral("shoot.vxproj"))));
     EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
 
     // Rebuilding over captures asks first; Cancel changes nothing.
@@ -118,7 +119,8 @@ TEST_F(FolderRebuild, ACaptureRootItsImagesAndItsLiveViewAllBindTheRoot) {
     goLive(testFrame({64, 48}, qRgb(0, 120, 0)));
     shoot(2);
     answer = true;
-    for (const QString& pick : {own, own + QStringLiteral("/Images"), own + QStringLiteral("/LiveView")}) {
+    for (const QString& pick :
+         {own, own + QStringLiteral("/Images"), own + QStringLiteral("/LiveView")}) {
         chosen = pick;
         director->stopMotion().rebuildStopMotionFromFolder();
         EXPECT_EQ(session->captureFolder(), own) << pick.toStdString();
@@ -149,7 +151,8 @@ TEST_F(FolderRebuild, FoldersWithoutStillsSaySoAndChangeNothing) {
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("No image files were found in:\n") +
                                folder.filePath(QStringLiteral("empty")));
-    EXPECT_EQ(messages[1], QStringLiteral("None of the files in that folder could be read as images."));
+    EXPECT_EQ(messages[1],
+              QStringLiteral("None of the files in that folder could be read as images."));
     EXPECT_EQ(captureLayer() < 0 ? std::vector<int>() : captureKeys(), std::vector<int>());
     EXPECT_EQ(undo->undoEntries().size(), entries);
 }
