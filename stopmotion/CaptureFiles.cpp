@@ -63,3 +63,11 @@ bool copyVerified(const QString& from, const QString& to) {
         return false;
     return sameFileContents(from, to);
 }
+
+void moveFileKeepingSource(const QString& from, const QString& to) {
+    if (!QFileInfo::exists(from))
+        return;
+    QFile::remove(to);
+    if (QFile::copy(from, to))
+        QFile::remove(from);
+}

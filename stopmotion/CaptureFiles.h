@@ -19,3 +19,7 @@ QStringList gatherCaptureSourceFiles(const QString& captureFolder, const QString
 bool copyVerified(const QString& from, const QString& to);
 // Both files hold the same bytes.
 bool sameFileContents(const QString& a, const QString& b);
+// A move that never loses the source: an earlier target goes first, then
+// the copy, and the source only once the copy is there. Nothing without a
+// source.
+void moveFileKeepingSource(const QString& from, const QString& to);

@@ -21,6 +21,10 @@ class StopMotion : public QObject {
 
 public:
     static StopMotion* instance();
+    // Thumbnails of shots and test shots are this high.
+    static constexpr int thumbnailHeight = 72;
+    // How long the screen lights settle before a webcam shot.
+    static constexpr int webcamLightPauseMs = 500;
     ~StopMotion() override;
 
     Webcam& webcam() { return *m_webcam; }

@@ -4,29 +4,13 @@
 #include "devices/Canon.h"
 #include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
+#include "stopmotion/CaptureFiles.h"
 #include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/TestShots.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-constexpr int kThumbnailHeight = 72;
-constexpr int kWebcamLightPauseMs = 500;
-
-// Never loses the source: the copy is made before the source goes.
-void moveFileOver(const QString& from, const QString& to) {
-    if (!QFileInfo::exists(from))
-        return;
-    QFile::remove(to);
-    if (QFile::copy(from, to))
-        QFile::remove(from);
-}
-
-} // namespace
 
 void StopMotion::setWebcamResolution(const QString& text) {
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -57,7 +41,7 @@ void StopMotion::takeTestShot() {
             return;
         }
         m_light->showLights(intervalMode);
-        webcamCaptureTimer.start(kWebcamLightPauseMs);
+        webcamCaptureTimer.start(webcamLightPauseMs);
         return;
     }
     StopMotionSession::instance()->ensureCaptureFolder();
@@ -110,13 +94,13 @@ void StopMotion::saveTestShot() {
         if (!capturedImage.isNull())
             saveJpegTurbo(capturedImage, tests + picture);
     } else {
-        moveFileOver(root + QStringLiteral("temp.jpg"), tests + picture);
+        moveFileKeepingSource(root + QStringLiteral("temp.jpg"), tests + picture);
         QString raw = Canon::instance().rawSuffix;
         if (raw.startsWith(QLatin1Char('.')))
             raw.remove(0, 1);
         if (!raw.isEmpty())
-            moveFileOver(root + QStringLiteral("temp.") + raw,
-                         tests + base + QLatin1Char('.') + raw);
+            moveFileKeepingSource(root + QStringLiteral("temp.") + raw,
+                                  tests + base + QLatin1Char('.') + raw);
         if (!QFileInfo::exists(tests + picture) && !capturedImage.isNull())
             saveJpegTurbo(capturedImage, tests + picture);
     }
@@ -130,7 +114,7 @@ void StopMotion::saveTestShot() {
         if (source.isNull())
             source.load(tests + picture);
         if (!source.isNull())
-            saveJpegTurbo(source.scaledToHeight(kThumbnailHeight, Qt::FastTransformation),
+            saveJpegTurbo(source.scaledToHeight(thumbnailHeight, Qt::FastTransformation),
                           root + QStringLiteral("TestsThumbs/") + picture);
         if (!appendTestShotEntry(tests + filePrefix + QStringLiteral("_tests.xml"), base,
                                  testShotSettings()))
