@@ -19,6 +19,7 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "stopmotion/panel/StopMotionController.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>
@@ -80,6 +81,11 @@ void MainWindow::buildWorkspacePages() {
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
     m_captureController = new StopMotionController(stopMotionPage);
+    m_captureController->setMinimumWidth(300);
+    m_captureController->setMaximumWidth(340);
+    // The timing paths show over the camera while their page is in front.
+    connect(m_captureController, &StopMotionController::controlsTabChanged, this,
+            &MainWindow::syncPathsOverlay);
     pageLayout->addWidget(m_stopMotionViewerHost, 1);
     pageLayout->addWidget(m_captureController, 0);
 
@@ -143,10 +149,11 @@ void MainWindow::reshowPanelsHiddenByStopMotion(bool motionPaths) {
 }
 
 void MainWindow::syncPathsOverlay() {
-    // The capture panel has one page of controls, its first.
+    // The capture panel holds the path panel on its first page.
     const bool shown =
         (m_workspaceMode == 0 && m_motionPathWindow && m_motionPathWindow->isVisible()) ||
-        (m_workspaceMode == 1 && m_captureController);
+        (m_workspaceMode == 1 && m_captureController &&
+         m_captureController->currentPageIndex() == 0);
     StopMotionHost::instance()->setPathsOverlayVisible(shown);
     if (m_viewer)
         m_viewer->update();

@@ -109,6 +109,16 @@ QStringList sortSequenceFiles(const QStringList& paths) {
     return sorted;
 }
 
+QStringList orderImageFiles(const QStringList& paths) {
+    QStringList files;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.exists() && info.isFile())
+            files.append(info.absoluteFilePath());
+    }
+    return sortSequenceFiles(files);
+}
+
 QStringList resolveImageSequence(const QStringList& pickedPaths) {
     QStringList files;
     for (const QString& path : pickedPaths) {

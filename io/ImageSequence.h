@@ -35,6 +35,9 @@ SequenceNameParts parseSequenceName(const QString& fileName);
 QStringList collectFolderSequence(const QString& path);
 // By frame number when all share one name pattern, else by file name.
 QStringList sortSequenceFiles(const QStringList& paths);
+// The existing regular files of the list as absolute paths, in the order the
+// image-sequence import uses.
+QStringList orderImageFiles(const QStringList& paths);
 // The files to import in frame order, as absolute paths: one picked file
 // stands for its numbered run, several are only put in order.
 QStringList resolveImageSequence(const QStringList& pickedPaths);

@@ -280,6 +280,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     // where the previous project left it.
     StopMotionSession::instance()->syncCameraAtToLayerEnd();
     StopMotionSession::instance()->refreshLineUpImage();
+    StopMotionSession::instance()->restoreCamera();
 
     const int lastIndex = std::max(m_director.frames().getMaxKeyCount() - 1, 0);
     m_director.selection().selectedFrames = {

@@ -1,6 +1,7 @@
 #include "stopmotion/CaptureFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 bool isRawImageSuffix(const QString& suffix) {
@@ -37,4 +38,36 @@ QStringList gatherCaptureSourceFiles(const QString& captureFolder, const QString
     if (!jpeg.isEmpty())
         raws.prepend(jpeg);
     return raws.isEmpty() ? fromImages : raws;
+}
+
+bool sameFileContents(const QString& a, const QString& b) {
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
+        return false;
+    if (first.size() != second.size())
+        return false;
+    // In blocks: stills can be large.
+    while (!first.atEnd()) {
+        if (first.read(1 << 20) != second.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
+bool copyVerified(const QString& from, const QString& to) {
+    if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+        return QFileInfo::exists(from);
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    return sameFileContents(from, to);
+}
+
+void moveFileKeepingSource(const QString& from, const QString& to) {
+    if (!QFileInfo::exists(from))
+        return;
+    QFile::remove(to);
+    if (QFile::copy(from, to))
+        QFile::remove(from);
 }

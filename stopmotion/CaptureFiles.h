@@ -13,3 +13,13 @@ bool isRawImageSuffix(const QString& suffix);
 // files never count; empty without a folder or a name.
 QStringList gatherCaptureSourceFiles(const QString& captureFolder, const QString& fileName,
                                      bool fromWebcam);
+
+// A copy that counts only when the target holds the source's bytes; an
+// earlier target is replaced.
+bool copyVerified(const QString& from, const QString& to);
+// Both files hold the same bytes.
+bool sameFileContents(const QString& a, const QString& b);
+// A move that never loses the source: an earlier target goes first, then
+// the copy, and the source only once the copy is there. Nothing without a
+// source.
+void moveFileKeepingSource(const QString& from, const QString& to);

@@ -5,6 +5,7 @@
 #include "core/Hub.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
+#include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
@@ -33,18 +34,6 @@ bool isUnsaved(const QString& path) {
 
 bool sameFolder(const QString& a, const QString& b) {
     return normalizeFolderPath(a) == normalizeFolderPath(b);
-}
-
-// A copy that counts only when the target holds the source's bytes.
-bool copyVerified(const QString& from, const QString& to) {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return false;
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::ReadOnly))
-        return false;
-    return source.size() == target.size() && source.readAll() == target.readAll();
 }
 
 // Only the owner may enter the folders of unsaved captures.

@@ -3,32 +3,20 @@
 #include "devices/Canon.h"
 #include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
+#include "stopmotion/CaptureFiles.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
 
 constexpr int kWebcamTickMs = 40;
-constexpr int kWebcamLightPauseMs = 500;
-constexpr int kThumbnailHeight = 72;
 constexpr int kLiveViewCopyWidth = 1280;
-
-// A move that never loses the source: the target goes first, then the copy,
-// and the source only once the copy is there.
-void moveFile(const QString& from, const QString& to) {
-    if (!QFileInfo::exists(from))
-        return;
-    QFile::remove(to);
-    if (QFile::copy(from, to))
-        QFile::remove(from);
-}
 
 } // namespace
 
@@ -157,6 +145,8 @@ void StopMotion::selectCamera(const QString& name) {
         break;
     }
     emit newCameraSelected(position, true);
+    emit webcamResolutionsChanged();
+    emit newWebcamResolutionSelected(m_webcam->indexOfResolution());
 }
 
 void StopMotion::closeCamera() {
@@ -286,7 +276,7 @@ void StopMotion::capture() {
     }
     if (m_light->anyLightOn()) {
         m_light->showLights(intervalMode);
-        webcamCaptureTimer.start(kWebcamLightPauseMs);
+        webcamCaptureTimer.start(webcamLightPauseMs);
         return;
     }
     captureWebcam();
@@ -319,10 +309,17 @@ void StopMotion::directDslrImage() {
     // The live view runs at its own shutter speed again.
     if (canon.liveViewOffset != 0)
         canon.setShutterSpeed(canon.realShutterSpeed, true);
-    importImage();
+    if (testShotPending)
+        saveTestShot();
+    else
+        importImage();
 }
 
 void StopMotion::captureWebcam() {
+    if (testShotPending) {
+        saveTestShot();
+        return;
+    }
     if (reviewTime > 0 && !intervalMode)
         liveViewTimer.stop();
     lastCaptureImage = liveImage;
@@ -354,7 +351,7 @@ void StopMotion::importImage() {
                  .arg(QDir::toNativeSeparators(root + "Images")));
         return;
     }
-    const QImage thumbnail = capturedImage.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
+    const QImage thumbnail = capturedImage.scaledToHeight(thumbnailHeight, Qt::FastTransformation);
     saveJpegTurbo(thumbnail, root + "Thumbs/" + name);
     if (lastCaptureValid) {
         const QImage& source = webcamMode ? capturedImage : lastCaptureImage;
@@ -368,10 +365,11 @@ void StopMotion::importImage() {
         QString raw = Canon::instance().rawSuffix;
         if (raw.startsWith(QLatin1Char('.')))
             raw.remove(0, 1);
-        moveFile(root + "temp.jpg", root + "FullRes/" + name);
+        moveFileKeepingSource(root + "temp.jpg", root + "FullRes/" + name);
         if (!raw.isEmpty())
-            moveFile(root + "temp." + raw,
-                     root + "FullRes/" + QFileInfo(name).completeBaseName() + "." + raw);
+            moveFileKeepingSource(root + "temp." + raw, root + "FullRes/" +
+                                                            QFileInfo(name).completeBaseName() +
+                                                            "." + raw);
     }
     if (reviewTime > 0 && !intervalMode) {
         liveViewState = 3;

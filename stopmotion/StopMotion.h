@@ -21,6 +21,10 @@ class StopMotion : public QObject {
 
 public:
     static StopMotion* instance();
+    // Thumbnails of shots and test shots are this high.
+    static constexpr int thumbnailHeight = 72;
+    // How long the screen lights settle before a webcam shot.
+    static constexpr int webcamLightPauseMs = 500;
     ~StopMotion() override;
 
     Webcam& webcam() { return *m_webcam; }
@@ -35,6 +39,10 @@ public:
     void selectCamera(const QString& name);
     QString selectedCamera() const { return m_cameraName; }
     bool usingDslr() const { return m_usingDslr; }
+    // The listed DSLR's product name; empty when none is attached.
+    QString dslrName() const { return m_dslrName; }
+    // "<width> x <height>": the webcam reopens at that size.
+    void setWebcamResolution(const QString& text);
     // Starts or stops the live view of the chosen camera; true when it
     // started, false when it stopped or there is no camera.
     bool toggleLiveView();
@@ -48,6 +56,9 @@ public:
     void capture();
     void startInterval();
     void stopInterval();
+    // A picture of the set in the capture folder's "Tests", with the
+    // camera's settings in the tests index; no frame, no capture number.
+    void takeTestShot();
     void setReviewTime(int seconds);
     void setIntervalMode(bool on);
     void setIntervalAmount(int seconds);
@@ -75,6 +86,8 @@ public:
     int intervalAmount = 10;
     int dslrLiveViewTimeout = 240000;
     bool intervalRunning = false;
+    // The next shot the camera delivers is a test shot.
+    bool testShotPending = false;
     // 0 off, 1 started without a frame, 2 live, 3 held on a shot or hidden.
     int liveViewState = 0;
     bool hasLiveImage = false;
@@ -105,6 +118,9 @@ signals:
     void intervalStarted();
     void intervalStopped();
     void intervalAmountChanged(int seconds);
+    void webcamResolutionsChanged();
+    void newWebcamResolutionSelected(int index);
+    void updateTestShots();
 
 private:
     StopMotion();
@@ -115,6 +131,9 @@ private:
     void captureWebcam();
     // Writes the shot's files and announces it.
     void importImage();
+    void saveTestShot();
+    // The camera's settings as the tests index records them.
+    QList<QPair<QString, QString>> testShotSettings() const;
     void directDslrImage();
     void startLiveViewTick();
     void warn(const QString& text);

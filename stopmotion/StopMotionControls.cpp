@@ -9,19 +9,14 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -223,79 +218,4 @@ void StopMotionControls::hideEvent(QHideEvent* event) {
             m_stopMotion->capture();
     }
     QWidget::hideEvent(event);
-}
-
-StopMotionController::StopMotionController(QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(QStringLiteral("StopMotionCapturePanel"));
-    setMinimumWidth(300);
-    setMaximumWidth(340);
-    auto* layout = new QVBoxLayout(this);
-    auto* cameraRow = new QHBoxLayout;
-    cameraRow->addWidget(new QLabel(tr("Camera:"), this));
-    m_cameraChoice = new QComboBox(this);
-    m_cameraChoice->setObjectName(QStringLiteral("StopMotionCameraChoice"));
-    cameraRow->addWidget(m_cameraChoice, 1);
-    auto* refresh = new QToolButton(this);
-    refresh->setObjectName(QStringLiteral("StopMotionRefreshCameras"));
-    refresh->setText(tr("Refresh"));
-    refresh->setToolTip(tr("Look for connected cameras again"));
-    cameraRow->addWidget(refresh);
-    layout->addLayout(cameraRow);
-    m_cameraStatus = new QLabel(tr("Connect a camera to capture frames."), this);
-    m_cameraStatus->setObjectName(QStringLiteral("StopMotionCameraStatus"));
-    m_cameraStatus->setWordWrap(true);
-    layout->addWidget(m_cameraStatus);
-    m_liveView = new QLabel(this);
-    m_liveView->setObjectName(QStringLiteral("StopMotionLiveViewPreview"));
-    m_liveView->setAlignment(Qt::AlignCenter);
-    m_liveView->setMinimumHeight(160);
-    layout->addWidget(m_liveView);
-    layout->addStretch();
-
-    StopMotion* engine = StopMotion::instance();
-    connect(refresh, &QToolButton::clicked, engine, &StopMotion::refreshCameraList);
-    connect(engine, &StopMotion::updateCameraList, this, &StopMotionController::showCameraList);
-    connect(m_cameraChoice, &QComboBox::activated, this, [this, engine](int index) {
-        engine->selectCamera(m_cameraChoice->itemData(index).toString());
-    });
-    connect(engine, &StopMotion::newLiveViewImageReady, this, &StopMotionController::showLiveView);
-    connect(engine, &StopMotion::liveViewStopped, m_liveView, &QLabel::clear);
-}
-
-void StopMotionController::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The camera search may take a moment: it runs once the panel is up.
-    if (!m_listed) {
-        m_listed = true;
-        QTimer::singleShot(0, this, [] {
-            Canon::instance().initializeSdk();
-            StopMotion::instance()->refreshCameraList();
-        });
-    }
-}
-
-void StopMotionController::showCameraList(const QStringList& names, const QString& selected) {
-    const QSignalBlocker blocker(m_cameraChoice);
-    m_cameraChoice->clear();
-    m_cameraChoice->setEnabled(!names.isEmpty());
-    if (names.isEmpty()) {
-        m_cameraChoice->addItem(tr("No camera found"));
-        m_cameraStatus->setText(
-            tr("No camera found. Connect a webcam or a DSLR and press Refresh."));
-        return;
-    }
-    m_cameraChoice->addItem(tr("No camera"), QString());
-    for (const QString& name : names)
-        m_cameraChoice->addItem(name, name);
-    m_cameraChoice->setCurrentIndex(std::max(0, m_cameraChoice->findData(selected)));
-    m_cameraStatus->setText(tr("%n camera(s) found.", nullptr, int(names.size())));
-}
-
-void StopMotionController::showLiveView() {
-    const QImage& picture = StopMotion::instance()->liveImage;
-    if (picture.isNull())
-        return;
-    m_liveView->setPixmap(QPixmap::fromImage(picture.scaled(
-        m_liveView->width(), m_liveView->height(), Qt::KeepAspectRatio, Qt::FastTransformation)));
 }

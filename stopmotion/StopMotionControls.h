@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QComboBox;
-class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
@@ -47,31 +45,4 @@ private:
     QToolButton* m_focusButton = nullptr;
     QToolButton* m_pickFocusButton = nullptr;
     QToolButton* m_highQualityButton = nullptr;
-};
-
-// The capture panel beside the canvas in the Stop Motion workspace; its first
-// page holds the camera controls.
-// It lists the cameras and shows the chosen camera's live view.
-class StopMotionController : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit StopMotionController(QWidget* parent = nullptr);
-
-    int currentIndex() const { return 0; }
-
-signals:
-    void controlsTabChanged(int index);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void showCameraList(const QStringList& names, const QString& selected);
-    void showLiveView();
-
-    QComboBox* m_cameraChoice = nullptr;
-    QLabel* m_cameraStatus = nullptr;
-    QLabel* m_liveView = nullptr;
-    bool m_listed = false;
 };

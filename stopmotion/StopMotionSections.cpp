@@ -21,8 +21,9 @@ void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sec
         store.setCameraAt(sections.cameraAt);
         store.writeXml(writer);
     }
-    writeXmlFragment(writer, sections.cameraInfo);
-    writeXmlFragment(writer, sections.options);
+    writeCameraInfoXml(writer, sections.cameraInfo);
+    if (sections.hasOptions)
+        writeOptionsXml(writer, sections.options);
     writeXmlFragment(writer, sections.drawings);
 }
 
@@ -30,9 +31,10 @@ bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
                               const QString& projectPath) {
     const XmlString name = reader.name();
     if (name == QLatin1String("CameraInfo")) {
-        sections.cameraInfo = readXmlFragment(reader);
+        sections.cameraInfo = readCameraInfoXml(reader);
     } else if (name == QLatin1String("StopMotionOptions")) {
-        sections.options = readXmlFragment(reader);
+        sections.options = readOptionsXml(reader);
+        sections.hasOptions = true;
     } else if (name == QLatin1String("Drawings")) {
         sections.drawings = readXmlFragment(reader);
     } else if (name == QLatin1String("StopMotionCaptures")) {

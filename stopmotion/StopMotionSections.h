@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stopmotion/StopMotionCameraInfo.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,8 +19,10 @@ struct StopMotionSections {
     // The file named another folder than the project's own, which was taken
     // instead.
     bool foreignRootReplaced = false;
-    QByteArray cameraInfo;
-    QByteArray options;
+    StopMotionCameraInfo cameraInfo;
+    StopMotionOptions options;
+    // The file had the options section, or the scene has options to keep.
+    bool hasOptions = false;
     QByteArray drawings;
 
     friend bool operator==(const StopMotionSections&, const StopMotionSections&) = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/MessageRunner.h"
 #include "model/Frame.h"
 #include "model/ImageGroup.h"
 #include "model/PropKeyframes.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -95,7 +97,18 @@ public:
     // Drops a loaded linked image whose file is still there.
     bool releaseLinkedImagePixmap(int imageId);
 
+    // One key per still of a folder, in natural name order, as one undo step.
     void rebuildStopMotionFromFolder();
+    // The rebuild's dialogs; tests answer them in place of a user.
+    struct RebuildPrompts {
+        // The chosen folder; empty when cancelled.
+        std::function<QString(const QString& title, const QString& start)> chooseFolder;
+        // Yes (true) or Cancel.
+        std::function<bool(const QString& title, const QString& text)> confirm;
+        MessageRunner inform;
+        static RebuildPrompts standard();
+    };
+    RebuildPrompts rebuildPrompts = RebuildPrompts::standard();
 
     // ---- Captures' folder ----------------------------------------------------------------------
     // The project's capture folder with a trailing "/"; empty while none.

@@ -313,8 +313,10 @@ void StopMotionSession::setWorkspaceActive(bool active) {
         return;
     m_workspaceActive = active;
     emit workspaceActiveChanged(active);
-    if (active)
+    if (active) {
         refreshLineUpImage();
+        restoreCamera();
+    }
 }
 
 void StopMotionSession::resetOptions() {
@@ -350,6 +352,7 @@ void StopMotionSession::resetForNewScene() {
     invalidateKeyedImages();
     Canon::instance().setLiveViewOffset(0);
     m_projectSections = StopMotionSections();
+    clearCameraInfo();
     // The previous scene's unsaved captures go; any other run's stay.
     removeTempCaptureFolder();
     setCaptureRootForProject(QStringLiteral("Untitled"));
@@ -357,7 +360,7 @@ void StopMotionSession::resetForNewScene() {
     emit cameraAtChanged(0);
 }
 
-StopMotionSections StopMotionSession::projectSections() const {
+StopMotionSections StopMotionSession::projectSections() {
     StopMotionSections sections = m_projectSections;
     // Only a scene that shoots stop motion keeps a capture section.
     const bool shoots = firstStopMotionLayer(*Hub::instance()) >= 0;
@@ -369,6 +372,14 @@ StopMotionSections StopMotionSession::projectSections() const {
     sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     sections.cameraAt = cameraAt();
     sections.foreignRootReplaced = false;
+    // The record names the camera of the captures: none without captures.
+    if (stopMotionLayerHasCaptures())
+        captureCameraInfo();
+    else
+        clearCameraInfo();
+    sections.cameraInfo = m_cameraInfo;
+    sections.options = currentOptions();
+    sections.hasOptions = shoots || sections.options != StopMotionOptions();
     return sections;
 }
 
@@ -377,6 +388,11 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
     m_store->clear();
     m_cache->clear();
     resetOptions();
+    m_cameraInfo = sections.cameraInfo;
+    // The camera opens later; its live-view offset is the project's now.
+    Canon::instance().setLiveViewOffset(m_cameraInfo.liveViewOffset);
+    if (sections.hasOptions)
+        applyOptions(sections.options);
     if (!sections.captureRoot.isEmpty())
         m_store->setRoot(sections.captureRoot);
     m_store->setCameraAt(sections.cameraAt);

@@ -130,8 +130,23 @@ public:
 
     // The stop-motion state of the open project as its file keeps it; saves
     // copy it, an open replaces it.
-    StopMotionSections projectSections() const;
+    // Saving takes the camera in use into the camera record first.
+    StopMotionSections projectSections();
     void setProjectSections(const StopMotionSections& sections);
+
+    // ---- The camera record ----
+    const StopMotionCameraInfo& cameraInfo() const { return m_cameraInfo; }
+    // The camera in use, when there is one, becomes the record.
+    void captureCameraInfo();
+    void applyCameraSettings(StopMotion* engine);
+    // Reopens the recorded camera with its settings, on entering the
+    // workspace and after a project is opened.
+    void restoreCamera();
+    bool usesWebcam() const { return m_cameraInfo.valid && m_cameraInfo.webcam; }
+    void clearCameraInfo() { m_cameraInfo = StopMotionCameraInfo(); }
+    // The capture options as they are now, and back from a project.
+    StopMotionOptions currentOptions() const;
+    void applyOptions(const StopMotionOptions& options);
 
     // The tethered stills camera; tests put a fake in its place.
     DslrCamera* dslrCamera() const;
@@ -173,6 +188,8 @@ private:
     bool m_keyedLastCaptureValid = false;
     DslrCamera* m_dslrCamera = nullptr;
     StopMotionSections m_projectSections;
+    StopMotionCameraInfo m_cameraInfo;
+    bool m_restoringCamera = false;
 };
 
 Q_DECLARE_METATYPE(CaptureRecord)

@@ -11,6 +11,7 @@
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionSession.h"
+#include "stopmotion/panel/StopMotionController.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -106,9 +107,6 @@ TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !engine->liveImage.isNull(); }));
     EXPECT_EQ(engine->liveImage.size(), QSize(320, 180));
     EXPECT_EQ(engine->liveImage.pixel(5, 5), qRgba(0xe0, 0xe0, 0xe0, 255));
-    auto* preview = window->findChild<QLabel*>(QStringLiteral("StopMotionLiveViewPreview"));
-    ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->pixmap().isNull(); }));
     const QImage shot = window->captureController()->grab().toImage();
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("webcam-live-view.png"))));
     action("stopmotion_go_live")->trigger();

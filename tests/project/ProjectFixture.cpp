@@ -265,8 +265,11 @@ SaveSnapshot richSnapshot() {
                                   QByteArray("texture bytes"), false}};
     s.stopMotion.captureRoot = QStringLiteral("/projects/walk_StopMotion");
     s.stopMotion.cameraAt = 4;
-    s.stopMotion.cameraInfo = "<CameraInfo><Model>X</Model></CameraInfo>";
-    s.stopMotion.options = "<StopMotionOptions review=\"2\"/>";
+    s.stopMotion.cameraInfo.valid = true;
+    s.stopMotion.cameraInfo.cameraName = QStringLiteral("Canon EOS 5D");
+    s.stopMotion.cameraInfo.aperture = QStringLiteral("5.6");
+    s.stopMotion.options.reviewTime = 2;
+    s.stopMotion.hasOptions = true;
     s.stopMotion.drawings = "<Drawings><Path>1,2</Path></Drawings>";
     MotionBinding binding;
     binding.figureId = 41;

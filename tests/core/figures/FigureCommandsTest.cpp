@@ -272,7 +272,6 @@ TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
 
 TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
     const std::vector<std::function<void()>> commands = {
-        [this] { director->stopMotion().rebuildStopMotionFromFolder(); },
         [this] { director->motion().saveTimelineAction(); },
     };
     QSignalSpy status(director, &Director::transientStatusMessage);

@@ -1,0 +1,223 @@
+// The capture panel through the real window with a scripted webcam: the
+// camera, live view, its settings, "Expose as", a test shot, the project
+// keeping camera and options, and rebuilding the layer from a folder.
+#include "FakeCameras.h"
+#include "FocusWait.h"
+#include "ShellTest.h"
+#include "TestEnvironment.h"
+
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/frames/PlaybackService.h"
+#include "devices/Canon.h"
+#include "devices/Webcam.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionControls.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
+#include "stopmotion/StopMotionSession.h"
+#include "stopmotion/panel/StopMotionController.h"
+#include "widgets/SegmentedToggle.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+namespace {
+
+class CapturePanelPathTest : public ShellTest {
+protected:
+    void SetUp() override {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(qRgb(90, 120, 160));
+        webcam = deskCam(picture);
+        setWebcamBackend(webcam);
+        auto sdk = std::make_unique<FakeDslrSdk>();
+        sdk->cameras = 0;
+        Canon::instance().setSdk(std::move(sdk));
+        ShellTest::SetUp();
+    }
+    void TearDown() override {
+        StopMotion::instance()->selectCamera(QString());
+        StopMotionSession::instance()->resetOptions();
+        window->setWorkspaceMode(0);
+        ShellTest::TearDown();
+        Canon::instance().setSdk(createGphotoSdk());
+        setWebcamBackend(nullptr);
+    }
+
+    std::vector<int> captureKeys() const {
+        std::vector<int> keys;
+        for (const Layer& layer : Director::instance()->layers)
+            if (layer.role == Layer::StopMotion)
+                for (const auto& [key, frame] : layer.frames)
+                    if (!frame.figures.empty())
+                        keys.push_back(key);
+        return keys;
+    }
+    QStringList keyFileNames() const {
+        Director* director = Director::instance();
+        QStringList names;
+        for (const Layer& layer : director->layers)
+            if (layer.role == Layer::StopMotion)
+                for (const auto& [key, frame] : layer.frames)
+                    if (!frame.figures.empty())
+                        names.append(
+                            director
+                                ->images[std::size_t(director->stopMotion().captureImageEntry(
+                                    frame.figures.front().segments.front().imageIndex))]
+                                .captureFileName);
+        return names;
+    }
+    // The control beside a caption in its grid.
+    template <class T> T* besideLabel(const QString& text) {
+        for (QLabel* label : panel()->findChildren<QLabel*>()) {
+            if (label->text() != text)
+                continue;
+            for (QGridLayout* grid : panel()->findChildren<QGridLayout*>()) {
+                const int index = grid->indexOf(label);
+                if (index < 0)
+                    continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(index, &row, &column, &rows, &columns);
+                return qobject_cast<T*>(grid->itemAtPosition(row, column + 1)->widget());
+            }
+        }
+        return nullptr;
+    }
+    StopMotionController* panel() const { return window->captureController(); }
+    void showTab(int index) {
+        auto* tabs = panel()->findChild<QTabBar*>(QStringLiteral("PropertiesTabBar"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        ASSERT_EQ(panel()->currentPageIndex(), index);
+    }
+    void picture(const char* name) {
+        EXPECT_TRUE(panel()->grab().toImage().save(
+            QDir(pictureFolder()).filePath(QString::fromLatin1(name))));
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeWebcamBackend> webcam;
+};
+
+TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFolder) {
+    Director* director = Director::instance();
+    StopMotionSession* session = StopMotionSession::instance();
+    StopMotion* engine = StopMotion::instance();
+    StopMotionHost* host = StopMotionHost::instance();
+    promptPath = folder.filePath(QStringLiteral("panel.vxproj"));
+    SegmentedToggle* segments = window->workspaceSwitch();
+    QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(2).center().toPoint());
+    ASSERT_EQ(window->workspaceMode(), 1);
+    ASSERT_TRUE(panel()->isVisible());
+    EXPECT_EQ(panel()->currentPageIndex(), 0);
+
+    // Without a chosen camera "Start Live View" says why.
+    auto* choice = panel()->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+    auto* liveView = panel()->findChild<QPushButton*>(QStringLiteral("LiveViewToggleButton"));
+    QTest::mouseClick(liveView, Qt::LeftButton);
+    auto* status = panel()->findChild<QLabel*>(QStringLiteral("StopMotionCameraStatus"));
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), QStringLiteral("Select a camera to start live view."));
+    picture("capture-panel-controls-no-camera.png");
+
+    const int index = choice->findText(QStringLiteral("Desk Cam"));
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+    QTest::mouseClick(liveView, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+    EXPECT_EQ(liveView->text(), QStringLiteral("Stop Live View"));
+
+    auto* resolution = besideLabel<QComboBox>(QStringLiteral("Resolution: "));
+    ASSERT_NE(resolution, nullptr);
+    EXPECT_EQ(resolution->currentText(), QStringLiteral("640 x 480"));
+    emit resolution->textActivated(QStringLiteral("640 x 480"));
+    showTab(1);
+    auto* brightness = besideLabel<QSlider>(QStringLiteral("Brightness: "));
+    ASSERT_NE(brightness, nullptr);
+    ASSERT_TRUE(brightness->isVisible());
+    brightness->setValue(150);
+    EXPECT_EQ(engine->webcam().brightness, 150);
+    picture("capture-panel-settings-webcam.png");
+
+    showTab(0);
+    auto* exposeAs = panel()->findChild<QComboBox*>(QStringLiteral("StopMotionExposeAs"));
+    exposeAs->setCurrentIndex(1);
+    EXPECT_EQ(host->captureNumberOfFrames, 2);
+    auto* bar = window->findChild<StopMotionControls*>();
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    EXPECT_EQ(captureKeys(), std::vector<int>{0});
+    EXPECT_EQ(session->cameraAt(), 2) << "one key of two frames";
+    auto* frameEdit = panel()->findChild<QLineEdit*>(QStringLiteral("CameraFrameEdit"));
+    EXPECT_EQ(frameEdit->text(), QStringLiteral("3"));
+    picture("capture-panel-controls.png");
+
+    showTab(2);
+    picture("capture-panel-options.png");
+    showTab(3);
+    picture("capture-panel-light.png");
+    showTab(4);
+    QPushButton* testShot = nullptr;
+    for (QPushButton* button :
+         panel()->findChildren<QPushButton*>(QStringLiteral("TestShotButton")))
+        if (button->isVisible())
+            testShot = button;
+    ASSERT_NE(testShot, nullptr);
+    QTest::mouseClick(testShot, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->testShotShown; }));
+    EXPECT_EQ(host->testShotCaption, QStringLiteral("Desk Cam\nWidth: 640\nHeight: 480"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto thumbnails =
+            panel()->findChildren<QPushButton*>(QStringLiteral("TestShotThumbnail"));
+        return thumbnails.size() == 1 && thumbnails.front()->isVisible();
+    }));
+    picture("capture-panel-tests.png");
+    Viewer* viewer = window->viewer();
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, QPoint(viewer->width() - 20, 20));
+    EXPECT_FALSE(host->testShotShown);
+    EXPECT_EQ(captureKeys(), std::vector<int>{0}) << "a test shot is no frame";
+
+    // The project brings back its camera and options.
+    ASSERT_TRUE(director->projectFiles().save());
+    window->setWorkspaceMode(0);
+    engine->selectCamera(QString());
+    director->resetScene(1920, 1080);
+    EXPECT_EQ(host->captureNumberOfFrames, 1);
+    ASSERT_TRUE(director->projectFiles().openProject(promptPath));
+    EXPECT_EQ(host->captureNumberOfFrames, 2);
+    EXPECT_EQ(exposeAs->currentText(), QStringLiteral("2s"));
+    EXPECT_EQ(session->cameraInfo().cameraName, QStringLiteral("Desk Cam"));
+    window->setWorkspaceMode(1);
+    EXPECT_EQ(engine->selectedCamera(), QStringLiteral("Desk Cam"));
+    EXPECT_EQ(choice->currentText(), QStringLiteral("Desk Cam"));
+
+    // A folder of stills becomes the layer, in natural order, undone at once.
+    const QString stills = folder.filePath(QStringLiteral("stills"));
+    QDir().mkpath(stills);
+    for (const char* name : {"shot_2.jpg", "shot_10.jpg", "shot_1.JPG"}) {
+        QImage still(64, 48, QImage::Format_RGB32);
+        still.fill(qRgb(200, 100, 0));
+        ASSERT_TRUE(still.save(stills + QLatin1Char('/') + QLatin1String(name), "JPG"));
+    }
+    StopMotionService& service = director->stopMotion();
+    const StopMotionService::RebuildPrompts kept = service.rebuildPrompts;
+    service.rebuildPrompts.chooseFolder = [&](const QString&, const QString&) { return stills; };
+    service.rebuildPrompts.confirm = [](const QString&, const QString&) { return true; };
+    Commands::instance()->find(QStringLiteral("rebuild_stopmotion_from_folder"))->trigger();
+    service.rebuildPrompts = kept;
+    EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(captureKeys(), std::vector<int>{0});
+    EXPECT_EQ(session->cameraAt(), 2);
+}
+
+} // namespace

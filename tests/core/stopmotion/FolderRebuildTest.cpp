@@ -1,0 +1,160 @@
+// Rebuilding the stop-motion layer from a folder of stills: the order, the
+// refusals, the question, the copy of foreign stills and the one undo step.
+#include "CaptureSupport.h"
+
+#include "core/Director.h"
+#include "project/ProjectFileService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class FolderRebuild : public CaptureTest {
+protected:
+    void SetUp() override {
+        CaptureTest::SetUp();
+        StopMotionService& service = director->stopMotion();
+        kept = service.rebuildPrompts;
+        service.rebuildPrompts.chooseFolder = [this](const QString&, const QString& start) {
+            starts.append(start);
+            return chosen;
+        };
+        service.rebuildPrompts.confirm = [this](const QString&, const QString& text) {
+            questions.append(text);
+            return answer;
+        };
+        service.rebuildPrompts.inform = [this](const QString& text, const QString&) {
+            messages.append(text);
+        };
+    }
+    void TearDown() override {
+        director->stopMotion().rebuildPrompts = kept;
+        CaptureTest::TearDown();
+    }
+
+    QString still(const QString& folderName, const QString& name, QSize size, QRgb tint) {
+        const QString dir = folder.filePath(folderName);
+        QDir().mkpath(dir);
+        const QString path = dir + QLatin1Char('/') + name;
+        EXPECT_TRUE(testFrame(size, tint).save(path, "JPG"));
+        return path;
+    }
+    QStringList keyFileNames() const {
+        QStringList names;
+        const int layer = captureLayer();
+        const ImageGroup& group =
+            director->imageGroups[std::size_t(director->stopMotion().stopMotionImageGroupIndex())];
+        for (const auto& [key, frame] : director->layers[std::size_t(layer)].frames) {
+            const int index = frame.figures.front().segments.front().imageIndex;
+            for (const Image& image : director->images)
+                if (image.id == group.imageIds[std::size_t(index)])
+                    names.append(image.captureFileName);
+        }
+        return names;
+    }
+
+    StopMotionService::RebuildPrompts kept;
+    QString chosen;
+    bool answer = false;
+    QStringList starts, questions, messages;
+};
+
+TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
+    still(QStringLiteral("elsewhere"), QStringLiteral("shot_2.jpg"), {64, 48}, qRgb(0, 200, 0));
+    still(QStringLiteral("elsewhere"), QStringLiteral("shot_10.jpg"), {64, 48}, qRgb(0, 0, 200));
+    still(QStringLiteral("elsewhere"), QStringLiteral("shot_1.JPG"), {64, 48}, qRgb(200, 0, 0));
+    QFile notes(folder.filePath(QStringLiteral("elsewhere/notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a still");
+    notes.close();
+    chosen = folder.filePath(QStringLiteral("elsewhere"));
+    QSignalSpy status(director, &Director::transientStatusMessage);
+
+    director->stopMotion().rebuildStopMotionFromFolder();
+    EXPECT_TRUE(questions.isEmpty()) << "nothing to replace, nothing to ask";
+    EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
+    const QString own = folder.filePath(QStringLiteral("shoot_StopMotion"));
+    EXPECT_EQ(session->captureFolder(), own);
+    for (const char* name : {"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"})
+        EXPECT_TRUE(QFile::exists(own + QStringLiteral("/Images/") + QLatin1String(name)));
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/shot_2.jpg"))) << "the originals stay";
+    EXPECT_EQ(session->cameraAt(), 3);
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(status.last().at(0).toString(),
+              QStringLiteral("Rebuilt Stop Motion with 3 frames (shot_1.JPG – shot_10.jpg)"));
+
+    // The keys survive a save and an open: their stills are the project's own.
+    ASSERT_TRUE(director->projectFiles().save());
+    director->resetScene(1920, 1080);
+    ASSERT_TRUE(
+        director->projectFiles().openProject(folder.filePath(QStringLiteral("shoot.vxproj"))));
+    EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
+
+    // Rebuilding over captures asks first; Cancel changes nothing.
+    answer = false;
+    director->stopMotion().rebuildStopMotionFromFolder();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1, 2}));
+
+    answer = true;
+    chosen = folder.filePath(QStringLiteral("single"));
+    still(QStringLiteral("single"), QStringLiteral("only.png"), {40, 30}, qRgb(9, 9, 9));
+    const std::size_t entries = undo->undoEntries().size();
+    director->stopMotion().rebuildStopMotionFromFolder();
+    EXPECT_EQ(undo->undoEntries().size(), entries + 1);
+    EXPECT_EQ(keyFileNames(), QStringList{"only.png"});
+    EXPECT_EQ(session->cameraAt(), 1);
+    EXPECT_EQ(status.last().at(0).toString(),
+              QStringLiteral("Rebuilt Stop Motion with 1 frame (only.png)"));
+    undo->undoIt();
+    EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
+    EXPECT_EQ(session->cameraAt(), 3) << "one undo step puts the camera back too";
+}
+
+TEST_F(FolderRebuild, ACaptureRootItsImagesAndItsLiveViewAllBindTheRoot) {
+    const QString own = folder.filePath(QStringLiteral("shoot_StopMotion"));
+    goLive(testFrame({64, 48}, qRgb(0, 120, 0)));
+    shoot(2);
+    answer = true;
+    for (const QString& pick :
+         {own, own + QStringLiteral("/Images"), own + QStringLiteral("/LiveView")}) {
+        chosen = pick;
+        director->stopMotion().rebuildStopMotionFromFolder();
+        EXPECT_EQ(session->captureFolder(), own) << pick.toStdString();
+        EXPECT_EQ(keyFileNames(), (QStringList{"stopmo_0001.jpg", "stopmo_0002.jpg"}));
+    }
+    EXPECT_EQ(QDir(own + QStringLiteral("/Images")).entryList(QDir::Files).size(), 2)
+        << "its own stills are never copied";
+}
+
+TEST_F(FolderRebuild, FoldersWithoutStillsSaySoAndChangeNothing) {
+    QDir().mkpath(folder.filePath(QStringLiteral("empty")));
+    QFile broken(folder.filePath(QStringLiteral("broken/frame.png")));
+    QDir().mkpath(folder.filePath(QStringLiteral("broken")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a png at all");
+    broken.close();
+    QFile text(folder.filePath(QStringLiteral("broken/readme.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.close();
+
+    const std::size_t entries = undo->undoEntries().size();
+    director->stopMotion().rebuildStopMotionFromFolder();
+    EXPECT_TRUE(messages.isEmpty()) << "cancelled: nothing";
+    chosen = folder.filePath(QStringLiteral("empty"));
+    director->stopMotion().rebuildStopMotionFromFolder();
+    chosen = folder.filePath(QStringLiteral("broken"));
+    director->stopMotion().rebuildStopMotionFromFolder();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("No image files were found in:\n") +
+                               folder.filePath(QStringLiteral("empty")));
+    EXPECT_EQ(messages[1],
+              QStringLiteral("None of the files in that folder could be read as images."));
+    EXPECT_EQ(captureLayer() < 0 ? std::vector<int>() : captureKeys(), std::vector<int>());
+    EXPECT_EQ(undo->undoEntries().size(), entries);
+}
+
+} // namespace
