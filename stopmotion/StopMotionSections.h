@@ -19,6 +19,8 @@ struct StopMotionSections {
     bool foreignRootReplaced = false;
     QByteArray cameraInfo;
     QByteArray options;
+    // The motion paths' element: the host writes it when the project is
+    // saved and reads it back when the project opens.
     QByteArray drawings;
 
     friend bool operator==(const StopMotionSections&, const StopMotionSections&) = default;

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,23 @@ int firstStopMotionLayer(const Hub& director) {
             return int(i);
     }
     return -1;
+}
+
+// The host's motion paths as the project's "Drawings" element.
+QByteArray motionPathsXml() {
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    StopMotionHost::instance()->writePathsXml(writer);
+    return bytes;
+}
+
+// A project without the element has no paths.
+void loadMotionPathsXml(const QByteArray& bytes) {
+    StopMotionHost* host = StopMotionHost::instance();
+    host->clearPaths();
+    QXmlStreamReader reader(bytes);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("Drawings"))
+        host->readPathsXml(reader);
 }
 
 } // namespace
@@ -350,6 +369,7 @@ void StopMotionSession::resetForNewScene() {
     invalidateKeyedImages();
     Canon::instance().setLiveViewOffset(0);
     m_projectSections = StopMotionSections();
+    StopMotionHost::instance()->clearPaths();
     // The previous scene's unsaved captures go; any other run's stay.
     removeTempCaptureFolder();
     setCaptureRootForProject(QStringLiteral("Untitled"));
@@ -369,6 +389,7 @@ StopMotionSections StopMotionSession::projectSections() const {
     sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     sections.cameraAt = cameraAt();
     sections.foreignRootReplaced = false;
+    sections.drawings = motionPathsXml();
     return sections;
 }
 
@@ -381,6 +402,7 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
         m_store->setRoot(sections.captureRoot);
     m_store->setCameraAt(sections.cameraAt);
     reloadCaptures();
+    loadMotionPathsXml(sections.drawings);
     if (sections.foreignRootReplaced)
         Hub::instance()->showTransientStatus(
             tr("The project named another capture folder; its captures are read from %1.")
