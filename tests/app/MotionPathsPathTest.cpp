@@ -3,6 +3,7 @@
 #include "CanvasPathTest.h"
 
 #include "TestEnvironment.h"
+#include "canvas/CanvasTestSupport.h"
 #include "core/Commands.h"
 #include "core/frames/Interpolation.h"
 #include "stopmotion/StopMotionHost.h"
@@ -70,7 +71,16 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
               marks[9].position.x() - marks[8].position.x())
         << "eased in: short steps first";
     QCoreApplication::processEvents();
-    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("motion-path-canvas.png")));
+    const QImage canvas = paintSettled(*window->viewer());
+    canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("motion-path-canvas.png")));
+    int red = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QColor c = canvas.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    }
+    EXPECT_GT(red, 200) << "the red path and its marks are drawn";
     pathWindow->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-path-window.png")));
 
@@ -126,6 +136,8 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     const QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("paths.vxproj"));
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
+    director->resetScene(1920, 1080);
+    director->modified = false;
     host->clearPaths();
     ASSERT_TRUE(director->projectFiles().openProject(project)) << prompts.join('\n').toStdString();
     ASSERT_EQ(host->paths().size(), 1u);
