@@ -389,7 +389,10 @@ StopMotionSections StopMotionSession::projectSections() const {
     sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     sections.cameraAt = cameraAt();
     sections.foreignRootReplaced = false;
-    sections.drawings = motionPathsXml();
+    // A project that never had paths saves back as it was read.
+    const bool hadPaths = !m_projectSections.drawings.isEmpty();
+    sections.drawings =
+        hadPaths || !StopMotionHost::instance()->paths().empty() ? motionPathsXml() : QByteArray();
     return sections;
 }
 
