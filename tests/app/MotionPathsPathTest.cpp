@@ -132,6 +132,13 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     dragThrough({{-150, -100}, {-150, -50}, {-150, 0}});
     EXPECT_EQ(host->selectedPath, 0);
     EXPECT_NEAR(host->paths().front().points[0].y(), 0, 1);
+    // Painted with the move tool, the selection shows its handles; the right
+    // one stretches the line.
+    paintSettled(*window->viewer());
+    dragThrough({{300, 0}, {350, 0}, {400, 0}});
+    EXPECT_NEAR(host->paths().front().points[1].x(), 400, 1);
+    EXPECT_NEAR(host->paths().front().points[0].x(), -300, 1);
+    dragThrough({{400, 0}, {350, 0}, {300, 0}});
 
     const QTemporaryDir folder;
     const QString project = folder.filePath(QStringLiteral("paths.vxproj"));
