@@ -11,7 +11,8 @@
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
-#include "stopmotion/MotionPathWindow.h"
+#include "stopmotion/paths/MotionPathPanel.h"
+#include "stopmotion/paths/MotionPathWindow.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>
@@ -131,6 +132,7 @@ MotionPathWindow* MainWindow::ensureMotionPathWindow() {
     m_motionPathWindow->restoreGeometry(
         getSettingValue(QStringLiteral("motionpaths/floatgeometry")).toByteArray());
     m_motionPathWindow->hide();
+    m_motionPathWindow->panel()->ensureToolToggle();
     return m_motionPathWindow;
 }
 

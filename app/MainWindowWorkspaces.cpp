@@ -14,7 +14,7 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
-#include "stopmotion/MotionPathWindow.h"
+#include "stopmotion/paths/MotionPathWindow.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"

@@ -8,7 +8,7 @@
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
-#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/paths/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QOpenGLContext>

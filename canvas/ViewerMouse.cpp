@@ -21,8 +21,9 @@
 #include "core/ToolIds.h"
 #include "morphs/MorphService.h"
 #include "rig/RigService.h"
-#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "stopmotion/paths/MotionPathViewport.h"
 #include "tools/Tool.h"
 
 #include <QApplication>
@@ -227,6 +228,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             event->accept();
             return;
         }
+        // A press the paths leave to the canvas tools takes Delete back too.
+        StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteNothing;
     }
     if (event->button() == Qt::LeftButton &&
         pickColorWithModifiers(event->position().toPoint(), event->modifiers())) {

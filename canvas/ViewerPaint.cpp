@@ -26,7 +26,7 @@
 #include "model/Figure.h"
 #include "model/Image.h"
 #include "render/SceneFxPass.h"
-#include "stopmotion/MotionPathViewport.h"
+#include "stopmotion/paths/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/PenTool.h"
 

@@ -371,3 +371,44 @@ std::vector<FittedCubic> mergeAdjacentCubics(const std::vector<FittedCubic>& pie
                                              double tolerance) {
     return mergeCubics(pieces, tolerance, nullptr);
 }
+
+std::vector<int> detectChainCorners(const std::vector<QPointF>& points, double maxRadius,
+                                    int maxSamples, double angleThreshold) {
+    const int n = int(points.size());
+    if (n == 0)
+        return {};
+    // How far each point turns, measured to the farthest neighbours in reach.
+    std::vector<double> turn(std::size_t(n), 0.0);
+    std::vector<int> reach(std::size_t(n), 0);
+    for (int i = 1; i + 1 < n; ++i) {
+        const QPointF& p = points[std::size_t(i)];
+        int j = 1;
+        while (j < maxSamples && i - j - 1 >= 0 && i + j + 1 < n &&
+               lengthOf(points[std::size_t(i - j - 1)] - p) <= maxRadius &&
+               lengthOf(points[std::size_t(i + j + 1)] - p) <= maxRadius)
+            ++j;
+        const QPointF a = points[std::size_t(i - j)] - p;
+        const QPointF b = points[std::size_t(i + j)] - p;
+        if (lengthOf(a) < 1e-9 || lengthOf(b) < 1e-9)
+            continue;
+        const double cosine =
+            std::clamp((a.x() * b.x() + a.y() * b.y()) / (lengthOf(a) * lengthOf(b)), -1.0, 1.0);
+        turn[std::size_t(i)] = M_PI - std::acos(cosine);
+        reach[std::size_t(i)] = j;
+    }
+    std::vector<int> corners{0};
+    for (int i = 1; i + 1 < n; ++i) {
+        if (turn[std::size_t(i)] <= angleThreshold)
+            continue;
+        bool sharpest = true;
+        for (int k = std::max(1, i - reach[std::size_t(i)]);
+             k <= std::min(n - 2, i + reach[std::size_t(i)]) && sharpest; ++k)
+            sharpest = turn[std::size_t(k)] < turn[std::size_t(i)] ||
+                       (turn[std::size_t(k)] == turn[std::size_t(i)] && k >= i);
+        if (sharpest)
+            corners.push_back(i);
+    }
+    if (n > 1)
+        corners.push_back(n - 1);
+    return corners;
+}

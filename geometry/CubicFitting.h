@@ -23,6 +23,12 @@ std::vector<FittedCubic> fitOpenChainCubics(const std::vector<QPointF>& points, 
 // points is the loop without a repeated closing point; the fit starts and ends
 // at the sharpest corner. Empty for fewer than three points or tolerance <= 0.
 std::vector<FittedCubic> fitClosedChainCubics(const std::vector<QPointF>& points, double tolerance);
+// Indices of a chain's corners, first and last point included: points where
+// the chain turns by more than angleThreshold radians between neighbours up
+// to maxRadius away (at most maxSamples on each side), the sharpest of each
+// neighbourhood. Empty for an empty chain.
+std::vector<int> detectChainCorners(const std::vector<QPointF>& points, double maxRadius,
+                                    int maxSamples, double angleThreshold);
 std::vector<FittedCubic> fitAndMergeCubics(const std::vector<QPointF>& points,
                                            const StrokeFitOptions& options);
 // Joins neighbouring pieces wherever one cubic can stand for both.

@@ -1,5 +1,10 @@
 #include "stopmotion/StopMotionHost.h"
 
+#include "core/Hub.h"
+#include "stopmotion/paths/MotionPathXml.h"
+
+#include <QXmlStreamReader>
+
 #include <algorithm>
 
 StopMotionHost* StopMotionHost::instance() {
@@ -83,21 +88,132 @@ void StopMotionHost::selectPath(int index) {
 }
 
 bool StopMotionHost::deleteSelectedPath() {
-    if (selectedPath < 0)
+    if (selectedPath < 0 || selectedPath >= int(m_paths.size()))
         return false;
+    m_paths.erase(m_paths.begin() + selectedPath);
     selectedPath = -1;
     selectedPathPoint = -1;
     deleteTarget = DeleteNothing;
     pathPlaybackRunning = false;
     emit pathsChanged();
     emit newPathSelected(-1);
+    markModified();
     return true;
 }
 
 bool StopMotionHost::deleteSelectedPathPoint() {
-    if (selectedPathPoint < 0)
+    if (selectedPathPoint < 0 || !timingGraph)
         return false;
+    emit removeGraphPointRequested(timingGraph);
     selectedPathPoint = -1;
     emit pathsChanged();
     return true;
+}
+
+void StopMotionHost::markModified() {
+    Hub::instance()->markModified();
+}
+
+MotionPath* StopMotionHost::selected() {
+    return selectedPath >= 0 && selectedPath < int(m_paths.size()) ? &m_paths[selectedPath]
+                                                                   : nullptr;
+}
+
+void StopMotionHost::addPath(const MotionPath& path) {
+    if (path.points.isEmpty())
+        return;
+    m_paths.push_back(path);
+    emit pathsChanged();
+    selectedPath = int(m_paths.size()) - 1;
+    emit newPathSelected(selectedPath);
+    deleteTarget = DeleteSelectedPath;
+    markModified();
+}
+
+void StopMotionHost::clearPaths() {
+    if (m_paths.empty() && selectedPath < 0)
+        return;
+    m_paths.clear();
+    selectedPath = -1;
+    deleteTarget = DeleteNothing;
+    pathPlaybackRunning = false;
+    emit pathsChanged();
+    emit newPathSelected(-1);
+}
+
+void StopMotionHost::translatePath(int index, const QPointF& delta) {
+    if (index < 0 || index >= int(m_paths.size()))
+        return;
+    m_paths[index].translate(delta);
+    markModified();
+}
+
+void StopMotionHost::resizePath(int index, bool top, bool bottom, bool left, bool right,
+                                const QPointF& point, bool keepAspect, bool finish) {
+    if (index < 0 || index >= int(m_paths.size()))
+        return;
+    MotionPath& path = m_paths[index];
+    path.resizeByHandle(top, bottom, left, right, point, keepAspect);
+    if (finish) {
+        path.finishResize();
+        emit pathsChanged();
+    }
+    markModified();
+}
+
+void StopMotionHost::setPathOutline(int index, const QPainterPath& outline) {
+    if (index >= 0 && index < int(m_paths.size()))
+        m_paths[index].outline = outline;
+}
+
+void StopMotionHost::setPathStepMarks(int index, const std::vector<MotionPathStepMark>& marks) {
+    if (index >= 0 && index < int(m_paths.size()))
+        m_paths[index].stepMarks = marks;
+}
+
+void StopMotionHost::setSelectedPathColor(const QColor& color) {
+    if (MotionPath* path = selected()) {
+        path->color = color;
+        markModified();
+    }
+}
+
+void StopMotionHost::setSelectedPathWidth(int width) {
+    if (MotionPath* path = selected()) {
+        path->width = width;
+        markModified();
+    }
+}
+
+void StopMotionHost::setSelectedPathStepCount(int count) {
+    if (MotionPath* path = selected()) {
+        path->stepCount = std::clamp(count, 0, maxMotionPathSteps);
+        markModified();
+    }
+}
+
+void StopMotionHost::setSelectedPathInterpPoints(const QList<QPointF>& curve, bool quiet) {
+    if (MotionPath* path = selected()) {
+        path->setInterpPoints(curve);
+        if (!quiet)
+            markModified();
+    }
+}
+
+void StopMotionHost::setCurrentStep(int step) {
+    if (MotionPath* path = selected())
+        path->currentStep = step;
+}
+
+void StopMotionHost::writePathsXml(QXmlStreamWriter& writer) const {
+    writeMotionPathsXml(writer, m_paths);
+}
+
+void StopMotionHost::readPathsXml(QXmlStreamReader& reader) {
+    selectedPath = -1;
+    deleteTarget = DeleteNothing;
+    pathPlaybackRunning = false;
+    m_paths = readMotionPathsXml(reader);
+    emit pathsChanged();
+    emit newPathSelected(-1);
 }

@@ -1,10 +1,17 @@
 #pragma once
 
 #include "stopmotion/CaptureFrame.h"
+#include "stopmotion/paths/MotionPath.h"
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
 
 // The view state of the stop-motion workspace that the engine, the session,
 // the canvas, the panels and the timeline share: live view, the capture
@@ -50,8 +57,30 @@ public:
     void selectPath(int index);
     // Removes the selected camera path; false when none is selected.
     bool deleteSelectedPath();
-    // Removes the selected point of the motion-path graph; false when none is.
+    // Asks the timing graph shown last to remove its selected point; false
+    // when none is selected.
     bool deleteSelectedPathPoint();
+
+    // ---- Motion paths (index arguments out of range do nothing) ----
+    const std::vector<MotionPath>& paths() const { return m_paths; }
+    // A path without points is ignored; the new path becomes the selection.
+    void addPath(const MotionPath& path);
+    void clearPaths();
+    void translatePath(int index, const QPointF& delta);
+    void resizePath(int index, bool top, bool bottom, bool left, bool right, const QPointF& point,
+                    bool keepAspect, bool finish);
+    void setPathOutline(int index, const QPainterPath& outline);
+    void setPathStepMarks(int index, const std::vector<MotionPathStepMark>& marks);
+    void setSelectedPathColor(const QColor& color);
+    void setSelectedPathWidth(int width);
+    void setSelectedPathStepCount(int count);
+    // quiet: a drag under way, the project is not marked modified yet.
+    void setSelectedPathInterpPoints(const QList<QPointF>& curve, bool quiet);
+    void setCurrentStep(int step);
+    // The project's "Drawings" element.
+    void writePathsXml(QXmlStreamWriter& writer) const;
+    // From the start tag of "Drawings" through its end tag; replaces the paths.
+    void readPathsXml(QXmlStreamReader& reader);
 
     bool showLiveView = true;
     // The frame the next capture fills.
@@ -74,6 +103,8 @@ public:
     bool testShotShown = false;
     QImage testShotImage;
     QString testShotCaption;
+    // The timing graph the Delete command serves: the one shown last.
+    QPointer<QObject> timingGraph;
 
 signals:
     void captureAdded(CaptureFrame frame);
@@ -87,7 +118,13 @@ signals:
     void pathsChanged();
     void activePathToolChanged(int tool);
     void pathsOverlayVisibleChanged(bool visible);
+    // The Delete command's request to the given timing graph.
+    void removeGraphPointRequested(QObject* graph);
 
 private:
     StopMotionHost();
+    MotionPath* selected();
+    static void markModified();
+
+    std::vector<MotionPath> m_paths;
 };

@@ -23,6 +23,8 @@ struct StopMotionSections {
     StopMotionOptions options;
     // The file had the options section, or the scene has options to keep.
     bool hasOptions = false;
+    // The motion paths' element: the host writes it when the project is
+    // saved and reads it back when the project opens.
     QByteArray drawings;
 
     friend bool operator==(const StopMotionSections&, const StopMotionSections&) = default;

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,23 @@ int firstStopMotionLayer(const Hub& director) {
             return int(i);
     }
     return -1;
+}
+
+// The host's motion paths as the project's "Drawings" element.
+QByteArray motionPathsXml() {
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    StopMotionHost::instance()->writePathsXml(writer);
+    return bytes;
+}
+
+// A project without the element has no paths.
+void loadMotionPathsXml(const QByteArray& bytes) {
+    StopMotionHost* host = StopMotionHost::instance();
+    host->clearPaths();
+    QXmlStreamReader reader(bytes);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("Drawings"))
+        host->readPathsXml(reader);
 }
 
 } // namespace
@@ -353,6 +372,7 @@ void StopMotionSession::resetForNewScene() {
     Canon::instance().setLiveViewOffset(0);
     m_projectSections = StopMotionSections();
     clearCameraInfo();
+    StopMotionHost::instance()->clearPaths();
     // The previous scene's unsaved captures go; any other run's stay.
     removeTempCaptureFolder();
     setCaptureRootForProject(QStringLiteral("Untitled"));
@@ -380,6 +400,10 @@ StopMotionSections StopMotionSession::projectSections() {
     sections.cameraInfo = m_cameraInfo;
     sections.options = currentOptions();
     sections.hasOptions = shoots || sections.options != StopMotionOptions();
+    // A project that never had paths saves back as it was read.
+    const bool hadPaths = !m_projectSections.drawings.isEmpty();
+    sections.drawings =
+        hadPaths || !StopMotionHost::instance()->paths().empty() ? motionPathsXml() : QByteArray();
     return sections;
 }
 
@@ -397,6 +421,7 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
         m_store->setRoot(sections.captureRoot);
     m_store->setCameraAt(sections.cameraAt);
     reloadCaptures();
+    loadMotionPathsXml(sections.drawings);
     if (sections.foreignRootReplaced)
         Hub::instance()->showTransientStatus(
             tr("The project named another capture folder; its captures are read from %1.")

@@ -8,7 +8,7 @@
 #include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
-#include "stopmotion/MotionPathWindow.h"
+#include "stopmotion/paths/MotionPathWindow.h"
 #include "timeline/Timeline.h"
 
 #include <QAction>

@@ -274,7 +274,15 @@ TEST_F(ToolTest, NewStrokesGoToTheSessionSegment) {
 
 TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
     StopMotionHost* host = StopMotionHost::instance();
-    host->selectedPath = 4;
+    MotionPath path;
+    path.setPoints({QPointF(0, 0), QPointF(10, 0)});
+    host->addPath(path);
+    // A timing graph that has its point 1 selected.
+    QObject graph;
+    int removals = 0;
+    QObject::connect(host, &StopMotionHost::removeGraphPointRequested, &graph,
+                     [&](QObject* target) { removals += target == &graph; });
+    host->timingGraph = &graph;
     host->selectedPathPoint = 1;
     EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "path tool not active";
 
@@ -282,9 +290,11 @@ TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
     host->deleteTarget = StopMotionHost::DeleteGraphPoint;
     EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
     EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "no point selected any more";
+    EXPECT_EQ(removals, 1);
     host->deleteTarget = StopMotionHost::DeleteSelectedPath;
     EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
     EXPECT_EQ(host->selectedPath, -1);
+    EXPECT_TRUE(host->paths().empty());
     EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection());
     host->pathsOverlayVisible = false;
     host->deleteTarget = StopMotionHost::DeleteNothing;
