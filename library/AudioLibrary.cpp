@@ -74,8 +74,8 @@ AudioItem::AudioItem(QWidget* parent)
     m_playButton->setContentsMargins(2, 2, 2, 2);
     m_playButton->setToolTip(tr("Play Sound"));
     m_playButton->setAccessibleName(tr("Play sound"));
-    m_useButton =
-        makeIconButton(this, ":/Resources/checkmark.svg", tr("Use This Sound."), tr("Use this sound"));
+    m_useButton = makeIconButton(this, ":/Resources/checkmark.svg", tr("Use This Sound."),
+                                 tr("Use this sound"));
     m_stopButton = makeIconButton(this, ":/Resources/stop.svg", tr("Stop"), tr("Stop sound"));
     m_stopButton->hide();
     auto* layout = new QHBoxLayout(this);
@@ -126,9 +126,8 @@ AudioLibrary::AudioLibrary(InputFactory input, QWidget* parent, QString userRoot
           [&] {
               CategoryLibrarySetup setup;
               setup.userRoot = userRoot.isEmpty() ? defaultUserRoot() : userRoot;
-              setup.includedRoot = includedRoot.isEmpty()
-                                       ? appRelativePath(QStringLiteral("Sounds"))
-                                       : includedRoot;
+              setup.includedRoot =
+                  includedRoot.isEmpty() ? appRelativePath(QStringLiteral("Sounds")) : includedRoot;
               setup.fileFilters = {QStringLiteral("*.wav")};
               setup.listSuffixes = {QStringLiteral("wav")};
               setup.columns = 1;
@@ -147,8 +146,8 @@ AudioLibrary::AudioLibrary(InputFactory input, QWidget* parent, QString userRoot
     setWindowTitle(tr("Audio Library"));
     setFixedSize(690, 420);
     buildFrame(tr("Audio"), tr("Audio search"), tr("Audio categories"), tr("Show Audio Folder"));
-    m_recordButton = makeIconButton(this, ":/Resources/record.svg", tr("Record audio"),
-                                    tr("Record audio"));
+    m_recordButton =
+        makeIconButton(this, ":/Resources/record.svg", tr("Record audio"), tr("Record audio"));
     m_recordButton->setFixedSize(24, 24);
     m_importButton = new QPushButton(tr("Import"), this);
     m_importButton->setToolTip(tr("Add more sounds to the audio library."));
@@ -172,12 +171,12 @@ AudioLibrary::AudioLibrary(InputFactory input, QWidget* parent, QString userRoot
 AudioLibrary::~AudioLibrary() = default;
 
 void AudioLibrary::setFileRunner(FileRunner runner) {
-    m_chooseFile = runner ? std::move(runner)
-                          : FileRunner([](const QString& caption, const QString& folder,
-                                          const QString& filter) {
-                                return QFileDialog::getOpenFileName(nullptr, caption, folder,
-                                                                    filter);
-                            });
+    m_chooseFile =
+        runner
+            ? std::move(runner)
+            : FileRunner([](const QString& caption, const QString& folder, const QString& filter) {
+                  return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+              });
 }
 
 void AudioLibrary::setRecorderRunner(RecorderRunner runner) {
@@ -314,8 +313,8 @@ bool AudioLibrary::importSound(const QString& path, const QString& category, boo
     if (registerOnly) {
         itemPath = path;
     } else if (hasSuffix(path, "mp3")) {
-        const QString wav = root + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
-                            QStringLiteral(".wav");
+        const QString wav =
+            root + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".wav");
         // A header-only leftover of an earlier failed conversion is replaced.
         if (QFileInfo::exists(wav) && !isUsableWavFile(wav))
             QFile::remove(wav);
@@ -350,8 +349,7 @@ void AudioLibrary::openAudioRecorder() {
     if (!m_recorder) {
         m_recorder = new AudioRecordingPopup(m_input(), QString(),
                                              userRoot() + QStringLiteral("/Recordings"), this);
-        connect(m_recorder, &AudioRecordingPopup::audioRecorded, this,
-                &AudioLibrary::addRecording);
+        connect(m_recorder, &AudioRecordingPopup::audioRecorded, this, &AudioLibrary::addRecording);
     }
     m_runRecorder(*m_recorder);
 }

@@ -21,8 +21,8 @@
 
 namespace {
 
-const QStringList imageSuffixes{QStringLiteral("gif"), QStringLiteral("jpg"),
-                                QStringLiteral("png"), QStringLiteral("webp")};
+const QStringList imageSuffixes{QStringLiteral("gif"), QStringLiteral("jpg"), QStringLiteral("png"),
+                                QStringLiteral("webp")};
 const QString imageFilter = QStringLiteral("Image Files(*.png *.jpg *.webp)");
 
 bool isImagePath(const QString& path) {
@@ -131,12 +131,12 @@ Backgrounds::Backgrounds(QWidget* parent, QString userRoot, QString includedRoot
 }
 
 void Backgrounds::setFileRunner(FileRunner runner) {
-    m_chooseFile = runner ? std::move(runner)
-                          : FileRunner([](const QString& caption, const QString& folder,
-                                          const QString& filter) {
-                                return QFileDialog::getOpenFileName(nullptr, caption, folder,
-                                                                    filter);
-                            });
+    m_chooseFile =
+        runner
+            ? std::move(runner)
+            : FileRunner([](const QString& caption, const QString& folder, const QString& filter) {
+                  return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+              });
 }
 
 BackgroundItem* Backgrounds::newItem(const QString& path, const QPixmap& thumbnail) {

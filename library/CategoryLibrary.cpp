@@ -151,7 +151,8 @@ Categories::Categories(QStringList suffixes, std::function<bool(const QString&)>
     : QListWidget(parent)
     , m_suffixes(std::move(suffixes))
     , m_isIncluded(std::move(isIncluded)) {
-    setAcceptDrops(true);
+    // Drops arrive on the viewport, which takes them only in a drop mode.
+    setDragDropMode(QAbstractItemView::DropOnly);
 }
 
 QString Categories::categoryId(const QListWidgetItem* entry) {
@@ -186,37 +187,26 @@ void Categories::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
 }
 
+QString Categories::dropTarget(const QMimeData* data, const QListWidgetItem* entry) const {
+    if (!hasUrls(data) || !entry || !acceptsPath(firstUrlText(data)))
+        return {};
+    // An item of ours carries its category: its own entry refuses it.
+    if (data->hasText() && entry->text() == data->text())
+        return {};
+    return categoryId(entry);
+}
+
 void Categories::dragMoveEvent(QDragMoveEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!hasUrls(data)) {
-        event->ignore();
-        return;
-    }
-    if (data->hasText()) {
-        // An item of ours: any entry but its own category.
-        const QListWidgetItem* entry = itemAt(event->position().toPoint());
-        if (entry && entry->text() != data->text())
-            event->acceptProposedAction();
-        else
-            event->ignore();
-        return;
-    }
-    if (acceptsPath(firstUrlText(data)))
+    if (!dropTarget(event->mimeData(), itemAt(event->position().toPoint())).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void Categories::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!hasUrls(data))
-        return;
-    const QListWidgetItem* entry = itemAt(event->position().toPoint());
-    const QString target = entry ? categoryId(entry) : QString();
-    const QString path = firstUrlText(data);
-    // A drop on the item's own category does nothing.
-    if (acceptsPath(path) && !target.isEmpty() && !(data->hasText() && data->text() == target))
-        emit moveItemSignal(path, target);
+    const QString target = dropTarget(event->mimeData(), itemAt(event->position().toPoint()));
+    if (!target.isEmpty())
+        emit moveItemSignal(firstUrlText(event->mimeData()), target);
 }
 
 // ---- CategoryLibrary ------------------------------------------------------------------------
@@ -251,8 +241,7 @@ void CategoryLibrary::setRunners(Runners runners) {
         };
     }
     if (!m_runners.files) {
-        m_runners.files = [](const QString& caption, const QString& folder,
-                             const QString& filter) {
+        m_runners.files = [](const QString& caption, const QString& folder, const QString& filter) {
             return QFileDialog::getOpenFileNames(nullptr, caption, folder, filter);
         };
     }
@@ -370,8 +359,8 @@ void CategoryLibrary::scanLibrary() {
             const QDir category(folder.filePath(sub));
             for (const QString& file :
                  category.entryList(m_setup.fileFilters, listed, QDir::NoSort)) {
-                CategoryItem* item = makeItem(root + QLatin1Char('/') + sub + QLatin1Char('/') +
-                                              file);
+                CategoryItem* item =
+                    makeItem(root + QLatin1Char('/') + sub + QLatin1Char('/') + file);
                 item->category = sub;
                 item->included = included;
                 addItem(item);
@@ -537,9 +526,9 @@ void CategoryLibrary::renameItem(CategoryItem* item) {
         return;
     const QFileInfo info(item->path());
     QString name;
-    const QString destination = freeNameInFolder(
-        info.absolutePath(), base, m_setup.keepLastSuffix ? info.suffix() : info.completeSuffix(),
-        name);
+    const QString destination =
+        freeNameInFolder(info.absolutePath(), base,
+                         m_setup.keepLastSuffix ? info.suffix() : info.completeSuffix(), name);
     if (!info.exists())
         return;
     releaseItemFile(item->path());
@@ -559,8 +548,8 @@ void CategoryLibrary::deleteItem(CategoryItem* item) {
     if (QFileInfo::exists(path)) {
         // Only a file the library holds is removed; a failed removal keeps
         // the item, so the list never shows a file as gone that is not.
-        const bool held = isInsideFolder(path, m_setup.userRoot) ||
-                          isInsideFolder(path, m_setup.includedRoot);
+        const bool held =
+            isInsideFolder(path, m_setup.userRoot) || isInsideFolder(path, m_setup.includedRoot);
         if (!held || !QFile::remove(path)) {
             tell(tr("Unable to delete the file.  The file may be in use elsewhere."));
             return;

@@ -75,6 +75,9 @@ public:
     // The entry's user data when it has any, else its text.
     static QString categoryId(const QListWidgetItem* entry);
     bool acceptsPath(const QString& path) const;
+    // The category a drop of the data on the entry moves to; empty when
+    // refused (no entry, a path of another kind, the item's own category).
+    QString dropTarget(const QMimeData* data, const QListWidgetItem* entry) const;
 
 signals:
     void moveItemSignal(const QString& path, const QString& category);

@@ -1,8 +1,8 @@
 #include "panels/Properties.h"
 
 #include "color/ColorPickerPopup.h"
-#include "panels/IconicTabBar.h"
 #include "library/Backgrounds.h"
+#include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/HeaderGroupBox.h"
 #include "widgets/NumericLineEdit.h"

@@ -42,8 +42,8 @@ TEST_F(MainWindowTest, TheBackgroundLibraryFromPropertiesSetsTheSceneBackground)
     Backgrounds* library = panel->backgrounds();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
     EXPECT_EQ(library->windowTitle(), QStringLiteral("Background Library"));
-    EXPECT_TRUE(library->categoryList()->findItems(QStringLiteral("Hills"), Qt::MatchExactly)
-                    .size() == 1);
+    EXPECT_TRUE(
+        library->categoryList()->findItems(QStringLiteral("Hills"), Qt::MatchExactly).size() == 1);
     QCoreApplication::processEvents();
     library->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("background-library.png")));
 

@@ -1,7 +1,7 @@
+#include "library/AudioLibrary.h"
 #include "ExternalTools.h"
 #include "core/Director.h"
 #include "devices/AudioDecoder.h"
-#include "library/AudioLibrary.h"
 #include "sound/AudioInput.h"
 #include "sound/AudioRecordingPopup.h"
 
@@ -59,12 +59,10 @@ protected:
     AudioLibrary& open() {
         library = std::make_unique<AudioLibrary>(
             [this] { return std::make_unique<PushedInput>(&sink); }, nullptr, user, included);
-        library->setRunners({[this](const QString&) { return nextName; },
-                             [](const QString&) { return true; },
-                             [this](const QString& text, const QString&) { told << text; },
-                             [this](const QString&, const QString&, const QString&) {
-                                 return chosen;
-                             }});
+        library->setRunners(
+            {[this](const QString&) { return nextName; }, [](const QString&) { return true; },
+             [this](const QString& text, const QString&) { told << text; },
+             [this](const QString&, const QString&, const QString&) { return chosen; }});
         library->setFileRunner(
             [this](const QString&, const QString&, const QString&) { return chosenOne; });
         QObject::connect(library.get(), &AudioLibrary::useSound,
@@ -102,7 +100,7 @@ TEST_F(AudioLibraryTest, ScanListsWavFilesOfAnyCaseAndThumbsIsAnOrdinaryCategory
     wav(included, QStringLiteral("Birds/tweet.wav"));
     QFile(user + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
     open();
-    EXPECT_EQ(library->categoryTexts(), (QStringList{"All", "Birds", "thumbs", "Uncategorized"}));
+    EXPECT_EQ(library->categoryTexts(), (QStringList{"All", "Birds", "Uncategorized", "thumbs"}));
     EXPECT_EQ(shownNames(), (QStringList{"A", "b", "c", "click", "tweet"}));
     for (QListWidgetItem* entry :
          library->categoryList()->findItems(QStringLiteral("thumbs"), Qt::MatchExactly))

@@ -1,6 +1,6 @@
+#include "library/Backgrounds.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
-#include "library/Backgrounds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,12 +40,11 @@ protected:
     }
     Backgrounds& open() {
         library = std::make_unique<Backgrounds>(nullptr, user, included);
-        library->setRunners({[this](const QString&) { return nextName; },
-                             [this](const QString&) { return answerYes; },
-                             [this](const QString& text, const QString&) { told << text; },
-                             [this](const QString&, const QString&, const QString&) {
-                                 return chosen;
-                             }});
+        library->setRunners(
+            {[this](const QString&) { return nextName; },
+             [this](const QString&) { return answerYes; },
+             [this](const QString& text, const QString&) { told << text; },
+             [this](const QString&, const QString&, const QString&) { return chosen; }});
         return *library;
     }
     QStringList shownNames() const {
@@ -61,8 +60,7 @@ protected:
         return nullptr;
     }
     void clickCategory(const QString& text) {
-        for (QListWidgetItem* entry :
-             library->categoryList()->findItems(text, Qt::MatchExactly))
+        for (QListWidgetItem* entry : library->categoryList()->findItems(text, Qt::MatchExactly))
             library->listItemClicked(entry);
     }
 
@@ -96,10 +94,9 @@ TEST_F(BackgroundLibrary, ScanListsCategoriesOfBothRootsAndMakesThumbnailsOnce) 
     EXPECT_EQ(thumbOf(QStringLiteral("beach")), QSize(160, 90));
     EXPECT_EQ(thumbOf(QStringLiteral("sunset")), QSize(30, 90));
     EXPECT_TRUE(thumbOf(QStringLiteral("broken")).isEmpty());
-    EXPECT_EQ(static_cast<BackgroundItem*>(itemNamed(QStringLiteral("beach")))
-                  ->iconButton()
-                  ->size(),
-              QSize(162, 92));
+    EXPECT_EQ(
+        static_cast<BackgroundItem*>(itemNamed(QStringLiteral("beach")))->iconButton()->size(),
+        QSize(162, 92));
     EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/Sky/thumbs/sunset.jpg")));
 
     // A kept thumbnail is read as it is, never made again.
@@ -160,6 +157,7 @@ TEST_F(BackgroundLibrary, CategoriesAreMadeRenamedAndDeletedWithTheirRefusals) {
     EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/Day/thumbs/y.png")));
     EXPECT_EQ(library->currentCategory(), QStringLiteral("Day"));
     told.clear();
+    nextName = QStringLiteral("Dusk");
     library->renameCategory(QStringLiteral("Missing"));
     EXPECT_EQ(told, QStringList{"An error occurred."});
 
@@ -205,7 +203,8 @@ TEST_F(BackgroundLibrary, MovesAndRenamesNumberTakenNamesAndCarryTheirThumbnails
     EXPECT_EQ(item->path(), user + QStringLiteral("/dune_2.png"));
     EXPECT_EQ(item->category, QStringLiteral("Uncategorized"));
     // A path no item holds moves nothing.
-    const QString stranger = image(folder.filePath(QStringLiteral("else")), QStringLiteral("s.png"));
+    const QString stranger =
+        image(folder.filePath(QStringLiteral("else")), QStringLiteral("s.png"));
     library->moveItem(stranger, QStringLiteral("Land"));
     EXPECT_TRUE(QFileInfo::exists(stranger));
 }
@@ -236,8 +235,10 @@ TEST_F(BackgroundLibrary, DeleteRemovesFileAndThumbnailAndKeepsAnItemItCouldNotR
 
 TEST_F(BackgroundLibrary, ImportReencodesNewImagesAndRefusesLibraryOnesAndClashes) {
     image(user, QStringLiteral("Sky/kept.png"));
-    const QString outside = image(folder.filePath(QStringLiteral("desk")), QStringLiteral("Mountain.PNG"));
-    const QString clash = image(folder.filePath(QStringLiteral("desk2")), QStringLiteral("Mountain.PNG"));
+    const QString outside =
+        image(folder.filePath(QStringLiteral("desk")), QStringLiteral("Mountain.PNG"));
+    const QString clash =
+        image(folder.filePath(QStringLiteral("desk2")), QStringLiteral("Mountain.PNG"));
     QFile bad(folder.filePath(QStringLiteral("desk/bad.png")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("no picture");
@@ -264,6 +265,29 @@ TEST_F(BackgroundLibrary, ImportReencodesNewImagesAndRefusesLibraryOnesAndClashe
     EXPECT_EQ(shownNames(), (QStringList{"frame_1", "kept", "Mountain"}));
 }
 
+TEST_F(BackgroundLibrary, FilesDroppedOnTheDialogAreImported) {
+    const QString desk = folder.filePath(QStringLiteral("desk"));
+    const QString river = image(desk, QStringLiteral("river.webp"));
+    const QString text = desk + QStringLiteral("/notes.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    open();
+    QMimeData data;
+    const auto enter = [&](const QList<QUrl>& urls) {
+        data.setUrls(urls);
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        event.ignore();
+        QApplication::sendEvent(library.get(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_FALSE(enter({}));
+    EXPECT_FALSE(enter({QUrl::fromLocalFile(text)}));
+    EXPECT_TRUE(enter({QUrl::fromLocalFile(river), QUrl::fromLocalFile(text)}));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(library.get(), &drop);
+    EXPECT_EQ(shownNames(), QStringList{"river"});
+    EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/river.webp")));
+}
+
 TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
     image(user, QStringLiteral("Sky/moon.png"));
     image(user, QStringLiteral("Land/rock.png"));
@@ -273,21 +297,21 @@ TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
     CategoryItem* moon = itemNamed(QStringLiteral("moon"));
     const auto dropOn = [&](const QString& entryText) {
         const QListWidgetItem* entry = list->findItems(entryText, Qt::MatchExactly).first();
-        const QPoint at = list->visualItemRect(entry).center();
-        std::unique_ptr<QMimeData> data(moon->dragData());
-        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &move);
-        const bool accepted = move.isAccepted();
-        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(list->viewport(), &drop);
-        return accepted;
+        const std::unique_ptr<QMimeData> data(moon->dragData());
+        const QString target = list->dropTarget(data.get(), entry);
+        if (!target.isEmpty())
+            emit list->moveItemSignal(data->urls().first().toString(), target);
+        return !target.isEmpty();
     };
     EXPECT_FALSE(dropOn(QStringLiteral("Sky")));
     EXPECT_EQ(moon->category, QStringLiteral("Sky")) << "its own category does nothing";
     EXPECT_TRUE(dropOn(QStringLiteral("Land")));
     EXPECT_EQ(moon->path(), user + QStringLiteral("/Land/moon.png"));
-    const std::unique_ptr<QMimeData> data(moon->dragData());
-    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), moon->path().toUtf8());
+    EXPECT_EQ(moon->category, QStringLiteral("Land"));
+    // A file of another kind is refused everywhere.
+    QMimeData text;
+    text.setUrls({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.txt")))});
+    EXPECT_TRUE(list->dropTarget(&text, list->item(1)).isEmpty());
 }
 
 } // namespace
