@@ -1,14 +1,17 @@
 #include "library/AudioLibrary.h"
 #include "ExternalTools.h"
+#include "TestEnvironment.h"
 #include "core/Director.h"
 #include "devices/AudioDecoder.h"
 #include "sound/AudioInput.h"
 #include "sound/AudioRecordingPopup.h"
+#include "sound/MediaPlayerBackend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,35 @@ TEST_F(AudioLibraryTest, ASavedRecordingIsListedUnderRecordingsAndUsedAtOnce) {
     ASSERT_EQ(library->items().size(), 1u);
     EXPECT_EQ(library->items().front()->category, QStringLiteral("Recordings"));
     EXPECT_FALSE(library->isVisible()) << "the library closes";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AudioLibraryTest, OnePreviewPlaysAtATimeAndAMissingPlayerIsSaid) {
+    wav(user, QStringLiteral("one.wav"));
+    wav(user, QStringLiteral("two.wav"));
+    open();
+    library->show();
+    auto* one = static_cast<AudioItem*>(library->shownItems().at(0));
+    auto* two = static_cast<AudioItem*>(library->shownItems().at(1));
+    library->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("audio-library.png")));
+
+    one->playButton()->click();
+    if (!mediaPlayerAvailable()) {
+        EXPECT_EQ(told.size(), 1);
+        EXPECT_FALSE(one->playButton()->isHidden()) << "nothing plays";
+        return;
+    }
+    EXPECT_TRUE(one->playButton()->isHidden());
+    two->playButton()->click();
+    QTRY_VERIFY(!one->playButton()->isHidden());
+    EXPECT_TRUE(two->playButton()->isHidden());
+    EXPECT_FALSE(two->stopButton()->isHidden());
+    two->stopButton()->click();
+    EXPECT_FALSE(two->playButton()->isHidden());
+    EXPECT_TRUE(two->stopButton()->isHidden());
 }
 
 } // namespace
