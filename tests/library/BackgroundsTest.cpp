@@ -265,6 +265,23 @@ TEST_F(BackgroundLibrary, ImportReencodesNewImagesAndRefusesLibraryOnesAndClashe
     EXPECT_EQ(shownNames(), (QStringList{"frame_1", "kept", "Mountain"}));
 }
 
+TEST_F(BackgroundLibrary, LoadSetsTheBackgroundWithoutListingTheImage) {
+    Director::instance()->resetScene(640, 360);
+    const QString pond = image(folder.filePath(QStringLiteral("desk")), QStringLiteral("pond.png"));
+    open();
+    library->show();
+    QString answer = folder.filePath(QStringLiteral("desk/missing.png"));
+    library->setFileRunner(
+        [&answer](const QString&, const QString&, const QString&) { return answer; });
+    library->loadButton()->click();
+    EXPECT_TRUE(library->isVisible()) << "an image that does not load keeps the dialog open";
+    answer = pond;
+    library->loadButton()->click();
+    EXPECT_FALSE(library->isVisible());
+    EXPECT_TRUE(library->items().empty());
+    EXPECT_EQ(Director::instance()->images.back().sourcePath, pond);
+}
+
 TEST_F(BackgroundLibrary, FilesDroppedOnTheDialogAreImported) {
     const QString desk = folder.filePath(QStringLiteral("desk"));
     const QString river = image(desk, QStringLiteral("river.webp"));
