@@ -87,6 +87,21 @@ TEST_F(ShortcutStoreTest, CaptureKeepsEveryShortcutSoCancelAndSaveKeepTheSecondO
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(ShortcutStoreTest, KeyListsHoldingTheSeparatorKeysReadBackWhole) {
+    const QList<QStringList> lists{
+        {";", "F2"}, {"F2", ";"}, {"Ctrl+;", "Shift+;"}, {",", "Ctrl+,"}, {"Space", "Ctrl+Space"}};
+    for (const QStringList& keys : lists) {
+        QList<QKeySequence> sequences;
+        for (const QString& key : keys)
+            sequences.append(QKeySequence(key));
+        find("t_redo")->setShortcuts(sequences);
+        const ShortcutMap map = ShortcutStore::captureShortcuts();
+        find("t_redo")->setShortcuts({});
+        ShortcutStore::applyShortcuts(map);
+        EXPECT_EQ(find("t_redo")->shortcuts(), sequences) << keys.join(' ').toStdString();
+    }
+}
+
 TEST_F(ShortcutStoreTest, ProtectedCommandsAndEscapeAreNeverApplied) {
     ShortcutStore::applyShortcuts({{QStringLiteral("delete"), QStringLiteral("X")},
                                    {QStringLiteral("t_play"), QStringLiteral("Esc")},
