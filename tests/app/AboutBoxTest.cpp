@@ -1,6 +1,7 @@
 #include "ShellTest.h"
 
 #include "TestEnvironment.h"
+#include "TestPaths.h"
 #include "core/Commands.h"
 #include "settings/AboutPopup.h"
 #include "settings/ComponentLicenses.h"
@@ -40,6 +41,7 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
             version = label->text();
         auto* tabs = dialog.findChild<QTabWidget*>();
         EXPECT_EQ(tabs->currentIndex(), 0);
+        about.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("about.png")));
         for (QPushButton* link : dialog.findChildren<QPushButton*>()) {
             if (link->text() == QStringLiteral("Vexlora License"))
                 link->click();
@@ -66,8 +68,14 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("AboutPopup")});
     EXPECT_EQ(title, QStringLiteral("About Vexlora"));
     EXPECT_TRUE(version.startsWith(QStringLiteral("Vexlora 2.2.5")));
+    EXPECT_FALSE(version.contains(QStringLiteral("All rights reserved"))) << "it is free software";
     ASSERT_EQ(opened.size(), 2) << "the file, then the path as a plain address";
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/doc/LICENSE/LICENSE.txt")));
+    // The files the two links open lie beside the program.
+    const QDir licenses(
+        QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).dir().filePath(QStringLiteral("doc/LICENSE")));
+    EXPECT_TRUE(licenses.exists(QStringLiteral("LICENSE.txt")));
+    EXPECT_TRUE(licenses.exists(QStringLiteral("rubberband.txt")));
 
     ASSERT_EQ(pages.size(), 3) << "a row for the linked Rubber Band library";
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Homepage: https://www.qt.io/")));
