@@ -122,6 +122,7 @@ void ImportExportService::frameToBackground(bool) {
             tr("Could not save the background image:\n%1").arg(QDir::toNativeSeparators(path)));
         return;
     }
+    emit backgroundSaved(path);
     m_director.showTransientStatus(
         tr("The frame is the background now (%1).").arg(QFileInfo(path).fileName()), 4000);
 }

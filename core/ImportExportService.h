@@ -77,6 +77,10 @@ public:
     // The key whose thumbnail is rendered on the next turn of the event loop.
     int pendingThumbnailFrame = -1;
 
+signals:
+    // A frame was written into the user's backgrounds folder.
+    void backgroundSaved(const QString& path);
+
 private:
     void renderPendingThumbnail();
 

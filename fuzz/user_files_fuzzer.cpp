@@ -1,6 +1,7 @@
 // Gives the same bytes to every reader of per-user files: the settings file
 // with the canvas background and interpolation it keeps, the shortcuts, the
-// recent files, the tile and fill texture lists and the canvas gradient.
+// recent files, the tile and fill texture lists and the canvas gradient; and
+// to the readers of imported shortcut maps.
 #include "FuzzEnvironment.h"
 
 #include "assets/FillTextureLibrary.h"
@@ -8,6 +9,7 @@
 #include "project/RecentFiles.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
+#include "settings/ShortcutMapFiles.h"
 #include "settings/ShortcutStore.h"
 
 #include <QSettings>
@@ -27,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     writeFuzzFile(ShortcutStore::overridesFilePath(), bytes);
     ShortcutStore::readOverrides(ShortcutStore::overridesFilePath());
+    ShortcutStore::ShortcutMap map;
+    ShortcutStore::parseJsonShortcutMap(bytes, map);
+    ShortcutStore::parseCsvShortcutMap(bytes, map);
     writeFuzzFile(recentFilesPath(), bytes);
     readRecentFiles(recentFilesPath());
     writeFuzzFile(userTileTexturesFilePath(), bytes);

@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
+#include "core/ImportExportService.h"
 #include "core/LayerFxState.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -791,6 +792,8 @@ void setProperties(Hub& director, Properties* panel) {
                      [styles](GradientData paint, bool dragging) {
                          styles->backgroundGradientChanged(paint, dragging);
                      });
+    QObject::connect(&director.exports(), &ImportExportService::backgroundSaved, panel,
+                     &Properties::addSavedBackground);
     QObject::connect(panel, &Properties::clearBackgroundRequested, &director.sceneKeys(), [hub] {
         hub->sceneKeys().clearBackground();
         hub->updateProperties();

@@ -18,7 +18,8 @@
 #include <vector>
 
 class AngleWheelWidget;
-class AudioLibraryPopup;
+class AudioLibrary;
+class Backgrounds;
 class ColorPickerPopup;
 class Figure;
 class FxPropertyKeyBar;
@@ -532,7 +533,14 @@ public slots:
     void stopSoundPreviews();
     void setSoundControlsVisible(bool visible);
     void setSoundEffectControlsVisible(bool visible);
-    AudioLibraryPopup* audioLibrary() const { return m_audioLibrary; }
+    AudioLibrary* audioLibrary() const { return m_audioLibrary; }
+
+    // ---- The background library (PropertiesSections.cpp) ---------------------------------------
+    // Built once, on first use, and kept with its state between showings.
+    Backgrounds* backgrounds();
+    void showBackgrounds();
+    // A frame just saved into the library's folder joins its list.
+    void addSavedBackground(const QString& path);
 
     // ---- Physics tab (PropertiesPhysics.cpp) ---------------------------------------------------
     void updateLiveDynamicsButton(bool on);
@@ -800,7 +808,8 @@ private:
     bool m_soundAvailable = true;
     bool m_frameSoundContext = true;
     bool m_editingClip = false;
-    AudioLibraryPopup* m_audioLibrary = nullptr;
+    AudioLibrary* m_audioLibrary = nullptr;
+    Backgrounds* m_backgrounds = nullptr;
     std::vector<FxPropertyKeyBar*> m_windKeyBars;
     // The figure body sliders and the figure field each shows.
     struct BodySliderField {

@@ -1,6 +1,7 @@
 #include "panels/Properties.h"
 
 #include "color/ColorPickerPopup.h"
+#include "library/Backgrounds.h"
 #include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/HeaderGroupBox.h"
@@ -341,4 +342,23 @@ void Properties::hideFx() {
 
 void Properties::showBackgroundOptions() {
     hideFx();
+}
+
+Backgrounds* Properties::backgrounds() {
+    if (!m_backgrounds)
+        m_backgrounds = new Backgrounds(this);
+    return m_backgrounds;
+}
+
+void Properties::showBackgrounds() {
+    backgrounds()->show();
+}
+
+void Properties::addSavedBackground(const QString& path) {
+    // A dialog built now finds the image in its scan.
+    if (!m_backgrounds) {
+        backgrounds();
+        return;
+    }
+    m_backgrounds->importBackground(path, true);
 }

@@ -1,7 +1,7 @@
 #include "panels/Properties.h"
 
 #include "core/Hub.h"
-#include "library/AudioLibraryPopup.h"
+#include "library/AudioLibrary.h"
 #include "panels/PropertiesBuilders.h"
 #include "panels/SoundFadeWidget.h"
 #include "sound/AudioInput.h"
@@ -156,10 +156,9 @@ void Properties::buildSoundPage() {
     frameLayout->addLayout(framePlayRow);
     frameSoundNameLabel->hide();
 
-    m_audioLibrary =
-        new AudioLibraryPopup([this](const QString& path) { return soundChanged(path); },
-                              chooseSoundFile, createDefaultAudioInput, QString(), this);
-    m_audioLibrary->setModal(true);
+    m_audioLibrary = new AudioLibrary(createDefaultAudioInput, this);
+    connect(m_audioLibrary, &AudioLibrary::useSound, this,
+            [this](const QString& path) { soundChanged(path); });
 
     for (QPushButton* button : {soundPlayButton, frameSoundPlayButton})
         connect(button, &QPushButton::clicked, this, &Properties::playSoundPressed);
@@ -260,8 +259,7 @@ void Properties::clearAudio() {
 }
 
 void Properties::showAudioLibrary() {
-    m_audioLibrary->problem->clear();
-    m_audioLibrary->open();
+    m_audioLibrary->show();
 }
 
 void Properties::playSoundPressed() {
@@ -366,4 +364,5 @@ void Properties::clearSoundPlayPosition() {
 
 void Properties::stopSoundPreviews() {
     clearSoundPlayPosition();
+    m_audioLibrary->stopPreview();
 }

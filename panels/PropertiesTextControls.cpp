@@ -100,8 +100,6 @@ void Properties::buildTextControls() {
     clearBackgroundButton = new QPushButton(tr("Clear"), backgroundGroup);
     for (QPushButton* button : {chooseBackgroundButton, clearBackgroundButton})
         button->setStyleSheet(QStringLiteral("padding: 4;"));
-    // The background library window comes with the library panel's pages.
-    chooseBackgroundButton->setEnabled(false);
     auto* imageRow = new QHBoxLayout;
     imageRow->addWidget(chooseBackgroundButton);
     imageRow->addWidget(clearBackgroundButton);
@@ -188,6 +186,7 @@ void Properties::connectTextControls() {
     });
     connect(clearBackgroundButton, &QPushButton::released, this,
             &Properties::clearBackgroundRequested);
+    connect(chooseBackgroundButton, &QPushButton::released, this, &Properties::showBackgrounds);
     connect(backgroundColorButton, &QPushButton::clicked, this,
             &Properties::showBackgroundColorPopup);
     // New frames go in once, when the slider is let go.

@@ -19,6 +19,7 @@ zlib zlib1g-dev
 libzip libzip-dev
 ffmpeg libavformat-dev
 mpg123 libmpg123-dev
+rubberband librubberband-dev
 giflib libgif-dev
 sdl2 libsdl2-dev
 libjpeg_turbo libturbojpeg0-dev
@@ -26,6 +27,7 @@ libgphoto2 libgphoto2-dev
 libraw libraw-dev
 opencv libopencv-core-dev
 gstreamer libgstreamer1.0-dev
+pocketsphinx libpocketsphinx-dev
 glu libglu1-mesa-dev
 inter fonts-inter
 breeze breeze-icon-theme

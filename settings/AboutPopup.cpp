@@ -82,8 +82,10 @@ QWidget* AboutPopup::createAboutTab() {
     logoRow->addStretch(1);
     layout->addLayout(logoRow);
 
-    auto* version =
-        new QLabel(QStringLiteral("Vexlora 2.2.5<br/>© 2026 Vexlora. All rights reserved."), page);
+    auto* version = new QLabel(
+        QStringLiteral(
+            "Vexlora 2.2.5<br/>© 2026 Vexlora. Free software under the GNU GPL v3 or later."),
+        page);
     version->setObjectName(QStringLiteral("aboutVersion"));
     layout->addWidget(version);
     auto* space = new QLabel(tr(" "), page);

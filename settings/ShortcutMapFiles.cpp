@@ -105,6 +105,8 @@ QString readShortcutMapFile(const QString& path, ShortcutMap& shortcuts) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tr("Could not open the file.");
+    if (file.size() > maxShortcutFileBytes)
+        return tr("The file is too large to be a shortcut map.");
     const QByteArray bytes = file.readAll();
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("csv"))

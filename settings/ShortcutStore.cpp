@@ -76,7 +76,7 @@ QString overridesFilePath() {
 ShortcutMap readOverrides(const QString& path) {
     ShortcutMap map;
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxShortcutFileBytes)
         return map;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);

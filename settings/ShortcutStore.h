@@ -19,6 +19,10 @@ namespace ShortcutStore {
 // sequence reads the same, so older files with one key per action still load.
 using ShortcutMap = QMap<QString, QString>;
 
+// Every command's keys fit in a few dozen kilobytes; a larger file is not a
+// shortcut map and is not read into memory.
+inline constexpr qint64 maxShortcutFileBytes = 1024 * 1024;
+
 // The dynamic property holding a tooltip without its shortcuts.
 inline constexpr char tooltipBaseProperty[] = "shortcutTooltipBase";
 

@@ -1,6 +1,7 @@
 #include "ShellTest.h"
 
 #include "TestEnvironment.h"
+#include "TestPaths.h"
 #include "core/Commands.h"
 #include "settings/AboutPopup.h"
 #include "settings/ComponentLicenses.h"
@@ -9,12 +10,15 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +41,7 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
             version = label->text();
         auto* tabs = dialog.findChild<QTabWidget*>();
         EXPECT_EQ(tabs->currentIndex(), 0);
+        about.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("about.png")));
         for (QPushButton* link : dialog.findChildren<QPushButton*>()) {
             if (link->text() == QStringLiteral("Vexlora License"))
                 link->click();
@@ -48,6 +53,14 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
         about.licenseList()->setCurrentRow(1);
         pages.append(about.licenseView()->toPlainText());
         EXPECT_LE(about.licenseList()->width(), 220);
+        const QList<QListWidgetItem*> rubberBand =
+            about.licenseList()->findItems(QStringLiteral("Rubber Band Library"), Qt::MatchExactly);
+        if (!rubberBand.isEmpty()) {
+            about.licenseList()->setCurrentItem(rubberBand.first());
+            pages.append(about.licenseView()->toPlainText());
+            about.grab().save(
+                QDir(pictureFolder()).filePath(QStringLiteral("about-rubberband.png")));
+        }
         return 0;
     };
     Commands::instance()->find(QStringLiteral("about"))->trigger();
@@ -55,27 +68,50 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("AboutPopup")});
     EXPECT_EQ(title, QStringLiteral("About Vexlora"));
     EXPECT_TRUE(version.startsWith(QStringLiteral("Vexlora 2.2.5")));
+    EXPECT_FALSE(version.contains(QStringLiteral("All rights reserved"))) << "it is free software";
     ASSERT_EQ(opened.size(), 2) << "the file, then the path as a plain address";
     EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("/doc/LICENSE/LICENSE.txt")));
+    // The files the two links open lie beside the program.
+    const QDir licenses(
+        QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).dir().filePath(QStringLiteral("doc/LICENSE")));
+    EXPECT_TRUE(licenses.exists(QStringLiteral("LICENSE.txt")));
+    EXPECT_TRUE(licenses.exists(QStringLiteral("rubberband.txt")));
 
-    ASSERT_EQ(pages.size(), 2);
+    ASSERT_EQ(pages.size(), 3) << "a row for the linked Rubber Band library";
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Homepage: https://www.qt.io/")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Note: Qt is dynamically linked")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("GNU LESSER GENERAL PUBLIC LICENSE")));
     EXPECT_TRUE(pages[1].startsWith(QStringLiteral("Box2D")));
     EXPECT_FALSE(pages[1].contains(QStringLiteral("Note:")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")))
+        << "Debian's copyright file, followed by the licence it names";
     // The box is made with the window and stays for the next run.
     EXPECT_NE(window->findChild<AboutPopup*>(), nullptr);
 }
 
-TEST(ComponentLicenses, EveryRowHasItsLicenceTextCompiledIn) {
+TEST(ComponentLicenses, EveryRowHasItsLicenceTextCompiledInAndEveryTextARow) {
+    // The texts are those scripts/collect-licenses.sh takes for the libraries
+    // the build links; a text no row names is a library the page leaves out.
+    QStringList unnamed = QDir(QStringLiteral(":/licenses")).entryList(QDir::Files);
+    unnamed.removeOne(QStringLiteral("gpl3.txt"));
     for (const ComponentLicense& component : componentLicenses()) {
+        unnamed.removeOne(QFileInfo(component.licenseResource).fileName());
         QFile text(component.licenseResource);
         ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << component.licenseResource.toStdString();
         EXPECT_GT(text.size(), 500) << component.name.toStdString();
         EXPECT_TRUE(component.homepage.startsWith(QLatin1String("http")));
     }
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/licenses/gpl3.txt")));
+    EXPECT_EQ(unnamed, QStringList());
+    const auto named = [](const char* name) {
+        const QList<ComponentLicense> rows = componentLicenses();
+        return std::any_of(rows.begin(), rows.end(), [name](const ComponentLicense& row) {
+            return row.name == QLatin1String(name);
+        });
+    };
+    // Linked for sound clips and the lip-sync recognizer.
+    EXPECT_TRUE(named("Rubber Band Library"));
+    EXPECT_TRUE(named("PocketSphinx"));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "devices/AudioDecoder.h"
-#include "library/AudioLibraryPopup.h"
+#include "library/AudioLibrary.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
@@ -36,15 +36,15 @@ TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
     ASSERT_EQ(panel->currentPage(), Properties::SoundPage);
     QTRY_VERIFY(panel->chooseSoundButton->isVisible());
     QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
-    AudioLibraryPopup* library = panel->audioLibrary();
+    AudioLibrary* library = panel->audioLibrary();
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
 
     {
         const FileDialogAnswer answer(mp3);
-        QTest::mouseClick(library->openButton, Qt::LeftButton);
+        QTest::mouseClick(library->loadButton(), Qt::LeftButton);
     }
-    ASSERT_EQ(director->soundClips.clips.size(), 1u) << library->problem->text().toStdString();
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
     const SoundClip clip = director->soundClips.clips.front();
     EXPECT_EQ(clip.displayName, QStringLiteral("voice.wav"));
     // Two seconds at 24 fps, give or take the encoder's padding.

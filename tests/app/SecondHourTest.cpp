@@ -29,7 +29,7 @@
 #include "fx/FxPickerPopup.h"
 #include "fx/FxPickerRow.h"
 #include "geometry/Utilities.h"
-#include "library/AudioLibraryPopup.h"
+#include "library/AudioLibrary.h"
 #include "model/SceneFx.h"
 #include "panels/Controls.h"
 #include "panels/FxStacksPage.h"
@@ -607,14 +607,14 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         ASSERT_EQ(panel->currentPage(), Properties::SoundPage);
         bringIntoView(panel->chooseSoundButton);
         click(panel->chooseSoundButton);
-        auto* library = panel->findChild<AudioLibraryPopup*>();
+        auto* library = panel->findChild<AudioLibrary*>();
         ASSERT_NE(library, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
         {
             const FileDialogAnswer answer(wav);
-            click(library->openButton);
+            click(library->loadButton());
         }
-        ASSERT_EQ(director->soundClips.clips.size(), 1u) << library->problem->text().toStdString();
+        ASSERT_EQ(director->soundClips.clips.size(), 1u);
         EXPECT_EQ(director->soundClips.clips.front().displayName, QStringLiteral("hum.wav"));
         timeline()->refresh();
         bool soundRow = false;

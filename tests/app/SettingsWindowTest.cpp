@@ -154,7 +154,8 @@ TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
     };
     pressOk = false;
     const SettingsStore& stored = window->settings();
-    const QString colourBefore = stored.getSettingString(QStringLiteral("scene/defaultcanvascolor"));
+    const QString colourBefore =
+        stored.getSettingString(QStringLiteral("scene/defaultcanvascolor"));
     action("settings")->trigger();
     EXPECT_FALSE(stored.hasSetting(QStringLiteral("ui/language")));
     EXPECT_EQ(stored.getSettingString(QStringLiteral("scene/defaultcanvascolor")), colourBefore);
@@ -174,8 +175,8 @@ TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
     EXPECT_TRUE(action("remember_frame_rate")->isChecked());
     EXPECT_EQ(stored.getSettingInt(QStringLiteral("draw/stabilizationtype")), 1);
     EXPECT_EQ(action("play")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
-    EXPECT_TRUE(action("play")->toolTip().contains(QKeySequence(QStringLiteral("Ctrl+Shift+K"))
-                                                       .toString(QKeySequence::NativeText)));
+    EXPECT_TRUE(action("play")->toolTip().contains(
+        QKeySequence(QStringLiteral("Ctrl+Shift+K")).toString(QKeySequence::NativeText)));
     EXPECT_EQ(ShortcutStore::readOverrides(ShortcutStore::overridesFilePath())
                   .value(QStringLiteral("play")),
               QStringLiteral("Ctrl+Shift+K"));
@@ -431,6 +432,28 @@ TEST_F(SettingsWindowTest, MapsGoOutAndComeInAndTheCheatSheetIsSavedOnlyWhenWrit
     QFile pdf(folder.filePath(QStringLiteral("sheet.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(SettingsWindowTest, ACutShortMapIsRefusedAndCancelKeepsEveryKey) {
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("keys.json"));
+    const QList<QKeySequence> redoKeys = action("redo")->shortcuts();
+    ASSERT_GE(redoKeys.size(), 2);
+    chosenPaths = {path, path};
+    use = [&path](SettingsWindow& settings) {
+        settings.exportShortcuts();
+        QFile map(path);
+        ASSERT_TRUE(map.open(QIODevice::ReadWrite));
+        map.resize(map.size() / 2);
+        map.close();
+        settings.importShortcutMapFile();
+    };
+    pressOk = false;
+    action("settings")->trigger();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(boxes[1], QStringLiteral("Import failed|The file is not valid JSON."));
+    EXPECT_EQ(action("redo")->shortcuts(), redoKeys);
+    EXPECT_FALSE(QFileInfo::exists(ShortcutStore::overridesFilePath()));
 }
 
 TEST_F(SettingsWindowTest, TheCheatSheetListsEveryCategoryWithItsCommandsByName) {

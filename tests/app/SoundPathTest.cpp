@@ -7,7 +7,7 @@
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-#include "library/AudioLibraryPopup.h"
+#include "library/AudioLibrary.h"
 #include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
@@ -45,12 +45,13 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
         *makeSoundTrack16(22050, 2, std::vector<qint16>(2 * 22050, 8000))));
 
-    AudioLibraryPopup library(
-        [director](const QString& path) { return director->sound().setSound(path); },
-        [&wav](QWidget*) { return wav; }, [] { return createDefaultAudioInput(); }, folder.path(),
-        window.get());
-    library.openButton->click();
-    ASSERT_EQ(director->soundClips.clips.size(), 1u) << library.problem->text().toStdString();
+    AudioLibrary library(createDefaultAudioInput, window.get(),
+                         folder.filePath(QStringLiteral("library")));
+    library.setFileRunner([&wav](const QString&, const QString&, const QString&) { return wav; });
+    QObject::connect(&library, &AudioLibrary::useSound,
+                     [director](const QString& path) { director->sound().setSound(path); });
+    library.loadButton()->click();
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
     const SoundClip clip = director->soundClips.clips.front();
     EXPECT_TRUE(isProjectAssetRef(clip.soundFile));
     EXPECT_EQ(clip.displayName, QStringLiteral("hum.wav"));
@@ -199,12 +200,14 @@ TEST_F(MainWindowTest, SoundsOtherProgramsWriteComeInThroughTheAudioLibrary) {
                             QStringList{QStringLiteral("-n")} + c.format +
                                 QStringList{wav, QStringLiteral("synth"), QStringLiteral("1"),
                                             QStringLiteral("sine"), QStringLiteral("440")}));
-        AudioLibraryPopup library(
-            [director](const QString& path) { return director->sound().setSound(path); },
-            [&wav](QWidget*) { return wav; }, [] { return createDefaultAudioInput(); },
-            folder.filePath(QStringLiteral("decoded")), window.get());
-        library.openButton->click();
-        ASSERT_EQ(director->soundClips.clips.size(), 1u) << library.problem->text().toStdString();
+        AudioLibrary library(createDefaultAudioInput, window.get(),
+                             folder.filePath(QStringLiteral("decoded")));
+        library.setFileRunner(
+            [&wav](const QString&, const QString&, const QString&) { return wav; });
+        QObject::connect(&library, &AudioLibrary::useSound,
+                         [director](const QString& path) { director->sound().setSound(path); });
+        library.loadButton()->click();
+        ASSERT_EQ(director->soundClips.clips.size(), 1u);
         const SoundClip clip = director->soundClips.clips.front();
         EXPECT_EQ(director->sound().soundClipFrameCount(clip.id), 24) << "one second";
         const TSoundTrack* track = director->sound().cachedSoundTrack(clip.soundFile);

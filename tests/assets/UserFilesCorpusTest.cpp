@@ -8,6 +8,7 @@
 #include "project/RecentFiles.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
+#include "settings/ShortcutMapFiles.h"
 #include "settings/ShortcutStore.h"
 
 #include <QDir>
@@ -45,6 +46,13 @@ TEST(UserFiles, FuzzCorpusReadsIntoUsableValuesEverywhere) {
         }
         writeFile(ShortcutStore::overridesFilePath(), bytes);
         ShortcutStore::readOverrides(ShortcutStore::overridesFilePath());
+        // An imported map either fills the map or says why it could not.
+        for (const auto parse :
+             {&ShortcutStore::parseJsonShortcutMap, &ShortcutStore::parseCsvShortcutMap}) {
+            ShortcutStore::ShortcutMap map;
+            const QString error = parse(bytes, map);
+            EXPECT_TRUE(error.isEmpty() ? !map.isEmpty() : !error.trimmed().isEmpty()) << file;
+        }
         writeFile(recentFilesPath(), bytes);
         EXPECT_LE(readRecentFiles(recentFilesPath()).size(), maxRecentFiles) << file;
         writeFile(userTileTexturesFilePath(), bytes);

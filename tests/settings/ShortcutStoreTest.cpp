@@ -87,6 +87,21 @@ TEST_F(ShortcutStoreTest, CaptureKeepsEveryShortcutSoCancelAndSaveKeepTheSecondO
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST_F(ShortcutStoreTest, KeyListsHoldingTheSeparatorKeysReadBackWhole) {
+    const QList<QStringList> lists{
+        {";", "F2"}, {"F2", ";"}, {"Ctrl+;", "Shift+;"}, {",", "Ctrl+,"}, {"Space", "Ctrl+Space"}};
+    for (const QStringList& keys : lists) {
+        QList<QKeySequence> sequences;
+        for (const QString& key : keys)
+            sequences.append(QKeySequence(key));
+        find("t_redo")->setShortcuts(sequences);
+        const ShortcutMap map = ShortcutStore::captureShortcuts();
+        find("t_redo")->setShortcuts({});
+        ShortcutStore::applyShortcuts(map);
+        EXPECT_EQ(find("t_redo")->shortcuts(), sequences) << keys.join(' ').toStdString();
+    }
+}
+
 TEST_F(ShortcutStoreTest, ProtectedCommandsAndEscapeAreNeverApplied) {
     ShortcutStore::applyShortcuts({{QStringLiteral("delete"), QStringLiteral("X")},
                                    {QStringLiteral("t_play"), QStringLiteral("Esc")},
@@ -217,6 +232,41 @@ TEST_F(ShortcutStoreTest, FilesOfEachFormFailWithTheirMessage) {
               QStringLiteral("Could not open the file."));
     ShortcutStore::readShortcutMapFile(folder.filePath(QStringLiteral("e.txt")), map);
     EXPECT_EQ(map.value(QStringLiteral("t_play")), QString()) << "a number reads as no key";
+}
+
+TEST_F(ShortcutStoreTest, TruncatedHostileAndOversizedFilesGiveAClearMessage) {
+    const QString exported = folder.filePath(QStringLiteral("whole.json"));
+    ASSERT_TRUE(ShortcutStore::exportShortcutMap(exported, ShortcutStore::captureShortcuts()));
+    const QByteArray whole = fileBytes(exported);
+    const QString huge = folder.filePath(QStringLiteral("huge.csv"));
+    QByteArray padding("t_play,P\n");
+    while (padding.size() <= ShortcutStore::maxShortcutFileBytes)
+        padding += padding;
+    const struct {
+        const char* file;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"cut.json", whole.left(whole.size() / 2), "The file is not valid JSON."},
+        {"cut.txt", whole.left(whole.size() / 2),
+         "Invalid CSV on line 1 (missing shortcut column)."},
+        {"cut.csv", QByteArray("action_id,shortcut\nt_play,\"Ctrl+"), "Invalid CSV on line 2."},
+        {"nul.csv", QByteArray("\0\0\xff\xfe", 4),
+         "Invalid CSV on line 1 (missing shortcut column)."},
+        {"huge.csv", padding, "The file is too large to be a shortcut map."},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ShortcutMap map;
+        EXPECT_EQ(ShortcutStore::readShortcutMapFile(path, map), QString::fromLatin1(c.error))
+            << c.file;
+    }
+    // The overrides file of the same size is ignored, as any unreadable one is.
+    EXPECT_TRUE(ShortcutStore::readOverrides(huge).isEmpty());
 }
 
 TEST_F(ShortcutStoreTest, ImportClearsConflictsInIdOrderAndCountsTheRest) {
