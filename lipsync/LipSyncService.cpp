@@ -113,6 +113,7 @@ void LipSyncService::openLipSyncPopup(bool fromMenu) {
             return;
     }
     LipSyncPopup popup(m_director, m_director.mainWindow.data());
+    popup.setFromMenuCommand(fromMenu);
     if (m_popupRunner)
         m_popupRunner(popup);
     else if (fromMenu)
