@@ -116,6 +116,8 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     lipSync.setPopupRunner([&](LipSyncPopup& popup) {
         popup.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        // A mouth without a set-up opens on roles; its sounds are one click away.
+        QTest::mouseClick(popup.phonemesButton, Qt::LeftButton);
         aiRow = rowDrawing(popup, QStringLiteral("ai"));
         EXPECT_EQ(rowDrawing(popup, QStringLiteral("rest")), 0);
         EXPECT_EQ(popup.soundCombo->count(), 1);
