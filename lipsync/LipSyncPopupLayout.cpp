@@ -105,6 +105,8 @@ LipSyncPopup::LipSyncPopup(Hub& director, QWidget* parent)
     connect(liveTimer, &QTimer::timeout, this, &LipSyncPopup::updatePoseMeter);
     liveTimer->start();
     loadStyleLook();
+    // The first show sizes the window by the pages it shows, not by all of them.
+    updateModeAndHint();
 }
 
 LipSyncPopup::~LipSyncPopup() = default;

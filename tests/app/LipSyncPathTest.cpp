@@ -122,6 +122,7 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         EXPECT_EQ(rowDrawing(popup, QStringLiteral("rest")), 0);
         EXPECT_EQ(popup.soundCombo->count(), 1);
         EXPECT_TRUE(popup.applyButton->isEnabled());
+        QCoreApplication::processEvents();
         popup.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-dialog.png")));
         QTest::mouseClick(popup.applyButton, Qt::LeftButton);
         EXPECT_EQ(popup.result(), QDialog::Accepted);
