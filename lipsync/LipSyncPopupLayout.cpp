@@ -208,10 +208,12 @@ void LipSyncPopup::buildGeneratedPage(QVBoxLayout* main) {
                  "Fill is the lip, and Inside is the opening."},
         {"Line", "A cartoon mouth line that smiles, opens, and rounds."},
         {"Bean", "A filled cartoon mouth shaped by the face."},
-        {"Toothy", "A cartoon mouth with upper teeth and a tongue. Fill is the inside of the mouth."},
+        {"Toothy",
+         "A cartoon mouth with upper teeth and a tongue. Fill is the inside of the mouth."},
         {"Monster", "Jagged teeth top and bottom, and two fangs when shut. Fill is the inside of "
                     "the mouth."},
-        {"Triangle", "A small mouth that opens into a rounded triangle, with a tongue and one fang."},
+        {"Triangle",
+         "A small mouth that opens into a rounded triangle, with a tongue and one fang."},
         {"Big", "The top stays put and the jaw swings open around a big tongue."},
         {"Cartoon Lips", "Thick two-tone lips with a shine. Fill is the lips and Inside is the "
                          "opening."},

@@ -51,7 +51,8 @@ void LipSyncPopup::loadStyleLook() {
         return;
     const int style = styleFromCombo(styleCombo);
     const auto binding = m_director.motion().selectedMotionBinding();
-    const MouthLook look = binding ? binding->mouthLooks[std::size_t(style)] : defaultMouthLook(style);
+    const MouthLook look =
+        binding ? binding->mouthLooks[std::size_t(style)] : defaultMouthLook(style);
     const MouthLook preset = defaultMouthLook(style);
     lineColor = look.lineColor;
     fillColor = look.fillColor;
@@ -183,10 +184,10 @@ void LipSyncPopup::updatePoseMeter() {
     const MotionSample sample = MotionTracker::instance().latestSample();
     std::vector<QPointF> outer;
     std::vector<QPointF> inner;
-    if (sample.outerLip.size() >= 8 &&
-        normalizeLipRings(sample.outerLip, sample.innerLip, outer, inner,
-                          &meterTrackingState.lipWidth)) {
-        const CartoonMouth mouth = cartoonMouthChannels(sample, outer, inner, meterTrackingState, 0.5);
+    if (sample.outerLip.size() >= 8 && normalizeLipRings(sample.outerLip, sample.innerLip, outer,
+                                                         inner, &meterTrackingState.lipWidth)) {
+        const CartoonMouth mouth =
+            cartoonMouthChannels(sample, outer, inner, meterTrackingState, 0.5);
         poseMeter->setValues({mouth.open, mouth.smile, mouth.pursed, mouth.lean, mouth.tongue,
                               mouth.press, mouth.bite, mouth.wide},
                              true);

@@ -10,9 +10,9 @@
 #include "sound/SoundService.h"
 
 #include <QComboBox>
-#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -131,9 +131,11 @@ void LipSyncPopup::updateModeAndHint() {
     generatedPanel->setVisible(mouthKind == 2);
     lipSyncInputPanel->setVisible(fromMenuCommand);
     cancelButton->setText(tr("Cancel"));
-    cancelButton->setToolTip(
-        fromMenuCommand ? QString() : tr("Put the mouth back to how it was when this window opened."));
-    applyButton->setToolTip(fromMenuCommand ? QString() : tr("Keep this mouth for Follow and Record."));
+    cancelButton->setToolTip(fromMenuCommand
+                                 ? QString()
+                                 : tr("Put the mouth back to how it was when this window opened."));
+    applyButton->setToolTip(fromMenuCommand ? QString()
+                                            : tr("Keep this mouth for Follow and Record."));
 
     const bool openClosed = shapeSetCombo->currentData().toInt() == 1;
     const bool stopsOpenClosed = stopShapeSetCombo->currentData().toInt() == 1;

@@ -62,9 +62,9 @@ QString keyText(int code) {
 
 QString stopLabel(double position) {
     const double whole = std::round(position);
-    return LipSyncPopup::tr("Stop %1")
-        .arg(sameStop(position, whole) ? QString::number(qint64(whole))
-                                       : QString::number(position, 'g', 4));
+    return LipSyncPopup::tr("Stop %1").arg(sameStop(position, whole)
+                                               ? QString::number(qint64(whole))
+                                               : QString::number(position, 'g', 4));
 }
 
 } // namespace
@@ -72,7 +72,7 @@ QString stopLabel(double position) {
 QStringList LipSyncPopup::shapeLabels(int set) {
     if (set == 1)
         return {tr("Closed"), tr("Open")};
-    return {tr("A I"), tr("E"), tr("O"),     tr("U"),     tr("F V"),
+    return {tr("A I"), tr("E"),     tr("O"),   tr("U"),     tr("F V"),
             tr("L"),   tr("M B P"), tr("W Q"), tr("Other"), tr("Rest")};
 }
 
@@ -175,7 +175,8 @@ void LipSyncPopup::rebuildCustomKeysPage() {
     if (!hasDrawingTarget || drawingCount <= 0)
         return;
     auto* grid = static_cast<QGridLayout*>(customKeysPanel->layout());
-    const MouthSetup setup = m_director.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
+    const MouthSetup setup =
+        m_director.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
     const int columns = std::min(drawingCount, 4);
     for (int i = 0; i < drawingCount; ++i) {
         auto* cell = new QWidget;
@@ -290,7 +291,7 @@ void LipSyncPopup::rebuildStopsPage() {
                 break;
             }
         if (key.isEmpty() && sameStop(p, rest))
-            key = openClosed ? QStringLiteral("closed")
+            key = openClosed        ? QStringLiteral("closed")
                   : fromMenuCommand ? QStringLiteral("mbp")
                                     : QStringLiteral("mouthClose");
         row.shape->setCurrentIndex(std::max(row.shape->findData(key), 0));

@@ -106,10 +106,10 @@ bool LipSyncPopup::recognize(int soundClipId, QList<MouthCue>& cues, QString& er
                              QString* keptWav) {
     // Apply waits for the recognizer; a second press must not start another.
     applyButton->setEnabled(false);
-    const bool ok = m_director.lipSync().recognizeMouthCues(
-        soundClipId, cues, &error,
-        {scriptEdit->toPlainText(), recognizerCombo->currentIndex() == 1, keptWav,
-         &rhubarbCommandText});
+    const bool ok = m_director.lipSync().recognizeMouthCues(soundClipId, cues, &error,
+                                                            {scriptEdit->toPlainText(),
+                                                             recognizerCombo->currentIndex() == 1,
+                                                             keptWav, &rhubarbCommandText});
     applyButton->setEnabled(true);
     return ok;
 }
@@ -197,8 +197,7 @@ void LipSyncPopup::onApplyClicked() {
 }
 
 void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<MouthCue>& cues,
-                                           int soundClipId, int applyFrom,
-                                           const QString& mapping) {
+                                           int soundClipId, int applyFrom, const QString& mapping) {
     // Only the work folder in the user's cache: the report names what the
     // recognizer heard and nothing else.
     const QString work = lipSyncWorkDir();
@@ -241,9 +240,10 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
     text += QStringLiteral("\nApply mapping:\n") + mapping;
     const QString tool =
         QDir::toNativeSeparators(findRhubarbExecutable(m_director.lipSync().recognizerFolder()));
-    QString rerun = QStringLiteral("  %1 -o \"%2\" -f dat --datUseTovarin --datFrameRate %3")
-                        .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")))
-                        .arg(datRate);
+    QString rerun =
+        QStringLiteral("  %1 -o \"%2\" -f dat --datUseTovarin --datFrameRate %3")
+            .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")))
+            .arg(datRate);
     if (!script.isEmpty())
         rerun += QStringLiteral(" -d \"%1\"")
                      .arg(QDir::toNativeSeparators(work + QStringLiteral("/script.txt")));

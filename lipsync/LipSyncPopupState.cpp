@@ -25,8 +25,7 @@ void LipSyncPopup::connectControls() {
     connect(generatedButton, &QPushButton::clicked, this, [this] { setKind(2); });
     connect(phonemesButton, &QPushButton::clicked, this, [this] { setAssign(0); });
     connect(customButton, &QPushButton::clicked, this, [this] { setAssign(1); });
-    connect(shapeSetCombo, &QComboBox::currentIndexChanged, this,
-            &LipSyncPopup::onShapeSetChanged);
+    connect(shapeSetCombo, &QComboBox::currentIndexChanged, this, &LipSyncPopup::onShapeSetChanged);
     connect(stopShapeSetCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (updatingControls)
             return;
@@ -83,8 +82,7 @@ void LipSyncPopup::connectControls() {
             [this] { openColorPicker(teethPicker, teethButton, teethColor); });
     connect(tongueButton, &QPushButton::clicked, this,
             [this] { openColorPicker(tonguePicker, tongueButton, tongueColor); });
-    connect(soundCombo, &QComboBox::currentIndexChanged, this,
-            &LipSyncPopup::updateActionButtons);
+    connect(soundCombo, &QComboBox::currentIndexChanged, this, &LipSyncPopup::updateActionButtons);
     connect(playSoundButton, &QPushButton::clicked, this, &LipSyncPopup::onPlaySoundClicked);
     connect(applyButton, &QPushButton::clicked, this, &LipSyncPopup::onApplyClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -179,7 +177,8 @@ void LipSyncPopup::autoAssignDrawingsByName() {
 void LipSyncPopup::applySavedShapeAssignments() {
     if (!hasDrawingTarget)
         return;
-    const MouthSetup setup = m_director.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
+    const MouthSetup setup =
+        m_director.lipSync().mouthSetupOf(context.isImageGroup, context.groupId);
     if (setup.present) {
         for (ShapeRow& row : shapeRows) {
             const auto found = setup.phonemes.find(row.shapeKey);

@@ -1,7 +1,7 @@
 #include "lipsync/LipSyncService.h"
 
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
+#include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/ClipSelectionContext.h"

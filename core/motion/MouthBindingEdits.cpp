@@ -51,6 +51,14 @@ void MotionService::setMouthLips(bool on) {
     if (face.mouthLips == on)
         return;
     face.mouthLips = on;
+    // The mouth mapping learns its running values again from the next samples.
+    m_liveState.lipsSeen = false;
+    if (!on) {
+        m_liveState.gapBaselineSet = false;
+        m_liveState.curveBaselineSet = false;
+        m_liveState.widthBaselineSet = false;
+        m_liveState.frownBaselineSet = false;
+    }
     reapplyLiveMouth();
     changed(true);
 }
@@ -96,11 +104,9 @@ void MotionService::setMorphStopButton(double pos, int pad) {
             buttons.push_back(entry);
     if (pad != 0)
         buttons.push_back({pos, pad});
-    const bool same =
-        std::equal(buttons.begin(), buttons.end(), face->mouthButtons.begin(),
-                   face->mouthButtons.end(), [](const auto& a, const auto& b) {
-                       return a.pos == b.pos && a.pad == b.pad;
-                   });
+    const bool same = std::equal(
+        buttons.begin(), buttons.end(), face->mouthButtons.begin(), face->mouthButtons.end(),
+        [](const auto& a, const auto& b) { return a.pos == b.pos && a.pad == b.pad; });
     if (!same)
         face->mouthButtons = std::move(buttons);
     changed(!same);

@@ -90,8 +90,9 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
 
     const QTemporaryDir folder;
     const QString voice = folder.filePath(QStringLiteral("voice.wav"));
-    ASSERT_TRUE(runOtherProgram(QStringLiteral("espeak-ng"),
-                                {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother.")}));
+    ASSERT_TRUE(
+        runOtherProgram(QStringLiteral("espeak-ng"),
+                        {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother.")}));
     ASSERT_TRUE(director->sound().setSound(voice));
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
     const QString tool = folder.filePath(QStringLiteral("rhubarb"));
@@ -171,8 +172,7 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         EXPECT_TRUE(motion.selectedMotionBinding()->mouthLips);
         EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 3);
         QCoreApplication::processEvents();
-        popup.grab().save(
-            QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-generated.png")));
+        popup.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-generated.png")));
         QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
     });
     QTest::mouseClick(mouthChip, Qt::LeftButton);

@@ -458,7 +458,9 @@ TEST_F(LipSyncPopupTest, PreviewsDrawNineSoundsAndTheMeterBars) {
     popup->styleCombo->setCurrentIndex(1);
     ASSERT_TRUE(popup->poseMeter->isVisible());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return popup->liveStatusLabel->text() == "Turn on the camera to see what it reads."; },
+        [&] {
+            return popup->liveStatusLabel->text() == "Turn on the camera to see what it reads.";
+        },
         2000));
     EXPECT_FALSE(popup->poseMeter->isLive());
 }
