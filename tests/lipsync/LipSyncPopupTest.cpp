@@ -315,6 +315,13 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     popup->close();
     EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLipStyle, 5);
 
+    // Closing the window is a Cancel.
+    popup = show(false);
+    popup->generatedButton->click();
+    popup->close();
+    EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLipStyle, 5);
+    EXPECT_FALSE(director->motion().selectedMotionBinding()->mouthLips);
+
     popup = show(false);
     popup->generatedButton->click();
     popup->applyButton->click();
