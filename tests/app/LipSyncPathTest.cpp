@@ -145,11 +145,21 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer.frames.size(), before.size()) << "one undo takes every lip-sync key away";
 
-    // The bound mouth's set-up from the motion panel: Cancel puts it back.
+    // Picking the mouth opens its set-up at once; the motion panel's mouth
+    // button opens it again, and Cancel puts it back.
     MotionService& motion = director->motion();
+    int runs = 0;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        ++runs;
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        EXPECT_TRUE(popup.drawingTarget());
+        QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+    });
     motion.toggleFacePickMode(6);
     motion.assignPickedSegment(2);
     ASSERT_EQ(motion.selectedMotionBinding()->mouth, 2);
+    EXPECT_EQ(runs, 1);
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
     QToolButton* mouthChip = nullptr;
