@@ -13,16 +13,19 @@
 #include "sound/SoundService.h"
 #include "widgets/SliderEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -42,6 +45,7 @@ for a in "$@"; do
     if [ "$prev" = "-o" ]; then out="$a"; fi
     prev="$a"
 done
+if [ -e "$here/hang" ]; then exec sleep 30; fi
 if [ -e "$here/fail" ]; then
     printf '{"type":"failure","reason":"No speech found"}\n' >&2
     exit 1
@@ -424,6 +428,24 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     EXPECT_TRUE(popup->isVisible());
     EXPECT_TRUE(popup->applyButton->isEnabled());
     EXPECT_EQ(director->layers[0].frames.size(), before) << "a failed run writes nothing";
+
+    // A cancelled run writes nothing; Apply waits for the run to end.
+    messages.clear();
+    QFile(QDir(tools.path()).filePath("hang")).open(QIODevice::WriteOnly);
+    bool applyWhileRunning = true;
+    QTimer::singleShot(200, [&] {
+        applyWhileRunning = popup->applyButton->isEnabled();
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                progress && progress->isVisible())
+                emit progress->canceled();
+    });
+    popup->applyButton->click();
+    EXPECT_FALSE(applyWhileRunning);
+    EXPECT_EQ(messages, QStringList{"Lip Sync: Lip sync was cancelled."});
+    EXPECT_EQ(director->layers[0].frames.size(), before);
+    EXPECT_TRUE(popup->applyButton->isEnabled());
+    QFile::remove(QDir(tools.path()).filePath("hang"));
 
     messages.clear();
     QFile::remove(QDir(tools.path()).filePath("fail"));
