@@ -22,12 +22,14 @@
 
 namespace {
 
-const MouthSetup* mouthSetupOf(const Hub& director, const ClipSelectionContext& selection) {
-    if (selection.isImageGroup) {
-        const ImageGroup* group = findImageGroup(director.imageGroups, selection.groupId);
-        return group ? &group->mouthSetup : nullptr;
+MouthSetup* storedMouthSetup(Hub& director, bool isImageGroup, int id) {
+    if (isImageGroup) {
+        for (ImageGroup& group : director.imageGroups)
+            if (group.groupId == id)
+                return &group.mouthSetup;
+        return nullptr;
     }
-    const int clip = director.clips().getGroupIndex(selection.groupId);
+    const int clip = director.clips().getGroupIndex(id);
     return clip < 0 ? nullptr : &director.groups[std::size_t(clip)].mouthSetup;
 }
 
@@ -127,18 +129,12 @@ void LipSyncService::showMessage(const QString& text, const QString& title) cons
 }
 
 MouthSetup LipSyncService::mouthSetupOf(bool isImageGroup, int id) const {
-    ClipSelectionContext source;
-    source.isImageGroup = isImageGroup;
-    source.groupId = id;
-    const MouthSetup* stored = ::mouthSetupOf(m_director, source);
+    const MouthSetup* stored = storedMouthSetup(m_director, isImageGroup, id);
     return stored ? *stored : MouthSetup();
 }
 
 void LipSyncService::setMouthSetup(bool isImageGroup, int id, const MouthSetup& setup) {
-    ClipSelectionContext source;
-    source.isImageGroup = isImageGroup;
-    source.groupId = id;
-    if (MouthSetup* stored = const_cast<MouthSetup*>(::mouthSetupOf(m_director, source))) {
+    if (MouthSetup* stored = storedMouthSetup(m_director, isImageGroup, id)) {
         *stored = setup;
         m_director.markModified();
     }
