@@ -11,9 +11,8 @@
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthCues.h"
-#include "lipsync/MouthSetupLookup.h"
-#include "lipsync/MouthShapes.h"
 #include "lipsync/RecognizerRun.h"
+#include "model/MouthSetup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,20 +47,6 @@ void LipSyncService::setMessageRunner(MessageRunner runner) {
 QString LipSyncService::recognizerFolder() const {
     return m_recognizerFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                         : m_recognizerFolder;
-}
-
-QHash<QString, int> LipSyncService::shapeMapFor(const MouthSetup& setup, int drawingCount) {
-    QHash<QString, int> map;
-    for (const QString& key : phonemeKeys()) {
-        const int drawing = setup.kind == MouthSetup::PhonemeDrawings
-                                ? frameForPhoneme(setup, key, drawingCount)
-                                : frameForPhonemeByRole(setup, key, drawingCount);
-        if (drawing >= 0)
-            map.insert(key, drawing);
-    }
-    if (map.contains(QStringLiteral("other")))
-        map.insert(QStringLiteral("etc"), map.value(QStringLiteral("other")));
-    return map;
 }
 
 bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, QString* error,

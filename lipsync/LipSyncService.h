@@ -86,9 +86,6 @@ public:
     // An amount -1..1 as a channel value: 0 the rest, +1 the maximum, -1 the
     // minimum.
     double morphChannelValueForAmount(int clipId, const QString& channel, double amount) const;
-    // The shape keys of a drawing set-up mapped to drawings, as the cues
-    // are applied with it.
-    static QHash<QString, int> shapeMapFor(const MouthSetup& setup, int drawingCount);
 
     // ---- Writing cues as keys (one undo step each) -------------------------------------------
     bool applyLipSyncToShapes(const ClipSelectionContext& selection, const QList<MouthCue>& cues,
