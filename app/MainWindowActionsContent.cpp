@@ -96,7 +96,7 @@ void MainWindow::bindContentActions() {
     onTrigger("next_image", this, [director] { director->imageCommands().nextImage(); });
     onTrigger("previous_image", this, [director] { director->imageCommands().previousImage(); });
 
-    onTrigger("lip_sync", this, [director] { director->lipSync().lipSync(); });
+    onTrigger("lip_sync", this, [director] { director->lipSync().lipSyncCommand(); });
     onTrigger("capture_action", this, [this] { ensureMotionPanel()->captureAction(); });
     onTrigger("save_timeline_action", this,
               [director] { director->motion().saveTimelineAction(); });

@@ -1,15 +1,18 @@
 #include "lipsync/LipSyncService.h"
 
+#include "core/DirectorWindow.h"
 #include "core/Hub.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthCues.h"
-#include "lipsync/MouthSetupLookup.h"
-#include "lipsync/MouthShapes.h"
 #include "lipsync/RecognizerRun.h"
+#include "model/MouthSetup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,12 +21,14 @@
 
 namespace {
 
-const MouthSetup* mouthSetupOf(const Hub& director, const ClipSelectionContext& selection) {
-    if (selection.isImageGroup) {
-        const ImageGroup* group = findImageGroup(director.imageGroups, selection.groupId);
-        return group ? &group->mouthSetup : nullptr;
+MouthSetup* storedMouthSetup(Hub& director, bool isImageGroup, int id) {
+    if (isImageGroup) {
+        for (ImageGroup& group : director.imageGroups)
+            if (group.groupId == id)
+                return &group.mouthSetup;
+        return nullptr;
     }
-    const int clip = director.clips().getGroupIndex(selection.groupId);
+    const int clip = director.clips().getGroupIndex(id);
     return clip < 0 ? nullptr : &director.groups[std::size_t(clip)].mouthSetup;
 }
 
@@ -44,21 +49,8 @@ QString LipSyncService::recognizerFolder() const {
                                         : m_recognizerFolder;
 }
 
-QHash<QString, int> LipSyncService::shapeMapFor(const MouthSetup& setup, int drawingCount) {
-    QHash<QString, int> map;
-    for (const QString& key : phonemeKeys()) {
-        const int drawing = setup.kind == MouthSetup::PhonemeDrawings
-                                ? frameForPhoneme(setup, key, drawingCount)
-                                : frameForPhonemeByRole(setup, key, drawingCount);
-        if (drawing >= 0)
-            map.insert(key, drawing);
-    }
-    if (map.contains(QStringLiteral("other")))
-        map.insert(QStringLiteral("etc"), map.value(QStringLiteral("other")));
-    return map;
-}
-
-bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, QString* error) {
+bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, QString* error,
+                                        const RecognizeOptions& options) {
     const QString executable = findRhubarbExecutable(recognizerFolder());
     if (executable.isEmpty()) {
         if (error)
@@ -82,51 +74,93 @@ bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, 
     progress.setMinimumDuration(0);
     connect(&run, &RecognizerRun::progressChanged, &progress, &QProgressDialog::setValue);
     connect(&progress, &QProgressDialog::canceled, &run, &RecognizerRun::cancel);
-    const bool ran =
-        run.run({executable, wavPath, cuePath, m_director.fps, QString(), false}, error);
+    const bool ran = run.run(
+        {executable, wavPath, cuePath, m_director.fps, options.script, options.phonetic}, error);
     progress.close();
-    QFile::remove(wavPath);
+    if (options.commandText)
+        *options.commandText = run.lastCommandText();
+    if (options.keptWav)
+        *options.keptWav = wavPath;
+    else
+        QFile::remove(wavPath);
     return ran && readMouthCues(cuePath, cues, error);
 }
 
-void LipSyncService::lipSync() {
-    const QString title = tr("Lip Sync");
-    ClipSelectionContext selection;
-    m_director.selection().resolveSelectionContext(selection);
-    if (!selection.valid) {
-        m_messageRunner(tr("Select a segment with images or a clip."), title);
+void LipSyncService::lipSyncCommand() {
+    openLipSyncPopup(true);
+}
+
+void LipSyncService::openLipSyncPopup(bool fromMenu) {
+    if (!m_director.mainWindow)
         return;
+    if (!fromMenu) {
+        const auto binding = m_director.motion().selectedMotionBinding();
+        if (!binding || binding->mouth < 0 ||
+            m_director.motion().motionDrivenFigure().segmentIndex(binding->mouth) < 0)
+            return;
     }
-    const int playhead = std::max(m_director.playback().playhead, 0);
-    const std::vector<int> sounds = lipSyncSoundClipIds(playhead);
-    if (sounds.empty()) {
-        m_messageRunner(tr("Add a sound clip at or after the current frame to lip sync."), title);
-        return;
+    LipSyncPopup popup(m_director, m_director.mainWindow.data());
+    popup.setFromMenuCommand(fromMenu);
+    if (m_popupRunner)
+        m_popupRunner(popup);
+    else if (fromMenu)
+        popup.runForLipSync();
+    else
+        popup.runForMouthSetup();
+}
+
+void LipSyncService::showMessage(const QString& text, const QString& title) const {
+    m_messageRunner(text, title);
+}
+
+MouthSetup LipSyncService::mouthSetupOf(bool isImageGroup, int id) const {
+    const MouthSetup* stored = storedMouthSetup(m_director, isImageGroup, id);
+    return stored ? *stored : MouthSetup();
+}
+
+void LipSyncService::setMouthSetup(bool isImageGroup, int id, const MouthSetup& setup) {
+    if (MouthSetup* stored = storedMouthSetup(m_director, isImageGroup, id)) {
+        *stored = setup;
+        m_director.markModified();
     }
-    MouthSetup setup;
-    if (const MouthSetup* stored = mouthSetupOf(m_director, selection); stored && stored->present) {
-        setup = *stored;
-    } else {
-        // An unset mouth takes its shapes from its drawings' file names.
-        setup.kind = MouthSetup::PhonemeDrawings;
-        for (int i = 0; i < selection.frameCount; ++i) {
-            const QString key =
-                matchShapeKey(normalizedDrawingName(mouthDrawingName(selection, i)), phonemeKeys());
-            if (!key.isEmpty())
-                setup.phonemes.try_emplace(key, i);
-        }
+}
+
+ClipSelectionContext LipSyncService::mouthSetupContext() const {
+    ClipSelectionContext context;
+    const MotionService& motion = m_director.motion();
+    const int figureId = motion.motionTargetFigureId();
+    const auto binding = motion.selectedMotionBinding();
+    const int layer = m_director.currentLayer;
+    if (!binding || binding->mouth < 0 || !m_director.isValidLayer(layer))
+        return context;
+    const int owner = m_director.frames()
+                          .findKeyForFrame(std::max(m_director.playback().playhead, 0), layer, true)
+                          .key;
+    const auto& frames = m_director.layers[std::size_t(layer)].frames;
+    const auto key = frames.find(owner);
+    const Figure* figure = key == frames.end() ? nullptr : key->second.findFigure(figureId);
+    const int segmentIndex = figure ? figure->segmentIndex(binding->mouth) : -1;
+    if (segmentIndex < 0)
+        return context;
+    const Segment& segment = figure->segments[std::size_t(segmentIndex)];
+    if (segment.segGroupId != -1) {
+        const int clip = m_director.clips().getGroupIndex(segment.segGroupId);
+        if (clip < 0 || !m_director.groups[std::size_t(clip)].hasFrames())
+            return context;
+        context.groupId = segment.segGroupId;
+        context.frameCount = m_director.groups[std::size_t(clip)].frameCount();
+    } else if (segment.imageGroupId != -1) {
+        const ImageGroup* group = findImageGroup(m_director.imageGroups, segment.imageGroupId);
+        if (!group || group->imageIds.empty())
+            return context;
+        context.isImageGroup = true;
+        context.groupId = segment.imageGroupId;
+        context.frameCount = int(group->imageIds.size());
     }
-    const QHash<QString, int> shapeMap = shapeMapFor(setup, selection.frameCount);
-    if (shapeMap.isEmpty()) {
-        m_messageRunner(tr("The mouth has no drawings set up for its shapes. Name its images "
-                           "after the shapes (for example mouth_ai.png, mouth_mbp.png) or set "
-                           "the mouth up in the lip-sync dialog."),
-                        title);
-        return;
-    }
-    QList<MouthCue> cues;
-    QString error;
-    if (!recognizeMouthCues(sounds.front(), cues, &error) ||
-        !applyLipSyncToShapes(selection, cues, &shapeMap, sounds.front(), playhead, &error))
-        m_messageRunner(error, title);
+    context.valid = true;
+    context.layerIndex = layer;
+    context.figureId = figureId;
+    context.segmentId = binding->mouth;
+    context.figure = *figure;
+    return context;
 }

@@ -9,11 +9,23 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct ClipSelectionContext;
+class LipSyncPopup;
 struct MouthCue;
 struct MouthSetup;
+
+// What a recognizer run is given besides the sound: a script and the
+// phonetic recognizer are passed on; `keptWav` keeps the WAV and names it,
+// `commandText` gets the command as a report shows it.
+struct RecognizeOptions {
+    QString script;
+    bool phonetic = false;
+    QString* keptWav = nullptr;
+    QString* commandText = nullptr;
+};
 
 // Lip sync: the audio a recognizer hears, the recognizer run, and writing its
 // mouth cues onto the selected mouth segment as keys.
@@ -24,13 +36,29 @@ public:
     explicit LipSyncService(Hub& director);
     ~LipSyncService() override;
 
-    // ---- The "lip_sync" command ------------------------------------------------------------
-    // Recognizes the mouth shapes of the sound clip at or after the playhead
-    // and writes them onto the selected mouth segment as one undo step;
-    // says why in a message box when it cannot.
-    void lipSync();
-    // Where the command shows its messages; null restores the real box.
+    // ---- The "lip_sync" command and the mouth dialog ---------------------------------------
+    // Opens the mouth dialog for the selected segment: its Apply recognizes
+    // the chosen sound and writes the mouth keys.
+    void lipSyncCommand();
+    // fromMenu false: the set-up of the selected figure's bound mouth, only
+    // when that segment is in the driven figure. A new dialog every run.
+    void openLipSyncPopup(bool fromMenu);
+    // How the dialog is run; null runs it modally. Tests drive it instead.
+    using PopupRunner = std::function<void(LipSyncPopup& popup)>;
+    void setPopupRunner(PopupRunner runner) { m_popupRunner = std::move(runner); }
+    // Where the command and the dialog show their messages; null restores
+    // the real box.
     void setMessageRunner(MessageRunner runner);
+    void showMessage(const QString& text, const QString& title) const;
+
+    // ---- Mouth set-ups --------------------------------------------------------------------
+    // The set-up of an image group or clip; an empty one when there is none.
+    MouthSetup mouthSetupOf(bool isImageGroup, int id) const;
+    // Replaces the set-up of the image group or clip; nothing when missing.
+    void setMouthSetup(bool isImageGroup, int id, const MouthSetup& setup);
+    // The mouth segment of the driven figure's binding at the playhead;
+    // valid with no drawings when the segment shows neither images nor a clip.
+    ClipSelectionContext mouthSetupContext() const;
     // The folder searched for the recognizer: the program's own unless a
     // test points elsewhere.
     void setRecognizerFolder(const QString& folder) { m_recognizerFolder = folder; }
@@ -43,7 +71,8 @@ public:
     std::vector<int> lipSyncSoundClipIds(int frame) const;
     // Runs the recognizer over the clip's sound in the work folder behind a
     // progress dialog whose Cancel ends it; the cues it wrote.
-    bool recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, QString* error = nullptr);
+    bool recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, QString* error = nullptr,
+                            const RecognizeOptions& options = {});
 
     // ---- Mouth drawings and channels -------------------------------------------------------
     // The file name of an image-group drawing; empty otherwise.
@@ -57,9 +86,6 @@ public:
     // An amount -1..1 as a channel value: 0 the rest, +1 the maximum, -1 the
     // minimum.
     double morphChannelValueForAmount(int clipId, const QString& channel, double amount) const;
-    // The shape keys of a drawing set-up mapped to drawings, as the cues
-    // are applied with it.
-    static QHash<QString, int> shapeMapFor(const MouthSetup& setup, int drawingCount);
 
     // ---- Writing cues as keys (one undo step each) -------------------------------------------
     bool applyLipSyncToShapes(const ClipSelectionContext& selection, const QList<MouthCue>& cues,
@@ -72,5 +98,6 @@ public:
 
 private:
     MessageRunner m_messageRunner;
+    PopupRunner m_popupRunner;
     QString m_recognizerFolder;
 };

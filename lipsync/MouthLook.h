@@ -18,5 +18,12 @@ struct MouthLook {
     StrokeBrushSettings brush;
     std::array<double, 3> shapeFactors{1.0, 1.0, 1.0};
 
+    // The shaping the lip-sync dialog's look page edits besides the three
+    // factors above (exaggerate, max open, upper lip).
+    double taper = 0.0;
+    double smirk = 1.0;
+    double mood = 0.0;
+    bool accents = false;
+
     friend bool operator==(const MouthLook&, const MouthLook&) = default;
 };

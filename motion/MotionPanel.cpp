@@ -5,6 +5,7 @@
 #include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
 #include "geometry/Utilities.h"
+#include "lipsync/LipSyncService.h"
 #include "motion/ControllerInputCombo.h"
 
 #include <QCheckBox>
@@ -367,7 +368,13 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
                                     -1, QString());
     m_mouthChip = mouth.chip;
     m_mouthClear = mouth.clear;
-    connect(m_mouthChip, &QToolButton::clicked, this, [] { motion().toggleFacePickMode(6); });
+    connect(m_mouthChip, &QToolButton::clicked, this, [] {
+        // A bound mouth opens its set-up; an unbound one is picked first.
+        if (const auto binding = motion().selectedMotionBinding(); binding && binding->mouth >= 0)
+            Hub::instance()->lipSync().openLipSyncPopup(false);
+        else
+            motion().toggleFacePickMode(6);
+    });
     connect(m_mouthClear, &QToolButton::clicked, this, [] { motion().clearFaceBinding(6); });
     rows->addWidget(mouth.row);
 

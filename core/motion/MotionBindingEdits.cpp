@@ -2,6 +2,7 @@
 
 #include "core/figures/SelectionService.h"
 #include "core/motion/MotionService.h"
+#include "lipsync/LipSyncService.h"
 
 #include <algorithm>
 
@@ -121,6 +122,7 @@ void MotionService::assignPickedSegment(int segmentId) {
     MotionFaceBinding* face = editedFaceBinding();
     if (!binding || !face || (m_pickPart < 0 && m_pickFacePart == 0))
         return;
+    bool openMouthSetup = false;
     if (m_pickPart >= 0) {
         // One segment drives one body part at most.
         for (int part = 0; part < motionBodyPartCount; ++part) {
@@ -157,6 +159,7 @@ void MotionService::assignPickedSegment(int segmentId) {
         case 6: {
             face->mouth = segmentId;
             face->mouthImage = motionDrivenFigure().segmentById(segmentId).imageGroupId >= 0;
+            openMouthSetup = true;
             break;
         }
         default:
@@ -166,6 +169,9 @@ void MotionService::assignPickedSegment(int segmentId) {
     m_pickPart = -1;
     m_pickFacePart = 0;
     changed(true);
+    // A picked mouth is set up at once.
+    if (openMouthSetup)
+        m_director.lipSync().openLipSyncPopup(false);
 }
 
 void MotionService::clearMotionPartBinding(int part) {

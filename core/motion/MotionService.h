@@ -170,4 +170,25 @@ private:
     int m_pickFacePart = 0;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
+
+    // ---- The mouth of the selected figure's binding ------------------------------------------
+public:
+    // 1..3 frames a mouth holds; 1 without a binding.
+    int mouthTiming() const;
+    void setMouthTiming(int timing);
+    // These two act only on an existing binding.
+    void setMouthStyle(int style);
+    void setMouthLips(bool on);
+    // The look stored for one style, clamped into the style list.
+    void setMouthLook(int style, const MouthLook& look);
+    void setMouthOpenClosed(bool on);
+    void setMouthOpenButton(int input);
+    // One pad per stop, one key per stop or drawing: a code given to one
+    // is taken from the others; 0 clears.
+    void setMorphStopButton(double pos, int pad);
+    void setMorphStopKey(double pos, int key);
+    void setFrameKey(int frame, int key);
+
+private:
+    void reapplyLiveMouth();
 };

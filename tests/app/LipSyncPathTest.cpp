@@ -1,29 +1,44 @@
-#include "MainWindowFixture.h"
+#include "MotionPanelFixture.h"
 
 #include "OtherPrograms.h"
 #include "TestEnvironment.h"
 #include "TestPaths.h"
-#include "core/Commands.h"
+#include "color/ColorPickerPopup.h"
 #include "core/figures/SelectionService.h"
+#include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "sound/SoundService.h"
 
-#include <QAction>
+#include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <set>
 
 namespace {
 
-// Ten drawings of a mouth, named after the shapes they show.
+// Stands in for the recognizer: a few cues, whatever the sound.
+const char* const fakeTool = R"sh(#!/bin/sh
+out=""
+prev=""
+for a in "$@"; do
+    if [ "$prev" = "-o" ]; then out="$a"; fi
+    prev="$a"
+done
+printf '{"type":"progress","value":0.5}\n' >&2
+printf 'MohoSwitch1\n1 rest\n5 AI\n9 O\n13 MBP\n17 E\n21 rest\n' > "$out"
+)sh";
+
+// Ten drawings of a mouth named after the shapes they show, last shape first.
 void addTenImageMouth(Director* director, int groupId) {
     ImageGroup group;
     group.groupId = groupId;
-    const QStringList keys = phonemeKeys();
+    QStringList keys = phonemeKeys();
+    std::reverse(keys.begin(), keys.end());
     for (int i = 0; i < keys.size(); ++i) {
         Image image;
         image.id = 100 + i;
@@ -43,7 +58,14 @@ void addTenImageMouth(Director* director, int groupId) {
     director->imageGroups.push_back(group);
 }
 
-TEST_F(MainWindowTest, LipSyncWritesTheVoicesMouthShapesAsOneUndoStep) {
+int rowDrawing(const LipSyncPopup& popup, const QString& key) {
+    for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
+        if (row.shapeKey == key)
+            return row.drawingIndex;
+    return -2;
+}
+
+TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     Director* director = Director::instance();
     director->fps = 12;
     addTenImageMouth(director, 5);
@@ -59,7 +81,7 @@ TEST_F(MainWindowTest, LipSyncWritesTheVoicesMouthShapesAsOneUndoStep) {
         figure.segments.push_back(segment);
     }
     figure.segments[1].imageGroupId = 5;
-    figure.segments[1].imageIndex = 9;
+    figure.segments[1].imageIndex = 0;
     Layer& layer = director->layers.front();
     layer.frames.at(0).figures = {figure};
     layer.frames[60] = layer.frames.at(0);
@@ -68,11 +90,18 @@ TEST_F(MainWindowTest, LipSyncWritesTheVoicesMouthShapesAsOneUndoStep) {
 
     const QTemporaryDir folder;
     const QString voice = folder.filePath(QStringLiteral("voice.wav"));
-    ASSERT_TRUE(runOtherProgram(
-        QStringLiteral("espeak-ng"),
-        {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother baked a pie for you.")}));
+    ASSERT_TRUE(
+        runOtherProgram(QStringLiteral("espeak-ng"),
+                        {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother.")}));
     ASSERT_TRUE(director->sound().setSound(voice));
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    const QString tool = folder.filePath(QStringLiteral("rhubarb"));
+    {
+        QFile file(tool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fakeTool);
+    }
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     director->selection().selectedFigureIds = {1};
     director->selection().selectedSegment = 2;
@@ -80,42 +109,95 @@ TEST_F(MainWindowTest, LipSyncWritesTheVoicesMouthShapesAsOneUndoStep) {
     LipSyncService& lipSync = director->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
-    // The program's own recognizer lies beside the program, not beside the
-    // test executable.
-    lipSync.setRecognizerFolder(QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath());
+    lipSync.setRecognizerFolder(folder.path());
     const std::map<int, Frame> before = layer.frames;
 
+    // The dialog names its rows after the drawings' file names.
+    int aiRow = -2;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        // A mouth without a set-up opens on roles; its sounds are one click away.
+        QTest::mouseClick(popup.phonemesButton, Qt::LeftButton);
+        aiRow = rowDrawing(popup, QStringLiteral("ai"));
+        EXPECT_EQ(rowDrawing(popup, QStringLiteral("rest")), 0);
+        EXPECT_EQ(popup.soundCombo->count(), 1);
+        EXPECT_TRUE(popup.applyButton->isEnabled());
+        QCoreApplication::processEvents();
+        popup.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-dialog.png")));
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_EQ(popup.result(), QDialog::Accepted);
+    });
     QAction* command = Commands::instance()->find(QStringLiteral("lip_sync"));
     ASSERT_NE(command, nullptr);
     command->trigger();
+    EXPECT_EQ(aiRow, 9);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
     std::set<int> shownDrawings;
-    int changes = 0;
-    for (const auto& [key, frame] : layer.frames) {
-        if (!frame.clipOnlyChange)
-            continue;
-        ++changes;
-        EXPECT_LT(key, 60);
-        const ClipChange* change = frame.clipChangeFor(1, 2);
-        ASSERT_NE(change, nullptr);
-        shownDrawings.insert(change->imageIndex);
-    }
-    EXPECT_GE(changes, 3) << "the mouth changes shape several times";
-    EXPECT_GE(shownDrawings.size(), 2u);
-    QCoreApplication::processEvents();
-    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-keys.png")));
+    for (const auto& [key, frame] : layer.frames)
+        if (const ClipChange* change = frame.clipOnlyChange ? frame.clipChangeFor(1, 2) : nullptr)
+            shownDrawings.insert(change->imageIndex);
+    EXPECT_TRUE(shownDrawings.contains(9)) << "the \"ai\" cue shows mouth_ai.png";
+    EXPECT_GE(shownDrawings.size(), 3u);
+    EXPECT_TRUE(lipSync.mouthSetupOf(true, 5).present);
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer.frames.size(), before.size()) << "one undo takes every lip-sync key away";
-    EXPECT_EQ(layer.frames.at(0).figures.front().segmentById(2).imageIndex, 9);
 
-    // Without any recognizer the command says so.
-    lipSync.setRecognizerFolder(folder.path());
-    command->trigger();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Rhubarb was not found next to the app.")});
+    // Picking the mouth opens its set-up at once; the motion panel's mouth
+    // button opens it again, and Cancel puts it back.
+    MotionService& motion = director->motion();
+    int runs = 0;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        ++runs;
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        EXPECT_TRUE(popup.drawingTarget());
+        QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+    });
+    motion.toggleFacePickMode(6);
+    motion.assignPickedSegment(2);
+    ASSERT_EQ(motion.selectedMotionBinding()->mouth, 2);
+    EXPECT_EQ(runs, 1);
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    QToolButton* mouthChip = nullptr;
+    for (QToolButton* found : panel->findChildren<QToolButton*>())
+        if (found->toolTip().startsWith(QStringLiteral("Mouth setup.")))
+            mouthChip = found;
+    ASSERT_TRUE(mouthChip);
+    const MouthSetup saved = lipSync.mouthSetupOf(true, 5);
+    bool ran = false;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        ran = true;
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+        popup.styleCombo->setCurrentIndex(3);
+        QTest::mouseClick(popup.fillButton, Qt::LeftButton);
+        ASSERT_TRUE(popup.fillPicker);
+        emit popup.fillPicker->primaryColorChanged(QColor(30, 160, 90));
+        popup.fillPicker->closePopup();
+        EXPECT_TRUE(motion.selectedMotionBinding()->mouthLips);
+        EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 3);
+        QCoreApplication::processEvents();
+        popup.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-generated.png")));
+        QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(mouthChip, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(motion.selectedMotionBinding()->mouthLips);
+    EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 0);
+    EXPECT_TRUE(lipSync.mouthSetupOf(true, 5) == saved);
+    // The look chosen stays with the style, as the motion panel keeps it.
+    EXPECT_EQ(motion.selectedMotionBinding()->mouthLooks[3].fillColor, QColor(30, 160, 90));
+
+    lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
+    motion.motionBindings.clear();
+    motion.motionFaceBindings.clear();
 }
 
 } // namespace

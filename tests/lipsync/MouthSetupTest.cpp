@@ -188,27 +188,3 @@ TEST(MouthFromFace, MorphValue) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(MouthSetupShapeMap, CueShapesMapToTheSetUpsDrawings) {
-    MouthSetup roles;
-    roles.present = true;
-    roles.roles = {3, 2, 5, 4};
-    const QHash<QString, int> byRole = LipSyncService::shapeMapFor(roles, 4);
-    EXPECT_EQ(byRole.value("ai"), 0);
-    EXPECT_EQ(byRole.value("e"), 1);
-    EXPECT_EQ(byRole.value("mbp"), 2);
-    EXPECT_EQ(byRole.value("wq"), 3);
-    EXPECT_EQ(byRole.value("etc"), byRole.value("other"));
-
-    const QHash<QString, int> openClosed =
-        LipSyncService::shapeMapFor(phonemeSetup(1, {{"closed", 0}, {"open", 1}}), 2);
-    for (const char* key : {"mbp", "rest"})
-        EXPECT_EQ(openClosed.value(key), 0) << key;
-    for (const char* key : {"ai", "fv", "etc"})
-        EXPECT_EQ(openClosed.value(key), 1) << key;
-    EXPECT_TRUE(LipSyncService::shapeMapFor(MouthSetup(), 3).isEmpty());
-}
-
-} // namespace

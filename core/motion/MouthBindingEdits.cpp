@@ -1,0 +1,148 @@
+#include "core/Hub.h"
+
+#include "core/motion/MotionService.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Stops this close are one stop.
+bool sameStop(double a, double b) {
+    return std::abs(a - b) < 0.0001;
+}
+
+} // namespace
+
+int MotionService::mouthTiming() const {
+    const auto binding = selectedMotionBinding();
+    return binding ? std::clamp(binding->mouthHold, 1, 3) : 1;
+}
+
+void MotionService::setMouthTiming(int timing) {
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!face)
+        return;
+    const int hold = std::clamp(timing, 1, 3);
+    const bool modified = face->mouthHold != hold;
+    face->mouthHold = hold;
+    changed(modified);
+}
+
+void MotionService::setMouthStyle(int style) {
+    // Only a figure that already has a binding.
+    const int target = motionTargetFigureId();
+    if (target < 0 || !motionBindings.contains(target))
+        return;
+    MotionFaceBinding& face = motionFaceBindings[target];
+    if (face.mouthLipStyle == style)
+        return;
+    face.mouthLipStyle = style;
+    reapplyLiveMouth();
+    changed(true);
+}
+
+void MotionService::setMouthLips(bool on) {
+    // Only a figure that already has a binding.
+    const int target = motionTargetFigureId();
+    if (target < 0 || !motionBindings.contains(target))
+        return;
+    MotionFaceBinding& face = motionFaceBindings[target];
+    if (face.mouthLips == on)
+        return;
+    face.mouthLips = on;
+    // The mouth mapping learns its running values again from the next samples.
+    m_liveState.lipsSeen = false;
+    if (!on) {
+        m_liveState.gapBaselineSet = false;
+        m_liveState.curveBaselineSet = false;
+        m_liveState.widthBaselineSet = false;
+        m_liveState.frownBaselineSet = false;
+    }
+    reapplyLiveMouth();
+    changed(true);
+}
+
+void MotionService::setMouthLook(int style, const MouthLook& look) {
+    MotionBinding* binding = editedBinding();
+    if (!binding)
+        return;
+    MouthLook& stored =
+        binding->mouthLooks[std::size_t(std::clamp(style, 0, int(binding->mouthLooks.size()) - 1))];
+    const bool modified = !(stored == look);
+    stored = look;
+    if (modified)
+        reapplyLiveMouth();
+    changed(modified);
+}
+
+void MotionService::setMouthOpenClosed(bool on) {
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!face)
+        return;
+    const bool modified = face->mouthOpenClosed != on;
+    face->mouthOpenClosed = on;
+    changed(modified);
+}
+
+void MotionService::setMouthOpenButton(int input) {
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!face)
+        return;
+    const bool modified = face->mouthOpenButton != input;
+    face->mouthOpenButton = input;
+    changed(modified);
+}
+
+void MotionService::setMorphStopButton(double pos, int pad) {
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!face)
+        return;
+    std::vector<MotionFaceBinding::MouthButton> buttons;
+    for (const auto& entry : face->mouthButtons)
+        if (!sameStop(entry.pos, pos) && (pad == 0 || entry.pad != pad))
+            buttons.push_back(entry);
+    if (pad != 0)
+        buttons.push_back({pos, pad});
+    const bool same = std::equal(
+        buttons.begin(), buttons.end(), face->mouthButtons.begin(), face->mouthButtons.end(),
+        [](const auto& a, const auto& b) { return a.pos == b.pos && a.pad == b.pad; });
+    if (!same)
+        face->mouthButtons = std::move(buttons);
+    changed(!same);
+}
+
+void MotionService::setMorphStopKey(double pos, int key) {
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!face)
+        return;
+    std::erase_if(face->mouthKeys, [&](const auto& entry) {
+        return sameStop(entry.pos, pos) || (key != 0 && entry.key == key);
+    });
+    if (key != 0) {
+        face->mouthKeys.push_back({pos, key});
+        std::erase_if(face->frameKeys, [key](const auto& entry) { return entry.key == key; });
+    }
+    changed(true);
+}
+
+void MotionService::setFrameKey(int frame, int key) {
+    MotionFaceBinding* face = editedFaceBinding();
+    if (!face)
+        return;
+    std::erase_if(face->frameKeys, [&](const auto& entry) {
+        return entry.frame == frame || (key != 0 && entry.key == key);
+    });
+    if (key != 0) {
+        face->frameKeys.push_back({frame, key});
+        std::erase_if(face->mouthKeys, [key](const auto& entry) { return entry.key == key; });
+    }
+    changed(true);
+}
+
+void MotionService::reapplyLiveMouth() {
+    if (m_follow || motionRecording) {
+        applyLiveMotion();
+        emit liveMotionTicked();
+    }
+}

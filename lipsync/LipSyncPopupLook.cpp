@@ -1,0 +1,199 @@
+#include "lipsync/LipSyncPopup.h"
+
+#include "brushes/BrushPreview.h"
+#include "color/ColorPickerPopup.h"
+#include "core/DefaultMouthLook.h"
+#include "core/Hub.h"
+#include "core/motion/MotionService.h"
+#include "lipsync/MouthPreviews.h"
+#include "motion/MotionTracker.h"
+#include "motion/MouthMapping.h"
+#include "widgets/SliderEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+// A checkerboard under the colour, so that a clear colour reads as clear; a
+// line with a brush shows the brush's stroke instead of a flat fill.
+void setSwatchIcon(QPushButton* button, const QColor& color,
+                   const StrokeBrushSettings* brush = nullptr) {
+    if (!button)
+        return;
+    QPixmap swatch(40, 18);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.fillRect(0, 0, 20, 9, QColor(196, 196, 196));
+    painter.fillRect(20, 9, 20, 9, QColor(196, 196, 196));
+    if (brush && brush->brushIndex > 0)
+        painter.drawPixmap(0, 0, strokeBrushPreviewPixmap(*brush, color, swatch.size()));
+    else
+        painter.fillRect(swatch.rect(), color);
+    painter.end();
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+}
+
+void loadEdit(SliderEdit* edit, double preset, double value) {
+    const QSignalBlocker blocker(edit);
+    edit->setDefaultValue(preset);
+    edit->setValue(value);
+}
+
+} // namespace
+
+void LipSyncPopup::loadStyleLook() {
+    if (!styleCombo || !thicknessEdit)
+        return;
+    const int style = styleFromCombo(styleCombo);
+    const auto binding = m_director.motion().selectedMotionBinding();
+    const MouthLook look =
+        binding ? binding->mouthLooks[std::size_t(style)] : defaultMouthLook(style);
+    const MouthLook preset = defaultMouthLook(style);
+    lineColor = look.lineColor;
+    fillColor = look.fillColor;
+    insideColor = look.insideColor;
+    teethColor = look.teethColor;
+    tongueColor = look.tongueColor;
+    lineBrush = look.brush;
+
+    const bool lips = style == 0 || style == 7;
+    const bool grid = style == 9 || style == 10;
+    insideLabel->setVisible(lips);
+    insideButton->setVisible(lips);
+    teethLabel->setVisible(style != 10);
+    teethButton->setVisible(style != 10);
+    tongueLabel->setVisible(!grid);
+    tongueButton->setVisible(!grid);
+    accentsCheck->setVisible(!lips && !grid);
+    {
+        const QSignalBlocker blocker(accentsCheck);
+        accentsCheck->setChecked(look.accents);
+    }
+    // The factor rows, then the meter and its status line.
+    for (int i = 0; i < lookRowWidgets.size(); ++i) {
+        const bool meter = i >= lookRowWidgets.size() - 2;
+        lookRowWidgets.at(i)->setVisible(style != 0 && (!meter || !fromMenuCommand));
+    }
+    upperLipLabel->setVisible(!lips);
+    upperLipEdit->setVisible(!lips);
+    taperLabel->setVisible(!lips && !grid);
+    taperEdit->setVisible(!lips && !grid);
+
+    loadEdit(thicknessEdit, preset.thickness, look.thickness);
+    loadEdit(exaggerateEdit, preset.shapeFactors[0], look.shapeFactors[0]);
+    loadEdit(maxOpenEdit, preset.shapeFactors[1], look.shapeFactors[1]);
+    loadEdit(upperLipEdit, preset.shapeFactors[2], look.shapeFactors[2]);
+    loadEdit(taperEdit, preset.taper, look.taper);
+    loadEdit(smirkEdit, preset.smirk, look.smirk);
+    loadEdit(moodEdit, preset.mood, look.mood);
+    {
+        const QSignalBlocker blocker(timingCombo);
+        selectComboData(timingCombo, m_director.motion().mouthTiming());
+    }
+    const bool openClosed = binding && binding->mouthOpenClosed;
+    {
+        const QSignalBlocker blocker(openClosedCheck);
+        openClosedCheck->setChecked(openClosed);
+    }
+    {
+        const QSignalBlocker blocker(openButtonCombo);
+        selectComboData(openButtonCombo, binding ? binding->mouthOpenButton : 0);
+    }
+    openButtonCombo->setVisible(openClosed && !fromMenuCommand);
+    refreshColorSwatches();
+    lookPreview->setLook(style, look, openClosed);
+}
+
+void LipSyncPopup::refreshColorSwatches() {
+    setSwatchIcon(lineButton, lineColor, &lineBrush);
+    setSwatchIcon(fillButton, fillColor);
+    setSwatchIcon(insideButton, insideColor);
+    setSwatchIcon(teethButton, teethColor);
+    setSwatchIcon(tongueButton, tongueColor);
+}
+
+void LipSyncPopup::openLinePicker() {
+    if (!linePicker) {
+        linePicker = new ColorPickerPopup(this);
+        ColorPickerPopup::ModeOptions options;
+        options.showModeBar = false;
+        options.allowGradient = false;
+        options.allowTexture = false;
+        options.extraPage = 2;
+        linePicker->setModeOptions(options);
+        connect(linePicker, &ColorPickerPopup::primaryColorChanged, this, [this](QColor color) {
+            if (updatingControls)
+                return;
+            lineColor = color;
+            refreshColorSwatches();
+            onLookChanged();
+        });
+        connect(linePicker, &ColorPickerPopup::strokeBrushChanged, this,
+                [this](const StrokeBrushSettings& brush) {
+                    if (updatingControls)
+                        return;
+                    lineBrush = brush;
+                    refreshColorSwatches();
+                    onLookChanged();
+                });
+    }
+    updatingControls = true;
+    linePicker->setGradient(GradientData::fromColor(lineColor));
+    linePicker->setStrokeBrushSettings(lineBrush);
+    updatingControls = false;
+    linePicker->showAt(lineButton->mapToGlobal(QPoint(0, lineButton->height() + 4)));
+}
+
+void LipSyncPopup::openColorPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color) {
+    if (!picker) {
+        picker = new ColorPickerPopup(this);
+        ColorPickerPopup::ModeOptions options;
+        options.showModeBar = false;
+        options.allowGradient = false;
+        options.allowTexture = false;
+        options.showAngleControl = false;
+        picker->setModeOptions(options);
+        QColor* target = &color;
+        connect(picker, &ColorPickerPopup::primaryColorChanged, this, [this, target](QColor value) {
+            if (updatingControls)
+                return;
+            *target = value;
+            refreshColorSwatches();
+            onLookChanged();
+        });
+    }
+    updatingControls = true;
+    picker->setGradient(GradientData::fromColor(color));
+    updatingControls = false;
+    picker->showAt(button->mapToGlobal(QPoint(0, button->height() + 4)));
+}
+
+void LipSyncPopup::updatePoseMeter() {
+    if (!poseMeter || !poseMeter->isVisible())
+        return;
+    if (!m_director.motion().isMotionCameraOn()) {
+        poseMeter->setValues({}, false);
+        liveStatusLabel->setText(tr("Turn on the camera to see what it reads."));
+        return;
+    }
+    const MotionSample sample = MotionTracker::instance().latestSample();
+    std::vector<QPointF> outer;
+    std::vector<QPointF> inner;
+    if (sample.outerLip.size() >= 8 && normalizeLipRings(sample.outerLip, sample.innerLip, outer,
+                                                         inner, &meterTrackingState.lipWidth)) {
+        const CartoonMouth mouth =
+            cartoonMouthChannels(sample, outer, inner, meterTrackingState, 0.5);
+        poseMeter->setValues({mouth.open, mouth.smile, mouth.pursed, mouth.lean, mouth.tongue,
+                              mouth.press, mouth.bite, mouth.wide},
+                             true);
+        liveStatusLabel->setText(
+            tr("Rest your face for a moment so frowns read from your own resting mouth."));
+    } else {
+        liveStatusLabel->setText(tr("Face the camera to see what it reads."));
+    }
+}

@@ -1,0 +1,208 @@
+#include "lipsync/LipSyncPopup.h"
+
+#include "core/Hub.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "lipsync/LipSyncService.h"
+#include "lipsync/RecognizerRun.h"
+#include "sound/SoundClipPreview.h"
+#include "sound/SoundService.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+void LipSyncPopup::runForLipSync() {
+    fromMenuCommand = true;
+    exec();
+}
+
+void LipSyncPopup::runForMouthSetup() {
+    fromMenuCommand = false;
+    exec();
+}
+
+bool LipSyncPopup::recognizerAvailable() const {
+    return !findRhubarbExecutable(m_director.lipSync().recognizerFolder()).isEmpty();
+}
+
+// A generated mouth is drawn on the selected segment; the drawing itself is
+// not part of this dialog.
+bool LipSyncPopup::generatedTarget() const {
+    const auto& selection = m_director.selection();
+    return !selection.selectedFigureIds.empty() && selection.selectedSegment >= 0;
+}
+
+void LipSyncPopup::hideEvent(QHideEvent* event) {
+    liveTimer->stop();
+    QDialog::hideEvent(event);
+}
+
+void LipSyncPopup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    liveTimer->start();
+    openFrame = std::max(m_director.playback().playhead, 0);
+    context = ClipSelectionContext();
+    if (fromMenuCommand)
+        m_director.selection().resolveSelectionContext(context);
+    else
+        context = m_director.lipSync().mouthSetupContext();
+    hasDrawingTarget = context.valid && (!fromMenuCommand || context.frameCount > 0);
+    drawingCount = context.valid ? context.frameCount : 0;
+
+    restorePending = false;
+    if (!fromMenuCommand && hasDrawingTarget) {
+        savedIsImageGroup = context.isImageGroup;
+        savedSourceId = context.groupId;
+        savedMouthSetup = m_director.lipSync().mouthSetupOf(savedIsImageGroup, savedSourceId);
+        const auto binding = m_director.motion().selectedMotionBinding();
+        savedMouthLips = binding && binding->mouthLips;
+        savedMouthStyle = binding ? binding->mouthLipStyle : 0;
+        savedOpenClosed = binding && binding->mouthOpenClosed;
+        savedOpenButton = binding ? binding->mouthOpenButton : 0;
+        restorePending = true;
+    }
+    fillSoundCombo();
+    updatingControls = true;
+    loadMouthSetupControls();
+    if (fromMenuCommand && !hasDrawingTarget && generatedTarget()) {
+        mouthKind = 2;
+        if (const auto binding = m_director.motion().selectedMotionBinding()) {
+            const QSignalBlocker blocker(styleCombo);
+            selectComboData(styleCombo, binding->mouthLipStyle);
+        }
+    }
+    loadStyleLook();
+    rebuildShapeRows();
+    applySavedShapeAssignments();
+    rebuildCustomKeysPage();
+    updatingControls = false;
+    updateModeAndHint();
+    updateActionButtons();
+    if (!fromMenuCommand)
+        return;
+    const QString noSounds = tr("No sounds cover the current frame or start later in the scene.");
+    if (mouthKind == 2) {
+        if (!generatedTarget())
+            messageLabel->setText(tr("Select the segment the mouth should be drawn on."));
+        else if (soundCombo->count() == 0)
+            messageLabel->setText(noSounds);
+    } else if (!hasDrawingTarget) {
+        messageLabel->setText(tr("Select a segment that has images or a movie clip."));
+    } else if (soundCombo->count() > 0 && !recognizerAvailable()) {
+        messageLabel->setText(tr("Rhubarb was not found next to the app. Place rhubarb (and its "
+                                 "res folder) in a “rhubarb” folder beside Vexlora."));
+    } else if (soundCombo->count() == 0) {
+        messageLabel->setText(noSounds);
+    }
+}
+
+void LipSyncPopup::fillSoundCombo() {
+    const QSignalBlocker blocker(soundCombo);
+    soundCombo->clear();
+    for (const int id : m_director.lipSync().lipSyncSoundClipIds(openFrame)) {
+        QString name = soundClipDisplayName(m_director, id);
+        if (name.isEmpty())
+            name = tr("Sound");
+        const SoundClip* clip = m_director.soundClips.findById(id);
+        soundCombo->addItem(tr("%1  (frame %2)").arg(name).arg((clip ? clip->startFrame : 0) + 1),
+                            id);
+    }
+}
+
+void LipSyncPopup::updateModeAndHint() {
+    drawingsButton->setChecked(mouthKind == 0);
+    morphButton->setChecked(mouthKind == 1);
+    generatedButton->setChecked(mouthKind == 2);
+    phonemesButton->setChecked(drawingAssign == 0);
+    customButton->setChecked(drawingAssign == 1);
+    const bool phonemes = mouthKind == 0 && drawingAssign == 0;
+    const bool custom = mouthKind == 0 && drawingAssign == 1;
+    shapeSetRow->setVisible(mouthKind == 0);
+    shapeSetCombo->setVisible(phonemes);
+    phonemesGroup->setVisible(phonemes);
+    customKeysPanel->setVisible(custom);
+    morphPanel->setVisible(mouthKind == 1);
+    stopShapeSetCombo->setVisible(mouthKind == 1 && fromMenuCommand);
+    generatedPanel->setVisible(mouthKind == 2);
+    lipSyncInputPanel->setVisible(fromMenuCommand);
+    cancelButton->setText(tr("Cancel"));
+    cancelButton->setToolTip(fromMenuCommand
+                                 ? QString()
+                                 : tr("Put the mouth back to how it was when this window opened."));
+    applyButton->setToolTip(fromMenuCommand ? QString()
+                                            : tr("Keep this mouth for Follow and Record."));
+
+    const bool openClosed = shapeSetCombo->currentData().toInt() == 1;
+    const bool stopsOpenClosed = stopShapeSetCombo->currentData().toInt() == 1;
+    QString text;
+    if (mouthKind == 2 && fromMenuCommand)
+        text = tr("Apply draws this mouth on the selected segment for every frame of the sound. "
+                  "No camera needed.");
+    else if (!hasDrawingTarget)
+        text = tr("Choose a segment that has images or a clip.");
+    else if (!fromMenuCommand && phonemes && openClosed)
+        text = tr("Closed is the resting mouth. Open is the talking mouth. A button holds Open "
+                  "while it is pressed.");
+    else if (!fromMenuCommand && phonemes)
+        text = tr("Choose the sounds you have. Off skips one, and the camera uses the closest "
+                  "drawing. A wide mouth uses the open drawing.");
+    else if (!fromMenuCommand && custom)
+        text = tr("A missing shape uses the closest drawing. A wide mouth uses Open.");
+    else if (!fromMenuCommand && mouthKind == 1 && stopsOpenClosed)
+        text = tr("Assign Closed and Open. Release returns to Closed. A button on Open holds it "
+                  "while pressed.");
+    else if (!fromMenuCommand && mouthKind == 1)
+        text = tr("Assign each stop to an expression. A frame switches when that expression "
+                  "wins. A drawing follows how strong it is.");
+    else if (!fromMenuCommand)
+        text = tr("Pick a style. Follow and Record draw it from the camera.");
+    else if (phonemes && openClosed)
+        text = tr("Closed is the resting mouth. Open is every other sound.");
+    else if (phonemes)
+        text = tr("Off skips a sound. Apply uses the closest drawing you did set.");
+    else if (custom)
+        text = tr("A I uses Open. E uses Smile. O, U, and W Q use Round. M B P uses Closed. "
+                  "Several sounds can share one drawing.");
+    else if (stopsOpenClosed)
+        text = tr("Assign Closed and Open. Rest and M B P use Closed. Every other sound uses "
+                  "Open.");
+    else
+        text = tr("Assign each stop to a sound. A frame switches when the sound reaches that "
+                  "stop. A drawing blends into it.");
+    messageLabel->setText(text);
+}
+
+void LipSyncPopup::updateActionButtons() {
+    if (fromMenuCommand) {
+        const bool target = mouthKind == 2 ? generatedTarget() : hasDrawingTarget;
+        applyButton->setEnabled(target && soundCombo->count() > 0 && recognizerAvailable());
+        playSoundButton->setEnabled(soundCombo->count() > 0);
+    } else {
+        applyButton->setEnabled(hasDrawingTarget);
+        playSoundButton->setEnabled(false);
+    }
+}
+
+void LipSyncPopup::onPlaySoundClicked() {
+    if (soundCombo->currentIndex() >= 0)
+        m_director.sound().previewSoundClip(soundCombo->currentData().toInt());
+}
+
+void LipSyncPopup::restoreOriginalMouth() {
+    if (!restorePending)
+        return;
+    restorePending = false;
+    MotionService& motion = m_director.motion();
+    motion.setMouthStyle(savedMouthStyle);
+    motion.setMouthLips(savedMouthLips);
+    motion.setMouthOpenClosed(savedOpenClosed);
+    motion.setMouthOpenButton(savedOpenButton);
+    LipSyncService& lipSync = m_director.lipSync();
+    if (!(lipSync.mouthSetupOf(savedIsImageGroup, savedSourceId) == savedMouthSetup))
+        lipSync.setMouthSetup(savedIsImageGroup, savedSourceId, savedMouthSetup);
+}

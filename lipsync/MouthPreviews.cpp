@@ -1,0 +1,148 @@
+#include "lipsync/MouthPreviews.h"
+
+#include "lipsync/MouthSetupLookup.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+struct PreviewSound {
+    const char* key;
+    const char* label;
+    double open;
+    double round;
+};
+
+// Stand-in poses until the generated mouth drawing draws each sound itself.
+constexpr PreviewSound previewSounds[] = {
+    {"rest", QT_TRANSLATE_NOOP("LipSyncPopup", "Rest"), 0.0, 0.0},
+    {"mbp", QT_TRANSLATE_NOOP("LipSyncPopup", "M B P"), 0.0, 0.0},
+    {"other", QT_TRANSLATE_NOOP("LipSyncPopup", "K S T"), 0.35, 0.0},
+    {"e", QT_TRANSLATE_NOOP("LipSyncPopup", "Eh"), 0.45, 0.0},
+    {"ai", QT_TRANSLATE_NOOP("LipSyncPopup", "Ah"), 0.85, 0.0},
+    {"o", QT_TRANSLATE_NOOP("LipSyncPopup", "Oh"), 0.7, 0.6},
+    {"u", QT_TRANSLATE_NOOP("LipSyncPopup", "Oo W"), 0.4, 0.9},
+    {"fv", QT_TRANSLATE_NOOP("LipSyncPopup", "F V"), 0.2, 0.0},
+    {"l", QT_TRANSLATE_NOOP("LipSyncPopup", "L"), 0.5, 0.0},
+};
+
+const char* const meterLabels[] = {
+    QT_TRANSLATE_NOOP("LipSyncPopup", "Open"), QT_TRANSLATE_NOOP("LipSyncPopup", "Smile"),
+    QT_TRANSLATE_NOOP("LipSyncPopup", "Round"), QT_TRANSLATE_NOOP("LipSyncPopup", "Smirk")};
+
+bool signedRow(int row) {
+    return row == 1 || row == 3;
+}
+
+// A placeholder mouth in the look's colours: an opening that widens with
+// `open` and narrows with `round`, in a 60 x 45.6 box centred on (30, 30).
+void drawPlaceholderMouth(QPainter& painter, const MouthLook& look, double open, double round) {
+    const double width = 44.0 * (1.0 - 0.45 * round);
+    const double height = std::max(2.0, 30.0 * open);
+    const QRectF lips(30.0 - width / 2.0, 30.0 - height / 2.0, width, height);
+    QPainterPath path;
+    path.addRoundedRect(lips, std::min(width, height) / 2.0, std::min(width, height) / 2.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fillColor);
+    painter.drawPath(path);
+    if (open > 0.0) {
+        painter.setBrush(look.insideColor);
+        painter.drawRoundedRect(lips.adjusted(3, 3, -3, -3), height / 3.0, height / 3.0);
+    }
+    if (look.thickness > 0.0 && look.lineColor.alpha() > 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(look.lineColor, look.thickness, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(path);
+    }
+}
+
+} // namespace
+
+MouthLookPreview::MouthLookPreview(QWidget* parent)
+    : QWidget(parent) {}
+
+void MouthLookPreview::setLook(int style, const MouthLook& look, bool openClosed) {
+    m_style = style;
+    m_look = look;
+    m_cells.clear();
+    for (const PreviewSound& sound : previewSounds) {
+        Cell cell{QString::fromLatin1(sound.key),
+                  QCoreApplication::translate("LipSyncPopup", sound.label), sound.open,
+                  sound.round};
+        if (openClosed) {
+            cell.open = isClosedMouthKey(cell.key) ? 0.0 : 0.85;
+            cell.round = 0.0;
+        }
+        m_cells.append(cell);
+    }
+    update();
+}
+
+void MouthLookPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double h = height();
+    const double a = h - 16.0;
+    const double b = width() / 9.0;
+    const double s = 0.9 * std::min(a / 45.6, b / 60.0);
+    for (int i = 0; i < std::min<int>(int(m_cells.size()), 9); ++i) {
+        const QRectF cellRect(i * b, 0.0, b, h);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(236, 230, 222));
+        painter.drawRoundedRect(cellRect.adjusted(2, 0, -2, -16), 4, 4);
+        painter.save();
+        painter.translate(cellRect.center().x() - s * 30.0, a / 2.0 - s * 30.0);
+        painter.scale(s, s);
+        drawPlaceholderMouth(painter, m_look, m_cells.at(i).open, m_cells.at(i).round);
+        painter.restore();
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(cellRect.left(), a, b, 16), Qt::AlignCenter, m_cells.at(i).label);
+    }
+}
+
+MouthPoseMeter::MouthPoseMeter(QWidget* parent)
+    : QWidget(parent) {}
+
+void MouthPoseMeter::setValues(const std::array<double, 8>& values, bool live) {
+    m_values = values;
+    m_live = live;
+    update();
+}
+
+QRectF MouthPoseMeter::barRect(int row) const {
+    const QRectF track(52, 18 * row + 4, width() - 54, 10);
+    const double v = std::clamp(m_values[std::size_t(row)], signedRow(row) ? -1.0 : 0.0, 1.0);
+    if (!signedRow(row))
+        return QRectF(track.left(), track.top(), track.width() * v, track.height());
+    const double centre = track.center().x();
+    const double end = centre + track.width() * v * 0.5;
+    return QRectF(std::min(centre, end), track.top(), std::abs(end - centre), track.height());
+}
+
+void MouthPoseMeter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor positive = m_live ? QColor(110, 190, 120) : QColor(110, 110, 110);
+    const QColor negative = m_live ? QColor(200, 110, 100) : QColor(110, 110, 110);
+    for (int row = 0; row < 4; ++row) {
+        const QRectF rowRect(0, 18 * row, width(), 18);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(0, rowRect.top(), 52, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         QCoreApplication::translate("LipSyncPopup", meterLabels[row]));
+        const QRectF track(52, rowRect.top() + 4, width() - 54, 10);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(60, 60, 60));
+        painter.drawRoundedRect(track, 3, 3);
+        painter.setBrush(m_values[std::size_t(row)] >= 0.0 ? positive : negative);
+        painter.drawRoundedRect(barRect(row), 3, 3);
+        if (signedRow(row)) {
+            painter.setPen(QColor(150, 150, 150));
+            painter.drawLine(QPointF(track.center().x(), track.top()),
+                             QPointF(track.center().x(), track.bottom()));
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "lipsync/MouthLook.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+// Nine sounds side by side as the chosen style and look draw them.
+class MouthLookPreview : public QWidget {
+    Q_OBJECT
+
+public:
+    // How open each cell's mouth is, 0 shut .. 1 wide, with its label.
+    struct Cell {
+        QString key;
+        QString label;
+        double open = 0.0;
+        double round = 0.0;
+    };
+
+    explicit MouthLookPreview(QWidget* parent = nullptr);
+
+    void setLook(int style, const MouthLook& look, bool openClosed);
+    const QList<Cell>& cells() const { return m_cells; }
+    int style() const { return m_style; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<Cell> m_cells;
+    MouthLook m_look;
+    int m_style = 0;
+};
+
+// Four bars of what the camera reads from the face: Open, Smile, Round and
+// Smirk, before the look's factors.
+class MouthPoseMeter : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MouthPoseMeter(QWidget* parent = nullptr);
+
+    // open, smile, round, smirk, tongue, press, tuck, wide.
+    void setValues(const std::array<double, 8>& values, bool live);
+    const std::array<double, 8>& values() const { return m_values; }
+    bool isLive() const { return m_live; }
+    // The filled part of row r's track, as painted.
+    QRectF barRect(int row) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<double, 8> m_values{};
+    bool m_live = false;
+};
