@@ -45,17 +45,6 @@ qint64 MotionService::recordClockMs() const {
     return wall.elapsed();
 }
 
-void MotionService::setMotionCountdown(bool on) {
-    motionOptions.countdown = on;
-    emit motionStateChanged();
-}
-
-void MotionService::setMotionStopFrame(int frame) {
-    motionOptions.stopFrame = std::max(-1, frame);
-    m_recordMessage.clear();
-    emit motionStateChanged();
-}
-
 void MotionService::setMotionRecording(bool on) {
     if (on && (motionCountdownActive || motionRecording))
         return;

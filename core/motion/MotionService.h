@@ -120,6 +120,19 @@ public:
     // Stores the look for the style and makes it the generated mouth's
     // style; an equal look changes nothing.
     void setMouthLook(int style, MouthLook look);
+    // ---- Binding setters of the motion panel ----------------------------------------------
+    void setMotionBlinkSkew(int skew);
+    void setMotionTurnSpeed(int speed);
+    void setMotionNodSpeed(int speed);
+    void setMotionExpressionChannel(int row, const QString& channel);
+    void setMotionExpressionSource(int row, int input);
+    void setMotionExpressionSpeed(int row, int speed);
+    void clearExpressionTarget(int row);
+    void removeMotionExpression(int row);
+    // Swaps the left and right limbs, eyes and limb groups.
+    void mirrorMotionBinding();
+    // Whether the limb group takes library motion; on without a binding.
+    bool motionLimbEnabled(int group) const;
     // Appends an expression row to the selected figure's binding and arms
     // it for the next pick.
     void addExpression();
@@ -170,9 +183,17 @@ public:
     bool isMotionCountdownRunning() const { return motionCountdownActive; }
     int motionCountdownSeconds() const { return motionCountdownValue; }
     QString motionRecordMessage() const { return m_recordMessage; }
+    // The options of takes; ignored while a take or its countdown runs.
+    bool motionCountdown() const { return motionOptions.countdown; }
     void setMotionCountdown(bool on);
-    // The last frame a take writes, 0-based; -1 records until stopped.
+    bool motionRecordVoice() const { return motionOptions.recordVoice; }
+    void setMotionRecordVoice(bool on);
+    // The last frame a take writes, 1-based as the panel shows it; 0 none.
+    int motionStopFrame() const { return motionOptions.stopFrame + 1; }
     void setMotionStopFrame(int frame);
+    // A trigger or button that starts and stops takes; anything else is none.
+    int motionRecordButton() const { return motionOptions.recordButton; }
+    void setMotionRecordButton(int input);
     // Ends the take as one undo step.
     void finishMotionRecording();
     // The key a recorded frame is written into, made from the tween or the

@@ -5,6 +5,7 @@
 #include "MotionPanelFixture.h"
 #include "TestEnvironment.h"
 
+#include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"

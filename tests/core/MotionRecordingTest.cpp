@@ -125,7 +125,7 @@ TEST_F(MotionRecordingTest, CountdownCountsThreeSecondsAndCanBeCancelled) {
 }
 
 TEST_F(MotionRecordingTest, StopFrameEndsTheTakeOrRefusesIt) {
-    motion().setMotionStopFrame(10);
+    motion().setMotionStopFrame(11); // frame 10, counted from 1
     director->playback().playhead = 12;
     motion().setMotionRecording(true);
     EXPECT_FALSE(motion().isMotionRecording());
