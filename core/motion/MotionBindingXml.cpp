@@ -202,7 +202,9 @@ void writeBindingAttributes(XmlWriter& writer, int figureId, const MotionBinding
 // Segment ids missing from the element read as -1: a 0 would bind a real
 // segment that the file never named.
 void readBindingAttributes(const XmlAttributes& a, MotionBinding& b) {
-    b.figureId = intOf(a, QLatin1String("figure"));
+    // Files of earlier versions named the figure "figureId".
+    b.figureId = a.hasAttribute(QLatin1String("figure")) ? intOf(a, QLatin1String("figure"))
+                                                         : intOf(a, QLatin1String("figureId"));
     b.rest = isOne(a, QLatin1String("rest"));
     if (a.hasAttribute(QLatin1String("limbHold"))) {
         const int held = intOf(a, QLatin1String("limbHold"));

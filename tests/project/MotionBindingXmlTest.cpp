@@ -266,8 +266,10 @@ TEST(MotionBindingXml, ChildrenOutsideTheirRangesAreIgnored) {
 TEST(MotionBindingXml, BindingsKeyedByTheirFigure) {
     const Read read = readBindings(QStringLiteral(
         "<MotionBindings><Binding figure=\"3\" mouth=\"1\"/><Binding figure=\"3\" mouth=\"2\"/>"
-        "<Binding figure=\"-1\"/><Binding/><Other figure=\"5\"/></MotionBindings>"));
-    ASSERT_EQ(read.bindings.size(), 2u);
+        "<Binding figure=\"-1\"/><Binding/><Other figure=\"5\"/><Binding figureId=\"6\"/>"
+        "</MotionBindings>"));
+    ASSERT_EQ(read.bindings.size(), 3u);
+    EXPECT_EQ(read.bindings.count(6), 1u) << "the older attribute name";
     EXPECT_EQ(read.bindings.at(3).mouth, 2);
     EXPECT_EQ(read.bindings.at(0).figureId, 0);
 }
