@@ -9,6 +9,7 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/motion/MotionKeys.h"
+#include "core/motion/MotionService.h"
 #include "devices/DslrCamera.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionSession.h"
@@ -235,14 +236,14 @@ bool MainWindow::tryHandleMotionKey(QKeyEvent* event) {
     const bool release = event->type() == QEvent::KeyRelease;
     if (!release && (isTextInputFocused(nullptr) || (event->modifiers() & heldModifiers)))
         return false;
-    MotionKeys& keys = MotionKeys::instance();
+    MotionService& motion = Hub::instance()->motion();
     const int key = event->key();
     // A held key always gets its release, whatever got in the way meanwhile.
-    if (!keys.isBound(key) && !(release && keys.isHeld(key)))
+    if (!motion.isMotionKey(key) && !(release && MotionKeys::instance().isHeld(key)))
         return false;
     if (event->type() == QEvent::ShortcutOverride || event->isAutoRepeat())
         return true;
-    keys.setHeld(key, !release);
+    motion.setMotionKeyHeld(key, !release);
     return true;
 }
 

@@ -255,11 +255,11 @@ void LipSyncPopup::buildGeneratedPage(QVBoxLayout* main) {
     exaggerateEdit = addFactorRow(grid, 7, tr("Exaggerate"),
                                   tr("Scales the expression. 1 follows the face as read. Higher "
                                      "pushes smiles, frowns, and openings further."),
-                                  0.2, 3.0, look.shapeFactors[0]);
+                                  0.2, 3.0, look.exaggerate);
     maxOpenEdit = addFactorRow(grid, 8, tr("Max open"),
                                tr("How wide the mouth can open. Lower keeps a small character's "
                                   "mouth from swallowing the face."),
-                               0.05, 1.0, look.shapeFactors[1]);
+                               0.05, 1.0, look.maxOpen);
     upperLipEdit = addFactorRow(grid, 9, tr("Upper lip"),
                                 tr("0 opens by dropping the jaw. 1 lifts the upper lip as far as "
                                    "the lower one drops."),

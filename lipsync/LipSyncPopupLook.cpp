@@ -85,9 +85,9 @@ void LipSyncPopup::loadStyleLook() {
     taperEdit->setVisible(!lips && !grid);
 
     loadEdit(thicknessEdit, preset.thickness, look.thickness);
-    loadEdit(exaggerateEdit, preset.shapeFactors[0], look.shapeFactors[0]);
-    loadEdit(maxOpenEdit, preset.shapeFactors[1], look.shapeFactors[1]);
-    loadEdit(upperLipEdit, preset.shapeFactors[2], look.shapeFactors[2]);
+    loadEdit(exaggerateEdit, preset.exaggerate, look.exaggerate);
+    loadEdit(maxOpenEdit, preset.maxOpen, look.maxOpen);
+    loadEdit(upperLipEdit, preset.upperLift, look.upperLift);
     loadEdit(taperEdit, preset.taper, look.taper);
     loadEdit(smirkEdit, preset.smirk, look.smirk);
     loadEdit(moodEdit, preset.mood, look.mood);

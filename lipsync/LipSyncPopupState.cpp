@@ -225,8 +225,9 @@ MouthLook LipSyncPopup::lookFromControls() const {
     look.teethColor = teethColor;
     look.tongueColor = tongueColor;
     look.brush = lineBrush;
-    look.shapeFactors = {exaggerateEdit->editValue(), maxOpenEdit->editValue(),
-                         upperLipEdit->editValue()};
+    look.exaggerate = exaggerateEdit->editValue();
+    look.maxOpen = maxOpenEdit->editValue();
+    look.upperLift = upperLipEdit->editValue();
     look.taper = taperEdit->editValue();
     look.smirk = smirkEdit->editValue();
     look.mood = moodEdit->editValue();

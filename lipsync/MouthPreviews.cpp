@@ -1,10 +1,10 @@
 #include "lipsync/MouthPreviews.h"
 
+#include "lipsync/GeneratedMouth.h"
 #include "lipsync/MouthSetupLookup.h"
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -13,22 +13,25 @@ namespace {
 struct PreviewSound {
     const char* key;
     const char* label;
-    double open;
-    double round;
 };
 
-// Stand-in poses until the generated mouth drawing draws each sound itself.
 constexpr PreviewSound previewSounds[] = {
-    {"rest", QT_TRANSLATE_NOOP("LipSyncPopup", "Rest"), 0.0, 0.0},
-    {"mbp", QT_TRANSLATE_NOOP("LipSyncPopup", "M B P"), 0.0, 0.0},
-    {"other", QT_TRANSLATE_NOOP("LipSyncPopup", "K S T"), 0.35, 0.0},
-    {"e", QT_TRANSLATE_NOOP("LipSyncPopup", "Eh"), 0.45, 0.0},
-    {"ai", QT_TRANSLATE_NOOP("LipSyncPopup", "Ah"), 0.85, 0.0},
-    {"o", QT_TRANSLATE_NOOP("LipSyncPopup", "Oh"), 0.7, 0.6},
-    {"u", QT_TRANSLATE_NOOP("LipSyncPopup", "Oo W"), 0.4, 0.9},
-    {"fv", QT_TRANSLATE_NOOP("LipSyncPopup", "F V"), 0.2, 0.0},
-    {"l", QT_TRANSLATE_NOOP("LipSyncPopup", "L"), 0.5, 0.0},
+    {"rest", QT_TRANSLATE_NOOP("LipSyncPopup", "Rest")},
+    {"mbp", QT_TRANSLATE_NOOP("LipSyncPopup", "M B P")},
+    {"other", QT_TRANSLATE_NOOP("LipSyncPopup", "K S T")},
+    {"e", QT_TRANSLATE_NOOP("LipSyncPopup", "Eh")},
+    {"ai", QT_TRANSLATE_NOOP("LipSyncPopup", "Ah")},
+    {"o", QT_TRANSLATE_NOOP("LipSyncPopup", "Oh")},
+    {"u", QT_TRANSLATE_NOOP("LipSyncPopup", "Oo W")},
+    {"fv", QT_TRANSLATE_NOOP("LipSyncPopup", "F V")},
+    {"l", QT_TRANSLATE_NOOP("LipSyncPopup", "L")},
 };
+
+CartoonMouth poseOf(const QString& key) {
+    CartoonMouth values;
+    shapePose(key, &values);
+    return values;
+}
 
 const char* const meterLabels[] = {
     QT_TRANSLATE_NOOP("LipSyncPopup", "Open"), QT_TRANSLATE_NOOP("LipSyncPopup", "Smile"),
@@ -36,28 +39,6 @@ const char* const meterLabels[] = {
 
 bool signedRow(int row) {
     return row == 1 || row == 3;
-}
-
-// A placeholder mouth in the look's colours: an opening that widens with
-// `open` and narrows with `round`, in a 60 x 45.6 box centred on (30, 30).
-void drawPlaceholderMouth(QPainter& painter, const MouthLook& look, double open, double round) {
-    const double width = 44.0 * (1.0 - 0.45 * round);
-    const double height = std::max(2.0, 30.0 * open);
-    const QRectF lips(30.0 - width / 2.0, 30.0 - height / 2.0, width, height);
-    QPainterPath path;
-    path.addRoundedRect(lips, std::min(width, height) / 2.0, std::min(width, height) / 2.0);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look.fillColor);
-    painter.drawPath(path);
-    if (open > 0.0) {
-        painter.setBrush(look.insideColor);
-        painter.drawRoundedRect(lips.adjusted(3, 3, -3, -3), height / 3.0, height / 3.0);
-    }
-    if (look.thickness > 0.0 && look.lineColor.alpha() > 0) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(look.lineColor, look.thickness, Qt::SolidLine, Qt::RoundCap));
-        painter.drawPath(path);
-    }
 }
 
 } // namespace
@@ -70,14 +51,13 @@ void MouthLookPreview::setLook(int style, const MouthLook& look, bool openClosed
     m_look = look;
     m_cells.clear();
     for (const PreviewSound& sound : previewSounds) {
-        Cell cell{QString::fromLatin1(sound.key),
-                  QCoreApplication::translate("LipSyncPopup", sound.label), sound.open,
-                  sound.round};
-        if (openClosed) {
-            cell.open = isClosedMouthKey(cell.key) ? 0.0 : 0.85;
-            cell.round = 0.0;
-        }
-        m_cells.append(cell);
+        const QString key = QString::fromLatin1(sound.key);
+        // An open-closed mouth is either shut or wide open.
+        const QString pose =
+            openClosed ? (isClosedMouthKey(key) ? QStringLiteral("rest") : QStringLiteral("ai"))
+                       : key;
+        m_cells.append(
+            {key, QCoreApplication::translate("LipSyncPopup", sound.label), poseOf(pose)});
     }
     update();
 }
@@ -94,11 +74,9 @@ void MouthLookPreview::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(236, 230, 222));
         painter.drawRoundedRect(cellRect.adjusted(2, 0, -2, -16), 4, 4);
-        painter.save();
-        painter.translate(cellRect.center().x() - s * 30.0, a / 2.0 - s * 30.0);
-        painter.scale(s, s);
-        drawPlaceholderMouth(painter, m_look, m_cells.at(i).open, m_cells.at(i).round);
-        painter.restore();
+        const QRectF mouth(cellRect.center().x() - s * 30.0, a / 2.0 - s * 22.8, s * 60.0,
+                           s * 45.6);
+        paintGeneratedMouth(painter, mouth, m_style, m_cells.at(i).values, m_look);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(cellRect.left(), a, b, 16), Qt::AlignCenter, m_cells.at(i).label);
     }

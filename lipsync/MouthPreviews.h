@@ -13,12 +13,11 @@ class MouthLookPreview : public QWidget {
     Q_OBJECT
 
 public:
-    // How open each cell's mouth is, 0 shut .. 1 wide, with its label.
+    // The mouth values each cell shows, with its label.
     struct Cell {
         QString key;
         QString label;
-        double open = 0.0;
-        double round = 0.0;
+        CartoonMouth values;
     };
 
     explicit MouthLookPreview(QWidget* parent = nullptr);

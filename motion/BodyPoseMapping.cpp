@@ -149,7 +149,7 @@ void unplant(LiveMotionState& state, std::size_t leg) {
 
 // Keeps a foot that touched the floor where it touched it while the body
 // moves above it.
-void plantFeet(MotionPose& pose, const MotionSample& sample, const LiveMotionBinding& binding,
+void plantFeet(MotionPose& pose, const MotionSample& sample, const MotionBinding& binding,
                const Figure& figure, LiveMotionState& state, bool mirror, const QPointF& root,
                qint64 now) {
     struct Leg {
@@ -435,7 +435,7 @@ bool reachTwoBone(const Figure& figure, int upperId, int lowerId, const QPointF&
     return reachTwoBoneTo(figure, upperId, lowerId, root, start + offset, angles, lengths);
 }
 
-MotionPose mapTrackedMotion(const MotionSample& sample, const LiveMotionBinding& binding,
+MotionPose mapTrackedMotion(const MotionSample& sample, const MotionBinding& binding,
                             const Figure& figure, bool followPosition, double strength,
                             double smooth, LiveMotionState& state, bool mirror,
                             const QPointF& rootOffset, const MotionMappingServices* services) {

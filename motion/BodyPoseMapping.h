@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/motion/MotionFaceBinding.h"
+#include "core/motion/MotionBinding.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
 #include "motion/MotionSample.h"
@@ -56,7 +56,7 @@ bool reachTwoBone(const Figure& figure, int upperId, int lowerId, const QPointF&
 // (a copy): limb angles, gestures, the follow position, planted feet, then
 // eyes, blink, mouth, turn and nod. A sample without a body gives an
 // inactive pose and leaves the state alone.
-MotionPose mapTrackedMotion(const MotionSample& sample, const LiveMotionBinding& binding,
+MotionPose mapTrackedMotion(const MotionSample& sample, const MotionBinding& binding,
                             const Figure& figure, bool followPosition, double strength,
                             double smooth, LiveMotionState& state, bool mirror,
                             const QPointF& rootOffset, const MotionMappingServices* services);

@@ -113,7 +113,7 @@ void mapHeadChannel(MotionPose& pose, int segment, const QString& channel, int p
 } // namespace
 
 void mapTrackedEyesAndBlink(MotionPose& pose, const MotionSample& sample,
-                            const LiveMotionBinding& binding, const Figure& figure, double strength,
+                            const MotionBinding& binding, const Figure& figure, double strength,
                             double blend, LiveMotionState& state, bool mirror,
                             const MotionMappingServices* services) {
     if (!sample.hasFace)
@@ -133,7 +133,7 @@ void mapTrackedEyesAndBlink(MotionPose& pose, const MotionSample& sample,
 }
 
 void mapTrackedTurnAndNod(MotionPose& pose, const MotionSample& sample,
-                          const LiveMotionBinding& binding, double strength, double blend,
+                          const MotionBinding& binding, double strength, double blend,
                           LiveMotionState& state) {
     strength = std::clamp(strength, 0.0, 1.0);
     mapHeadChannel(pose, binding.turn, binding.turnChannel, binding.turnPad, sample.hasTurn,

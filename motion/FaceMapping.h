@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/motion/MotionFaceBinding.h"
+#include "core/motion/MotionBinding.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
 #include "motion/MotionSample.h"
@@ -27,10 +27,10 @@ QPointF eyeLookFromBlendshapes(const MotionSample& sample, LiveMotionState& stat
 
 // Pupils and blink of the camera-driven face parts.
 void mapTrackedEyesAndBlink(MotionPose& pose, const MotionSample& sample,
-                            const LiveMotionBinding& binding, const Figure& figure, double strength,
+                            const MotionBinding& binding, const Figure& figure, double strength,
                             double blend, LiveMotionState& state, bool mirror,
                             const MotionMappingServices* services);
 // Head turn and nod; the last ones hold while the face is not seen.
 void mapTrackedTurnAndNod(MotionPose& pose, const MotionSample& sample,
-                          const LiveMotionBinding& binding, double strength, double blend,
+                          const MotionBinding& binding, double strength, double blend,
                           LiveMotionState& state);

@@ -132,7 +132,7 @@ struct MorphMouth {
 
 // The mouth's morph channel with its rest and closed positions; none unless
 // the set-up drives a morph channel.
-std::optional<MorphMouth> morphMouthOf(const LiveMotionBinding& binding, const Figure& figure,
+std::optional<MorphMouth> morphMouthOf(const MotionBinding& binding, const Figure& figure,
                                        const MotionMappingServices& services) {
     const MouthSetup setup = services.mouthSetupForSegment(figure, binding.mouth);
     if (setup.kind != MouthSetup::MorphChannelStops || setup.morphChannel.isEmpty())
@@ -148,9 +148,9 @@ std::optional<MorphMouth> morphMouthOf(const LiveMotionBinding& binding, const F
     return mouth;
 }
 
-bool anyMouthButtonDown(const LiveMotionBinding& binding, const GamepadState& pad) {
+bool anyMouthButtonDown(const MotionBinding& binding, const GamepadState& pad) {
     return pad.connected && std::any_of(binding.mouthButtons.begin(), binding.mouthButtons.end(),
-                                        [&](const MotionFaceBinding::MouthButton& b) {
+                                        [&](const MotionBinding::MouthButton& b) {
                                             return b.pad != 0 && pad.isDown(b.pad);
                                         });
 }
@@ -171,7 +171,7 @@ float easeDurationOfSpeed(int speed) {
     return float(100 - std::clamp(speed, 0, 100)) / 100.0f;
 }
 
-void applyControllerPads(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                          double strength, double smooth, LiveMotionState& state,
                          const MotionMappingServices* services) {
     const GamepadState pad = services ? services->gamepad() : GamepadState{};
@@ -217,7 +217,7 @@ void applyControllerPads(MotionPose& pose, const LiveMotionBinding& binding, con
     }
 }
 
-void applyKeyControls(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyKeyControls(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                       double strength, LiveMotionState& state,
                       const MotionMappingServices* services) {
     if (!services)
@@ -247,7 +247,7 @@ void applyKeyControls(MotionPose& pose, const LiveMotionBinding& binding, const 
                  Qt::Key_S, Qt::Key_W, Qt::Key_Down, Qt::Key_Up, state.keyNod, s, dt, *services);
 }
 
-void applyExpressions(MotionPose& pose, const LiveMotionBinding& binding, double strength,
+void applyExpressions(MotionPose& pose, const MotionBinding& binding, double strength,
                       double smooth, LiveMotionState& state,
                       const MotionMappingServices* services) {
     if (binding.expressions.empty() || !services)
@@ -257,7 +257,7 @@ void applyExpressions(MotionPose& pose, const LiveMotionBinding& binding, double
         state.expressionValues.resize(binding.expressions.size(), 0.0f);
     const GamepadState pad = services->gamepad();
     for (std::size_t i = 0; i < binding.expressions.size(); ++i) {
-        const MotionFaceBinding::Expression& expression = binding.expressions[i];
+        const MotionBinding::Expression& expression = binding.expressions[i];
         if (expression.segment < 0 || expression.channel.isEmpty())
             continue;
         const int source = expression.source;
@@ -287,7 +287,7 @@ void applyExpressions(MotionPose& pose, const LiveMotionBinding& binding, double
     }
 }
 
-void applyMouthButtons(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyMouthButtons(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                        const MotionMappingServices* services) {
     if (!services || binding.mouthLips || binding.mouth < 0 || binding.mouthButtons.empty())
         return;
@@ -296,7 +296,7 @@ void applyMouthButtons(MotionPose& pose, const LiveMotionBinding& binding, const
         return;
     bool configured = false;
     std::optional<double> target;
-    for (const MotionFaceBinding::MouthButton& button : binding.mouthButtons) {
+    for (const MotionBinding::MouthButton& button : binding.mouthButtons) {
         if (button.pad == 0)
             continue;
         configured = true;
@@ -312,7 +312,7 @@ void applyMouthButtons(MotionPose& pose, const LiveMotionBinding& binding, const
     pose.active = true;
 }
 
-void applyMouthOpenButton(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                           const MotionMappingServices* services) {
     if (!services || binding.mouth < 0 || binding.mouthOpenButton == 0)
         return;
@@ -351,13 +351,13 @@ void applyMouthOpenButton(MotionPose& pose, const LiveMotionBinding& binding, co
     pose.active = true;
 }
 
-void applyMouthKeys(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyMouthKeys(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                     LiveMotionState& state, const MotionMappingServices* services) {
     if (!services || binding.mouthLips || binding.mouth < 0)
         return;
     if (const std::optional<MorphMouth> mouth = morphMouthOf(binding, figure, *services)) {
         std::optional<double> target;
-        for (const MotionFaceBinding::MouthKey& key : binding.mouthKeys)
+        for (const MotionBinding::MouthKey& key : binding.mouthKeys)
             if (key.key != 0 && services->isMotionKeyHeld(key.key))
                 target = key.pos;
         if (!target) {
@@ -379,7 +379,7 @@ void applyMouthKeys(MotionPose& pose, const LiveMotionBinding& binding, const Fi
         return;
     }
     std::optional<int> frame;
-    for (const MotionFaceBinding::FrameKey& key : binding.frameKeys)
+    for (const MotionBinding::FrameKey& key : binding.frameKeys)
         if (key.key != 0 && services->isMotionKeyHeld(key.key))
             frame = key.frame;
     if (!frame)
@@ -390,7 +390,7 @@ void applyMouthKeys(MotionPose& pose, const LiveMotionBinding& binding, const Fi
     pose.active = true;
 }
 
-bool mouthDrivenByInputs(const LiveMotionBinding& binding, const Figure& figure,
+bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
                          const MotionMappingServices* services) {
     if (binding.mouth < 0)
         return false;
@@ -406,7 +406,7 @@ bool mouthDrivenByInputs(const LiveMotionBinding& binding, const Figure& figure,
         return false;
     if (morph)
         return std::any_of(binding.mouthButtons.begin(), binding.mouthButtons.end(),
-                           [](const MotionFaceBinding::MouthButton& b) { return b.pad != 0; }) ||
+                           [](const MotionBinding::MouthButton& b) { return b.pad != 0; }) ||
                !binding.mouthKeys.empty();
     return !binding.frameKeys.empty();
 }

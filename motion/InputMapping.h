@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/motion/MotionFaceBinding.h"
+#include "core/motion/MotionBinding.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
 
@@ -15,27 +15,27 @@ float easeDurationOfSpeed(int speed);
 
 // Sticks point limbs and move pupils; triggers and buttons push the blink,
 // turn and nod morphs. Nothing without a connected controller.
-void applyControllerPads(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                          double strength, double smooth, LiveMotionState& state,
                          const MotionMappingServices* services);
 // Held keys (and buttons for turn and nod) look, blink, turn and nod,
 // eased; also measures the tick for the eased inputs after it.
-void applyKeyControls(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyKeyControls(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                       double strength, LiveMotionState& state,
                       const MotionMappingServices* services);
 // Each expression adds its input's value onto its morph channel (-1..1).
-void applyExpressions(MotionPose& pose, const LiveMotionBinding& binding, double strength,
+void applyExpressions(MotionPose& pose, const MotionBinding& binding, double strength,
                       double smooth, LiveMotionState& state, const MotionMappingServices* services);
 
 // Controller buttons hold the mouth's morph at their stop positions.
-void applyMouthButtons(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyMouthButtons(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                        const MotionMappingServices* services);
 // One button switches the mouth between its open and shut shape.
-void applyMouthOpenButton(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                           const MotionMappingServices* services);
 // Keys hold the mouth's morph at stops, or show mouth drawings.
-void applyMouthKeys(MotionPose& pose, const LiveMotionBinding& binding, const Figure& figure,
+void applyMouthKeys(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                     LiveMotionState& state, const MotionMappingServices* services);
 // Buttons or keys drive the mouth, so the camera leaves it alone.
-bool mouthDrivenByInputs(const LiveMotionBinding& binding, const Figure& figure,
+bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
                          const MotionMappingServices* services);

@@ -164,6 +164,15 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
             [] { motion().setMotionFollow(!motion().isMotionFollowOn()); });
     transport->addWidget(m_camera);
     transport->addWidget(m_follow);
+    m_record = makeTransportButton(this, tr("Record"), QStringLiteral("MotionTransport"));
+    m_record->setToolTip(tr("Write the performance onto the layer from the playhead. One undo "
+                            "puts it back."));
+    connect(m_record, &QToolButton::clicked, this, [] {
+        MotionService& service = motion();
+        service.setMotionRecording(!service.isMotionRecording() &&
+                                   !service.isMotionCountdownRunning());
+    });
+    transport->addWidget(m_record);
     page->addLayout(transport);
 
     auto* options = new QHBoxLayout;
@@ -423,6 +432,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
 }
 
 void MotionPanel::refresh() {
+    motion().autoMapSelectedFigure();
     m_updating = true;
     refreshCameraStatus();
     refreshCameraControls();
@@ -496,6 +506,15 @@ void MotionPanel::refreshCameraControls() {
     setTextIfChanged(m_camera, on ? tr("Camera on") : tr("Camera"));
     m_camera->setToolTip(on ? tr("Turn the camera off.") : tr("Turn the camera on."));
     m_follow->setEnabled(service.motionTargetFigureId() >= 0);
+    {
+        const QSignalBlocker blockRecord(m_record);
+        m_record->setChecked(service.isMotionRecording() || service.isMotionCountdownRunning());
+    }
+    setTextIfChanged(m_record, service.isMotionRecording() ? tr("Stop")
+                               : service.isMotionCountdownRunning()
+                                   ? QString::number(service.motionCountdownSeconds())
+                                   : tr("Record"));
+    m_record->setEnabled(service.motionTargetFigureId() >= 0);
     m_mirror->setChecked(service.isMotionMirrored());
     m_moveFigure->setChecked(service.motionFollowPosition());
     m_strength->setValue(service.motionStrength());
@@ -534,7 +553,7 @@ void MotionPanel::refreshMorphList(QComboBox* combo, int segment, const QString&
 
 void MotionPanel::refreshFaceRows() {
     MotionService& service = motion();
-    const std::optional<LiveMotionBinding> binding = service.selectedMotionBinding();
+    const std::optional<MotionBinding> binding = service.selectedMotionBinding();
     const auto choices = service.motionSegmentChoices();
     const auto labelOf = [&choices](int segment) {
         for (const auto& [id, label] : choices)
@@ -542,7 +561,7 @@ void MotionPanel::refreshFaceRows() {
                 return label;
         return QString();
     };
-    const LiveMotionBinding b = binding.value_or(LiveMotionBinding());
+    const MotionBinding b = binding.value_or(MotionBinding());
     struct Face {
         QToolButton* chip;
         QToolButton* clear;
@@ -577,7 +596,7 @@ void MotionPanel::refreshFaceRows() {
 
 void MotionPanel::refreshPartRows() {
     MotionService& service = motion();
-    const std::optional<LiveMotionBinding> binding = service.selectedMotionBinding();
+    const std::optional<MotionBinding> binding = service.selectedMotionBinding();
     const bool cameraOn = service.isMotionCameraOn();
     const MotionPose& live = service.liveMotionPose();
     for (int part = 0; part < 15; ++part) {
@@ -605,7 +624,7 @@ void MotionPanel::refreshPartRows() {
             selectData(row.input, whole);
         }
     }
-    const LiveMotionBinding b = binding.value_or(LiveMotionBinding());
+    const MotionBinding b = binding.value_or(MotionBinding());
     const std::pair<const PickerRow*, std::pair<int, int>> faces[] = {
         {&m_leftEye, {b.leftEye, b.leftEyePad}},
         {&m_rightEye, {b.rightEye, b.rightEyePad}},

@@ -74,6 +74,7 @@ private:
     QLabel* m_controller = nullptr;
     QToolButton* m_camera = nullptr;
     QToolButton* m_follow = nullptr;
+    QToolButton* m_record = nullptr;
     QCheckBox* m_mirror = nullptr;
     QCheckBox* m_showCamera = nullptr;
     QCheckBox* m_moveFigure = nullptr;

@@ -11,19 +11,6 @@
 #include <set>
 #include <vector>
 
-// The eight values of a stylised generated mouth: smile and lean -1..1, the
-// others 0..1.
-struct CartoonMouth {
-    double open = 0.0;
-    double smile = 0.0;
-    double pursed = 0.0;
-    double lean = 0.0;
-    double tongue = 0.0;
-    double press = 0.0;
-    double bite = 0.0;
-    double wide = 0.0;
-};
-
 // What one tick of live motion, or one library sample, does to a figure.
 // A default pose is inactive and changes nothing.
 struct MotionPose {

@@ -248,8 +248,8 @@ namespace {
 
 // Generated lips that follow the tracked contours; false when no lips have
 // been seen, so that the mouth's set-up decides instead.
-bool mapGeneratedLips(MotionPose& pose, const MotionSample& sample,
-                      const LiveMotionBinding& binding, double blend, LiveMotionState& state) {
+bool mapGeneratedLips(MotionPose& pose, const MotionSample& sample, const MotionBinding& binding,
+                      double blend, LiveMotionState& state) {
     if (sample.lipsValid) {
         blendLipRing(blend, state.lipOuter, sample.outerLip);
         blendLipRing(blend, state.lipInner, sample.innerLip);
@@ -288,7 +288,7 @@ bool mapGeneratedLips(MotionPose& pose, const MotionSample& sample,
     return true;
 }
 
-void mapMouthMorph(MotionPose& pose, const MotionSample& sample, const LiveMotionBinding& binding,
+void mapMouthMorph(MotionPose& pose, const MotionSample& sample, const MotionBinding& binding,
                    const MouthSetup& setup, int clip, double strength, double blend,
                    LiveMotionState& state, const MotionMappingServices& services) {
     const QString& channel = setup.morphChannel;
@@ -323,7 +323,7 @@ void mapMouthMorph(MotionPose& pose, const MotionSample& sample, const LiveMotio
 }
 
 // A drawing of the mouth, shown once the same shape was read twice running.
-void mapMouthDrawing(MotionPose& pose, const MotionSample& sample, const LiveMotionBinding& binding,
+void mapMouthDrawing(MotionPose& pose, const MotionSample& sample, const MotionBinding& binding,
                      const Figure& figure, const MouthSetup& setup, LiveMotionState& state,
                      const MotionMappingServices& services) {
     QString name;
@@ -349,7 +349,7 @@ void mapMouthDrawing(MotionPose& pose, const MotionSample& sample, const LiveMot
 
 } // namespace
 
-void mapTrackedMouth(MotionPose& pose, const MotionSample& sample, const LiveMotionBinding& binding,
+void mapTrackedMouth(MotionPose& pose, const MotionSample& sample, const MotionBinding& binding,
                      const Figure& figure, double strength, double blend, LiveMotionState& state,
                      const MotionMappingServices* services) {
     if (!sample.hasFace || binding.mouth < 0 || mouthDrivenByInputs(binding, figure, services))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/motion/MotionFaceBinding.h"
+#include "core/motion/MotionBinding.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
@@ -36,6 +36,6 @@ bool normalizeLipRings(const std::vector<QPointF>& outer, const std::vector<QPoi
 // The mouth of a tracked face: generated lips, a morph position or a
 // drawing, as the binding and the mouth's set-up say; nothing when buttons
 // or keys drive the mouth.
-void mapTrackedMouth(MotionPose& pose, const MotionSample& sample, const LiveMotionBinding& binding,
+void mapTrackedMouth(MotionPose& pose, const MotionSample& sample, const MotionBinding& binding,
                      const Figure& figure, double strength, double blend, LiveMotionState& state,
                      const MotionMappingServices* services);

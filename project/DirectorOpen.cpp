@@ -207,8 +207,18 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.embeddedStamps = std::move(state.embeddedStamps);
     m_director.embeddedTextures = std::move(state.embeddedTextures);
     StopMotionSession::instance()->setProjectSections(state.stopMotion);
-    if (!state.libraryItem)
-        m_director.motion().motionBindings = std::move(state.motionBindings);
+    // A library item never changes the project's bindings or options; a
+    // project without bindings starts from the usual options.
+    MotionService& motion = m_director.motion();
+    motion.libraryBindingsLoaded = state.libraryItem;
+    if (state.libraryItem) {
+        motion.libraryBindings = std::move(state.motionBindings);
+    } else {
+        motion.libraryBindings.clear();
+        motion.motionBindings = std::move(state.motionBindings);
+        motion.motionOptions = state.motionOptions;
+        motion.migrateBindingMouthSetups();
+    }
     m_director.soundClips = std::move(state.soundClips);
     m_director.soundAssets = std::move(state.soundAssets);
     m_director.sound().reloadSoundTracks();

@@ -107,8 +107,7 @@ QString ProjectFileService::askProjectSavePath() {
 bool ProjectFileService::refuseWhileSaving() {
     if (!saveInProgress())
         return false;
-    m_director.showTransientStatus(tr("Please wait until the project has been saved."),
-                                           4000);
+    m_director.showTransientStatus(tr("Please wait until the project has been saved."), 4000);
     return true;
 }
 
@@ -350,7 +349,6 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
     snapshot.embeddedTextures = std::move(embedded.textures);
     snapshot.brushReferences = BrushReferenceSnapshot::capture();
     snapshot.stopMotion = StopMotionSession::instance()->projectSections();
-    snapshot.motionBindings = m_director.motion().motionBindings;
 
     const auto cover = snapshot.thumbnails.find(m_director.playback().currentKey);
     if (cover != snapshot.thumbnails.end())
@@ -364,6 +362,12 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
             snapshot.previewReel = buildPreviewReel(snapshot.thumbnails);
     }
     snapshot.savePath = path.isEmpty() ? projectPath : path;
+    // An opened library item saved as one keeps the bindings it came with.
+    const MotionService& motion = m_director.motion();
+    snapshot.motionBindings = isLibraryItemPath(snapshot.savePath) && motion.libraryBindingsLoaded
+                                  ? motion.libraryBindings
+                                  : motion.motionBindings;
+    snapshot.motionOptions = motion.motionOptions;
 }
 
 std::vector<int> ProjectFileService::previewReelFrames(int totalFrames) {
@@ -411,6 +415,9 @@ bool ProjectFileService::saveItemToFile(const std::vector<Frame>& frames, std::v
     layer.name = tr("Layer 1");
     for (std::size_t i = 0; i < frames.size(); ++i)
         layer.frames[int(i)] = frames[i];
+    // The selection's item carries the project's bindings of its figures.
+    m_director.motion().libraryBindings.clear();
+    m_director.motion().libraryBindingsLoaded = false;
     SaveSnapshot snapshot;
     prepareSaveSnapshot(snapshot, {layer}, false, path, false, nullptr);
     // The item carries its own content, never the project's.
@@ -444,8 +451,7 @@ void ProjectFileService::onSaveFinished(SaveResult& result) {
             m_director.modified = false;
         addRecentFile(result.path);
         emit m_director.asDirector().updateTitle();
-        m_director.showTransientStatus(
-            tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
+        m_director.showTransientStatus(tr("Saved %1").arg(QFileInfo(result.path).fileName()), 4000);
     } else {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Warning;

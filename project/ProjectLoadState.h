@@ -5,8 +5,8 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/clips/Character.h"
-#include "model/ColorPalette.h"
 #include "core/motion/MotionBindingXml.h"
+#include "model/ColorPalette.h"
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -48,7 +48,8 @@ struct ProjectLoadState {
     // stamps and textures are registered.
     EmbeddedReferences embeddedReferences;
     StopMotionSections stopMotion;
-    MotionBindings motionBindings;
+    MotionBindingMap motionBindings;
+    MotionOptions motionOptions;
     SoundClips soundClips;
     PropKeyframes propKeyframes;
     // Sprites that came embedded and are not on this machine, registered as

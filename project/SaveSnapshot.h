@@ -39,7 +39,8 @@ struct SaveSnapshot {
     BrushReferenceSnapshot brushReferences;
     StopMotionSections stopMotion;
     // The bindings the file keeps: the project's, or a library item's.
-    MotionBindings motionBindings;
+    MotionBindingMap motionBindings;
+    MotionOptions motionOptions;
     SoundClips soundClips;
     PropKeyframes propKeyframes;
     // The files of the user and project particle sprites the scene effects use.

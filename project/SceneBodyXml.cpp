@@ -18,12 +18,12 @@
 #include "project/ThumbnailsXml.h"
 #include "sound/ProjectSoundAssets.h"
 
+#include "io/XmlReader.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include "io/XmlReader.h"
 
 #include <set>
 
@@ -52,7 +52,7 @@ std::set<int> figureIdsIn(const std::vector<Layer>& layers) {
 void readSceneInfo(XmlReader& reader, ProjectLoadState& state) {
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("MotionBindings"))
-            readMotionBindingsXml(reader, state.motionBindings);
+            readMotionBindingsXml(reader, state.motionBindings, state.motionOptions);
         else if (!readSceneInfoChildXml(reader, state.scene, &state.adjusted))
             reader.skipCurrentElement();
     }
@@ -135,9 +135,9 @@ void writeSceneBody(XmlWriter& writer, const SaveSnapshot& snapshot, AssetMap* a
     writeSceneInfoXml(writer, snapshot.scene);
     if (isLibraryItemPath(snapshot.savePath)) {
         const std::set<int> figures = figureIdsIn(snapshot.layers);
-        writeMotionBindingsXml(writer, snapshot.motionBindings, &figures);
+        writeMotionBindingsXml(writer, snapshot.motionBindings, nullptr, &figures);
     } else {
-        writeMotionBindingsXml(writer, snapshot.motionBindings);
+        writeMotionBindingsXml(writer, snapshot.motionBindings, &snapshot.motionOptions);
     }
     writer.writeEndElement();
     writeLayersXml(writer, QStringLiteral("Layers"), snapshot.layers, &snapshot.palette);

@@ -22,10 +22,10 @@ void MotionService::ensureDriveTimer() {
         return;
     m_driveTimer = new QTimer(this);
     m_driveTimer->setInterval(16);
-    connect(m_driveTimer, &QTimer::timeout, this, &MotionService::driveTick);
+    connect(m_driveTimer, &QTimer::timeout, this, &MotionService::motionDriveTick);
 }
 
-void MotionService::driveTick() {
+void MotionService::motionDriveTick() {
     if (m_cameraOn && !m_director.playback().playing) {
         Webcam& webcam = StopMotion::instance()->webcam();
         if (webcam.isOpen()) {
@@ -37,7 +37,14 @@ void MotionService::driveTick() {
             }
         }
     }
-    applyLiveMotion();
+    if (motionCountdownActive)
+        stepCountdown();
+    if (motionRecording)
+        stepRecording();
+    else
+        applyLiveMotion();
+    if (!motionCountdownActive && !motionRecording)
+        pollMotionRecordToggle();
     liveMotionDriveActive = m_cameraOn || m_follow;
     if (!m_director.playback().playing)
         m_director.updateViewer(true);
@@ -106,15 +113,18 @@ void MotionService::setMotionCameraOn(bool on) {
     m_cameraOn = on;
     ensureDriveTimer();
     MotionTracker& tracker = MotionTracker::instance();
-    tracker.setMirrored(m_mirror);
+    tracker.setMirrored(motionOptions.mirror);
     tracker.setActive(on);
     if (on) {
         openMotionCamera(); // a failure leaves its message; the drive runs anyway
         m_driveTimer->start();
-        driveTick();
+        motionDriveTick();
     } else {
         m_follow = false;
         motionCountdownActive = false;
+        motionCountdownValue = 0;
+        if (motionRecording)
+            finishMotionRecording();
         stopLiveMotionDrive();
         releaseMotionCamera();
         stopDriveTimerUnlessNeeded();
@@ -166,8 +176,8 @@ void MotionService::setMotionFollow(bool on) {
         return;
     if (on && !m_cameraOn) {
         // Follow needs the camera unless controller or keys drive everything.
-        const std::optional<LiveMotionBinding> binding = selectedMotionBinding();
-        bool needsCamera = !binding || m_followPosition;
+        const std::optional<MotionBinding> binding = selectedMotionBinding();
+        bool needsCamera = !binding || motionOptions.followPosition;
         if (binding) {
             for (int part = 0; part < motionBodyPartCount; ++part)
                 needsCamera |= binding->partSegment[std::size_t(part)] >= 0 &&
@@ -203,6 +213,7 @@ void MotionService::setMotionFollow(bool on) {
         if (!m_driveTimer->isActive())
             m_driveTimer->start();
     } else if (!motionRecording) {
+        MotionKeys::instance().clearHeld();
         m_livePose.active = false;
         stopDriveTimerUnlessNeeded();
         m_director.updateViewer(false);
@@ -212,14 +223,14 @@ void MotionService::setMotionFollow(bool on) {
 }
 
 void MotionService::setMotionMirror(bool on) {
-    m_mirror = on;
+    motionOptions.mirror = on;
     MotionTracker::instance().setMirrored(on);
     m_liveState = LiveMotionState();
     emit motionStateChanged();
 }
 
 void MotionService::setMotionFollowPosition(bool on) {
-    m_followPosition = on;
+    motionOptions.followPosition = on;
     m_liveState.homeSet = false;
     m_liveState.homeSetTime = 0;
     m_liveState.homeGestureSince = 0;
@@ -229,11 +240,27 @@ void MotionService::setMotionFollowPosition(bool on) {
 }
 
 void MotionService::setMotionStrength(int percent) {
-    m_strength = std::clamp(percent, 0, 100);
+    motionOptions.strength = std::clamp(percent, 0, 100);
 }
 
 void MotionService::setMotionSmoothing(int percent) {
-    m_smooth = std::clamp(percent, 0, 100);
+    motionOptions.smooth = std::clamp(percent, 0, 100);
+}
+
+bool MotionService::isMotionKey(int key) const {
+    const int driven =
+        motionRecording ? m_recordFigureId : (m_follow ? motionTargetFigureId() : -1);
+    const auto found = driven < 0 ? motionBindings.end() : motionBindings.find(driven);
+    return found != motionBindings.end() && claimedKeys(found->second).contains(key);
+}
+
+void MotionService::setMotionKeyHeld(int key, bool down) {
+    MotionKeys::instance().setHeld(key, down);
+    if (!m_follow && !motionRecording)
+        return;
+    applyLiveMotion();
+    if (!m_director.playback().playing)
+        m_director.updateViewer(true);
 }
 
 bool MotionService::isMotionKeyHeld(int key) const {
@@ -249,9 +276,10 @@ Figure MotionService::motionDrivenFigure() const {
     const int target = motionTargetFigureId();
     if (target < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return {};
-    // As stored: without the live pose itself laid over it.
-    const Frame frame = m_director.frames().getFrameAt(std::max(0, m_director.playback().playhead),
-                                                       m_director.currentLayer, true);
+    // As stored: without the live pose itself laid over it. Past the layer's
+    // end, as its last key shows it.
+    const Frame frame = resolveFrameWithFigure(m_director.currentLayer,
+                                               std::max(0, m_director.playback().playhead), target);
     for (const Figure& figure : frame.figures)
         if (figure.id == target)
             return figure;
@@ -268,23 +296,23 @@ int MotionService::segmentDrawingCount(const Figure& figure, int segmentId) cons
 
 void MotionService::applyLiveMotion() {
     const int target = motionTargetFigureId();
-    const std::optional<LiveMotionBinding> found = selectedMotionBinding();
+    const std::optional<MotionBinding> found = selectedMotionBinding();
     const MotionSample sample = MotionTracker::instance().latestSample();
     if (target < 0 || !found) {
         m_livePose.hasPose = sample.hasPose;
         m_livePose.active = false;
         return;
     }
-    const LiveMotionBinding& binding = *found;
+    const MotionBinding& binding = *found;
     const Figure figure = motionDrivenFigure();
     if (figure.id < 0)
         return;
-    const double strength = m_strength / 100.0;
-    const double smooth = m_smooth / 100.0;
+    const double strength = motionOptions.strength / 100.0;
+    const double smooth = motionOptions.smooth / 100.0;
     MotionPose pose;
     if (sample.hasPose && m_cameraOn) {
-        pose = mapTrackedMotion(sample, binding, figure, m_followPosition, strength, smooth,
-                                m_liveState, m_mirror, QPointF(), m_host.get());
+        pose = mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
+                                smooth, m_liveState, motionOptions.mirror, QPointF(), m_host.get());
     } else {
         m_liveState.homeGestureSince = m_liveState.recordGestureSince = 0;
         m_liveState.homeGestureLatched = m_liveState.recordGestureLatched = false;
@@ -293,9 +321,6 @@ void MotionService::applyLiveMotion() {
     applyControllerPads(pose, binding, figure, strength, smooth, m_liveState, m_host.get());
     applyKeyControls(pose, binding, figure, strength, m_liveState, m_host.get());
     applyExpressions(pose, binding, strength, smooth, m_liveState, m_host.get());
-    // Recording starts from the gesture once takes are written; until then
-    // the gesture is only shown.
-    m_liveState.recordGestureFired = false;
 
     const bool buttonInput = binding.mouthOpenButton != 0 || !binding.mouthButtons.empty();
     if (!pose.active && binding.mouthKeys.empty() && binding.frameKeys.empty() && !buttonInput) {

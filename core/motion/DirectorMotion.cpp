@@ -14,6 +14,10 @@ void MotionService::stopLiveMotionDrive() {
     // performance; what it leaves behind is its running and recording state.
     liveMotionDriveActive = false;
     motionRecording = false;
+    m_recordKeysBefore.clear();
+    m_recordFramesBefore.clear();
+    m_recordFigureId = -1;
+    m_recordLayer = -1;
 }
 
 bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {
@@ -31,6 +35,18 @@ bool MotionService::isLiveDrivenFigure(int figureId) const {
 
 void MotionService::saveTimelineAction() {
     reportUnavailableCommand(m_director, tr("Save Action from Frames"));
+}
+
+void MotionService::autoMapSelectedFigure() {
+    const Figure figure = motionDrivenFigure();
+    if (figure.id >= 0 && figure.id == motionTargetFigureId())
+        autoBindMotionFromClipNames(figure);
+}
+
+bool MotionService::hasMappedLimbs() const {
+    const std::optional<MotionBinding> binding = selectedMotionBinding();
+    return binding && std::any_of(binding->partSegment.begin(), binding->partSegment.end(),
+                                  [](int segment) { return segment >= 0; });
 }
 
 void MotionService::autoBindMotionFromClipNames(const Figure& figure) {

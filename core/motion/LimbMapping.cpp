@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -55,7 +56,111 @@ bool isMapped(const MotionBinding& binding, int segmentId) {
            binding.partSegment.end();
 }
 
+const Segment* segmentById(const Figure& figure, int id) {
+    const int index = id < 0 ? -1 : figure.segmentIndex(id);
+    return index < 0 ? nullptr : &figure.segments[std::size_t(index)];
+}
+
+std::vector<const Segment*> childrenOf(const Figure& figure, int parentId) {
+    std::vector<const Segment*> children;
+    for (const Segment& segment : figure.segments)
+        if (!segment.polyfillPlaceholder && segment.parent == parentId)
+            children.push_back(&segment);
+    return children;
+}
+
+// Where the segment ends on the stage: its vector added to its parent's end,
+// the first from the figure's position.
+QPointF segmentEnd(const Figure& figure, const Segment& segment) {
+    QPointF end(segment.dx, segment.dy);
+    const Segment* parent = segmentById(figure, segment.parent);
+    for (std::size_t steps = 0; parent && steps <= figure.segments.size(); ++steps) {
+        end += QPointF(parent->dx, parent->dy);
+        parent = segmentById(figure, parent->parent);
+    }
+    return figure.location + end;
+}
+
+// The default jointed figure: its head circle, the neck below it and the
+// torso below that, two arms on the neck and two legs at the root.
+struct DefaultShape {
+    const Segment* head = nullptr;
+    const Segment* neck = nullptr;
+    const Segment* torso = nullptr;
+    std::vector<const Segment*> arms;
+    std::vector<const Segment*> legs;
+};
+
+std::optional<DefaultShape> defaultShapeOf(const Figure& figure) {
+    DefaultShape shape;
+    int count = 0;
+    for (const Segment& segment : figure.segments) {
+        if (segment.polyfillPlaceholder)
+            continue;
+        ++count;
+        if (segment.type == Segment::Ellipse) {
+            if (shape.head)
+                return std::nullopt;
+            shape.head = &segment;
+        }
+    }
+    if (count != 11 || !shape.head)
+        return std::nullopt;
+    shape.neck = segmentById(figure, shape.head->parent);
+    shape.torso = shape.neck ? segmentById(figure, shape.neck->parent) : nullptr;
+    if (!shape.torso)
+        return std::nullopt;
+    for (const Segment* child : childrenOf(figure, shape.neck->id))
+        if (child != shape.head)
+            shape.arms.push_back(child);
+    for (const Segment& segment : figure.segments)
+        if (!segment.polyfillPlaceholder && segment.parent < 0 && &segment != shape.torso)
+            shape.legs.push_back(&segment);
+    if (shape.arms.size() != 2 || shape.legs.size() != 2)
+        return std::nullopt;
+    // The limb further left on the stage is the left one.
+    const auto byEnd = [&figure](const Segment* a, const Segment* b) {
+        return segmentEnd(figure, *a).x() < segmentEnd(figure, *b).x();
+    };
+    std::sort(shape.arms.begin(), shape.arms.end(), byEnd);
+    std::sort(shape.legs.begin(), shape.legs.end(), byEnd);
+    return shape;
+}
+
 } // namespace
+
+bool hasDefaultFigureShape(const Figure& figure) {
+    return defaultShapeOf(figure).has_value();
+}
+
+bool mapDefaultFigure(MotionBinding& binding, const Figure& figure) {
+    const std::optional<DefaultShape> shape = defaultShapeOf(figure);
+    if (!shape)
+        return false;
+    const auto fill = [&binding](int part, const Segment* segment) {
+        int& slot = binding.partSegment[std::size_t(part)];
+        if (slot < 0 && segment && !isMapped(binding, segment->id)) {
+            slot = segment->id;
+            binding.partOffset[std::size_t(part)] = 0.0;
+        }
+    };
+    const auto onlyChild = [&figure](const Segment* segment) -> const Segment* {
+        const std::vector<const Segment*> children = childrenOf(figure, segment->id);
+        return children.size() == 1 ? children.front() : nullptr;
+    };
+    fill(0, shape->head);
+    fill(1, shape->torso);
+    fill(2, shape->arms[0]);
+    fill(5, shape->arms[1]);
+    fill(3, onlyChild(shape->arms[0]));
+    fill(6, onlyChild(shape->arms[1]));
+    fill(8, shape->legs[0]);
+    fill(11, shape->legs[1]);
+    fill(9, onlyChild(shape->legs[0]));
+    fill(12, onlyChild(shape->legs[1]));
+    fill(14, shape->neck);
+    return true;
+}
 
 void dropRepeatedPartSegments(MotionBinding& binding) {
     for (std::size_t part = 1; part < binding.partSegment.size(); ++part) {
@@ -90,6 +195,7 @@ bool mapLimbsByName(MotionBinding& binding, const Figure& figure, const ClipName
             }
         }
     }
+    mapDefaultFigure(binding, figure);
     // The head and lower torso keep their input; arms and legs start still.
     for (std::size_t part = 2; part < before.size(); ++part)
         if (before[part] < 0 && binding.partSegment[part] >= 0)

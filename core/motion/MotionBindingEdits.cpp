@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
@@ -16,14 +17,12 @@ const Group* clipById(const std::vector<Group>& groups, int clipId) {
 
 } // namespace
 
-std::optional<LiveMotionBinding> MotionService::selectedMotionBinding() const {
+std::optional<MotionBinding> MotionService::selectedMotionBinding() const {
     const int target = motionTargetFigureId();
     const auto found = motionBindings.find(target);
     if (found == motionBindings.end())
         return std::nullopt;
-    const auto face = motionFaceBindings.find(target);
-    return LiveMotionBinding(found->second,
-                             face == motionFaceBindings.end() ? MotionFaceBinding() : face->second);
+    return found->second;
 }
 
 MotionBinding* MotionService::editedBinding() {
@@ -33,11 +32,6 @@ MotionBinding* MotionService::editedBinding() {
     MotionBinding& binding = motionBindings[target];
     binding.figureId = target;
     return &binding;
-}
-
-MotionFaceBinding* MotionService::editedFaceBinding() {
-    // The face drives belong to a binding like the body's.
-    return editedBinding() ? &motionFaceBindings[motionTargetFigureId()] : nullptr;
 }
 
 void MotionService::changed(bool modified) {
@@ -58,7 +52,7 @@ void MotionService::setMotionPartPad(int part, int input) {
 }
 
 void MotionService::setMotionFacePad(int facePart, int input) {
-    MotionFaceBinding* binding = editedFaceBinding();
+    MotionBinding* binding = editedBinding();
     if (!binding)
         return;
     int* pads[] = {&binding->leftEyePad, &binding->rightEyePad, &binding->blinkPad,
@@ -70,21 +64,21 @@ void MotionService::setMotionFacePad(int facePart, int input) {
 }
 
 void MotionService::setMotionBlinkChannel(const QString& channel) {
-    if (MotionFaceBinding* binding = editedFaceBinding()) {
+    if (MotionBinding* binding = editedBinding()) {
         binding->blinkChannel = channel;
         m_director.markModified();
     }
 }
 
 void MotionService::setMotionTurnChannel(const QString& channel) {
-    if (MotionFaceBinding* binding = editedFaceBinding()) {
+    if (MotionBinding* binding = editedBinding()) {
         binding->turnChannel = channel;
         m_director.markModified();
     }
 }
 
 void MotionService::setMotionNodChannel(const QString& channel) {
-    if (MotionFaceBinding* binding = editedFaceBinding()) {
+    if (MotionBinding* binding = editedBinding()) {
         binding->nodChannel = channel;
         m_director.markModified();
     }
@@ -119,11 +113,18 @@ void MotionService::toggleFacePickMode(int facePart) {
 
 void MotionService::assignPickedSegment(int segmentId) {
     MotionBinding* binding = editedBinding();
-    MotionFaceBinding* face = editedFaceBinding();
-    if (!binding || !face || (m_pickPart < 0 && m_pickFacePart == 0))
+    if (!binding || (m_pickPart < 0 && m_pickFacePart == 0 && m_pickExpression < 0))
         return;
     bool openMouthSetup = false;
-    if (m_pickPart >= 0) {
+    if (m_pickExpression >= 0) {
+        if (m_pickExpression < int(binding->expressions.size())) {
+            MotionBinding::Expression& row = binding->expressions[std::size_t(m_pickExpression)];
+            row.segment = segmentId;
+            const QStringList morphs = motionChannelNames(segmentId);
+            if (row.channel.isEmpty() && !morphs.isEmpty())
+                row.channel = morphs.front();
+        }
+    } else if (m_pickPart >= 0) {
         // One segment drives one body part at most.
         for (int part = 0; part < motionBodyPartCount; ++part) {
             if (binding->partSegment[std::size_t(part)] == segmentId) {
@@ -142,23 +143,23 @@ void MotionService::assignPickedSegment(int segmentId) {
         };
         switch (m_pickFacePart) {
         case 1:
-            face->leftEye = segmentId;
+            binding->leftEye = segmentId;
             break;
         case 2:
-            face->rightEye = segmentId;
+            binding->rightEye = segmentId;
             break;
         case 3:
-            morphed(face->blink, face->blinkChannel);
+            morphed(binding->blink, binding->blinkChannel);
             break;
         case 4:
-            morphed(face->turn, face->turnChannel);
+            morphed(binding->turn, binding->turnChannel);
             break;
         case 5:
-            morphed(face->nod, face->nodChannel);
+            morphed(binding->nod, binding->nodChannel);
             break;
         case 6: {
-            face->mouth = segmentId;
-            face->mouthImage = motionDrivenFigure().segmentById(segmentId).imageGroupId >= 0;
+            binding->mouth = segmentId;
+            binding->mouthImage = motionDrivenFigure().segmentById(segmentId).imageGroupId >= 0;
             openMouthSetup = true;
             break;
         }
@@ -168,10 +169,55 @@ void MotionService::assignPickedSegment(int segmentId) {
     }
     m_pickPart = -1;
     m_pickFacePart = 0;
+    m_pickExpression = -1;
     changed(true);
     // A picked mouth is set up at once.
     if (openMouthSetup)
         m_director.lipSync().openLipSyncPopup(false);
+}
+
+MouthLook MotionService::mouthLookForStyle(int style) const {
+    const std::optional<MotionBinding> binding = selectedMotionBinding();
+    if (!binding || style < 0 || style >= mouthStyleCount)
+        return defaultMouthLook(style);
+    return binding->mouthLooks[std::size_t(style)];
+}
+
+void MotionService::setMouthLook(int style, MouthLook look) {
+    MotionBinding* binding = editedBinding();
+    if (!binding || style < 0 || style >= mouthStyleCount)
+        return;
+    look.clamp();
+    const MouthLook preset = defaultMouthLook(style);
+    for (auto [color, fallback] : {std::pair{&look.lineColor, preset.lineColor},
+                                   std::pair{&look.fillColor, preset.fillColor},
+                                   std::pair{&look.insideColor, preset.insideColor},
+                                   std::pair{&look.teethColor, preset.teethColor},
+                                   std::pair{&look.tongueColor, preset.tongueColor}})
+        if (!color->isValid())
+            *color = fallback;
+    MouthLook& stored = binding->mouthLooks[std::size_t(style)];
+    if (stored == look)
+        return;
+    stored = look;
+    binding->mouthLipStyle = style;
+    m_director.markModified();
+    if (m_follow || motionRecording) {
+        applyLiveMotion();
+        m_director.updateViewer(false);
+    }
+}
+
+void MotionService::addExpression() {
+    MotionBinding* binding = editedBinding();
+    if (!binding)
+        return;
+    binding->expressions.push_back({});
+    // The next segment picked goes to the new row.
+    m_pickExpression = int(binding->expressions.size()) - 1;
+    m_pickPart = -1;
+    m_pickFacePart = 0;
+    changed(true);
 }
 
 void MotionService::clearMotionPartBinding(int part) {
@@ -190,7 +236,7 @@ void MotionService::clearMotionPartBinding(int part) {
 }
 
 void MotionService::clearFaceBinding(int facePart) {
-    MotionFaceBinding* binding = editedFaceBinding();
+    MotionBinding* binding = editedBinding();
     if (!binding)
         return;
     bool cleared = false;
@@ -253,7 +299,7 @@ std::vector<std::pair<int, QString>> MotionService::motionSegmentChoices() const
 }
 
 QString MotionService::motionPartLabel(int part) const {
-    const std::optional<LiveMotionBinding> binding = selectedMotionBinding();
+    const std::optional<MotionBinding> binding = selectedMotionBinding();
     if (!binding || part < 0 || part >= motionBodyPartCount ||
         binding->partSegment[std::size_t(part)] < 0)
         return {};

@@ -1,22 +1,28 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 
-// The keys of key-driven motion expressions: those the driven figure's
-// binding reads while a motion drive or recording runs, and those held down.
-// A release is delivered for every held key, so no key stays held.
+struct MotionBinding;
+
+// The keys held down for the motion drive. The key filter hands a key over
+// only while the driven figure's binding claims it; a release is delivered
+// for every held key, so no key stays held.
 class MotionKeys {
 public:
     static MotionKeys& instance();
 
-    // A motion drive or recording names the keys it reads when it starts,
-    // and none when it stops.
-    void setBoundKeys(QSet<int> keys) { m_bound = std::move(keys); }
-    bool isBound(int key) const { return m_bound.contains(key); }
     bool isHeld(int key) const { return m_held.contains(key); }
     void setHeld(int key, bool held);
+    void clearHeld() { m_held.clear(); }
 
 private:
-    QSet<int> m_bound;
     QSet<int> m_held;
 };
+
+// The keys one input code claims: the key pairs and groups, or a single key
+// (a code of 32 or more); none for the camera, sticks, triggers and buttons.
+void appendKeysOfInput(QList<int>& keys, int code);
+// The keys the binding's eyes, blink, turn, nod, mouth keys, frame keys and
+// expressions claim, in that order; duplicates may occur.
+QList<int> claimedKeys(const MotionBinding& binding);

@@ -1,6 +1,7 @@
 #include "core/motion/MotionPoseApply.h"
 
-#include "core/motion/MotionFaceBinding.h"
+#include "core/motion/MotionBinding.h"
+#include "lipsync/GeneratedMouth.h"
 #include "model/Figure.h"
 #include "motion/BodyPoseMapping.h"
 #include "motion/MotionMappingServices.h"
@@ -91,7 +92,11 @@ void applyMotionPose(Figure& figure, const MotionPose& pose) {
             if (!it.key().isEmpty())
                 figure.segments[std::size_t(index)].morphWeights[it.key()] = it.value();
     }
-    if (!pose.generatedMouth && pose.imageSegment >= 0 && pose.imageIndex >= 0) {
+    if (pose.generatedMouth && pose.imageSegment >= 0) {
+        if (const int index = figure.segmentIndex(pose.imageSegment); index >= 0)
+            drawGeneratedMouth(figure.segments[std::size_t(index)], pose.outerLip, pose.innerLip,
+                               pose.mouthStyle, pose.mouthValues, pose.mouthLook);
+    } else if (pose.imageSegment >= 0 && pose.imageIndex >= 0) {
         const int index = figure.segmentIndex(pose.imageSegment);
         if (index >= 0) {
             Segment& segment = figure.segments[std::size_t(index)];
@@ -105,7 +110,7 @@ void applyMotionPose(Figure& figure, const MotionPose& pose) {
 }
 
 void scaleNormalisedMorphValues(MotionPose& pose, const Figure& figure,
-                                const LiveMotionBinding& binding,
+                                const MotionBinding& binding,
                                 const MotionMappingServices& services) {
     for (auto& [id, weights] : pose.morphWeights) {
         if (id == binding.mouth)

@@ -1,7 +1,7 @@
 #pragma once
 
 struct MotionPose;
-struct LiveMotionBinding;
+struct MotionBinding;
 class Figure;
 class MotionMappingServices;
 
@@ -14,5 +14,5 @@ void applyMotionPose(Figure& figure, const MotionPose& pose);
 // into their morph channel's range. The mouth's values are already in
 // channel units and stay as they are.
 void scaleNormalisedMorphValues(MotionPose& pose, const Figure& figure,
-                                const LiveMotionBinding& binding,
+                                const MotionBinding& binding,
                                 const MotionMappingServices& services);

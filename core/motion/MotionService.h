@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/DirectorService.h"
-#include "core/motion/MotionFaceBinding.h"
+#include "core/motion/MotionBinding.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
 
 #include <QImage>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -46,6 +47,11 @@ public:
     // Maps the figure's unmapped body parts by the names of the clips its
     // segments show, storing the binding when a part was found.
     void autoBindMotionFromClipNames(const Figure& figure);
+    // Maps the first selected figure's limbs by names and shape, as it
+    // stands at the playhead.
+    void autoMapSelectedFigure();
+    // The first selected figure's binding maps at least one limb.
+    bool hasMappedLimbs() const;
 
     // ---- The live drive ------------------------------------------------------------------------
     // On: the tracker takes the chosen webcam's frames and a 16 ms tick maps
@@ -63,16 +69,21 @@ public:
     // controller or key drive alone.
     bool isMotionFollowOn() const { return m_follow; }
     void setMotionFollow(bool on);
-    bool isMotionMirrored() const { return m_mirror; }
+    bool isMotionMirrored() const { return motionOptions.mirror; }
     void setMotionMirror(bool on);
     // "Move the figure": the figure slides with the performer once home is set.
-    bool motionFollowPosition() const { return m_followPosition; }
+    bool motionFollowPosition() const { return motionOptions.followPosition; }
     void setMotionFollowPosition(bool on);
-    int motionStrength() const { return m_strength; }
+    int motionStrength() const { return motionOptions.strength; }
     void setMotionStrength(int percent);
-    int motionSmoothing() const { return m_smooth; }
+    int motionSmoothing() const { return motionOptions.smooth; }
     void setMotionSmoothing(int percent);
     bool isMotionKeyHeld(int key) const;
+    // The key belongs to the driven figure's binding: the recorded figure
+    // while recording, else the first selected one while Follow is on.
+    bool isMotionKey(int key) const;
+    // Holds or lets go of a key; a running drive answers at once.
+    void setMotionKeyHeld(int key, bool down);
     // One drive step: the newest sample, the controller and the keys as the
     // live pose of the driven figure.
     void applyLiveMotion();
@@ -84,11 +95,16 @@ public:
     // A copy of the driven figure at the playhead; an empty one without.
     Figure motionDrivenFigure() const;
     MouthSetup mouthSetupForSegment(const Figure& figure, int segmentId) const;
+    // The set-up of the image group or clip with the id; an empty one without.
+    MouthSetup mouthSetupOf(bool isImageGroup, int id) const;
+    // Turns the mouth drawings and morph that older bindings kept into the
+    // set-up of the mouth's image group or clip, once a project is read.
+    void migrateBindingMouthSetups();
     int segmentDrawingCount(const Figure& figure, int segmentId) const;
 
     // ---- Bindings of the selected figure ------------------------------------------------------
     // None when the first selected figure has no binding.
-    std::optional<LiveMotionBinding> selectedMotionBinding() const;
+    std::optional<MotionBinding> selectedMotionBinding() const;
     void setMotionPartPad(int part, int input);
     // Face parts: 1 left eye, 2 right eye, 3 blink, 4 turn, 5 nod (6 mouth).
     void setMotionFacePad(int facePart, int input);
@@ -97,6 +113,29 @@ public:
     void setMotionNodChannel(const QString& channel);
     int motionPickPart() const { return m_pickPart; }
     int motionPickFacePart() const { return m_pickFacePart; }
+    int motionPickExpression() const { return m_pickExpression; }
+    // The look the selected figure's binding keeps for the mouth style, the
+    // style's preset without a binding.
+    MouthLook mouthLookForStyle(int style) const;
+    // Stores the look for the style and makes it the generated mouth's
+    // style; an equal look changes nothing.
+    void setMouthLook(int style, MouthLook look);
+    // ---- Binding setters of the motion panel ----------------------------------------------
+    void setMotionBlinkSkew(int skew);
+    void setMotionTurnSpeed(int speed);
+    void setMotionNodSpeed(int speed);
+    void setMotionExpressionChannel(int row, const QString& channel);
+    void setMotionExpressionSource(int row, int input);
+    void setMotionExpressionSpeed(int row, int speed);
+    void clearExpressionTarget(int row);
+    void removeMotionExpression(int row);
+    // Swaps the left and right limbs, eyes and limb groups.
+    void mirrorMotionBinding();
+    // Whether the limb group takes library motion; on without a binding.
+    bool motionLimbEnabled(int group) const;
+    // Appends an expression row to the selected figure's binding and arms
+    // it for the next pick.
+    void addExpression();
     // The armed part again disarms it and removes its mapping.
     void toggleMotionPartPick(int part);
     void toggleFacePickMode(int facePart);
@@ -127,12 +166,49 @@ public:
     // The looks and morph weights the drive holds, by (figure id, segment id).
     std::map<std::pair<int, int>, QPointF> liveDriveLooks;
     std::map<std::pair<int, int>, QMap<QString, double>> liveDriveMorphs;
-    std::map<int, MotionBinding> motionBindings;
-    // The face, mouth and expression drives of the bound figures.
-    std::map<int, MotionFaceBinding> motionFaceBindings;
+    MotionBindingMap motionBindings;
+    MotionOptions motionOptions;
+    // The bindings of the library item opened last; saving a library item
+    // takes its bindings from here while `libraryBindingsLoaded` is set.
+    MotionBindingMap libraryBindings;
+    bool libraryBindingsLoaded = false;
 
     // True for 1500 ms after the home position of a motion binding was set.
     bool homeSetRecently() const;
+
+    // ---- Recording the live drive onto the timeline --------------------------------------------
+    // On starts a take at the playhead (after a three-second countdown when
+    // that option is on); off cancels the countdown or finishes the take.
+    void setMotionRecording(bool on);
+    bool isMotionCountdownRunning() const { return motionCountdownActive; }
+    int motionCountdownSeconds() const { return motionCountdownValue; }
+    QString motionRecordMessage() const { return m_recordMessage; }
+    // The options of takes; ignored while a take or its countdown runs.
+    bool motionCountdown() const { return motionOptions.countdown; }
+    void setMotionCountdown(bool on);
+    bool motionRecordVoice() const { return motionOptions.recordVoice; }
+    void setMotionRecordVoice(bool on);
+    // The last frame a take writes, 1-based as the panel shows it; 0 none.
+    int motionStopFrame() const { return motionOptions.stopFrame + 1; }
+    void setMotionStopFrame(int frame);
+    // A trigger or button that starts and stops takes; anything else is none.
+    int motionRecordButton() const { return motionOptions.recordButton; }
+    void setMotionRecordButton(int input);
+    // Ends the take as one undo step.
+    void finishMotionRecording();
+    // The key a recorded frame is written into, made from the tween or the
+    // key before when missing; null when no key holds the figure.
+    Frame* motionRecordKey(int layerIndex, int frame, int figureId);
+    // The frame at the number when it holds the figure, else the last key
+    // before it that does; an empty frame without.
+    Frame resolveFrameWithFigure(int layerIndex, int frame, int figureId) const;
+    // One step of the drive: camera frame, countdown, recording clock and
+    // the live pose. The 16 ms timer calls it.
+    void motionDriveTick();
+    // The clock of countdowns and takes, in milliseconds; tests step their own.
+    void setMotionClock(std::function<qint64()> milliseconds);
+    // Key thumbnails of the layer from first to last, four per event-loop turn.
+    void refreshKeyThumbnails(int layer, int first, int last);
 
 signals:
     // Camera, follow, picking or a binding changed: the motion panel reads
@@ -143,14 +219,12 @@ signals:
 
 private:
     void ensureDriveTimer();
-    void driveTick();
     bool openMotionCamera();
     void releaseMotionCamera();
     void stopDriveTimerUnlessNeeded();
     // The binding of the first selected figure, made when missing; null
     // without a selected figure.
     MotionBinding* editedBinding();
-    MotionFaceBinding* editedFaceBinding();
     void changed(bool modified);
     QString segmentLabel(const Figure& figure, int segmentId) const;
 
@@ -162,14 +236,30 @@ private:
     QString m_cameraMessage;
     QImage m_lastCameraFrame;
     bool m_follow = false;
-    bool m_mirror = true;
-    bool m_followPosition = false;
-    int m_strength = 100;
-    int m_smooth = 0;
     int m_pickPart = -1;
     int m_pickFacePart = 0;
+    int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
+
+    // Recording.
+    void startMotionRecording();
+    void recordMotionFrame();
+    void stepCountdown();
+    void stepRecording();
+    void pollMotionRecordToggle();
+    qint64 recordClockMs() const;
+    std::function<qint64()> m_clock;
+    qint64 m_recordClockStart = 0;
+    QString m_recordMessage;
+    int m_recordFigureId = -1;
+    int m_recordLayer = -1;
+    int m_recordStartFrame = 0;
+    std::vector<int> m_recordKeysBefore;
+    std::vector<Frame> m_recordFramesBefore;
+    int m_lastMouthSampleFrame = -1;
+    CartoonMouth m_heldMouthValues;
+    bool m_recordButtonWasDown = false;
 
     // ---- The mouth of the selected figure's binding ------------------------------------------
 public:
@@ -179,8 +269,6 @@ public:
     // These two act only on an existing binding.
     void setMouthStyle(int style);
     void setMouthLips(bool on);
-    // The look stored for one style, clamped into the style list.
-    void setMouthLook(int style, const MouthLook& look);
     void setMouthOpenClosed(bool on);
     void setMouthOpenButton(int input);
     // One pad per stop, one key per stop or drawing: a code given to one

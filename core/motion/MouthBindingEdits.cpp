@@ -20,7 +20,7 @@ int MotionService::mouthTiming() const {
 }
 
 void MotionService::setMouthTiming(int timing) {
-    MotionFaceBinding* face = editedFaceBinding();
+    MotionBinding* face = editedBinding();
     if (!face)
         return;
     const int hold = std::clamp(timing, 1, 3);
@@ -34,7 +34,7 @@ void MotionService::setMouthStyle(int style) {
     const int target = motionTargetFigureId();
     if (target < 0 || !motionBindings.contains(target))
         return;
-    MotionFaceBinding& face = motionFaceBindings[target];
+    MotionBinding& face = motionBindings[target];
     if (face.mouthLipStyle == style)
         return;
     face.mouthLipStyle = style;
@@ -47,7 +47,7 @@ void MotionService::setMouthLips(bool on) {
     const int target = motionTargetFigureId();
     if (target < 0 || !motionBindings.contains(target))
         return;
-    MotionFaceBinding& face = motionFaceBindings[target];
+    MotionBinding& face = motionBindings[target];
     if (face.mouthLips == on)
         return;
     face.mouthLips = on;
@@ -63,21 +63,8 @@ void MotionService::setMouthLips(bool on) {
     changed(true);
 }
 
-void MotionService::setMouthLook(int style, const MouthLook& look) {
-    MotionBinding* binding = editedBinding();
-    if (!binding)
-        return;
-    MouthLook& stored =
-        binding->mouthLooks[std::size_t(std::clamp(style, 0, int(binding->mouthLooks.size()) - 1))];
-    const bool modified = !(stored == look);
-    stored = look;
-    if (modified)
-        reapplyLiveMouth();
-    changed(modified);
-}
-
 void MotionService::setMouthOpenClosed(bool on) {
-    MotionFaceBinding* face = editedFaceBinding();
+    MotionBinding* face = editedBinding();
     if (!face)
         return;
     const bool modified = face->mouthOpenClosed != on;
@@ -86,7 +73,7 @@ void MotionService::setMouthOpenClosed(bool on) {
 }
 
 void MotionService::setMouthOpenButton(int input) {
-    MotionFaceBinding* face = editedFaceBinding();
+    MotionBinding* face = editedBinding();
     if (!face)
         return;
     const bool modified = face->mouthOpenButton != input;
@@ -95,10 +82,10 @@ void MotionService::setMouthOpenButton(int input) {
 }
 
 void MotionService::setMorphStopButton(double pos, int pad) {
-    MotionFaceBinding* face = editedFaceBinding();
+    MotionBinding* face = editedBinding();
     if (!face)
         return;
-    std::vector<MotionFaceBinding::MouthButton> buttons;
+    std::vector<MotionBinding::MouthButton> buttons;
     for (const auto& entry : face->mouthButtons)
         if (!sameStop(entry.pos, pos) && (pad == 0 || entry.pad != pad))
             buttons.push_back(entry);
@@ -113,7 +100,7 @@ void MotionService::setMorphStopButton(double pos, int pad) {
 }
 
 void MotionService::setMorphStopKey(double pos, int key) {
-    MotionFaceBinding* face = editedFaceBinding();
+    MotionBinding* face = editedBinding();
     if (!face)
         return;
     std::erase_if(face->mouthKeys, [&](const auto& entry) {
@@ -127,7 +114,7 @@ void MotionService::setMorphStopKey(double pos, int key) {
 }
 
 void MotionService::setFrameKey(int frame, int key) {
-    MotionFaceBinding* face = editedFaceBinding();
+    MotionBinding* face = editedBinding();
     if (!face)
         return;
     std::erase_if(face->frameKeys, [&](const auto& entry) {

@@ -8,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionKeys.h"
+#include "core/motion/MotionService.h"
 #include "devices/DslrCamera.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/StopMotion.h"
@@ -44,7 +45,6 @@ protected:
     void TearDown() override {
         window->setWorkspaceMode(0);
         Director::instance()->projectFiles().projectPath = QStringLiteral("Untitled");
-        MotionKeys::instance().setBoundKeys({});
         MainWindowTest::TearDown();
     }
 
@@ -310,18 +310,33 @@ TEST_F(KeyRoutingTest, FocusCheckArrowsMoveTheCameraOnlyWhileZoomed) {
 // ------------------------------------------------------------------------------------
 
 TEST_F(KeyRoutingTest, AMotionKeyReleaseArrivesThoughShiftCameInBetween) {
+    // A stick figure whose left eye looks with WASD, followed without the camera.
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    MotionService& motion = director->motion();
+    const int figure = motion.motionTargetFigureId();
+    ASSERT_GE(figure, 0);
+    motion.motionBindings[figure].figureId = figure;
+    motion.motionBindings[figure].leftEyePad = -10;
     MotionKeys& keys = MotionKeys::instance();
-    keys.setBoundKeys({Qt::Key_W});
+    EXPECT_FALSE(motion.isMotionKey(Qt::Key_W)) << "no drive runs: the key is not claimed";
+
+    motion.setMotionFollow(true);
+    ASSERT_TRUE(motion.isMotionKey(Qt::Key_W));
     QTest::keyPress(window->viewer(), Qt::Key_W);
     EXPECT_TRUE(keys.isHeld(Qt::Key_W));
-    // The drive stops reading the key and Shift goes down: the release still counts.
-    keys.setBoundKeys({});
+    // The key stops being claimed and Shift goes down: the release still counts.
+    motion.motionBindings[figure].leftEyePad = 0;
     QTest::keyRelease(window->viewer(), Qt::Key_W, Qt::ShiftModifier);
     EXPECT_FALSE(keys.isHeld(Qt::Key_W));
 
-    keys.setBoundKeys({Qt::Key_W});
+    motion.motionBindings[figure].leftEyePad = -10;
     QTest::keyPress(window->viewer(), Qt::Key_W, Qt::ShiftModifier);
     EXPECT_FALSE(keys.isHeld(Qt::Key_W)); // a modifier leaves the key to shortcuts
+    QTest::keyPress(window->viewer(), Qt::Key_A);
+    EXPECT_TRUE(keys.isHeld(Qt::Key_A));
+    motion.setMotionFollow(false);
+    EXPECT_FALSE(keys.isHeld(Qt::Key_A)) << "Follow off lets go of every key";
 }
 
 // ---- Focus return

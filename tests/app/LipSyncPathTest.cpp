@@ -197,7 +197,7 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
     motion.motionBindings.clear();
-    motion.motionFaceBindings.clear();
+    motion.motionBindings.clear();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
 #include "core/motion/MotionService.h"
+#include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthPreviews.h"
@@ -74,7 +75,6 @@ protected:
         director->lipSync().setMessageRunner(nullptr);
         director->lipSync().setRecognizerFolder(QString());
         director->motion().motionBindings.clear();
-        director->motion().motionFaceBindings.clear();
         DirectorTest::TearDown();
     }
 
@@ -108,7 +108,7 @@ protected:
     }
     void bindMouth() {
         director->motion().motionBindings[figureId].figureId = figureId;
-        director->motion().motionFaceBindings[figureId].mouth = mouthId;
+        director->motion().motionBindings[figureId].mouth = mouthId;
     }
     std::unique_ptr<LipSyncPopup> show(bool fromMenu) {
         auto popup = std::make_unique<LipSyncPopup>(*director);
@@ -465,10 +465,25 @@ TEST_F(LipSyncPopupTest, PreviewsDrawNineSoundsAndTheMeterBars) {
     ASSERT_EQ(preview.cells().size(), 9);
     EXPECT_EQ(preview.cells().at(0).label, "Rest");
     EXPECT_EQ(preview.cells().at(4).label, "Ah");
-    EXPECT_GT(preview.cells().at(4).open, preview.cells().at(3).open);
+    EXPECT_GT(preview.cells().at(4).values.open, preview.cells().at(3).values.open);
     preview.setLook(3, defaultMouthLook(3), true);
+    CartoonMouth wide;
+    ASSERT_TRUE(shapePose("ai", &wide));
     for (const MouthLookPreview::Cell& cell : preview.cells())
-        EXPECT_EQ(cell.open, isClosedMouthKey(cell.key) ? 0.0 : 0.85) << cell.key.toStdString();
+        EXPECT_EQ(cell.values.open, isClosedMouthKey(cell.key) ? 0.0 : wide.open)
+            << cell.key.toStdString();
+    // The cells show the generated mouth itself, in the look's fill colour.
+    preview.setLook(0, defaultMouthLook(0), false);
+    preview.resize(540, 80);
+    const QImage drawn = preview.grab().toImage();
+    const QColor fill = defaultMouthLook(0).fillColor;
+    bool filled = false;
+    for (int y = 0; y < drawn.height() && !filled; ++y)
+        for (int x = 0; x < drawn.width() && !filled; ++x)
+            filled = qAbs(drawn.pixelColor(x, y).red() - fill.red()) < 8 &&
+                     qAbs(drawn.pixelColor(x, y).green() - fill.green()) < 8 &&
+                     qAbs(drawn.pixelColor(x, y).blue() - fill.blue()) < 8;
+    EXPECT_TRUE(filled);
 
     MouthPoseMeter meter;
     meter.resize(254, 72);

@@ -25,11 +25,10 @@ protected:
     }
     void TearDown() override {
         motion().motionBindings.clear();
-        motion().motionFaceBindings.clear();
         DirectorTest::TearDown();
     }
     MotionService& motion() { return director->motion(); }
-    LiveMotionBinding binding() { return *motion().selectedMotionBinding(); }
+    MotionBinding binding() { return *motion().selectedMotionBinding(); }
 };
 
 TEST_F(MouthBindingTest, SettersClampAndActOnlyWhereTheyMay) {
@@ -79,19 +78,19 @@ TEST_F(MouthBindingTest, MouthSetUpContextFollowsTheBoundSegment) {
     LipSyncService& lipSync = director->lipSync();
     EXPECT_FALSE(lipSync.mouthSetupContext().valid) << "no binding";
     motion().motionBindings[1].figureId = 1;
-    motion().motionFaceBindings[1].mouth = 2;
+    motion().motionBindings[1].mouth = 2;
     ClipSelectionContext context = lipSync.mouthSetupContext();
     ASSERT_TRUE(context.valid);
     EXPECT_TRUE(context.isImageGroup);
     EXPECT_EQ(context.groupId, 7);
     EXPECT_EQ(context.frameCount, 2);
     // A segment with neither images nor a clip only takes a generated mouth.
-    motion().motionFaceBindings[1].mouth = 3;
+    motion().motionBindings[1].mouth = 3;
     context = lipSync.mouthSetupContext();
     EXPECT_TRUE(context.valid);
     EXPECT_EQ(context.groupId, -1);
     EXPECT_EQ(context.frameCount, 0);
-    motion().motionFaceBindings[1].mouth = 9;
+    motion().motionBindings[1].mouth = 9;
     EXPECT_FALSE(lipSync.mouthSetupContext().valid);
 
     MouthSetup setup;

@@ -94,15 +94,23 @@ TEST_F(MotionCapturePath, ARaisedArmTurnsTheBoundUpperArmAndWritesNoKey) {
 
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
-    // Bind the figure's left upper arm (segment 7 of a new stick figure).
-    QTest::mouseClick(button(panel, "Show limbs"), Qt::LeftButton);
-    QToolButton* chip = button(panel, "Left upper arm");
+    // Bind the figure's left upper arm (segment 7 of a new stick figure). The
+    // panel maps the new figure by its shape first, its limbs still; the limb
+    // rows are then open already.
+    if (QToolButton* showLimbs = button(panel, "Show limbs"))
+        QTest::mouseClick(showLimbs, Qt::LeftButton);
+    // A mapped part's chip may be elided; its tooltip names it whole.
+    QToolButton* chip = nullptr;
+    for (QToolButton* found : panel->findChildren<QToolButton*>())
+        if (found->isVisible() && found->toolTip().startsWith("Left upper arm, from shoulder"))
+            chip = found;
     ASSERT_TRUE(chip);
     QTest::mouseClick(chip, Qt::LeftButton);
     QToolButton* choice = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = button(panel, "Segment 7")) != nullptr; }));
     QTest::mouseClick(choice, Qt::LeftButton);
     ASSERT_EQ(Hub::instance()->motion().motionPartLabel(2), "Segment 7");
+    Hub::instance()->motion().setMotionPartPad(2, 0); // the camera drives it
 
     QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(

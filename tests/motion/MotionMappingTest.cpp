@@ -70,8 +70,8 @@ Figure figure() {
     return f;
 }
 
-LiveMotionBinding binding() {
-    LiveMotionBinding b;
+MotionBinding binding() {
+    MotionBinding b;
     b.figureId = 1;
     b.partSegment[1] = 1;
     b.partSegment[2] = 2;
@@ -148,7 +148,7 @@ protected:
 
     FakeMapping services;
     Figure body = figure();
-    LiveMotionBinding bound = binding();
+    MotionBinding bound = binding();
     LiveMotionState state;
 };
 

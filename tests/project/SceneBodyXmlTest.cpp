@@ -8,10 +8,10 @@
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
 
+#include "io/XmlReader.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include "io/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -317,8 +317,8 @@ TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {
     item.motionBindings = {{5, inItem}, {9, elsewhere}};
     item.savePath = dir.filePath(QStringLiteral("item.VXLIB"));
     const QByteArray body = writeSceneBodyXml(item, nullptr);
-    EXPECT_TRUE(body.contains("figureId=\"5\""));
-    EXPECT_FALSE(body.contains("figureId=\"9\""));
+    EXPECT_TRUE(body.contains("figure=\"5\""));
+    EXPECT_FALSE(body.contains("figure=\"9\""));
 
     const QByteArray riff("RIFF....WAVE");
     const QString key = assetKeyOf(riff);
@@ -431,13 +431,14 @@ TEST(SceneBodyXml, FuzzCorpusReadsOrGivesAReason) {
 
 TEST(SceneBodyXml, MotionBindingPartsOutsideTheBodyAreIgnored) {
     XmlReader reader(
-        QByteArrayLiteral("<MotionBindings><Binding figureId=\"4\">"
+        QByteArrayLiteral("<MotionBindings><Binding figure=\"4\">"
                           "<Part id=\"15\" segment=\"2\"/><Part id=\"-1\" segment=\"2\"/>"
                           "<Part id=\"3\" segment=\"7\" offset=\"0.5\"><Junk/></Part>"
                           "</Binding><Other figureId=\"5\"/></MotionBindings>"));
     ASSERT_TRUE(reader.readNextStartElement());
-    MotionBindings bindings;
-    readMotionBindingsXml(reader, bindings);
+    MotionBindingMap bindings;
+    MotionOptions options;
+    readMotionBindingsXml(reader, bindings, options);
     ASSERT_EQ(bindings.size(), 1u);
     const MotionBinding& binding = bindings.at(4);
     std::array<int, motionBodyPartCount> expected;

@@ -1,0 +1,292 @@
+#include "core/Hub.h"
+
+#include "core/Undo.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionMappingHost.h"
+#include "core/motion/MotionPoseApply.h"
+#include "core/motion/MotionService.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+void takeKeys(const Layer& layer, std::vector<int>& keys, std::vector<Frame>& frames) {
+    keys.clear();
+    frames.clear();
+    for (const auto& [number, frame] : layer.frames) {
+        keys.push_back(number);
+        frames.push_back(frame);
+    }
+}
+
+bool holdsFigure(const Frame& frame, int figureId) {
+    return std::any_of(frame.figures.begin(), frame.figures.end(),
+                       [figureId](const Figure& figure) { return figure.id == figureId; });
+}
+
+} // namespace
+
+void MotionService::setMotionClock(std::function<qint64()> milliseconds) {
+    m_clock = std::move(milliseconds);
+}
+
+qint64 MotionService::recordClockMs() const {
+    if (m_clock)
+        return m_clock();
+    static QElapsedTimer wall = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return wall.elapsed();
+}
+
+void MotionService::setMotionRecording(bool on) {
+    if (on && (motionCountdownActive || motionRecording))
+        return;
+    if (on) {
+        if (!m_cameraOn)
+            setMotionCameraOn(true);
+        if (m_cameraOn && motionTargetFigureId() >= 0 && !m_director.layers.empty()) {
+            const int stop = motionOptions.stopFrame;
+            if (stop >= 0 && m_director.playback().playhead > stop) {
+                m_recordMessage = tr("Stop is before the current frame.");
+            } else if (motionOptions.countdown) {
+                m_recordMessage.clear();
+                motionCountdownActive = true;
+                motionCountdownValue = 3;
+                setMotionFollow(true);
+                m_recordClockStart = recordClockMs();
+                m_director.updateViewer(false);
+            } else {
+                m_recordMessage.clear();
+                startMotionRecording();
+            }
+        }
+    } else if (motionCountdownActive) {
+        motionCountdownActive = false;
+        motionCountdownValue = 0;
+    } else if (motionRecording) {
+        finishMotionRecording();
+    }
+    emit motionStateChanged();
+}
+
+void MotionService::stepCountdown() {
+    if (!m_cameraOn)
+        return;
+    // Playback pauses the countdown.
+    if (m_director.playback().playing) {
+        m_recordClockStart = recordClockMs();
+        return;
+    }
+    if (recordClockMs() - m_recordClockStart < 1000)
+        return;
+    m_recordClockStart = recordClockMs();
+    --motionCountdownValue;
+    if (motionCountdownValue <= 0) {
+        motionCountdownActive = false;
+        motionCountdownValue = 0;
+        startMotionRecording();
+    }
+    emit motionStateChanged();
+    m_director.updateViewer(false);
+}
+
+void MotionService::startMotionRecording() {
+    const int figureId = motionTargetFigureId();
+    if (!m_cameraOn || figureId < 0 || !m_director.isValidLayer(m_director.currentLayer))
+        return;
+    const int stop = motionOptions.stopFrame;
+    if (stop >= 0 && m_director.playback().playhead > stop) {
+        m_recordMessage = tr("Stop is before the current frame.");
+        return;
+    }
+    m_recordMessage.clear();
+    motionRecording = true;
+    setMotionFollow(true);
+    m_recordFigureId = figureId;
+    m_recordLayer = m_director.currentLayer;
+    m_lastMouthSampleFrame = -1;
+    m_recordStartFrame = std::max(0, m_director.playback().playhead);
+    takeKeys(m_director.layers[std::size_t(m_recordLayer)], m_recordKeysBefore,
+             m_recordFramesBefore);
+    m_recordClockStart = recordClockMs();
+    recordMotionFrame();
+    m_recordClockStart = recordClockMs();
+}
+
+void MotionService::stepRecording() {
+    const int fps = m_director.fps;
+    if (fps <= 0)
+        return;
+    const qint64 elapsedUs = std::max<qint64>(0, recordClockMs() - m_recordClockStart) * 1000;
+    const qint64 due = elapsedUs * fps / 1000000;
+    int target = m_recordStartFrame + int(std::min<qint64>(due, 1 << 24));
+    const int stop = motionOptions.stopFrame;
+    if (stop >= 0)
+        target = std::min(target, stop);
+    PlaybackService& playback = m_director.playback();
+    if (playback.playhead > target) {
+        if (stop >= 0 && playback.playhead > stop)
+            finishMotionRecording();
+        return;
+    }
+    // A late tick skips frames: they become in-betweens of their neighbours.
+    playback.playhead = target;
+    recordMotionFrame();
+    pollMotionRecordToggle();
+}
+
+void MotionService::recordMotionFrame() {
+    if (!motionRecording || !m_director.isValidLayer(m_recordLayer))
+        return;
+    applyLiveMotion();
+    PlaybackService& playback = m_director.playback();
+    const int frame = std::max(0, playback.playhead);
+    const int stop = motionOptions.stopFrame;
+    if (stop >= 0 && frame > stop) {
+        finishMotionRecording();
+        return;
+    }
+    Frame* key = motionRecordKey(m_recordLayer, frame, m_recordFigureId);
+    if (!key)
+        return;
+    if (m_livePose.active) {
+        MotionPose pose = m_livePose;
+        if (pose.generatedMouth) {
+            // A new mouth every `mouthHold` frames, held in between.
+            const auto bound = motionBindings.find(m_recordFigureId);
+            const int hold =
+                bound == motionBindings.end() ? 1 : std::clamp(bound->second.mouthHold, 1, 3);
+            if (m_lastMouthSampleFrame >= 0 && frame >= m_lastMouthSampleFrame &&
+                frame - m_lastMouthSampleFrame < hold) {
+                pose.mouthValues = m_heldMouthValues;
+            } else {
+                m_lastMouthSampleFrame = frame;
+                m_heldMouthValues = pose.mouthValues;
+            }
+        }
+        for (Figure& figure : key->figures)
+            if (figure.id == m_recordFigureId)
+                applyMotionPose(figure, pose);
+        m_director.buildFigure(*key, m_recordLayer, m_recordFigureId);
+    }
+    m_director.frames().invalidateFrameCaches(frame);
+    playback.playhead = frame + 1;
+    playback.displayedFrame = frame + 1;
+    playback.currentKey =
+        m_director.layers[std::size_t(m_recordLayer)].frames.count(frame + 1) ? frame + 1 : frame;
+    m_director.updateViewer(false);
+    if (stop >= 0 && frame >= stop)
+        finishMotionRecording();
+}
+
+Frame MotionService::resolveFrameWithFigure(int layerIndex, int frame, int figureId) const {
+    if (!m_director.isValidLayer(layerIndex))
+        return {};
+    if (frame >= 0) {
+        Frame resolved = m_director.frames().getFrameAt(frame, layerIndex, true);
+        if (holdsFigure(resolved, figureId))
+            return resolved;
+    }
+    const auto& keys = m_director.layers[std::size_t(layerIndex)].frames;
+    for (auto it = keys.upper_bound(std::max(0, frame)); it != keys.begin();) {
+        --it;
+        if (!it->second.clipOnlyChange && holdsFigure(it->second, figureId))
+            return it->second;
+    }
+    return {};
+}
+
+Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
+    if (!m_director.isValidLayer(layerIndex))
+        return nullptr;
+    auto& keys = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto exact = keys.find(frame);
+    if (exact != keys.end() && !exact->second.clipOnlyChange &&
+        holdsFigure(exact->second, figureId))
+        return &exact->second;
+    // An in-between, or a frame past the last key, becomes a key of its own
+    // as the stage shows it; one inside a tween keeps the tween's kind.
+    Frame made = resolveFrameWithFigure(layerIndex, frame, figureId);
+    if (!holdsFigure(made, figureId))
+        return nullptr;
+    const KeyPosition position = m_director.frames().findKeyForFrame(frame, layerIndex, true);
+    if (position.key >= 0 && keys.count(position.key))
+        made.tweenType = keys.at(position.key).tweenType;
+    made.clipOnlyChange = false;
+    keys[frame] = made;
+    m_director.frames().invalidateFrameCaches(frame);
+    return &keys[frame];
+}
+
+void MotionService::finishMotionRecording() {
+    if (!motionRecording && m_recordKeysBefore.empty())
+        return;
+    motionRecording = false;
+    motionCountdownActive = false;
+    motionCountdownValue = 0;
+    const int layer = m_recordLayer;
+    const int first = m_recordStartFrame;
+    const int last = std::max(first, m_director.playback().playhead - 1);
+    m_director.frames().invalidateCaches();
+    if (m_director.isValidLayer(layer)) {
+        std::vector<int> keysAfter;
+        std::vector<Frame> framesAfter;
+        takeKeys(m_director.layers[std::size_t(layer)], keysAfter, framesAfter);
+        if (!m_recordKeysBefore.empty() || !keysAfter.empty()) {
+            Undo::instance()->addTimelineEdit(std::move(m_recordKeysBefore),
+                                              std::move(m_recordFramesBefore), std::move(keysAfter),
+                                              std::move(framesAfter), layer, {}, {}, false, {}, {},
+                                              {}, {}, {}, {}, false);
+            m_director.markModified();
+        }
+        QTimer::singleShot(
+            0, this, [this, layer, first, last] { refreshKeyThumbnails(layer, first, last); });
+    }
+    m_recordKeysBefore.clear();
+    m_recordFramesBefore.clear();
+    m_recordFigureId = -1;
+    m_recordLayer = -1;
+    m_director.updateViewer(false);
+    emit motionStateChanged();
+}
+
+void MotionService::refreshKeyThumbnails(int layer, int first, int last) {
+    if (!m_director.isValidLayer(layer) || last < first)
+        return;
+    const int before = m_director.currentLayer;
+    m_director.currentLayer = layer;
+    const int batchEnd = std::min(first + 3, last);
+    const auto& keys = m_director.layers[std::size_t(layer)].frames;
+    for (int frame = first; frame <= batchEnd; ++frame)
+        if (keys.count(frame))
+            m_director.updateThumbnail(frame);
+    m_director.currentLayer = before;
+    if (batchEnd < last)
+        QTimer::singleShot(0, this, [this, layer, batchEnd, last] {
+            refreshKeyThumbnails(layer, batchEnd + 1, last);
+        });
+}
+
+void MotionService::pollMotionRecordToggle() {
+    bool request = std::exchange(m_liveState.recordGestureFired, false);
+    if (isRecordButtonCode(motionOptions.recordButton)) {
+        const GamepadState pad = m_host->gamepad();
+        const bool down = pad.connected && pad.isDown(motionOptions.recordButton);
+        request |= down && !m_recordButtonWasDown;
+        m_recordButtonWasDown = down;
+    }
+    if (!request)
+        return;
+    if (motionRecording)
+        finishMotionRecording();
+    else
+        setMotionRecording(!motionCountdownActive);
+    emit motionStateChanged();
+}

@@ -1,0 +1,167 @@
+// Recording the live drive through the Director, a fake controller holding
+// the left stick and a clock the test steps.
+#include "DirectorTestSupport.h"
+
+#include "FakeCameras.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "devices/GamepadState.h"
+
+#include <cmath>
+
+namespace {
+
+// The left stick pushed right; button A as the test sets it.
+bool buttonA = false;
+
+class StickRight : public GamepadSource {
+public:
+    bool read(GamepadRaw& raw) override {
+        raw = GamepadRaw();
+        raw.leftX = 32767;
+        raw.buttons = buttonA ? 0x1000 : 0;
+        return true;
+    }
+};
+
+// Figure 2: a torso (segment 1) with an upper arm (2) and a forearm (3);
+// the upper arm is bound to the left stick.
+class MotionRecordingTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        setGamepadSource(std::make_unique<StickRight>());
+        buttonA = false;
+        Figure figure;
+        figure.id = 2;
+        figure.location = QPointF(100, 100);
+        const auto segment = [](int id, int parent, double dx, double dy) {
+            Segment s;
+            s.id = id;
+            s.parent = parent;
+            s.dx = dx;
+            s.dy = dy;
+            s.updateAngleAndLength();
+            return s;
+        };
+        figure.segments = {segment(1, -1, 0, -50), segment(2, 1, 0, 30), segment(3, 2, 0, 25)};
+        director->layers.assign(1, Layer());
+        director->layers[0].frames[0].figures = {figure};
+        director->currentLayer = 0;
+        director->fps = 24;
+        director->selection().selectedFigureIds = {2};
+        MotionBinding& binding = motion().motionBindings[2];
+        binding.figureId = 2;
+        binding.partSegment[2] = 2;
+        binding.partPad[2] = 1;
+        motion().motionOptions.countdown = false;
+        motion().setMotionClock([this] { return now; });
+        undo->clear();
+    }
+    void TearDown() override {
+        motion().setMotionCameraOn(false);
+        motion().setMotionClock(nullptr);
+        motion().motionOptions = MotionOptions();
+        setGamepadSource(nullptr);
+        DirectorTest::TearDown();
+    }
+
+    MotionService& motion() { return director->motion(); }
+    const std::map<int, Frame>& keys() const { return director->layers[0].frames; }
+    // The clock moves in 10 ms steps, the drive ticking at each.
+    void runUntil(qint64 ms) {
+        while (now < ms) {
+            now = std::min(ms, now + 10);
+            motion().motionDriveTick();
+        }
+    }
+    double armAngle(int key) const {
+        const Segment& arm = keys().at(key).figures.at(0).segments.at(1);
+        return std::atan2(arm.dy, arm.dx);
+    }
+
+    qint64 now = 0;
+};
+
+// One second at 24 fps: the first frame at once, then 24 more; the stick
+// turns the arm in every key; one undo takes the take back.
+TEST_F(MotionRecordingTest, ASecondWritesTwentyFourKeysAndOneUndoRemovesThem) {
+    motion().setMotionRecording(true);
+    ASSERT_TRUE(motion().isMotionRecording());
+    runUntil(999);
+    EXPECT_EQ(keys().size(), 24u) << "frames 0 to 23";
+    runUntil(1000);
+    EXPECT_EQ(keys().size(), 25u) << "frame 24 is due at 1000 ms";
+    EXPECT_NEAR(armAngle(12), 0.0, 1e-6) << "the stick points right";
+    EXPECT_NEAR(armAngle(0), 0.0, 1e-6) << "the key the take began on is written too";
+    motion().setMotionRecording(false);
+    EXPECT_FALSE(motion().isMotionRecording());
+    ASSERT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    ASSERT_EQ(keys().size(), 1u);
+    EXPECT_NEAR(armAngle(0), std::atan2(30, 0), 1e-6);
+}
+
+TEST_F(MotionRecordingTest, CountdownCountsThreeSecondsAndCanBeCancelled) {
+    motion().motionOptions.countdown = true;
+    motion().setMotionRecording(true);
+    EXPECT_TRUE(motion().isMotionCountdownRunning());
+    runUntil(999);
+    EXPECT_EQ(motion().motionCountdownSeconds(), 3);
+    runUntil(1000);
+    EXPECT_EQ(motion().motionCountdownSeconds(), 2);
+    runUntil(2990);
+    EXPECT_FALSE(motion().isMotionRecording());
+    runUntil(3000);
+    EXPECT_TRUE(motion().isMotionRecording());
+    EXPECT_FALSE(motion().isMotionCountdownRunning());
+    motion().setMotionRecording(false);
+
+    motion().setMotionRecording(true);
+    motion().setMotionRecording(false);
+    EXPECT_FALSE(motion().isMotionCountdownRunning());
+    EXPECT_TRUE(motion().isMotionFollowOn()) << "cancelling leaves Follow on";
+}
+
+TEST_F(MotionRecordingTest, StopFrameEndsTheTakeOrRefusesIt) {
+    motion().setMotionStopFrame(11); // frame 10, counted from 1
+    director->playback().playhead = 12;
+    motion().setMotionRecording(true);
+    EXPECT_FALSE(motion().isMotionRecording());
+    EXPECT_EQ(motion().motionRecordMessage(), QStringLiteral("Stop is before the current frame."));
+
+    director->playback().playhead = 10;
+    motion().setMotionRecording(true);
+    EXPECT_FALSE(motion().isMotionRecording()) << "one frame, then done";
+    EXPECT_TRUE(motion().motionRecordMessage().isEmpty());
+    EXPECT_EQ(keys().size(), 2u);
+    EXPECT_NEAR(armAngle(10), 0.0, 1e-6);
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+}
+
+// With a hold of two frames a mouth is taken on frames 0, 2, 4: the open
+// mouth (button A) of frame 1 waits for frame 2, the shut one of 3 for 4.
+TEST_F(MotionRecordingTest, MouthHoldTakesANewMouthEveryOtherFrame) {
+    MotionBinding& binding = motion().motionBindings[2];
+    binding.mouth = 3;
+    binding.mouthLips = true;
+    binding.mouthOpenClosed = true;
+    binding.mouthOpenButton = 9;
+    binding.mouthHold = 2;
+    const bool pressed[] = {false, true, true, false, false};
+    const std::size_t expected[] = {2, 2, 3, 3, 2}; // lips and opening, then teeth
+    motion().setMotionRecording(true);
+    for (int frame = 1; frame < 5; ++frame) {
+        buttonA = pressed[frame];
+        now = frame * 1000 / 24 + 1;
+        motion().motionDriveTick();
+    }
+    motion().setMotionRecording(false);
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_EQ(keys().at(frame).figures.at(0).segments.at(2).drawingStrokes.size(),
+                  expected[frame])
+            << frame;
+}
+
+} // namespace
