@@ -71,7 +71,13 @@ QScrollArea* makeGridArea(QWidget* parent, QWidget** container, QGridLayout** gr
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setFixedHeight(kGridHeight);
+    // The grids sit on the picker's own background.
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                       "QWidget#PaletteSwatchGrid { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
     *container = new QWidget;
+    (*container)->setObjectName(QStringLiteral("PaletteSwatchGrid"));
+    (*container)->setAutoFillBackground(false);
     *grid = new QGridLayout(*container);
     (*grid)->setContentsMargins(0, 0, 0, 0);
     (*grid)->setHorizontalSpacing(0);
@@ -369,8 +375,11 @@ void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swa
         buttons.append(button);
         paints.append(swatch.paint);
     }
-    for (int c = 0; c < kColumns; ++c)
+    // Eight columns of the swatch size, even while a row is not full.
+    for (int c = 0; c < kColumns; ++c) {
         grid->setColumnStretch(c, 0);
+        grid->setColumnMinimumWidth(c, s);
+    }
     for (int r = 0; r < (n + kColumns - 1) / kColumns; ++r) {
         grid->setRowMinimumHeight(r, s);
         grid->setRowStretch(r, 0);
@@ -436,6 +445,8 @@ void PalettePanelWidget::relayoutGrid(bool project) {
         button->setIconSize(QSize(s, s));
     }
     refreshSwatchIcons();
+    for (int c = 0; c < kColumns; ++c)
+        grid->setColumnMinimumWidth(c, s);
     for (int r = 0; r < (n + kColumns - 1) / kColumns; ++r)
         grid->setRowMinimumHeight(r, s);
     area->setFixedHeight(kGridHeight);
