@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -333,6 +334,7 @@ void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swa
     }
     buttons.clear();
     paints.clear();
+    (project ? m_projectIcons : m_paletteIcons).clear();
     const int n = int(swatches.size());
     const int s = swatchSizeForWidth(availableGridWidth(area, n));
     (project ? m_projectSwatchSize : m_paletteSwatchSize) = s;
@@ -344,7 +346,6 @@ void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swa
         button->setAutoRaise(false);
         button->setCursor(Qt::PointingHandCursor);
         button->setFixedSize(s, s);
-        button->setIcon(makeSwatchButtonIcon(swatch.paint, s, false));
         button->setIconSize(QSize(s, s));
         button->setToolTip(swatchToolTip(swatch));
         button->setAccessibleName(swatchToolTip(swatch));
@@ -438,6 +439,10 @@ void PalettePanelWidget::relayoutGrid(bool project) {
         return;
     stored = s;
     QGridLayout* grid = project ? m_projectGrid : m_paletteGrid;
+    // One repaint and one layout pass for the whole grid, not one per button.
+    QWidget* container = project ? m_projectContainer : m_paletteContainer;
+    container->setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([container] { container->setUpdatesEnabled(true); });
     const int m = sideMarginFor(area->viewport()->width(), s);
     grid->setContentsMargins(m, 0, m, 0);
     for (QToolButton* button : buttons) {
@@ -499,7 +504,8 @@ void PalettePanelWidget::refreshSwatchIcons() {
         const bool ring = !m_selectedProjectSwatchId.isEmpty() &&
                           button->property("swatchId").toString() == m_selectedProjectSwatchId &&
                           projectShown;
-        button->setIcon(makeSwatchButtonIcon(m_projectPaints[i], m_projectSwatchSize, ring));
+        button->setIcon(
+            swatchIcon(m_projectIcons, i, m_projectPaints[i], m_projectSwatchSize, ring));
     }
     for (qsizetype i = 0; i < m_paletteButtons.size(); ++i) {
         QToolButton* button = m_paletteButtons[i];
@@ -507,8 +513,23 @@ void PalettePanelWidget::refreshSwatchIcons() {
                           button->property("paletteId").toString() == m_selectedPaletteId &&
                           button->property("swatchId").toString() == m_selectedPaletteSwatchId &&
                           paletteShown;
-        button->setIcon(makeSwatchButtonIcon(m_palettePaints[i], m_paletteSwatchSize, ring));
+        button->setIcon(
+            swatchIcon(m_paletteIcons, i, m_palettePaints[i], m_paletteSwatchSize, ring));
     }
+}
+
+QIcon PalettePanelWidget::swatchIcon(QHash<qint64, QIcon>& cache, qsizetype index,
+                                     const GradientData& paint, int size, bool ring) {
+    // Only the one selected swatch wears a ring; the others are kept per
+    // size, so that following the picker's paint or a resize back to a size
+    // already shown paints nothing again.
+    if (ring)
+        return makeSwatchButtonIcon(paint, size, true);
+    const qint64 key = (qint64(index) << 8) | size;
+    const auto found = cache.constFind(key);
+    if (found != cache.cend())
+        return *found;
+    return *cache.insert(key, makeSwatchButtonIcon(paint, size, false));
 }
 
 // ---- Clicks ------------------------------------------------------------------------------

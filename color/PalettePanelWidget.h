@@ -2,6 +2,8 @@
 
 #include "model/ColorPalette.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QPoint>
 #include <QWidget>
 
@@ -100,6 +102,8 @@ private:
     void relayoutGrid(bool project);
     void refreshEditButtons();
     void refreshSwatchIcons();
+    static QIcon swatchIcon(QHash<qint64, QIcon>& cache, qsizetype index, const GradientData& paint,
+                            int size, bool ring);
     GradientData currentPaint() const;
     void selectProjectSwatch(const QString& id, const GradientData& paint);
     void selectPaletteSwatch(const QString& paletteId, const QString& swatchId,
@@ -134,6 +138,7 @@ private:
     QGridLayout* m_projectGrid = nullptr;
     QList<QToolButton*> m_projectButtons;
     QList<GradientData> m_projectPaints;
+    QHash<qint64, QIcon> m_projectIcons;
     int m_projectSwatchSize = 14;
     QComboBox* m_paletteCombo = nullptr;
     QToolButton* m_optionsButton = nullptr;
@@ -151,6 +156,7 @@ private:
     bool m_inlineEditActive = false;
     QList<QToolButton*> m_paletteButtons;
     QList<GradientData> m_palettePaints;
+    QHash<qint64, QIcon> m_paletteIcons;
     int m_paletteSwatchSize = 14;
     bool m_suppressNextClick = false;
     int m_pressIndex = -1;
