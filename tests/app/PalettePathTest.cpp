@@ -1,17 +1,30 @@
 // Palettes as a user reaches them: the top bar's fill picker applies a
 // built-in swatch, a new palette is made, filled, reordered and edited in the
-// floating editor and survives a fresh load.
+// floating editor and survives a fresh load; an effect's glow colour follows
+// the project colour it is linked to.
+#include "FxPickerClicks.h"
 #include "MainWindowFixture.h"
 #include "MenuAnswer.h"
 #include "ModalAnswer.h"
 #include "PaletteDrop.h"
 #include "TestEnvironment.h"
 
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
 #include "color/ColorPaletteStore.h"
 #include "color/ColorPickerPopup.h"
+#include "color/LinkedColorScene.h"
 #include "color/PalettePanelWidget.h"
 #include "color/SwatchEditorPopup.h"
+#include "core/Commands.h"
+#include "core/ProjectPaletteService.h"
 #include "core/ToolSettingsService.h"
+#include "fx/FxPaintButton.h"
+#include "fx/FxService.h"
+#include "fx/GlowFxWidget.h"
+#include "panels/FxStacksPage.h"
+#include "panels/IconicTabBar.h"
+#include "panels/Properties.h"
 #include "panels/TopBar.h"
 
 #include <QComboBox>
@@ -113,4 +126,55 @@ TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
         painter.drawPixmap(window->mapFromGlobal(fill->frameGeometry().topLeft()), fill->grab());
     }
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("palette-panel.png"))));
+}
+
+TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    properties->tabBar->setCurrentIndex(Properties::FxPage);
+    FxStacksPage* stacks = properties->fxStacks();
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
+    auto* glow = stacks->figureStack()->findChild<GlowFxWidget*>();
+    ASSERT_NE(glow, nullptr);
+    auto* colour = glow->findChild<FxPaintButton*>();
+    ASSERT_NE(colour, nullptr);
+    colour->button()->click();
+    ColorPickerPopup* picker = colour->popup();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->palettePanel(), nullptr);
+
+    // A new project colour from the picker: the glow links to it.
+    picker->setGradient(GradientData::fromColor(QColor(250, 200, 40)));
+    picker->palettePanel()->addLinkedColorButton()->click();
+    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ASSERT_EQ(palette.projectPalette().swatches.size(), 1);
+    const QString swatch = palette.projectPalette().swatches.front().id;
+    const auto glowNow = [&] {
+        return director->effects().figureFxStackAtPlayhead(figureId).front();
+    };
+    EXPECT_EQ(glowNow().glowLink.swatchId, swatch);
+    paintCanvas(*window->viewer());
+    const QImage yellow = readCanvas(*window->viewer());
+
+    // Editing the swatch recolours the glow.
+    PalettePanelWidget* panel = picker->palettePanel();
+    ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
+    editInFloatingEditor(panel, panel->swatchButtons(QStringLiteral("project")).front(),
+                         QColor(40, 90, 250), QString());
+    EXPECT_EQ(LinkedColorScene::resolvedFigureFxSlotPaint(glowNow(), LinkedColorScene::GlowSlot)
+                  .firstColor(),
+              QColor(40, 90, 250));
+    paintCanvas(*window->viewer());
+    const QImage blue = readCanvas(*window->viewer());
+    EXPECT_NE(yellow, blue) << "the glow drawn follows the swatch";
+    // Deleting the swatch leaves the glow as it looks, linked no more.
+    ASSERT_TRUE(palette.removeProjectSwatch(swatch));
+    EXPECT_FALSE(glowNow().glowLink.linked);
+    EXPECT_EQ(glowNow().glowColor, QColor(40, 90, 250));
+    picker->closePopup();
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("palette-glow.png")));
 }
