@@ -176,5 +176,6 @@ TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
     EXPECT_FALSE(glowNow().glowLink.linked);
     EXPECT_EQ(glowNow().glowColor, QColor(40, 90, 250));
     picker->closePopup();
-    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("palette-glow.png")));
+    // The canvas with the glow in the swatch's colour, for a person to see.
+    blue.save(QDir(pictureFolder()).filePath(QStringLiteral("palette-glow.png")));
 }
