@@ -15,6 +15,7 @@
 #include "brushes/BrushPanelServices.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "color/ColorPickerPopup.h"
+#include "color/PopupCloseHold.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -23,25 +24,6 @@
 namespace {
 
 constexpr qsizetype kMaxListedNames = 10;
-
-// Keeps the enclosing colour picker open while a command's dialogs are up.
-class PopupCloseHold {
-public:
-    explicit PopupCloseHold(QWidget* dialogParent)
-        : m_popup(qobject_cast<ColorPickerPopup*>(dialogParent)) {
-        if (m_popup)
-            m_popup->beginCloseHold();
-    }
-    ~PopupCloseHold() {
-        if (m_popup)
-            m_popup->endCloseHold();
-    }
-    PopupCloseHold(const PopupCloseHold&) = delete;
-    PopupCloseHold& operator=(const PopupCloseHold&) = delete;
-
-private:
-    QPointer<ColorPickerPopup> m_popup;
-};
 
 // A name usable as a file name: characters that file systems refuse become "_".
 QString fileBaseName(const QString& name) {

@@ -344,7 +344,7 @@ void ColorPickerPopup::beginInlineSwatchEdit(const QString& paletteId, const QSt
     liveUpdates = false;
     applyPalettePaint(paint);
     syncInlineEditUi();
-    m_palettePanel->setInlineEditing(true, paletteId, swatchId);
+    m_palettePanel->setInlineEditActive(true);
 }
 
 void ColorPickerPopup::commitInlineSwatchEdit() {
@@ -361,8 +361,8 @@ void ColorPickerPopup::commitInlineSwatchEdit() {
     m_editSwatchId.clear();
     m_editSwatchName.clear();
     syncInlineEditUi();
-    m_palettePanel->commitInlineEdit(paletteId, swatchId, paint, name);
-    m_palettePanel->setInlineEditing(false, QString(), QString());
+    m_palettePanel->setInlineEditActive(false);
+    m_palettePanel->applyInlineSwatchEdit(paletteId, swatchId, paint, name);
 }
 
 void ColorPickerPopup::cancelInlineSwatchEdit() {
@@ -384,7 +384,7 @@ void ColorPickerPopup::endInlineSwatchEdit(bool revert) {
     m_editSwatchName.clear();
     syncInlineEditUi();
     if (m_palettePanel)
-        m_palettePanel->setInlineEditing(false, QString(), QString());
+        m_palettePanel->setInlineEditActive(false);
 }
 
 void ColorPickerPopup::syncInlineEditUi() {

@@ -296,7 +296,7 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
 
     if (m_construction.showPalettePanel) {
         m_palettePanel = new PalettePanelWidget(m_leftColumn);
-        m_palettePanel->setPaintProvider([this] { return currentPaint(); });
+        m_palettePanel->setCurrentPaintProvider([this] { return currentPaint(); });
         column->addWidget(m_palettePanel);
         connect(m_palettePanel, &PalettePanelWidget::swatchApplyRequested, this,
                 [this](const GradientData& paint) {
@@ -384,7 +384,7 @@ void ColorPickerPopup::setFillPaint(const FillPaintData& paint) {
     }
     m_updatingUi = wasUpdating;
     if (m_palettePanel)
-        m_palettePanel->refresh();
+        m_palettePanel->currentPaintChanged(currentPaint());
 }
 
 void ColorPickerPopup::setModeOptions(const ModeOptions& options) {
@@ -676,7 +676,7 @@ void ColorPickerPopup::syncModeUi() {
 
 void ColorPickerPopup::emitPaintChanged(bool dragging) {
     if (m_palettePanel)
-        m_palettePanel->refresh();
+        m_palettePanel->currentPaintChanged(currentPaint());
     if (!liveUpdates)
         return;
     FillPaintData copy = m_paint;
@@ -723,5 +723,5 @@ void ColorPickerPopup::applyLinkedSwatch(const QString& swatchId, const Gradient
         refreshTitle();
     }
     if (m_palettePanel)
-        m_palettePanel->refresh();
+        m_palettePanel->currentPaintChanged(currentPaint());
 }

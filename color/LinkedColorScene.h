@@ -17,9 +17,14 @@ struct SwatchLink;
 namespace LinkedColorScene {
 
 // Effect colour slots: 0..5 belong to figure effects, 6..10 to scene effects.
-enum FigureFxSlot { GlowSlot = 0, OutlineSlot, ShadowSlot, ColorizeSlot, LightSlot, BloomSlot };
-enum SceneFxSlot {
-    ParticleColorSlot = 6,
+enum FxColorSlot {
+    GlowSlot = 0,
+    OutlineSlot,
+    ShadowSlot,
+    ColorizeSlot,
+    LightSlot,
+    BloomSlot,
+    ParticleColorSlot,
     ParticleEndColorSlot,
     ParticleOutlineSlot,
     LightCoreSlot,

@@ -2,61 +2,165 @@
 
 #include "model/ColorPalette.h"
 
+#include <QHash>
+#include <QIcon>
+#include <QPoint>
 #include <QWidget>
 
 #include <functional>
 
 class QComboBox;
 class QGridLayout;
+class QScrollArea;
 class QToolButton;
+class SwatchEditorPopup;
 
-// The palettes under the picker's colours: the project's linked colours
-// first, with a button that adds the paint being edited as a new one, then
-// the swatches of the chosen built-in palette. A click applies a swatch; a
-// project swatch links what the picker edits to it. A swatch's menu edits it
-// in the picker or removes it.
+// The palettes under the picker's colours: the project's linked colours, a
+// chooser of the store's palettes and the chosen palette's swatches, each a
+// round button. A click applies a swatch (a linked colour links what the
+// picker edits to it), a double-click or a pencil edits it inline in the
+// picker; menus edit, rename, delete and manage palettes; palette swatches
+// reorder by dragging. Every change goes through the palette store or the
+// project palette, and the grids rebuild from their signals.
 class PalettePanelWidget : public QWidget {
     Q_OBJECT
 
 public:
     explicit PalettePanelWidget(QWidget* parent = nullptr);
 
-    // The paint the enclosing picker shows; its swatch is marked.
     using PaintProvider = std::function<GradientData()>;
-    void setPaintProvider(PaintProvider provider);
-    void refresh();
-    // Marks the swatch being edited in the picker; false ends the marking.
-    void setInlineEditing(bool editing, const QString& paletteId, const QString& swatchId);
-    // Stores an edited swatch (project swatches only; built-in ones are
-    // read-only) and reports it.
-    void commitInlineEdit(const QString& paletteId, const QString& swatchId,
-                          const GradientData& paint, const QString& name);
-    // Adds the paint being edited as a project colour and links what the
-    // enclosing picker edits to it.
-    void addLinkedColorClicked();
+    void setCurrentPaintProvider(PaintProvider provider);
+    // The picker's paint changed: rings and pencils follow it.
+    void currentPaintChanged(const GradientData& paint);
+    void setInlineEditActive(bool active);
+    // Stores an inline edit the picker committed.
+    void applyInlineSwatchEdit(const QString& paletteId, const QString& swatchId,
+                               const GradientData& paint, const QString& name);
 
-    QToolButton* addLinkedColorButton() const { return m_addLinked; }
-    // The swatch buttons of a palette ("project" for the project's), in order.
+    // The drag payload's MIME type; the data names this process, the
+    // palette shown and the swatch index.
+    static QString swatchDragMimeType();
+    QByteArray swatchDragPayload(int index) const;
+    // The index of a payload dragged from this panel's palette; -1 for
+    // anything else.
+    int parseSwatchDragPayload(const QByteArray& payload) const;
+
+    // The swatch side for a grid width and swatch count; the side margin
+    // that centres eight columns in the viewport.
+    static int swatchSizeForWidth(int width);
+    static int sideMarginFor(int viewportWidth, int swatchSize);
+    int availableGridWidth(const QScrollArea* scrollArea, int count) const;
+
+    QString currentPaletteId() const;
+    QWidget* dialogParent() const;
+
+    // ---- Parts, for tests ------------------------------------------------------------------
+    QToolButton* addLinkedColorButton() const { return m_linkButton; }
+    QToolButton* addColorButton() const { return m_addButton; }
+    QToolButton* editLinkedButton() const { return m_editLinkedButton; }
+    QToolButton* editSwatchButton() const { return m_editSwatchButton; }
+    QComboBox* paletteCombo() const { return m_paletteCombo; }
+    QScrollArea* projectScrollArea() const { return m_projectScrollArea; }
+    QScrollArea* paletteScrollArea() const { return m_paletteScrollArea; }
+    QWidget* dropIndicator() const { return m_dropIndicator; }
+    SwatchEditorPopup* swatchEditor() const { return m_swatchEditor; }
+    int projectSwatchSize() const { return m_projectSwatchSize; }
+    int paletteSwatchSize() const { return m_paletteSwatchSize; }
+    // The swatch buttons of a palette ("project" for the linked colours), in order.
     QList<QToolButton*> swatchButtons(const QString& paletteId) const;
-    // The menu of a swatch, as a right click opens it; for tests.
-    void openSwatchMenu(const QString& paletteId, const QString& swatchId, const QPoint& global);
+    // The context menu of a swatch button, as a right click opens it.
+    void openSwatchMenu(QToolButton* button, const QPoint& pos);
+    // The palette options menu, as the arrow button opens it.
+    void openPaletteOptionsMenu();
+    // "Create linked color from current color".
+    void addLinkedColorClicked();
 
 signals:
     void swatchApplyRequested(const GradientData& paint);
     void linkedSwatchApplyRequested(const QString& swatchId, const GradientData& paint);
     void inlineSwatchEditRequested(const QString& paletteId, const QString& swatchId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void addColorClicked();
+    void swatchClicked();
+    void projectSwatchClicked(const QString& id, const GradientData& paint);
+    void paletteSelectionChanged(int index);
+    void storePalettesChanged();
     void swatchEditCommitted(const QString& paletteId, const QString& swatchId,
                              const GradientData& paint, const QString& name);
 
-private:
-    void fillGrid(QGridLayout* grid, const ColorPalette& palette, int firstCell);
-    void swatchClicked(const QString& paletteId, const ColorSwatch& swatch);
+    void rebuildPaletteCombo();
+    void rebuildProjectSwatches();
+    void rebuildPaletteSwatches();
+    void rebuildGrid(bool project, const QList<ColorSwatch>& swatches, const QString& paletteId);
+    void relayoutProjectSwatches();
+    void relayoutPaletteSwatches();
+    void relayoutGrid(bool project);
+    void refreshEditButtons();
+    void refreshSwatchIcons();
+    static QIcon swatchIcon(QHash<qint64, QIcon>& cache, qsizetype index, const GradientData& paint,
+                            int size, bool ring);
+    GradientData currentPaint() const;
+    void selectProjectSwatch(const QString& id, const GradientData& paint);
+    void selectPaletteSwatch(const QString& paletteId, const QString& swatchId,
+                             const GradientData& paint);
+    void activateSwatchButton(QToolButton* button);
+    const ColorSwatch* findProjectSwatch(const QString& id) const;
+    const ColorSwatch* findPaletteSwatch(const QString& paletteId, const QString& swatchId) const;
 
-    PaintProvider m_paintProvider;
-    QString m_editPaletteId;
-    QString m_editSwatchId;
+    // Menus, palette commands and reordering.
+    void showProjectSwatchMenu(const QString& swatchId, QToolButton* button, const QPoint& pos);
+    void showPaletteSwatchMenu(const QString& paletteId, const QString& swatchId,
+                               QToolButton* button, const QPoint& pos);
+    void updateSwatchWithCurrentPaint(const QString& paletteId, const QString& swatchId);
+    void showPaletteOptionsMenu(QWidget* anchor, const QPoint& localPos);
+    void createPaletteClicked();
+    void renamePaletteClicked();
+    void deletePaletteClicked();
+    void importPaletteClicked();
+    void exportPaletteClicked();
+    void startSwatchDrag(QToolButton* button, int index);
+    bool paletteButtonEvent(QToolButton* button, QEvent* event);
+    void hideDropIndicator();
+    QString askText(const QString& title, const QString& label, const QString& text, bool* ok);
+    bool askYesNo(const QString& title, const QString& text);
+
+    PaintProvider m_currentPaintProvider;
+    SwatchEditorPopup* m_swatchEditor = nullptr;
+    QToolButton* m_linkButton = nullptr;
+    QToolButton* m_editLinkedButton = nullptr;
+    QScrollArea* m_projectScrollArea = nullptr;
+    QWidget* m_projectContainer = nullptr;
     QGridLayout* m_projectGrid = nullptr;
-    QGridLayout* m_presetGrid = nullptr;
-    QComboBox* m_paletteChoice = nullptr;
-    QToolButton* m_addLinked = nullptr;
+    QList<QToolButton*> m_projectButtons;
+    QList<GradientData> m_projectPaints;
+    QHash<qint64, QIcon> m_projectIcons;
+    int m_projectSwatchSize = 14;
+    QComboBox* m_paletteCombo = nullptr;
+    QToolButton* m_optionsButton = nullptr;
+    QScrollArea* m_paletteScrollArea = nullptr;
+    QWidget* m_paletteContainer = nullptr;
+    QWidget* m_dropIndicator = nullptr;
+    QGridLayout* m_paletteGrid = nullptr;
+    QToolButton* m_addButton = nullptr;
+    QToolButton* m_editSwatchButton = nullptr;
+    QString m_selectedProjectSwatchId;
+    GradientData m_selectedProjectPaint;
+    QString m_selectedPaletteId;
+    QString m_selectedPaletteSwatchId;
+    GradientData m_selectedPalettePaint;
+    bool m_inlineEditActive = false;
+    QList<QToolButton*> m_paletteButtons;
+    QList<GradientData> m_palettePaints;
+    QHash<qint64, QIcon> m_paletteIcons;
+    int m_paletteSwatchSize = 14;
+    bool m_suppressNextClick = false;
+    int m_pressIndex = -1;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+    int m_dropTargetIndex = -1;
 };

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
+
 QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -30,6 +32,39 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QIcon makeSwatchButtonIcon(const GradientData& paint, int size, bool ring) {
+    const int d = std::max(size, 14);
+    QPixmap pixmap(d, d);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect r = pixmap.rect();
+    const QColor c = paint.firstColor();
+    if (c.alpha() < 255) {
+        QPixmap checker(12, 12);
+        checker.fill(QColor(245, 245, 245));
+        QPainter squares(&checker);
+        squares.fillRect(0, 0, 6, 6, QColor(220, 220, 220));
+        squares.fillRect(6, 6, 6, 6, QColor(220, 220, 220));
+        squares.end();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(checker));
+        painter.drawEllipse(r);
+    }
+    const QRect inner = r.adjusted(1, 1, -2, -2);
+    painter.setPen(QPen(QColor(90, 90, 90), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setBrush(paint.isGradient() ? paint.toBrush(QRectF(inner)) : QBrush(c));
+    painter.drawEllipse(inner);
+    if (ring) {
+        const int w = d < 18 ? 1 : 2;
+        painter.setPen(QPen(Qt::white, w));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(r.adjusted(w, w, -(w + 1), -(w + 1)));
+    }
     painter.end();
     return QIcon(pixmap);
 }

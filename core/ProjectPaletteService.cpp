@@ -1,5 +1,7 @@
 #include "core/ProjectPaletteService.h"
 
+#include "fx/FxPropertyCatalog.h"
+
 #include "canvas/Viewer.h"
 #include "color/LinkedColorScene.h"
 #include "color/SwatchIcon.h"
@@ -19,12 +21,14 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
+#include "fx/FxPropertyCatalog.h"
 #include "fx/FxService.h"
 #include "panels/TopBar.h"
 
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -177,6 +181,39 @@ bool ProjectPaletteService::removeProjectSwatch(const QString& id) {
     return true;
 }
 
+void ProjectPaletteService::materializeClipLinks(FxClip& clip, const QString& id,
+                                                 const GradientData& paint) {
+    for (auto link = clip.colorLinks.begin(); link != clip.colorLinks.end();) {
+        if (link->swatchId != id) {
+            ++link;
+            continue;
+        }
+        // The colour track takes the swatch's colour, so the effect keeps its
+        // look: the tracks a slot writes are those a marker paint changes.
+        const int slot = link.key();
+        const GradientData marker = GradientData::fromColor(QColor(1, 2, 3, 4));
+        if (clip.scope == SceneScope) {
+            SceneFx marked, painted;
+            marked.kind = painted.kind = clip.type;
+            LinkedColorScene::setSceneFxSlotPaint(marked, slot, marker);
+            LinkedColorScene::setSceneFxSlotPaint(painted, slot, paint);
+            for (const QString& property : sceneFxPropertyIds(clip.type))
+                if (readSceneFxProperty(marked, property) != readSceneFxProperty(painted, property))
+                    clip.setStaticValue(property, readSceneFxProperty(painted, property));
+        } else {
+            FigureFx marked, painted;
+            marked.kind = painted.kind = clip.type;
+            LinkedColorScene::setFigureFxSlotPaint(marked, slot, marker);
+            LinkedColorScene::setFigureFxSlotPaint(painted, slot, paint);
+            for (const QString& property : figureFxPropertyIds(clip.type))
+                if (readFigureFxProperty(marked, property) !=
+                    readFigureFxProperty(painted, property))
+                    clip.setStaticValue(property, readFigureFxProperty(painted, property));
+        }
+        link = clip.colorLinks.erase(link);
+    }
+}
+
 void ProjectPaletteService::materializeSwatchBindings(const QString& id,
                                                       const GradientData& paint) {
     forEveryLayerList(m_director, [&](std::vector<Layer>& layers) {
@@ -190,8 +227,12 @@ void ProjectPaletteService::materializeSwatchBindings(const QString& id,
                     if (slot >= 0)
                         LinkedColorScene::materializeFigureFxSlot(effect, slot, id, paint);
                 }
+            for (FxClip& clip : layer.fxClips)
+                materializeClipLinks(clip, id, paint);
         }
     });
+    for (FxClip& clip : m_director.propKeyframes.sceneFxClips)
+        materializeClipLinks(clip, id, paint);
     for (auto& [frame, stack] : m_director.propKeyframes.sceneFxKeys)
         for (SceneFx& effect : stack)
             for (int slot = LinkedColorScene::ParticleColorSlot;
@@ -270,6 +311,10 @@ SwatchLink ProjectPaletteService::effectTargetLink() const {
             return {};
         const SwatchLink* link =
             LinkedColorScene::sceneFxSlotLink(state.fxStack[index], target.slot);
+        return link ? *link : SwatchLink();
+    }
+    if (const auto stack = clipBackedFigureFxStack(target)) {
+        const SwatchLink* link = LinkedColorScene::figureFxSlotLink((*stack)[index], target.slot);
         return link ? *link : SwatchLink();
     }
     if (target.ownerKind == 1) {
@@ -450,6 +495,15 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
         if (fx.stackIndex < 0)
             return;
         const std::size_t index = std::size_t(fx.stackIndex);
+        if (editClipBackedFxEntry(
+                fx,
+                [&](FigureFx& effect) {
+                    LinkedColorScene::linkFigureFxSlot(effect, fx.slot, id, paint);
+                },
+                [&](SceneFx& effect) {
+                    LinkedColorScene::linkSceneFxSlot(effect, fx.slot, id, paint);
+                }))
+            return;
         if (fx.ownerKind == 2)
             applyToSceneFxKeys([&](SceneFx& effect) {
                 LinkedColorScene::linkSceneFxSlot(effect, fx.slot, id, paint);
@@ -570,14 +624,16 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
                 LinkedColorScene::setFigureFxSlotPaint(
                     effect, fx.slot, LinkedColorScene::resolvedFigureFxSlotPaint(effect, fx.slot));
         };
+        const auto unlinkSceneFx = [&fx](SceneFx& effect) {
+            const SwatchLink* link = LinkedColorScene::sceneFxSlotLink(effect, fx.slot);
+            if (link && link->linked)
+                LinkedColorScene::setSceneFxSlotPaint(
+                    effect, fx.slot, LinkedColorScene::resolvedSceneFxSlotPaint(effect, fx.slot));
+        };
+        if (editClipBackedFxEntry(fx, unlinkFigureFx, unlinkSceneFx))
+            return true;
         if (fx.ownerKind == 2) {
-            applyToSceneFxKeys([&fx](SceneFx& effect) {
-                const SwatchLink* link = LinkedColorScene::sceneFxSlotLink(effect, fx.slot);
-                if (link && link->linked)
-                    LinkedColorScene::setSceneFxSlotPaint(
-                        effect, fx.slot,
-                        LinkedColorScene::resolvedSceneFxSlotPaint(effect, fx.slot));
-            });
+            applyToSceneFxKeys(unlinkSceneFx);
         } else if (fx.ownerKind == 1) {
             if (!m_director.isValidLayer(m_director.currentLayer))
                 return false;
@@ -628,6 +684,49 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
 }
 
 // ---- Undoable runs over keys ---------------------------------------------------------------
+
+bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
+                                                  const std::function<void(FigureFx&)>& figureEdit,
+                                                  const std::function<void(SceneFx&)>& sceneEdit) {
+    // An entry a clip drives keeps its link in the clip; the edit goes
+    // through the effects' own command, one undo step.
+    FxService& effects = m_director.effects();
+    const std::size_t index = std::size_t(fx.stackIndex);
+    if (fx.ownerKind == 2) {
+        std::vector<SceneFx> stack = effects.sceneFxStackAtPlayhead();
+        if (index >= stack.size() || !effects.sceneFxEntryUsesPropertyKeys(fx.stackIndex))
+            return false;
+        sceneEdit(stack[index]);
+        effects.applySceneFxPropertyEdit(fx.stackIndex, stack[index]);
+        return true;
+    }
+    if (!clipBackedFigureFxStack(fx))
+        return false;
+    std::vector<FigureFx> stack = *clipBackedFigureFxStack(fx);
+    figureEdit(stack[index]);
+    if (fx.ownerKind == 1)
+        effects.applyLayerFxPropertyEdit(fx.stackIndex, stack[index]);
+    else
+        effects.applyFigureFxPropertyEdit(fx.stackIndex, stack[index]);
+    return true;
+}
+
+std::optional<std::vector<FigureFx>>
+ProjectPaletteService::clipBackedFigureFxStack(const FxColorTarget& fx) const {
+    const FxService& effects = m_director.effects();
+    const bool clipBacked =
+        fx.ownerKind == 1
+            ? effects.layerFxEntryUsesPropertyKeys(fx.stackIndex)
+            : fx.ownerKind == 0 && effects.figureFxEntryUsesPropertyKeys(fx.stackIndex);
+    if (!clipBacked || fx.stackIndex < 0)
+        return std::nullopt;
+    std::vector<FigureFx> stack =
+        fx.ownerKind == 1 ? effects.layerFxStackAtPlayhead()
+                          : effects.figureFxStackAtPlayhead(effects.firstSelectedFigureId());
+    if (std::size_t(fx.stackIndex) >= stack.size())
+        return std::nullopt;
+    return stack;
+}
 
 void ProjectPaletteService::eachSelectedFigure(const std::function<void(Figure&)>& write) {
     applyToSelectedKeyFrames([&](Frame& key) {

@@ -4,6 +4,13 @@
 #include "core/DirectorService.h"
 
 #include <functional>
+#include <optional>
+#include <vector>
+
+struct FigureFx;
+struct FxClip;
+struct FxColorTarget;
+struct SceneFx;
 
 // The project palette: the project's shared colours, which every linkable
 // colour of the scene and the drawing tools' colours can follow by swatch id.
@@ -85,6 +92,14 @@ private:
     SwatchLink effectTargetLink() const;
     // Turns the swatch into own colours in every scene, clip and stashed scene.
     void materializeSwatchBindings(const QString& id, const GradientData& paint);
+    // The clip's links to the swatch are dropped; its colour tracks take the paint.
+    static void materializeClipLinks(FxClip& clip, const QString& id, const GradientData& paint);
+    // Edits the effect entry a clip drives; false for an entry without one.
+    bool editClipBackedFxEntry(const FxColorTarget& fx,
+                               const std::function<void(FigureFx&)>& figureEdit,
+                               const std::function<void(SceneFx&)>& sceneEdit);
+    // The figure or layer stack at the playhead when a clip drives the entry.
+    std::optional<std::vector<FigureFx>> clipBackedFigureFxStack(const FxColorTarget& fx) const;
 
     ColorPalette m_palette;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/SwatchLink.h"
+
 #include <QColor>
+#include <QMap>
 #include <QString>
 
 #include <vector>
@@ -103,6 +106,9 @@ struct FxClip {
     int out = -1; // below `in`: open at the end
     int stack = 0;
     std::vector<FxProperty> props;
+    // The effect's colours that follow a project swatch, by colour slot; the
+    // colour tracks keep the fallback.
+    QMap<int, SwatchLink> colorLinks;
 };
 
 // Whether the clip covers the frame (floored): its range only, not `enabled`.

@@ -55,10 +55,19 @@ FxClip readClip(XmlReader& reader) {
     clip.figure =
         a.hasAttribute(QLatin1String("figure")) ? attributeInt(a, QLatin1String("figure")) : -1;
     while (reader.readNextStartElement()) {
-        if (reader.name() == QLatin1String("Prop"))
+        if (reader.name() == QLatin1String("Prop")) {
             clip.props.push_back(readProperty(reader));
-        else
+        } else if (reader.name() == QLatin1String("Link")) {
+            const XmlAttributes link = reader.attributes();
+            const int slot = attributeInt(link, QLatin1String("slot"));
+            const QString swatch = link.value(QLatin1String("swatch")).toString();
+            // Effect colour slots run from 0 to 10.
+            if (slot >= 0 && slot <= 10 && !swatch.isEmpty())
+                clip.colorLinks[slot].link(swatch);
             reader.skipCurrentElement();
+        } else {
+            reader.skipCurrentElement();
+        }
     }
     return clip;
 }
@@ -151,6 +160,14 @@ void writeFxClipsXml(XmlWriter& writer, const QString& elementName,
                 writeFxPropertyValueXml(writer, key.value);
                 writer.writeEndElement();
             }
+            writer.writeEndElement();
+        }
+        for (auto link = clip.colorLinks.cbegin(); link != clip.colorLinks.cend(); ++link) {
+            if (!link->inForce())
+                continue;
+            writer.writeStartElement(QStringLiteral("Link"));
+            writer.writeAttribute(QStringLiteral("slot"), XmlNumber(link.key()));
+            writer.writeAttribute(QStringLiteral("swatch"), link->swatchId);
             writer.writeEndElement();
         }
         writer.writeEndElement();

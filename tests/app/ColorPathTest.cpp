@@ -1,4 +1,6 @@
 #include "FocusWait.h"
+#include "MenuAnswer.h"
+#include "ModalAnswer.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
@@ -11,13 +13,10 @@
 #include "core/figures/SelectionService.h"
 #include "panels/Properties.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QTabletEvent>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -49,18 +48,6 @@ protected:
         hex->selectAll();
         QTest::keyClicks(hex, text);
         QTest::keyClick(hex, Qt::Key_Return);
-    }
-    // Chooses an entry of the swatch menu the panel is about to open.
-    static void chooseInNextMenu(const QString& text) {
-        QTimer::singleShot(50, [text] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text() == text)
-                    menu->setActiveAction(action);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
     }
 };
 
@@ -107,10 +94,9 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     panel->swatchButtons(QStringLiteral("project")).front()->click();
     for (const int id : {ids[1], ids[2]})
         EXPECT_TRUE(figure(id).colorLink.inForce());
-    chooseInNextMenu(QStringLiteral("Edit Color"));
-    QToolButton* swatchButton = panel->swatchButtons(QStringLiteral("project")).front();
-    panel->openSwatchMenu(QStringLiteral("project"), swatch,
-                          swatchButton->mapToGlobal(swatchButton->rect().center()));
+    // The pencil edits the linked colour the picker shows, in the picker.
+    ASSERT_TRUE(panel->editLinkedButton()->isEnabled());
+    panel->editLinkedButton()->click();
     ASSERT_TRUE(picker->isInlineEditActive());
     typeHex(picker, QStringLiteral("#20B040"));
     picker->commitInlineSwatchEdit();
@@ -119,10 +105,12 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     EXPECT_EQ(figure(ids[0]).effectiveColor(), QColor(200, 50, 50));
 
     // Removing it keeps both figures as they look.
-    chooseInNextMenu(QStringLiteral("Remove Color"));
-    swatchButton = panel->swatchButtons(QStringLiteral("project")).front();
-    panel->openSwatchMenu(QStringLiteral("project"), swatch,
-                          swatchButton->mapToGlobal(swatchButton->rect().center()));
+    {
+        ModalAnswer yes([](QWidget* modal) { ModalAnswer::press(modal); });
+        MenuAnswer answer(QStringLiteral("Delete"));
+        panel->openSwatchMenu(panel->swatchButtons(QStringLiteral("project")).front(),
+                              QPoint(2, 2));
+    }
     EXPECT_TRUE(palette.projectPalette().swatches.isEmpty());
     for (const int id : {ids[1], ids[2]}) {
         EXPECT_FALSE(figure(id).colorLink.linked);

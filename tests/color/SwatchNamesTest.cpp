@@ -67,4 +67,50 @@ TEST(EffectColorSlots, LinkSetAndMaterialiseKeepThePlainColourInStep) {
     EXPECT_EQ(defaultFxSlotPaint(99).firstColor(), QColor(255, 0, 0));
 }
 
+TEST(EffectColorSlots, ResolutionFallsBackToTheSlotDefault) {
+    using namespace LinkedColorScene;
+    ColorPalette project{QStringLiteral("project"), QStringLiteral("Project Colors"), {}, false};
+    project.swatches.append({QStringLiteral("sky"), QStringLiteral("Sky"),
+                             GradientData::fromColor(QColor(10, 120, 250)), ColorSwatch::Linked});
+    setDefaultLinkPalette(&project);
+    GradientData empty;
+    empty.stops.clear();
+    const GradientData own = GradientData::fromColor(QColor(9, 9, 9));
+    const struct {
+        const char* what;
+        bool linked;
+        const char* swatch;
+        GradientData paint;
+        QColor resolved;
+    } cases[] = {
+        {"unlinked, empty paint", false, "", empty, QColor(0, 0, 0)},
+        {"unlinked, own paint", false, "", own, QColor(9, 9, 9)},
+        {"linked to a deleted swatch, empty paint", true, "gone", empty, QColor(0, 0, 0)},
+        {"linked to a deleted swatch, own paint", true, "gone", own, QColor(9, 9, 9)},
+        {"linked to a swatch", true, "sky", own, QColor(10, 120, 250)},
+    };
+    for (const auto& c : cases) {
+        FigureFx outline;
+        outline.kind = FigureFx::Outline;
+        outline.outlineGradient = c.paint;
+        outline.outlineLink.linked = c.linked;
+        outline.outlineLink.swatchId = QString::fromLatin1(c.swatch);
+        EXPECT_EQ(resolvedFigureFxSlotPaint(outline, OutlineSlot).firstColor(), c.resolved)
+            << c.what;
+    }
+    // Unlinking keeps the look the link gave.
+    FigureFx glow;
+    linkFigureFxSlot(glow, GlowSlot, QStringLiteral("sky"), own);
+    setFigureFxSlotPaint(glow, GlowSlot, resolvedFigureFxSlotPaint(glow, GlowSlot));
+    EXPECT_FALSE(glow.glowLink.linked);
+    EXPECT_EQ(glow.glowColor, QColor(10, 120, 250));
+    const QColor defaults[] = {QColor(255, 0, 0),     QColor(0, 0, 0),       QColor(128, 128, 128),
+                               QColor(0, 0, 255),     QColor(255, 255, 255), QColor(255, 255, 255),
+                               QColor(150, 210, 255), QColor(150, 210, 255), QColor(20, 20, 24),
+                               QColor(255, 255, 255), QColor(120, 170, 255)};
+    for (int slot = GlowSlot; slot <= LightGlowSlot; ++slot)
+        EXPECT_EQ(defaultFxSlotPaint(slot).firstColor().rgb(), defaults[slot].rgb()) << slot;
+    setDefaultLinkPalette(nullptr);
+}
+
 } // namespace

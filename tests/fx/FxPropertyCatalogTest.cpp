@@ -130,3 +130,37 @@ TEST(FxPropertyCatalogTest, DisplayNames) {
     EXPECT_EQ(fxPropertyDisplayName("location"), "Position");
     EXPECT_EQ(fxPropertyDisplayName("nope"), "nope");
 }
+
+TEST(FxPropertyCatalogTest, ClipsCarryTheLinksOfTheirColours) {
+    FigureFx glow;
+    glow.kind = FigureFx::Glow;
+    glow.glowLink.link(QStringLiteral("sky"));
+    FxClip clip;
+    clip.scope = FigureScope;
+    clip.type = FigureFx::Glow;
+    clip.writeFigureFxAt(glow, 0);
+    EXPECT_EQ(clip.colorLinks.value(0).swatchId, QStringLiteral("sky"));
+    FigureFx resolved;
+    resolved.kind = FigureFx::Glow;
+    resolved.applyFxClip(clip, 0);
+    EXPECT_TRUE(resolved.glowLink.inForce());
+    // An unlinked colour leaves no link behind in the clip.
+    glow.glowLink.unlink();
+    clip.syncStaticFromFigureFx(glow);
+    EXPECT_TRUE(clip.colorLinks.isEmpty());
+    resolved.applyFxClip(clip, 0);
+    EXPECT_FALSE(resolved.glowLink.linked);
+
+    SceneFx particles;
+    particles.kind = SceneFx::Particles;
+    particles.particleColorEndLink.link(QStringLiteral("dusk"));
+    FxClip scene;
+    scene.type = SceneFx::Particles;
+    scene.writeSceneFxAt(particles, 0);
+    EXPECT_EQ(scene.colorLinks.keys(), QList<int>{7});
+    SceneFx back;
+    back.kind = SceneFx::Particles;
+    back.applyFxClip(scene, 0);
+    EXPECT_EQ(back.particleColorEndLink.swatchId, QStringLiteral("dusk"));
+    EXPECT_FALSE(back.particleColorLink.linked);
+}

@@ -123,3 +123,24 @@ TEST(FxClipsXml, ReaderRulesForMissingAndOddValues) {
     XmlAt flag("<S kind=\"flag\" v=\"1\"/>");
     EXPECT_TRUE(readFxPropertyValueAttributes(flag.reader.attributes()).flag);
 }
+
+TEST(FxClipsXml, ColourLinksTravelWithTheirClip) {
+    FxClip glow;
+    glow.id = 3;
+    glow.scope = FigureScope;
+    glow.colorLinks[0].link(QStringLiteral("sky"));
+    glow.colorLinks[6].linked = true; // no swatch id: not in force, not written
+    const QString xml = clipsXml({glow}, 4);
+    EXPECT_TRUE(xml.contains("<Link slot=\"0\" swatch=\"sky\"/>")) << xml.toStdString();
+    EXPECT_FALSE(xml.contains("slot=\"6\""));
+    const Read read = readClips(xml);
+    ASSERT_EQ(read.clips.size(), 1u);
+    EXPECT_EQ(read.clips[0].colorLinks.size(), 1);
+    EXPECT_EQ(read.clips[0].colorLinks.value(0).swatchId, QStringLiteral("sky"));
+    // Slots outside the effect colours and links without a swatch are dropped.
+    const Read odd = readClips("<LayerFxClips><Clip id=\"1\"><Link slot=\"11\" swatch=\"a\"/>"
+                               "<Link slot=\"-1\" swatch=\"a\"/><Link slot=\"2\"/></Clip>"
+                               "</LayerFxClips>");
+    ASSERT_EQ(odd.clips.size(), 1u);
+    EXPECT_TRUE(odd.clips[0].colorLinks.isEmpty());
+}

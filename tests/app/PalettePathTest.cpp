@@ -1,0 +1,181 @@
+// Palettes as a user reaches them: the top bar's fill picker applies a
+// built-in swatch, a new palette is made, filled, reordered and edited in the
+// floating editor and survives a fresh load; an effect's glow colour follows
+// the project colour it is linked to.
+#include "FxPickerClicks.h"
+#include "MainWindowFixture.h"
+#include "MenuAnswer.h"
+#include "ModalAnswer.h"
+#include "PaletteDrop.h"
+#include "TestEnvironment.h"
+
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "color/ColorPaletteStore.h"
+#include "color/ColorPickerPopup.h"
+#include "color/LinkedColorScene.h"
+#include "color/PalettePanelWidget.h"
+#include "color/SwatchEditorPopup.h"
+#include "core/Commands.h"
+#include "core/ProjectPaletteService.h"
+#include "core/ToolSettingsService.h"
+#include "fx/FxPaintButton.h"
+#include "fx/FxService.h"
+#include "fx/GlowFxWidget.h"
+#include "panels/FxStacksPage.h"
+#include "panels/IconicTabBar.h"
+#include "panels/Properties.h"
+#include "panels/TopBar.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QStringList swatchNames(const ColorPalette& palette) {
+    QStringList names;
+    for (const ColorSwatch& swatch : palette.swatches)
+        names.append(swatch.name);
+    return names;
+}
+
+// Opens "Edit color..." of a swatch and saves the editor with the paint and name.
+void editInFloatingEditor(PalettePanelWidget* panel, QToolButton* button, const QColor& colour,
+                          const QString& name) {
+    {
+        MenuAnswer answer(QStringLiteral("Edit color..."));
+        panel->openSwatchMenu(button, QPoint(2, 2));
+    }
+    SwatchEditorPopup* editor = panel->swatchEditor();
+    ASSERT_TRUE(editor->isVisible());
+    editor->colorEditor()->setGradient(GradientData::fromColor(colour));
+    if (!name.isEmpty())
+        editor->nameEdit()->setText(name);
+    for (QPushButton* save : editor->findChildren<QPushButton*>())
+        if (save->text() == QStringLiteral("Save"))
+            save->click();
+    EXPECT_FALSE(editor->isVisible());
+}
+
+} // namespace
+
+class PalettePath : public MainWindowTest {};
+
+TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
+    ColorPaletteStore& store = ColorPaletteStore::instance();
+    store.setActivePaletteId(QStringLiteral("builtin:essentials"));
+    window->drawToolPressed();
+    TopBar* bar = window->topBar();
+    bar->button(68)->click();
+    ColorPickerPopup* fill = bar->fillPopup();
+    PalettePanelWidget* panel = fill->palettePanel();
+    ASSERT_NE(panel, nullptr);
+    QToolButton* red = panel->swatchButtons(QStringLiteral("builtin:essentials")).at(2);
+    ASSERT_EQ(red->toolTip(), QStringLiteral("Red"));
+    red->click();
+    ToolSettingsService& tools = Director::instance()->toolSettings();
+    EXPECT_EQ(tools.currentToolFillPaint().paint.firstColor(), QColor(0xCC, 0x45, 0x34));
+
+    // "New palette..." names it; the current colour and a blue go in.
+    {
+        ModalAnswer name([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
+                dialog->setTextValue(QStringLiteral("Runner"));
+                dialog->accept();
+            }
+        });
+        MenuAnswer answer(QStringLiteral("New palette..."));
+        panel->openPaletteOptionsMenu();
+    }
+    const QString id = store.activePaletteId();
+    ASSERT_EQ(store.findPalette(id)->name, QStringLiteral("Runner"));
+    panel->addColorButton()->click();
+    fill->setGradient(GradientData::fromColor(QColor(0x32, 0x64, 0xC8)));
+    panel->addColorButton()->click();
+    ASSERT_EQ(panel->swatchButtons(id).size(), 2);
+    const QStringList added = swatchNames(*store.findPalette(id));
+
+    // The second swatch dragged onto the first.
+    EXPECT_TRUE(
+        dropSwatchPayload(panel, panel->swatchButtons(id).at(0), panel->swatchDragPayload(1)));
+    EXPECT_EQ(swatchNames(*store.findPalette(id)), (QStringList{added[1], added[0]}));
+
+    editInFloatingEditor(panel, panel->swatchButtons(id).at(0), QColor(0x20, 0xB0, 0x40),
+                         QStringLiteral("Leaf"));
+    const ColorSwatch& leaf = store.findPalette(id)->swatches.at(0);
+    EXPECT_EQ(leaf.name, QStringLiteral("Leaf"));
+    EXPECT_EQ(leaf.paint.firstColor(), QColor(0x20, 0xB0, 0x40));
+
+    // A fresh load of the store finds the palette as it was left.
+    store.initialize({[id] { return id; }, {}});
+    ASSERT_NE(store.findPalette(id), nullptr);
+    EXPECT_EQ(swatchNames(*store.findPalette(id)), (QStringList{QStringLiteral("Leaf"), added[0]}));
+    EXPECT_EQ(store.findPalette(id)->swatches.at(1).paint.firstColor(), QColor(0xCC, 0x45, 0x34));
+    EXPECT_EQ(store.activePaletteId(), id);
+
+    // The picture of the window with the fill picker and its palettes.
+    bar->button(68)->click();
+    QImage shot = window->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(window->mapFromGlobal(fill->frameGeometry().topLeft()), fill->grab());
+    }
+    EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("palette-panel.png"))));
+}
+
+TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    properties->tabBar->setCurrentIndex(Properties::FxPage);
+    FxStacksPage* stacks = properties->fxStacks();
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
+    auto* glow = stacks->figureStack()->findChild<GlowFxWidget*>();
+    ASSERT_NE(glow, nullptr);
+    auto* colour = glow->findChild<FxPaintButton*>();
+    ASSERT_NE(colour, nullptr);
+    colour->button()->click();
+    ColorPickerPopup* picker = colour->popup();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(picker->palettePanel(), nullptr);
+
+    // A new project colour from the picker: the glow links to it.
+    picker->setGradient(GradientData::fromColor(QColor(250, 200, 40)));
+    picker->palettePanel()->addLinkedColorButton()->click();
+    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ASSERT_EQ(palette.projectPalette().swatches.size(), 1);
+    const QString swatch = palette.projectPalette().swatches.front().id;
+    const auto glowNow = [&] {
+        return director->effects().figureFxStackAtPlayhead(figureId).front();
+    };
+    EXPECT_EQ(glowNow().glowLink.swatchId, swatch);
+    paintCanvas(*window->viewer());
+    const QImage yellow = readCanvas(*window->viewer());
+
+    // Editing the swatch recolours the glow.
+    PalettePanelWidget* panel = picker->palettePanel();
+    ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
+    editInFloatingEditor(panel, panel->swatchButtons(QStringLiteral("project")).front(),
+                         QColor(40, 90, 250), QString());
+    EXPECT_EQ(LinkedColorScene::resolvedFigureFxSlotPaint(glowNow(), LinkedColorScene::GlowSlot)
+                  .firstColor(),
+              QColor(40, 90, 250));
+    paintCanvas(*window->viewer());
+    const QImage blue = readCanvas(*window->viewer());
+    EXPECT_NE(yellow, blue) << "the glow drawn follows the swatch";
+    // Deleting the swatch leaves the glow as it looks, linked no more.
+    ASSERT_TRUE(palette.removeProjectSwatch(swatch));
+    EXPECT_FALSE(glowNow().glowLink.linked);
+    EXPECT_EQ(glowNow().glowColor, QColor(40, 90, 250));
+    picker->closePopup();
+    // The canvas with the glow in the swatch's colour, for a person to see.
+    blue.save(QDir(pictureFolder()).filePath(QStringLiteral("palette-glow.png")));
+}

@@ -1,0 +1,283 @@
+// The palette panel: swatch sizes, clicks and rings, menus, reordering by
+// drops (refusing foreign ones) and the floating swatch editor.
+#include "FakeProjectPalette.h"
+#include "MenuAnswer.h"
+#include "ModalAnswer.h"
+#include "PaletteDrop.h"
+#include "color/ColorPaletteStore.h"
+#include "color/ColorPickerPopup.h"
+#include "color/PalettePanelWidget.h"
+#include "color/SwatchEditorPopup.h"
+#include "io/JsonFiles.h"
+#include "model/GlobalConstants.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString essentials = QStringLiteral("builtin:essentials");
+
+class PalettePanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(settingsFolderPath()).removeRecursively();
+        store().initialize({[this] { return active; }, [this](const QString& id) { active = id; }},
+                           builtInPaletteResources);
+    }
+    void TearDown() override { QDir(settingsFolderPath()).removeRecursively(); }
+    static ColorPaletteStore& store() { return ColorPaletteStore::instance(); }
+    // A user palette of swatches named A, B, C … made active.
+    QString userPalette(int count) {
+        const QString id = store().createPalette(QStringLiteral("Mine"));
+        for (int i = 0; i < count; ++i)
+            store().addSwatch(id, GradientData::fromColor(QColor::fromHsv(i * 7 % 360, 200, 200)),
+                              QString(QChar('A' + i % 26)) + QString::number(i / 26), nullptr);
+        store().setActivePaletteId(id);
+        return id;
+    }
+    static QStringList names(const QString& id) {
+        QStringList list;
+        for (const ColorSwatch& swatch : store().findPalette(id)->swatches)
+            list.append(swatch.name.left(1));
+        return list;
+    }
+    QString active;
+    FakePalette project;
+};
+
+TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
+    struct Case {
+        int width, size, margin;
+    };
+    for (const Case& c : {Case{300, 24, 54}, Case{130, 16, 1}, Case{100, 14, 0}, Case{0, 14, 0}}) {
+        const int size = PalettePanelWidget::swatchSizeForWidth(c.width);
+        EXPECT_EQ(size, c.size) << c.width;
+        EXPECT_EQ(PalettePanelWidget::sideMarginFor(c.width, size), c.margin) << c.width;
+    }
+    // With its scroll bar hidden, a grid past three rows leaves the bar's room.
+    PalettePanelWidget panel;
+    panel.resize(300, 260);
+    panel.show();
+    QScrollArea* area = panel.projectScrollArea();
+    ASSERT_FALSE(area->verticalScrollBar()->isVisible());
+    const int w = area->viewport()->width();
+    ASSERT_GT(w, 150);
+    EXPECT_EQ(panel.availableGridWidth(area, 24), w);
+    EXPECT_EQ(panel.availableGridWidth(area, 25),
+              w - area->verticalScrollBar()->sizeHint().width());
+    area->viewport()->resize(60, 60);
+    EXPECT_EQ(panel.availableGridWidth(area, 3), 112);
+
+    // A big palette scrolls and its swatches follow the panel's width.
+    userPalette(30);
+    ASSERT_EQ(panel.swatchButtons(active).size(), 30);
+    panel.resize(180, 260);
+    QTRY_COMPARE(panel.swatchButtons(active).front()->width(), panel.paletteSwatchSize());
+    EXPECT_LT(panel.paletteSwatchSize(), 24);
+}
+
+TEST_F(PalettePanel, ClicksApplySelectAndAskForInlineEdits) {
+    GradientData shown = GradientData::fromColor(Qt::black);
+    PalettePanelWidget panel;
+    panel.setCurrentPaintProvider([&shown] { return shown; });
+    QSignalSpy applied(&panel, &PalettePanelWidget::swatchApplyRequested);
+    QSignalSpy edits(&panel, &PalettePanelWidget::inlineSwatchEditRequested);
+    QSignalSpy linked(&panel, &PalettePanelWidget::linkedSwatchApplyRequested);
+    ASSERT_EQ(panel.currentPaletteId(), essentials);
+    QToolButton* red = panel.swatchButtons(essentials).at(2);
+    EXPECT_EQ(red->toolTip(), QStringLiteral("Red"));
+
+    red->click();
+    ASSERT_EQ(applied.size(), 1);
+    const GradientData redPaint = applied.takeFirst().at(0).value<GradientData>();
+    EXPECT_EQ(redPaint.firstColor(), QColor(0xCC, 0x45, 0x34));
+    // The pencil works only while the picker shows the swatch's paint.
+    EXPECT_FALSE(panel.editSwatchButton()->isEnabled());
+    shown = redPaint;
+    panel.currentPaintChanged(shown);
+    EXPECT_TRUE(panel.editSwatchButton()->isEnabled());
+    panel.editSwatchButton()->click();
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.takeFirst(), (QVariantList{essentials, QStringLiteral("e03")}));
+    panel.setInlineEditActive(true);
+    EXPECT_FALSE(panel.editSwatchButton()->isEnabled());
+    panel.setInlineEditActive(false);
+
+    // A double-click applies and asks for an inline edit; its closing click
+    // does nothing.
+    QToolButton* blue = panel.swatchButtons(essentials).at(5);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3),
+                            blue->mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(blue, &doubleClick);
+    blue->click();
+    EXPECT_EQ(applied.size(), 1);
+    EXPECT_EQ(edits.size(), 1);
+    blue->click();
+    EXPECT_EQ(applied.size(), 2);
+
+    // A linked colour links instead; unnamed swatches show their colour.
+    project.palette.swatches.append({QStringLiteral("l1"), QString(),
+                                     GradientData::fromColor(QColor(10, 20, 30, 128)),
+                                     ColorSwatch::Linked});
+    emit projectPaletteNotifier().changed();
+    ASSERT_EQ(panel.swatchButtons(QStringLiteral("project")).size(), 1);
+    QToolButton* link = panel.swatchButtons(QStringLiteral("project")).front();
+    EXPECT_EQ(link->toolTip(), QStringLiteral("#800A141E"));
+    link->click();
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked.front().at(0).toString(), QStringLiteral("l1"));
+    EXPECT_FALSE(panel.editSwatchButton()->isEnabled()) << "one selection at a time";
+}
+
+TEST_F(PalettePanel, DropsReorderOnlyTheirOwnPalette) {
+    const QString id = userPalette(5);
+    PalettePanelWidget panel;
+    ASSERT_EQ(names(id), (QStringList{"A", "B", "C", "D", "E"}));
+    EXPECT_TRUE(
+        dropSwatchPayload(&panel, panel.swatchButtons(id).at(4), panel.swatchDragPayload(1)));
+    EXPECT_EQ(names(id), (QStringList{"A", "C", "D", "E", "B"}));
+    EXPECT_TRUE(
+        dropSwatchPayload(&panel, panel.swatchButtons(id).at(2), panel.swatchDragPayload(2)))
+        << "a swatch dropped on itself is taken and nothing moves";
+    EXPECT_EQ(names(id), (QStringList{"A", "C", "D", "E", "B"}));
+
+    const QByteArray own = panel.swatchDragPayload(0);
+    const QList<QByteArray> parts = own.split(' ');
+    for (const QByteArray& foreign :
+         {QByteArray("3"), QByteArray("garbage"), QByteArray(),
+          QByteArray("other-process ") + parts[1] + " 0",
+          parts[0] + " " + essentials.toUtf8() + " 0", parts[0] + " " + parts[1] + " x",
+          parts[0] + " " + parts[1] + " 99", parts[0] + " " + parts[1] + " -1"}) {
+        EXPECT_FALSE(dropSwatchPayload(&panel, panel.swatchButtons(id).at(3), foreign))
+            << foreign.toStdString();
+        EXPECT_TRUE(panel.dropIndicator()->isHidden());
+    }
+    EXPECT_EQ(names(id), (QStringList{"A", "C", "D", "E", "B"}));
+    // Linked colours ignore drags.
+    project.palette.swatches.append(
+        {QStringLiteral("l1"), QStringLiteral("L"), GradientData::fromColor(Qt::red), 1});
+    emit projectPaletteNotifier().changed();
+    EXPECT_FALSE(
+        dropSwatchPayload(&panel, panel.swatchButtons(QStringLiteral("project")).front(), own));
+}
+
+TEST_F(PalettePanel, MenusOfferWhatThePaletteAllows) {
+    PalettePanelWidget panel;
+    {
+        MenuAnswer answer;
+        panel.openPaletteOptionsMenu();
+        EXPECT_EQ(answer.entries,
+                  (QStringList{"New palette...", "Duplicate palette...", "Rename palette... (off)",
+                               "Delete palette... (off)", "Import...", "Export..."}));
+    }
+    {
+        MenuAnswer answer;
+        QToolButton* red = panel.swatchButtons(essentials).at(2);
+        panel.openSwatchMenu(red, QPoint(2, 2));
+        EXPECT_EQ(answer.entries, (QStringList{"Edit color...", "Rename...", "Delete"}));
+    }
+    // A new palette through its dialog; then the swatch menu is complete.
+    {
+        ModalAnswer name([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QInputDialog*>(modal)) {
+                dialog->setTextValue(QStringLiteral("Runner"));
+                dialog->accept();
+            }
+        });
+        MenuAnswer answer(QStringLiteral("New palette..."));
+        panel.openPaletteOptionsMenu();
+    }
+    const QString id = store().activePaletteId();
+    ASSERT_EQ(store().findPalette(id)->name, QStringLiteral("Runner"));
+    EXPECT_EQ(panel.paletteCombo()->currentText(), QStringLiteral("Runner"));
+    store().addSwatch(id, GradientData::fromColor(Qt::green), QStringLiteral("Leaf"), nullptr);
+    {
+        // Without a paint provider there is no current colour to take.
+        MenuAnswer answer(QStringLiteral("Update with Current Color"));
+        panel.openSwatchMenu(panel.swatchButtons(id).front(), QPoint(2, 2));
+        EXPECT_EQ(answer.entries, (QStringList{"Edit color...", "Update with Current Color",
+                                               "Rename...", "Delete"}));
+    }
+    EXPECT_EQ(store().findPalette(id)->swatches.front().paint.firstColor(), QColor(Qt::green));
+    {
+        ModalAnswer yes([](QWidget* modal) { ModalAnswer::press(modal); });
+        MenuAnswer answer(QStringLiteral("Delete"));
+        panel.openSwatchMenu(panel.swatchButtons(id).front(), QPoint(2, 2));
+        EXPECT_EQ(yes.messages, QStringList{"Delete swatch: Delete swatch \"Leaf\"?"});
+    }
+    EXPECT_TRUE(store().findPalette(id)->swatches.isEmpty());
+    EXPECT_TRUE(panel.swatchButtons(id).isEmpty());
+}
+
+TEST_F(PalettePanel, TheSwatchEditorSavesOnlyOnSave) {
+    const QString id = userPalette(2);
+    SwatchEditorPopup editor;
+    QSignalSpy saved(&editor, &SwatchEditorPopup::swatchEditCommitted);
+    const ColorSwatch swatch = store().findPalette(id)->swatches.front();
+    editor.openForSwatch(id, swatch, QPoint(10, 10));
+    EXPECT_EQ(editor.titleLabel()->text(), QStringLiteral("Edit swatch: Mine"));
+    editor.colorEditor()->setGradient(GradientData::fromColor(Qt::yellow));
+    editor.nameEdit()->setText(QStringLiteral("   "));
+    editor.commitEdit();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.front().at(2).value<GradientData>().firstColor(), QColor(Qt::yellow));
+    EXPECT_EQ(saved.front().at(3).toString(), swatch.name) << "a blank name keeps the old one";
+    EXPECT_FALSE(editor.isVisible());
+
+    editor.openForSwatch(QStringLiteral("project"), swatch, QPoint(10, 10));
+    EXPECT_EQ(editor.titleLabel()->text(), QStringLiteral("Edit swatch: Palette"));
+    editor.nameEdit()->setText(QStringLiteral("  Dusk "));
+    editor.cancelEdit();
+    editor.commitEdit();
+    EXPECT_EQ(saved.size(), 1) << "Cancel discards, and a later Save has nothing to save";
+    editor.openForSwatch(QStringLiteral("project"), swatch, QPoint(10, 10));
+    editor.nameEdit()->setText(QStringLiteral("  Dusk "));
+    editor.commitEdit();
+    EXPECT_EQ(saved.last().at(3).toString(), QStringLiteral("Dusk"));
+
+    // The header moves the popup; the rest of it does not.
+    editor.openForSwatch(id, swatch, QPoint(300, 300));
+    const auto mouse = [&editor](QEvent::Type type, const QPoint& local) {
+        QMouseEvent event(type, QPointF(local), QPointF(editor.mapToGlobal(local)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&editor, &event);
+    };
+    const QPoint start = editor.pos();
+    const QPoint header = editor.headerBar()->geometry().center();
+    mouse(QEvent::MouseButtonPress, header);
+    mouse(QEvent::MouseMove, header - QPoint(30, 20));
+    mouse(QEvent::MouseButtonRelease, header - QPoint(30, 20));
+    const QPoint moved = SwatchEditorPopup::clampToAvailableScreen(&editor, start - QPoint(30, 20));
+    EXPECT_NE(moved, start);
+    EXPECT_EQ(editor.pos(), moved);
+    const QPoint below = editor.nameEdit()->geometry().bottomLeft() + QPoint(2, 3);
+    mouse(QEvent::MouseButtonPress, below);
+    mouse(QEvent::MouseMove, below - QPoint(30, 20));
+    mouse(QEvent::MouseButtonRelease, below - QPoint(30, 20));
+    EXPECT_EQ(editor.pos(), moved);
+    editor.cancelEdit();
+
+    // Near the screen's corner the popup moves inside the available area.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(editor.height(), area.height());
+    EXPECT_EQ(SwatchEditorPopup::clampToAvailableScreen(&editor, area.bottomRight()),
+              QPoint(area.right() + 1 - editor.width(), area.bottom() + 1 - editor.height()));
+    EXPECT_EQ(SwatchEditorPopup::clampToAvailableScreen(&editor, area.topLeft() + QPoint(5, 6)),
+              area.topLeft() + QPoint(5, 6));
+}
+
+} // namespace
