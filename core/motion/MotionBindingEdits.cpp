@@ -185,8 +185,10 @@ MouthLook MotionService::mouthLookForStyle(int style) const {
 
 void MotionService::setMouthLook(int style, MouthLook look) {
     MotionBinding* binding = editedBinding();
-    if (!binding || style < 0 || style >= mouthStyleCount)
+    if (!binding)
         return;
+    // A style past the list is the last one.
+    style = std::clamp(style, 0, mouthStyleCount - 1);
     look.clamp();
     const MouthLook preset = defaultMouthLook(style);
     for (auto [color, fallback] : {std::pair{&look.lineColor, preset.lineColor},

@@ -149,6 +149,7 @@ void StopMotionController::buildControlsPage() {
     // The style sheet and the tests know the camera list by this name.
     m_cameraListCombo->setObjectName(QStringLiteral("StopMotionCameraChoice"));
     m_resolutionCombo = new QComboBox(this);
+    m_resolutionCombo->setObjectName(QStringLiteral("StopMotionResolution"));
     m_resolutionCombo->setFixedWidth(
         fontMetrics().horizontalAdvance(QStringLiteral("0000 x 0000")) + 40);
     m_resolutionLabel = new QLabel(tr("Resolution: "), this);

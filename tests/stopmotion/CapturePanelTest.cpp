@@ -169,7 +169,8 @@ TEST_F(CapturePanel, WebcamRowsFollowWhatTheCameraOffers) {
     focusGroup->setChecked(false);
     EXPECT_TRUE(webcam->controls[WebcamProp::Focus].automatic);
 
-    auto* resolution = panel.findChildren<QComboBox*>().at(1);
+    auto* resolution = panel.findChild<QComboBox*>(QStringLiteral("StopMotionResolution"));
+    ASSERT_NE(resolution, nullptr);
     EXPECT_EQ(resolution->itemText(0), QStringLiteral("64 x 48"));
 }
 
