@@ -1,9 +1,7 @@
 #include "stopmotion/StopMotionControls.h"
 
 #include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/Hub.h"
 #include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSession.h"
@@ -29,11 +27,6 @@ QToolButton* commandButton(QWidget* parent, const char* id, QSize iconSize) {
     button->setIconSize(iconSize);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
-}
-
-void repaintCanvas() {
-    if (Viewer* viewer = Hub::instance()->viewer)
-        tellPictureChanged();
 }
 
 } // namespace
@@ -105,7 +98,7 @@ StopMotionControls::StopMotionControls(QWidget* parent)
             const QSignalBlocker blocker(m_onionSlider);
             m_onionSlider->setValue(value);
         }
-        repaintCanvas();
+        tellPictureChanged();
     });
     connect(m_captureButton, &QPushButton::clicked, this,
             &StopMotionControls::onCaptureButtonClicked);
@@ -151,7 +144,7 @@ void StopMotionControls::triggerCapture() {
 
 void StopMotionControls::onOnionOpacitySliderChanged(int value) {
     StopMotionSession::instance()->setLineUpOpacity(value / 100.0);
-    repaintCanvas();
+    tellPictureChanged();
 }
 
 void StopMotionControls::onCaptureButtonClicked(bool on) {
