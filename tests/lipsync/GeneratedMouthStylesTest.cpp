@@ -152,6 +152,10 @@ TEST(GeneratedMouthStyles, CartoonDetails) {
         return s.color == line.tongueColor;
     }));
 
+    // Without teeth or tongue the outline itself carries the look's fill.
+    EXPECT_FALSE(mainLine(build(LineMouth, withOpen(0.9)), line).filled) << "clear preset fill";
+    EXPECT_TRUE(mainLine(build(BeanMouth, withOpen(0.9)), defaultMouthLook(BeanMouth)).filled);
+
     const MouthLook triangle = defaultMouthLook(TriangleMouth);
     EXPECT_EQ(countColoured(build(TriangleMouth, withOpen(0.15)), triangle.teethColor), 0);
     EXPECT_EQ(countColoured(build(TriangleMouth, withOpen(0.8)), triangle.teethColor), 1);
