@@ -1,8 +1,11 @@
 #include "lipsync/GeneratedMouth.h"
 
+#include "lipsync/GeneratedMouthStyles.h"
+
 #include "geometry/DrawingStrokeAttributes.h"
 #include "model/DrawingStroke.h"
 #include "model/Segment.h"
+#include "model/StrokeJoinStyle.h"
 #include "model/ThickCubic.h"
 
 #include <QCoreApplication>
@@ -351,6 +354,27 @@ void drawGeneratedMouth(Segment& segment, const std::vector<QPointF>& outerRing,
     case CartoonLipsMouth:
         drawCartoonLipsMouth(segment, values, look);
         break;
+    case LineMouth:
+    case BeanMouth:
+    case ToothyMouth:
+    case BigMouth:
+        drawCartoonMouth(segment, values, mouthStyleParams(style), PlainCartoon, look);
+        break;
+    case MonsterMouth:
+        drawCartoonMouth(segment, values, mouthStyleParams(style), MonsterCartoon, look);
+        break;
+    case TriangleMouth:
+        drawCartoonMouth(segment, values, mouthStyleParams(style), TriangleCartoon, look);
+        break;
+    case StitchedMouth:
+        drawCartoonMouth(segment, values, mouthStyleParams(style), StitchedCartoon, look);
+        break;
+    case PixelMouth:
+        drawPixelMouth(segment, values, look);
+        break;
+    case LedMouth:
+        drawLedMouth(segment, values, look);
+        break;
     default:
         break;
     }
@@ -384,7 +408,9 @@ void paintGeneratedMouth(QPainter& painter, const QRectF& rect, int style,
             painter.fillPath(path, stroke.fillGradient.firstColor());
         if (stroke.thickness > 0.0 && stroke.color.alpha() > 0)
             painter.strokePath(path, QPen(stroke.color, stroke.thickness, Qt::SolidLine,
-                                          Qt::RoundCap, Qt::RoundJoin));
+                                          Qt::RoundCap,
+                                          stroke.joinStyle == StrokeJoinMiter ? Qt::MiterJoin
+                                                                              : Qt::RoundJoin));
     }
     painter.restore();
 }
