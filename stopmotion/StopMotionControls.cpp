@@ -1,7 +1,7 @@
 #include "stopmotion/StopMotionControls.h"
 
-#include "core/SceneNotices.h"
 #include "core/Commands.h"
+#include "core/SceneNotices.h"
 #include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSession.h"
