@@ -227,8 +227,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     const auto asset = director->soundAssets.find(clip.soundFile.mid(11));
     ASSERT_NE(asset, director->soundAssets.end()) << "the take is kept inside the project";
     EXPECT_EQ(asset->second.size(), 44 + 100 * 80 * 2) << "a second of samples after the header";
-    EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(
-                                        QStandardPaths::CacheLocation))
+    EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
                                    .filePath(take.front())))
         << "the temporary take is gone";
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
