@@ -190,8 +190,15 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
         if (!m_updating)
             showCameraWindowIfWanted();
     });
+    m_voice = new QCheckBox(tr("Voice"), this);
+    m_voice->setToolTip(tr("Record the microphone with the performance as a \"Voice\" sound."));
+    connect(m_voice, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_updating)
+            motion().setMotionRecordVoice(on);
+    });
     options->addWidget(m_mirror);
     options->addWidget(m_showCamera);
+    options->addWidget(m_voice);
     options->addStretch();
     page->addLayout(options);
 
@@ -456,6 +463,8 @@ void MotionPanel::refreshCameraStatus() {
     QString text;
     if (target < 0)
         text = tr("Select a figure on the stage.");
+    else if (!service.motionRecordMessage().isEmpty())
+        text = service.motionRecordMessage();
     else if (!service.isMotionCameraOn())
         text = tr("Turn the camera on. Follow shows the mapping. Record writes from the playhead.");
     else if (!service.liveMotionPose().hasPose)
@@ -516,6 +525,8 @@ void MotionPanel::refreshCameraControls() {
                                    : tr("Record"));
     m_record->setEnabled(service.motionTargetFigureId() >= 0);
     m_mirror->setChecked(service.isMotionMirrored());
+    m_voice->setChecked(service.motionRecordVoice());
+    m_voice->setEnabled(!service.isMotionRecording() && !service.isMotionCountdownRunning());
     m_moveFigure->setChecked(service.motionFollowPosition());
     m_strength->setValue(service.motionStrength());
     m_strengthValue->setText(QStringLiteral("%1%").arg(service.motionStrength()));

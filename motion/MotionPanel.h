@@ -76,6 +76,7 @@ private:
     QToolButton* m_follow = nullptr;
     QToolButton* m_record = nullptr;
     QCheckBox* m_mirror = nullptr;
+    QCheckBox* m_voice = nullptr;
     QCheckBox* m_showCamera = nullptr;
     QCheckBox* m_moveFigure = nullptr;
     QSlider* m_strength = nullptr;

@@ -7,6 +7,8 @@
 #include "core/motion/LimbMapping.h"
 #include "core/motion/MotionService.h"
 
+#include <QTemporaryFile>
+
 #include <algorithm>
 
 void MotionService::stopLiveMotionDrive() {
@@ -18,6 +20,9 @@ void MotionService::stopLiveMotionDrive() {
     m_recordFramesBefore.clear();
     m_recordFigureId = -1;
     m_recordLayer = -1;
+    // A dropped take leaves no file behind.
+    stopVoiceRecording();
+    m_voiceFile.reset();
 }
 
 bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {

@@ -115,6 +115,9 @@ void MotionService::startMotionRecording() {
     m_recordStartFrame = std::max(0, m_director.playback().playhead);
     takeKeys(m_director.layers[std::size_t(m_recordLayer)], m_recordKeysBefore,
              m_recordFramesBefore);
+    m_recordSoundBefore = m_director.soundClips;
+    if (motionOptions.recordVoice)
+        startVoiceRecording();
     m_recordClockStart = recordClockMs();
     recordMotionFrame();
     m_recordClockStart = recordClockMs();
@@ -235,15 +238,19 @@ void MotionService::finishMotionRecording() {
     const int first = m_recordStartFrame;
     const int last = std::max(first, m_director.playback().playhead - 1);
     m_director.frames().invalidateCaches();
+    const QString voiceTake = stopVoiceRecording();
+    const bool voiceAdded = !voiceTake.isEmpty() && importVoiceTake(voiceTake);
     if (m_director.isValidLayer(layer)) {
         std::vector<int> keysAfter;
         std::vector<Frame> framesAfter;
         takeKeys(m_director.layers[std::size_t(layer)], keysAfter, framesAfter);
-        if (!m_recordKeysBefore.empty() || !keysAfter.empty()) {
-            Undo::instance()->addTimelineEdit(std::move(m_recordKeysBefore),
-                                              std::move(m_recordFramesBefore), std::move(keysAfter),
-                                              std::move(framesAfter), layer, {}, {}, false, {}, {},
-                                              {}, {}, {}, {}, false);
+        if (!m_recordKeysBefore.empty() || !keysAfter.empty() || voiceAdded) {
+            // The voice clip goes and comes back with the keys.
+            Undo::instance()->addTimelineEdit(
+                std::move(m_recordKeysBefore), std::move(m_recordFramesBefore),
+                std::move(keysAfter), std::move(framesAfter), layer, {}, {}, false, {}, {}, {}, {},
+                voiceAdded ? m_recordSoundBefore : SoundClips{},
+                voiceAdded ? m_director.soundClips : SoundClips{}, voiceAdded);
             m_director.markModified();
         }
         QTimer::singleShot(

@@ -2,6 +2,7 @@
 
 #include "core/DirectorService.h"
 #include "core/motion/MotionBinding.h"
+#include "model/SoundClips.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
 
@@ -14,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+class AudioInput;
+class AudioWriterWAV;
 class Figure;
 class MotionMappingHost;
+class QTemporaryFile;
 class QTimer;
 struct MouthSetup;
 
@@ -210,6 +214,22 @@ public:
     // Key thumbnails of the layer from first to last, four per event-loop turn.
     void refreshKeyThumbnails(int layer, int first, int last);
 
+    // ---- Voice takes -------------------------------------------------------------------------
+    // Where takes come from; the system's inputs unless a test gives its own.
+    void setVoiceInputFactory(std::function<std::unique_ptr<AudioInput>()> factory);
+    // Starts recording the microphone into a private temporary WAV; false,
+    // with the record message saying why, when there is no input.
+    bool startVoiceRecording();
+    // Ends the take; its file, or empty when nothing usable was recorded.
+    QString stopVoiceRecording();
+    // Makes the take a "Voice" sound clip at the recording's start, moved
+    // by the voice offset; the file is removed whatever the outcome.
+    bool importVoiceTake(const QString& path);
+    bool isVoiceTakeRunning() const { return m_voiceInput != nullptr; }
+    // Seconds the voice is shifted against the keys, -2..2, kept per user.
+    double motionVoiceOffset() const;
+    void setMotionVoiceOffset(double seconds);
+
 signals:
     // Camera, follow, picking or a binding changed: the motion panel reads
     // them again.
@@ -260,6 +280,11 @@ private:
     int m_lastMouthSampleFrame = -1;
     CartoonMouth m_heldMouthValues;
     bool m_recordButtonWasDown = false;
+    SoundClips m_recordSoundBefore;
+    std::function<std::unique_ptr<AudioInput>()> m_voiceInputFactory;
+    std::unique_ptr<AudioInput> m_voiceInput;
+    std::unique_ptr<AudioWriterWAV> m_voiceWriter;
+    std::unique_ptr<QTemporaryFile> m_voiceFile;
 
     // ---- The mouth of the selected figure's binding ------------------------------------------
 public:

@@ -11,8 +11,11 @@
 #include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
 #include "project/ProjectFileService.h"
+#include "sound/AudioInput.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -28,6 +31,43 @@ public:
     }
 };
 
+// A microphone of the test: it hands out the writer it records into, and
+// the test pushes synthetic 16-bit mono samples.
+class PushedMicrophone : public AudioInput {
+public:
+    PushedMicrophone(QIODevice** sink, bool present)
+        : m_sink(sink)
+        , m_present(present) {}
+    QStringList deviceDescriptions() const override {
+        return m_present ? QStringList{QStringLiteral("Test microphone")} : QStringList();
+    }
+    QString defaultDeviceDescription() const override { return deviceDescriptions().value(0); }
+    void selectDevice(const QString&, int, int) override {}
+    QAudioFormat format() const override {
+        QAudioFormat format;
+        format.setSampleRate(8000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        return format;
+    }
+    bool start(QIODevice* sink) override {
+        *m_sink = m_present ? sink : nullptr;
+        return m_present;
+    }
+    void stop() override { *m_sink = nullptr; }
+    void suspend() override {}
+    void resume() override {}
+
+private:
+    QIODevice** m_sink;
+    bool m_present;
+};
+
+QStringList voiceTakesOnDisk() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .entryList({QStringLiteral("zelk-motion-voice-*.wav")}, QDir::Files);
+}
+
 class MotionRecordPath : public MotionPanelTest {
 protected:
     void SetUp() override {
@@ -39,6 +79,7 @@ protected:
     void TearDown() override {
         MotionPanelTest::TearDown();
         service().setMotionClock(nullptr);
+        service().setVoiceInputFactory(nullptr);
         service().motionOptions = MotionOptions();
         setGamepadSource(nullptr);
     }
@@ -61,6 +102,24 @@ protected:
         shown.figures =
             director->frames().getFiguresAt(director->playback().playhead, director->currentLayer);
         return angleIn(shown, segmentId);
+    }
+
+    static QCheckBox* voiceBox(MotionPanel* panel) {
+        for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+            if (box->text() == QLatin1String("Voice"))
+                return box;
+        return nullptr;
+    }
+    // A mapped new stick figure following the stick, with the panel open.
+    MotionPanel* readyToRecord() {
+        Director::instance()->fps = 24;
+        action("new_zelk")->trigger();
+        MotionPanel* panel = openPanel();
+        if (panel) {
+            service().setMotionPartPad(2, 1);
+            QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+        }
+        return panel;
     }
 
     qint64 now = 0;
@@ -122,4 +181,82 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
     const MotionBinding& reopened = service().motionBindings.at(figureId);
     EXPECT_EQ(reopened.partSegment, mapped->partSegment);
     EXPECT_EQ(reopened.partPad[2], 1);
+}
+
+TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
+    Director* director = Director::instance();
+    QIODevice* microphone = nullptr;
+    service().setVoiceInputFactory(
+        [&microphone] { return std::make_unique<PushedMicrophone>(&microphone, true); });
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    QCheckBox* voice = voiceBox(panel);
+    ASSERT_TRUE(voice);
+    voice->click();
+    ASSERT_TRUE(service().motionRecordVoice());
+    director->playback().playhead = 3;
+    const QStringList takesBefore = voiceTakesOnDisk();
+    const std::size_t clipsBefore = director->soundClips.clips.size();
+    const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    ASSERT_TRUE(service().isVoiceTakeRunning());
+    ASSERT_TRUE(microphone);
+    QStringList take = voiceTakesOnDisk();
+    for (const QString& old : takesBefore)
+        take.removeAll(old);
+    ASSERT_EQ(take.size(), 1) << "the take is written to one private temporary file";
+    EXPECT_FALSE(voice->isEnabled()) << "the option is fixed while a take runs";
+    const QByteArray tenMilliseconds(80 * 2, '\x11');
+    while (now < 1000) {
+        now += 10;
+        microphone->write(tenMilliseconds);
+        service().motionDriveTick();
+    }
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    EXPECT_FALSE(service().isMotionRecording());
+    EXPECT_FALSE(service().isVoiceTakeRunning());
+
+    ASSERT_EQ(director->soundClips.clips.size(), clipsBefore + 1);
+    const SoundClip& clip = director->soundClips.clips.back();
+    EXPECT_EQ(clip.displayName, QStringLiteral("Voice"));
+    EXPECT_EQ(clip.startFrame, 3) << "the voice starts with the recording";
+    EXPECT_EQ(clip.volume, 85);
+    ASSERT_TRUE(clip.soundFile.startsWith(QLatin1String("zelk-asset:")));
+    const auto asset = director->soundAssets.find(clip.soundFile.mid(11));
+    ASSERT_NE(asset, director->soundAssets.end()) << "the take is kept inside the project";
+    EXPECT_EQ(asset->second.size(), 44 + 100 * 80 * 2) << "a second of samples after the header";
+    EXPECT_FALSE(QFile::exists(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                                   .filePath(take.front())))
+        << "the temporary take is gone";
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
+
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(director->soundClips.clips.size(), clipsBefore) << "one undo takes the voice too";
+}
+
+TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
+    Director* director = Director::instance();
+    QIODevice* microphone = nullptr;
+    service().setVoiceInputFactory(
+        [&microphone] { return std::make_unique<PushedMicrophone>(&microphone, false); });
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    service().setMotionRecordVoice(true);
+    const std::size_t keysBefore = layer().frames.size();
+    const std::size_t clipsBefore = director->soundClips.clips.size();
+
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording()) << "no microphone does not hold the take up";
+    EXPECT_FALSE(service().isVoiceTakeRunning());
+    const QString said = QStringLiteral("No microphone was found: the take records without voice.");
+    QTRY_VERIFY(statusReads(panel, said));
+    while (now < 500) {
+        now += 10;
+        service().motionDriveTick();
+    }
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    EXPECT_EQ(layer().frames.size(), keysBefore + 12);
+    EXPECT_EQ(director->soundClips.clips.size(), clipsBefore);
 }

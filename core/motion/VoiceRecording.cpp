@@ -1,0 +1,155 @@
+#include "core/Hub.h"
+
+#include "core/motion/MotionService.h"
+#include "core/motion/VoiceTake.h"
+#include "sound/AudioInput.h"
+#include "sound/AudioWriterWAV.h"
+#include "sound/ProjectSoundAssets.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char kVoiceOffsetKey[] = "motion/voiceOffset";
+// A take holds at least one byte of samples after its header.
+constexpr qsizetype kSmallestTake = 45;
+
+} // namespace
+
+void MotionService::setVoiceInputFactory(std::function<std::unique_ptr<AudioInput>()> factory) {
+    m_voiceInputFactory = std::move(factory);
+}
+
+double MotionService::motionVoiceOffset() const {
+    return std::clamp(QSettings().value(QLatin1String(kVoiceOffsetKey), 0.0).toDouble(), -2.0, 2.0);
+}
+
+void MotionService::setMotionVoiceOffset(double seconds) {
+    const double value = std::round(std::clamp(seconds, -2.0, 2.0) * 100.0) / 100.0;
+    if (std::abs(value - motionVoiceOffset()) >= 0.001)
+        QSettings().setValue(QLatin1String(kVoiceOffsetKey), value);
+}
+
+bool MotionService::startVoiceRecording() {
+    stopVoiceRecording();
+    std::unique_ptr<AudioInput> input =
+        m_voiceInputFactory ? m_voiceInputFactory() : createDefaultAudioInput();
+    if (!input || input->deviceDescriptions().isEmpty()) {
+        m_recordMessage = tr("No microphone was found: the take records without voice.");
+        return false;
+    }
+    // The take lives in the user's cache under a name no one else can take;
+    // it is removed with its holder, whatever becomes of the import.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(folder);
+    auto file = std::make_unique<QTemporaryFile>(
+        QDir(folder).filePath(QStringLiteral("zelk-motion-voice-XXXXXX.wav")));
+    if (!file->open())
+        return false;
+    file->close();
+    auto writer = std::make_unique<AudioWriterWAV>(input->format());
+    if (!writer->start(file->fileName(), false))
+        return false;
+    if (!input->start(writer.get())) {
+        writer->stop();
+        m_recordMessage = tr("The microphone did not start: the take records without voice.");
+        return false;
+    }
+    m_voiceInput = std::move(input);
+    m_voiceWriter = std::move(writer);
+    m_voiceFile = std::move(file);
+    return true;
+}
+
+QString MotionService::stopVoiceRecording() {
+    if (m_voiceInput)
+        m_voiceInput->stop();
+    m_voiceInput.reset();
+    if (m_voiceWriter)
+        m_voiceWriter->stop();
+    m_voiceWriter.reset();
+    if (!m_voiceFile)
+        return {};
+    const QString path = m_voiceFile->fileName();
+    if (QFileInfo(path).size() < kSmallestTake) {
+        m_voiceFile.reset();
+        return {};
+    }
+    return path;
+}
+
+bool MotionService::importVoiceTake(const QString& path) {
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QFile::remove(path);
+    m_voiceFile.reset();
+    if (bytes.size() < kSmallestTake)
+        return false;
+
+    const int fps = m_director.fps;
+    const double offset = motionVoiceOffset();
+    const VoicePlacement placement = voiceTakePlacement(offset, fps, m_recordStartFrame);
+    int start = placement.startFrame;
+    int trimStartMs = 0;
+    if (placement.trimSeconds > 0.0005 || placement.padSeconds > 0.0005) {
+        const WavEdit edit = trimAndPadWav(bytes, placement.trimSeconds, placement.padSeconds);
+        if (edit == WavEdit::NothingLeft || bytes.size() < kSmallestTake)
+            return false;
+        if (edit == WavEdit::Refused) {
+            // Samples we cannot edit move by whole frames and a clip trim.
+            const double at = offset + std::max(0, m_recordStartFrame) / double(std::max(1, fps));
+            start = at < 0 ? 0 : std::max(0, int(std::lround(at * fps)));
+            trimStartMs = at < 0 ? std::max(0, int(std::lround(-at * 1000))) : 0;
+        }
+    }
+
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    const bool newAsset = m_director.soundAssets.find(digest) == m_director.soundAssets.end();
+    m_director.soundAssets[digest] = bytes;
+    const QString ref = projectAssetRef(digest);
+    SoundService& sound = m_director.sound();
+    if (!sound.cachedSoundTrack(ref)) {
+        std::unique_ptr<TSoundTrack> track = sound.loadSoundTrack(ref);
+        if (!track) {
+            if (newAsset)
+                m_director.soundAssets.erase(digest);
+            return false;
+        }
+        sound.cacheSoundTrack(ref, std::move(track));
+    }
+    if (trimStartMs > 0) {
+        const TSoundTrack* track = sound.cachedSoundTrack(ref);
+        const qint64 lengthMs =
+            track && track->sampleRate() > 0
+                ? std::llround(track->sampleCount() * 1000.0 / track->sampleRate())
+                : 0;
+        if (trimStartMs >= lengthMs) {
+            if (newAsset)
+                m_director.soundAssets.erase(digest);
+            return false;
+        }
+    }
+    SoundKey settings;
+    settings.soundFile = ref;
+    settings.soundHash = digest;
+    settings.displayName = QStringLiteral("Voice");
+    settings.trimStart = trimStartMs;
+    m_director.soundClips.addClip(start, settings);
+    sound.invalidateSoundCache();
+    return true;
+}
