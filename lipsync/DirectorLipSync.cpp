@@ -1,11 +1,15 @@
 #include "core/Hub.h"
 
 #include "core/figures/ClipSelectionContext.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
+#include "geometry/Utilities.h"
+#include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncKeys.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
+#include "lipsync/MouthSetupLookup.h"
 #include "sound/SoundService.h"
 
 #include <QCoreApplication>
@@ -400,5 +404,82 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
     m_director.keys().pushLayerKeysUndo(layer, before);
     m_director.frames().invalidateCaches();
     m_director.refreshAfterEdit(pairs.front().first, false);
+    return true;
+}
+
+bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) const {
+    const auto& selection = m_director.selection();
+    if (selection.selectedFigureIds.empty() || selection.selectedFigureIds.front() < 0 ||
+        selection.selectedSegment < 0)
+        return false;
+    if (figureId)
+        *figureId = selection.selectedFigureIds.front();
+    if (segmentId)
+        *segmentId = selection.selectedSegment;
+    return true;
+}
+
+bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
+                                                  int soundClipId, int applyFrom, int style,
+                                                  const MouthLook& look, QString* error) {
+    int figureId = -1;
+    int segmentId = -1;
+    if (!hasGeneratedMouthTarget(&figureId, &segmentId))
+        return fail(error, directorTr("Select the segment the mouth should be drawn on."));
+    if (cues.size() < 2)
+        return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
+    int body = 0;
+    const int layer = checkedLipSyncLayer(m_director, ClipSelectionContext(), soundClipId, body,
+                                          error);
+    if (layer < 0)
+        return false;
+    const CueTiming timing{m_director.sound().soundClipById(soundClipId)->startFrame, body,
+                           std::max(datFramesOf(cues), 1)};
+    const int applyAt = std::max(applyFrom, 0);
+    const auto pairs =
+        cuePairs<CartoonMouth>(cues, timing, applyAt, [&](const QString& key, CartoonMouth& pose) {
+            if (!shapePose(key, &pose))
+                return false;
+            if (openClosed)
+                pose = CartoonMouth{isClosedMouthKey(key) ? 0.0 : 0.85};
+            return true;
+        });
+    if (pairs.empty())
+        return fail(error, directorTr("No lip sync frames fall at or after the current frame."));
+
+    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+    MouthLook clamped = look;
+    clamped.clamp();
+    auto& frames = m_director.layers[std::size_t(layer)].frames;
+    int written = 0;
+    for (const auto& [frame, pose] : pairs) {
+        auto found = frames.find(frame);
+        if (found == frames.end() || found->second.clipOnlyChange) {
+            // The key is made from what the frame shows, its clip changes included.
+            m_director.frames().invalidateCaches();
+            Frame made = m_director.frames().getFrameAt(frame, layer, true);
+            m_director.keys().applyClipChangesToFrame(layer, frame, made);
+            made.clipOnlyChange = false;
+            made.clipChanges.clear();
+            made.tweenStepAmount = 1;
+            found = frames.insert_or_assign(frame, std::move(made)).first;
+        }
+        Figure* figure = found->second.findFigure(figureId);
+        Segment* segment = segmentIn(found->second, figureId, segmentId);
+        if (!segment)
+            continue;
+        drawGeneratedMouth(*segment, {}, {}, style, pose, clamped);
+        segment->shape = Utilities::instance().segmentPath(*figure, *segment);
+        ++written;
+        m_director.updateThumbnail(frame);
+    }
+    m_director.frames().invalidateCaches();
+    if (written == 0) {
+        restoreLayer(m_director, layer, before);
+        return fail(error, directorTr("Could not write the mouth onto the selected figure."));
+    }
+    m_director.keys().pushLayerKeysUndo(layer, before);
+    m_director.refreshAfterEdit(pairs.front().first);
+    m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -141,6 +141,8 @@ public:
 public slots:
     void onShapeSetChanged(int index);
     void onApplyClicked();
+    // Recognizes the sound and writes the generated mouth of each cue.
+    void applyGeneratedMouth();
     void onPlaySoundClicked();
     void imageNavClicked(int buttonId);
 

@@ -133,10 +133,8 @@ void LipSyncPopup::onApplyClicked() {
             warn(tr("Choose a sound clip to analyze."));
         else if (!recognizerAvailable())
             warn(tr("Rhubarb was not found next to the app."));
-        else {
-            onLookChanged();
-            warn(tr("Generated mouths cannot be written as keys yet."));
-        }
+        else
+            applyGeneratedMouth();
         return;
     }
     if (!hasDrawingTarget) {
@@ -194,6 +192,23 @@ void LipSyncPopup::onApplyClicked() {
         accept();
     else
         warn(error);
+}
+
+void LipSyncPopup::applyGeneratedMouth() {
+    onLookChanged();
+    const int soundClipId = soundCombo->currentData().toInt();
+    QList<MouthCue> cues;
+    QString error;
+    // A cancelled or failed recognizer run writes nothing.
+    LipSyncService& lipSync = m_director.lipSync();
+    if (!recognize(soundClipId, cues, error, nullptr) ||
+        !lipSync.applyLipSyncToGeneratedMouth(cues, openClosedCheck->isChecked(), soundClipId,
+                                              openFrame, styleFromCombo(styleCombo),
+                                              lookFromControls(), &error)) {
+        warn(error);
+        return;
+    }
+    accept();
 }
 
 void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<MouthCue>& cues,

@@ -15,6 +15,7 @@
 struct ClipSelectionContext;
 class LipSyncPopup;
 struct MouthCue;
+struct MouthLook;
 struct MouthSetup;
 
 // What a recognizer run is given besides the sound: a script and the
@@ -95,6 +96,13 @@ public:
                              const QHash<QString, double>* morphMap, const QString& channel,
                              int soundClipId, int applyFrom, bool valuesArePositions,
                              bool holdValues, QString* error = nullptr);
+    // A key on each cue's frame whose mouth segment draws the generated mouth
+    // of the cue's shape; openClosed draws only a shut and an open mouth.
+    bool applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
+                                      int soundClipId, int applyFrom, int style,
+                                      const MouthLook& look, QString* error = nullptr);
+    // The selected segment of the first selected figure.
+    bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;
 
 private:
     MessageRunner m_messageRunner;

@@ -5,6 +5,7 @@
 #include "TestPaths.h"
 #include "color/ColorPickerPopup.h"
 #include "core/figures/SelectionService.h"
+#include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthSetupLookup.h"
@@ -144,6 +145,31 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer.frames.size(), before.size()) << "one undo takes every lip-sync key away";
+
+    // Generated: the chosen style's mouth is drawn on every cue's key, and
+    // one Ctrl+Z takes them all back.
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+        popup.styleCombo->setCurrentIndex(popup.styleCombo->findData(int(LipsMouth)));
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_EQ(popup.result(), QDialog::Accepted);
+    });
+    command->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    std::set<std::size_t> mouthDrawings;
+    for (const auto& [key, frame] : layer.frames) {
+        const Figure* drawn = frame.clipOnlyChange ? nullptr : frame.findFigure(1);
+        if (drawn && drawn->segments[1].imageGroupId == -1)
+            mouthDrawings.insert(drawn->segments[1].drawingStrokes.size());
+    }
+    EXPECT_FALSE(mouthDrawings.empty());
+    EXPECT_FALSE(mouthDrawings.contains(0u)) << "every written key draws a mouth";
+    EXPECT_GT(layer.frames.size(), before.size() + 3);
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(layer.frames.size(), before.size());
+    EXPECT_EQ(layer.frames.at(0).findFigure(1)->segments[1].imageGroupId, 5);
 
     // Picking the mouth opens its set-up at once; the motion panel's mouth
     // button opens it again, and Cancel puts it back.

@@ -459,6 +459,69 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     EXPECT_TRUE(text.contains("  4 ai", Qt::CaseInsensitive));
 }
 
+TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
+    setDrawings({"mouth_ai.png", "mouth_rest.png"});
+    addSound(0, 24);
+    placeTool();
+    auto& frames = director->layers[0].frames;
+    const std::size_t keysBefore = frames.size();
+    auto popup = show(true);
+    QTest::mouseClick(popup->generatedButton, Qt::LeftButton);
+    popup->styleCombo->setCurrentIndex(popup->styleCombo->findData(int(CartoonLipsMouth)));
+    ASSERT_TRUE(popup->applyButton->isEnabled());
+
+    // A cancelled run writes nothing.
+    const QString hang = QDir(tools.path()).filePath("hang");
+    QFile(hang).open(QIODevice::WriteOnly);
+    QTimer::singleShot(200, [] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+                progress && progress->isVisible())
+                emit progress->canceled();
+    });
+    popup->applyButton->click();
+    EXPECT_EQ(messages, QStringList{"Lip Sync: Lip sync was cancelled."});
+    EXPECT_EQ(frames.size(), keysBefore);
+    EXPECT_EQ(frames.at(0).figures.front().segments[1].imageGroupId, groupId);
+    QFile::remove(hang);
+
+    messages.clear();
+    const MouthLook look = popup->lookFromControls();
+    const auto revision = undo->revision();
+    popup->applyButton->click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(popup->result(), QDialog::Accepted);
+    EXPECT_EQ(undo->revision(), revision + 1);
+    // The cues rest, ai, o and mbp over the 24 frames of the sound; the last
+    // rest ends the sound and is not drawn.
+    const std::vector<std::pair<int, QString>> cueKeys{{0, "rest"}, {5, "ai"}, {11, "o"},
+                                                       {18, "mbp"}};
+    EXPECT_EQ(frames.size(), keysBefore + 3);
+    for (const auto& [key, shape] : cueKeys) {
+        ASSERT_TRUE(frames.contains(key)) << key;
+        ASSERT_FALSE(frames.at(key).clipOnlyChange);
+        const Segment& mouth = frames.at(key).figures.front().segments[1];
+        EXPECT_EQ(mouth.imageGroupId, -1) << "the segment shows its own drawing";
+        CartoonMouth pose;
+        ASSERT_TRUE(shapePose(shape, &pose));
+        std::vector<DrawingStroke> strokes =
+            buildGeneratedMouthStrokes(CartoonLipsMouth, pose, look, mouth.length);
+        ASSERT_FALSE(strokes.empty());
+        ASSERT_EQ(strokes.size(), mouth.drawingStrokes.size()) << shape.toStdString();
+        for (std::size_t i = 0; i < strokes.size(); ++i) {
+            strokes[i].strokeId = mouth.drawingStrokes[i].strokeId;
+            EXPECT_EQ(strokes[i], mouth.drawingStrokes[i]) << shape.toStdString() << " " << i;
+        }
+    }
+    EXPECT_NE(frames.at(5).figures.front().segments[1].drawingStrokes,
+              frames.at(0).figures.front().segments[1].drawingStrokes);
+
+    undo->undoIt();
+    EXPECT_EQ(frames.size(), keysBefore);
+    EXPECT_EQ(frames.at(0).figures.front().segments[1].imageGroupId, groupId);
+    EXPECT_TRUE(frames.at(0).figures.front().segments[1].drawingStrokes.empty());
+}
+
 TEST_F(LipSyncPopupTest, PreviewsDrawNineSoundsAndTheMeterBars) {
     MouthLookPreview preview;
     preview.setLook(3, defaultMouthLook(3), false);
