@@ -3,6 +3,7 @@
 #include "library/BigLibrary.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
+#include "core/Commands.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +30,11 @@ TEST_F(MainWindowTest, ManageOpensTheFigureLibraryAndItsChangesReachThePanel) {
                             return QStringList{source};
                         }});
 
-    QTest::mouseClick(panel->manageButton(), Qt::LeftButton);
+    // The panel is a page of the Properties panel.
+    Commands::instance()->find(QStringLiteral("library_toggle"))->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->manageButton()));
+    panel->manageButton()->click();
+    ASSERT_TRUE(dialog->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Figure Library"));
     EXPECT_TRUE(dialog->isModal());
