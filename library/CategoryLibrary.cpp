@@ -339,17 +339,40 @@ QString CategoryLibrary::browseFolder() const {
                : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-void CategoryLibrary::scanLibrary() {
+void CategoryLibrary::setRoots(const QString& userRoot, const QString& includedRoot) {
+    m_setup.userRoot = userRoot;
+    m_setup.includedRoot = includedRoot;
+}
+
+void CategoryLibrary::fillCategories(const QStringList& names) {
     while (m_categoryList->count() > 0)
         delete m_categoryList->takeItem(m_categoryList->count() - 1);
     m_allEntry = new QListWidgetItem(tr("All"));
     m_allEntry->setData(Qt::UserRole, all);
     m_categoryList->addItem(m_allEntry);
     m_categoryList->addItem(uncategorized);
+    m_categoryList->addItems(names);
+    m_categoryList->sortItems();
+    moveAllToTop();
+}
+
+void CategoryLibrary::forgetItems(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    std::erase_if(m_items, [this, &absolute](CategoryItem* item) {
+        if (QFileInfo(item->path()).absoluteFilePath() != absolute)
+            return false;
+        m_grid->removeWidget(item);
+        item->deleteLater();
+        return true;
+    });
+}
+
+void CategoryLibrary::scanLibrary() {
+    QStringList categories;
     // Name filters match in any case (no QDir::CaseSensitive): a ".WAV" is
     // as much a sound as a ".wav".
     const QDir::Filters listed = QDir::Files;
-    const auto scanRoot = [this, listed](const QString& root, bool included) {
+    const auto scanRoot = [this, listed, &categories](const QString& root, bool included) {
         if (root.isEmpty())
             return;
         const QDir folder(root);
@@ -365,7 +388,7 @@ void CategoryLibrary::scanLibrary() {
                 item->included = included;
                 addItem(item);
             }
-            m_categoryList->addItem(sub);
+            categories << sub;
         }
         for (const QString& file : folder.entryList(m_setup.fileFilters, listed, QDir::NoSort)) {
             CategoryItem* item = makeItem(root + QLatin1Char('/') + file);
@@ -375,9 +398,8 @@ void CategoryLibrary::scanLibrary() {
     };
     scanRoot(m_setup.includedRoot, true);
     scanRoot(m_setup.userRoot, false);
+    fillCategories(categories);
     showCategory(m_items, all);
-    m_categoryList->sortItems();
-    moveAllToTop();
     m_categoryList->setCurrentItem(m_allEntry);
 }
 
@@ -497,6 +519,8 @@ void CategoryLibrary::moveItem(const QString& path, const QString& category) {
     if (found == m_items.end())
         return;
     CategoryItem* item = *found;
+    if (refuseChange(item, ItemChange::Move))
+        return;
     // Only a real user category below the root is a target; a name that
     // would climb out of it is none.
     const bool intoRoot = category == all || category == uncategorized;
@@ -512,15 +536,19 @@ void CategoryLibrary::moveItem(const QString& path, const QString& category) {
     if (!QFile::rename(item->path(), destination))
         return;
     itemFileMoved(item->path(), destination);
+    const QString oldPath = item->path();
     item->setPath(destination);
     item->setName(name);
     item->category = category == all ? uncategorized : category;
     if (m_setup.followMovedItem)
         m_currentCategory = category;
     showCategory(m_items, m_currentCategory);
+    itemMoved(item, oldPath);
 }
 
 void CategoryLibrary::renameItem(CategoryItem* item) {
+    if (refuseChange(item, ItemChange::Rename))
+        return;
     const QString base = askName(QStringLiteral("Choose a Name"));
     if (base.isEmpty())
         return;
@@ -535,13 +563,17 @@ void CategoryLibrary::renameItem(CategoryItem* item) {
     if (!QFile::rename(item->path(), destination))
         return;
     itemFileMoved(item->path(), destination);
+    const QString oldPath = item->path();
     item->setName(name);
     item->setPath(destination);
     hideAll();
     showCategory(m_items, m_currentCategory);
+    itemRenamed(item, oldPath);
 }
 
 void CategoryLibrary::deleteItem(CategoryItem* item) {
+    if (refuseChange(item, ItemChange::Delete))
+        return;
     if (!ask(tr("Are you sure you want to delete this item?\n")))
         return;
     const QString path = item->path();
@@ -556,6 +588,7 @@ void CategoryLibrary::deleteItem(CategoryItem* item) {
         }
         itemFileRemoved(path);
     }
+    itemDeleted(path);
     hideAll();
     std::erase_if(m_items, [&path](const CategoryItem* other) { return other->path() == path; });
     showCategory(m_items, m_currentCategory);
@@ -571,7 +604,8 @@ void CategoryLibrary::newCategory() {
         return;
     }
     const QString folder = m_setup.userRoot + QLatin1Char('/') + name;
-    if (QFileInfo::exists(folder)) {
+    if (QFileInfo::exists(folder) ||
+        (m_setup.newCategoryChecksIncluded && isIncludedCategory(name))) {
         tell(tr("That category already exists."));
         return;
     }
@@ -604,12 +638,16 @@ void CategoryLibrary::renameCategory(const QString& category) {
     }
     if (!QDir().rename(old, folder))
         return;
+    std::vector<std::pair<QString, QString>> moved;
     for (CategoryItem* item : m_items) {
         if (item->category != category || item->included)
             continue;
-        item->setPath(folder + QLatin1Char('/') + QFileInfo(item->path()).fileName());
+        const QString oldPath = item->path();
+        item->setPath(folder + QLatin1Char('/') + QFileInfo(oldPath).fileName());
         item->category = name;
+        moved.emplace_back(oldPath, item->path());
     }
+    categoryRenamed(category, name, moved);
     const QList<QListWidgetItem*> entries = m_categoryList->findItems(category, Qt::MatchExactly);
     if (!entries.isEmpty())
         entries.first()->setText(name);
@@ -642,4 +680,5 @@ void CategoryLibrary::deleteCategory(const QString& category) {
         delete m_categoryList->takeItem(m_categoryList->row(entries.first()));
     m_categoryList->sortItems();
     moveAllToTop();
+    categoryDeleted(category);
 }

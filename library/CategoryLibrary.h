@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QGridLayout;
@@ -116,6 +117,8 @@ struct CategoryLibrarySetup {
     bool followMovedItem = false;
     // Renaming keeps only the last suffix ("a.b.wav" keeps "wav").
     bool keepLastSuffix = false;
+    // A new category may not take the name of one beside the program.
+    bool newCategoryChecksIncluded = false;
 };
 
 // The design the background, audio and figure libraries share: categories
@@ -151,6 +154,7 @@ public:
     QStringList categoryTexts() const;
     QString userRoot() const { return m_setup.userRoot; }
     bool isIncludedCategory(const QString& name) const;
+    void setRoots(const QString& userRoot, const QString& includedRoot);
 
 public slots:
     void deleteItem(CategoryItem* item);
@@ -188,6 +192,37 @@ protected:
     virtual void itemFileRemoved(const QString& path) { Q_UNUSED(path); }
     // A new category folder was made.
     virtual void categoryCreated(const QString& folder) { Q_UNUSED(folder); }
+    // Whether an item may not be deleted, renamed or moved; the refusal
+    // tells the user why.
+    enum class ItemChange { Delete, Rename, Move };
+    virtual bool refuseChange(CategoryItem* item, ItemChange change) {
+        Q_UNUSED(item);
+        Q_UNUSED(change);
+        return false;
+    }
+    // Told after the change, the item already carrying its new path.
+    virtual void itemMoved(CategoryItem* item, const QString& oldPath) {
+        Q_UNUSED(item);
+        Q_UNUSED(oldPath);
+    }
+    virtual void itemRenamed(CategoryItem* item, const QString& oldPath) {
+        Q_UNUSED(item);
+        Q_UNUSED(oldPath);
+    }
+    virtual void itemDeleted(const QString& path) { Q_UNUSED(path); }
+    virtual void categoryRenamed(const QString& from, const QString& to,
+                                 const std::vector<std::pair<QString, QString>>& movedPaths) {
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+        Q_UNUSED(movedPaths);
+    }
+    virtual void categoryDeleted(const QString& name) { Q_UNUSED(name); }
+
+    // Refills the category list: "All", "Uncategorized", then the names.
+    void fillCategories(const QStringList& names);
+    // Drops every item of that path (compared absolute) without laying the
+    // grid out again; their widgets go later.
+    void forgetItems(const QString& path);
 
     // Lists an item made for a file, connected as the scan connects them.
     void addItem(CategoryItem* item);

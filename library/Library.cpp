@@ -1,6 +1,7 @@
 #include "library/Library.h"
 
 #include "core/Commands.h"
+#include "library/BigLibrary.h"
 #include "geometry/AppRelativePath.h"
 #include "library/ItemNameDialog.h"
 #include "library/LibraryItem.h"
@@ -105,8 +106,12 @@ Library::Library(QWidget* parent)
     m_addButton->setCursor(Qt::PointingHandCursor);
     m_addButton->setToolTip(tr("Add Figure to Library"));
     m_addButton->setAccessibleName(tr("Add to Library"));
+    m_manageButton = new QPushButton(tr("Manage"), box);
+    m_manageButton->setContentsMargins(0, 0, 0, 0);
+    m_manageButton->setStyleSheet(QStringLiteral("padding: 4 8;"));
     auto* categoryRow = new QHBoxLayout;
     categoryRow->addWidget(m_categoryBox, 400);
+    categoryRow->addWidget(m_manageButton);
     categoryRow->addWidget(m_addButton);
 
     auto* scroll = new QScrollArea(box);
@@ -135,7 +140,19 @@ Library::Library(QWidget* parent)
     connect(clear, &QPushButton::pressed, this, &Library::clearSearch);
     connect(folder, &QPushButton::pressed, this, [this] { openLocalPathOrUrl(m_userRoot); });
     connect(m_categoryBox, &QComboBox::currentTextChanged, this, &Library::showCategory);
+    connect(m_manageButton, &QPushButton::pressed, this, &Library::manageLibrary);
     setRunners(nullptr, nullptr, nullptr, nullptr);
+    // Without a parent: it is a window of its own, modal over the program.
+    m_bigLibrary = new BigLibrary(nullptr, m_userRoot, m_includedRoot);
+    m_bigLibrary->setPanel(this);
+}
+
+Library::~Library() {
+    delete m_bigLibrary;
+}
+
+void Library::manageLibrary() {
+    m_bigLibrary->show();
 }
 
 void Library::setRunners(NameRunner name, QuestionRunner question, MessageRunner message,
@@ -162,6 +179,7 @@ void Library::tell(const QString& text) {
 void Library::setRoots(const QString& includedRoot, const QString& userRoot) {
     m_includedRoot = includedRoot;
     m_userRoot = userRoot;
+    m_bigLibrary->setRoots(userRoot, includedRoot);
 }
 
 void Library::connectAddButton() {
@@ -217,6 +235,8 @@ void Library::loadItems() {
     scanRoot(m_includedRoot, true);
     QDir().mkpath(m_userRoot);
     scanRoot(m_userRoot, false);
+    m_bigLibrary->setItems(m_items);
+    m_bigLibrary->setCategories(m_categories);
     updateCategoryList();
 }
 
@@ -302,6 +322,7 @@ bool Library::importFile(const QString& path) {
     if (!QFile::copy(path, target))
         return false;
     addItem(makeItem(target, uncategorized, false));
+    m_bigLibrary->addItem(m_items.back());
     {
         const QSignalBlocker blocker(m_categoryBox);
         m_categoryBox->setCurrentIndex(0);
@@ -317,6 +338,7 @@ void Library::addSavedItem(const QString& path) {
     const bool inRoot =
         QFileInfo(folder).canonicalFilePath() == QFileInfo(m_userRoot).canonicalFilePath();
     addItem(makeItem(path, inRoot ? uncategorized : QFileInfo(folder).fileName(), false));
+    m_bigLibrary->addItem(m_items.back());
     showCategory(m_currentCategory.isEmpty() ? all : m_currentCategory);
 }
 
@@ -344,8 +366,11 @@ void Library::deleteItem(LibraryItem* item) {
         tell(tr("Unable to delete the file.  The file may be in use elsewhere."));
         return;
     }
-    std::erase(m_items, item);
+    const QString path = item->path();
+    std::erase_if(m_items, [&path](const LibraryItem* other) { return other->path() == path; });
+    m_bigLibrary->removeItem(path);
     clearGrid();
+    item->hide();
     showItems(m_items, all);
     item->deleteLater();
 }
@@ -365,9 +390,76 @@ void Library::renameItem(LibraryItem* item) {
         name = text + QStringLiteral("_%1").arg(n);
         target = folder.filePath(name + QStringLiteral(".vxlib"));
     }
-    if (!QFileInfo::exists(item->path()) || !QFile::rename(item->path(), target))
+    const QString oldPath = item->path();
+    if (!QFileInfo::exists(oldPath) || !QFile::rename(oldPath, target))
         return;
     item->setName(name);
     item->setPath(target);
+    showItems(m_items, all);
+    m_bigLibrary->updateRenamedItem(oldPath, target, name);
+}
+
+void Library::addCategory(const QString& name) {
+    if (!m_categories.contains(name))
+        m_categories.append(name);
+    updateCategoryList();
+}
+
+void Library::removeCategory(const QString& name) {
+    m_categories.removeAll(name);
+    updateCategoryList();
+}
+
+void Library::renameCategory(const QString& from, const QString& to) {
+    m_categories.removeAll(from);
+    m_categories.append(to);
+    for (LibraryItem* item : m_items)
+        if (item->category == from)
+            item->category = to;
+    updateCategoryList();
+}
+
+void Library::replaceItemPath(const QString& oldPath, const QString& newPath) {
+    for (LibraryItem* item : m_items)
+        if (item->path() == oldPath)
+            item->setPath(newPath);
+}
+
+void Library::updateMovedItem(const QString& oldPath, const QString& newPath,
+                              const QString& category) {
+    for (LibraryItem* item : m_items) {
+        if (item->path() != oldPath)
+            continue;
+        item->setPath(newPath);
+        item->setName(QFileInfo(newPath).completeBaseName());
+        item->category = category;
+    }
+    showCategory(m_currentCategory.isEmpty() ? all : m_currentCategory);
+}
+
+void Library::removeItem(const QString& path) {
+    std::vector<LibraryItem*> gone;
+    std::erase_if(m_items, [&path, &gone](LibraryItem* item) {
+        if (item->path() != path)
+            return false;
+        gone.push_back(item);
+        return true;
+    });
+    clearGrid();
+    for (LibraryItem* item : gone) {
+        item->hide();
+        item->deleteLater();
+    }
+    showCategory(m_currentCategory.isEmpty() ? all : m_currentCategory);
+}
+
+void Library::updateRenamedItem(const QString& oldPath, const QString& newPath,
+                                const QString& name) {
+    for (LibraryItem* item : m_items) {
+        if (item->path() != oldPath)
+            continue;
+        item->setPath(newPath);
+        item->setName(name);
+    }
     showItems(m_items, all);
 }

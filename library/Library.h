@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+class BigLibrary;
 class LibraryItem;
+class QPushButton;
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
@@ -22,6 +24,7 @@ class Library : public QWidget {
 
 public:
     explicit Library(QWidget* parent = nullptr);
+    ~Library() override;
 
     // The folder beside the program and the user's folder; loadItems reads them.
     void setRoots(const QString& includedRoot, const QString& userRoot);
@@ -36,6 +39,10 @@ public:
     QLineEdit* searchField() const { return m_search; }
     QComboBox* categoryBox() const { return m_categoryBox; }
     QToolButton* addButton() const { return m_addButton; }
+    QPushButton* manageButton() const { return m_manageButton; }
+    // The Figure Library dialog, made once and kept for the panel's life.
+    BigLibrary* bigLibrary() const { return m_bigLibrary; }
+    void manageLibrary();
     const std::vector<LibraryItem*>& items() const { return m_items; }
     // The items the grid shows, in grid order.
     std::vector<LibraryItem*> shownItems() const;
@@ -56,6 +63,15 @@ public:
     void search(const QString& text);
     void showCategory(const QString& category);
 
+    // Changes made in the Figure Library dialog, already done on disk.
+    void addCategory(const QString& name);
+    void removeCategory(const QString& name);
+    void renameCategory(const QString& from, const QString& to);
+    void replaceItemPath(const QString& oldPath, const QString& newPath);
+    void updateMovedItem(const QString& oldPath, const QString& newPath, const QString& category);
+    void removeItem(const QString& path);
+    void updateRenamedItem(const QString& oldPath, const QString& newPath, const QString& name);
+
     // Tests replace the prompts; null restores the real ones.
     using NameRunner = std::function<QString(const QString& title)>;
     using QuestionRunner = std::function<bool(const QString& text)>;
@@ -75,6 +91,8 @@ private:
     QLineEdit* m_search = nullptr;
     QComboBox* m_categoryBox = nullptr;
     QToolButton* m_addButton = nullptr;
+    QPushButton* m_manageButton = nullptr;
+    BigLibrary* m_bigLibrary = nullptr;
     QWidget* m_gridHost = nullptr;
     QGridLayout* m_grid = nullptr;
     std::vector<LibraryItem*> m_items;
