@@ -122,7 +122,7 @@ void MotionService::mirrorMotionBinding() {
     MotionBinding* binding = editedBinding();
     if (!binding)
         return;
-    for (const auto [left, right] : {std::pair{2, 5}, std::pair{3, 6}, std::pair{4, 7},
+    for (const auto& [left, right] : {std::pair{2, 5}, std::pair{3, 6}, std::pair{4, 7},
                                      std::pair{8, 11}, std::pair{9, 12}, std::pair{10, 13}}) {
         std::swap(binding->partSegment[std::size_t(left)],
                   binding->partSegment[std::size_t(right)]);
