@@ -66,6 +66,21 @@ void setupPaletteEditButton(QToolButton* button, const QString& toolTip, int s) 
         "QToolButton:disabled { background: transparent; }"));
 }
 
+// A swatch grid with its add and edit buttons stacked on its right.
+QHBoxLayout* gridRow(QScrollArea* area, QToolButton* addButton, QToolButton* editButton) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(area, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(4);
+    buttons->addWidget(addButton, 0, Qt::AlignHCenter);
+    buttons->addWidget(editButton, 0, Qt::AlignHCenter);
+    row->addLayout(buttons);
+    return row;
+}
+
 QScrollArea* makeGridArea(QWidget* parent, QWidget** container, QGridLayout** grid) {
     auto* area = new QScrollArea(parent);
     area->setWidgetResizable(true);
@@ -101,23 +116,13 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    auto* projectRow = new QHBoxLayout;
-    projectRow->setContentsMargins(0, 0, 0, 0);
-    projectRow->setSpacing(4);
     m_projectScrollArea = makeGridArea(this, &m_projectContainer, &m_projectGrid);
-    projectRow->addWidget(m_projectScrollArea, 1);
-    auto* projectButtons = new QVBoxLayout;
-    projectButtons->setContentsMargins(0, 0, 0, 0);
-    projectButtons->setSpacing(4);
     m_linkButton = new QToolButton(this);
     setupPaletteAddButton(m_linkButton, QStringLiteral(":/Resources/colorpicker_palette_link.svg"),
                           tr("Create linked color from current color"), 30);
     m_editLinkedButton = new QToolButton(this);
     setupPaletteEditButton(m_editLinkedButton, tr("Edit linked color"), 22);
-    projectButtons->addWidget(m_linkButton, 0, Qt::AlignHCenter);
-    projectButtons->addWidget(m_editLinkedButton, 0, Qt::AlignHCenter);
-    projectRow->addLayout(projectButtons);
-    layout->addLayout(projectRow);
+    layout->addLayout(gridRow(m_projectScrollArea, m_linkButton, m_editLinkedButton));
 
     auto* chooserRow = new QHBoxLayout;
     chooserRow->setContentsMargins(0, 0, 0, 0);
@@ -136,28 +141,18 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     chooserRow->addWidget(m_optionsButton);
     layout->addLayout(chooserRow);
 
-    auto* paletteRow = new QHBoxLayout;
-    paletteRow->setContentsMargins(0, 0, 0, 0);
-    paletteRow->setSpacing(4);
     m_paletteScrollArea = makeGridArea(this, &m_paletteContainer, &m_paletteGrid);
     m_dropIndicator = new QWidget(m_paletteContainer);
     m_dropIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_dropIndicator->setStyleSheet(
         QStringLiteral("background: transparent;border: 2px solid #a86add;border-radius: 999px;"));
     m_dropIndicator->hide();
-    paletteRow->addWidget(m_paletteScrollArea, 1);
-    auto* paletteButtons = new QVBoxLayout;
-    paletteButtons->setContentsMargins(0, 0, 0, 0);
-    paletteButtons->setSpacing(4);
     m_addButton = new QToolButton(this);
     setupPaletteAddButton(m_addButton, QStringLiteral(":/Resources/colorpicker_palette_add.svg"),
                           tr("Add current color to palette"), 30);
     m_editSwatchButton = new QToolButton(this);
     setupPaletteEditButton(m_editSwatchButton, tr("Edit swatch color"), 22);
-    paletteButtons->addWidget(m_addButton, 0, Qt::AlignHCenter);
-    paletteButtons->addWidget(m_editSwatchButton, 0, Qt::AlignHCenter);
-    paletteRow->addLayout(paletteButtons);
-    layout->addLayout(paletteRow);
+    layout->addLayout(gridRow(m_paletteScrollArea, m_addButton, m_editSwatchButton));
     m_editLinkedButton->setEnabled(false);
     m_editSwatchButton->setEnabled(false);
     m_projectScrollArea->viewport()->installEventFilter(this);

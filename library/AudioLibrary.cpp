@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -364,27 +363,10 @@ void AudioLibrary::addRecording(const QString& path) {
     accept();
 }
 
-void AudioLibrary::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() &&
-        isSoundPath(data->urls().first().toLocalFile()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+bool AudioLibrary::takesDroppedFile(const QString& path) const {
+    return isSoundPath(path);
 }
 
-void AudioLibrary::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!data->hasUrls())
-        return;
-    bool kept = false;
-    for (const QUrl& url : data->urls().mid(0, 32)) {
-        const QString path = url.toLocalFile();
-        if (!isSoundPath(path))
-            continue;
-        kept = true;
-        importSound(path, QStringLiteral("Uncategorized"), false);
-    }
-    if (kept)
-        showAll();
+void AudioLibrary::importDroppedFile(const QString& path) {
+    importSound(path, QStringLiteral("Uncategorized"), false);
 }

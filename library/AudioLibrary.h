@@ -109,8 +109,8 @@ public slots:
 protected:
     CategoryItem* makeItem(const QString& path) override;
     void releaseItemFile(const QString& path) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    bool takesDroppedFile(const QString& path) const override;
+    void importDroppedFile(const QString& path) override;
 
 private:
     AudioItem* newItem(const QString& path);

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
-#include <QMimeData>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -235,28 +234,10 @@ void Backgrounds::onButtonPressed(const QString& path) {
     reject();
 }
 
-void Backgrounds::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (data->hasUrls() && !data->urls().isEmpty() &&
-        isImagePath(data->urls().first().toLocalFile()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+bool Backgrounds::takesDroppedFile(const QString& path) const {
+    return isImagePath(path);
 }
 
-void Backgrounds::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!data->hasUrls())
-        return;
-    bool kept = false;
-    const QList<QUrl> urls = data->urls().mid(0, 32);
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        if (!isImagePath(path))
-            continue;
-        kept = true;
-        importBackground(path, false);
-    }
-    if (kept)
-        showAll();
+void Backgrounds::importDroppedFile(const QString& path) {
+    importBackground(path, false);
 }

@@ -75,8 +75,8 @@ protected:
     void itemFileMoved(const QString& from, const QString& to) override;
     void itemFileRemoved(const QString& path) override;
     void categoryCreated(const QString& folder) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    bool takesDroppedFile(const QString& path) const override;
+    void importDroppedFile(const QString& path) override;
 
 private:
     BackgroundItem* newItem(const QString& path, const QPixmap& thumbnail);

@@ -8,12 +8,9 @@
 #include "library/LibraryItem.h"
 #include "tools/DialogAccessibility.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -210,30 +207,13 @@ void BigLibrary::importButtonPressed() {
     showAll();
 }
 
-void BigLibrary::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* data = event->mimeData();
-    // An item's own drag carries a bare path, no local file: it is refused,
-    // so an item is never imported twice by dropping it on the grid.
-    if (data->hasUrls() && !data->urls().isEmpty() &&
-        isItemFile(data->urls().first().toLocalFile()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+// An item's own drag carries a bare path, no local file: it is refused, so
+// an item is never imported twice by dropping it on the grid.
+bool BigLibrary::takesDroppedFile(const QString& path) const {
+    return isItemFile(path);
 }
 
-void BigLibrary::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!data->hasUrls())
-        return;
-    bool kept = false;
-    for (const QUrl& url : data->urls().mid(0, 32)) {
-        const QString path = url.toLocalFile();
-        if (!isItemFile(path))
-            continue;
-        kept = true;
-        if (m_panel)
-            m_panel->importFile(path);
-    }
-    if (kept)
-        showAll();
+void BigLibrary::importDroppedFile(const QString& path) {
+    if (m_panel)
+        m_panel->importFile(path);
 }

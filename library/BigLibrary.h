@@ -65,8 +65,8 @@ protected:
     void categoryRenamed(const QString& from, const QString& to,
                          const std::vector<std::pair<QString, QString>>& movedPaths) override;
     void categoryDeleted(const QString& name) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
+    bool takesDroppedFile(const QString& path) const override;
+    void importDroppedFile(const QString& path) override;
 
 private:
     FigureItem* twinOf(const LibraryItem* original);

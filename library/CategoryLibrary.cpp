@@ -595,20 +595,27 @@ void CategoryLibrary::deleteItem(CategoryItem* item) {
     item->deleteLater();
 }
 
-void CategoryLibrary::newCategory() {
+QString CategoryLibrary::askCategoryName(bool checkIncluded) {
     const QString name = askName(QStringLiteral("Category"));
     if (name.isEmpty())
-        return;
+        return {};
     if (name == all || name == uncategorized) {
         tell(tr("That category name cannot be used."));
-        return;
+        return {};
     }
-    const QString folder = m_setup.userRoot + QLatin1Char('/') + name;
-    if (QFileInfo::exists(folder) ||
-        (m_setup.newCategoryChecksIncluded && isIncludedCategory(name))) {
+    if (QFileInfo::exists(m_setup.userRoot + QLatin1Char('/') + name) ||
+        (checkIncluded && isIncludedCategory(name))) {
         tell(tr("That category already exists."));
-        return;
+        return {};
     }
+    return name;
+}
+
+void CategoryLibrary::newCategory() {
+    const QString name = askCategoryName(m_setup.newCategoryChecksIncluded);
+    if (name.isEmpty())
+        return;
+    const QString folder = m_setup.userRoot + QLatin1Char('/') + name;
     QDir().mkpath(folder);
     if (!QFileInfo(folder).isDir())
         return;
@@ -619,18 +626,10 @@ void CategoryLibrary::newCategory() {
 }
 
 void CategoryLibrary::renameCategory(const QString& category) {
-    const QString name = askName(QStringLiteral("Category"));
+    const QString name = askCategoryName(false);
     if (name.isEmpty())
         return;
-    if (name == all || name == uncategorized) {
-        tell(tr("That category name cannot be used."));
-        return;
-    }
     const QString folder = m_setup.userRoot + QLatin1Char('/') + name;
-    if (QFileInfo::exists(folder)) {
-        tell(tr("That category already exists."));
-        return;
-    }
     const QString old = m_setup.userRoot + QLatin1Char('/') + category;
     if (!QFileInfo(old).isDir() || !isInsideFolder(old, m_setup.userRoot)) {
         tell(tr("An error occurred."));
@@ -681,4 +680,29 @@ void CategoryLibrary::deleteCategory(const QString& category) {
     m_categoryList->sortItems();
     moveAllToTop();
     categoryDeleted(category);
+}
+
+void CategoryLibrary::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls() && !data->urls().isEmpty() &&
+        takesDroppedFile(data->urls().first().toLocalFile()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CategoryLibrary::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls())
+        return;
+    bool kept = false;
+    for (const QUrl& url : data->urls().mid(0, 32)) {
+        const QString path = url.toLocalFile();
+        if (!takesDroppedFile(path))
+            continue;
+        kept = true;
+        importDroppedFile(path);
+    }
+    if (kept)
+        showAll();
 }

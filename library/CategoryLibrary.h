@@ -217,6 +217,13 @@ protected:
         Q_UNUSED(movedPaths);
     }
     virtual void categoryDeleted(const QString& name) { Q_UNUSED(name); }
+    // Files dropped on the dialog: which it takes, and taking one.
+    virtual bool takesDroppedFile(const QString& path) const = 0;
+    virtual void importDroppedFile(const QString& path) = 0;
+
+    // The first of the dropped files decides; at most 32 are taken.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     // Refills the category list: "All", "Uncategorized", then the names.
     void fillCategories(const QStringList& names);
@@ -243,6 +250,9 @@ protected:
     }
     // A name for a file or folder, free of path separators; empty to stop.
     QString askName(const QString& title);
+    // A name for a new or renamed category, empty (the user told why) when
+    // reserved or taken.
+    QString askCategoryName(bool checkIncluded);
 
 private:
     CategoryLibrarySetup m_setup;

@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "LibraryPanelFixture.h"
 #include "library/BigLibrary.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
@@ -15,16 +15,12 @@
 
 namespace {
 
-const QString seed = QStringLiteral("/fuzz/library_item/seed-rich.vxlib");
-
 // The panel and its Figure Library on two temporary roots; the dialog's
 // prompts answer as the test says.
-class FigureLibrary : public ::testing::Test {
+class FigureLibrary : public LibraryPanelFixture {
 protected:
     void SetUp() override {
-        included = folder.filePath(QStringLiteral("beside"));
-        user = folder.filePath(QStringLiteral("Documents/Vexlora/Library"));
-        panel.setRoots(included, user);
+        LibraryPanelFixture::SetUp();
         dialog = panel.bigLibrary();
         dialog->setRunners({[this](const QString&) { return nextName; },
                             [](const QString&) { return true; },
@@ -34,12 +30,6 @@ protected:
                             }});
     }
 
-    QString item(const QString& root, const QString& relative) {
-        const QString path = QDir(root).filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(QFile::copy(testDataFolder() + seed, path)) << path.toStdString();
-        return path;
-    }
     CategoryItem* twin(const QString& path) const {
         for (CategoryItem* candidate : dialog->items())
             if (candidate->path() == path)
@@ -59,21 +49,8 @@ protected:
         names.sort(Qt::CaseInsensitive);
         return names;
     }
-    QStringList selectorEntries() const {
-        QStringList entries;
-        for (int i = 0; i < panel.categoryBox()->count(); ++i)
-            entries << panel.categoryBox()->itemText(i);
-        return entries;
-    }
 
-    QTemporaryDir folder;
-    QString included;
-    QString user;
-    Library panel;
     BigLibrary* dialog = nullptr;
-    QString nextName;
-    QStringList told;
-    QStringList chosen;
 };
 
 TEST_F(FigureLibrary, LoadGivesTheDialogATwinOfEveryItemAndTheCategories) {

@@ -1,4 +1,4 @@
-#include "TestEnvironment.h"
+#include "LibraryPanelFixture.h"
 #include "core/Director.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
@@ -16,48 +16,15 @@
 
 namespace {
 
-const QString seed = QStringLiteral("/fuzz/library_item/seed-rich.vxlib");
-
 // A panel on two temporary roots whose prompts answer as the test says.
-class LibraryPanel : public ::testing::Test {
+class LibraryPanel : public LibraryPanelFixture {
 protected:
-    void SetUp() override {
-        included = folder.filePath(QStringLiteral("beside"));
-        user = folder.filePath(QStringLiteral("Documents/Vexlora/Library"));
-        panel.setRoots(included, user);
-        panel.setRunners([this](const QString&) { return nextName; },
-                         [this](const QString&) { return answerYes; },
-                         [this](const QString& text, const QString&) { told << text; },
-                         [this](const QString&) { return chosen; });
-    }
-
-    QString item(const QString& root, const QString& relative) {
-        const QString path = QDir(root).filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(QFile::copy(testDataFolder() + seed, path)) << path.toStdString();
-        return path;
-    }
     QStringList shownNames() const {
         QStringList names;
         for (const LibraryItem* shown : panel.shownItems())
             names << shown->name();
         return names;
     }
-    QStringList selectorEntries() const {
-        QStringList entries;
-        for (int i = 0; i < panel.categoryBox()->count(); ++i)
-            entries << panel.categoryBox()->itemText(i);
-        return entries;
-    }
-
-    QTemporaryDir folder;
-    QString included;
-    QString user;
-    Library panel;
-    QString nextName;
-    bool answerYes = true;
-    QStringList told;
-    QStringList chosen;
 };
 
 TEST_F(LibraryPanel, ScanListsBothRootsByCategoryAndSortsByName) {
@@ -66,7 +33,7 @@ TEST_F(LibraryPanel, ScanListsBothRootsByCategoryAndSortsByName) {
     item(user, QStringLiteral("Props/chair.vxlib"));
     item(user, QStringLiteral("Walk/walk_cycle.vxlib"));
     item(user, QStringLiteral("apple.vxlib"));
-    QFile::copy(testDataFolder() + seed, user + QStringLiteral("/notes.txt"));
+    QFile::copy(seedPath(), user + QStringLiteral("/notes.txt"));
     panel.loadItems();
 
     EXPECT_EQ(selectorEntries(), (QStringList{"All", "Uncategorized", "Props", "Props", "Walk"}));

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TestEnvironment.h"
+#include "library/Library.h"
+#include "library/LibraryItem.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A Library panel on two temporary roots whose prompts answer as the test says.
+class LibraryPanelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        included = folder.filePath(QStringLiteral("beside"));
+        user = folder.filePath(QStringLiteral("Documents/Vexlora/Library"));
+        panel.setRoots(included, user);
+        panel.setRunners([this](const QString&) { return nextName; },
+                         [this](const QString&) { return answerYes; },
+                         [this](const QString& text, const QString&) { told << text; },
+                         [this](const QString&) { return chosen; });
+    }
+
+    // A copy of the seed item at `relative` below `root`.
+    QString item(const QString& root, const QString& relative) {
+        const QString path = QDir(root).filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QFile::copy(seedPath(), path)) << path.toStdString();
+        return path;
+    }
+    static QString seedPath() {
+        return testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib");
+    }
+    QStringList selectorEntries() const {
+        QStringList entries;
+        for (int i = 0; i < panel.categoryBox()->count(); ++i)
+            entries << panel.categoryBox()->itemText(i);
+        return entries;
+    }
+
+    QTemporaryDir folder;
+    QString included;
+    QString user;
+    Library panel;
+    QString nextName;
+    bool answerYes = true;
+    QStringList told;
+    QStringList chosen;
+};
