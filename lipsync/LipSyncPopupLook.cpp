@@ -1,6 +1,5 @@
 #include "lipsync/LipSyncPopup.h"
 
-#include "brushes/BrushPreview.h"
 #include "color/ColorPickerPopup.h"
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
@@ -17,26 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-// A checkerboard under the colour, so that a clear colour reads as clear; a
-// line with a brush shows the brush's stroke instead of a flat fill.
-void setSwatchIcon(QPushButton* button, const QColor& color,
-                   const StrokeBrushSettings* brush = nullptr) {
-    if (!button)
-        return;
-    QPixmap swatch(40, 18);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    painter.fillRect(0, 0, 20, 9, QColor(196, 196, 196));
-    painter.fillRect(20, 9, 20, 9, QColor(196, 196, 196));
-    if (brush && brush->brushIndex > 0)
-        painter.drawPixmap(0, 0, strokeBrushPreviewPixmap(*brush, color, swatch.size()));
-    else
-        painter.fillRect(swatch.rect(), color);
-    painter.end();
-    button->setIcon(QIcon(swatch));
-    button->setIconSize(swatch.size());
-}
 
 void loadEdit(SliderEdit* edit, double preset, double value) {
     const QSignalBlocker blocker(edit);
@@ -110,11 +89,11 @@ void LipSyncPopup::loadStyleLook() {
 }
 
 void LipSyncPopup::refreshColorSwatches() {
-    setSwatchIcon(lineButton, lineColor, &lineBrush);
-    setSwatchIcon(fillButton, fillColor);
-    setSwatchIcon(insideButton, insideColor);
-    setSwatchIcon(teethButton, teethColor);
-    setSwatchIcon(tongueButton, tongueColor);
+    setMouthSwatchIcon(lineButton, lineColor, &lineBrush);
+    setMouthSwatchIcon(fillButton, fillColor);
+    setMouthSwatchIcon(insideButton, insideColor);
+    setMouthSwatchIcon(teethButton, teethColor);
+    setMouthSwatchIcon(tongueButton, tongueColor);
 }
 
 void LipSyncPopup::openLinePicker() {

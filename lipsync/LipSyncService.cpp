@@ -9,6 +9,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
+#include "lipsync/CreateMouthDialog.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/RecognizerRun.h"
@@ -107,6 +108,34 @@ void LipSyncService::openLipSyncPopup(bool fromMenu) {
         popup.runForLipSync();
     else
         popup.runForMouthSetup();
+}
+
+void LipSyncService::openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key) {
+    QWidget* window = m_director.mainWindow.data();
+    if (!window)
+        return;
+    if (auto* open = window->findChild<CreateMouthDialog*>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog = new CreateMouthDialog(window);
+    dialog->setModal(false);
+    dialog->setWindowModality(Qt::NonModal);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, figureId, segmentId, layerIndex, key] {
+        PlaybackService& playback = m_director.playback();
+        const int layerNow = m_director.currentLayer;
+        const int keyNow = playback.currentKey;
+        m_director.currentLayer = layerIndex;
+        playback.currentKey = key;
+        m_director.motion().applyMouthClip(figureId, segmentId, dialog->style(), dialog->look());
+        m_director.currentLayer = layerNow;
+        playback.currentKey = keyNow;
+        m_director.updateViewer(false);
+    });
+    connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    dialog->show();
+    dialog->raise();
 }
 
 void LipSyncService::showMessage(const QString& text, const QString& title) const {

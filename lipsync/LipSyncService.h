@@ -44,6 +44,10 @@ public:
     // fromMenu false: the set-up of the selected figure's bound mouth, only
     // when that segment is in the driven figure. A new dialog every run.
     void openLipSyncPopup(bool fromMenu);
+    // The modeless create-mouth dialog for that segment; one at a time, a
+    // second call raises the open one. Apply builds on the layer and key
+    // captured here, then returns the user to where they are.
+    void openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key);
     // How the dialog is run; null runs it modally. Tests drive it instead.
     using PopupRunner = std::function<void(LipSyncPopup& popup)>;
     void setPopupRunner(PopupRunner runner) { m_popupRunner = std::move(runner); }

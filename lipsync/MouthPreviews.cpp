@@ -3,7 +3,10 @@
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/MouthSetupLookup.h"
 
+#include "brushes/BrushPreview.h"
+
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QPainter>
 
 #include <algorithm>
@@ -123,4 +126,24 @@ void MouthPoseMeter::paintEvent(QPaintEvent*) {
                              QPointF(track.center().x(), track.bottom()));
         }
     }
+}
+
+// A checkerboard under the colour, so that a clear colour reads as clear; a
+// line with a brush shows the brush's stroke instead of a flat fill.
+void setMouthSwatchIcon(QPushButton* button, const QColor& color,
+                        const StrokeBrushSettings* brush) {
+    if (!button)
+        return;
+    QPixmap swatch(40, 18);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    painter.fillRect(0, 0, 20, 9, QColor(196, 196, 196));
+    painter.fillRect(20, 9, 20, 9, QColor(196, 196, 196));
+    if (brush && brush->brushIndex > 0)
+        painter.drawPixmap(0, 0, strokeBrushPreviewPixmap(*brush, color, swatch.size()));
+    else
+        painter.fillRect(swatch.rect(), color);
+    painter.end();
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
 }

@@ -297,8 +297,12 @@ int Group::nestedClipFrame(int frameIndex, int figureId, int segmentId, int nest
 bool Group::usesClip(int clipId) const {
     if (clipId < 0)
         return false;
+    return clipShownInLayers(clipLayers, clipId);
+}
+
+bool clipShownInLayers(const std::vector<Layer>& layers, int clipId) {
     bool used = false;
-    forEachSegment(clipLayers, [&](const Segment& s) { used = used || s.segGroupId == clipId; });
+    forEachSegment(layers, [&](const Segment& s) { used = used || s.segGroupId == clipId; });
     return used;
 }
 

@@ -40,6 +40,9 @@ struct GroupFields {
 // outside their Group records: (clip id, layers) pairs, null layers ignored.
 using ClipLayerOverrides = std::vector<std::pair<int, const std::vector<Layer>*>>;
 
+// Some segment in some frame of the layers shows the clip.
+bool clipShownInLayers(const std::vector<Layer>& layers, int clipId);
+
 // A movie clip: a small scene of its own that clip segments show by its id.
 // Held, copied and assigned by value; the QObject base is only a common base.
 class Group : public QObject, public GroupFields {

@@ -47,6 +47,10 @@ public:
     // ---- Figure, segment and style commands --------------------------------------------------
     // Mouth and eye clips on the selected segment.
     void createMouth(bool ignore = false);
+    // Builds a ten-frame "Mouth" clip of the style and look and shows it on
+    // the segment in every key of the current layer holding the figure; one
+    // undo step. Style 0 and a missing figure or segment are refused.
+    bool applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look);
     void createEyes(bool ignore = false);
     // Maps the figure's unmapped body parts by the names of the clips its
     // segments show, storing the binding when a part was found.

@@ -1,0 +1,385 @@
+#include "lipsync/CreateMouthDialog.h"
+
+#include "color/ColorPickerPopup.h"
+#include "core/DefaultMouthLook.h"
+#include "core/Hub.h"
+#include "core/motion/MotionService.h"
+#include "lipsync/GeneratedMouth.h"
+#include "lipsync/MouthClip.h"
+#include "lipsync/MouthPreviews.h"
+#include "model/ThickCubic.h"
+#include "widgets/SliderEdit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPainterPath cubicPath(const DrawingStroke& stroke) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < stroke.cubics.size(); ++i) {
+        const ThickCubic& piece = stroke.cubics[i];
+        if (i == 0)
+            path.moveTo(piece.p0);
+        path.cubicTo(piece.cp1, piece.cp2, piece.p3);
+    }
+    if (stroke.closed)
+        path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+PhonemePreview::PhonemePreview(QWidget* parent) : QWidget(parent) {}
+
+void PhonemePreview::setMouths(int style, const MouthLook& look) {
+    m_mouths.clear();
+    for (const MouthClipShape& shape : mouthClipShapes()) {
+        CartoonMouth values;
+        shapePose(QString::fromLatin1(shape.poseKey), &values);
+        m_mouths.push_back(buildGeneratedMouthStrokes(style, values, look, 60.0));
+    }
+    update();
+}
+
+void PhonemePreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double drawHeight = height() - 16.0;
+    const double cellWidth = width() / 10.0;
+    const QRectF frame(0.0, 7.2, 60.0, 45.6);
+    const double k = 0.9 * std::min(drawHeight / frame.height(), cellWidth / frame.width());
+    if (k <= 0.0)
+        return;
+    const auto& shapes = mouthClipShapes();
+    for (std::size_t i = 0; i < m_mouths.size() && i < shapes.size(); ++i) {
+        const QRectF cell(double(i) * cellWidth, 0.0, cellWidth, height());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(236, 230, 222));
+        painter.drawRoundedRect(cell.adjusted(2, 0, -2, -16), 4, 4);
+        painter.save();
+        painter.translate(cell.center().x(), drawHeight / 2.0);
+        painter.scale(k, k);
+        painter.translate(-frame.center());
+        for (const DrawingStroke& stroke : m_mouths[i]) {
+            if (stroke.cubics.empty())
+                continue;
+            if (stroke.filled)
+                painter.fillPath(cubicPath(stroke), stroke.fillGradient.firstColor());
+            if (stroke.thickness <= 0.0 || !stroke.color.isValid() || stroke.color.alpha() == 0)
+                continue;
+            for (const ThickCubic& piece : stroke.cubics) {
+                const double width = std::max(
+                    stroke.thickness * (piece.pressure0 + piece.pressure1) / 2.0, 0.5 / k);
+                painter.setPen(QPen(stroke.color, width, Qt::SolidLine, Qt::RoundCap));
+                QPainterPath path(piece.p0);
+                path.cubicTo(piece.cp1, piece.cp2, piece.p3);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPath(path);
+            }
+        }
+        painter.restore();
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(cell.left(), drawHeight, cellWidth, 16), Qt::AlignCenter,
+                         QString::fromLatin1(shapes[i].label));
+    }
+}
+
+CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowStaysOnTopHint);
+    setWindowTitle(tr("Create Mouth"));
+    setMinimumWidth(680);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(12, 12, 12, 12);
+    main->setSpacing(8);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    main->addLayout(grid);
+
+    styleCombo = new QComboBox;
+    const std::pair<const char*, const char*> styles[] = {
+        {QT_TR_NOOP("Line"), QT_TR_NOOP("A cartoon mouth line that smiles, opens, and rounds.")},
+        {QT_TR_NOOP("Bean"), QT_TR_NOOP("A filled cartoon mouth shaped by the face.")},
+        {QT_TR_NOOP("Toothy"), QT_TR_NOOP("A cartoon mouth with upper teeth and a tongue. Fill is "
+                                          "the inside of the mouth.")},
+        {QT_TR_NOOP("Monster"), QT_TR_NOOP("Jagged teeth top and bottom, and two fangs when shut. "
+                                           "Fill is the inside of the mouth.")},
+        {QT_TR_NOOP("Triangle"), QT_TR_NOOP("A small mouth that opens into a rounded triangle, "
+                                            "with a tongue and one fang.")},
+        {QT_TR_NOOP("Big"),
+         QT_TR_NOOP("The top stays put and the jaw swings open around a big tongue.")},
+        {QT_TR_NOOP("Cartoon Lips"), QT_TR_NOOP("Thick two-tone lips with a shine. Fill is the "
+                                                "lips and Inside is the opening.")},
+        {QT_TR_NOOP("Stitched"),
+         QT_TR_NOOP("A line held together with cross-stitches, for rag dolls and zombies.")},
+        {QT_TR_NOOP("Pixel"),
+         QT_TR_NOOP("A blocky mouth on a grid, for robots and retro characters.")},
+        {QT_TR_NOOP("LED"), QT_TR_NOOP("Glowing bars that grow as the mouth opens, and a row of "
+                                       "dots when shut. Fill lights the bars.")},
+    };
+    for (int i = 0; i < int(std::size(styles)); ++i) {
+        styleCombo->addItem(tr(styles[i].first), i + 1);
+        styleCombo->setItemData(i, tr(styles[i].second), Qt::ToolTipRole);
+    }
+    grid->addWidget(new QLabel(tr("Style")), 0, 0);
+    grid->addWidget(styleCombo, 0, 1);
+    QLabel* lineLabel = nullptr;
+    QLabel* fillLabel = nullptr;
+    lineButton = addColorRow(grid, 1, &lineLabel, tr("Line"), tr("Line color and brush."));
+    fillButton = addColorRow(grid, 2, &fillLabel, tr("Fill"),
+                             tr("Fill color. A clear fill leaves Line unfilled."));
+    insideButton = addColorRow(grid, 3, &insideLabel, tr("Inside"),
+                               tr("Color inside the mouth. A clear color leaves the opening "
+                                  "empty."));
+    teethButton = addColorRow(grid, 4, &teethLabel, tr("Teeth"), tr("Color of the upper teeth."));
+    tongueButton = addColorRow(grid, 5, &tongueLabel, tr("Tongue"),
+                               tr("Color of the tongue. A clear color hides it."));
+    QLabel* unused = nullptr;
+    thicknessEdit = addEditRow(grid, 6, &unused, tr("Thickness"), 0.5, 40.0, 1, 0.1,
+                               tr("Stroke width of this generated mouth."));
+    exaggerateEdit = addEditRow(grid, 7, &unused, tr("Exaggerate"), 0.2, 3.0, 2, 0.05,
+                                tr("Scales the expression. 1 follows the face as read. Higher "
+                                   "pushes smiles, frowns, and openings further."));
+    maxOpenEdit = addEditRow(grid, 8, &unused, tr("Max open"), 0.05, 1.0, 2, 0.05,
+                             tr("How wide the mouth can open. Lower keeps a small character's "
+                                "mouth from swallowing the face."));
+    upperLiftEdit = addEditRow(grid, 9, &upperLiftLabel, tr("Upper lip"), 0.0, 1.0, 2, 0.05,
+                               tr("0 opens by dropping the jaw. 1 lifts the upper lip as far as "
+                                  "the lower one drops."));
+    taperEdit = addEditRow(grid, 10, &taperLabel, tr("Taper"), 0.0, 1.0, 2, 0.05,
+                           tr("0 is an even line. Higher thins the corners like a brush "
+                              "stroke."));
+    moodEdit = addEditRow(grid, 11, &unused, tr("Mood"), -1.0, 1.0, 2, 0.05,
+                          tr("Left leans sad, right leans happy. The middle follows the face as "
+                             "read. At either end the opposite expression barely gets "
+                             "through."));
+    accentsBox = new QCheckBox(tr("Accents"));
+    accentsBox->setToolTip(
+        tr("Dimples at smiling corners and a short line under an open lower lip."));
+    grid->addWidget(accentsBox, 12, 1);
+
+    preview = new PhonemePreview;
+    preview->setMinimumSize(560, 92);
+    preview->setToolTip(tr("Each Tovarin mouth, with the settings above."));
+    main->addWidget(preview);
+    auto* note = new QLabel(
+        tr("Apply builds these ten mouths as frames of a clip on the segment, sized to its "
+           "length."));
+    note->setWordWrap(true);
+    main->addWidget(note);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    buttons->addButton(tr("Apply"), QDialogButtonBox::AcceptRole);
+    main->addWidget(buttons);
+
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        closed = true;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        closed = true;
+        reject();
+    });
+    connect(styleCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!updating)
+            loadStyle(style());
+    });
+    for (SliderEdit* edit :
+         {thicknessEdit, exaggerateEdit, maxOpenEdit, upperLiftEdit, taperEdit, moodEdit})
+        connect(edit, &SliderEdit::valueChanged, this, [this] {
+            if (!updating)
+                updatePreview();
+        });
+    connect(accentsBox, &QCheckBox::toggled, this, [this] {
+        if (!updating)
+            updatePreview();
+    });
+    connect(lineButton, &QPushButton::clicked, this,
+            [this] { openPicker(linePopup, lineButton, lineColor, true); });
+    connect(fillButton, &QPushButton::clicked, this,
+            [this] { openPicker(fillPopup, fillButton, fillColor, false); });
+    connect(insideButton, &QPushButton::clicked, this,
+            [this] { openPicker(insidePopup, insideButton, insideColor, false); });
+    connect(teethButton, &QPushButton::clicked, this,
+            [this] { openPicker(teethPopup, teethButton, teethColor, false); });
+    connect(tongueButton, &QPushButton::clicked, this,
+            [this] { openPicker(tonguePopup, tongueButton, tongueColor, false); });
+    loadStyle(1);
+}
+
+QPushButton* CreateMouthDialog::addColorRow(QGridLayout* grid, int row, QLabel** label,
+                                            const QString& text, const QString& tooltip) {
+    *label = new QLabel(text);
+    auto* button = new QPushButton;
+    button->setFixedSize(44, 24);
+    button->setToolTip(tooltip);
+    grid->addWidget(*label, row, 0);
+    grid->addWidget(button, row, 1, Qt::AlignLeft);
+    return button;
+}
+
+SliderEdit* CreateMouthDialog::addEditRow(QGridLayout* grid, int row, QLabel** label,
+                                          const QString& text, double min, double max,
+                                          int decimals, double step, const QString& tooltip) {
+    *label = new QLabel(text);
+    auto* edit = new SliderEdit;
+    edit->useDecimalInput();
+    edit->setRange(min, max);
+    edit->setDecimals(decimals);
+    edit->setStep(step);
+    edit->setToolTip(tooltip);
+    grid->addWidget(*label, row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+int CreateMouthDialog::style() const {
+    return std::clamp(styleCombo->currentData().toInt(), 0, 10);
+}
+
+MouthLook CreateMouthDialog::look() const {
+    MouthLook look = defaultMouthLook(style());
+    look.thickness = thicknessEdit->editValue();
+    look.exaggerate = exaggerateEdit->editValue();
+    look.maxOpen = maxOpenEdit->editValue();
+    look.upperLift = upperLiftEdit->editValue();
+    look.taper = taperEdit->editValue();
+    look.mood = moodEdit->editValue();
+    look.lineColor = lineColor;
+    look.fillColor = fillColor;
+    look.insideColor = insideColor;
+    look.teethColor = teethColor;
+    look.tongueColor = tongueColor;
+    look.brush = brush;
+    look.smirk = smirk;
+    look.accents = accentsBox->isChecked();
+    look.clamp();
+    return look;
+}
+
+void CreateMouthDialog::loadStyle(int value) {
+    updating = true;
+    styleCombo->setCurrentIndex(std::max(styleCombo->findData(value), 0));
+    const MouthLook look = Hub::instance()->motion().mouthLookForStyle(value);
+    const MouthLook preset = defaultMouthLook(value);
+    lineColor = look.lineColor;
+    fillColor = look.fillColor;
+    insideColor = look.insideColor;
+    teethColor = look.teethColor;
+    tongueColor = look.tongueColor;
+    brush = look.brush;
+    const std::pair<SliderEdit*, std::pair<double, double>> edits[] = {
+        {thicknessEdit, {preset.thickness, look.thickness}},
+        {exaggerateEdit, {preset.exaggerate, look.exaggerate}},
+        {maxOpenEdit, {preset.maxOpen, look.maxOpen}},
+        {upperLiftEdit, {preset.upperLift, look.upperLift}},
+        {taperEdit, {preset.taper, look.taper}},
+        {moodEdit, {preset.mood, look.mood}},
+    };
+    for (const auto& [edit, values] : edits) {
+        edit->setDefaultValue(values.first);
+        edit->setValue(values.second);
+    }
+    smirk = look.smirk;
+    accentsBox->setChecked(look.accents);
+    updating = false;
+
+    const int s = style();
+    const bool lips = s == 0 || s == 7;
+    const bool grid = s == 9 || s == 10;
+    insideLabel->setVisible(lips);
+    insideButton->setVisible(lips);
+    teethLabel->setVisible(s != 10);
+    teethButton->setVisible(s != 10);
+    tongueLabel->setVisible(!grid);
+    tongueButton->setVisible(!grid);
+    upperLiftLabel->setVisible(!lips);
+    upperLiftEdit->setVisible(!lips);
+    taperLabel->setVisible(!lips && !grid);
+    taperEdit->setVisible(!lips && !grid);
+    accentsBox->setVisible(!lips && !grid);
+    refreshButtons();
+    updatePreview();
+}
+
+void CreateMouthDialog::updatePreview() {
+    preview->setMouths(style(), look());
+}
+
+void CreateMouthDialog::refreshButtons() {
+    setMouthSwatchIcon(lineButton, lineColor, &brush);
+    setMouthSwatchIcon(fillButton, fillColor);
+    setMouthSwatchIcon(insideButton, insideColor);
+    setMouthSwatchIcon(teethButton, teethColor);
+    setMouthSwatchIcon(tongueButton, tongueColor);
+}
+
+void CreateMouthDialog::openPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color,
+                                   bool line) {
+    if (!picker) {
+        picker = new ColorPickerPopup(this);
+        ColorPickerPopup::ModeOptions options;
+        options.showModeBar = false;
+        options.allowGradient = false;
+        options.allowTexture = false;
+        // The line's picker carries the stroke-brush page.
+        options.extraPage = line ? 2 : 0;
+        picker->setModeOptions(options);
+        QColor* target = &color;
+        connect(picker, &ColorPickerPopup::primaryColorChanged, this, [this, target](QColor value) {
+            if (updating)
+                return;
+            *target = value;
+            refreshButtons();
+            updatePreview();
+        });
+        if (line)
+            connect(picker, &ColorPickerPopup::strokeBrushChanged, this,
+                    [this](const StrokeBrushSettings& settings) {
+                        if (updating)
+                            return;
+                        brush = settings;
+                        refreshButtons();
+                        updatePreview();
+                    });
+    }
+    updating = true;
+    picker->setGradient(GradientData::fromColor(color));
+    if (line)
+        picker->setStrokeBrushSettings(brush);
+    updating = false;
+    picker->showAt(button->mapToGlobal(QPoint(0, button->height() + 4)));
+}
+
+void CreateMouthDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (closed)
+        return;
+    // Only Apply, Cancel or the close button end the dialog.
+    QTimer::singleShot(0, this, [this] {
+        if (closed || isVisible() || QCoreApplication::closingDown() ||
+            (parentWidget() && !parentWidget()->isVisible()))
+            return;
+        show();
+        raise();
+    });
+}
+
+void CreateMouthDialog::closeEvent(QCloseEvent* event) {
+    closed = true;
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "lipsync/MouthLook.h"
+#include "model/DrawingStroke.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QWidget>
+
+#include <vector>
+
+class ColorPickerPopup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class SliderEdit;
+
+// The ten mouths of a generated mouth clip side by side, labelled.
+class PhonemePreview : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PhonemePreview(QWidget* parent = nullptr);
+    void setMouths(int style, const MouthLook& look);
+    const std::vector<std::vector<DrawingStroke>>& mouths() const { return m_mouths; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<std::vector<DrawingStroke>> m_mouths;
+};
+
+// Chooses the style and look of a generated mouth clip; modeless, on top,
+// and only goes away through Apply, Cancel or its close button.
+class CreateMouthDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CreateMouthDialog(QWidget* parent = nullptr);
+
+    int style() const;
+    MouthLook look() const;
+    void loadStyle(int style);
+    void updatePreview();
+    PhonemePreview* phonemePreview() const { return preview; }
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* addColorRow(class QGridLayout* grid, int row, QLabel** label,
+                             const QString& text, const QString& tooltip);
+    SliderEdit* addEditRow(QGridLayout* grid, int row, QLabel** label, const QString& text,
+                           double min, double max, int decimals, double step,
+                           const QString& tooltip);
+    void refreshButtons();
+    void openPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color, bool line);
+
+    QComboBox* styleCombo = nullptr;
+    SliderEdit* thicknessEdit = nullptr;
+    SliderEdit* exaggerateEdit = nullptr;
+    SliderEdit* maxOpenEdit = nullptr;
+    SliderEdit* upperLiftEdit = nullptr;
+    SliderEdit* taperEdit = nullptr;
+    SliderEdit* moodEdit = nullptr;
+    double smirk = 1.0;
+    QLabel* upperLiftLabel = nullptr;
+    QLabel* taperLabel = nullptr;
+    QLabel* insideLabel = nullptr;
+    QLabel* teethLabel = nullptr;
+    QLabel* tongueLabel = nullptr;
+    QPushButton* lineButton = nullptr;
+    QPushButton* fillButton = nullptr;
+    QPushButton* insideButton = nullptr;
+    QPushButton* teethButton = nullptr;
+    QPushButton* tongueButton = nullptr;
+    QCheckBox* accentsBox = nullptr;
+    PhonemePreview* preview = nullptr;
+    ColorPickerPopup* linePopup = nullptr;
+    ColorPickerPopup* fillPopup = nullptr;
+    ColorPickerPopup* insidePopup = nullptr;
+    ColorPickerPopup* teethPopup = nullptr;
+    ColorPickerPopup* tonguePopup = nullptr;
+    QColor lineColor;
+    QColor fillColor;
+    QColor insideColor;
+    QColor teethColor;
+    QColor tongueColor;
+    StrokeBrushSettings brush;
+    bool updating = false;
+    bool closed = false;
+};

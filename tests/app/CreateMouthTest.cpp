@@ -1,0 +1,114 @@
+#include "ShellTest.h"
+
+#include "core/Commands.h"
+#include "core/DefaultMouthLook.h"
+#include "core/motion/MotionService.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "lipsync/CreateMouthDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+
+namespace {
+
+QAction* action(const char* id) {
+    return Commands::instance()->find(QString::fromLatin1(id));
+}
+
+// Figure 1 (segment 2, 10 long, hanging from segment 1) in keys 0 and 10;
+// segment 2 selected.
+class CreateMouthTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Director* director = Director::instance();
+        Figure figure;
+        figure.id = 1;
+        for (const auto& [segmentId, parent] : {std::pair{1, -1}, std::pair{2, 1}}) {
+            Segment segment;
+            segment.id = segmentId;
+            segment.parent = parent;
+            segment.dx = 10.0;
+            segment.updateAngleAndLength();
+            figure.segments.push_back(segment);
+        }
+        auto& frames = director->layers.front().frames;
+        frames[0].figures.push_back(figure);
+        frames[10].figures.push_back(figure);
+        director->selection().selectedFrames = {0};
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = 2;
+    }
+
+    const Segment& segmentAt(int key) {
+        const Figure* figure = Director::instance()->layers.front().frames.at(key).findFigure(1);
+        return figure->segments[std::size_t(figure->segmentIndex(2))];
+    }
+};
+
+TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
+    Director* director = Director::instance();
+    const std::size_t clipsBefore = director->groups.size();
+    action("create_mouth")->trigger();
+    auto* dialog = window->findChild<CreateMouthDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    action("create_mouth")->trigger();
+    EXPECT_EQ(window->findChildren<CreateMouthDialog*>().size(), 1) << "the open one is raised";
+    QTRY_VERIFY(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(dialog->style(), 1);
+    EXPECT_EQ(dialog->phonemePreview()->mouths().size(), 10u);
+
+    // Cartoon Lips: a style whose mouths are drawn today.
+    auto* combo = dialog->findChild<QComboBox*>();
+    combo->setCurrentIndex(combo->findData(7));
+    EXPECT_EQ(dialog->style(), 7);
+    dialog->grab().save(QDir::temp().filePath(QStringLiteral("vexlora-create-mouth.png")));
+
+    QPushButton* apply = nullptr;
+    for (QPushButton* button : dialog->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Apply"))
+            apply = button;
+    ASSERT_NE(apply, nullptr);
+    apply->click();
+
+    ASSERT_EQ(director->groups.size(), clipsBefore + 1);
+    const Group& clip = director->groups.back();
+    EXPECT_EQ(clip.name, QStringLiteral("Mouth"));
+    EXPECT_DOUBLE_EQ(clip.length, 10.0);
+    EXPECT_DOUBLE_EQ(clip.width, 10.0);
+    ASSERT_EQ(clip.clipLayers.size(), 1u);
+    EXPECT_EQ(clip.clipLayers.front().frames.size(), 10u);
+    EXPECT_EQ(clip.mouthSetup.kind, int(MouthSetup::PhonemeDrawings));
+    EXPECT_EQ(clip.mouthSetup.phonemes.at(QStringLiteral("other")), 8);
+    EXPECT_EQ(clip.mouthSetup.phonemes.at(QStringLiteral("rest")), 9);
+    const Segment& drawn = clip.clipLayers.front().frames.at(0).figures.front().segments.front();
+    EXPECT_EQ(drawn.inkRestBounds, QRectF(0, 0, 24, 24));
+    EXPECT_FALSE(drawn.drawingStrokes.empty());
+    for (const int key : {0, 10}) {
+        EXPECT_EQ(segmentAt(key).segGroupId, clip.id);
+        EXPECT_EQ(segmentAt(key).segGroupFrame, 9);
+        EXPECT_DOUBLE_EQ(segmentAt(key).thickness, 0.0);
+    }
+
+    // A second mouth replaces the first, whose clip nothing shows any more.
+    const int firstId = clip.id;
+    EXPECT_TRUE(director->motion().applyMouthClip(1, 2, 3, defaultMouthLook(3)));
+    EXPECT_EQ(director->groups.size(), clipsBefore + 1);
+    EXPECT_NE(director->groups.back().id, firstId);
+    EXPECT_FALSE(director->motion().applyMouthClip(1, 2, 0, defaultMouthLook(3)))
+        << "Lips cannot be built as a clip";
+
+    action("undo")->trigger();
+    EXPECT_EQ(director->groups.back().id, firstId);
+    action("undo")->trigger();
+    EXPECT_EQ(director->groups.size(), clipsBefore);
+    EXPECT_EQ(segmentAt(0).segGroupId, -1);
+    EXPECT_EQ(segmentAt(10).segGroupId, -1);
+}
+
+} // namespace
