@@ -228,7 +228,7 @@ SaveSnapshot richSnapshot() {
     first.figures = {richFigure(41), richFigure(42)};
     first.tweenType = 2;
     first.tweenStepAmount = 3;
-    first.morphChannels = {{QStringLiteral("smile"), -1, 2, {{0.5}, {1}}, {true, 41, 1, 2, 0, 1}}};
+    first.morphChannels = {{QStringLiteral("smile"), -1, 2, {{0.5, {}}, {1, {}}}, {true, 41, 1, 2, 0, 1}}};
     main.frames[0] = first;
     Frame clips;
     clips.clipOnlyChange = true;
