@@ -7,7 +7,6 @@
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/MouthClip.h"
 #include "lipsync/MouthPreviews.h"
-#include "model/ThickCubic.h"
 #include "widgets/SliderEdit.h"
 
 #include <QCheckBox>
@@ -18,38 +17,22 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-QPainterPath cubicPath(const DrawingStroke& stroke) {
-    QPainterPath path;
-    for (std::size_t i = 0; i < stroke.cubics.size(); ++i) {
-        const ThickCubic& piece = stroke.cubics[i];
-        if (i == 0)
-            path.moveTo(piece.p0);
-        path.cubicTo(piece.cp1, piece.cp2, piece.p3);
-    }
-    if (stroke.closed)
-        path.closeSubpath();
-    return path;
-}
-
-} // namespace
-
 PhonemePreview::PhonemePreview(QWidget* parent) : QWidget(parent) {}
 
 void PhonemePreview::setMouths(int style, const MouthLook& look) {
+    m_style = style;
+    m_look = look;
     m_mouths.clear();
     for (const MouthClipShape& shape : mouthClipShapes()) {
         CartoonMouth values;
         shapePose(QString::fromLatin1(shape.poseKey), &values);
-        m_mouths.push_back(buildGeneratedMouthStrokes(style, values, look, 60.0));
+        m_mouths.push_back(values);
     }
     update();
 }
@@ -69,28 +52,10 @@ void PhonemePreview::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(236, 230, 222));
         painter.drawRoundedRect(cell.adjusted(2, 0, -2, -16), 4, 4);
-        painter.save();
-        painter.translate(cell.center().x(), drawHeight / 2.0);
-        painter.scale(k, k);
-        painter.translate(-frame.center());
-        for (const DrawingStroke& stroke : m_mouths[i]) {
-            if (stroke.cubics.empty())
-                continue;
-            if (stroke.filled)
-                painter.fillPath(cubicPath(stroke), stroke.fillGradient.firstColor());
-            if (stroke.thickness <= 0.0 || !stroke.color.isValid() || stroke.color.alpha() == 0)
-                continue;
-            for (const ThickCubic& piece : stroke.cubics) {
-                const double width = std::max(
-                    stroke.thickness * (piece.pressure0 + piece.pressure1) / 2.0, 0.5 / k);
-                painter.setPen(QPen(stroke.color, width, Qt::SolidLine, Qt::RoundCap));
-                QPainterPath path(piece.p0);
-                path.cubicTo(piece.cp1, piece.cp2, piece.p3);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(path);
-            }
-        }
-        painter.restore();
+        const QRectF mouth(cell.center().x() - k * frame.width() / 2.0,
+                           drawHeight / 2.0 - k * frame.height() / 2.0, k * frame.width(),
+                           k * frame.height());
+        paintGeneratedMouth(painter, mouth, m_style, m_mouths[i], m_look);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.drawText(QRectF(cell.left(), drawHeight, cellWidth, 16), Qt::AlignCenter,
                          QString::fromLatin1(shapes[i].label));

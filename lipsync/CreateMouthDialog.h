@@ -1,7 +1,6 @@
 #pragma once
 
 #include "lipsync/MouthLook.h"
-#include "model/DrawingStroke.h"
 
 #include <QColor>
 #include <QDialog>
@@ -23,13 +22,16 @@ class PhonemePreview : public QWidget {
 public:
     explicit PhonemePreview(QWidget* parent = nullptr);
     void setMouths(int style, const MouthLook& look);
-    const std::vector<std::vector<DrawingStroke>>& mouths() const { return m_mouths; }
+    // The mouth values of each cell.
+    const std::vector<CartoonMouth>& mouths() const { return m_mouths; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::vector<std::vector<DrawingStroke>> m_mouths;
+    std::vector<CartoonMouth> m_mouths;
+    MouthLook m_look;
+    int m_style = 0;
 };
 
 // Chooses the style and look of a generated mouth clip; modeless, on top,

@@ -21,8 +21,6 @@
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>

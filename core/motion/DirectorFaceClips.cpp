@@ -1,7 +1,6 @@
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/Character.h"
@@ -130,8 +129,7 @@ bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
 
     for (const int number : targets)
         m_director.updateThumbnail(number);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     return true;
