@@ -350,10 +350,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
     content.clipFrame = clipFrame;
     content.offscreenClip = useOffscreenLists;
     if (useOffscreenLists) {
-        content.frame = clip->composedFrameAt(clipFrame);
-        if (!segment.morphWeights.isEmpty())
-            clip->applyMorphLinks(segment.morphWeights, content.frame);
-        shapeClipFrame(content.frame);
+        content.frame = clipContentFrame(*clip, clipFrame, segment.morphWeights);
     } else if (insideClip) {
         content.weights = segment.morphWeights;
         content.frame = director->clips().getGroupFrameAt(clip->id, clipFrame, content.weights);

@@ -81,8 +81,25 @@ Figure clipHostFigure(const Group& clip, int figureId, QPointF centre, double si
     return host;
 }
 
-Frame clipContentFrame(const Group& clip, int clipFrame) {
-    Frame content = clip.composedFrameAt(clipFrame);
+Frame clipContentFrame(const Group& clip, int clipFrame, const QMap<QString, double>& weights) {
+    if (weights.isEmpty()) {
+        Frame content = clip.composedFrameAt(clipFrame);
+        shapeClipFrame(content);
+        return content;
+    }
+    Frame content;
+    for (int layer = 0; layer < int(clip.clipLayers.size()); ++layer) {
+        if (!clip.clipLayers[std::size_t(layer)].visible)
+            continue;
+        if (const Frame* key = clip.clipLayers[std::size_t(layer)].frameAtOrBefore(
+                std::max(clipFrame, 0))) {
+            Frame shown = *key;
+            shown.applyMorphBlend(weights);
+            std::move(shown.figures.begin(), shown.figures.end(),
+                      std::back_inserter(content.figures));
+        }
+    }
+    clip.applyMorphLinks(weights, content);
     shapeClipFrame(content);
     return content;
 }

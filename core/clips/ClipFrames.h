@@ -26,9 +26,11 @@ Image* findImage(std::vector<Image>& images, int imageId);
 // nothing results.
 int clipFrameOutline(const Hub& director, const Figure& figure, const Segment& segment,
                      int frame, QPainterPath& outline, bool includeStrokes);
-// The figures every visible layer of the clip shows at the frame, their
-// segment shapes built for that pose.
-Frame clipContentFrame(const Group& clip, int clipFrame);
+// The figures every visible layer of the clip shows at the frame, blended
+// by the morph weights (each layer's key lends its channels, nested clips
+// get the weights through the links), their segment shapes built for that pose.
+Frame clipContentFrame(const Group& clip, int clipFrame,
+                       const QMap<QString, double>& weights = {});
 // A figure of one segment, size long, hanging down from above the centre and
 // showing the clip between its handles.
 Figure clipHostFigure(const Group& clip, int figureId, QPointF centre, double size);

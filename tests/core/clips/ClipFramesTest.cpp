@@ -291,6 +291,38 @@ TEST_F(ClipCompositionTest, WeightsThatLookAlikeShareAnEntry) {
     EXPECT_EQ(director->groupFrameCache.size(), 2u);
 }
 
+// Thumbnails and library pictures compose clips without the Director's
+// cache; a weighted segment must blend there as it does on the canvas.
+TEST_F(ClipCompositionTest, ContentOutsideTheSceneBlendsLikeTheCanvas) {
+    Group clip = makeClip(5, 1);
+    MorphSegmentState longer;
+    longer.id = 1;
+    longer.len = 30.0;
+    MorphFigureState figure;
+    figure.id = 100;
+    figure.segments.push_back(longer);
+    MorphStop stop;
+    stop.pos = 1.0;
+    stop.changes.figures.push_back(figure);
+    MorphChannel grow;
+    grow.name = QStringLiteral("grow");
+    grow.stops.push_back(stop);
+    clip.clipLayers.front().frames.at(0).morphChannels.push_back(grow);
+    director->groups.push_back(clip);
+
+    const auto lengthWith = [](const Frame& frame) {
+        return frame.figures.at(0).segments.at(0).length;
+    };
+    const double rest = lengthWith(clipContentFrame(clip, 0));
+    for (const double weight : {0.5, 1.0}) {
+        const MorphWeights weights{{"grow", weight}};
+        const double offscreen = lengthWith(clipContentFrame(clip, 0, weights));
+        EXPECT_NE(offscreen, rest) << weight;
+        EXPECT_NEAR(offscreen, lengthWith(director->clips().getGroupFrameAt(5, 0, weights)), 1e-9)
+            << weight;
+    }
+}
+
 TEST_F(ClipCompositionTest, TheSeventeenthRequestDropsTheOldest) {
     director->groups.push_back(makeClip(5, 17, 2));
     for (int frame = 0; frame < 17; ++frame)
