@@ -4,18 +4,21 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncKeys.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthSetupLookup.h"
+#include "lipsync/MouthTiming.h"
 #include "sound/SoundService.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -409,19 +412,33 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
 
 bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) const {
     const auto& selection = m_director.selection();
-    if (selection.selectedFigureIds.empty() || selection.selectedFigureIds.front() < 0 ||
-        selection.selectedSegment < 0)
+    int figure = -1;
+    int segment = -1;
+    if (!selection.selectedSegmentPairs.empty()) {
+        std::tie(figure, segment) = selection.selectedSegmentPairs.front();
+    } else if (selection.selectedSegment >= 0 && !selection.selectedFigureIds.empty()) {
+        figure = selection.selectedFigureIds.front();
+        segment = selection.selectedSegment;
+    } else if (!selection.selectedFigureIds.empty()) {
+        // Nothing picked on the figure: the mouth its binding names.
+        figure = selection.selectedFigureIds.front();
+        const auto& bindings = m_director.motion().motionBindings;
+        const auto bound = bindings.find(figure);
+        segment = bound == bindings.end() ? -1 : bound->second.mouth;
+    }
+    if (figure < 0 || segment < 0)
         return false;
     if (figureId)
-        *figureId = selection.selectedFigureIds.front();
+        *figureId = figure;
     if (segmentId)
-        *segmentId = selection.selectedSegment;
+        *segmentId = segment;
     return true;
 }
 
 bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
                                                   int soundClipId, int applyFrom, int style,
-                                                  const MouthLook& look, QString* error) {
+                                                  const MouthLook& look, int timing,
+                                                  QString* error) {
     int figureId = -1;
     int segmentId = -1;
     if (!hasGeneratedMouthTarget(&figureId, &segmentId))
@@ -433,45 +450,39 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
                                           error);
     if (layer < 0)
         return false;
-    const CueTiming timing{m_director.sound().soundClipById(soundClipId)->startFrame, body,
-                           std::max(datFramesOf(cues), 1)};
-    const int applyAt = std::max(applyFrom, 0);
-    const auto pairs =
-        cuePairs<CartoonMouth>(cues, timing, applyAt, [&](const QString& key, CartoonMouth& pose) {
+    const CueTiming cueTiming{m_director.sound().soundClipById(soundClipId)->startFrame, body,
+                              std::max(datFramesOf(cues), 1)};
+    // Every pose from the sound's start: the one in force when the dialog
+    // opened still shows, and a change of shape right there still blends.
+    const auto timed =
+        cuePairs<CartoonMouth>(cues, cueTiming, 0, [&](const QString& key, CartoonMouth& pose) {
             if (!shapePose(key, &pose))
                 return false;
             if (openClosed)
                 pose = CartoonMouth{isClosedMouthKey(key) ? 0.0 : 0.85};
             return true;
         });
-    if (pairs.empty())
+    if (timed.empty())
+        return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
+    const int start = std::max({0, applyFrom, timed.front().first});
+    const int end = cueTiming.end();
+    if (start >= end)
         return fail(error, directorTr("No lip sync frames fall at or after the current frame."));
 
     const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
     MouthLook clamped = look;
     clamped.clamp();
-    auto& frames = m_director.layers[std::size_t(layer)].frames;
+    const std::vector<CartoonMouth> poses = mouthPosesByFrame(timed, start, end, timing);
     int written = 0;
-    for (const auto& [frame, pose] : pairs) {
-        auto found = frames.find(frame);
-        if (found == frames.end() || found->second.clipOnlyChange) {
-            // The key is made from what the frame shows, its clip changes included.
-            m_director.frames().invalidateCaches();
-            Frame made = m_director.frames().getFrameAt(frame, layer, true);
-            m_director.keys().applyClipChangesToFrame(layer, frame, made);
-            made.clipOnlyChange = false;
-            made.clipChanges.clear();
-            made.tweenStepAmount = 1;
-            found = frames.insert_or_assign(frame, std::move(made)).first;
-        }
-        Figure* figure = found->second.findFigure(figureId);
-        Segment* segment = segmentIn(found->second, figureId, segmentId);
+    for (int t = start; t < end; ++t) {
+        Frame* key = m_director.motion().motionRecordKey(layer, t, figureId);
+        Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        Segment* segment = key ? segmentIn(*key, figureId, segmentId) : nullptr;
         if (!segment)
             continue;
-        drawGeneratedMouth(*segment, {}, {}, style, pose, clamped);
+        drawGeneratedMouth(*segment, {}, {}, style, poses[std::size_t(t - start)], clamped);
         segment->shape = Utilities::instance().segmentPath(*figure, *segment);
         ++written;
-        m_director.updateThumbnail(frame);
     }
     m_director.frames().invalidateCaches();
     if (written == 0) {
@@ -479,7 +490,9 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
         return fail(error, directorTr("Could not write the mouth onto the selected figure."));
     }
     m_director.keys().pushLayerKeysUndo(layer, before);
-    m_director.refreshAfterEdit(pairs.front().first);
+    for (int t = start; t < end; ++t)
+        m_director.updateThumbnail(t);
+    m_director.refreshAfterEdit(start);
     m_director.sound().invalidateSoundCache();
     return true;
 }

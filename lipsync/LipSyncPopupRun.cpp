@@ -204,7 +204,8 @@ void LipSyncPopup::applyGeneratedMouth() {
     if (!recognize(soundClipId, cues, error, nullptr) ||
         !lipSync.applyLipSyncToGeneratedMouth(cues, openClosedCheck->isChecked(), soundClipId,
                                               openFrame, styleFromCombo(styleCombo),
-                                              lookFromControls(), &error)) {
+                                              lookFromControls(),
+                                              timingCombo->currentData().toInt(), &error)) {
         warn(error);
         return;
     }

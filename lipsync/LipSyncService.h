@@ -100,12 +100,15 @@ public:
                              const QHash<QString, double>* morphMap, const QString& channel,
                              int soundClipId, int applyFrom, bool valuesArePositions,
                              bool holdValues, QString* error = nullptr);
-    // A key on each cue's frame whose mouth segment draws the generated mouth
-    // of the cue's shape; openClosed draws only a shut and an open mouth.
+    // Draws the generated mouth of the cue in force on the target segment of
+    // every frame the sound plays from applyFrom on (timing 1..3 frames a
+    // shape at least holds), in one undo step; openClosed draws only a shut
+    // and an open mouth.
     bool applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
                                       int soundClipId, int applyFrom, int style,
-                                      const MouthLook& look, QString* error = nullptr);
-    // The selected segment of the first selected figure.
+                                      const MouthLook& look, int timing, QString* error = nullptr);
+    // The first picked segment pair; else the selected segment of the first
+    // selected figure; else the mouth that figure's binding names.
     bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;
 
 private:

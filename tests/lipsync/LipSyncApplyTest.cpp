@@ -2,10 +2,13 @@
 
 #include "SoundTracks.h"
 #include "core/figures/ClipSelectionContext.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncKeys.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
+#include "lipsync/MouthTiming.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackReaderWav.h"
 
@@ -363,3 +366,98 @@ TEST_F(LipSyncApplyTest, DrawingNamesAndThumbnails) {
 }
 
 } // namespace
+
+namespace {
+
+CartoonMouth openBy(double open) {
+    return CartoonMouth{open};
+}
+
+// The open value of each frame's pose: the shapes' open values stand for them.
+std::vector<double> openings(const std::vector<CartoonMouth>& poses) {
+    std::vector<double> open;
+    for (const CartoonMouth& pose : poses)
+        open.push_back(pose.open);
+    return open;
+}
+
+} // namespace
+
+TEST(MouthTimingTest, ShapesHoldTheirFramesAndChangesBlend) {
+    // Rest at 100, ai at 108, rest at 116 over frames 100..115.
+    const std::vector<std::pair<int, CartoonMouth>> worked{
+        {100, openBy(0)}, {108, openBy(1)}, {116, openBy(0)}};
+    std::vector<double> every(16, 0.0);
+    every[8] = 0.5;
+    std::fill(every.begin() + 9, every.end(), 1.0);
+    EXPECT_EQ(openings(mouthPosesByFrame(worked, 100, 116, 1)), every);
+    EXPECT_EQ(openings(mouthPosesByFrame(worked, 100, 116, 0)), every) << "0 counts as 1";
+
+    // ai, e, o, u, l at 0..4 and rest at 20: on threes o is over by frame 3.
+    const std::vector<std::pair<int, CartoonMouth>> quick{{0, openBy(1)},  {1, openBy(2)},
+                                                          {2, openBy(3)},  {3, openBy(4)},
+                                                          {4, openBy(5)},  {20, openBy(6)}};
+    std::vector<double> threes;
+    for (const auto& [count, open] :
+         std::vector<std::pair<int, double>>{{3, 1}, {3, 2}, {3, 4}, {11, 5}, {4, 6}})
+        threes.insert(threes.end(), std::size_t(count), open);
+    EXPECT_EQ(openings(mouthPosesByFrame(quick, 0, 24, 3)), threes);
+    EXPECT_EQ(openings(mouthPosesByFrame(quick, 0, 24, 7)), threes) << "7 counts as 3";
+
+    // On twos no shape shows for a single frame and none blends; u, over by
+    // frame 4, is skipped.
+    const std::vector<double> twos = openings(mouthPosesByFrame(quick, 0, 8, 2));
+    EXPECT_EQ(twos, (std::vector<double>{1, 1, 2, 2, 3, 3, 5, 5}));
+    EXPECT_TRUE(mouthPosesByFrame(quick, 5, 5, 1).empty());
+}
+
+TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
+    auto& lipSync = director->lipSync();
+    auto& selected = director->selection();
+    const auto generate = [&](const QList<MouthCue>& list, int from, bool openClosed = false) {
+        error.clear();
+        return lipSync.applyLipSyncToGeneratedMouth(list, openClosed, clipId, from, 0,
+                                                    MouthLook(), 1, &error);
+    };
+    // No target without a picked segment or a bound mouth.
+    selected.selectedFigureIds = {figureId};
+    selected.selectedSegment = -1;
+    EXPECT_FALSE(lipSync.hasGeneratedMouthTarget());
+    EXPECT_FALSE(generate(cues, 0));
+    EXPECT_EQ(error, "Select the segment the mouth should be drawn on.");
+    // The figure's bound mouth is the target when nothing is picked.
+    director->motion().motionBindings[figureId].mouth = segmentId;
+    int figure = -1;
+    int segment = -1;
+    ASSERT_TRUE(lipSync.hasGeneratedMouthTarget(&figure, &segment));
+    EXPECT_EQ(std::pair(figure, segment), std::pair(figureId, segmentId));
+    // A picked pair wins over both.
+    selected.selectedSegmentPairs = {{figureId, 1}};
+    ASSERT_TRUE(lipSync.hasGeneratedMouthTarget(&figure, &segment));
+    EXPECT_EQ(segment, 1);
+    selected.selectedSegmentPairs.clear();
+
+    EXPECT_FALSE(generate({{1, "xx"}, {5, "yy"}}, 0));
+    EXPECT_EQ(error, "Rhubarb produced no usable mouth cues.");
+    EXPECT_FALSE(generate(cues, 22));
+    EXPECT_EQ(error, "No lip sync frames fall at or after the current frame.");
+
+    const std::string before = describeScene(*director);
+    ASSERT_TRUE(generate(cues, 16, true)) << error.toStdString();
+    // Frames 16..21 of the sound, nothing before the apply-from frame.
+    EXPECT_EQ(keys(), (std::vector<int>{0, 16, 17, 18, 19, 20, 21, 30}));
+    const auto mouthOf = [&](int key) {
+        return director->layers[0].frames.at(key).figureById(figureId).segmentById(segmentId);
+    };
+    EXPECT_EQ(mouthOf(16).imageGroupId, -1);
+    EXPECT_FALSE(mouthOf(16).drawingStrokes.empty());
+    EXPECT_EQ(mouthOf(0).imageGroupId, groupId);
+    undo->undoIt();
+    EXPECT_EQ(describeScene(*director), before);
+
+    // The figure missing from every frame: nothing written, the layer as it was.
+    director->motion().motionBindings[figureId].mouth = 99;
+    EXPECT_FALSE(generate(cues, 0));
+    EXPECT_EQ(error, "Could not write the mouth onto the selected figure.");
+    EXPECT_EQ(describeScene(*director), before);
+}

@@ -493,27 +493,41 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
     EXPECT_EQ(popup->result(), QDialog::Accepted);
     EXPECT_EQ(undo->revision(), revision + 1);
     // The cues rest, ai, o and mbp over the 24 frames of the sound; the last
-    // rest ends the sound and is not drawn.
-    const std::vector<std::pair<int, QString>> cueKeys{{0, "rest"}, {5, "ai"}, {11, "o"},
-                                                       {18, "mbp"}};
-    EXPECT_EQ(frames.size(), keysBefore + 3);
-    for (const auto& [key, shape] : cueKeys) {
+    // rest ends the sound and is not drawn. Every frame the sound plays gets
+    // a key, and each change of shape one halfway frame.
+    const auto pose = [](const char* shape) {
+        CartoonMouth made;
+        EXPECT_TRUE(shapePose(QString::fromLatin1(shape), &made)) << shape;
+        return made;
+    };
+    const auto halfway = [](const CartoonMouth& a, const CartoonMouth& b) {
+        return CartoonMouth{(a.open + b.open) / 2,   (a.smile + b.smile) / 2,
+                            (a.pursed + b.pursed) / 2, (a.lean + b.lean) / 2,
+                            (a.tongue + b.tongue) / 2, (a.press + b.press) / 2,
+                            (a.bite + b.bite) / 2,     (a.wide + b.wide) / 2};
+    };
+    const std::vector<std::pair<int, CartoonMouth>> expected{
+        {0, pose("rest")}, {4, pose("rest")},  {5, halfway(pose("rest"), pose("ai"))},
+        {6, pose("ai")},   {17, pose("o")},    {18, halfway(pose("o"), pose("mbp"))},
+        {23, pose("mbp")}};
+    EXPECT_EQ(frames.size(), keysBefore + 23) << "frames 1..23 became keys beside 0 and 30";
+    for (const auto& [key, shown] : expected) {
         ASSERT_TRUE(frames.contains(key)) << key;
         ASSERT_FALSE(frames.at(key).clipOnlyChange);
         const Segment& mouth = frames.at(key).figures.front().segments[1];
         EXPECT_EQ(mouth.imageGroupId, -1) << "the segment shows its own drawing";
-        CartoonMouth pose;
-        ASSERT_TRUE(shapePose(shape, &pose));
         std::vector<DrawingStroke> strokes =
-            buildGeneratedMouthStrokes(CartoonLipsMouth, pose, look, mouth.length);
+            buildGeneratedMouthStrokes(CartoonLipsMouth, shown, look, mouth.length);
         ASSERT_FALSE(strokes.empty());
-        ASSERT_EQ(strokes.size(), mouth.drawingStrokes.size()) << shape.toStdString();
+        ASSERT_EQ(strokes.size(), mouth.drawingStrokes.size()) << key;
         for (std::size_t i = 0; i < strokes.size(); ++i) {
             strokes[i].strokeId = mouth.drawingStrokes[i].strokeId;
-            EXPECT_EQ(strokes[i], mouth.drawingStrokes[i]) << shape.toStdString() << " " << i;
+            EXPECT_EQ(strokes[i], mouth.drawingStrokes[i]) << key << " " << i;
         }
     }
-    EXPECT_NE(frames.at(5).figures.front().segments[1].drawingStrokes,
+    EXPECT_FALSE(frames.contains(24)) << "the frame after the sound is left alone";
+    EXPECT_EQ(frames.at(30).figures.front().segments[1].imageGroupId, groupId);
+    EXPECT_NE(frames.at(6).figures.front().segments[1].drawingStrokes,
               frames.at(0).figures.front().segments[1].drawingStrokes);
 
     undo->undoIt();
