@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "canvas/Viewer.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/ClipSelectionContext.h"
@@ -73,6 +74,79 @@ QPixmap LipSyncService::mouthDrawingThumbnail(const ClipSelectionContext& select
     painter.drawPixmap((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2,
                        scaled);
     return result;
+}
+
+namespace {
+
+// The segment a channel value switches to another drawing, and that drawing.
+struct DrawingSwitch {
+    int figureId = -1;
+    int segmentId = -1;
+    int number = -1; // -1: the segment's own drawing
+    bool isImageIndex = false;
+};
+
+DrawingSwitch firstDrawingSwitch(const MorphChangeSet& changes) {
+    for (const MorphFigureState& figure : changes.figures)
+        for (const MorphSegmentState& segment : figure.segments) {
+            if (segment.gf.has())
+                return {figure.id, segment.id, *segment.gf.value, false};
+            if (segment.ii.has())
+                return {figure.id, segment.id, *segment.ii.value, true};
+        }
+    return {};
+}
+
+// The first segment any stop switches, its drawing left open.
+DrawingSwitch firstSwitchedSegment(const MorphChannel& channel) {
+    for (const MorphStop& stop : channel.stops)
+        for (const MorphFigureState& figure : stop.changes.figures)
+            for (const MorphSegmentState& segment : figure.segments)
+                if (segment.gf.has() || segment.ii.has())
+                    return {figure.id, segment.id, -1, false};
+    return {};
+}
+
+} // namespace
+
+QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, int frameNumber,
+                                           const QString& channel, double value,
+                                           Figure figure) const {
+    constexpr int size = 72;
+    const MorphChannel* found = clipFrame.findMorph(channel);
+    Viewer* viewer = m_director.viewer;
+    if (!viewer || !found || channel.isEmpty())
+        return {};
+    DrawingSwitch target = firstDrawingSwitch(found->changesAt(value));
+    if (target.segmentId < 0)
+        target = firstSwitchedSegment(*found);
+    const Figure* shown = clipFrame.findFigure(target.figureId);
+    const int index = shown ? shown->segmentIndex(target.segmentId) : -1;
+    if (index < 0)
+        return viewer->renderGroupFrameToPixmap(clip, figure, frameNumber, size,
+                                                {{channel, value}});
+    const Segment& segment = shown->segments[std::size_t(index)];
+    if (target.number < 0) {
+        target.isImageIndex = segment.segGroupId < 0 && segment.imageGroupId >= 0;
+        target.number = target.isImageIndex ? segment.imageIndex : segment.segGroupFrame;
+    }
+    target.number = std::max(target.number, 0);
+    if (target.isImageIndex) {
+        ClipSelectionContext drawings;
+        drawings.valid = true;
+        drawings.isImageGroup = true;
+        drawings.groupId = segment.imageGroupId;
+        return mouthDrawingThumbnail(drawings, target.number, QSize(size, size));
+    }
+    const int nested = m_director.clips().getGroupIndex(segment.segGroupId);
+    if (nested < 0)
+        return {};
+    Group& inner = m_director.groups[std::size_t(nested)];
+    const Frame innerFrame = inner.composedFrameAt(target.number);
+    Figure host = !innerFrame.figures.empty() && !innerFrame.figures.front().segments.empty()
+                      ? innerFrame.figures.front()
+                      : figure;
+    return viewer->renderGroupFrameToPixmap(inner, host, target.number, size, {});
 }
 
 bool LipSyncService::morphChannelSwitchesDrawings(int clipId, const QString& channel) const {

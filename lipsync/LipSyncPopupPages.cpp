@@ -221,10 +221,14 @@ void LipSyncPopup::rebuildStopsPage() {
         return;
     const QString name = channelCombo->currentText();
     const MorphChannel* found = nullptr;
+    const Frame* foundIn = nullptr;
+    int foundAt = 0;
     for (const Layer& layer : m_director.groups[std::size_t(clip)].clipLayers) {
         for (const auto& [number, frame] : layer.frames) {
             if (const MorphChannel* channel = frame.findMorph(name); channel && !name.isEmpty()) {
                 found = channel;
+                foundIn = &frame;
+                foundAt = number;
                 break;
             }
         }
@@ -269,12 +273,16 @@ void LipSyncPopup::rebuildStopsPage() {
     stopsGrid->setColumnStretch(2, 1);
     for (int r = 0; r < int(positions.size()); ++r) {
         const double p = positions[std::size_t(r)];
-        // The drawn picture of a stop is not made yet; the blank keeps the rows aligned.
         auto* picture = new QLabel;
         picture->setFixedSize(stopThumb, stopThumb);
         picture->setAlignment(Qt::AlignCenter);
         picture->setStyleSheet(QString::fromLatin1(thumbnailStyle));
-        picture->setPixmap(blankPicture(stopThumb));
+        // Just past the rest, so that a rest stop shows what the channel starts to do.
+        const double shownValue = sameStop(p, rest) ? std::min(rest + 0.001, max) : p;
+        const QPixmap drawn = m_director.lipSync().morphStopThumbnail(
+            m_director.groups[std::size_t(clip)], *foundIn, foundAt, name, shownValue,
+            context.figure);
+        picture->setPixmap(drawn.isNull() ? blankPicture(stopThumb) : drawn);
         stopsGrid->addWidget(picture, r, 0, Qt::AlignVCenter);
         stopsGrid->addWidget(new QLabel(stopLabel(p)), r, 1, Qt::AlignVCenter);
 

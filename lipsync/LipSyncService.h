@@ -86,6 +86,12 @@ public:
     // none; null for an invalid selection or an empty size.
     QPixmap mouthDrawingThumbnail(const ClipSelectionContext& selection, int index,
                                   QSize size) const;
+    // What the mouth shows with the channel of the clip frame at the value, 72
+    // pixels: the drawing the channel switches the mouth to, else the clip at
+    // that frame drawn with the weight; null without a canvas, without the
+    // channel or for a switched clip that is gone.
+    QPixmap morphStopThumbnail(Group& clip, const Frame& clipFrame, int frameNumber,
+                               const QString& channel, double value, Figure figure) const;
     bool morphChannelSwitchesDrawings(int clipId, const QString& channel) const;
     double morphChannelRestValue(int clipId, const QString& channel) const;
     // An amount -1..1 as a channel value: 0 the rest, +1 the maximum, -1 the

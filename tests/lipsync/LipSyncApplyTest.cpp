@@ -1,6 +1,7 @@
 #include "core/DirectorTestSupport.h"
 
 #include "SoundTracks.h"
+#include "canvas/Viewer.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -460,4 +461,74 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     EXPECT_FALSE(generate(cues, 0));
     EXPECT_EQ(error, "Could not write the mouth onto the selected figure.");
     EXPECT_EQ(describeScene(*director), before);
+}
+
+// A clip whose figure 5 has a mouth segment 6 showing drawing 0 of the image
+// group; the "talk" channel's stop at 1 switches it to drawing 2, and the
+// "wide" channel only lengthens the segment.
+TEST_F(LipSyncApplyTest, MorphStopPicturesShowTheDrawingTheStopSwitchesTo) {
+    director->images.clear();
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+        Image image;
+        image.id = 1 + i;
+        image.pixmap = QPixmap(20, 20);
+        image.pixmap.fill(colours[i]);
+        director->images.push_back(image);
+    }
+    Group clip;
+    clip.id = 40;
+    Figure inside = makeFigure(5, {{1, -1}, {6, 1}});
+    inside.segments[1].imageGroupId = groupId;
+    inside.segments[1].imageIndex = 0;
+    Frame key = makeFrame({inside});
+    const auto stopOf = [](double pos, const MorphSegmentState& change) {
+        MorphFigureState figure;
+        figure.id = 5;
+        figure.segments.push_back(change);
+        MorphStop stop;
+        stop.pos = pos;
+        stop.changes.figures.push_back(figure);
+        return stop;
+    };
+    MorphSegmentState switched;
+    switched.id = 6;
+    switched.ii.value = 2;
+    MorphChannel talk;
+    talk.name = "talk";
+    talk.stops.push_back(stopOf(1.0, switched));
+    MorphSegmentState longer;
+    longer.id = 6;
+    longer.len = 20.0;
+    MorphChannel wide;
+    wide.name = "wide";
+    wide.stops.push_back(stopOf(1.0, longer));
+    key.morphChannels = {talk, wide};
+    Layer layer;
+    layer.frames[0] = key;
+    clip.clipLayers.push_back(layer);
+    director->groups.push_back(clip);
+    Group& stored = director->groups.back();
+    const Frame& clipKey = stored.clipLayers.front().frames.at(0);
+    const Figure host = makeFigure(figureId, {{1, -1}, {segmentId, 1}});
+    auto& lipSync = director->lipSync();
+
+    EXPECT_TRUE(lipSync.morphStopThumbnail(stored, clipKey, 0, "talk", 1.0, host).isNull())
+        << "no canvas";
+    Viewer canvas;
+    canvas.director = director;
+    director->viewer = &canvas;
+    const auto middle = [](const QPixmap& picture) {
+        return picture.isNull() ? QColor() : picture.toImage().pixelColor(36, 36);
+    };
+    const QPixmap atStop = lipSync.morphStopThumbnail(stored, clipKey, 0, "talk", 1.0, host);
+    EXPECT_EQ(atStop.size(), QSize(72, 72));
+    EXPECT_EQ(middle(atStop), QColor(Qt::blue)) << "the drawing the stop switches to";
+    EXPECT_EQ(middle(lipSync.morphStopThumbnail(stored, clipKey, 0, "talk", 0.001, host)),
+              QColor(Qt::red))
+        << "near the rest the segment's own drawing";
+    const QPixmap drawn = lipSync.morphStopThumbnail(stored, clipKey, 0, "wide", 1.0, host);
+    EXPECT_EQ(drawn.size(), QSize(72, 72)) << "a channel that switches nothing draws the clip";
+    EXPECT_TRUE(lipSync.morphStopThumbnail(stored, clipKey, 0, "none", 1.0, host).isNull());
+    director->viewer = nullptr;
 }
