@@ -1,9 +1,22 @@
-// The program's own lip-sync recognizer.
+// The program's own lip-sync recognizer, and writing recognised cues.
 //
-// Target, as a ratio within one run (xRealTime: seconds of speech heard per
-// second of work): LipSync/recognizeTenSeconds (a ten-second espeak-ng clip,
-// process start included) reaches xRealTime >= 3.
+// Targets, as ratios within one run:
+// - xRealTime (seconds of speech heard per second of work):
+//   LipSync/recognizeTenSeconds (a ten-second espeak-ng clip, process start
+//   included) reaches xRealTime >= 3.
+// - LipSync/generatedMouthOver2400Frames at most 2x
+//   LipSync/mouthsOf2400Frames: writing the keys costs little beside
+//   drawing the mouths themselves.
+#include "core/Director.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "lipsync/GeneratedMouth.h"
+#include "lipsync/LipSyncService.h"
+#include "lipsync/MouthCues.h"
+#include "lipsync/MouthTiming.h"
 #include "lipsync/RecognizerRun.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,8 +59,85 @@ void recognizeTenSeconds(benchmark::State& state) {
         benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+constexpr int lipSyncFrames = 2400;
+
+// A cue every six frames, cycling through the classic shapes, as the
+// recognizer writes them for the whole sound (its frames counted from 1).
+QList<MouthCue> cuesOverTheSound() {
+    const char* shapes[] = {"rest", "ai", "e", "o", "u", "mbp", "fv", "l", "wq", "etc"};
+    QList<MouthCue> cues;
+    for (int frame = 1, i = 0; frame <= lipSyncFrames + 1; frame += 6, ++i)
+        cues.append({frame, QString::fromLatin1(shapes[i % 10])});
+    cues.append({lipSyncFrames + 1, QStringLiteral("rest")});
+    return cues;
+}
+
+// One figure whose second segment is the mouth, keyed at frame 0, and a
+// silent sound of the scene's 2,400 frames.
+int mouthScene(Director* director) {
+    director->resetScene(1920, 1080);
+    Figure figure;
+    figure.id = 1;
+    figure.setLocation(QPointF(400, 300));
+    for (int id : {1, 2}) {
+        Segment segment;
+        segment.id = id;
+        segment.length = 60.0;
+        segment.angle = 0.0;
+        segment.updateVector();
+        figure.segments.push_back(segment);
+    }
+    director->layers[0].frames[0].figures = {figure};
+    director->currentLayer = 0;
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 2;
+    const int samples = int(std::llround(lipSyncFrames * 44100.0 / director->fps));
+    director->sound().cacheSoundTrack(QStringLiteral("lipsync-bench.wav"),
+                                      TSoundTrack::create(TSoundFormat{}, samples));
+    SoundKey key;
+    key.soundFile = QStringLiteral("lipsync-bench.wav");
+    return director->soundClips.addClip(0, key);
+}
+
+void generatedMouthOver2400Frames(benchmark::State& state) {
+    Director* director = Director::instance();
+    const int clip = mouthScene(director);
+    const QList<MouthCue> cues = cuesOverTheSound();
+    const MouthLook look;
+    for (auto _ : state) {
+        QString error;
+        if (!director->lipSync().applyLipSyncToGeneratedMouth(cues, false, clip, 0, 1, look, 1,
+                                                              &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        state.PauseTiming();
+        Undo::instance()->undoIt();
+        state.ResumeTiming();
+    }
+    director->soundClips.clear();
+}
+
+void mouthsOf2400Frames(benchmark::State& state) {
+    std::vector<std::pair<int, CartoonMouth>> timed;
+    for (const MouthCue& cue : cuesOverTheSound()) {
+        CartoonMouth pose;
+        if (shapePose(cue.shape == QLatin1String("etc") ? QStringLiteral("other") : cue.shape,
+                      &pose))
+            timed.emplace_back(cue.frame - 1, pose);
+    }
+    const MouthLook look;
+    for (auto _ : state)
+        for (const CartoonMouth& pose : mouthPosesByFrame(timed, 0, lipSyncFrames, 1))
+            benchmark::DoNotOptimize(buildGeneratedMouthStrokes(1, pose, look, 60.0));
+}
+
 } // namespace
 
+BENCHMARK(generatedMouthOver2400Frames)
+    ->Name("LipSync/generatedMouthOver2400Frames")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(mouthsOf2400Frames)->Name("LipSync/mouthsOf2400Frames")->Unit(benchmark::kMillisecond);
 BENCHMARK(recognizeTenSeconds)
     ->Name("LipSync/recognizeTenSeconds")
     ->Unit(benchmark::kMillisecond)
