@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -118,32 +119,45 @@ int main(int argc, char** argv) {
     const double duration = sound->duration();
     progress(0.05);
 
-    Decoder decoder;
-    decoder.config =
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.toLocal8Bit().constData(),
-                    "-allphone", phones.toLocal8Bit().constData(), "-backtrace", "yes", "-beam",
-                    "1e-20", "-pbeam", "1e-20", "-lw", "2.0", "-ds", "2", "-topn", "1", "-maxhmmpf",
-                    "500", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
-    decoder.ps = decoder.config ? ps_init(decoder.config) : nullptr;
-    if (!decoder.ps)
-        return fail(QStringLiteral("The speech recognizer could not load its model."));
-
     const auto* data = reinterpret_cast<const int16*>(samples->buffer());
     const int count = samples->sampleCount();
-    const int chunk = speechRate / 2;
-    ps_start_utt(decoder.ps);
-    for (int at = 0; at < count; at += chunk) {
-        ps_process_raw(decoder.ps, data + at, size_t(std::min(chunk, count - at)), FALSE, FALSE);
-        progress(0.05 + 0.85 * double(std::min(at + chunk, count)) / std::max(count, 1));
-    }
-    ps_end_utt(decoder.ps);
-
+    // A narrow beam decodes several times faster, but on a rare voice the
+    // search can lose every path and leave the rest of the sound unheard:
+    // then the sound is decoded again with the wide beam.
     std::vector<HeardPhone> heard;
-    for (ps_seg_t* seg = ps_seg_iter(decoder.ps); seg; seg = ps_seg_next(seg)) {
-        int start = 0;
-        int end = 0;
-        ps_seg_frames(seg, &start, &end);
-        heard.push_back({QString::fromLatin1(ps_seg_word(seg)), start, end});
+    const int expectedFrames = count / (speechRate / 100);
+    for (const char* beam : {"1e-10", "1e-20"}) {
+        Decoder decoder;
+        decoder.config =
+            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.toLocal8Bit().constData(),
+                        "-allphone", phones.toLocal8Bit().constData(), "-backtrace", "yes",
+                        "-beam", beam, "-pbeam", beam, "-lw", "2.0", "-ds", "2", "-topn", "1",
+                        "-maxhmmpf", "500", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+        decoder.ps = decoder.config ? ps_init(decoder.config) : nullptr;
+        if (!decoder.ps)
+            return fail(QStringLiteral("The speech recognizer could not load its model."));
+        // The wide pass, when it runs, takes the last part of the progress.
+        const bool first = beam == std::string_view("1e-10");
+        const double from = first ? 0.05 : 0.6;
+        const double to = first ? 0.6 : 0.9;
+        const int chunk = speechRate / 2;
+        ps_start_utt(decoder.ps);
+        for (int at = 0; at < count; at += chunk) {
+            ps_process_raw(decoder.ps, data + at, size_t(std::min(chunk, count - at)), FALSE,
+                           FALSE);
+            progress(from + (to - from) * double(std::min(at + chunk, count)) /
+                                std::max(count, 1));
+        }
+        ps_end_utt(decoder.ps);
+        heard.clear();
+        for (ps_seg_t* seg = ps_seg_iter(decoder.ps); seg; seg = ps_seg_next(seg)) {
+            int start = 0;
+            int end = 0;
+            ps_seg_frames(seg, &start, &end);
+            heard.push_back({QString::fromLatin1(ps_seg_word(seg)), start, end});
+        }
+        if (!heard.empty() && heard.back().endFrame >= expectedFrames * 9 / 10)
+            break;
     }
     QSaveFile file(options.output);
     if (!file.open(QIODevice::WriteOnly) ||
