@@ -6,7 +6,9 @@
 #include "library/ItemNameDialog.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
+#include "project/ProjectContainer.h"
 #include "tools/DialogAccessibility.h"
+#include "widgets/HoverPreview.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +34,15 @@ FigureItem::FigureItem(QWidget* parent)
     m_nameLabel = new QLabel(this);
     m_nameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_nameLabel->setFixedWidth(96);
+    m_preview = new HoverPreview(
+        [](const QString& path) { return readProjectPreviewReel(path, libraryPreviewLimit); },
+        [this](const QPixmap& picture) { showPicture(picture); },
+        [this] { return underMouse(); }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_iconLabel);
     layout->addWidget(m_nameLabel);
-    setFixedSize(100, 120);
 }
 
 void FigureItem::setName(const QString& name) {
@@ -48,8 +53,33 @@ void FigureItem::setName(const QString& name) {
 
 void FigureItem::setIcon(const QPixmap& icon) {
     m_icon = icon;
+    showPicture(icon);
+    m_preview->setSource(path(), icon);
+    m_previewPath = path();
+}
+
+void FigureItem::showPicture(const QPixmap& picture) {
     m_iconLabel->setPixmap(
-        icon.scaled(m_iconLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture.scaled(m_iconLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void FigureItem::enterEvent(QEnterEvent* event) {
+    CategoryItem::enterEvent(event);
+    if (m_previewPath != path()) {
+        m_previewPath = path();
+        m_preview->setSource(m_previewPath, m_icon);
+    }
+    m_preview->entered();
+}
+
+void FigureItem::leaveEvent(QEvent* event) {
+    CategoryItem::leaveEvent(event);
+    m_preview->left();
+}
+
+void FigureItem::mousePressEvent(QMouseEvent* event) {
+    m_preview->left();
+    CategoryItem::mousePressEvent(event);
 }
 
 // ---- BigLibrary -----------------------------------------------------------------------------
@@ -70,6 +100,7 @@ BigLibrary::BigLibrary(QWidget* parent, QString userRoot, QString includedRoot)
               false,
               false,
               false,
+              true,
               true},
           parent) {
     setWindowTitle(tr("Figure Library"));

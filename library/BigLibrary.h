@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 
+class HoverPreview;
 class Library;
 class LibraryItem;
 class QLabel;
@@ -20,11 +21,23 @@ public:
     void setName(const QString& name) override;
     void setIcon(const QPixmap& icon);
     QPixmap dragPixmap() const override { return m_icon; }
+    // Resting on the twin plays the item's preview pictures, as in the panel.
+    HoverPreview& preview() const { return *m_preview; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showPicture(const QPixmap& picture);
+
     QLabel* m_iconLabel = nullptr;
     QLabel* m_nameLabel = nullptr;
+    HoverPreview* m_preview = nullptr;
     QPixmap m_icon;
+    // The path the preview reads; an item moved or renamed since reads anew.
+    QString m_previewPath;
 };
 
 // The "Figure Library": the Library panel's items by category, to import,

@@ -657,12 +657,17 @@ void CategoryLibrary::renameCategory(const QString& category) {
 }
 
 void CategoryLibrary::deleteCategory(const QString& category) {
+    const bool included = isIncludedCategory(category);
+    if (included && m_setup.deleteChecksIncludedFirst) {
+        tell(tr("Unable to delete default categories."));
+        return;
+    }
     if (std::any_of(m_items.begin(), m_items.end(),
                     [&category](const CategoryItem* item) { return item->category == category; })) {
         tell(m_setup.notEmptyMessage);
         return;
     }
-    if (isIncludedCategory(category)) {
+    if (included) {
         tell(tr("Unable to delete default categories."));
         return;
     }

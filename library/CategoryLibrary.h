@@ -119,6 +119,9 @@ struct CategoryLibrarySetup {
     bool keepLastSuffix = false;
     // A new category may not take the name of one beside the program.
     bool newCategoryChecksIncluded = false;
+    // Deleting a category beside the program is refused before asking
+    // whether it is empty.
+    bool deleteChecksIncludedFirst = false;
 };
 
 // The design the background, audio and figure libraries share: categories

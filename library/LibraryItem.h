@@ -2,10 +2,13 @@
 
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
+class HoverPreview;
+
+// The most preview pictures an item's hover plays.
+inline constexpr int libraryPreviewLimit = 10;
 class QLabel;
 class QMimeData;
 
@@ -55,11 +58,7 @@ public:
     // The object a drag starts from (the panel), null for the item itself.
     void setDragSource(QObject* source) { m_dragSource = source; }
 
-    bool previewsLoaded() const { return m_previewsLoaded; }
-    int previewCount() const { return int(m_previewFrames.size()); }
-    bool previewCycling() const { return m_cycleTimer.isActive(); }
-    bool previewWaiting() const { return m_hoverTimer.isActive(); }
-    void applyPreviewFrames(int generation, const QList<QPixmap>& frames);
+    HoverPreview& preview() const { return *m_preview; }
 
 signals:
     void deleteCalled(LibraryItem* item);
@@ -67,30 +66,18 @@ signals:
 
 public slots:
     void onPressed();
-    void onIconHoverEntered();
-    void onIconHoverLeft();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    bool hasPreviewSource() const;
-    void startPreview();
-    void stopPreview();
-    void resetPreview();
-    void showPreviewFrame(const QPixmap& frame);
-    void advancePreview();
+    void updatePreviewSource();
 
     LibraryIconButton* m_iconButton = nullptr;
     QLabel* m_nameLabel = nullptr;
+    HoverPreview* m_preview = nullptr;
     QString m_path;
     QString m_name;
     QPixmap m_icon;
     QObject* m_dragSource = nullptr;
-    QList<QPixmap> m_previewFrames;
-    int m_previewIndex = 0;
-    int m_hoverGeneration = 0;
-    bool m_previewsLoaded = false;
-    QTimer m_hoverTimer;
-    QTimer m_cycleTimer;
 };

@@ -2,6 +2,7 @@
 #include "library/BigLibrary.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
+#include "widgets/HoverPreview.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,33 @@ TEST_F(FigureLibrary, LoadGivesTheDialogATwinOfEveryItemAndTheCategories) {
     // Loading again replaces the twins instead of doubling them.
     panel.loadItems();
     EXPECT_EQ(dialog->items().size(), 3u);
+}
+
+TEST_F(FigureLibrary, ATwinPlaysThePreviewsOfTheItemItStandsFor) {
+    const QString walk = itemWithPreviews(user + QStringLiteral("/Moves/walk.vxlib"));
+    panel.loadItems();
+    auto* shown = dynamic_cast<FigureItem*>(twin(walk));
+    ASSERT_TRUE(shown);
+    shown->setAttribute(Qt::WA_UnderMouse, true);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(shown, &enter);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->preview().loaded(); }, 3000));
+    EXPECT_EQ(shown->preview().count(), 3);
+    EXPECT_TRUE(shown->preview().cycling());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(shown, &leave);
+    EXPECT_FALSE(shown->preview().cycling());
+
+    // Renamed in the panel, the twin reads the moved file on its next hover.
+    nextName = QStringLiteral("stroll");
+    panel.renameItem(panel.itemOfPath(walk));
+    const QString stroll = user + QStringLiteral("/Moves/stroll.vxlib");
+    ASSERT_EQ(shown->path(), stroll);
+    QCoreApplication::sendEvent(shown, &enter);
+    EXPECT_FALSE(shown->preview().loaded()) << "the old file's pictures are forgotten";
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->preview().loaded(); }, 3000));
+    EXPECT_EQ(shown->preview().count(), 3);
+    QCoreApplication::sendEvent(shown, &leave);
 }
 
 TEST_F(FigureLibrary, PanelDeletesAndRenamesReachTheTwins) {
@@ -167,6 +196,17 @@ TEST_F(FigureLibrary, DialogCategoryChangesReachThePanelSelector) {
     dialog->deleteCategory(QStringLiteral("Walks"));
     EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Walks")));
     EXPECT_FALSE(selectorEntries().contains(QStringLiteral("Walks")));
+
+    // A category beside the program is refused as such, even while it holds
+    // figures; a user category with a figure is refused as not empty.
+    item(included, QStringLiteral("Props/lamp.vxlib"));
+    panel.loadItems();
+    told.clear();
+    dialog->deleteCategory(QStringLiteral("Props"));
+    dialog->deleteCategory(QStringLiteral("Bots"));
+    EXPECT_EQ(told, (QStringList{"Unable to delete default categories.",
+                                 "Only empty categories can be deleted.\nTo delete the category, "
+                                 "move the figure to another category."}));
 }
 
 TEST_F(FigureLibrary, ImportGoesThroughThePanelAndShowsAll) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TestEnvironment.h"
+#include "core/Director.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
+#include "project/ProjectFileService.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -35,6 +37,19 @@ protected:
     }
     static QString seedPath() {
         return testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib");
+    }
+    // An item file with three preview pictures, written as the program writes items.
+    static QString itemWithPreviews(const QString& path) {
+        QList<QImage> reel;
+        for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+            QImage picture(160, 160, QImage::Format_ARGB32);
+            picture.fill(colour);
+            reel << picture;
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(Director::instance()->projectFiles().saveItemToFile(
+            {Frame()}, {}, {}, {}, path, reel.front(), reel));
+        return path;
     }
     QStringList selectorEntries() const {
         QStringList entries;

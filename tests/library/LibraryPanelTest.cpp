@@ -3,6 +3,7 @@
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "project/ProjectFileService.h"
+#include "widgets/HoverPreview.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -123,49 +124,37 @@ TEST_F(LibraryPanel, DeleteAsksRemovesOnlyListedUserFilesAndKeepsItemsItCouldNot
     EXPECT_EQ(panel.itemOfPath(user + QStringLiteral("/../../x.vxlib")), nullptr);
 }
 
-// An item file with three preview pictures, written as the program writes items.
-QString itemWithPreviews(const QString& path) {
-    QList<QImage> reel;
-    for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
-        QImage picture(160, 160, QImage::Format_ARGB32);
-        picture.fill(colour);
-        reel << picture;
-    }
-    EXPECT_TRUE(Director::instance()->projectFiles().saveItemToFile({Frame()}, {}, {}, {}, path,
-                                                                    reel.front(), reel));
-    return path;
-}
-
 TEST_F(LibraryPanel, HoverPreviewWaitsThenCyclesAndDropsStaleResults) {
     LibraryItem item(nullptr);
     item.setPath(itemWithPreviews(folder.filePath(QStringLiteral("reel.vxlib"))));
     item.setIcon(QPixmap(160, 160));
     item.iconButton()->setAttribute(Qt::WA_UnderMouse, true);
+    HoverPreview& preview = item.preview();
 
     // Passing over the icon within 220 ms reads nothing.
-    item.onIconHoverEntered();
-    EXPECT_TRUE(item.previewWaiting());
-    item.onIconHoverLeft();
+    emit item.iconButton()->hoverEntered();
+    EXPECT_TRUE(preview.waiting());
+    emit item.iconButton()->hoverLeft();
     QTest::qWait(300);
-    EXPECT_FALSE(item.previewsLoaded());
+    EXPECT_FALSE(preview.loaded());
 
-    item.onIconHoverEntered();
-    ASSERT_TRUE(QTest::qWaitFor([&item] { return item.previewsLoaded(); }, 3000));
-    EXPECT_EQ(item.previewCount(), 3);
-    EXPECT_TRUE(item.previewCycling());
-    item.onIconHoverLeft();
-    EXPECT_FALSE(item.previewCycling());
+    emit item.iconButton()->hoverEntered();
+    ASSERT_TRUE(QTest::qWaitFor([&preview] { return preview.loaded(); }, 3000));
+    EXPECT_EQ(preview.count(), 3);
+    EXPECT_TRUE(preview.cycling());
+    emit item.iconButton()->hoverLeft();
+    EXPECT_FALSE(preview.cycling());
     // Back on a loaded item, the cycle starts at once.
-    item.onIconHoverEntered();
-    EXPECT_TRUE(item.previewCycling());
-    item.onIconHoverLeft();
+    emit item.iconButton()->hoverEntered();
+    EXPECT_TRUE(preview.cycling());
+    emit item.iconButton()->hoverLeft();
 
     // Pictures of a hover that ended are kept but not played.
     LibraryItem stale(nullptr);
     stale.setPath(QStringLiteral("elsewhere.vxlib"));
-    stale.applyPreviewFrames(-1, {QPixmap(160, 160)});
-    EXPECT_TRUE(stale.previewsLoaded());
-    EXPECT_FALSE(stale.previewCycling());
+    stale.preview().apply(-1, {QPixmap(160, 160)});
+    EXPECT_TRUE(stale.preview().loaded());
+    EXPECT_FALSE(stale.preview().cycling());
 }
 
 } // namespace
