@@ -841,3 +841,66 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     director->userStamps.stamps.clear();
     removeUserStamp(installed);
 }
+
+// An autosave writes from its snapshot: an Open that brings other stamps at
+// the same numbers while the autosave is still writing changes nothing in
+// the backup, and the opened project keeps its own. Run under the
+// sanitizers, a read of the live stores from the save thread shows here.
+TEST_F(DirectorSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
+    const QString backups = backupFolderPath();
+    QDir(backups).removeRecursively();
+    const auto strokeWith = [this](int brush) {
+        buildScene(1);
+        DrawingStroke stroke;
+        stroke.cubics = {ThickCubic{{0, 0}, {10, 0}, {20, 0}, {30, 0}}};
+        stroke.brush.brushIndex = brush;
+        stroke.hasBrush = true;
+        director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
+            stroke};
+    };
+    // The project to open carries a blue stamp.
+    const int blue = registerUserStamp({filledCell(Qt::blue)}, -1, "Blue");
+    director->userStamps.stamps.append(UserStamp{"blue-id", "Blue", blue, 8, 1});
+    strokeWith(blue);
+    const QString other = pathOf(QStringLiteral("other.vxproj"));
+    ASSERT_TRUE(saveAs(other));
+    director->userStamps.stamps.clear();
+    removeUserStamp(blue);
+
+    // The scene being backed up paints with a red one at the same number.
+    const int red = registerUserStamp({filledCell(Qt::red)}, blue, "Red");
+    ASSERT_EQ(red, blue);
+    director->userStamps.stamps.append(UserStamp{"red-id", "Red", red, 8, 1});
+    strokeWith(red);
+    director->projectFiles().projectPath = pathOf(QStringLiteral("race.vxproj"));
+    setSavePauseForTesting(300);
+    director->projectFiles().autosave();
+    prompts.choice = ProjectPromptAnswer::Discard;
+    director->userStamps.stamps.clear();
+    removeUserStamp(red);
+    const bool opened = director->projectFiles().openProject(other);
+    if (director->projectFiles().saveThread.joinable())
+        director->projectFiles().saveThread.join();
+    setSavePauseForTesting(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(opened);
+
+    const auto shownStamp = [this] {
+        const int brush = director->layers.front()
+                              .frames.at(0)
+                              .figures.front()
+                              .segments.front()
+                              .drawingStrokes.front()
+                              .brush.brushIndex;
+        return middleOf(stampVariantPixmap(brush, 0));
+    };
+    EXPECT_EQ(shownStamp(), QColor(Qt::blue)) << "the opened project keeps its own stamp";
+    // The backup, opened, paints with the stamp it was taken with.
+    const QStringList written = entriesOf(backups);
+    ASSERT_EQ(written.size(), 1);
+    const QString backup = pathOf(QStringLiteral("backup.vxproj"));
+    ASSERT_TRUE(QFile::copy(QDir(backups).filePath(written[0]), backup));
+    ASSERT_TRUE(director->projectFiles().openProject(backup));
+    EXPECT_EQ(shownStamp(), QColor(Qt::red));
+    QDir(backups).removeRecursively();
+}
