@@ -81,6 +81,12 @@ QPushButton* makeTextButton(QWidget* parent, const QString& text) {
 } // namespace
 
 void Properties::buildSoundPage() {
+    // The clip preview's playhead on both fade widgets, as the sound service says.
+    SoundService& sound = Hub::instance()->sound();
+    connect(&sound, &SoundService::previewPositionChanged, this,
+            &Properties::setSoundPlayPosition);
+    connect(&sound, &SoundService::previewEnded, this, &Properties::clearSoundPlayPosition);
+    connect(&sound, &SoundService::allSoundsStopped, this, &Properties::stopSoundPreviews);
     QWidget* content = m_pageContents[SoundPage];
     auto* layout = static_cast<QVBoxLayout*>(content->layout());
     soundEmptyLabel = new QLabel(tr("No sound selected"), content);

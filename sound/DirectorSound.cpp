@@ -3,7 +3,6 @@
 #include "core/DirectorWindow.h"
 #include "core/frames/FrameService.h"
 #include "model/HashCombine.h"
-#include "panels/Properties.h"
 #include "project/ProjectFileService.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SceneSoundtrack.h"
@@ -39,8 +38,7 @@ void SoundService::stopAllSounds() {
     stopFrameSoundPreview();
     if (m_soundOutput->isPlaying())
         m_soundOutput->discardQueue();
-    if (m_director.properties)
-        m_director.properties->stopSoundPreviews();
+    emit allSoundsStopped();
 }
 
 void SoundService::setSoundOutput(std::unique_ptr<TSoundOutputDevice> device) {

@@ -1,7 +1,6 @@
 #include "sound/SoundClipPreview.h"
 
 #include "core/Hub.h"
-#include "panels/Properties.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
@@ -68,8 +67,7 @@ void SoundService::previewSoundClip(int clipId) {
         return;
     }
     m_previewPlaying = true;
-    if (m_director.properties)
-        m_director.properties->setSoundPlayPosition(0);
+    emit previewPositionChanged(0);
     soundPreviewTimer->start(previewTickMs);
 }
 
@@ -81,8 +79,7 @@ void SoundService::updateSoundPreviewPosition() {
     qint64 position = m_soundOutput->processedUSecs() / 1000;
     if (const qint64 ms = lengthMs(*m_previewTrack); ms > 0)
         position = std::clamp<qint64>(position, 0, ms);
-    if (m_director.properties)
-        m_director.properties->setSoundPlayPosition(int(position));
+    emit previewPositionChanged(int(position));
     if (!m_soundOutput->isPlaying())
         stopFrameSoundPreview();
 }
@@ -93,8 +90,7 @@ void SoundService::stopFrameSoundPreview() {
         m_soundOutput->stop();
     m_previewTrack.reset();
     m_previewPlaying = false;
-    if (m_director.properties)
-        m_director.properties->clearSoundPlayPosition();
+    emit previewEnded();
 }
 
 bool SoundService::isFrameSoundPreviewPlaying() const {

@@ -134,6 +134,14 @@ public slots:
     void updateSoundPreviewPosition();
     void stopAllSounds();
 
+signals:
+    // The clip preview plays at this many milliseconds into the clip.
+    void previewPositionChanged(int ms);
+    // The clip preview ended or was stopped.
+    void previewEnded();
+    // Every sound was stopped: previews other views play stop too.
+    void allSoundsStopped();
+
 private:
     struct ProcessedTrack {
         std::unique_ptr<TSoundTrack> track;
