@@ -8,9 +8,15 @@
 #include "core/Undo.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "lipsync/LipSyncPopup.h"
+#include "lipsync/MouthPreviews.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -142,4 +148,58 @@ TEST_F(MotionCapturePath, ARaisedArmTurnsTheBoundUpperArmAndWritesNoKey) {
     EXPECT_EQ(after.dy, before.dy);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps);
     EXPECT_NEAR(shownAngle(7), std::atan2(before.dy, before.dx), 1e-9);
+}
+
+// The lip-sync dialog's meter reads the face the camera tracks: live bars
+// while a face comes, the last reading kept when it is lost, empty tracks
+// with the camera off.
+TEST_F(MotionCapturePath, TheMouthMeterReadsTheTrackedFace) {
+    Hub* hub = Hub::instance();
+    const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
+    reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"))();
+    FakeMpAnswer face = raisedLeftArm();
+    face.faceCount = 468;
+    queue(&face);
+
+    action("new_zelk")->trigger();
+    Director* director = Director::instance();
+    const Frame* key =
+        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    ASSERT_TRUE(key && !key->figures.empty());
+    const Figure& figure = key->figures.back();
+    hub->selection().selectedFigureIds = {figure.id};
+    hub->selection().selectedSegment = figure.segments.front().id;
+    hub->motion().motionBindings[figure.id].figureId = figure.id;
+    hub->motion().motionBindings[figure.id].mouth = figure.segments.front().id;
+
+    LipSyncPopup popup(*hub);
+    popup.setFromMenuCommand(false);
+    popup.show();
+    popup.generatedButton->click();
+    // A cartoon style: the meter shows beside its look.
+    popup.styleCombo->setCurrentIndex(1);
+    ASSERT_TRUE(popup.poseMeter->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return popup.liveStatusLabel->text() == "Turn on the camera to see what it reads.";
+        },
+        2000));
+    EXPECT_FALSE(popup.poseMeter->isLive());
+
+    hub->motion().setMotionCameraOn(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup.poseMeter->isLive(); }, 5000));
+    EXPECT_EQ(popup.liveStatusLabel->text(),
+              "Rest your face for a moment so frowns read from your own resting mouth.");
+
+    FakeMpAnswer lost = raisedLeftArm();
+    lost.faceResult = 5;
+    reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"))();
+    queue(&lost);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return popup.liveStatusLabel->text() == "Face the camera to see what it reads."; },
+        5000));
+    EXPECT_TRUE(popup.poseMeter->isLive()) << "the last reading stays";
+
+    hub->motion().setMotionCameraOn(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.poseMeter->isLive(); }, 2000));
 }
