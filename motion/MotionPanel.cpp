@@ -1,12 +1,12 @@
 #include "motion/MotionPanel.h"
 
 #include "core/Hub.h"
-#include "core/UnavailableCommand.h"
 #include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
 #include "geometry/Utilities.h"
 #include "lipsync/LipSyncService.h"
 #include "motion/ControllerInputCombo.h"
+#include "motion/MotionCaptureWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -759,7 +759,11 @@ void MotionPanel::refreshCameraWindow() {
 }
 
 void MotionPanel::captureAction() {
-    reportUnavailableCommand(*Hub::instance(), tr("Capture Action"));
+    if (!m_captureWindow)
+        m_captureWindow = new MotionCaptureWindow(this);
+    m_captureWindow->show();
+    m_captureWindow->raise();
+    m_captureWindow->activateWindow();
 }
 
 void MotionPanel::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@ class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
+class MotionCaptureWindow;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
@@ -99,5 +100,6 @@ private:
     QVBoxLayout* m_choiceLayout = nullptr;
 
     QDialog* m_cameraWindow = nullptr;
+    MotionCaptureWindow* m_captureWindow = nullptr;
     QLabel* m_cameraImage = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "FileSizeLimit.h"
+#include "FuzzCorpus.h"
 
 #include "motion/ActionStore.h"
 
@@ -251,4 +252,22 @@ TEST_F(ActionStore, RecordsGetTheirSetsPrefixAndTheFirstOfAnIdWins) {
     EXPECT_EQ(entries[1].name, "mine/ship/wave") << "no name shows the id";
     EXPECT_EQ(findMotionClip(library().rootMotionClips(), "mine/wave")->frames.size(), 2u);
     EXPECT_TRUE(library().shippedActionIds().isEmpty());
+}
+
+TEST(ActionFile, KeptFuzzInputsAndTheShippedSetReadCleanly) {
+    const auto corpus = fuzzCorpus("captured_actions");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        std::vector<CapturedAction> records;
+        QString error;
+        if (!readActionBytes(bytes, records, &error)) {
+            EXPECT_EQ(error, "The captured actions could not be read.") << name.toStdString();
+        }
+        for (const CapturedAction& record : records)
+            EXPECT_FALSE(record.clip.frames.empty()) << name.toStdString();
+    }
+    std::vector<CapturedAction> shipped;
+    EXPECT_TRUE(readActionFile(QStringLiteral(":/Resources/motion/shipped.actions"), shipped));
+    EXPECT_TRUE(shipped.empty()) << "the program ships no captured actions yet";
+    EXPECT_TRUE(shippedActionsSourcePath().isEmpty()) << "only a development build ships";
 }

@@ -1,0 +1,38 @@
+#include "motion/SaveActionDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+std::optional<MotionService::ActionFromFramesChoice> askActionFromFrames(QWidget* parent) {
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("MotionService", text);
+    };
+    QDialog dialog(parent);
+    dialog.setWindowTitle(tr("Save action"));
+    auto* form = new QFormLayout(&dialog);
+    auto* name = new QLineEdit(&dialog);
+    name->setPlaceholderText(tr("Action name"));
+    name->setMinimumWidth(220);
+    form->addRow(tr("Name"), name);
+    auto* body = new QComboBox(&dialog);
+    body->addItems({tr("Full body"), tr("Upper body")});
+    body->setToolTip(tr("Upper body keeps the head, torso, and arms. The legs and the figure's "
+                        "travel are left unchanged."));
+    form->addRow(tr("Body"), body);
+    auto* loop = new QCheckBox(tr("Loop"), &dialog);
+    loop->setChecked(true);
+    form->addRow(QString(), loop);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return MotionService::ActionFromFramesChoice{name->text(), body->currentIndex() == 1,
+                                                 loop->isChecked()};
+}
