@@ -9,6 +9,7 @@ class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
+class MotionLibraryPage;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
@@ -98,6 +99,7 @@ private:
     QWidget* m_choiceBlock = nullptr;
     QVBoxLayout* m_choiceLayout = nullptr;
 
+    MotionLibraryPage* m_libraryPage = nullptr;
     QDialog* m_cameraWindow = nullptr;
     QLabel* m_cameraImage = nullptr;
 };
