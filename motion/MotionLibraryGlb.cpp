@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int jointCount = 21;
+// Far beyond any skeleton or motion of the library.
+constexpr std::size_t maxNodes = 4096;
+constexpr float maxClipSeconds = 600.0f;
 const char* const jointNames[jointCount] = {
     "pelvis",      "spine_02",  "spine_03", "neck_01",     "Head",    "upperarm_l", "lowerarm_l",
     "hand_l",      "middle_01_l", "upperarm_r", "lowerarm_r", "hand_r", "middle_01_r", "thigh_l",
@@ -244,6 +247,10 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
     }
 
     const std::size_t nodeCount = model.nodes.size();
+    if (nodeCount > maxNodes) {
+        m_errorText = unreadable;
+        return false;
+    }
     std::array<int, jointCount> joints;
     for (int j = 0; j < jointCount; ++j) {
         joints[std::size_t(j)] = -1;
@@ -320,6 +327,12 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
                 duration = std::max(duration, track.times.back());
         if (!(duration > 0.0f))
             continue;
+        // Sampling walks the clip in 1/30 s steps: a clip of absurd length
+        // would never end.
+        if (!(duration <= maxClipSeconds)) {
+            m_errorText = unreadable;
+            return false;
+        }
 
         std::vector<double> times;
         if (duration <= 0.0001f) {

@@ -10,6 +10,7 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class MotionCaptureWindow;
+class MotionLibraryPage;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
@@ -99,6 +100,7 @@ private:
     QWidget* m_choiceBlock = nullptr;
     QVBoxLayout* m_choiceLayout = nullptr;
 
+    MotionLibraryPage* m_libraryPage = nullptr;
     QDialog* m_cameraWindow = nullptr;
     MotionCaptureWindow* m_captureWindow = nullptr;
     QLabel* m_cameraImage = nullptr;

@@ -159,6 +159,32 @@ public:
     // The morph channels of the clip the segment shows, in first-seen order.
     QStringList motionChannelNames(int segmentId) const;
 
+    // ---- Library motion ------------------------------------------------------------------------
+    // How library poses and actions are seen and played: the turn (pi/2 the
+    // figure's left side, 0 the front, -pi/2 its right side), the nearest of
+    // the five facings, the camera pitch, foreshortening, travel and speed.
+    double motionTurn() const { return m_library.turn; }
+    void setMotionTurn(double radians);
+    int motionFacing() const { return m_library.facing; }
+    void setMotionFacing(int facing);
+    double motionCameraPitch() const { return m_library.pitch; }
+    void setMotionCameraPitch(double radians);
+    bool motionForeshorten() const { return m_library.foreshorten; }
+    void setMotionForeshorten(bool on);
+    bool motionMoveFigure() const { return m_library.moveFigure; }
+    void setMotionMoveFigure(bool on);
+    int motionSpeed() const { return m_library.speed; }
+    void setMotionSpeed(int percent);
+    void setMotionLimbEnabled(int group, bool on);
+    // Writes a library pose on the playhead frame, or an action from the
+    // playhead (or over first..last, 0-based, for a looping one), onto the
+    // driven figure as one undo step. False, with nothing written, while
+    // recording, without the library, a mapped limb or an unlocked layer.
+    bool applyMotionLibraryItem(bool pose, int index, int firstFrame = -1, int lastFrame = -1);
+    // Remembers the longest length of each segment of the figure library
+    // motion drives, so foreshortening shortens from the rest length.
+    void updateRestLengths(const Figure& figure);
+
     // ---- Library actions and the timeline ----------------------------------------------------
     // Draws the action as a new coloured stick figure on the current layer,
     // one key a frame from the playhead, facing screen-left or right; one
@@ -283,6 +309,16 @@ private:
     int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
+    struct LibrarySettings {
+        double turn = 1.5707963267948966;
+        int facing = 0;
+        double pitch = 0.0;
+        bool foreshorten = false;
+        bool moveFigure = false;
+        int speed = 100;
+    } m_library;
+    std::map<int, double> m_restLengths;
+    int m_restLengthFigure = -1;
 
     // Recording.
     void startMotionRecording();

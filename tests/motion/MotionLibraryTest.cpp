@@ -1,3 +1,4 @@
+#include "FuzzCorpus.h"
 #include "TestEnvironment.h"
 #include "core/motion/MotionBinding.h"
 #include "model/Figure.h"
@@ -161,6 +162,23 @@ TEST_F(MotionLibraryTest, AccessorsReachingPastTheBytesAreRefused) {
         MotionClipList clips;
         EXPECT_FALSE(library.readGlbBytes(input, clips, true));
         EXPECT_EQ(library.errorText().toStdString(), "The action library could not be read.");
+    }
+}
+
+// Every kept input reads without a fault; an endless clip is refused.
+TEST_F(MotionLibraryTest, FuzzCorpusReadsSafely) {
+    const auto corpus = fuzzCorpus("motion_glb");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, bytes] : corpus) {
+        SCOPED_TRACE(name.toStdString());
+        MotionClipList clips;
+        const bool read = library.readGlbBytes(bytes, clips, true);
+        if (name.startsWith(QLatin1String("samplers.")))
+            EXPECT_TRUE(read);
+        else
+            EXPECT_EQ(library.errorText().toStdString(), "The action library could not be read.");
+        for (const auto& [clipName, clip] : clips)
+            EXPECT_LE(clip.frames.size(), 600u * 30u + 1u);
     }
 }
 

@@ -1,0 +1,100 @@
+#include "FocusWait.h"
+#include "MotionPanelFixture.h"
+#include "TestEnvironment.h"
+
+#include "canvas/Viewer.h"
+
+#include "core/Undo.h"
+#include "motion/LibraryGallery.h"
+#include "motion/MotionLibrary.h"
+#include "motion/MotionLibraryPage.h"
+
+#include <QDir>
+#include <QTabBar>
+
+#include <cmath>
+
+namespace {
+
+class MotionLibraryPathTest : public MotionPanelTest {
+protected:
+    const Layer& layer() const {
+        Hub* hub = Hub::instance();
+        return hub->layers[std::size_t(hub->currentLayer)];
+    }
+    MotionLibraryPage* openLibraryPage(MotionPanel* panel) {
+        auto* tabs = panel->findChild<QTabBar*>();
+        if (!tabs)
+            return nullptr;
+        tabs->setCurrentIndex(1);
+        auto* page = panel->findChild<MotionLibraryPage*>();
+        return page && QTest::qWaitForWindowExposed(page) ? page : nullptr;
+    }
+};
+
+// A new stick figure, the Library page, "Walk" applied over 24 frames: 24
+// keys with the thigh swinging, all taken back by one Ctrl+Z.
+TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
+    Hub::instance()->fps = 24;
+    QAction* newStickFigure = action("new_zelk");
+    ASSERT_EQ(newStickFigure->text(), QStringLiteral("New Stick Figure"));
+    newStickFigure->trigger();
+    const int figureId = Hub::instance()->motion().motionTargetFigureId();
+    ASSERT_GE(figureId, 0);
+    const std::size_t keysBefore = layer().frames.size();
+
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    MotionLibraryPage* page = openLibraryPage(panel);
+    ASSERT_TRUE(page);
+    LibraryGallery* actions = page->actionsGallery();
+    ASSERT_FALSE(actions->items().empty());
+    EXPECT_EQ(actions->items().front().title, QStringLiteral("Move"));
+    // "Walk" is the first card: click it.
+    const std::vector<LibraryGalleryCell> cells = actions->layoutCells(actions->width());
+    const LibraryGalleryCell* walk = nullptr;
+    for (const LibraryGalleryCell& cell : cells)
+        if (!cell.isHeader && actions->items()[std::size_t(cell.itemIndex)].title == "Walk")
+            walk = &cell;
+    ASSERT_TRUE(walk);
+    QTest::mouseClick(actions, Qt::LeftButton, {}, walk->cellRect.center());
+    ASSERT_EQ(MotionLibrary::instance().actionName(actions->currentId()), QStringLiteral("Walk_Loop"));
+    EXPECT_EQ(actions->items()[std::size_t(walk->itemIndex)].badge, QStringLiteral("24 \u21BB"));
+    ASSERT_FALSE(actions->items()[std::size_t(walk->itemIndex)].thumbnails.empty());
+
+    QToolButton* apply = button(panel, "Apply");
+    ASSERT_TRUE(apply);
+    EXPECT_TRUE(apply->isEnabled());
+    const std::size_t undoSteps = Undo::instance()->undoEntries().size();
+    QTest::mouseClick(apply, Qt::LeftButton);
+
+    const std::optional<MotionBinding> binding = Hub::instance()->motion().selectedMotionBinding();
+    ASSERT_TRUE(binding);
+    const int thigh = binding->partSegment[8];
+    ASSERT_GE(thigh, 0);
+    std::vector<double> angles;
+    for (int frame = 0; frame < 24; ++frame) {
+        const auto key = layer().frames.find(frame);
+        ASSERT_NE(key, layer().frames.end()) << frame;
+        for (const Figure& figure : key->second.figures)
+            if (figure.id == figureId) {
+                const Segment s = figure.segmentById(thigh);
+                angles.push_back(std::atan2(s.dy, s.dx));
+            }
+    }
+    ASSERT_EQ(angles.size(), 24u);
+    EXPECT_FALSE(layer().frames.count(24));
+    const auto [low, high] = std::minmax_element(angles.begin(), angles.end());
+    EXPECT_GT(*high - *low, 0.4) << "the thigh swings through the step";
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps + 1);
+
+    EXPECT_TRUE(panel->grab().toImage().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("motion-library-page.png"))));
+
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(layer().frames.size(), keysBefore);
+    EXPECT_FALSE(layer().frames.count(12));
+}
+
+} // namespace
