@@ -8,12 +8,15 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/frames/KeyLookup.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "motion/MotionCaptureWindow.h"
 #include "motion/MotionLibrary.h"
 #include "motion/MotionTracker.h"
 #include "motion/ActionStore.h"
+#include "motion/LibraryGallery.h"
+#include "motion/MotionLibraryPage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -174,6 +177,26 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     ASSERT_TRUE(saved && saved->frames.size() >= 20);
     EXPECT_TRUE(saved->frames.front().angleValid[0][8]) << "a left-facing walk: the left side view";
     EXPECT_GT(saved->frames.back().rootZ, 0.0f) << "walking forward";
+
+    // The Library page offers it among the user's actions, and it applies to
+    // the stick figure as one undo step.
+    auto* page = window->findChild<MotionLibraryPage*>();
+    ASSERT_TRUE(page);
+    const auto& cards = page->actionsGallery()->items();
+    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](const LibraryGalleryItem& card) {
+        return card.title == "Side walk";
+    }));
+    const Frame* key =
+        keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    ASSERT_TRUE(key && !key->figures.empty());
+    director->selection().selectedFigureIds = {key->figures.back().id};
+    const std::size_t beforeApply = Undo::instance()->undoEntries().size();
+    ASSERT_TRUE(Hub::instance()->motion().applyMotionLibraryItem(false, builtInActionCount));
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), beforeApply + 1);
+    EXPECT_GT(director->layers[std::size_t(director->currentLayer)].frames.size(), 10u);
+    ASSERT_TRUE(activateAndWait(window.get()));
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), beforeApply);
 
     // "Edit in Timeline" draws a coloured stick from the playhead, one undo.
     director->playback().playhead = 0;
