@@ -328,16 +328,9 @@ void MotionCaptureWindow::stopRecording() {
     const int count = int(take.size());
     timeline->setPlayhead(0);
     timeline->setRange(count, 0, count - 1);
-    // The default seam: a quarter second where the take allows it.
-    const double span = take.back().time - take.front().time;
-    int seam = 0;
-    if (span > 0.6) {
-        const double x = 0.4 * span;
-        seam = std::clamp(int(std::lround(std::min(x, 0.25) * 100 / std::max(x, 0.05))), 0, 100);
-    }
     {
         const QSignalBlocker blocker(seamSlider);
-        seamSlider->setValue(seam);
+        seamSlider->setValue(defaultSeamValue(take.back().time - take.front().time));
     }
     playPosition = 0;
     setReviewing(true);

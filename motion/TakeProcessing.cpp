@@ -467,3 +467,10 @@ void takeFrameToPose(const TakeFrame& frame, const BodyPartSwitches& switches, b
         pose.lowerBackValid[4 - view] = true;
     }
 }
+
+int defaultSeamValue(double span) {
+    if (span <= 0.6)
+        return 0;
+    const double x = 0.4 * span;
+    return std::clamp(int(std::lround(std::min(x, 0.25) * 100 / std::max(x, 0.05))), 0, 100);
+}

@@ -55,6 +55,9 @@ TakeFrame blendTakeFrames(const TakeFrame& a, const TakeFrame& b, double weight)
 MotionClip buildActionFromTake(const Take& take, int first, int last, bool smoothSeam,
                                double seamSeconds, const BodyPartSwitches& switches,
                                bool* facesLeft, bool useGivenFacing);
+// The seam slider's start value (0..100) for a take spanning the seconds:
+// a quarter second of blend where the take allows it, none under 0.6 s.
+int defaultSeamValue(double span);
 // The angles of one frame in the two side views.
 void takeFrameToPose(const TakeFrame& frame, const BodyPartSwitches& switches, bool facesLeft,
                      PoseFrame& pose);
