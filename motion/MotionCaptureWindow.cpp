@@ -477,10 +477,12 @@ void MotionCaptureWindow::openCamera() {
 }
 
 void MotionCaptureWindow::releaseCamera() {
-    StopMotion* engine = StopMotion::instance();
-    if (ownsCamera && engine && !engine->isLiveViewOn() && !motion().isMotionCameraOn())
-        engine->webcam().releaseWebcam();
+    if (!ownsCamera)
+        return;
     ownsCamera = false;
+    StopMotion* engine = StopMotion::instance();
+    if (engine && !engine->isLiveViewOn() && !motion().isMotionCameraOn())
+        engine->webcam().releaseWebcam();
 }
 
 // ---- Window events ------------------------------------------------------------------------------

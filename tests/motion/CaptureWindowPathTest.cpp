@@ -1,6 +1,7 @@
 // "Capture Action" through the real window: the stand-in landmark runtime
 // plays a side-on walk, which is recorded, trimmed, named, saved into the
 // user's actions and placed on the timeline.
+#include "ModalAnswer.h"
 #include "MotionPanelFixture.h"
 #include "SideWalk.h"
 #include "TestEnvironment.h"
@@ -140,6 +141,13 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     EXPECT_EQ(strip->trimStart, 0);
     EXPECT_EQ(strip->trimEnd, count - 1);
     capture->grab().save(QDir(pictureFolder()).filePath("capture-window-review.png"));
+    {
+        // Closing with the take unsaved asks first; Cancel keeps the window.
+        ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal, "Cancel"); });
+        capture->close();
+        EXPECT_TRUE(capture->isVisible());
+        EXPECT_EQ(answer.messages, QStringList{"Discard take: This take is not saved. Discard it?"});
+    }
 
     // "In" on the last frame keeps one frame; "Out" on frame 0 keeps frame 1.
     QToolButton* in = childNamed<QToolButton>(capture, "In");
@@ -217,6 +225,10 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps);
     EXPECT_FALSE(keys.count(1)) << "one undo takes every placed key";
 
+    // A saved take goes without a question: "Record again" is live at once.
+    QTest::mouseClick(record, Qt::LeftButton);
+    EXPECT_EQ(record->text(), "Record");
+    EXPECT_FALSE(strip->isVisible());
     capture->close();
     EXPECT_FALSE(capture->isVisible());
 }
