@@ -20,6 +20,7 @@
 #include "motion/MotionLibraryPage.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -165,6 +166,25 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     movePlayhead(strip, count / 6);
     QTest::mouseClick(in, Qt::LeftButton);
     EXPECT_EQ(std::pair(strip->trimStart, strip->trimEnd), std::pair(count / 6, count - 1));
+
+    // Body parts: one leg off stays "Full body", both off is "Upper body",
+    // the head off is neither, and the last part on cannot go off.
+    QToolButton* fullBody = childNamed<QToolButton>(capture, "Full body");
+    QToolButton* upperBody = childNamed<QToolButton>(capture, "Upper body");
+    ASSERT_TRUE(fullBody && upperBody);
+    const auto part = [&](const char* text) { return childNamed<QCheckBox>(capture, text); };
+    part("Left leg")->click();
+    EXPECT_TRUE(fullBody->isChecked());
+    part("Right leg")->click();
+    EXPECT_TRUE(upperBody->isChecked() && !fullBody->isChecked());
+    part("Head")->click();
+    EXPECT_FALSE(upperBody->isChecked() || fullBody->isChecked());
+    for (const char* text : {"Torso", "Left arm", "Right arm"})
+        part(text)->click();
+    EXPECT_TRUE(part("Right arm")->isChecked()) << "one part always stays";
+    QTest::mouseClick(fullBody, Qt::LeftButton);
+    for (const char* text : {"Head", "Torso", "Left arm", "Right arm", "Left leg", "Right leg"})
+        EXPECT_TRUE(part(text)->isChecked()) << text;
 
     QToolButton* save = childNamed<QToolButton>(capture, "Save");
     ASSERT_TRUE(save);
