@@ -62,12 +62,18 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     EXPECT_EQ(actions->items()[std::size_t(walk->itemIndex)].badge, QStringLiteral("24 \u21BB"));
     ASSERT_FALSE(actions->items()[std::size_t(walk->itemIndex)].thumbnails.empty());
 
+    // Choosing a card shows it on the figure at once; nothing is written.
+    EXPECT_TRUE(Hub::instance()->motion().isMotionLibraryPreviewOn());
+    EXPECT_TRUE(button(panel, "Preview")->isChecked());
+    EXPECT_EQ(layer().frames.size(), keysBefore);
+
     QToolButton* apply = button(panel, "Apply");
     ASSERT_TRUE(apply);
     EXPECT_TRUE(apply->isEnabled());
     const std::size_t undoSteps = Undo::instance()->undoEntries().size();
     QTest::mouseClick(apply, Qt::LeftButton);
 
+    EXPECT_FALSE(Hub::instance()->motion().isMotionLibraryPreviewOn());
     const std::optional<MotionBinding> binding = Hub::instance()->motion().selectedMotionBinding();
     ASSERT_TRUE(binding);
     const int thigh = binding->partSegment[8];

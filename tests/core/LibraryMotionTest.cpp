@@ -142,3 +142,59 @@ TEST_F(LibraryMotionTest, RefusalsWriteNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The live pose a library frame gives the figure as it stands in key 0.
+MotionPose expectedPose(Director* director, const PoseFrame& frame, int mode) {
+    MotionService& motion = director->motion();
+    MotionPose pose;
+    MotionLibrary::poseToMotion(pose, frame, mode, motion.motionTurn(), motion.motionCameraPitch(),
+                                false, 1.0, *motion.selectedMotionBinding(),
+                                director->layers[0].frames.at(0).figures.at(0),
+                                MotionLibrary::instance().legLength());
+    return pose;
+}
+
+TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
+    MotionLibrary& library = MotionLibrary::instance();
+    // "Fallen" is taken at its clip's end.
+    motion().setMotionLibraryPreview(true, true, 9);
+    ASSERT_TRUE(motion().isMotionLibraryPreviewOn());
+    const PoseFrame fallen =
+        library.samplePose(QStringLiteral("Death01"), true, motion().motionTurn(), false, 0.0);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, fallen, 0).angles);
+    EXPECT_TRUE(motion().liveMotionPose().active);
+
+    // A jab plays 1/24 s a tick and stops on its last image.
+    motion().setMotionLibraryPreview(true, false, actionIndex("Punch_Jab"));
+    for (int tick = 0; tick < 20; ++tick)
+        motion().advanceMotionLibraryPreview();
+    const PoseFrame end = library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.6, false,
+                                               motion().motionTurn(), false, 0.0);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
+
+    // A turn within 1e-4 keeps the time; a real one restarts from 0.
+    motion().setMotionTurn(motion().motionTurn() - 5e-5);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
+    motion().setMotionTurn(0.5);
+    EXPECT_EQ(motion().motionFacing(), 1);
+    const PoseFrame start = library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.0, false,
+                                                 0.5, false, 0.0);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, start, 1).angles);
+
+    EXPECT_EQ(keyNumbers(), std::vector<int>{0});
+    // Applying stops the preview.
+    EXPECT_TRUE(motion().applyMotionLibraryItem(true, 0));
+    EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
+    EXPECT_FALSE(motion().liveMotionPose().active);
+    motion().setMotionTurn(viewYaw(0));
+}
+
+TEST_F(LibraryMotionTest, PreviewNeedsAMappedLimb) {
+    motion().motionBindings.clear();
+    motion().setMotionLibraryPreview(true, false, 0);
+    EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
+}
+
+} // namespace
