@@ -97,6 +97,9 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     EXPECT_TRUE(panel->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-page.png"))));
 
+    EXPECT_TRUE(window->grab().toImage().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("motion-library-window.png"))));
+
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer().frames.size(), keysBefore);
