@@ -2,7 +2,9 @@
 #include "MotionPanelFixture.h"
 #include "TestEnvironment.h"
 
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
+#include "core/frames/PlaybackService.h"
 
 #include "core/Undo.h"
 #include "motion/LibraryGallery.h"
@@ -97,6 +99,10 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     EXPECT_TRUE(panel->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-page.png"))));
 
+    // Mid-stride on the stage.
+    Hub::instance()->playback().placePlayheadAt(6);
+    EXPECT_TRUE(paintSettled(*window->viewer())
+                    .save(QDir(pictureFolder()).filePath(QStringLiteral("motion-library-stage.png"))));
     EXPECT_TRUE(window->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-window.png"))));
 

@@ -198,3 +198,21 @@ TEST_F(LibraryMotionTest, PreviewNeedsAMappedLimb) {
 }
 
 } // namespace
+
+#include "motion/MotionLibraryPage.h"
+
+namespace {
+
+TEST(ActionFramesPerCycleTest, LoopingActionsOnlyAtTheFrameRateAndSpeed) {
+    ASSERT_TRUE(MotionLibrary::instance().isAvailable());
+    // Walk: a 1 s loop; Jab: 0.6 s, not a loop.
+    EXPECT_EQ(actionFramesPerCycle(0, 24, 100), 24);
+    EXPECT_EQ(actionFramesPerCycle(0, 24, 200), 12);
+    EXPECT_EQ(actionFramesPerCycle(0, 24, 10), 96);
+    EXPECT_EQ(actionFramesPerCycle(0, 0, 100), 12);
+    EXPECT_EQ(actionFramesPerCycle(20, 24, 100), 0);
+    EXPECT_EQ(actionFramesPerCycle(-1, 24, 100), 0);
+    EXPECT_EQ(actionFramesPerCycle(999, 24, 100), 0);
+}
+
+} // namespace
