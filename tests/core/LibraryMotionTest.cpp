@@ -6,6 +6,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "motion/MotionLibrary.h"
+#include "motion/MotionLibraryPage.h"
 
 #include <cmath>
 
@@ -198,8 +199,6 @@ TEST_F(LibraryMotionTest, PreviewNeedsAMappedLimb) {
 }
 
 } // namespace
-
-#include "motion/MotionLibraryPage.h"
 
 namespace {
 
