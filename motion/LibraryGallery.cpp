@@ -192,6 +192,9 @@ void LibraryGallery::paintEvent(QPaintEvent* event) {
     painter.setFont(font);
     const QFontMetrics metrics(font);
     for (const LibraryGalleryCell& cell : layoutCells(width())) {
+        // Only what the scroll area shows is drawn, however long the list.
+        if (!(cell.isHeader ? cell.labelRect : cell.cellRect).intersects(event->rect()))
+            continue;
         const LibraryGalleryItem& item = m_items[std::size_t(cell.itemIndex)];
         if (cell.isHeader) {
             painter.setPen(QColor(138, 138, 138));

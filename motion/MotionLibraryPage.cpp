@@ -127,14 +127,18 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
         m_poses->setFilter(text.trimmed());
     });
     connect(m_poses, &LibraryGallery::currentIndexChanged, this, [this] {
-        if (m_poseMode)
-            refreshLibraryState();
+        if (!m_poseMode)
+            return;
+        previewSelection(true);
+        refreshLibraryState();
     });
     connect(m_actions, &LibraryGallery::currentIndexChanged, this, [this](int id) {
         if (id >= 0)
             m_rememberedAction = id;
-        if (!m_poseMode)
-            refreshLibraryState();
+        if (m_poseMode)
+            return;
+        previewSelection(false);
+        refreshLibraryState();
     });
 
     m_sideRow = buildDialRow(
@@ -268,6 +272,28 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
+    m_preview = makeButton(this, tr("Preview"), "MotionPreview",
+                           tr("Show the pose or action on the selected character. Nothing is "
+                              "written."),
+                           true);
+    buttons->addWidget(m_preview);
+    connect(m_preview, &QToolButton::clicked, this, [this](bool checked) {
+        if (m_updating)
+            return;
+        if (!checked) {
+            m_autoPreview = false;
+            motion().setMotionLibraryPreview(false, m_poseMode, -1);
+            return;
+        }
+        const int s = selection();
+        if (s < 0) {
+            m_preview->setChecked(false);
+            return;
+        }
+        m_autoPreview = true;
+        motion().setMotionLibraryPreview(true, m_poseMode, s);
+        refreshLibraryState();
+    });
     m_apply = makeButton(this, tr("Apply"), "MotionRecord",
                          tr("Write it onto the timeline from the playhead. One undo puts it back."),
                          false);
@@ -298,7 +324,7 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     m_thumbnailTimer->setInterval(40);
     connect(m_thumbnailTimer, &QTimer::timeout, this, &MotionLibraryPage::refreshThumbnails);
     connect(&motion(), &MotionService::motionStateChanged, this, [this] {
-        if (isVisible())
+        if (isVisible() && !m_updating)
             refreshLibraryState();
     });
 }
@@ -369,6 +395,15 @@ void MotionLibraryPage::showEvent(QShowEvent* event) {
 void MotionLibraryPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     m_animation->stop();
+    if (motion().isMotionLibraryPreviewOn())
+        motion().setMotionLibraryPreview(false, m_poseMode, -1);
+}
+
+void MotionLibraryPage::previewSelection(bool poses) {
+    if (m_updating || !m_preview->isChecked())
+        return;
+    const int id = (poses ? m_poses : m_actions)->currentId();
+    motion().setMotionLibraryPreview(id >= 0, poses, id);
 }
 
 void MotionLibraryPage::reloadLibrary() {
@@ -410,6 +445,7 @@ void MotionLibraryPage::reloadLibraryItems() {
 }
 
 void MotionLibraryPage::setLibraryMode(bool poses) {
+    const bool changed = m_poseMode != poses;
     m_poseMode = poses;
     {
         const QSignalBlocker a(m_posesButton), b(m_actionsButton);
@@ -440,6 +476,8 @@ void MotionLibraryPage::setLibraryMode(bool poses) {
     m_speedRow->setVisible(!poses);
     m_apply->setText(poses ? tr("Use pose") : tr("Apply"));
     refreshLibraryState();
+    if (changed && service.isMotionLibraryPreviewOn() && selection() >= 0)
+        service.setMotionLibraryPreview(true, poses, selection());
 }
 
 void MotionLibraryPage::refreshThumbnails() {
@@ -522,7 +560,11 @@ void MotionLibraryPage::refreshLibraryState() {
     const bool mapped = service.hasMappedLimbs();
     const bool usable = ready && mapped && s >= 0;
     const bool locked = layerLocked();
+    if (!usable && service.isMotionLibraryPreviewOn())
+        service.setMotionLibraryPreview(false, m_poseMode, -1);
+    m_preview->setEnabled(usable);
     m_apply->setEnabled(usable && !locked);
+    m_preview->setChecked(service.isMotionLibraryPreviewOn());
 
     m_moveFigure->setVisible(!m_poseMode);
     m_moveFigure->setChecked(service.motionMoveFigure());
@@ -598,6 +640,10 @@ void MotionLibraryPage::refreshLibraryState() {
             status = m_poseMode ? tr("Choose a pose.") : tr("Choose an action.");
         m_status->setText(status);
     }
+    if (isVisible() && m_autoPreview && usable && !service.isMotionLibraryPreviewOn()) {
+        service.setMotionLibraryPreview(true, m_poseMode, s);
+        m_preview->setChecked(service.isMotionLibraryPreviewOn());
+    }
     // Rows shown or hidden above take their places now, not on the next turn.
     layout()->activate();
     const bool animate = isVisible() && !m_poseMode && m_loaded;
@@ -612,6 +658,12 @@ void MotionLibraryPage::apply() {
     const int s = selection();
     if (s < 0)
         return;
+    m_autoPreview = false;
+    if (motion().isMotionLibraryPreviewOn()) {
+        motion().setMotionLibraryPreview(false, m_poseMode, -1);
+        const QSignalBlocker block(m_preview);
+        m_preview->setChecked(false);
+    }
     int first = -1;
     int last = -1;
     if (!m_poseMode && m_loopRow->isVisible()) {

@@ -36,6 +36,8 @@ public:
     void refreshLibraryState();
     void refreshThumbnails();
     void refreshLoopEnd();
+    // Shows the mode's gallery selection on the figure while Preview is on.
+    void previewSelection(bool poses);
 
     LibraryGallery* posesGallery() const { return m_poses; }
     LibraryGallery* actionsGallery() const { return m_actions; }
@@ -68,6 +70,7 @@ private:
     int m_rememberedAction = -1;
     int m_startAction = -2;
     bool m_startEdited = false;
+    bool m_autoPreview = true;
     int m_badgeFrameRate = -1;
     int m_badgeSpeed = -1;
     long long m_thumbnailKey = -1;
@@ -93,6 +96,7 @@ private:
     QSpinBox* m_cycles = nullptr;
     QLabel* m_loopEnd = nullptr;
     std::array<QCheckBox*, 6> m_groups{};
+    QToolButton* m_preview = nullptr;
     QToolButton* m_apply = nullptr;
     QToolButton* m_remove = nullptr;
     QLabel* m_status = nullptr;

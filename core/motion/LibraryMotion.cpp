@@ -39,12 +39,17 @@ void MotionService::setMotionTurn(double radians) {
         return;
     m_library.turn = turn;
     m_library.facing = nearestView(turn);
+    restartLibraryPreview();
     emit motionStateChanged();
 }
 
 void MotionService::setMotionFacing(int facing) {
-    m_library.facing = std::clamp(facing, 0, libraryViewCount - 1);
+    const int clamped = std::clamp(facing, 0, libraryViewCount - 1);
+    if (clamped == m_library.facing && std::abs(viewYaw(clamped) - m_library.turn) < 1e-4)
+        return;
+    m_library.facing = clamped;
     m_library.turn = viewYaw(m_library.facing);
+    restartLibraryPreview();
     emit motionStateChanged();
 }
 
@@ -53,6 +58,7 @@ void MotionService::setMotionCameraPitch(double radians) {
     if (std::abs(pitch - m_library.pitch) < 1e-4)
         return;
     m_library.pitch = pitch;
+    restartLibraryPreview();
     emit motionStateChanged();
 }
 
@@ -60,6 +66,7 @@ void MotionService::setMotionForeshorten(bool on) {
     if (m_library.foreshorten == on)
         return;
     m_library.foreshorten = on;
+    restartLibraryPreview();
     emit motionStateChanged();
 }
 
@@ -67,6 +74,7 @@ void MotionService::setMotionMoveFigure(bool on) {
     if (m_library.moveFigure == on)
         return;
     m_library.moveFigure = on;
+    restartLibraryPreview();
     emit motionStateChanged();
 }
 
@@ -75,6 +83,7 @@ void MotionService::setMotionSpeed(int percent) {
     if (speed == m_library.speed)
         return;
     m_library.speed = speed;
+    restartLibraryPreview();
     emit motionStateChanged();
 }
 
@@ -83,6 +92,7 @@ void MotionService::setMotionLimbEnabled(int group, bool on) {
     if (!binding || group < 0 || group >= motionLimbGroupCount)
         return;
     binding->limbEnabled[std::size_t(group)] = on;
+    restartLibraryPreview();
     changed(true);
 }
 
@@ -103,7 +113,122 @@ void MotionService::updateRestLengths(const Figure& figure) {
     }
 }
 
+void MotionService::restartLibraryPreview() {
+    if (m_preview.active)
+        setMotionLibraryPreview(true, m_preview.isPose, m_preview.index);
+}
+
+void MotionService::setMotionLibraryPreview(bool on, bool isPose, int index) {
+    MotionLibrary& library = MotionLibrary::instance();
+    if (!on) {
+        m_preview.active = false;
+        if (m_previewTimer)
+            m_previewTimer->stop();
+        m_livePose.active = false;
+        m_director.updateViewer(false);
+        emit motionStateChanged();
+        return;
+    }
+    if (motionRecording || motionCountdownActive || !library.isAvailable())
+        return;
+    autoMapSelectedFigure();
+    if (!hasMappedLimbs())
+        return;
+    if (m_follow)
+        setMotionFollow(false);
+    m_preview = {true, isPose, index, 0.0};
+    if (isPose) {
+        int count = 0;
+        const PoseEntry* entries = MotionLibrary::poseEntries(&count);
+        if (index >= 0 && index < count && entries[index].atEnd)
+            m_preview.time = library.clipDuration(false, QString::fromUtf8(entries[index].clip));
+        if (m_previewTimer)
+            m_previewTimer->stop();
+    } else {
+        if (!m_previewTimer) {
+            m_previewTimer = new QTimer(this);
+            connect(m_previewTimer, &QTimer::timeout, this,
+                    &MotionService::advanceMotionLibraryPreview);
+        }
+        m_previewTimer->start(std::max(16, 1000 / std::max(m_director.fps, 1)));
+    }
+    updateMotionLibraryPreview();
+    emit motionStateChanged();
+}
+
+// The entry's clip name and flags; false for an index outside its list.
+static bool libraryEntry(bool isPose, int index, QString& name, bool& atEnd, bool& loops) {
+    MotionLibrary& library = MotionLibrary::instance();
+    atEnd = loops = false;
+    if (isPose) {
+        int count = 0;
+        const PoseEntry* entries = MotionLibrary::poseEntries(&count);
+        if (index < 0 || index >= count)
+            return false;
+        name = QString::fromUtf8(entries[index].clip);
+        atEnd = entries[index].atEnd;
+        return true;
+    }
+    const std::vector<ActionInfo> actions = library.actionEntries();
+    if (index < 0 || std::size_t(index) >= actions.size())
+        return false;
+    name = actions[std::size_t(index)].id;
+    loops = actions[std::size_t(index)].loops;
+    return true;
+}
+
+void MotionService::updateMotionLibraryPreview() {
+    MotionLibrary& library = MotionLibrary::instance();
+    if (!m_preview.active || !library.isAvailable())
+        return;
+    autoMapSelectedFigure();
+    const Figure figure = motionDrivenFigure();
+    const std::optional<MotionBinding> binding = selectedMotionBinding();
+    if (!binding || figure.id < 0) {
+        m_livePose.active = false;
+        m_director.updateViewer(false);
+        return;
+    }
+    QString name;
+    bool atEnd = false, loops = false;
+    if (!libraryEntry(m_preview.isPose, m_preview.index, name, atEnd, loops))
+        return;
+    const bool rootMotion = !m_preview.isPose && m_library.moveFigure
+                            && library.clipDuration(true, name) > 0.0f;
+    const int mode = m_preview.isPose ? 0 : rootMotion ? 2 : 1;
+    const PoseFrame sample =
+        m_preview.isPose
+            ? library.samplePose(name, atEnd, m_library.turn, m_library.foreshorten, m_library.pitch)
+            : library.sampleAction(rootMotion, name, m_preview.time, loops, m_library.turn,
+                                   m_library.foreshorten, m_library.pitch);
+    updateRestLengths(figure);
+    MotionLibrary::poseToMotion(m_livePose, sample, mode, m_library.turn, m_library.pitch,
+                                m_library.foreshorten, motionOptions.strength / 100.0, *binding,
+                                figure, library.legLength(),
+                                m_library.foreshorten ? &m_restLengths : nullptr);
+    m_director.updateViewer(false);
+}
+
+void MotionService::advanceMotionLibraryPreview() {
+    QString name;
+    bool atEnd = false, loops = false;
+    if (!m_preview.active || m_preview.isPose
+        || !libraryEntry(false, m_preview.index, name, atEnd, loops))
+        return;
+    MotionLibrary& library = MotionLibrary::instance();
+    const bool rootMotion = m_library.moveFigure && library.clipDuration(true, name) > 0.0f;
+    const double duration = library.clipDuration(rootMotion, name);
+    m_preview.time += std::clamp(m_library.speed, 25, 400) / 100.0 / std::max(m_director.fps, 1);
+    if (!loops && duration > 0.0 && m_preview.time >= duration) {
+        m_preview.time = duration;
+        m_previewTimer->stop();
+    }
+    updateMotionLibraryPreview();
+}
+
 bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame, int lastFrame) {
+    if (m_preview.active)
+        setMotionLibraryPreview(false, false, -1);
     MotionLibrary& library = MotionLibrary::instance();
     if (motionRecording || motionCountdownActive || !library.isAvailable())
         return false;
@@ -114,22 +239,9 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
         return false;
 
     QString name;
-    bool atEnd = false;
-    bool loops = false;
-    if (pose) {
-        int count = 0;
-        const PoseEntry* entries = MotionLibrary::poseEntries(&count);
-        if (index < 0 || index >= count)
-            return false;
-        name = QString::fromUtf8(entries[index].clip);
-        atEnd = entries[index].atEnd;
-    } else {
-        const std::vector<ActionInfo> actions = library.actionEntries();
-        if (index < 0 || std::size_t(index) >= actions.size())
-            return false;
-        name = actions[std::size_t(index)].id;
-        loops = actions[std::size_t(index)].loops;
-    }
+    bool atEnd = false, loops = false;
+    if (!libraryEntry(pose, index, name, atEnd, loops))
+        return false;
     const bool rootMotion = m_library.moveFigure && library.clipDuration(true, name) > 0.0f;
     const float duration = library.clipDuration(rootMotion, name);
     if (!pose && !(duration > 0.0f))

@@ -181,6 +181,15 @@ public:
     // driven figure as one undo step. False, with nothing written, while
     // recording, without the library, a mapped limb or an unlocked layer.
     bool applyMotionLibraryItem(bool pose, int index, int firstFrame = -1, int lastFrame = -1);
+    // Shows a library pose, or plays an action, on the driven figure at the
+    // playhead without writing keys; off stops it. Any setting change above
+    // restarts it.
+    void setMotionLibraryPreview(bool on, bool isPose, int index);
+    bool isMotionLibraryPreviewOn() const { return m_preview.active; }
+    // The preview's image at its time as the live pose.
+    void updateMotionLibraryPreview();
+    // One tick of an action's preview.
+    void advanceMotionLibraryPreview();
     // Remembers the longest length of each segment of the figure library
     // motion drives, so foreshortening shortens from the rest length.
     void updateRestLengths(const Figure& figure);
@@ -317,6 +326,14 @@ private:
         bool moveFigure = false;
         int speed = 100;
     } m_library;
+    struct LibraryPreview {
+        bool active = false;
+        bool isPose = false;
+        int index = -1;
+        double time = 0.0;
+    } m_preview;
+    QTimer* m_previewTimer = nullptr;
+    void restartLibraryPreview();
     std::map<int, double> m_restLengths;
     int m_restLengthFigure = -1;
 

@@ -2,7 +2,9 @@
 #include "MotionPanelFixture.h"
 #include "TestEnvironment.h"
 
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
+#include "core/frames/PlaybackService.h"
 
 #include "core/Undo.h"
 #include "motion/LibraryGallery.h"
@@ -62,12 +64,18 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     EXPECT_EQ(actions->items()[std::size_t(walk->itemIndex)].badge, QStringLiteral("24 \u21BB"));
     ASSERT_FALSE(actions->items()[std::size_t(walk->itemIndex)].thumbnails.empty());
 
+    // Choosing a card shows it on the figure at once; nothing is written.
+    EXPECT_TRUE(Hub::instance()->motion().isMotionLibraryPreviewOn());
+    EXPECT_TRUE(button(panel, "Preview")->isChecked());
+    EXPECT_EQ(layer().frames.size(), keysBefore);
+
     QToolButton* apply = button(panel, "Apply");
     ASSERT_TRUE(apply);
     EXPECT_TRUE(apply->isEnabled());
     const std::size_t undoSteps = Undo::instance()->undoEntries().size();
     QTest::mouseClick(apply, Qt::LeftButton);
 
+    EXPECT_FALSE(Hub::instance()->motion().isMotionLibraryPreviewOn());
     const std::optional<MotionBinding> binding = Hub::instance()->motion().selectedMotionBinding();
     ASSERT_TRUE(binding);
     const int thigh = binding->partSegment[8];
@@ -90,6 +98,13 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
 
     EXPECT_TRUE(panel->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-page.png"))));
+
+    // Mid-stride on the stage.
+    Hub::instance()->playback().placePlayheadAt(6);
+    EXPECT_TRUE(paintSettled(*window->viewer())
+                    .save(QDir(pictureFolder()).filePath(QStringLiteral("motion-library-stage.png"))));
+    EXPECT_TRUE(window->grab().toImage().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("motion-library-window.png"))));
 
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);

@@ -320,4 +320,84 @@ TEST_F(MotionLibraryTest, StrengthBlendsAndForeshorteningShortens) {
     EXPECT_NEAR(half.angles[1], -pi / 2 + std::remainder(target + pi / 2, 2 * pi) * 0.5, 1e-4);
 }
 
+TEST_F(MotionLibraryTest, AHeadListedAfterTheArmsDrawsBehindThem) {
+    PoseFrame frame;
+    frame.has3D = frame.hasViewFactors = true;
+    const auto anchor = [&](int part, float x, float y, float z) {
+        frame.partAnchors[part][0] = x;
+        frame.partAnchors[part][1] = y;
+        frame.partAnchors[part][2] = z;
+        frame.partAnchorValid[part] = true;
+    };
+    anchor(0, 0.0f, 1.7f, 0.0f);
+    anchor(2, 0.18f, 1.5f, -0.1f);
+    anchor(5, -0.18f, 1.5f, 0.2f);
+    MotionBinding binding;
+    binding.partSegment[0] = 1;
+    binding.partSegment[2] = 2;
+    binding.partSegment[5] = 3;
+    for (const bool headLast : {true, false}) {
+        Figure figure;
+        figure.id = 1;
+        const std::vector<int> order = headLast ? std::vector<int>{2, 3, 1} : std::vector<int>{1, 2, 3};
+        for (int id : order)
+            figure.appendSegment(segment(id, -1, 0.0, 10));
+        MotionPose pose;
+        MotionLibrary::poseToMotion(pose, frame, 0, 0.0, 0.0, false, 1.0, binding, figure, 0.87f);
+        ASSERT_EQ(pose.depths.size(), 3u);
+        EXPECT_NEAR(pose.depths[2], 0.1, 1e-6);
+        EXPECT_NEAR(pose.depths[3], -0.2, 1e-6);
+        EXPECT_NEAR(pose.depths[1], headLast ? -0.201 : 0.0, 1e-6);
+    }
+}
+
+TEST_F(MotionLibraryTest, AOnePieceTorsoOnTheUpperBackFollowsTheWholeBack) {
+    PoseFrame frame;
+    frame.angles[0][1] = -1.2f;
+    frame.angles[0][14] = -2.0f;
+    frame.angleValid[0][1] = frame.angleValid[0][14] = true;
+    Figure figure;
+    figure.id = 1;
+    figure.appendSegment(segment(10, -1, -pi / 2, 40));
+    MotionBinding binding;
+    binding.partSegment[14] = 10;
+    MotionPose pose;
+    MotionLibrary::poseToMotion(pose, frame, 0, viewYaw(0), 0.0, false, 1.0, binding, figure, 0.87f);
+    EXPECT_NEAR(pose.angles[10], -1.2, 1e-6);
+    EXPECT_TRUE(pose.active);
+}
+
+TEST_F(MotionLibraryTest, ABonePointingAtTheCameraHoldsItsAngle) {
+    MotionClip clip;
+    clip.duration = 1.0f;
+    clip.frames.resize(2);
+    clip.frames[1].time = 1.0f;
+    for (PoseFrame& f : clip.frames)
+        f.has3D = f.partVectorValid[3] = true;
+    clip.frames[0].partVectors[3][1] = -1.0f; // hanging down
+    clip.frames[1].partVectors[3][2] = 1.0f;  // at the front camera
+    PoseFrame frame = clip.frames[1];
+    reprojectPoseFrame(clip, 1.0, 0.0, 0.0, true, frame);
+    EXPECT_TRUE(frame.hasViewFactors);
+    EXPECT_NEAR(frame.angles[0][3], pi / 2, 1e-6);
+    EXPECT_NEAR(frame.angles[4][3], pi / 2, 1e-6);
+    EXPECT_FLOAT_EQ(frame.lengthFactors[3], 0.05f);
+    // Seen from the side it turns normally.
+    reprojectPoseFrame(clip, 1.0, pi / 2, 0.0, true, frame);
+    EXPECT_NEAR(std::abs(frame.angles[0][3]), pi, 1e-6); // screen-left
+    EXPECT_FLOAT_EQ(frame.lengthFactors[3], 1.0f);
+}
+
+TEST_F(MotionLibraryTest, InPlaceWalkTakesItsFootContactsFromTheTravellingOne) {
+    ASSERT_TRUE(library.isAvailable());
+    const MotionClip* walk = findMotionClip(library.inPlaceClips(), QStringLiteral("Walk_Loop"));
+    const MotionClip* travel = findMotionClip(library.rootMotionClips(), QStringLiteral("Walk_Loop"));
+    int planted = 0;
+    for (std::size_t i = 0; i < walk->frames.size(); ++i) {
+        EXPECT_EQ(walk->frames[i].leftFootDown, travel->frames[i].leftFootDown) << i;
+        planted += walk->frames[i].leftFootDown ? 1 : 0;
+    }
+    EXPECT_GT(planted, 0);
+}
+
 } // namespace
