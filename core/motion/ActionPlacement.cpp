@@ -117,6 +117,9 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     if (layer.locked)
         return refuse(tr("This layer is locked."));
 
+    if (isMotionLibraryPreviewOn())
+        setMotionLibraryPreview(false, false, -1);
+
     Figure stick;
     MotionBinding binding;
     makeStickFigure(*m_director.utilities, stick, binding);

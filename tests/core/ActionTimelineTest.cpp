@@ -10,6 +10,7 @@
 #include "motion/ActionStore.h"
 #include "motion/MotionLibrary.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cmath>
@@ -51,6 +52,10 @@ protected:
         undo->clear();
     }
     void TearDown() override {
+        // Placing refreshes key thumbnails in later event-loop turns; with no
+        // layer left they end at once instead of drawing in the next test.
+        director->layers.clear();
+        QCoreApplication::processEvents();
         motion().motionBindings.clear();
         motion().setActionFromFramesAsker(nullptr);
         motion().setActionFromFramesMessages(nullptr);
