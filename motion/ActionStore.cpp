@@ -135,7 +135,8 @@ bool readActionFile(const QString& path, std::vector<CapturedAction>& records, Q
     return true;
 }
 
-bool readActionBytes(const QByteArray& bytes, std::vector<CapturedAction>& records, QString* error) {
+bool readActionBytes(const QByteArray& bytes, std::vector<CapturedAction>& records,
+                     QString* error) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -174,7 +175,8 @@ QByteArray actionFileBytes(const std::vector<CapturedAction>& records) {
     return bytes;
 }
 
-bool writeActionFile(const QString& path, const std::vector<CapturedAction>& records, QString* error) {
+bool writeActionFile(const QString& path, const std::vector<CapturedAction>& records,
+                     QString* error) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
         !writeFileAtomically(path, actionFileBytes(records)))
         return failWith(error, saveError());
@@ -285,8 +287,8 @@ void MotionLibrary::loadCapturedActions() {
     mergeCapturedActions(std::move(mine), QStringLiteral("mine/"), true);
 }
 
-void MotionLibrary::mergeCapturedActions(std::vector<CapturedAction> records,
-                                         const QString& prefix, bool mine) {
+void MotionLibrary::mergeCapturedActions(std::vector<CapturedAction> records, const QString& prefix,
+                                         bool mine) {
     for (CapturedAction& record : records) {
         if (record.id.isEmpty() || record.clip.frames.empty())
             continue;
@@ -297,8 +299,9 @@ void MotionLibrary::mergeCapturedActions(std::vector<CapturedAction> records,
         record.clip.seamless = false;
         m_inPlaceClips.emplace_back(id, inPlaceCopy(record.clip));
         m_rootMotionClips.emplace_back(id, std::move(record.clip));
-        const QString group = mine ? QStringLiteral("Mine")
-                                   : (record.group.isEmpty() ? QStringLiteral("Other") : record.group);
+        const QString group =
+            mine ? QStringLiteral("Mine")
+                 : (record.group.isEmpty() ? QStringLiteral("Other") : record.group);
         m_capturedEntries.push_back(
             {id, record.name.isEmpty() ? id : record.name, group, record.loops, mine});
     }
@@ -319,8 +322,8 @@ bool MotionLibrary::saveCapturedAction(const MotionClip& clip, const QString& na
     // written, so the file and the list keep agreeing.
     const ReplacedAction replaced(*this, id);
     if (id.isEmpty()) {
-        const QString stem = (ship ? QStringLiteral("ship/") : QStringLiteral("mine/")) +
-                             actionSlug(trimmed);
+        const QString stem =
+            (ship ? QStringLiteral("ship/") : QStringLiteral("mine/")) + actionSlug(trimmed);
         id = stem;
         for (int n = 2; hasClip(m_inPlaceClips, id) || hasClip(m_rootMotionClips, id); ++n)
             id = stem + QStringLiteral("-%1").arg(n);
@@ -331,9 +334,9 @@ bool MotionLibrary::saveCapturedAction(const MotionClip& clip, const QString& na
     stored.name = id;
     m_inPlaceClips.emplace_back(id, inPlaceCopy(stored));
     m_rootMotionClips.emplace_back(id, std::move(stored));
-    const QString shownGroup = !ship ? QStringLiteral("Mine")
-                                     : (group.trimmed().isEmpty() ? QStringLiteral("Other")
-                                                                  : group.trimmed());
+    const QString shownGroup =
+        !ship ? QStringLiteral("Mine")
+              : (group.trimmed().isEmpty() ? QStringLiteral("Other") : group.trimmed());
     m_capturedEntries.push_back({id, trimmed, shownGroup, loops, !ship});
     if (ship ? writeShippedActions(error) : writeMineActions(error))
         return true;

@@ -28,9 +28,8 @@ namespace {
 // The play or stop glyph in the normal and the disabled colour.
 QIcon transportIcon(bool playing) {
     QIcon icon;
-    for (const auto& [mode, colour] :
-         {std::pair{QIcon::Normal, QColor(243, 243, 243)},
-          std::pair{QIcon::Disabled, QColor(230, 230, 230, 102)}}) {
+    for (const auto& [mode, colour] : {std::pair{QIcon::Normal, QColor(243, 243, 243)},
+                                       std::pair{QIcon::Disabled, QColor(230, 230, 230, 102)}}) {
         QPixmap pixmap(32, 32);
         pixmap.setDevicePixelRatio(2);
         pixmap.fill(Qt::transparent);
@@ -61,8 +60,7 @@ void MotionCaptureWindow::trimIn() {
     if (count < 2)
         return;
     const int start = std::clamp(timeline->playhead, 0, count - 2);
-    const int end =
-        timeline->trimEnd > start ? timeline->trimEnd : std::min(start + 1, count - 1);
+    const int end = timeline->trimEnd > start ? timeline->trimEnd : std::min(start + 1, count - 1);
     timeline->setRange(count, start, end);
     rebuildAction();
 }
@@ -323,9 +321,8 @@ void MotionCaptureWindow::saveAction(bool ship) {
         return;
     }
     QString error;
-    if (!MotionLibrary::instance().saveCapturedAction(action, name, group,
-                                                      loopButton->isChecked(), ship, replaceId,
-                                                      &error)) {
+    if (!MotionLibrary::instance().saveCapturedAction(action, name, group, loopButton->isChecked(),
+                                                      ship, replaceId, &error)) {
         statusLabel->setText(error);
         return;
     }

@@ -18,9 +18,23 @@ struct StageBone {
     int from, to, group, colourPart;
 };
 constexpr std::array<StageBone, 17> stageBones{{
-    {1, 2, 1, 1},   {9, 10, 1, 1},  {1, 9, 1, 1},   {2, 10, 1, 1},  {-1, 0, 0, 0},  {1, 3, 2, 2},
-    {3, 5, 2, 3},   {5, 7, 2, 4},   {2, 4, 3, 5},   {4, 6, 3, 6},   {6, 8, 3, 7},   {9, 11, 4, 8},
-    {11, 13, 4, 9}, {13, 15, 4, 10}, {10, 12, 5, 11}, {12, 14, 5, 12}, {14, 16, 5, 13},
+    {1, 2, 1, 1},
+    {9, 10, 1, 1},
+    {1, 9, 1, 1},
+    {2, 10, 1, 1},
+    {-1, 0, 0, 0},
+    {1, 3, 2, 2},
+    {3, 5, 2, 3},
+    {5, 7, 2, 4},
+    {2, 4, 3, 5},
+    {4, 6, 3, 6},
+    {6, 8, 3, 7},
+    {9, 11, 4, 8},
+    {11, 13, 4, 9},
+    {13, 15, 4, 10},
+    {10, 12, 5, 11},
+    {12, 14, 5, 12},
+    {14, 16, 5, 13},
 }};
 
 std::optional<QPointF> stagePoint(const TakeFrame& frame, int point) {
@@ -180,8 +194,8 @@ void MotionCaptureWindow::Timeline::paintEvent(QPaintEvent*) {
     const double start = frameX(trimStart);
     const double end = frameX(trimEnd);
     painter.setBrush(QColor(168, 106, 221));
-    painter.drawRoundedRect(QRectF(start, area.top(), std::max(2.0, end - start), area.height()),
-                            3, 3);
+    painter.drawRoundedRect(QRectF(start, area.top(), std::max(2.0, end - start), area.height()), 3,
+                            3);
     painter.setBrush(QColor(243, 243, 243));
     for (const double x : {start, end})
         painter.drawRoundedRect(QRectF(x - 4, area.top() - 3, 8, area.height() + 6), 2, 2);

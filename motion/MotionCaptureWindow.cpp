@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
@@ -552,8 +552,8 @@ void MotionCaptureWindow::closeEvent(QCloseEvent* event) {
 bool MotionCaptureWindow::confirmDiscard() {
     if (!unsaved)
         return true;
-    QMessageBox box(QMessageBox::Question, tr("Discard take"), tr("This take is not saved. Discard it?"),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Question, tr("Discard take"),
+                    tr("This take is not saved. Discard it?"), QMessageBox::NoButton, this);
     QPushButton* discard = box.addButton(tr("Discard"), QMessageBox::DestructiveRole);
     box.setDefaultButton(box.addButton(QMessageBox::Cancel));
     box.exec();

@@ -9,22 +9,21 @@
 #include <QLineEdit>
 
 std::optional<MotionService::ActionFromFramesChoice> askActionFromFrames(QWidget* parent) {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("MotionService", text);
-    };
     QDialog dialog(parent);
-    dialog.setWindowTitle(tr("Save action"));
+    dialog.setWindowTitle(QCoreApplication::translate("MotionService", "Save action"));
     auto* form = new QFormLayout(&dialog);
     auto* name = new QLineEdit(&dialog);
-    name->setPlaceholderText(tr("Action name"));
+    name->setPlaceholderText(QCoreApplication::translate("MotionService", "Action name"));
     name->setMinimumWidth(220);
-    form->addRow(tr("Name"), name);
+    form->addRow(QCoreApplication::translate("MotionService", "Name"), name);
     auto* body = new QComboBox(&dialog);
-    body->addItems({tr("Full body"), tr("Upper body")});
-    body->setToolTip(tr("Upper body keeps the head, torso, and arms. The legs and the figure's "
-                        "travel are left unchanged."));
-    form->addRow(tr("Body"), body);
-    auto* loop = new QCheckBox(tr("Loop"), &dialog);
+    body->addItems({QCoreApplication::translate("MotionService", "Full body"),
+                    QCoreApplication::translate("MotionService", "Upper body")});
+    body->setToolTip(QCoreApplication::translate(
+        "MotionService", "Upper body keeps the head, torso, and arms. The legs and the figure's "
+                         "travel are left unchanged."));
+    form->addRow(QCoreApplication::translate("MotionService", "Body"), body);
+    auto* loop = new QCheckBox(QCoreApplication::translate("MotionService", "Loop"), &dialog);
     loop->setChecked(true);
     form->addRow(QString(), loop);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

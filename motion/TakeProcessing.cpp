@@ -15,9 +15,23 @@ struct TakePointSource {
     float threshold;
 };
 constexpr std::array<TakePointSource, takePointCount> pointSources{{
-    {0, 0.5f},   {11, 0.2f},  {12, 0.2f},  {13, 0.05f}, {14, 0.05f}, {15, 0.05f},
-    {16, 0.05f}, {19, 0.05f}, {20, 0.05f}, {23, 0.5f},  {24, 0.5f},  {25, 0.5f},
-    {26, 0.5f},  {27, 0.5f},  {28, 0.5f},  {31, 0.5f},  {32, 0.5f},
+    {0, 0.5f},
+    {11, 0.2f},
+    {12, 0.2f},
+    {13, 0.05f},
+    {14, 0.05f},
+    {15, 0.05f},
+    {16, 0.05f},
+    {19, 0.05f},
+    {20, 0.05f},
+    {23, 0.5f},
+    {24, 0.5f},
+    {25, 0.5f},
+    {26, 0.5f},
+    {27, 0.5f},
+    {28, 0.5f},
+    {31, 0.5f},
+    {32, 0.5f},
 }};
 
 constexpr int nosePoint = 0;
@@ -141,11 +155,12 @@ void borrowArm(Take& frames, const ArmPoints& from, const ArmPoints& to) {
     if (count < 4)
         return;
     const auto validCount = [&](int point) {
-        return int(std::count_if(frames.begin(), frames.end(),
-                                 [point](const TakeFrame& frame) { return frame.pointValid[point]; }));
+        return int(std::count_if(frames.begin(), frames.end(), [point](const TakeFrame& frame) {
+            return frame.pointValid[point];
+        }));
     };
-    const int sideways = int(std::count_if(frames.begin(), frames.end(),
-                                           [](const TakeFrame& frame) { return !frame.facesCamera; }));
+    const int sideways = int(std::count_if(
+        frames.begin(), frames.end(), [](const TakeFrame& frame) { return !frame.facesCamera; }));
     if (validCount(to.elbow) * 5 >= count || validCount(from.elbow) * 2 < count ||
         sideways * 2 < count)
         return;
@@ -171,9 +186,9 @@ void borrowArm(Take& frames, const ArmPoints& from, const ArmPoints& to) {
             continue;
         const QPointF shoulder = frame.points[to.shoulder];
         const QPointF origin = later.points[from.shoulder];
-        for (const auto& [near, far] : {std::pair{from.elbow, to.elbow},
-                                       std::pair{from.wrist, to.wrist},
-                                       std::pair{from.finger, to.finger}}) {
+        for (const auto& [near, far] :
+             {std::pair{from.elbow, to.elbow}, std::pair{from.wrist, to.wrist},
+              std::pair{from.finger, to.finger}}) {
             if (!later.pointValid[near])
                 continue;
             frame.points[far] = later.points[near] - origin + shoulder;
@@ -254,8 +269,8 @@ void appendTakeFrame(Take& take, const MotionSample& sample, double time) {
     }
     if (hips) {
         double reach = 0;
-        for (const auto& [foot, ankle] : {std::pair{leftFoot, leftAnkle},
-                                         std::pair{rightFoot, rightAnkle}}) {
+        for (const auto& [foot, ankle] :
+             {std::pair{leftFoot, leftAnkle}, std::pair{rightFoot, rightAnkle}}) {
             const int point = frame.pointValid[foot] ? foot : ankle;
             if (frame.pointValid[point])
                 reach = std::max(reach, distance(pixels(*hips), pixels(frame.points[point])));
@@ -326,8 +341,8 @@ TakeFrame blendTakeFrames(const TakeFrame& a, const TakeFrame& b, double weight)
     for (int point = 0; point < takePointCount; ++point) {
         if (!a.pointValid[point] || !b.pointValid[point])
             continue;
-        result.points[point] = *hipA + (b.points[point] - *hipB) * (1 - weight) +
-                               (a.points[point] - *hipA) * weight;
+        result.points[point] =
+            *hipA + (b.points[point] - *hipB) * (1 - weight) + (a.points[point] - *hipA) * weight;
         result.pointValid[point] = true;
     }
     return result;

@@ -30,11 +30,21 @@ struct StickPart {
     double length, angle;
 };
 constexpr std::array<StickPart, 15> stickParts{{
-    {8, -1, 95, pi / 2},       {9, 8, 90, pi / 2},         {10, 9, 34, 0},
-    {11, -1, 95, pi / 2},      {12, 11, 90, pi / 2},       {13, 12, 34, 0},
-    {1, -1, 80, -pi / 2},      {14, 1, 64, -pi / 2},       {2, 14, 78, 3 * pi / 4},
-    {3, 2, 72, 3 * pi / 4},    {4, 3, 28, 3 * pi / 4},     {5, 14, 78, pi / 4},
-    {6, 5, 72, pi / 4},        {7, 6, 28, pi / 4},         {0, 14, 56, -pi / 2},
+    {8, -1, 95, pi / 2},
+    {9, 8, 90, pi / 2},
+    {10, 9, 34, 0},
+    {11, -1, 95, pi / 2},
+    {12, 11, 90, pi / 2},
+    {13, 12, 34, 0},
+    {1, -1, 80, -pi / 2},
+    {14, 1, 64, -pi / 2},
+    {2, 14, 78, 3 * pi / 4},
+    {3, 2, 72, 3 * pi / 4},
+    {4, 3, 28, 3 * pi / 4},
+    {5, 14, 78, pi / 4},
+    {6, 5, 72, pi / 4},
+    {7, 6, 28, pi / 4},
+    {0, 14, 56, -pi / 2},
 }};
 
 // A key at the frame, made from the tween it lies in or from the key before
@@ -146,8 +156,8 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
         Frame& key = placementKey(m_director, layerIndex, number);
         Figure working = stick;
         MotionPose pose;
-        MotionLibrary::poseToMotion(pose, sampleClip(take, double(index) / fps), 2, yaw, 0.0,
-                                    false, 1.0, binding, working, legLength);
+        MotionLibrary::poseToMotion(pose, sampleClip(take, double(index) / fps), 2, yaw, 0.0, false,
+                                    1.0, binding, working, legLength);
         pose.active = true;
         applyMotionPose(working, pose);
         if (Figure* placed = key.findFigure(stick.id))
@@ -165,8 +175,8 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     }
     motionBindings[stick.id] = binding;
     Undo::instance()->addTimelineEdit(std::move(keysBefore), std::move(framesBefore),
-                                      std::move(keysAfter), std::move(framesAfter), layerIndex,
-                                      {}, {}, false, {}, {}, {}, {}, {}, {}, false);
+                                      std::move(keysAfter), std::move(framesAfter), layerIndex, {},
+                                      {}, false, {}, {}, {}, {}, {}, {}, false);
     SelectionService& selection = m_director.selection();
     selection.selectedFigureIds = {stick.id};
     selection.primaryFigureId = stick.id;

@@ -27,8 +27,8 @@ TEST_F(MotionPanelTest, WithoutTheRuntimeTheCaptureWindowSaysSoAndRecordStartsNo
     action("capture_action")->trigger();
     auto* capture = window->findChild<MotionCaptureWindow*>();
     ASSERT_TRUE(capture && QTest::qWaitForWindowExposed(capture));
-    const QString missing =
-        "Put libmediapipe next to the app, with pose_landmarker_lite.task and face_landmarker.task.";
+    const QString missing = "Put libmediapipe next to the app, with pose_landmarker_lite.task and "
+                            "face_landmarker.task.";
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusOf(capture) == missing; }, 5000))
         << statusOf(capture).toStdString();
     QToolButton* record = recordButton(capture);

@@ -68,7 +68,8 @@ protected:
 };
 
 const Segment& partOf(const Figure& figure, const MotionBinding& binding, int part) {
-    return figure.segments[std::size_t(figure.segmentIndex(binding.partSegment[std::size_t(part)]))];
+    return figure
+        .segments[std::size_t(figure.segmentIndex(binding.partSegment[std::size_t(part)]))];
 }
 
 } // namespace

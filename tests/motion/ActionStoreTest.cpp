@@ -86,10 +86,11 @@ TEST_F(ActionStore, TheFileRoundTripsByteForByte) {
     const QByteArray bytes = actionFileBytes(records);
     EXPECT_EQ(bytes.left(4), QByteArray("TCAM"));
     // Header, then per action its strings, flags and 713 bytes a frame.
-    EXPECT_EQ(bytes.size(), 12 + (4 + 9 + 4 + 4 + 4 + 4 + 1 + 8 + 4 + 3 * 713) +
-                                (4 + 8 + 4 + records[1].name.toUtf8().size() + 4 + 4 + 1 + 8 + 4 +
-                                 2 * 713));
-    const QString path = QDir::temp().filePath(QStringLiteral("round-%1.mact").arg(qApp->applicationPid()));
+    EXPECT_EQ(bytes.size(),
+              12 + (4 + 9 + 4 + 4 + 4 + 4 + 1 + 8 + 4 + 3 * 713) +
+                  (4 + 8 + 4 + records[1].name.toUtf8().size() + 4 + 4 + 1 + 8 + 4 + 2 * 713));
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("round-%1.mact").arg(qApp->applicationPid()));
     ASSERT_TRUE(writeActionFile(path, records));
     EXPECT_EQ(fileBytes(path), bytes);
     std::vector<CapturedAction> read;
@@ -220,8 +221,8 @@ TEST_F(ActionStore, AFailedReplaceKeepsTheOldActionInTheFileAndTheList) {
     {
         // The disk fills up: the new file cannot be written.
         const FileSizeLimit full(qint64(before.size()));
-        EXPECT_FALSE(library().saveCapturedAction(clipOf(60), "Wave", "", false, false,
-                                                  "mine/wave", &error));
+        EXPECT_FALSE(library().saveCapturedAction(clipOf(60), "Wave", "", false, false, "mine/wave",
+                                                  &error));
     }
     EXPECT_EQ(error, "The captured actions could not be saved.");
     EXPECT_EQ(fileBytes(capturedActionsPath()), before);
@@ -238,10 +239,8 @@ TEST_F(ActionStore, AFailedReplaceKeepsTheOldActionInTheFileAndTheList) {
 
 TEST_F(ActionStore, RecordsGetTheirSetsPrefixAndTheFirstOfAnIdWins) {
     std::vector<CapturedAction> records{
-        {"wave", "Wave", "Fight", false, clipOf(2)},
-        {"ship/wave", "", "", false, clipOf(2)},
-        {"mine/wave", "Again", "", false, clipOf(3)},
-        {"", "No id", "", false, clipOf(2)},
+        {"wave", "Wave", "Fight", false, clipOf(2)},     {"ship/wave", "", "", false, clipOf(2)},
+        {"mine/wave", "Again", "", false, clipOf(3)},    {"", "No id", "", false, clipOf(2)},
         {"empty", "No frames", "", false, MotionClip()},
     };
     ASSERT_TRUE(writeActionFile(capturedActionsPath(), records));

@@ -9,18 +9,18 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
-#include "core/frames/KeyLookup.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
-#include "motion/MotionCaptureWindow.h"
-#include "motion/MotionLibrary.h"
-#include "motion/MotionTracker.h"
 #include "motion/ActionStore.h"
 #include "motion/LibraryGallery.h"
+#include "motion/MotionCaptureWindow.h"
+#include "motion/MotionLibrary.h"
 #include "motion/MotionLibraryPage.h"
+#include "motion/MotionTracker.h"
 
-#include <QDir>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -147,7 +147,8 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
         ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal, "Cancel"); });
         capture->close();
         EXPECT_TRUE(capture->isVisible());
-        EXPECT_EQ(answer.messages, QStringList{"Discard take: This take is not saved. Discard it?"});
+        EXPECT_EQ(answer.messages,
+                  QStringList{"Discard take: This take is not saved. Discard it?"});
     }
 
     // "In" on the last frame keeps one frame; "Out" on frame 0 keeps frame 1.

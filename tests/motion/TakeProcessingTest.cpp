@@ -122,8 +122,8 @@ TEST(TakeProcessing, BlendingCarriesTheOtherPoseToTheseHips) {
 TEST(TakeProcessing, UnusableRangesGiveAnEmptyAction) {
     const Take walk = walkTake(1.0);
     const int last = int(walk.size()) - 1;
-    for (const auto& [first, end] : {std::pair{-1, 5}, std::pair{5, 4}, std::pair{0, last + 1},
-                                     std::pair{3, 3}}) {
+    for (const auto& [first, end] :
+         {std::pair{-1, 5}, std::pair{5, 4}, std::pair{0, last + 1}, std::pair{3, 3}}) {
         EXPECT_TRUE(buildActionFromTake(walk, first, end, false, 0, allBodyParts, nullptr, false)
                         .frames.empty())
             << first << ".." << end;
@@ -194,8 +194,8 @@ TEST(TakeProcessing, FacingIsVotedUnlessGivenAndATieFacesLeft) {
     buildActionFromTake(take, 0, int(take.size()) - 1, false, 0, allBodyParts, &facesLeft, false);
     EXPECT_FALSE(facesLeft);
     facesLeft = true;
-    const MotionClip given =
-        buildActionFromTake(take, 0, int(take.size()) - 1, false, 0, allBodyParts, &facesLeft, true);
+    const MotionClip given = buildActionFromTake(take, 0, int(take.size()) - 1, false, 0,
+                                                 allBodyParts, &facesLeft, true);
     EXPECT_TRUE(facesLeft);
     EXPECT_TRUE(given.frames.front().angleValid[0][8]);
 }
@@ -231,8 +231,10 @@ TEST(TakeProcessing, AHiddenFarArmIsBorrowedFromTheNearArmHalfASpanLater) {
 TEST(TakeProcessing, ASeamCutsTheTailAndBlendsItIntoTheHead) {
     const Take walk = walkTake(2.0);
     const int last = int(walk.size()) - 1;
-    const MotionClip plain = buildActionFromTake(walk, 0, last, false, 0.5, allBodyParts, nullptr, false);
-    const MotionClip seamed = buildActionFromTake(walk, 0, last, true, 0.5, allBodyParts, nullptr, false);
+    const MotionClip plain =
+        buildActionFromTake(walk, 0, last, false, 0.5, allBodyParts, nullptr, false);
+    const MotionClip seamed =
+        buildActionFromTake(walk, 0, last, true, 0.5, allBodyParts, nullptr, false);
     EXPECT_NEAR(seamed.duration, plain.duration - 0.5, 0.04);
     // The first frame shows the pose of the cut tail (1.5 s in, the same
     // phase as 0.5 s) at the head's hips.
@@ -241,17 +243,17 @@ TEST(TakeProcessing, ASeamCutsTheTailAndBlendsItIntoTheHead) {
     EXPECT_NEAR(seamed.frames[20].angles[0][8], plain.frames[20].angles[0][8], 1e-4)
         << "frames past the seam stay";
     // A seam of 0.05 s or less, or a range of three frames, builds none.
-    EXPECT_EQ(buildActionFromTake(walk, 0, last, true, 0.05, allBodyParts, nullptr, false)
-                  .frames.size(),
-              plain.frames.size());
-    EXPECT_EQ(buildActionFromTake(walk, 0, 2, true, 0.5, allBodyParts, nullptr, false).frames.size(),
-              3u);
+    EXPECT_EQ(
+        buildActionFromTake(walk, 0, last, true, 0.05, allBodyParts, nullptr, false).frames.size(),
+        plain.frames.size());
+    EXPECT_EQ(
+        buildActionFromTake(walk, 0, 2, true, 0.5, allBodyParts, nullptr, false).frames.size(), 3u);
 }
 
 TEST(TakeProcessing, AnglesNearTheAxisMirrorAcrossTheSeam) {
     for (const auto& [angle, mirrored] : {std::pair{3.1, pi - 3.1}, std::pair{-0.1, -pi + 0.1}}) {
-        TakeFrame frame = posed(0, {{9, {0.5, 0.5}}, {11, {0.5 + 0.1 * std::cos(angle),
-                                                            0.5 + 0.1 * std::sin(angle)}}});
+        TakeFrame frame = posed(
+            0, {{9, {0.5, 0.5}}, {11, {0.5 + 0.1 * std::cos(angle), 0.5 + 0.1 * std::sin(angle)}}});
         PoseFrame pose{};
         BodyPartSwitches leftLeg{false, false, false, false, true, false};
         takeFrameToPose(frame, leftLeg, true, pose);
