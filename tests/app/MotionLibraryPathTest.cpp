@@ -61,7 +61,8 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
             walk = &cell;
     ASSERT_TRUE(walk);
     QTest::mouseClick(actions, Qt::LeftButton, {}, walk->cellRect.center());
-    ASSERT_EQ(MotionLibrary::instance().actionName(actions->currentId()), QStringLiteral("Walk_Loop"));
+    ASSERT_EQ(MotionLibrary::instance().actionName(actions->currentId()),
+              QStringLiteral("Walk_Loop"));
     EXPECT_EQ(actions->items()[std::size_t(walk->itemIndex)].badge, QStringLiteral("24 \u21BB"));
     ASSERT_FALSE(actions->items()[std::size_t(walk->itemIndex)].thumbnails.empty());
 
@@ -102,8 +103,9 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
 
     // Mid-stride on the stage.
     Hub::instance()->playback().placePlayheadAt(6);
-    EXPECT_TRUE(paintSettled(*window->viewer())
-                    .save(QDir(pictureFolder()).filePath(QStringLiteral("motion-library-stage.png"))));
+    EXPECT_TRUE(
+        paintSettled(*window->viewer())
+            .save(QDir(pictureFolder()).filePath(QStringLiteral("motion-library-stage.png"))));
     EXPECT_TRUE(window->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-window.png"))));
 
@@ -155,9 +157,11 @@ TEST_F(MotionLibraryPathTest, ModesBadgesAndCapturedActions) {
         return shown;
     };
     EXPECT_EQ(sideButtons(), 2);
-    for (QCheckBox* box : page->findChildren<QCheckBox*>())
-        if (box->text() == "Foreshorten")
+    for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+        if (box->text() == "Foreshorten") {
             EXPECT_FALSE(box->isVisible());
+        }
+    }
     EXPECT_EQ(Hub::instance()->motion().motionCameraPitch(), 0.0);
     EXPECT_TRUE(panel->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-captured.png"))));
