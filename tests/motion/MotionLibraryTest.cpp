@@ -160,7 +160,21 @@ TEST_F(MotionLibraryTest, AccessorsReachingPastTheBytesAreRefused) {
     QByteArray view = bytes;
     const int at = view.indexOf("\"byteLength\":", view.indexOf("bufferViews"));
     view.replace(at, 13, "\"byteLength\":9");
-    for (const QByteArray& input : {longer, view, bytes.left(40), QByteArray()}) {
+    // A buffer naming a file beside it is never read, even when it exists.
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside.bin"));
+    QFile data(outside);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(bytes.mid(binHeader + 8));
+    data.close();
+    QByteArray json = bytes.mid(20, jsonLength);
+    json.replace("\"buffers\":[{", "\"buffers\":[{\"uri\":\"" + outside.toUtf8() + "\",");
+    while (json.size() % 4)
+        json.append(' ');
+    QByteArray named = bytes.left(20) + json + bytes.mid(binHeader);
+    *reinterpret_cast<quint32*>(named.data() + 12) = quint32(json.size());
+    *reinterpret_cast<quint32*>(named.data() + 8) = quint32(named.size());
+    for (const QByteArray& input : {longer, view, named, bytes.left(40), QByteArray()}) {
         MotionClipList clips;
         EXPECT_FALSE(library.readGlbBytes(input, clips, true));
         EXPECT_EQ(library.errorText().toStdString(), "The action library could not be read.");
