@@ -147,7 +147,7 @@ TEST_F(MotionLibraryTest, BrokenFilesGiveTheirTextsAndAreNotRetried) {
     }
 }
 
-TEST_F(MotionLibraryTest, AccessorsReachingPastTheBytesAreRefused) {
+TEST_F(MotionLibraryTest, BytesMissingOrOutsideTheFileAreRefused) {
     QFile whole(standardGlb);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QByteArray bytes = whole.readAll();
