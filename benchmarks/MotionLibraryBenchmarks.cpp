@@ -44,9 +44,9 @@ std::pair<Figure, MotionBinding> fifteenParts() {
     const struct {
         int parent;
         double angle, length;
-    } parts[15] = {{15, up, 20},  {-1, up, 40}, {15, down, 30}, {3, down, 28}, {4, down, 12},
-                   {15, down, 30}, {6, down, 28}, {7, down, 12}, {-1, down, 45}, {9, down, 42},
-                   {10, 0, 14},  {-1, down, 45}, {12, down, 42}, {13, 0, 14},  {2, up, 35}};
+    } parts[15] = {{15, up, 20},   {-1, up, 40},   {15, down, 30}, {3, down, 28},  {4, down, 12},
+                   {15, down, 30}, {6, down, 28},  {7, down, 12},  {-1, down, 45}, {9, down, 42},
+                   {10, 0, 14},    {-1, down, 45}, {12, down, 42}, {13, 0, 14},    {2, up, 35}};
     MotionBinding binding;
     binding.figureId = 1;
     for (int p = 0; p < 15; ++p) {

@@ -208,8 +208,9 @@ void LibraryGallery::paintEvent(QPaintEvent* event) {
         painter.drawRoundedRect(cell.cellRect.adjusted(1, 1, -2, -2), 7, 7);
         painter.setRenderHint(QPainter::Antialiasing, false);
         if (!item.thumbnails.empty())
-            painter.drawPixmap(cell.thumbRect,
-                               item.thumbnails[std::size_t(thumbnailIndex(item, m_animationClock))]);
+            painter.drawPixmap(
+                cell.thumbRect,
+                item.thumbnails[std::size_t(thumbnailIndex(item, m_animationClock))]);
         painter.save();
         painter.setClipRect(cell.labelRect, Qt::IntersectClip);
         QRect titleRect = cell.labelRect;
@@ -241,9 +242,10 @@ void LibraryGallery::setCurrentId(int id) {
 
 void LibraryGallery::select(int id, bool notify) {
     const auto visibleCard = [this](int wanted) {
-        return std::any_of(m_items.begin(), m_items.end(), [wanted](const LibraryGalleryItem& item) {
-            return !item.isHeader && !item.hidden && item.id == wanted;
-        });
+        return std::any_of(m_items.begin(), m_items.end(),
+                           [wanted](const LibraryGalleryItem& item) {
+                               return !item.isHeader && !item.hidden && item.id == wanted;
+                           });
     };
     int resolved = id;
     if (m_items.empty()) {
@@ -292,11 +294,20 @@ void LibraryGallery::keyPressEvent(QKeyEvent* event) {
     const int n = int(ids.size());
     int step = 0;
     switch (event->key()) {
-    case Qt::Key_Left: step = -1; break;
-    case Qt::Key_Right: step = 1; break;
-    case Qt::Key_Up: step = -4; break;
-    case Qt::Key_Down: step = 4; break;
-    default: break;
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -4;
+        break;
+    case Qt::Key_Down:
+        step = 4;
+        break;
+    default:
+        break;
     }
     if (n == 0 || step == 0) {
         QWidget::keyPressEvent(event);

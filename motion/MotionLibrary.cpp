@@ -27,41 +27,76 @@ struct BuiltInAction {
 };
 
 const BuiltInAction actionTable[builtInActionCount] = {
-    {"Walk_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Walk"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Walk_Formal_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Walk formal"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Jog_Fwd_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Jog"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Sprint_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Sprint"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Crouch_Fwd_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Crouch walk"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Swim_Fwd_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Swim"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Push_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Push"), QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
-    {"Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Idle"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Idle_Talking_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Talking"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Crouch_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Crouch"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Swim_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Treading"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Sword_Idle", QT_TRANSLATE_NOOP("MotionPanel", "Sword"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), false},
-    {"Spell_Simple_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Spell"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Driving_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Driving"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Sitting_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Sitting"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Sitting_Talking_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Sitting talking"), QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
-    {"Jump_Start", QT_TRANSLATE_NOOP("MotionPanel", "Jump start"), QT_TRANSLATE_NOOP("MotionPanel", "Jump"), false},
-    {"Jump_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Jump"), QT_TRANSLATE_NOOP("MotionPanel", "Jump"), true},
-    {"Jump_Land", QT_TRANSLATE_NOOP("MotionPanel", "Jump land"), QT_TRANSLATE_NOOP("MotionPanel", "Jump"), false},
-    {"Roll", QT_TRANSLATE_NOOP("MotionPanel", "Roll"), QT_TRANSLATE_NOOP("MotionPanel", "Jump"), false},
-    {"Punch_Jab", QT_TRANSLATE_NOOP("MotionPanel", "Jab"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Punch_Cross", QT_TRANSLATE_NOOP("MotionPanel", "Cross"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Sword_Attack", QT_TRANSLATE_NOOP("MotionPanel", "Sword attack"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Hit_Chest", QT_TRANSLATE_NOOP("MotionPanel", "Hit chest"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Hit_Head", QT_TRANSLATE_NOOP("MotionPanel", "Hit head"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Spell_Simple_Shoot", QT_TRANSLATE_NOOP("MotionPanel", "Cast"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Death01", QT_TRANSLATE_NOOP("MotionPanel", "Death"), QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
-    {"Sitting_Enter", QT_TRANSLATE_NOOP("MotionPanel", "Sit down"), QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
-    {"Sitting_Exit", QT_TRANSLATE_NOOP("MotionPanel", "Stand up"), QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
-    {"Spell_Simple_Enter", QT_TRANSLATE_NOOP("MotionPanel", "Spell in"), QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
-    {"Spell_Simple_Exit", QT_TRANSLATE_NOOP("MotionPanel", "Spell out"), QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
-    {"Interact", QT_TRANSLATE_NOOP("MotionPanel", "Interact"), QT_TRANSLATE_NOOP("MotionPanel", "Other"), false},
-    {"PickUp_Table", QT_TRANSLATE_NOOP("MotionPanel", "Pick up"), QT_TRANSLATE_NOOP("MotionPanel", "Other"), false},
-    {"Fixing_Kneeling", QT_TRANSLATE_NOOP("MotionPanel", "Kneel"), QT_TRANSLATE_NOOP("MotionPanel", "Other"), false},
-    {"Dance_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Dance"), QT_TRANSLATE_NOOP("MotionPanel", "Other"), true},
+    {"Walk_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Walk"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Walk_Formal_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Walk formal"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Jog_Fwd_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Jog"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Sprint_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Sprint"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Crouch_Fwd_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Crouch walk"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Swim_Fwd_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Swim"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Push_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Push"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Move"), true},
+    {"Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Idle"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Idle_Talking_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Talking"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Crouch_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Crouch"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Swim_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Treading"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Sword_Idle", QT_TRANSLATE_NOOP("MotionPanel", "Sword"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), false},
+    {"Spell_Simple_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Spell"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Driving_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Driving"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Sitting_Idle_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Sitting"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Sitting_Talking_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Sitting talking"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Idle"), true},
+    {"Jump_Start", QT_TRANSLATE_NOOP("MotionPanel", "Jump start"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Jump"), false},
+    {"Jump_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Jump"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Jump"), true},
+    {"Jump_Land", QT_TRANSLATE_NOOP("MotionPanel", "Jump land"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Jump"), false},
+    {"Roll", QT_TRANSLATE_NOOP("MotionPanel", "Roll"), QT_TRANSLATE_NOOP("MotionPanel", "Jump"),
+     false},
+    {"Punch_Jab", QT_TRANSLATE_NOOP("MotionPanel", "Jab"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Punch_Cross", QT_TRANSLATE_NOOP("MotionPanel", "Cross"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Sword_Attack", QT_TRANSLATE_NOOP("MotionPanel", "Sword attack"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Hit_Chest", QT_TRANSLATE_NOOP("MotionPanel", "Hit chest"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Hit_Head", QT_TRANSLATE_NOOP("MotionPanel", "Hit head"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Spell_Simple_Shoot", QT_TRANSLATE_NOOP("MotionPanel", "Cast"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Death01", QT_TRANSLATE_NOOP("MotionPanel", "Death"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Fight"), false},
+    {"Sitting_Enter", QT_TRANSLATE_NOOP("MotionPanel", "Sit down"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
+    {"Sitting_Exit", QT_TRANSLATE_NOOP("MotionPanel", "Stand up"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
+    {"Spell_Simple_Enter", QT_TRANSLATE_NOOP("MotionPanel", "Spell in"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
+    {"Spell_Simple_Exit", QT_TRANSLATE_NOOP("MotionPanel", "Spell out"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Sit"), false},
+    {"Interact", QT_TRANSLATE_NOOP("MotionPanel", "Interact"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Other"), false},
+    {"PickUp_Table", QT_TRANSLATE_NOOP("MotionPanel", "Pick up"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Other"), false},
+    {"Fixing_Kneeling", QT_TRANSLATE_NOOP("MotionPanel", "Kneel"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Other"), false},
+    {"Dance_Loop", QT_TRANSLATE_NOOP("MotionPanel", "Dance"),
+     QT_TRANSLATE_NOOP("MotionPanel", "Other"), true},
 };
 
 } // namespace
@@ -74,8 +109,8 @@ const MotionClip* findMotionClip(const MotionClipList& clips, const QString& nam
 }
 
 MotionLibrary::MotionLibrary()
-    : m_standardPath(QStringLiteral(":/Resources/motion/UAL1_Standard.glb")),
-      m_rootMotionPath(QStringLiteral(":/Resources/motion/UAL1_Standard_RM.glb")) {}
+    : m_standardPath(QStringLiteral(":/Resources/motion/UAL1_Standard.glb"))
+    , m_rootMotionPath(QStringLiteral(":/Resources/motion/UAL1_Standard_RM.glb")) {}
 
 MotionLibrary& MotionLibrary::instance() {
     static MotionLibrary library;
@@ -166,12 +201,13 @@ QString MotionLibrary::actionName(int index) const {
 }
 
 bool MotionLibrary::isCapturedAction(int index) const {
-    return index >= builtInActionCount
-           && std::size_t(index - builtInActionCount) < m_capturedEntries.size();
+    return index >= builtInActionCount &&
+           std::size_t(index - builtInActionCount) < m_capturedEntries.size();
 }
 
 bool MotionLibrary::isMineAction(int index) const {
-    return isCapturedAction(index) && m_capturedEntries[std::size_t(index - builtInActionCount)].mine;
+    return isCapturedAction(index) &&
+           m_capturedEntries[std::size_t(index - builtInActionCount)].mine;
 }
 
 int motionFrameCount(float seconds, int fps) {
@@ -182,6 +218,7 @@ int motionFrameCount(float seconds, int fps) {
 
 QPointF projectToView(double x, double y, double z, double yaw, double pitch) {
     const double X = x * std::cos(yaw) - z * std::sin(yaw);
-    const double Y = -(y * std::cos(pitch) - std::sin(pitch) * (z * std::cos(yaw) + x * std::sin(yaw)));
+    const double Y =
+        -(y * std::cos(pitch) - std::sin(pitch) * (z * std::cos(yaw) + x * std::sin(yaw)));
     return {X, Y};
 }

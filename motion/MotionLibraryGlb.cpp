@@ -16,15 +16,24 @@ constexpr int jointCount = 21;
 constexpr std::size_t maxNodes = 4096;
 constexpr float maxClipSeconds = 600.0f;
 const char* const jointNames[jointCount] = {
-    "pelvis",      "spine_02",  "spine_03", "neck_01",     "Head",    "upperarm_l", "lowerarm_l",
-    "hand_l",      "middle_01_l", "upperarm_r", "lowerarm_r", "hand_r", "middle_01_r", "thigh_l",
-    "calf_l",      "foot_l",    "ball_l",   "thigh_r",     "calf_r",  "foot_r",     "ball_r"};
-enum Joint { Pelvis = 0, Spine02 = 1, Head = 4, UpperArmL = 5, HandL = 7, ThighL = 13, FootL = 15,
-             ThighR = 17, FootR = 19 };
+    "pelvis", "spine_02",    "spine_03",   "neck_01",    "Head",   "upperarm_l",  "lowerarm_l",
+    "hand_l", "middle_01_l", "upperarm_r", "lowerarm_r", "hand_r", "middle_01_r", "thigh_l",
+    "calf_l", "foot_l",      "ball_l",     "thigh_r",    "calf_r", "foot_r",      "ball_r"};
+enum Joint {
+    Pelvis = 0,
+    Spine02 = 1,
+    Head = 4,
+    UpperArmL = 5,
+    HandL = 7,
+    ThighL = 13,
+    FootL = 15,
+    ThighR = 17,
+    FootR = 19
+};
 // From and to joint of each body part.
-constexpr int partJoints[libraryPartCount][2] = {
-    {3, 4},   {0, 2},   {5, 6},   {6, 7},   {7, 8},   {9, 10},  {10, 11}, {11, 12},
-    {13, 14}, {14, 15}, {15, 16}, {17, 18}, {18, 19}, {19, 20}, {1, 2}};
+constexpr int partJoints[libraryPartCount][2] = {{3, 4},   {0, 2},   {5, 6},   {6, 7},   {7, 8},
+                                                 {9, 10},  {10, 11}, {11, 12}, {13, 14}, {14, 15},
+                                                 {15, 16}, {17, 18}, {18, 19}, {19, 20}, {1, 2}};
 // Frames are built in the order of the part table.
 constexpr int partOrder[libraryPartCount] = {0, 1, 14, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
@@ -139,9 +148,9 @@ bool readFloats(const tinygltf::Model& model, int accessorIndex, std::vector<flo
     if (accessorIndex < 0 || std::size_t(accessorIndex) >= model.accessors.size())
         return false;
     const tinygltf::Accessor& accessor = model.accessors[std::size_t(accessorIndex)];
-    if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || accessor.sparse.isSparse
-        || accessor.count == 0 || accessor.bufferView < 0
-        || std::size_t(accessor.bufferView) >= model.bufferViews.size())
+    if (accessor.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || accessor.sparse.isSparse ||
+        accessor.count == 0 || accessor.bufferView < 0 ||
+        std::size_t(accessor.bufferView) >= model.bufferViews.size())
         return false;
     const int components = tinygltf::GetNumComponentsInType(std::uint32_t(accessor.type));
     if (components <= 0)
@@ -190,8 +199,8 @@ NodeRest restOf(const tinygltf::Node& node) {
     if (node.scale.size() == 3)
         for (int i = 0; i < 3; ++i)
             rest.s[i] = node.scale[std::size_t(i)];
-    if (node.matrix.size() == 16 && node.translation.empty() && node.rotation.empty()
-        && node.scale.empty()) {
+    if (node.matrix.size() == 16 && node.translation.empty() && node.rotation.empty() &&
+        node.scale.empty()) {
         rest.matrixOnly = true;
         for (int i = 0; i < 16; ++i)
             rest.matrix[std::size_t(i)] = node.matrix[std::size_t(i)];
@@ -230,18 +239,17 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
     const QString unreadable = tr("The action library could not be read.");
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(
-        [](tinygltf::Image*, const int, std::string*, std::string*, int, int,
-           const unsigned char*, int, void*) { return true; },
-        nullptr);
+    loader.SetImageLoader([](tinygltf::Image*, const int, std::string*, std::string*, int, int,
+                             const unsigned char*, int, void*) { return true; },
+                          nullptr);
     // Buffers come from the GLB's own chunk: a file naming outside files
     // fails instead of reading them.
     loader.SetFsCallbacks({nullptr, nullptr, nullptr, nullptr, nullptr});
     std::string err, warn;
-    if (bytes.isEmpty()
-        || !loader.LoadBinaryFromMemory(&model, &err, &warn,
-                                        reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                        unsigned(bytes.size()))) {
+    if (bytes.isEmpty() ||
+        !loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                     reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                     unsigned(bytes.size()))) {
         m_errorText = unreadable;
         return false;
     }
@@ -277,9 +285,8 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
     for (const tinygltf::Animation& animation : model.animations) {
         std::vector<ChannelTrack> tracks;
         for (const tinygltf::AnimationChannel& channel : animation.channels) {
-            if (channel.target_node < 0 || std::size_t(channel.target_node) >= nodeCount
-                || channel.sampler < 0
-                || std::size_t(channel.sampler) >= animation.samplers.size())
+            if (channel.target_node < 0 || std::size_t(channel.target_node) >= nodeCount ||
+                channel.sampler < 0 || std::size_t(channel.sampler) >= animation.samplers.size())
                 continue;
             ChannelTrack track;
             track.node = channel.target_node;
@@ -300,8 +307,8 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
                 track.interpolation = Interpolation::CubicSpline;
             std::size_t keys = 0, outputs = 0;
             std::vector<float> raw;
-            if (!readFloats(model, sampler.input, track.times, keys)
-                || !readFloats(model, sampler.output, raw, outputs)) {
+            if (!readFloats(model, sampler.input, track.times, keys) ||
+                !readFloats(model, sampler.output, raw, outputs)) {
                 m_errorText = unreadable;
                 return false;
             }
@@ -396,8 +403,8 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
             setVector(frame.leftLeg, sub(p[FootL], p[ThighL]));
             setVector(frame.rightLeg, sub(p[FootR], p[ThighR]));
             for (int part : partOrder) {
-                const Vec3 v = sub(p[std::size_t(partJoints[part][1])],
-                                   p[std::size_t(partJoints[part][0])]);
+                const Vec3 v =
+                    sub(p[std::size_t(partJoints[part][1])], p[std::size_t(partJoints[part][0])]);
                 if (norm(v) < 0.00001)
                     continue;
                 setVector(frame.partVectors[part], v);
@@ -442,10 +449,10 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
             auto planted = [&](int foot) {
                 const double speed =
                     std::hypot(now[std::size_t(foot)][0] - before[std::size_t(foot)][0],
-                               now[std::size_t(foot)][2] - before[std::size_t(foot)][2])
-                    / dt;
-                return speed < 0.3 && now[std::size_t(foot)][1] <= low
-                       && now[std::size_t(foot)][1] < 0.18;
+                               now[std::size_t(foot)][2] - before[std::size_t(foot)][2]) /
+                    dt;
+                return speed < 0.3 && now[std::size_t(foot)][1] <= low &&
+                       now[std::size_t(foot)][1] < 0.18;
             };
             clip.frames[i].leftFootDown = planted(FootL);
             clip.frames[i].rightFootDown = planted(FootR);

@@ -61,13 +61,14 @@ QLabel* sectionLabel(QWidget* parent, const QString& text, const QString& toolti
 
 bool layerLocked() {
     Hub* hub = Hub::instance();
-    return hub->isValidLayer(hub->currentLayer) && hub->layers[std::size_t(hub->currentLayer)].locked;
+    return hub->isValidLayer(hub->currentLayer) &&
+           hub->layers[std::size_t(hub->currentLayer)].locked;
 }
 
 // Frames of one pass of an action at the frame rate and speed.
 int actionFrames(float seconds, int frameRate, int speed) {
-    return std::max(1, int(std::lround(motionFrameCount(seconds, frameRate)
-                                       / (std::max(speed, 25) / 100.0))));
+    return std::max(
+        1, int(std::lround(motionFrameCount(seconds, frameRate) / (std::max(speed, 25) / 100.0))));
 }
 
 } // namespace
@@ -75,7 +76,8 @@ int actionFrames(float seconds, int frameRate, int speed) {
 int actionFramesPerCycle(int actionId, int frameRate, int speed) {
     MotionLibrary& library = MotionLibrary::instance();
     const std::vector<ActionInfo> actions = library.actionEntries();
-    if (actionId < 0 || std::size_t(actionId) >= actions.size() || !actions[std::size_t(actionId)].loops)
+    if (actionId < 0 || std::size_t(actionId) >= actions.size() ||
+        !actions[std::size_t(actionId)].loops)
         return 0;
     return actionFrames(library.clipDuration(false, actions[std::size_t(actionId)].id), frameRate,
                         speed);
@@ -91,8 +93,9 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     modeRow->setSpacing(4);
     m_actionsButton = makeButton(this, tr("Actions"), "MotionTransport",
                                  tr("A whole action, written from the playhead."), true);
-    m_posesButton = makeButton(this, tr("Poses"), "MotionTransport",
-                               tr("One frame from the library, written on the current frame."), true);
+    m_posesButton =
+        makeButton(this, tr("Poses"), "MotionTransport",
+                   tr("One frame from the library, written on the current frame."), true);
     auto* modes = new QButtonGroup(this);
     modes->setExclusive(true);
     modes->addButton(m_actionsButton);
@@ -175,8 +178,8 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     sideLayout->setSpacing(4);
     m_sideGroup = new QButtonGroup(this);
     m_sideGroup->setExclusive(true);
-    auto* leftSide =
-        makeButton(m_sideButtons, tr("Side"), "MotionTransport", tr("Left side, facing screen-left."), true);
+    auto* leftSide = makeButton(m_sideButtons, tr("Side"), "MotionTransport",
+                                tr("Left side, facing screen-left."), true);
     auto* rightSide = makeButton(m_sideButtons, tr("Side"), "MotionTransport",
                                  tr("Right side, facing screen-right."), true);
     leftSide->setChecked(true);
@@ -196,7 +199,8 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     });
 
     m_moveFigure = new QCheckBox(tr("Move the figure"), this);
-    m_moveFigure->setToolTip(tr("On, a walk travels across the stage. Off, the character walks in place."));
+    m_moveFigure->setToolTip(
+        tr("On, a walk travels across the stage. Off, the character walks in place."));
     page->addWidget(m_moveFigure);
     connect(m_moveFigure, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_updating)
@@ -260,8 +264,8 @@ MotionLibraryPage::MotionLibraryPage(QWidget* parent)
     for (int j = 0; j < 6; ++j) {
         m_groups[std::size_t(j)] = new QCheckBox(groupNames[j], this);
         m_groups[std::size_t(j)]->setChecked(true);
-        m_groups[std::size_t(j)]->setToolTip(
-            tr("On, this part takes the pose or action. Off, it keeps the pose already on the frame."));
+        m_groups[std::size_t(j)]->setToolTip(tr("On, this part takes the pose or action. Off, it "
+                                                "keeps the pose already on the frame."));
         groups->addWidget(m_groups[std::size_t(j)], j / 2, j % 2);
         connect(m_groups[std::size_t(j)], &QCheckBox::toggled, this, [this, j](bool on) {
             if (!m_updating)
@@ -339,8 +343,8 @@ QWidget* MotionLibraryPage::buildDialRow(QSlider*& slider, const QString& leftTe
     QLabel* left = sectionLabel(row, leftText, leftTip);
     QLabel* right = sectionLabel(row, rightText, rightTip);
     const QFontMetrics metrics(left->font());
-    const int width = std::max(metrics.horizontalAdvance(tr("Above")),
-                               metrics.horizontalAdvance(tr("Below")));
+    const int width =
+        std::max(metrics.horizontalAdvance(tr("Above")), metrics.horizontalAdvance(tr("Below")));
     left->setMinimumWidth(width);
     right->setMinimumWidth(width);
     left->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -463,8 +467,8 @@ void MotionLibraryPage::setLibraryMode(bool poses) {
     } else {
         if (std::abs(service.motionTurn() - yawFromDial(m_sideMemory[std::size_t(mode)])) > 0.001)
             service.setMotionTurn(yawFromDial(m_sideMemory[std::size_t(mode)]));
-        if (std::abs(service.motionCameraPitch() - pitchFromDial(m_angleMemory[std::size_t(mode)]))
-            > 0.001)
+        if (std::abs(service.motionCameraPitch() -
+                     pitchFromDial(m_angleMemory[std::size_t(mode)])) > 0.001)
             service.setMotionCameraPitch(pitchFromDial(m_angleMemory[std::size_t(mode)]));
     }
     m_thumbnailKey = -1;
@@ -495,8 +499,8 @@ void MotionLibraryPage::refreshThumbnails() {
         foreshorten = false;
         sideOnly = 1;
     }
-    const long long key = (foreshorten ? 30002000LL : 20002000LL) + sideOnly * 100000000LL
-                          + std::lround(yaw * 1000) * 10000LL + std::lround(pitch * 1000);
+    const long long key = (foreshorten ? 30002000LL : 20002000LL) + sideOnly * 100000000LL +
+                          std::lround(yaw * 1000) * 10000LL + std::lround(pitch * 1000);
     if (key == m_thumbnailKey)
         return;
     m_thumbnailKey = key;
@@ -519,13 +523,14 @@ void MotionLibraryPage::refreshThumbnails() {
 
 void MotionLibraryPage::refreshLoopEnd() {
     MotionService& service = motion();
-    const int f = actionFramesPerCycle(m_actions->currentId(), Hub::instance()->fps,
-                                       service.motionSpeed());
+    const int f =
+        actionFramesPerCycle(m_actions->currentId(), Hub::instance()->fps, service.motionSpeed());
     if (f < 1) {
         m_loopEnd->clear();
         return;
     }
-    const int last = m_start->value() + std::min(std::max(m_cycles->value(), 1) * f, maxLibraryFrames) - 1;
+    const int last =
+        m_start->value() + std::min(std::max(m_cycles->value(), 1) * f, maxLibraryFrames) - 1;
     m_loopEnd->setText(tr("Ends on %1").arg(last));
 }
 
@@ -549,7 +554,8 @@ void MotionLibraryPage::refreshLibraryState() {
                 badge += QStringLiteral(" \u21BB");
             const QString name = rows[i].captured ? rows[i].name : panelText(rows[i].name);
             m_actions->setBadge(int(i), badge);
-            m_actions->setTooltip(int(i), tr("%1 — %n frames at this frame rate.", nullptr, n).arg(name));
+            m_actions->setTooltip(int(i),
+                                  tr("%1 — %n frames at this frame rate.", nullptr, n).arg(name));
         }
         m_actions->update();
     }
@@ -670,9 +676,8 @@ void MotionLibraryPage::apply() {
         const int f = actionFramesPerCycle(s, Hub::instance()->fps, motion().motionSpeed());
         if (f > 0) {
             first = m_start->value() - 1;
-            last = m_start->value() + std::min(std::max(m_cycles->value(), 1) * std::max(f, 1),
-                                               maxLibraryFrames)
-                   - 2;
+            last = m_start->value() +
+                   std::min(std::max(m_cycles->value(), 1) * std::max(f, 1), maxLibraryFrames) - 2;
         }
     }
     motion().applyMotionLibraryItem(m_poseMode, s, first, last);
@@ -684,9 +689,9 @@ void MotionLibraryPage::removeSelected() {
     const int s = m_actions->currentId();
     if (!library.isMineAction(s))
         return;
-    if (QMessageBox::question(this, tr("Remove action"), tr("Remove this action from your library?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
+    if (QMessageBox::question(
+            this, tr("Remove action"), tr("Remove this action from your library?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     QString error;
     if (!library.removeCapturedAction(library.actionName(s), &error)) {

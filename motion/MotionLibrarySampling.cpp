@@ -46,7 +46,8 @@ struct Projected {
 
 void projectVector(const float* v, double yaw, double pitch, bool foreshorten, float& angle,
                    bool& valid, float& factor, bool& produced) {
-    const double length = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+    const double length =
+        std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
     if (length < 0.00001)
         return;
     const QPointF p = projectToView(v[0], v[1], v[2], yaw, pitch);
@@ -74,8 +75,8 @@ PoseFrame lerpPoseFrame(const PoseFrame& a, const PoseFrame& b, float x) {
     r.rightFootDown = x < 0.5f ? a.rightFootDown : b.rightFootDown;
     for (int v = 0; v < libraryViewCount; ++v) {
         for (int p = 0; p < libraryPartCount; ++p) {
-            const Blend blend =
-                blendAngle(a.angles[v][p], a.angleValid[v][p], b.angles[v][p], b.angleValid[v][p], x);
+            const Blend blend = blendAngle(a.angles[v][p], a.angleValid[v][p], b.angles[v][p],
+                                           b.angleValid[v][p], x);
             r.angles[v][p] = blend.value;
             r.angleValid[v][p] = blend.valid;
         }
@@ -100,8 +101,9 @@ PoseFrame lerpPoseFrame(const PoseFrame& a, const PoseFrame& b, float x) {
 
 // The first frame from the second on whose time reaches t.
 static std::size_t frameAtOrAfter(const std::vector<PoseFrame>& frames, double t) {
-    const auto found = std::lower_bound(frames.begin() + 1, frames.end(), t,
-                                        [](const PoseFrame& f, double time) { return f.time < time; });
+    const auto found =
+        std::lower_bound(frames.begin() + 1, frames.end(), t,
+                         [](const PoseFrame& f, double time) { return f.time < time; });
     return std::size_t(found - frames.begin());
 }
 
@@ -131,7 +133,8 @@ void reprojectPoseFrame(const MotionClip& clip, double time, double yaw, double 
         Projected& rec = records[f];
         if (f > 0) {
             // The hold rule repeats the previous angle of this pass.
-            std::copy(std::begin(records[f - 1].angles), std::end(records[f - 1].angles), rec.angles);
+            std::copy(std::begin(records[f - 1].angles), std::end(records[f - 1].angles),
+                      rec.angles);
             rec.backAngle = records[f - 1].backAngle;
         }
         const PoseFrame& src = frames[f];
@@ -283,7 +286,9 @@ void MotionLibrary::poseToMotion(MotionPose& out, const PoseFrame& frame, int tr
         const int id = binding.partSegment[std::size_t(part)];
         return segmentOf(figure, id) ? id : -1;
     };
-    auto groupOn = [&](int part) { return binding.limbEnabled[std::size_t(libraryPartGroup(part))]; };
+    auto groupOn = [&](int part) {
+        return binding.limbEnabled[std::size_t(libraryPartGroup(part))];
+    };
     auto blendToward = [&](int id, double target) {
         const Segment* segment = segmentOf(figure, id);
         const double current = std::atan2(segment->dy, segment->dx);
@@ -420,22 +425,24 @@ void MotionLibrary::poseToMotion(MotionPose& out, const PoseFrame& frame, int tr
             const float* leg;
         } legs[2] = {{8, 9, frame.leftLeg}, {11, 12, frame.rightLeg}};
         for (const auto& leg : legs) {
-            const double length = std::sqrt(double(leg.leg[0]) * leg.leg[0]
-                                             + double(leg.leg[1]) * leg.leg[1]
-                                             + double(leg.leg[2]) * leg.leg[2]);
+            const double length =
+                std::sqrt(double(leg.leg[0]) * leg.leg[0] + double(leg.leg[1]) * leg.leg[1] +
+                          double(leg.leg[2]) * leg.leg[2]);
             if (!(length > 0.0001))
                 continue;
             const QPointF p = projectToView(leg.leg[0], leg.leg[1], leg.leg[2], yaw, pitch);
-            const double w = std::clamp((std::hypot(p.x(), p.y()) / length - 0.22) / 0.38, 0.0, 1.0);
+            const double w =
+                std::clamp((std::hypot(p.x(), p.y()) / length - 0.22) / 0.38, 0.0, 1.0);
             const int thigh = segmentFor(leg.thigh);
             const int shin = segmentFor(leg.shin);
-            if (!(w > 0) || thigh < 0 || shin < 0 || !out.angles.count(thigh) || !out.angles.count(shin))
+            if (!(w > 0) || thigh < 0 || shin < 0 || !out.angles.count(thigh) ||
+                !out.angles.count(shin))
                 continue;
             const double a0 = out.angles[thigh];
             const double b0 = out.angles[shin];
-            if (reachTwoBone(figure, thigh, shin, position, QPointF(k * p.x(), k * p.y()), out.angles,
-                             out.lengths.empty() ? nullptr : &out.lengths)
-                && w < 1) {
+            if (reachTwoBone(figure, thigh, shin, position, QPointF(k * p.x(), k * p.y()),
+                             out.angles, out.lengths.empty() ? nullptr : &out.lengths) &&
+                w < 1) {
                 out.angles[thigh] = a0 + wrapAngle(out.angles[thigh] - a0) * w;
                 out.angles[shin] = b0 + wrapAngle(out.angles[shin] - b0) * w;
             }

@@ -12,11 +12,12 @@ constexpr double pi = 3.14159265358979323846;
 class SketchBuilder {
 public:
     SketchBuilder(const PoseFrame& pose, int view)
-        : m_pose(pose), m_view(view) {}
+        : m_pose(pose)
+        , m_view(view) {}
 
     bool usable(int part) const {
-        return m_view >= 0 && m_view < libraryViewCount && m_pose.angleValid[m_view][part]
-               && std::isfinite(m_pose.angles[m_view][part]);
+        return m_view >= 0 && m_view < libraryViewCount && m_pose.angleValid[m_view][part] &&
+               std::isfinite(m_pose.angles[m_view][part]);
     }
     double angle(int part) const { return m_pose.angles[m_view][part]; }
     double scaled(double base, float factor) const { return factor > 0.01f ? base * factor : base; }
@@ -75,8 +76,8 @@ public:
         const double a = usable(1) ? angle(1) : -pi / 2;
         double d = a;
         QPointF neck;
-        if (m_view >= 0 && m_view < libraryViewCount && m_pose.lowerBackValid[m_view]
-            && std::isfinite(m_pose.lowerBackAngle[m_view])) {
+        if (m_view >= 0 && m_view < libraryViewCount && m_pose.lowerBackValid[m_view] &&
+            std::isfinite(m_pose.lowerBackAngle[m_view])) {
             const double lower = m_pose.lowerBackAngle[m_view];
             const QPointF mid =
                 line(root, lower, scaled(28, m_pose.lowerBackFactor), poseSketchPartColor(1));
@@ -212,7 +213,7 @@ std::vector<QImage> makeLibraryThumbnails(bool isPose, int index, double yaw, do
     }
     std::vector<QImage> images;
     for (const PoseSketch& sketch : sketches)
-        images.push_back(renderPoseSketch(sketch, box.minX, box.minY, box.maxX, box.maxY, 64,
-                                          devicePixelRatio));
+        images.push_back(
+            renderPoseSketch(sketch, box.minX, box.minY, box.maxX, box.maxY, 64, devicePixelRatio));
     return images;
 }

@@ -193,12 +193,13 @@ void MotionService::updateMotionLibraryPreview() {
     bool atEnd = false, loops = false;
     if (!libraryEntry(m_preview.isPose, m_preview.index, name, atEnd, loops))
         return;
-    const bool rootMotion = !m_preview.isPose && m_library.moveFigure
-                            && library.clipDuration(true, name) > 0.0f;
+    const bool rootMotion =
+        !m_preview.isPose && m_library.moveFigure && library.clipDuration(true, name) > 0.0f;
     const int mode = m_preview.isPose ? 0 : rootMotion ? 2 : 1;
     const PoseFrame sample =
         m_preview.isPose
-            ? library.samplePose(name, atEnd, m_library.turn, m_library.foreshorten, m_library.pitch)
+            ? library.samplePose(name, atEnd, m_library.turn, m_library.foreshorten,
+                                 m_library.pitch)
             : library.sampleAction(rootMotion, name, m_preview.time, loops, m_library.turn,
                                    m_library.foreshorten, m_library.pitch);
     updateRestLengths(figure);
@@ -212,8 +213,8 @@ void MotionService::updateMotionLibraryPreview() {
 void MotionService::advanceMotionLibraryPreview() {
     QString name;
     bool atEnd = false, loops = false;
-    if (!m_preview.active || m_preview.isPose
-        || !libraryEntry(false, m_preview.index, name, atEnd, loops))
+    if (!m_preview.active || m_preview.isPose ||
+        !libraryEntry(false, m_preview.index, name, atEnd, loops))
         return;
     MotionLibrary& library = MotionLibrary::instance();
     const bool rootMotion = m_library.moveFigure && library.clipDuration(true, name) > 0.0f;
@@ -234,8 +235,8 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
         return false;
     autoMapSelectedFigure();
     const int layer = m_director.currentLayer;
-    if (!hasMappedLimbs() || !m_director.isValidLayer(layer)
-        || m_director.layers[std::size_t(layer)].locked)
+    if (!hasMappedLimbs() || !m_director.isValidLayer(layer) ||
+        m_director.layers[std::size_t(layer)].locked)
         return false;
 
     QString name;
@@ -327,7 +328,8 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     playback.displayedFrame = start;
     playback.currentKey = start;
     const int last = start + written - 1;
-    QTimer::singleShot(0, this, [this, layer, start, last] { refreshKeyThumbnails(layer, start, last); });
+    QTimer::singleShot(0, this,
+                       [this, layer, start, last] { refreshKeyThumbnails(layer, start, last); });
     m_director.updateViewer(false);
     m_director.markModified();
     emit motionStateChanged();

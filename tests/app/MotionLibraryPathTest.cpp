@@ -11,6 +11,7 @@
 #include "motion/MotionLibrary.h"
 #include "motion/MotionLibraryPage.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QTabBar>
 
@@ -60,7 +61,8 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
             walk = &cell;
     ASSERT_TRUE(walk);
     QTest::mouseClick(actions, Qt::LeftButton, {}, walk->cellRect.center());
-    ASSERT_EQ(MotionLibrary::instance().actionName(actions->currentId()), QStringLiteral("Walk_Loop"));
+    ASSERT_EQ(MotionLibrary::instance().actionName(actions->currentId()),
+              QStringLiteral("Walk_Loop"));
     EXPECT_EQ(actions->items()[std::size_t(walk->itemIndex)].badge, QStringLiteral("24 \u21BB"));
     ASSERT_FALSE(actions->items()[std::size_t(walk->itemIndex)].thumbnails.empty());
 
@@ -101,8 +103,9 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
 
     // Mid-stride on the stage.
     Hub::instance()->playback().placePlayheadAt(6);
-    EXPECT_TRUE(paintSettled(*window->viewer())
-                    .save(QDir(pictureFolder()).filePath(QStringLiteral("motion-library-stage.png"))));
+    EXPECT_TRUE(
+        paintSettled(*window->viewer())
+            .save(QDir(pictureFolder()).filePath(QStringLiteral("motion-library-stage.png"))));
     EXPECT_TRUE(window->grab().toImage().save(
         QDir(pictureFolder()).filePath(QStringLiteral("motion-library-window.png"))));
 
@@ -110,6 +113,64 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer().frames.size(), keysBefore);
     EXPECT_FALSE(layer().frames.count(12));
+}
+
+// The page's modes and options: Poses and back re-selects the action,
+// badges follow the speed, a captured action is seen only from the side.
+TEST_F(MotionLibraryPathTest, ModesBadgesAndCapturedActions) {
+    Hub::instance()->fps = 24;
+    action("new_zelk")->trigger();
+    MotionLibrary& library = MotionLibrary::instance();
+    ASSERT_TRUE(library.isAvailable());
+    // A captured action of the user's, as the store would merge it.
+    MotionClip wave = *findMotionClip(library.inPlaceClips(), QStringLiteral("Idle_Talking_Loop"));
+    for (PoseFrame& frame : wave.frames)
+        frame.has3D = frame.hasViewFactors = false;
+    wave.name = QStringLiteral("mine/wave");
+    library.inPlaceClips().emplace_back(wave.name, wave);
+    library.rootMotionClips().emplace_back(wave.name, wave);
+    library.capturedEntries().push_back({wave.name, "Wave", "Mine", true, true});
+
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    MotionLibraryPage* page = openLibraryPage(panel);
+    ASSERT_TRUE(page);
+    LibraryGallery* actions = page->actionsGallery();
+    actions->setCurrentId(2); // Jog
+    QTest::mouseClick(button(panel, "Poses"), Qt::LeftButton);
+    EXPECT_TRUE(button(panel, "Use pose"));
+    EXPECT_FALSE(button(panel, "Apply"));
+    QTest::mouseClick(button(panel, "Actions"), Qt::LeftButton);
+    EXPECT_EQ(actions->currentId(), 2);
+
+    Hub::instance()->motion().setMotionSpeed(200);
+    page->refreshLibraryState();
+    EXPECT_EQ(actions->items()[1].badge, QStringLiteral("12 \u21BB")); // Walk
+
+    const int captured = builtInActionCount;
+    actions->setCurrentId(captured);
+    EXPECT_TRUE(button(panel, "Remove"));
+    auto sideButtons = [&] {
+        int shown = 0;
+        for (QToolButton* found : panel->findChildren<QToolButton*>())
+            shown += found->isVisible() && found->text() == "Side" ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(sideButtons(), 2);
+    for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+        if (box->text() == "Foreshorten") {
+            EXPECT_FALSE(box->isVisible());
+        }
+    }
+    EXPECT_EQ(Hub::instance()->motion().motionCameraPitch(), 0.0);
+    EXPECT_TRUE(panel->grab().toImage().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("motion-library-captured.png"))));
+    actions->setCurrentId(0);
+    EXPECT_EQ(sideButtons(), 0);
+    EXPECT_FALSE(button(panel, "Remove"));
+
+    Hub::instance()->motion().setMotionSpeed(100);
+    library.reset();
 }
 
 } // namespace

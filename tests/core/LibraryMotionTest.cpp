@@ -180,8 +180,8 @@ TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
     EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
     motion().setMotionTurn(0.5);
     EXPECT_EQ(motion().motionFacing(), 1);
-    const PoseFrame start = library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.0, false,
-                                                 0.5, false, 0.0);
+    const PoseFrame start =
+        library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.0, false, 0.5, false, 0.0);
     EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, start, 1).angles);
 
     EXPECT_EQ(keyNumbers(), std::vector<int>{0});

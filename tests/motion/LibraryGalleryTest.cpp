@@ -49,8 +49,8 @@ TEST(LibraryGalleryTest, LayoutAtWidth400) {
 TEST(LibraryGalleryTest, FilterHidesCardsAndEmptyHeadersAndMovesTheCurrentCard) {
     LibraryGallery gallery;
     QSignalSpy changed(&gallery, &LibraryGallery::currentIndexChanged);
-    gallery.setEntries(entries({{-1, "Jump"}, {0, "Jump"}, {1, "Long jump"}, {2, "JUMPING"},
-                                {-1, "Fight"}, {3, "Jab"}}));
+    gallery.setEntries(entries(
+        {{-1, "Jump"}, {0, "Jump"}, {1, "Long jump"}, {2, "JUMPING"}, {-1, "Fight"}, {3, "Jab"}}));
     EXPECT_EQ(gallery.currentId(), 0);
     gallery.setCurrentId(3);
     changed.clear();
@@ -163,7 +163,8 @@ TEST(PoseSketchTest, TravelAndRendering) {
     const QImage small = renderPoseSketch(right, 0, 0, 0, 0, 7, 0.5);
     EXPECT_EQ(small.size(), QSize(64, 64));
     EXPECT_EQ(small.devicePixelRatio(), 1.0);
-    const QImage sharp = renderPoseSketch(right, right.minX, right.minY, right.maxX, right.maxY, 64, 2.0);
+    const QImage sharp =
+        renderPoseSketch(right, right.minX, right.minY, right.maxX, right.maxY, 64, 2.0);
     EXPECT_EQ(sharp.size(), QSize(128, 128));
     // The head is drawn in its colour somewhere in the top part.
     bool head = false;

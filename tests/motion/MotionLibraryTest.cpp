@@ -1,8 +1,8 @@
+#include "motion/MotionLibrary.h"
 #include "FuzzCorpus.h"
 #include "TestEnvironment.h"
 #include "core/motion/MotionBinding.h"
 #include "model/Figure.h"
-#include "motion/MotionLibrary.h"
 #include "motion/MotionPose.h"
 
 #include <QFile>
@@ -78,7 +78,8 @@ TEST_F(MotionLibraryTest, GeneratedFilesGiveTheTablesAndTheirClips) {
         EXPECT_GT(library.clipDuration(false, QString::fromUtf8(table[i].clip)), 0.0f) << i;
     for (int i = 0; i < builtInActionCount; ++i) {
         EXPECT_FALSE(actions[std::size_t(i)].captured);
-        const MotionClip* still = findMotionClip(library.inPlaceClips(), actions[std::size_t(i)].id);
+        const MotionClip* still =
+            findMotionClip(library.inPlaceClips(), actions[std::size_t(i)].id);
         const MotionClip* moving =
             findMotionClip(library.rootMotionClips(), actions[std::size_t(i)].id);
         ASSERT_TRUE(still && moving) << i;
@@ -94,7 +95,8 @@ TEST_F(MotionLibraryTest, GeneratedFilesGiveTheTablesAndTheirClips) {
     ASSERT_EQ(walk->frames.size(), 31u);
     EXPECT_FLOAT_EQ(walk->frames.back().time, 1.0f);
     EXPECT_TRUE(walk->seamless);
-    const MotionClip* travel = findMotionClip(library.rootMotionClips(), QStringLiteral("Walk_Loop"));
+    const MotionClip* travel =
+        findMotionClip(library.rootMotionClips(), QStringLiteral("Walk_Loop"));
     EXPECT_NEAR(travel->frames.front().travelZ, 1.4f, 1e-3f);
     EXPECT_NEAR(walk->frames.front().travelZ, 0.0f, 1e-5f);
 
@@ -107,8 +109,8 @@ TEST_F(MotionLibraryTest, FrameCountsPerSecond) {
     const struct {
         float seconds;
         int fps, frames;
-    } cases[] = {{1.0f, 24, 24}, {1.0f, 30, 30}, {0.01f, 24, 1}, {1.0f, 0, 12}, {0.6f, 25, 15},
-                 {0.04f, 24, 1}};
+    } cases[] = {{1.0f, 24, 24}, {1.0f, 30, 30}, {0.01f, 24, 1},
+                 {1.0f, 0, 12},  {0.6f, 25, 15}, {0.04f, 24, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(motionFrameCount(c.seconds, c.fps), c.frames) << c.seconds << " " << c.fps;
 }
@@ -145,7 +147,7 @@ TEST_F(MotionLibraryTest, BrokenFilesGiveTheirTextsAndAreNotRetried) {
     }
 }
 
-TEST_F(MotionLibraryTest, AccessorsReachingPastTheBytesAreRefused) {
+TEST_F(MotionLibraryTest, BytesMissingOrOutsideTheFileAreRefused) {
     QFile whole(standardGlb);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
     QByteArray bytes = whole.readAll();
@@ -158,7 +160,21 @@ TEST_F(MotionLibraryTest, AccessorsReachingPastTheBytesAreRefused) {
     QByteArray view = bytes;
     const int at = view.indexOf("\"byteLength\":", view.indexOf("bufferViews"));
     view.replace(at, 13, "\"byteLength\":9");
-    for (const QByteArray& input : {longer, view, bytes.left(40), QByteArray()}) {
+    // A buffer naming a file beside it is never read, even when it exists.
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside.bin"));
+    QFile data(outside);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(bytes.mid(binHeader + 8));
+    data.close();
+    QByteArray json = bytes.mid(20, jsonLength);
+    json.replace("\"buffers\":[{", "\"buffers\":[{\"uri\":\"" + outside.toUtf8() + "\",");
+    while (json.size() % 4)
+        json.append(' ');
+    QByteArray named = bytes.left(20) + json + bytes.mid(binHeader);
+    *reinterpret_cast<quint32*>(named.data() + 12) = quint32(json.size());
+    *reinterpret_cast<quint32*>(named.data() + 8) = quint32(named.size());
+    for (const QByteArray& input : {longer, view, named, bytes.left(40), QByteArray()}) {
         MotionClipList clips;
         EXPECT_FALSE(library.readGlbBytes(input, clips, true));
         EXPECT_EQ(library.errorText().toStdString(), "The action library could not be read.");
@@ -190,7 +206,9 @@ TEST_F(MotionLibraryTest, CubicSplineKeysTakeTheirValuesAndStepKeysHold) {
     const MotionClip& clip = clips.front().second;
     ASSERT_EQ(clip.frames.size(), 31u);
     // Side view: a thigh turned forward by a points at pi/2 + a.
-    const auto thigh = [&](std::size_t frame, int part) { return clip.frames[frame].angles[0][part]; };
+    const auto thigh = [&](std::size_t frame, int part) {
+        return clip.frames[frame].angles[0][part];
+    };
     EXPECT_NEAR(thigh(0, 8), pi / 2, 1e-4);
     EXPECT_NEAR(thigh(15, 8), pi / 2 + 0.5, 1e-3);
     EXPECT_NEAR(thigh(30, 8), pi / 2 + 1.0, 1e-4);
@@ -259,8 +277,8 @@ TEST_F(MotionLibraryTest, LoopedTravelAddsWholeCycles) {
 
 TEST_F(MotionLibraryTest, TravelScalesByLegLengthAndSwitchedOffGroupsAreKept) {
     ASSERT_TRUE(library.isAvailable());
-    const PoseFrame frame = library.sampleAction(true, QStringLiteral("Walk_Loop"), 0.5, true,
-                                                 viewYaw(0), false, 0.0);
+    const PoseFrame frame =
+        library.sampleAction(true, QStringLiteral("Walk_Loop"), 0.5, true, viewYaw(0), false, 0.0);
     ASSERT_GT(frame.rootZ, 0.5f);
     for (const double scale : {1.0, 2.0}) {
         Figure figure = legsFigure();
@@ -306,7 +324,8 @@ TEST_F(MotionLibraryTest, TravelScalesByLegLengthAndSwitchedOffGroupsAreKept) {
 TEST_F(MotionLibraryTest, StrengthBlendsAndForeshorteningShortens) {
     ASSERT_TRUE(library.isAvailable());
     // Seen from the front, a sitting thigh points at the camera.
-    const PoseFrame sit = library.samplePose(QStringLiteral("Sitting_Idle_Loop"), false, 0.0, true, 0.0);
+    const PoseFrame sit =
+        library.samplePose(QStringLiteral("Sitting_Idle_Loop"), false, 0.0, true, 0.0);
     ASSERT_TRUE(sit.hasViewFactors);
     EXPECT_GE(sit.lengthFactors[8], 0.05f);
     EXPECT_LT(sit.lengthFactors[8], 0.3f);
@@ -339,7 +358,8 @@ TEST_F(MotionLibraryTest, AHeadListedAfterTheArmsDrawsBehindThem) {
     for (const bool headLast : {true, false}) {
         Figure figure;
         figure.id = 1;
-        const std::vector<int> order = headLast ? std::vector<int>{2, 3, 1} : std::vector<int>{1, 2, 3};
+        const std::vector<int> order =
+            headLast ? std::vector<int>{2, 3, 1} : std::vector<int>{1, 2, 3};
         for (int id : order)
             figure.appendSegment(segment(id, -1, 0.0, 10));
         MotionPose pose;
@@ -362,7 +382,8 @@ TEST_F(MotionLibraryTest, AOnePieceTorsoOnTheUpperBackFollowsTheWholeBack) {
     MotionBinding binding;
     binding.partSegment[14] = 10;
     MotionPose pose;
-    MotionLibrary::poseToMotion(pose, frame, 0, viewYaw(0), 0.0, false, 1.0, binding, figure, 0.87f);
+    MotionLibrary::poseToMotion(pose, frame, 0, viewYaw(0), 0.0, false, 1.0, binding, figure,
+                                0.87f);
     EXPECT_NEAR(pose.angles[10], -1.2, 1e-6);
     EXPECT_TRUE(pose.active);
 }
@@ -391,7 +412,8 @@ TEST_F(MotionLibraryTest, ABonePointingAtTheCameraHoldsItsAngle) {
 TEST_F(MotionLibraryTest, InPlaceWalkTakesItsFootContactsFromTheTravellingOne) {
     ASSERT_TRUE(library.isAvailable());
     const MotionClip* walk = findMotionClip(library.inPlaceClips(), QStringLiteral("Walk_Loop"));
-    const MotionClip* travel = findMotionClip(library.rootMotionClips(), QStringLiteral("Walk_Loop"));
+    const MotionClip* travel =
+        findMotionClip(library.rootMotionClips(), QStringLiteral("Walk_Loop"));
     int planted = 0;
     for (std::size_t i = 0; i < walk->frames.size(); ++i) {
         EXPECT_EQ(walk->frames[i].leftFootDown, travel->frames[i].leftFootDown) << i;
