@@ -246,6 +246,18 @@ TEST_F(CaptureWindowPath, ARecordedWalkIsTrimmedNamedSavedAndPlaced) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps);
     EXPECT_FALSE(keys.count(1)) << "one undo takes every placed key";
 
+    // With Flip on the stick walks the other way: the right side view.
+    QToolButton* flip = childNamed<QToolButton>(capture, "Flip");
+    ASSERT_TRUE(flip);
+    QTest::mouseClick(flip, Qt::LeftButton);
+    QTest::mouseClick(place, Qt::LeftButton);
+    EXPECT_EQ(status(capture), "Placed on the timeline.");
+    const int flipped = director->selection().selectedFigureIds.front();
+    const Figure* turned = keys.at(0).findFigure(flipped);
+    ASSERT_TRUE(turned);
+    const Segment& thigh = turned->segments.front();
+    EXPECT_NEAR(std::atan2(thigh.dy, thigh.dx), saved->frames.front().angles[4][8], 1e-3);
+
     // A saved take goes without a question: "Record again" is live at once.
     QTest::mouseClick(record, Qt::LeftButton);
     EXPECT_EQ(record->text(), "Record");
