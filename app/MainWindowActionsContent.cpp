@@ -99,7 +99,7 @@ void MainWindow::bindContentActions() {
     onTrigger("lip_sync", this, [director] { director->lipSync().lipSyncCommand(); });
     onTrigger("capture_action", this, [this] { ensureMotionPanel()->captureAction(); });
     onTrigger("save_timeline_action", this,
-              [director] { director->motion().saveTimelineAction(); });
+              [director] { director->motion().saveActionFromFrames(); });
     onTrigger("import_to_library", this, [director] {
         if (director->library)
             director->library->importToLibrary();

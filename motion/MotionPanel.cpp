@@ -1,12 +1,13 @@
 #include "motion/MotionPanel.h"
 
 #include "core/Hub.h"
-#include "core/UnavailableCommand.h"
 #include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
 #include "geometry/Utilities.h"
 #include "lipsync/LipSyncService.h"
 #include "motion/ControllerInputCombo.h"
+#include "motion/MotionCaptureWindow.h"
+#include "motion/MotionLibraryPage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,11 +119,28 @@ MotionPanel::MotionPanel(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     outer->setSpacing(6);
-    auto* page = new QVBoxLayout;
+    // The camera page and the library page, one shown at a time.
+    auto* pages = new QTabBar(this);
+    pages->addTab(tr("Camera"));
+    pages->addTab(tr("Library"));
+    pages->setExpanding(true);
+    outer->addWidget(pages);
+    auto* cameraPage = new QWidget(this);
+    auto* page = new QVBoxLayout(cameraPage);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(6);
-    outer->addLayout(page, 1);
+    outer->addWidget(cameraPage, 1);
     buildCameraPage(page);
+    m_libraryPage = new MotionLibraryPage(this);
+    m_libraryPage->hide();
+    outer->addWidget(m_libraryPage, 1);
+    connect(pages, &QTabBar::currentChanged, this, [this, cameraPage](int index) {
+        cameraPage->setVisible(index == 0);
+        m_libraryPage->setVisible(index == 1);
+    });
+    connect(m_libraryPage, &MotionLibraryPage::captureRequested, this, &MotionPanel::captureAction);
+    connect(&motion(), &MotionService::capturedActionsChanged, m_libraryPage,
+            &MotionLibraryPage::reloadLibrary);
 
     MotionService& service = motion();
     connect(&service, &MotionService::motionStateChanged, this, [this] {
@@ -759,7 +778,14 @@ void MotionPanel::refreshCameraWindow() {
 }
 
 void MotionPanel::captureAction() {
-    reportUnavailableCommand(*Hub::instance(), tr("Capture Action"));
+    if (!m_captureWindow) {
+        m_captureWindow = new MotionCaptureWindow(this);
+        connect(m_captureWindow, &MotionCaptureWindow::capturesChanged, m_libraryPage,
+                &MotionLibraryPage::reloadLibrary);
+    }
+    m_captureWindow->show();
+    m_captureWindow->raise();
+    m_captureWindow->activateWindow();
 }
 
 void MotionPanel::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,8 @@ class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
+class MotionCaptureWindow;
+class MotionLibraryPage;
 class QSlider;
 class QToolButton;
 class QVBoxLayout;
@@ -98,6 +100,8 @@ private:
     QWidget* m_choiceBlock = nullptr;
     QVBoxLayout* m_choiceLayout = nullptr;
 
+    MotionLibraryPage* m_libraryPage = nullptr;
     QDialog* m_cameraWindow = nullptr;
+    MotionCaptureWindow* m_captureWindow = nullptr;
     QLabel* m_cameraImage = nullptr;
 };

@@ -241,6 +241,7 @@ void MotionService::setMotionFollowPosition(bool on) {
 
 void MotionService::setMotionStrength(int percent) {
     motionOptions.strength = std::clamp(percent, 0, 100);
+    updateMotionLibraryPreview();
 }
 
 void MotionService::setMotionSmoothing(int percent) {
@@ -295,6 +296,9 @@ int MotionService::segmentDrawingCount(const Figure& figure, int segmentId) cons
 }
 
 void MotionService::applyLiveMotion() {
+    // The library preview owns the live pose while it runs.
+    if (m_preview.active)
+        return;
     const int target = motionTargetFigureId();
     const std::optional<MotionBinding> found = selectedMotionBinding();
     const MotionSample sample = MotionTracker::instance().latestSample();
@@ -357,7 +361,8 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
 }
 
 bool MotionService::isLivePerformanceActive() const {
-    return !m_director.playback().playing && m_livePose.active && (m_cameraOn || m_follow) &&
+    return !m_director.playback().playing && m_livePose.active &&
+           (m_cameraOn || m_follow || m_preview.active) &&
            !motionBindings.empty();
 }
 

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "core/UnavailableCommand.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -36,10 +35,6 @@ bool MotionService::isLiveDrivenFigure(int figureId) const {
         return false;
     return !m_director.selection().selectedFigureIds.empty() &&
            m_director.selection().selectedFigureIds.front() == figureId;
-}
-
-void MotionService::saveTimelineAction() {
-    reportUnavailableCommand(m_director, tr("Save Action from Frames"));
 }
 
 void MotionService::autoMapSelectedFigure() {

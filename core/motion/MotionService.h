@@ -21,6 +21,7 @@ class Figure;
 class MotionMappingHost;
 class QTemporaryFile;
 class QTimer;
+struct MotionClip;
 struct MouthSetup;
 
 // Motion performance: recording, the live drive and motion bindings.
@@ -158,8 +159,58 @@ public:
     // The morph channels of the clip the segment shows, in first-seen order.
     QStringList motionChannelNames(int segmentId) const;
 
-    // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
-    void saveTimelineAction();
+    // ---- Library motion ------------------------------------------------------------------------
+    // How library poses and actions are seen and played: the turn (pi/2 the
+    // figure's left side, 0 the front, -pi/2 its right side), the nearest of
+    // the five facings, the camera pitch, foreshortening, travel and speed.
+    double motionTurn() const { return m_library.turn; }
+    void setMotionTurn(double radians);
+    int motionFacing() const { return m_library.facing; }
+    void setMotionFacing(int facing);
+    double motionCameraPitch() const { return m_library.pitch; }
+    void setMotionCameraPitch(double radians);
+    bool motionForeshorten() const { return m_library.foreshorten; }
+    void setMotionForeshorten(bool on);
+    bool motionMoveFigure() const { return m_library.moveFigure; }
+    void setMotionMoveFigure(bool on);
+    int motionSpeed() const { return m_library.speed; }
+    void setMotionSpeed(int percent);
+    void setMotionLimbEnabled(int group, bool on);
+    // Writes a library pose on the playhead frame, or an action from the
+    // playhead (or over first..last, 0-based, for a looping one), onto the
+    // driven figure as one undo step. False, with nothing written, while
+    // recording, without the library, a mapped limb or an unlocked layer.
+    bool applyMotionLibraryItem(bool pose, int index, int firstFrame = -1, int lastFrame = -1);
+    // Shows a library pose, or plays an action, on the driven figure at the
+    // playhead without writing keys; off stops it. Any setting change above
+    // restarts it.
+    void setMotionLibraryPreview(bool on, bool isPose, int index);
+    bool isMotionLibraryPreviewOn() const { return m_preview.active; }
+    // The preview's image at its time as the live pose.
+    void updateMotionLibraryPreview();
+    // One tick of an action's preview.
+    void advanceMotionLibraryPreview();
+    // Remembers the longest length of each segment of the figure library
+    // motion drives, so foreshortening shortens from the rest length.
+    void updateRestLengths(const Figure& figure);
+
+    // ---- Library actions and the timeline ----------------------------------------------------
+    // Draws the action as a new coloured stick figure on the current layer,
+    // one key a frame from the playhead, facing screen-left or right; one
+    // undo step. False, with the reason in `message`, when refused.
+    bool placeActionOnTimeline(const MotionClip& take, bool facesLeft, QString* message = nullptr);
+    // Saves the first selected figure's mapped limbs over the selected frames
+    // as one of the user's library actions, after asking name, body and loop.
+    void saveActionFromFrames();
+    struct ActionFromFramesChoice {
+        QString name;
+        bool upperBody = false;
+        bool loop = true;
+    };
+    // What saving from frames asks and tells; tests put their own in place,
+    // null restores the real dialog and boxes.
+    void setActionFromFramesAsker(std::function<std::optional<ActionFromFramesChoice>()> asker);
+    void setActionFromFramesMessages(std::function<void(const QString& text, bool warning)> show);
 
     // Motion performance: the live drive and each figure's binding to motion.
     bool motionRecording = false;
@@ -240,6 +291,8 @@ signals:
     void motionStateChanged();
     // A drive step ran: the status line and the camera view follow it.
     void liveMotionTicked();
+    // An action was saved into the user's library from the timeline.
+    void capturedActionsChanged();
 
 private:
     void ensureDriveTimer();
@@ -265,6 +318,24 @@ private:
     int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
+    struct LibrarySettings {
+        double turn = 1.5707963267948966;
+        int facing = 0;
+        double pitch = 0.0;
+        bool foreshorten = false;
+        bool moveFigure = false;
+        int speed = 100;
+    } m_library;
+    struct LibraryPreview {
+        bool active = false;
+        bool isPose = false;
+        int index = -1;
+        double time = 0.0;
+    } m_preview;
+    QTimer* m_previewTimer = nullptr;
+    void restartLibraryPreview();
+    std::map<int, double> m_restLengths;
+    int m_restLengthFigure = -1;
 
     // Recording.
     void startMotionRecording();
@@ -289,6 +360,8 @@ private:
     std::unique_ptr<AudioInput> m_voiceInput;
     std::unique_ptr<AudioWriterWAV> m_voiceWriter;
     std::unique_ptr<QTemporaryFile> m_voiceFile;
+    std::function<std::optional<ActionFromFramesChoice>()> m_actionFromFramesAsker;
+    std::function<void(const QString&, bool)> m_actionFromFramesMessages;
 
     // ---- The mouth of the selected figure's binding ------------------------------------------
 public:

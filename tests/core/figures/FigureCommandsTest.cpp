@@ -270,17 +270,4 @@ TEST_F(FigureCommandsTest, ImageStepsCycleThroughNone) {
     EXPECT_EQ(segment(3, 1).imageGroupId, 7);
 }
 
-TEST_F(FigureCommandsTest, CommandsOfFeaturesNotBuiltSaySo) {
-    const std::vector<std::function<void()>> commands = {
-        [this] { director->motion().saveTimelineAction(); },
-    };
-    QSignalSpy status(director, &Director::transientStatusMessage);
-    for (const auto& command : commands)
-        command();
-    ASSERT_EQ(status.count(), int(commands.size()));
-    for (const QList<QVariant>& message : status)
-        EXPECT_TRUE(message.at(0).toString().endsWith(" is not available in this version."))
-            << message.at(0).toString().toStdString();
-}
-
 } // namespace

@@ -1,0 +1,37 @@
+#include "motion/SaveActionDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+std::optional<MotionService::ActionFromFramesChoice> askActionFromFrames(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QCoreApplication::translate("MotionService", "Save action"));
+    auto* form = new QFormLayout(&dialog);
+    auto* name = new QLineEdit(&dialog);
+    name->setPlaceholderText(QCoreApplication::translate("MotionService", "Action name"));
+    name->setMinimumWidth(220);
+    form->addRow(QCoreApplication::translate("MotionService", "Name"), name);
+    auto* body = new QComboBox(&dialog);
+    body->addItems({QCoreApplication::translate("MotionService", "Full body"),
+                    QCoreApplication::translate("MotionService", "Upper body")});
+    body->setToolTip(QCoreApplication::translate(
+        "MotionService", "Upper body keeps the head, torso, and arms. The legs and the figure's "
+                         "travel are left unchanged."));
+    form->addRow(QCoreApplication::translate("MotionService", "Body"), body);
+    auto* loop = new QCheckBox(QCoreApplication::translate("MotionService", "Loop"), &dialog);
+    loop->setChecked(true);
+    form->addRow(QString(), loop);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return MotionService::ActionFromFramesChoice{name->text(), body->currentIndex() == 1,
+                                                 loop->isChecked()};
+}

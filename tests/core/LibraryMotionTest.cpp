@@ -1,0 +1,217 @@
+// Writing library poses and actions onto a figure through the motion service.
+#include "DirectorTestSupport.h"
+
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "motion/MotionLibrary.h"
+#include "motion/MotionLibraryPage.h"
+
+#include <cmath>
+
+namespace {
+
+// Figure 2: a torso (1) up from the hips and two legs of thigh and shin
+// (2, 3 and 4, 5), all bound.
+class LibraryMotionTest : public DirectorTest {
+protected:
+    void SetUp() override {
+        DirectorTest::SetUp();
+        Figure figure;
+        figure.id = 2;
+        figure.location = QPointF(200, 200);
+        const auto segment = [](int id, int parent, double dx, double dy) {
+            Segment s;
+            s.id = id;
+            s.parent = parent;
+            s.dx = dx;
+            s.dy = dy;
+            s.updateAngleAndLength();
+            return s;
+        };
+        figure.segments = {segment(1, -1, 0, -60), segment(2, -1, 0, 50), segment(3, 2, 0, 50),
+                           segment(4, -1, 0, 50), segment(5, 4, 0, 50)};
+        director->layers.assign(1, Layer());
+        director->layers[0].frames[0].figures = {figure};
+        director->currentLayer = 0;
+        director->fps = 24;
+        director->selection().selectedFigureIds = {2};
+        MotionBinding& binding = motion().motionBindings[2];
+        binding.figureId = 2;
+        for (const auto& [part, id] : {std::pair{1, 1}, {8, 2}, {9, 3}, {11, 4}, {12, 5}})
+            binding.partSegment[std::size_t(part)] = id;
+        undo->clear();
+    }
+    void TearDown() override {
+        motion().setMotionSpeed(100);
+        motion().setMotionMoveFigure(false);
+        DirectorTest::TearDown();
+    }
+
+    MotionService& motion() { return director->motion(); }
+    const std::map<int, Frame>& keys() const { return director->layers[0].frames; }
+    std::vector<int> keyNumbers() const {
+        std::vector<int> numbers;
+        for (const auto& [n, frame] : keys())
+            numbers.push_back(n);
+        return numbers;
+    }
+    double angleAt(int key, int segment) const {
+        const Segment s = keys().at(key).figures.at(0).segmentById(segment);
+        return std::atan2(s.dy, s.dx);
+    }
+    static int actionIndex(const char* name) {
+        const std::vector<ActionInfo> rows = MotionLibrary::instance().actionEntries();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].id == QLatin1String(name))
+                return int(i);
+        return -1;
+    }
+};
+
+TEST_F(LibraryMotionTest, SpeedSetsTheFramesOfAOneSecondWalk) {
+    const struct {
+        int speed, keys;
+    } cases[] = {{100, 24}, {200, 12}, {25, 96}, {10, 96}, {1000, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        const Frame first = keys().at(0);
+        director->layers[0].frames = {{0, first}};
+        motion().setMotionSpeed(c.speed);
+        EXPECT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+        EXPECT_EQ(int(keys().size()), c.keys);
+        EXPECT_EQ(keys().rbegin()->first, c.keys - 1);
+        director->layers[0].frames = {{0, first}};
+    }
+}
+
+TEST_F(LibraryMotionTest, OneUndoTakesTheWrittenKeysBack) {
+    const double before = angleAt(0, 2);
+    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+    ASSERT_EQ(keys().size(), 24u);
+    EXPECT_GT(std::abs(angleAt(6, 2) - angleAt(18, 2)), 0.3) << "the thighs swing";
+    EXPECT_EQ(undo->undoEntries().size(), 1u);
+    undo->undoIt();
+    EXPECT_EQ(keyNumbers(), std::vector<int>{0});
+    EXPECT_DOUBLE_EQ(angleAt(0, 2), before);
+}
+
+TEST_F(LibraryMotionTest, LoopRangeOnlyForLoopingActions) {
+    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop"), 10, 3));
+    std::vector<int> expected{0};
+    for (int n = 3; n <= 10; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(keyNumbers(), expected);
+    EXPECT_EQ(director->playback().playhead, 3);
+
+    undo->undoIt();
+    director->playback().playhead = 0;
+    // A jab does not loop: the range is ignored, 0.6 s from the playhead.
+    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Punch_Jab"), 10, 3));
+    EXPECT_EQ(keys().rbegin()->first, 13);
+}
+
+TEST_F(LibraryMotionTest, APoseWritesOneKeyAtThePlayhead) {
+    director->playback().playhead = 5;
+    ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3)); // Sit
+    EXPECT_EQ(keyNumbers(), (std::vector<int>{0, 5}));
+    // Seen from the left side, a sitting thigh points forward: screen-left.
+    EXPECT_GT(std::abs(angleAt(5, 2) - angleAt(0, 2)), 1.0);
+}
+
+TEST_F(LibraryMotionTest, SwitchedOffGroupsKeepTheirPose) {
+    motion().setMotionLimbEnabled(4, false); // left leg
+    ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+    for (int n : {6, 12, 18}) {
+        EXPECT_DOUBLE_EQ(angleAt(n, 2), angleAt(0, 2));
+        EXPECT_DOUBLE_EQ(angleAt(n, 3), angleAt(0, 3));
+    }
+    EXPECT_NE(angleAt(6, 4), angleAt(0, 4));
+}
+
+TEST_F(LibraryMotionTest, RefusalsWriteNothing) {
+    director->layers[0].locked = true;
+    EXPECT_FALSE(motion().applyMotionLibraryItem(false, 0));
+    director->layers[0].locked = false;
+    EXPECT_FALSE(motion().applyMotionLibraryItem(false, 999));
+    EXPECT_FALSE(motion().applyMotionLibraryItem(true, 10));
+    director->selection().selectedFigureIds.clear();
+    EXPECT_FALSE(motion().applyMotionLibraryItem(false, 0));
+    EXPECT_EQ(keyNumbers(), std::vector<int>{0});
+    EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The live pose a library frame gives the figure as it stands in key 0.
+MotionPose expectedPose(Director* director, const PoseFrame& frame, int mode) {
+    MotionService& motion = director->motion();
+    MotionPose pose;
+    MotionLibrary::poseToMotion(pose, frame, mode, motion.motionTurn(), motion.motionCameraPitch(),
+                                false, 1.0, *motion.selectedMotionBinding(),
+                                director->layers[0].frames.at(0).figures.at(0),
+                                MotionLibrary::instance().legLength());
+    return pose;
+}
+
+TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
+    MotionLibrary& library = MotionLibrary::instance();
+    // "Fallen" is taken at its clip's end.
+    motion().setMotionLibraryPreview(true, true, 9);
+    ASSERT_TRUE(motion().isMotionLibraryPreviewOn());
+    const PoseFrame fallen =
+        library.samplePose(QStringLiteral("Death01"), true, motion().motionTurn(), false, 0.0);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, fallen, 0).angles);
+    EXPECT_TRUE(motion().liveMotionPose().active);
+
+    // A jab plays 1/24 s a tick and stops on its last image.
+    motion().setMotionLibraryPreview(true, false, actionIndex("Punch_Jab"));
+    for (int tick = 0; tick < 20; ++tick)
+        motion().advanceMotionLibraryPreview();
+    const PoseFrame end = library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.6, false,
+                                               motion().motionTurn(), false, 0.0);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
+
+    // A turn within 1e-4 keeps the time; a real one restarts from 0.
+    motion().setMotionTurn(motion().motionTurn() - 5e-5);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, end, 1).angles);
+    motion().setMotionTurn(0.5);
+    EXPECT_EQ(motion().motionFacing(), 1);
+    const PoseFrame start =
+        library.sampleAction(false, QStringLiteral("Punch_Jab"), 0.0, false, 0.5, false, 0.0);
+    EXPECT_EQ(motion().liveMotionPose().angles, expectedPose(director, start, 1).angles);
+
+    EXPECT_EQ(keyNumbers(), std::vector<int>{0});
+    // Applying stops the preview.
+    EXPECT_TRUE(motion().applyMotionLibraryItem(true, 0));
+    EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
+    EXPECT_FALSE(motion().liveMotionPose().active);
+    motion().setMotionTurn(viewYaw(0));
+}
+
+TEST_F(LibraryMotionTest, PreviewNeedsAMappedLimb) {
+    motion().motionBindings.clear();
+    motion().setMotionLibraryPreview(true, false, 0);
+    EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ActionFramesPerCycleTest, LoopingActionsOnlyAtTheFrameRateAndSpeed) {
+    ASSERT_TRUE(MotionLibrary::instance().isAvailable());
+    // Walk: a 1 s loop; Jab: 0.6 s, not a loop.
+    EXPECT_EQ(actionFramesPerCycle(0, 24, 100), 24);
+    EXPECT_EQ(actionFramesPerCycle(0, 24, 200), 12);
+    EXPECT_EQ(actionFramesPerCycle(0, 24, 10), 96);
+    EXPECT_EQ(actionFramesPerCycle(0, 0, 100), 12);
+    EXPECT_EQ(actionFramesPerCycle(20, 24, 100), 0);
+    EXPECT_EQ(actionFramesPerCycle(-1, 24, 100), 0);
+    EXPECT_EQ(actionFramesPerCycle(999, 24, 100), 0);
+}
+
+} // namespace
