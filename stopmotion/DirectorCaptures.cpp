@@ -9,6 +9,7 @@
 #include "core/frames/PlaybackService.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "model/ImageWorker.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
@@ -154,6 +155,78 @@ bool StopMotionService::loadCaptureImageNow(int index, bool* changed) {
     return true;
 }
 
+bool StopMotionService::requestCaptureImage(int index, bool urgent, bool* changed) {
+    if (changed)
+        *changed = false;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return false;
+    const Image& image = m_director.images[std::size_t(row)];
+    if (!image.pixmap.isNull()) {
+        const QString preferred = StopMotionSession::instance()->store().capturePath(
+            cache().preferredFolderKind(), image.captureFileName);
+        if (!QFileInfo::exists(preferred) || preferred == image.sourcePath)
+            return true;
+    }
+    if (hasCaptureImageLoader(index))
+        return false;
+    if (urgent)
+        return loadCaptureImageNow(index, changed);
+    startCaptureImageLoader(index);
+    return false;
+}
+
+void StopMotionService::startCaptureImageLoader(int index) {
+    if (hasCaptureImageLoader(index))
+        return;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return;
+    QStringList paths = cache().candidatePaths(m_director.images[std::size_t(row)].captureFileName);
+    if (paths.isEmpty())
+        return;
+    auto* worker = new ImageWorker(index, std::move(paths));
+    const quint64 generation = m_loaderGeneration;
+    connect(worker, &ImageWorker::imageReady, this,
+            [this, generation](int captureIndex, const QImage& image, const QString& path) {
+                onCaptureImageLoaded(generation, captureIndex, image, path);
+            });
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_runningLoaders.erase(worker);
+        worker->deleteLater();
+    });
+    m_captureLoaders[index] = worker;
+    m_runningLoaders.insert(worker);
+    worker->start(QThread::InheritPriority);
+}
+
+void StopMotionService::onCaptureImageLoaded(quint64 generation, int index, const QImage& image,
+                                             const QString& loadedPath) {
+    // The scene may have changed since this loader started.
+    if (generation != m_loaderGeneration)
+        return;
+    m_captureLoaders.erase(index);
+    if (image.isNull())
+        return;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return;
+    Image& target = m_director.images[std::size_t(row)];
+    target.pixmap = QPixmap::fromImage(image);
+    target.resetDerived();
+    if (!loadedPath.isEmpty())
+        target.sourcePath = loadedPath;
+    m_loadedCaptures.insert(index);
+    invalidateFramesShowingCaptures({index});
+}
+
+void StopMotionService::cancelCaptureImageLoaders() {
+    ++m_loaderGeneration;
+    for (const auto& [index, worker] : m_captureLoaders)
+        disconnect(worker, &ImageWorker::imageReady, this, nullptr);
+    m_captureLoaders.clear();
+}
+
 bool StopMotionService::unloadCaptureImage(int index) {
     const int row = captureImageEntry(index);
     if (row < 0)
@@ -180,9 +253,10 @@ void StopMotionService::updateCaptureImageCache() {
     std::set<int> wanted = cache().wantedCaptureIndices(count, m_director.playback().playing);
     wanted.insert(shown.begin(), shown.end());
     std::set<int> changed;
+    // What the playhead shows is loaded now, the rest on loader threads.
     const auto request = [&](int index) {
         bool updated = false;
-        if (loadCaptureImageNow(index, &updated))
+        if (requestCaptureImage(index, shown.count(index) > 0, &updated))
             m_loadedCaptures.insert(index);
         if (updated)
             changed.insert(index);
@@ -198,7 +272,7 @@ void StopMotionService::updateCaptureImageCache() {
         }
     } else {
         for (auto it = m_loadedCaptures.begin(); it != m_loadedCaptures.end();) {
-            if (wanted.count(*it)) {
+            if (wanted.count(*it) || hasCaptureImageLoader(*it)) {
                 ++it;
                 continue;
             }
@@ -215,6 +289,7 @@ void StopMotionService::updateCaptureImageCache() {
 }
 
 void StopMotionService::invalidateCaptureImages() {
+    cancelCaptureImageLoaders();
     captureImagesStale = true;
     // Another scene may use the remembered group id for something else.
     m_stopMotionGroupId = -1;
@@ -224,6 +299,7 @@ void StopMotionService::reloadCaptureImages() {
     for (const int index : m_loadedCaptures)
         unloadCaptureImage(index);
     m_loadedCaptures.clear();
+    cancelCaptureImageLoaders();
     captureImagesStale = true;
     updateCaptureImageCache();
     m_director.frames().invalidateCaches();

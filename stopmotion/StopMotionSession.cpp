@@ -70,7 +70,10 @@ StopMotionSession::StopMotionSession()
     connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
 }
 
-StopMotionSession::~StopMotionSession() = default;
+StopMotionSession::~StopMotionSession() {
+    // The path was kept: the per-user locations may be gone by now.
+    removeFolderOfThisRun(m_tempFolderOfThisRun);
+}
 
 StopMotion* StopMotionSession::stopMotion() const {
     return StopMotion::instance();
@@ -374,7 +377,7 @@ void StopMotionSession::resetForNewScene() {
     clearCameraInfo();
     StopMotionHost::instance()->clearPaths();
     // The previous scene's unsaved captures go; any other run's stay.
-    removeTempCaptureFolder();
+    leaveTempCaptureFolder();
     setCaptureRootForProject(QStringLiteral("Untitled"));
     StopMotionHost::instance()->cameraAtFrame = 0;
     emit cameraAtChanged(0);
