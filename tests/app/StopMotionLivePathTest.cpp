@@ -106,13 +106,17 @@ TEST_F(StopMotionLivePath, TheStepsLandOnTheLiveFrameAndComeBackAndADeletionPull
     ASSERT_EQ(session->cameraAt(), 4);
     ASSERT_EQ(playhead(), 4);
 
-    // Left from the live frame returns to the last capture, held two frames.
+    // Left from the live frame returns to the last capture, held two frames;
+    // Right walks its hold onto the live frame.
     key(Qt::Key_Left);
     EXPECT_EQ(playhead(), 2);
     key(Qt::Key_Period);
-    EXPECT_EQ(playhead(), 4) << "Right on the last capture jumps to the camera";
+    EXPECT_EQ(playhead(), 3) << "an ordinary step two frames before the camera";
+    key(Qt::Key_Period);
+    EXPECT_EQ(playhead(), 4) << "the frame just before the camera steps onto it";
     key(Qt::Key_Comma);
     EXPECT_EQ(playhead(), 2);
+    key(Qt::Key_Right);
     key(Qt::Key_Right);
     EXPECT_EQ(playhead(), 4);
 
@@ -121,8 +125,8 @@ TEST_F(StopMotionLivePath, TheStepsLandOnTheLiveFrameAndComeBackAndADeletionPull
     key(Qt::Key_Left);
     EXPECT_EQ(playhead(), 3);
 
-    // Deleting the last capture parks the camera after the one before; the
-    // deletion's undo puts it back.
+    // Deleting the last capture parks the camera after the one before and
+    // its two frames; the deletion's undo puts it back.
     Director* director = Director::instance();
     director->setPlayheadFrame(2, true, false);
     director->selection().selectedFrames = {2};
