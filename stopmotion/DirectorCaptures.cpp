@@ -291,6 +291,7 @@ void StopMotionService::updateCaptureImageCache() {
 void StopMotionService::invalidateCaptureImages() {
     cancelCaptureImageLoaders();
     captureImagesStale = true;
+    m_captureKeys.valid = false;
     // Another scene may use the remembered group id for something else.
     m_stopMotionGroupId = -1;
 }
@@ -344,26 +345,95 @@ void StopMotionService::loadCaptureImagesForFrame(int frame) {
     invalidateFramesShowingCaptures(changed);
 }
 
+namespace {
+
+std::size_t keyCount(const Hub& director) {
+    std::size_t keys = 0;
+    for (const Layer& layer : director.layers)
+        keys += layer.frames.size();
+    return keys;
+}
+
+// The capture indices a key's segments of the group name; -1 for one that
+// picks its capture per frame.
+template <typename Visit>
+void visitCaptureSegments(const Frame& frame, int groupId, Visit visit) {
+    for (const Figure& figure : frame.figures)
+        for (const Segment& segment : figure.segments)
+            if (segment.imageGroupId == groupId)
+                visit(segment.imageIndex < 0 ? -1 : segment.imageIndex);
+}
+
+} // namespace
+
+bool StopMotionService::captureKeyTableHolds(int groupId) const {
+    return m_captureKeys.valid && m_captureKeys.groupId == groupId &&
+           m_captureKeys.layers == m_director.layers.size() &&
+           m_captureKeys.keys == keyCount(m_director);
+}
+
+void StopMotionService::rebuildCaptureKeyTable(int groupId) {
+    m_captureKeys = CaptureKeyTable();
+    m_captureKeys.groupId = groupId;
+    m_captureKeys.layers = m_director.layers.size();
+    m_captureKeys.keys = keyCount(m_director);
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        for (const auto& [key, frame] : m_director.layers[std::size_t(layer)].frames) {
+            std::set<int> shown;
+            visitCaptureSegments(frame, groupId, [&](int index) { shown.insert(index); });
+            for (const int index : shown) {
+                if (index < 0)
+                    m_captureKeys.anyCapture.emplace_back(layer, key);
+                else
+                    m_captureKeys.byCapture[index].emplace_back(layer, key);
+            }
+        }
+    }
+    m_captureKeys.valid = true;
+}
+
 void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& indices) {
     const int group = stopMotionImageGroupIndex();
     if (indices.empty() || group < 0)
         return;
     const int groupId = m_director.imageGroups[std::size_t(group)].groupId;
+    // A key still shows the capture the table has it under.
+    const auto holds = [&](const std::pair<int, int>& entry, int index) {
+        if (entry.first >= int(m_director.layers.size()))
+            return false;
+        const auto& frames = m_director.layers[std::size_t(entry.first)].frames;
+        const auto key = frames.find(entry.second);
+        bool found = false;
+        if (key != frames.end())
+            visitCaptureSegments(key->second, groupId, [&](int shown) { found |= shown == index; });
+        return found;
+    };
     std::vector<int> keys;
-    for (const Layer& layer : m_director.layers) {
-        for (const auto& [key, frame] : layer.frames) {
-            const bool shows =
-                std::any_of(frame.figures.begin(), frame.figures.end(), [&](const Figure& figure) {
-                    return std::any_of(figure.segments.begin(), figure.segments.end(),
-                                       [&](const Segment& segment) {
-                                           return segment.imageGroupId == groupId &&
-                                                  (segment.imageIndex < 0 ||
-                                                   indices.count(segment.imageIndex));
-                                       });
-                });
-            if (shows && std::find(keys.begin(), keys.end(), key) == keys.end())
-                keys.push_back(key);
+    const auto collect = [&]() {
+        keys.clear();
+        const auto add = [&](const std::pair<int, int>& entry, int index) {
+            if (!holds(entry, index))
+                return false;
+            if (std::find(keys.begin(), keys.end(), entry.second) == keys.end())
+                keys.push_back(entry.second);
+            return true;
+        };
+        for (const auto& entry : m_captureKeys.anyCapture)
+            if (!add(entry, -1))
+                return false;
+        for (const int index : indices) {
+            const auto found = m_captureKeys.byCapture.find(index);
+            if (found == m_captureKeys.byCapture.end())
+                continue;
+            for (const auto& entry : found->second)
+                if (!add(entry, index))
+                    return false;
         }
+        return true;
+    };
+    if (!captureKeyTableHolds(groupId) || !collect()) {
+        rebuildCaptureKeyTable(groupId);
+        collect();
     }
     if (!keys.empty())
         m_director.frames().invalidateFramesCaches(keys);

@@ -161,6 +161,22 @@ private:
     };
     PendingCapture m_pendingCapture;
     std::set<int> m_loadedCaptures;
+    // Which keys show which capture, so that a changed capture invalidates
+    // its keys without a walk over every key. Entries are checked when
+    // used; the table is rebuilt when one no longer holds or the number of
+    // layers or keys changed.
+    struct CaptureKeyTable {
+        bool valid = false;
+        int groupId = -1;
+        std::size_t layers = 0;
+        std::size_t keys = 0;
+        std::map<int, std::vector<std::pair<int, int>>> byCapture;
+        // Keys whose segments pick their capture per frame: they show any.
+        std::vector<std::pair<int, int>> anyCapture;
+    };
+    bool captureKeyTableHolds(int groupId) const;
+    void rebuildCaptureKeyTable(int groupId);
+    CaptureKeyTable m_captureKeys;
     // Loaders whose results are still wanted, by capture index.
     std::map<int, ImageWorker*> m_captureLoaders;
     // Every loader thread not yet finished, cancelled ones included: they
