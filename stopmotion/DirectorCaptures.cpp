@@ -46,6 +46,22 @@ CaptureImageCache& cache() {
 
 } // namespace
 
+int StopMotionService::imageRow(int id) const {
+    const auto held = [this, id](int row) {
+        return row >= 0 && row < int(m_director.images.size()) &&
+               m_director.images[std::size_t(row)].id == id;
+    };
+    const auto known = m_imageRows.find(id);
+    if (known != m_imageRows.end() && held(known->second))
+        return known->second;
+    // Images were added, removed or reordered since: look them all up again.
+    m_imageRows.clear();
+    for (std::size_t row = 0; row < m_director.images.size(); ++row)
+        m_imageRows.emplace(m_director.images[row].id, int(row));
+    const auto found = m_imageRows.find(id);
+    return found != m_imageRows.end() && held(found->second) ? found->second : -1;
+}
+
 int StopMotionService::stopMotionImageGroupIndex() const {
     if (m_stopMotionGroupId >= 0) {
         const int row = imageGroupRowById(m_director, m_stopMotionGroupId);
@@ -88,7 +104,7 @@ int StopMotionService::captureImageEntry(int index) const {
     const std::vector<int>& ids = m_director.imageGroups[std::size_t(group)].imageIds;
     if (index >= int(ids.size()))
         return -1;
-    const int row = imageRowById(m_director, ids[std::size_t(index)]);
+    const int row = imageRow(ids[std::size_t(index)]);
     return row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty() ? row : -1;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -174,6 +175,10 @@ private:
         // Keys whose segments pick their capture per frame: they show any.
         std::vector<std::pair<int, int>> anyCapture;
     };
+    // The image table's row of an image id, -1 when none; remembered rows
+    // are checked on use.
+    int imageRow(int id) const;
+    mutable std::unordered_map<int, int> m_imageRows;
     bool captureKeyTableHolds(int groupId) const;
     void rebuildCaptureKeyTable(int groupId);
     CaptureKeyTable m_captureKeys;
