@@ -3,6 +3,7 @@
 // webcam's rows follow what the camera offers and the DSLR's wheels its
 // option lists.
 #include "../FakeCameras.h"
+#include "TestEnvironment.h"
 
 #include "devices/Canon.h"
 #include "devices/DslrTables.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -245,6 +247,9 @@ TEST_F(CapturePanel, TheMjpgBoxChoosesTheWebcamsFramesAndTheShownPanelKeepsItsHe
     window.show();
     EXPECT_EQ(panel->minimumHeight(), StopMotionController::kMinimumHeight);
     EXPECT_EQ(StopMotionController::kMinimumHeight, 550);
+    panel->setPage(2);
+    EXPECT_TRUE(panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("capture-panel-options.png"))));
     panel->hide();
     EXPECT_EQ(panel->minimumHeight(), 0);
 }
