@@ -1,20 +1,34 @@
-// Rebuilding the stop-motion layer from a folder of stills.
+// Rebuilding the stop-motion layer from a folder of stills, the live view's
+// tick and the playhead's step over many captures.
 //
-// Target, as a ratio within one run:
+// Targets, as ratios within one run:
 // - StopMotion/rebuildFrom500Stills takes at most 1.5x
 //   StopMotion/decode500Stills (reading every still once): building the keys
 //   reads only the headers, and the stills are decoded once for the
 //   thumbnails.
+// - StopMotion/liveViewTick1080p (a webcam frame fetched by the tick and
+//   handed to the canvas overlay) takes at most 2x StopMotion/copy1080p
+//   (one QImage::copy of the frame).
+// - StopMotion/playheadStep/3000 takes at most 2x StopMotion/playheadStep/30:
+//   which captures stay in memory is decided from the windows around the
+//   playhead, not from the number of captures.
+#include "../tests/FakeCameras.h"
+
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "devices/Webcam.h"
 #include "project/ProjectFileService.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -82,8 +96,107 @@ void rebuildFrom500Stills(benchmark::State& state) {
     director->resetScene(1920, 1080);
 }
 
+QImage liveFrame() {
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    frame.fill(qRgb(70, 90, 120));
+    QPainter painter(&frame);
+    painter.fillRect(640, 360, 320, 360, QColor(230, 170, 40));
+    return frame;
+}
+
+void copy1080p(benchmark::State& state) {
+    const QImage frame = liveFrame();
+    for (auto _ : state) {
+        QImage copy = frame.copy();
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+}
+
+void liveViewTick1080p(benchmark::State& state) {
+    setWebcamBackend(deskCam(liveFrame()));
+    StopMotion* engine = StopMotion::instance();
+    StopMotionSession* session = StopMotionSession::instance();
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Desk Cam"));
+    engine->toggleLiveView();
+    // Ticks by hand, one per iteration.
+    engine->liveViewTimer.stop();
+    const auto tick = [engine] { QMetaObject::invokeMethod(&engine->liveViewTimer, "timeout"); };
+    for (int i = 0; i < 500 && engine->liveViewState != 2; ++i) {
+        tick();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (engine->liveViewState != 2)
+        state.SkipWithError("the webcam delivered no frame");
+    for (auto _ : state) {
+        tick();
+        const QImage shown = session->keyedLiveViewImage();
+        benchmark::DoNotOptimize(shown.constBits());
+    }
+    engine->selectCamera(QString());
+    setWebcamBackend(nullptr);
+}
+
+// A saved project whose capture folder holds that many small stills, made
+// into its stop-motion layer once.
+struct CaptureProject {
+    QTemporaryDir dir;
+    QString project;
+    QString images;
+    explicit CaptureProject(int count) {
+        project = dir.filePath(QStringLiteral("steps.vxproj"));
+        images = dir.filePath(QStringLiteral("steps_StopMotion/Images"));
+        QDir().mkpath(images);
+        QImage still(64, 36, QImage::Format_RGB32);
+        for (int n = 0; n < count; ++n) {
+            still.fill(QColor::fromHsv(n % 360, 120, 200));
+            still.save(images + QStringLiteral("/shot_%1.jpg").arg(n + 1), "JPG", 80);
+        }
+    }
+};
+
+void playheadStep(benchmark::State& state) {
+    const int count = int(state.range(0));
+    static std::map<int, std::unique_ptr<CaptureProject>> projects;
+    auto& made = projects[count];
+    if (!made)
+        made = std::make_unique<CaptureProject>(count);
+    Director* director = Director::instance();
+    StopMotionService& service = director->stopMotion();
+    const StopMotionService::RebuildPrompts kept = service.rebuildPrompts;
+    service.rebuildPrompts.chooseFolder = [&made](const QString&, const QString&) {
+        return made->images;
+    };
+    service.rebuildPrompts.confirm = [](const QString&, const QString&) { return true; };
+    service.rebuildPrompts.inform = [](const QString&, const QString&) {};
+    director->resetScene(1920, 1080);
+    director->projectFiles().projectPath = made->project;
+    StopMotionSession::instance()->ensureCaptureFolder();
+    service.rebuildStopMotionFromFolder();
+    Undo::instance()->clear();
+    if (service.stopMotionCaptureCount() != count)
+        state.SkipWithError("the rebuild did not make one key per still");
+    // Back and forth in the middle: each step drops one capture and asks a
+    // loader for another, whatever the count.
+    const int middle = count / 2;
+    int step = 0;
+    for (auto _ : state) {
+        director->setPlayheadFrame(middle + (step++ & 1), true, false);
+        QCoreApplication::processEvents();
+    }
+    service.rebuildPrompts = kept;
+    director->resetScene(1920, 1080);
+}
+
 } // namespace
 
+BENCHMARK(copy1080p)->Name("StopMotion/copy1080p")->Unit(benchmark::kMicrosecond);
+BENCHMARK(liveViewTick1080p)->Name("StopMotion/liveViewTick1080p")->Unit(benchmark::kMicrosecond);
+BENCHMARK(playheadStep)
+    ->Name("StopMotion/playheadStep")
+    ->Arg(30)
+    ->Arg(3000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(decode500Stills)->Name("StopMotion/decode500Stills")->Unit(benchmark::kMillisecond);
 BENCHMARK(rebuildFrom500Stills)
     ->Name("StopMotion/rebuildFrom500Stills")

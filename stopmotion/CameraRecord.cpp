@@ -93,6 +93,10 @@ void StopMotionSession::restoreCamera() {
         if (found == cameras.end())
             found = std::find_if(cameras.begin(), cameras.end(),
                                  [&](const WebcamDevice& d) { return d.name == info.cameraName; });
+        // Attached later, the camera opens when a refresh lists it.
+        if (cameras.isEmpty())
+            engine->setPendingCamera(info.cameraId, info.cameraName, info.resolutionX,
+                                     info.resolutionY);
         if (found != cameras.end()) {
             const bool open = engine->webcamMode && !webcam.name.isEmpty() &&
                               ((!info.cameraId.isEmpty() && webcam.id == info.cameraId) ||

@@ -42,6 +42,10 @@ void makePrivate(const QString& folder) {
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// Bumped when a scene leaves behind a temporary folder that must stay: the
+// next scene shoots into a fresh one.
+int abandonedTempFolders = 0;
+
 QString projectPath() {
     return Hub::instance()->projectFiles().getProjectPath();
 }
@@ -60,8 +64,10 @@ QString normalizeFolderPath(const QString& path) {
 
 QString tempCaptureFolder() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return QDir::cleanPath(cache + QStringLiteral("/zelk-stopmotion/") +
-                           QString::number(QCoreApplication::applicationPid()));
+    QString run = QString::number(QCoreApplication::applicationPid());
+    if (abandonedTempFolders > 0)
+        run += QLatin1Char('-') + QString::number(abandonedTempFolders);
+    return QDir::cleanPath(cache + QStringLiteral("/vexlora-stopmotion/") + run);
 }
 
 QString StopMotionSession::captureFolderFor(const QString& path) {
@@ -77,7 +83,24 @@ QString StopMotionSession::captureFolder() const {
 }
 
 void StopMotionSession::removeTempCaptureFolder() {
-    const QString folder = tempCaptureFolder();
+    removeFolderOfThisRun(tempCaptureFolder());
+}
+
+void StopMotionSession::leaveTempCaptureFolder() {
+    if (!m_keepTempCaptures) {
+        removeTempCaptureFolder();
+        return;
+    }
+    // The kept folder holds captures no project has a copy of: it stays where
+    // the warning said, and later scenes use another.
+    ++abandonedTempFolders;
+    m_keepTempCaptures = false;
+}
+
+void StopMotionSession::removeFolderOfThisRun(const QString& folder) {
+    // After a copy failed the folder holds the only copies; it stays.
+    if (m_keepTempCaptures || folder.isEmpty())
+        return;
     const QFileInfo info(folder);
     if (info.exists() && !info.isSymLink())
         QDir(folder).removeRecursively();
@@ -90,6 +113,7 @@ void StopMotionSession::bindFolder(const QString& folder) {
         makePrivate(parent);
         QDir().mkpath(folder);
         makePrivate(folder);
+        m_tempFolderOfThisRun = normalizeFolderPath(folder);
     }
     m_store->setRoot(folder);
     m_store->makeFolders();
@@ -186,11 +210,15 @@ bool StopMotionSession::migrateTempCaptures(const QString& newRoot) {
     if (newRoot.isEmpty() || sameFolder(temp, newRoot) || !QFileInfo::exists(temp))
         return true;
     if (!copyCaptures(temp, newRoot)) {
-        // Nothing is lost: the unsaved captures stay where they were.
+        // Nothing is lost: the unsaved captures stay where they were, for
+        // the rest of this run and after it.
+        m_keepTempCaptures = true;
         warn(tr("Some captures could not be copied to %1. They are kept in %2.")
                  .arg(QDir::toNativeSeparators(newRoot), QDir::toNativeSeparators(temp)));
         return false;
     }
+    // Every capture of the scene is over now, those of a failed try too.
+    m_keepTempCaptures = false;
     removeTempCaptureFolder();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/frames/PlaybackService.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "model/ImageWorker.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
@@ -44,6 +45,22 @@ CaptureImageCache& cache() {
 }
 
 } // namespace
+
+int StopMotionService::imageRow(int id) const {
+    const auto held = [this, id](int row) {
+        return row >= 0 && row < int(m_director.images.size()) &&
+               m_director.images[std::size_t(row)].id == id;
+    };
+    const auto known = m_imageRows.find(id);
+    if (known != m_imageRows.end() && held(known->second))
+        return known->second;
+    // Images were added, removed or reordered since: look them all up again.
+    m_imageRows.clear();
+    for (std::size_t row = 0; row < m_director.images.size(); ++row)
+        m_imageRows.emplace(m_director.images[row].id, int(row));
+    const auto found = m_imageRows.find(id);
+    return found != m_imageRows.end() && held(found->second) ? found->second : -1;
+}
 
 int StopMotionService::stopMotionImageGroupIndex() const {
     if (m_stopMotionGroupId >= 0) {
@@ -87,7 +104,7 @@ int StopMotionService::captureImageEntry(int index) const {
     const std::vector<int>& ids = m_director.imageGroups[std::size_t(group)].imageIds;
     if (index >= int(ids.size()))
         return -1;
-    const int row = imageRowById(m_director, ids[std::size_t(index)]);
+    const int row = imageRow(ids[std::size_t(index)]);
     return row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty() ? row : -1;
 }
 
@@ -154,6 +171,78 @@ bool StopMotionService::loadCaptureImageNow(int index, bool* changed) {
     return true;
 }
 
+bool StopMotionService::requestCaptureImage(int index, bool urgent, bool* changed) {
+    if (changed)
+        *changed = false;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return false;
+    const Image& image = m_director.images[std::size_t(row)];
+    if (!image.pixmap.isNull()) {
+        const QString preferred = StopMotionSession::instance()->store().capturePath(
+            cache().preferredFolderKind(), image.captureFileName);
+        if (!QFileInfo::exists(preferred) || preferred == image.sourcePath)
+            return true;
+    }
+    if (hasCaptureImageLoader(index))
+        return false;
+    if (urgent)
+        return loadCaptureImageNow(index, changed);
+    startCaptureImageLoader(index);
+    return false;
+}
+
+void StopMotionService::startCaptureImageLoader(int index) {
+    if (hasCaptureImageLoader(index))
+        return;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return;
+    QStringList paths = cache().candidatePaths(m_director.images[std::size_t(row)].captureFileName);
+    if (paths.isEmpty())
+        return;
+    auto* worker = new ImageWorker(index, std::move(paths));
+    const quint64 generation = m_loaderGeneration;
+    connect(worker, &ImageWorker::imageReady, this,
+            [this, generation](int captureIndex, const QImage& image, const QString& path) {
+                onCaptureImageLoaded(generation, captureIndex, image, path);
+            });
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_runningLoaders.erase(worker);
+        worker->deleteLater();
+    });
+    m_captureLoaders[index] = worker;
+    m_runningLoaders.insert(worker);
+    worker->start(QThread::InheritPriority);
+}
+
+void StopMotionService::onCaptureImageLoaded(quint64 generation, int index, const QImage& image,
+                                             const QString& loadedPath) {
+    // The scene may have changed since this loader started.
+    if (generation != m_loaderGeneration)
+        return;
+    m_captureLoaders.erase(index);
+    if (image.isNull())
+        return;
+    const int row = captureImageEntry(index);
+    if (row < 0)
+        return;
+    Image& target = m_director.images[std::size_t(row)];
+    target.pixmap = QPixmap::fromImage(image);
+    target.resetDerived();
+    if (!loadedPath.isEmpty())
+        target.sourcePath = loadedPath;
+    m_loadedCaptures.insert(index);
+    invalidateFramesShowingCaptures({index});
+}
+
+void StopMotionService::cancelCaptureImageLoaders() {
+    ++m_loaderGeneration;
+    for (const auto& [index, worker] : m_captureLoaders)
+        disconnect(worker, &ImageWorker::imageReady, this, nullptr);
+    m_captureLoaders.clear();
+}
+
 bool StopMotionService::unloadCaptureImage(int index) {
     const int row = captureImageEntry(index);
     if (row < 0)
@@ -180,9 +269,10 @@ void StopMotionService::updateCaptureImageCache() {
     std::set<int> wanted = cache().wantedCaptureIndices(count, m_director.playback().playing);
     wanted.insert(shown.begin(), shown.end());
     std::set<int> changed;
+    // What the playhead shows is loaded now, the rest on loader threads.
     const auto request = [&](int index) {
         bool updated = false;
-        if (loadCaptureImageNow(index, &updated))
+        if (requestCaptureImage(index, shown.count(index) > 0, &updated))
             m_loadedCaptures.insert(index);
         if (updated)
             changed.insert(index);
@@ -198,7 +288,7 @@ void StopMotionService::updateCaptureImageCache() {
         }
     } else {
         for (auto it = m_loadedCaptures.begin(); it != m_loadedCaptures.end();) {
-            if (wanted.count(*it)) {
+            if (wanted.count(*it) || hasCaptureImageLoader(*it)) {
                 ++it;
                 continue;
             }
@@ -215,7 +305,9 @@ void StopMotionService::updateCaptureImageCache() {
 }
 
 void StopMotionService::invalidateCaptureImages() {
+    cancelCaptureImageLoaders();
     captureImagesStale = true;
+    m_captureKeys.valid = false;
     // Another scene may use the remembered group id for something else.
     m_stopMotionGroupId = -1;
 }
@@ -224,6 +316,7 @@ void StopMotionService::reloadCaptureImages() {
     for (const int index : m_loadedCaptures)
         unloadCaptureImage(index);
     m_loadedCaptures.clear();
+    cancelCaptureImageLoaders();
     captureImagesStale = true;
     updateCaptureImageCache();
     m_director.frames().invalidateCaches();
@@ -268,26 +361,95 @@ void StopMotionService::loadCaptureImagesForFrame(int frame) {
     invalidateFramesShowingCaptures(changed);
 }
 
+namespace {
+
+std::size_t keyCount(const Hub& director) {
+    std::size_t keys = 0;
+    for (const Layer& layer : director.layers)
+        keys += layer.frames.size();
+    return keys;
+}
+
+// The capture indices a key's segments of the group name; -1 for one that
+// picks its capture per frame.
+template <typename Visit>
+void visitCaptureSegments(const Frame& frame, int groupId, Visit visit) {
+    for (const Figure& figure : frame.figures)
+        for (const Segment& segment : figure.segments)
+            if (segment.imageGroupId == groupId)
+                visit(segment.imageIndex < 0 ? -1 : segment.imageIndex);
+}
+
+} // namespace
+
+bool StopMotionService::captureKeyTableHolds(int groupId) const {
+    return m_captureKeys.valid && m_captureKeys.groupId == groupId &&
+           m_captureKeys.layers == m_director.layers.size() &&
+           m_captureKeys.keys == keyCount(m_director);
+}
+
+void StopMotionService::rebuildCaptureKeyTable(int groupId) {
+    m_captureKeys = CaptureKeyTable();
+    m_captureKeys.groupId = groupId;
+    m_captureKeys.layers = m_director.layers.size();
+    m_captureKeys.keys = keyCount(m_director);
+    for (int layer = 0; layer < int(m_director.layers.size()); ++layer) {
+        for (const auto& [key, frame] : m_director.layers[std::size_t(layer)].frames) {
+            std::set<int> shown;
+            visitCaptureSegments(frame, groupId, [&](int index) { shown.insert(index); });
+            for (const int index : shown) {
+                if (index < 0)
+                    m_captureKeys.anyCapture.emplace_back(layer, key);
+                else
+                    m_captureKeys.byCapture[index].emplace_back(layer, key);
+            }
+        }
+    }
+    m_captureKeys.valid = true;
+}
+
 void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& indices) {
     const int group = stopMotionImageGroupIndex();
     if (indices.empty() || group < 0)
         return;
     const int groupId = m_director.imageGroups[std::size_t(group)].groupId;
+    // A key still shows the capture the table has it under.
+    const auto holds = [&](const std::pair<int, int>& entry, int index) {
+        if (entry.first >= int(m_director.layers.size()))
+            return false;
+        const auto& frames = m_director.layers[std::size_t(entry.first)].frames;
+        const auto key = frames.find(entry.second);
+        bool found = false;
+        if (key != frames.end())
+            visitCaptureSegments(key->second, groupId, [&](int shown) { found |= shown == index; });
+        return found;
+    };
     std::vector<int> keys;
-    for (const Layer& layer : m_director.layers) {
-        for (const auto& [key, frame] : layer.frames) {
-            const bool shows =
-                std::any_of(frame.figures.begin(), frame.figures.end(), [&](const Figure& figure) {
-                    return std::any_of(figure.segments.begin(), figure.segments.end(),
-                                       [&](const Segment& segment) {
-                                           return segment.imageGroupId == groupId &&
-                                                  (segment.imageIndex < 0 ||
-                                                   indices.count(segment.imageIndex));
-                                       });
-                });
-            if (shows && std::find(keys.begin(), keys.end(), key) == keys.end())
-                keys.push_back(key);
+    const auto collect = [&]() {
+        keys.clear();
+        const auto add = [&](const std::pair<int, int>& entry, int index) {
+            if (!holds(entry, index))
+                return false;
+            if (std::find(keys.begin(), keys.end(), entry.second) == keys.end())
+                keys.push_back(entry.second);
+            return true;
+        };
+        for (const auto& entry : m_captureKeys.anyCapture)
+            if (!add(entry, -1))
+                return false;
+        for (const int index : indices) {
+            const auto found = m_captureKeys.byCapture.find(index);
+            if (found == m_captureKeys.byCapture.end())
+                continue;
+            for (const auto& entry : found->second)
+                if (!add(entry, index))
+                    return false;
         }
+        return true;
+    };
+    if (!captureKeyTableHolds(groupId) || !collect()) {
+        rebuildCaptureKeyTable(groupId);
+        collect();
     }
     if (!keys.empty())
         m_director.frames().invalidateFramesCaches(keys);

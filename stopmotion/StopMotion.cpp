@@ -97,6 +97,9 @@ void StopMotion::refreshCameraList() {
     }
     if (!m_cameraName.isEmpty() && !m_cameraNames.contains(m_cameraName))
         selectCamera(QString());
+    // A project's webcam that was missing when it opened, now plugged in.
+    if (pendingCamera.valid && m_cameraName.isEmpty())
+        openPendingCamera();
     emit updateCameraList(m_cameraNames, m_cameraName);
 }
 
@@ -158,6 +161,7 @@ void StopMotion::closeCamera() {
     m_usingDslr = false;
     m_cameraName.clear();
     m_webcam->clearWebcam();
+    pendingCamera = PendingCamera();
     liveViewState = 0;
     intervalMode = false;
     intervalRunning = false;

@@ -43,6 +43,20 @@ public:
     QString dslrName() const { return m_dslrName; }
     // "<width> x <height>": the webcam reopens at that size.
     void setWebcamResolution(const QString& text);
+    // A webcam to open once it is listed (a project's camera that was not
+    // attached when the project opened); valid when id or name is given.
+    void setPendingCamera(const QString& id, const QString& name, int width, int height);
+    // Opens the pending webcam, when the list just read has it, at its size;
+    // forgets it either way.
+    void openPendingCamera();
+    struct PendingCamera {
+        bool valid = false;
+        QString id;
+        QString name;
+        int width = 0;
+        int height = 0;
+    };
+    PendingCamera pendingCamera;
     // Starts or stops the live view of the chosen camera; true when it
     // started, false when it stopped or there is no camera.
     bool toggleLiveView();

@@ -1,9 +1,7 @@
 #include "stopmotion/StopMotionHost.h"
 
 #include "core/Hub.h"
-#include "stopmotion/paths/MotionPathXml.h"
 
-#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -205,15 +203,11 @@ void StopMotionHost::setCurrentStep(int step) {
         path->currentStep = step;
 }
 
-void StopMotionHost::writePathsXml(QXmlStreamWriter& writer) const {
-    writeMotionPathsXml(writer, m_paths);
-}
-
-void StopMotionHost::readPathsXml(QXmlStreamReader& reader) {
+void StopMotionHost::setPaths(const std::vector<MotionPath>& paths) {
     selectedPath = -1;
     deleteTarget = DeleteNothing;
     pathPlaybackRunning = false;
-    m_paths = readMotionPathsXml(reader);
+    m_paths = paths;
     emit pathsChanged();
     emit newPathSelected(-1);
 }

@@ -10,8 +10,6 @@
 
 #include <vector>
 
-class QXmlStreamReader;
-class QXmlStreamWriter;
 
 // The view state of the stop-motion workspace that the engine, the session,
 // the canvas, the panels and the timeline share: live view, the capture
@@ -77,10 +75,8 @@ public:
     // quiet: a drag under way, the project is not marked modified yet.
     void setSelectedPathInterpPoints(const QList<QPointF>& curve, bool quiet);
     void setCurrentStep(int step);
-    // The project's "Drawings" element.
-    void writePathsXml(QXmlStreamWriter& writer) const;
-    // From the start tag of "Drawings" through its end tag; replaces the paths.
-    void readPathsXml(QXmlStreamReader& reader);
+    // A project's paths in place of the ones there are; none selected.
+    void setPaths(const std::vector<MotionPath>& paths);
 
     bool showLiveView = true;
     // The frame the next capture fills.

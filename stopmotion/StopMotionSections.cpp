@@ -1,8 +1,8 @@
 #include "stopmotion/StopMotionSections.h"
 
-#include "io/XmlFragment.h"
 #include "io/XmlWriter.h"
 #include "stopmotion/CaptureStore.h"
+#include "stopmotion/paths/MotionPathXml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +24,8 @@ void writeStopMotionSectionsXml(XmlWriter& writer, const StopMotionSections& sec
     writeCameraInfoXml(writer, sections.cameraInfo);
     if (sections.hasOptions)
         writeOptionsXml(writer, sections.options);
-    writeXmlFragment(writer, sections.drawings);
+    if (sections.hasPaths)
+        writeMotionPathsXml(writer, sections.paths);
 }
 
 bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
@@ -36,7 +37,8 @@ bool readStopMotionSectionXml(XmlReader& reader, StopMotionSections& sections,
         sections.options = readOptionsXml(reader);
         sections.hasOptions = true;
     } else if (name == QLatin1String("Drawings")) {
-        sections.drawings = readXmlFragment(reader);
+        sections.paths = readMotionPathsXml(reader);
+        sections.hasPaths = true;
     } else if (name == QLatin1String("StopMotionCaptures")) {
         CaptureStore store;
         store.readXml(reader);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "stopmotion/StopMotionCameraInfo.h"
+#include "stopmotion/paths/MotionPath.h"
 
-#include <QByteArray>
 #include <QString>
 
 class XmlReader;
@@ -23,9 +23,10 @@ struct StopMotionSections {
     StopMotionOptions options;
     // The file had the options section, or the scene has options to keep.
     bool hasOptions = false;
-    // The motion paths' element: the host writes it when the project is
-    // saved and reads it back when the project opens.
-    QByteArray drawings;
+    // The motion paths ("Drawings"); hasPaths when the file had the
+    // element or the scene has paths, so that an empty one is kept.
+    std::vector<MotionPath> paths;
+    bool hasPaths = false;
 
     friend bool operator==(const StopMotionSections&, const StopMotionSections&) = default;
 };

@@ -1,8 +1,16 @@
 #include "stopmotion/StopMotionService.h"
 
 #include "core/Hub.h"
+#include "model/ImageWorker.h"
 
 StopMotionService::StopMotionService(Hub& director)
     : DirectorService(director) {}
 
-StopMotionService::~StopMotionService() = default;
+StopMotionService::~StopMotionService() {
+    // A loader still reading a file must not outlive what it reports to.
+    cancelCaptureImageLoaders();
+    for (ImageWorker* worker : m_runningLoaders) {
+        worker->wait();
+        delete worker;
+    }
+}

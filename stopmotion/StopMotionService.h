@@ -14,10 +14,12 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 struct CaptureRecord;
+class ImageWorker;
 class Layer;
 
 // Stop-motion captures and images linked to files.
@@ -67,6 +69,19 @@ public:
     // A capture's pixmap from the preferred folder; true when it is in
     // memory afterwards.
     bool loadCaptureImageNow(int index, bool* changed = nullptr);
+    // True when the capture's pixmap is right already or, when urgent, was
+    // loaded now; otherwise a loader thread brings it and false.
+    bool requestCaptureImage(int index, bool urgent, bool* changed = nullptr);
+    // One loader thread per capture index at most.
+    void startCaptureImageLoader(int index);
+    // A loader's result; one started before the last cancel is dropped.
+    void onCaptureImageLoaded(quint64 generation, int index, const QImage& image,
+                              const QString& loadedPath);
+    // Results of running loaders are dropped; their indices are free again.
+    void cancelCaptureImageLoaders();
+    bool hasCaptureImageLoader(int index) const { return m_captureLoaders.count(index) > 0; }
+    // Loader threads not yet finished, cancelled ones included.
+    bool captureImageLoadersRunning() const { return !m_runningLoaders.empty(); }
     // Drops a capture's pixmap when its file can give it back.
     bool unloadCaptureImage(int index);
     // Keeps the captures around the playhead in memory and drops the rest.
@@ -147,5 +162,31 @@ private:
     };
     PendingCapture m_pendingCapture;
     std::set<int> m_loadedCaptures;
+    // Which keys show which capture, so that a changed capture invalidates
+    // its keys without a walk over every key. Entries are checked when
+    // used; the table is rebuilt when one no longer holds or the number of
+    // layers or keys changed.
+    struct CaptureKeyTable {
+        bool valid = false;
+        int groupId = -1;
+        std::size_t layers = 0;
+        std::size_t keys = 0;
+        std::map<int, std::vector<std::pair<int, int>>> byCapture;
+        // Keys whose segments pick their capture per frame: they show any.
+        std::vector<std::pair<int, int>> anyCapture;
+    };
+    // The image table's row of an image id, -1 when none; remembered rows
+    // are checked on use.
+    int imageRow(int id) const;
+    mutable std::unordered_map<int, int> m_imageRows;
+    bool captureKeyTableHolds(int groupId) const;
+    void rebuildCaptureKeyTable(int groupId);
+    CaptureKeyTable m_captureKeys;
+    // Loaders whose results are still wanted, by capture index.
+    std::map<int, ImageWorker*> m_captureLoaders;
+    // Every loader thread not yet finished, cancelled ones included: they
+    // are waited for before the service goes.
+    std::set<ImageWorker*> m_runningLoaders;
+    quint64 m_loaderGeneration = 0;
     int m_stopMotionGroupId = -1;
 };

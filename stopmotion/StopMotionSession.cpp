@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -33,23 +31,6 @@ int firstStopMotionLayer(const Hub& director) {
             return int(i);
     }
     return -1;
-}
-
-// The host's motion paths as the project's "Drawings" element.
-QByteArray motionPathsXml() {
-    QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
-    StopMotionHost::instance()->writePathsXml(writer);
-    return bytes;
-}
-
-// A project without the element has no paths.
-void loadMotionPathsXml(const QByteArray& bytes) {
-    StopMotionHost* host = StopMotionHost::instance();
-    host->clearPaths();
-    QXmlStreamReader reader(bytes);
-    if (reader.readNextStartElement() && reader.name() == QLatin1String("Drawings"))
-        host->readPathsXml(reader);
 }
 
 } // namespace
@@ -70,7 +51,10 @@ StopMotionSession::StopMotionSession()
     connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
 }
 
-StopMotionSession::~StopMotionSession() = default;
+StopMotionSession::~StopMotionSession() {
+    // The path was kept: the per-user locations may be gone by now.
+    removeFolderOfThisRun(m_tempFolderOfThisRun);
+}
 
 StopMotion* StopMotionSession::stopMotion() const {
     return StopMotion::instance();
@@ -374,7 +358,7 @@ void StopMotionSession::resetForNewScene() {
     clearCameraInfo();
     StopMotionHost::instance()->clearPaths();
     // The previous scene's unsaved captures go; any other run's stay.
-    removeTempCaptureFolder();
+    leaveTempCaptureFolder();
     setCaptureRootForProject(QStringLiteral("Untitled"));
     StopMotionHost::instance()->cameraAtFrame = 0;
     emit cameraAtChanged(0);
@@ -401,9 +385,8 @@ StopMotionSections StopMotionSession::projectSections() {
     sections.options = currentOptions();
     sections.hasOptions = shoots || sections.options != StopMotionOptions();
     // A project that never had paths saves back as it was read.
-    const bool hadPaths = !m_projectSections.drawings.isEmpty();
-    sections.drawings =
-        hadPaths || !StopMotionHost::instance()->paths().empty() ? motionPathsXml() : QByteArray();
+    sections.paths = StopMotionHost::instance()->paths();
+    sections.hasPaths = m_projectSections.hasPaths || !sections.paths.empty();
     return sections;
 }
 
@@ -421,7 +404,10 @@ void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
         m_store->setRoot(sections.captureRoot);
     m_store->setCameraAt(sections.cameraAt);
     reloadCaptures();
-    loadMotionPathsXml(sections.drawings);
+    // A project without the element has no paths.
+    StopMotionHost::instance()->clearPaths();
+    if (sections.hasPaths)
+        StopMotionHost::instance()->setPaths(sections.paths);
     if (sections.foreignRootReplaced)
         Hub::instance()->showTransientStatus(
             tr("The project named another capture folder; its captures are read from %1.")

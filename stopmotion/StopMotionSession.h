@@ -104,8 +104,11 @@ public:
     // folder for an untitled one.
     static QString captureFolderFor(const QString& projectPath);
     static bool isTempCaptureFolder(const QString& path);
-    // Removes this run's temporary captures.
+    // Removes this run's temporary captures, unless a copy of them failed.
     void removeTempCaptureFolder();
+    // A new scene: the temporary folder goes, or, when it holds captures a
+    // copy failed for, stays and is no longer used.
+    void leaveTempCaptureFolder();
     void setCaptureRootForProject(const QString& projectPath);
     // Captures live next to the project file, so Stop Motion needs a saved
     // project: an untitled one is offered Save As first. False, after saying
@@ -173,6 +176,7 @@ private:
     // copy could not be verified.
     bool copyCaptures(const QString& fromRoot, const QString& toRoot) const;
     void warn(const QString& text) const;
+    void removeFolderOfThisRun(const QString& folder);
 
     CaptureStore* m_store = nullptr;
     CaptureImageCache* m_cache = nullptr;
@@ -190,6 +194,9 @@ private:
     StopMotionSections m_projectSections;
     StopMotionCameraInfo m_cameraInfo;
     bool m_restoringCamera = false;
+    // The temporary folder this run made, removed when the run ends.
+    QString m_tempFolderOfThisRun;
+    bool m_keepTempCaptures = false;
 };
 
 Q_DECLARE_METATYPE(CaptureRecord)

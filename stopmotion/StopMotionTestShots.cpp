@@ -9,8 +9,11 @@
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/TestShots.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 void StopMotion::setWebcamResolution(const QString& text) {
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -19,12 +22,46 @@ void StopMotion::setWebcamResolution(const QString& text) {
     const int height = words.value(2).toInt(&high);
     if (!wide || !high || width <= 0 || height <= 0)
         return;
-    m_webcam->width = width;
-    m_webcam->height = height;
-    // The live view opens the camera again at the new size on its next tick.
+    // No tick may fetch a frame while the camera lets go of the old size.
+    const int state = liveViewState;
+    const bool ticking = liveViewTimer.isActive();
+    liveViewState = 0;
+    liveViewTimer.stop();
     if (m_webcam->isOpen())
         m_webcam->releaseWebcam();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+    // The live view opens the camera again at the new size on its next tick.
+    m_webcam->width = width;
+    m_webcam->height = height;
+    liveViewState = state;
+    if (ticking)
+        startLiveViewTick();
     emit newWebcamResolutionSelected(m_webcam->indexOfResolution());
+}
+
+void StopMotion::setPendingCamera(const QString& id, const QString& name, int width,
+                                  int height) {
+    pendingCamera = {!id.isEmpty() || !name.isEmpty(), id, name, width, height};
+}
+
+void StopMotion::openPendingCamera() {
+    if (!pendingCamera.valid)
+        return;
+    const PendingCamera pending = pendingCamera;
+    pendingCamera = PendingCamera();
+    const QList<WebcamDevice> cameras = m_webcam->getWebcams();
+    auto found = cameras.end();
+    if (!pending.id.isEmpty())
+        found = std::find_if(cameras.begin(), cameras.end(),
+                             [&](const WebcamDevice& d) { return d.id == pending.id; });
+    if (found == cameras.end() && !pending.name.isEmpty())
+        found = std::find_if(cameras.begin(), cameras.end(),
+                             [&](const WebcamDevice& d) { return d.name == pending.name; });
+    if (found == cameras.end())
+        return;
+    selectCamera(found->name);
+    if (pending.width > 0 && pending.height > 0)
+        setWebcamResolution(QStringLiteral("%1 x %2").arg(pending.width).arg(pending.height));
 }
 
 void StopMotion::takeTestShot() {

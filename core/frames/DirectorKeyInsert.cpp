@@ -299,8 +299,9 @@ void KeyEditService::pullBackStopMotionCamera(int cameraAtBefore, int lastFilled
         m_director.layers[std::size_t(m_director.currentLayer)].role != 1)
         return;
     int target = -1;
+    // After the new last capture and the frames it is exposed for.
     if (lastFilledDeleted >= 0 && lastFilledDeleted < cameraAtBefore)
-        target = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
+        target = session->endCameraFrame();
     else if (shifted && removedBefore > 0)
         target = std::max(cameraAtBefore - removedBefore, 0);
     if (target < 0 || target == cameraAtBefore)

@@ -79,8 +79,9 @@ StopMotionController::StopMotionController(QWidget* parent)
     m_lightPage = new QFrame(this);
     m_testsPage = new QFrame(this);
 
-    // No minimum height: the workspace pages share one stack, and a tall
-    // capture panel would squeeze the Animation workspace's timeline.
+    // The minimum height (550) holds while the panel shows: the workspace
+    // pages share one stack, and a tall hidden panel would squeeze the
+    // Animation workspace's timeline.
     setFixedWidth(300);
 
     buildControlsPage();
@@ -319,6 +320,7 @@ void StopMotionController::onLiveViewChanged(bool on) {
 }
 
 void StopMotionController::showEvent(QShowEvent* event) {
+    setMinimumHeight(kMinimumHeight);
     QWidget::showEvent(event);
     refreshMotionPathPanel();
     // The camera search may take a moment: it runs once the panel is up.
@@ -330,4 +332,9 @@ void StopMotionController::showEvent(QShowEvent* event) {
         });
     }
     onRefreshTests();
+}
+
+void StopMotionController::hideEvent(QHideEvent* event) {
+    setMinimumHeight(0);
+    QWidget::hideEvent(event);
 }

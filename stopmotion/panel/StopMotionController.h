@@ -39,6 +39,7 @@ class StopMotionController : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kMinimumHeight = 550;
     explicit StopMotionController(QWidget* parent = nullptr);
     ~StopMotionController() override;
 
@@ -55,6 +56,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -196,6 +198,7 @@ private:
 
     // Options page.
     QGroupBox* m_timeLapseGroup = nullptr;
+    QCheckBox* m_useMjpgCheckBox = nullptr;
     SliderEdit* m_intervalSlider = nullptr;
     SliderEdit* m_captureReviewSlider = nullptr;
     QGroupBox* m_chromaKeyGroup = nullptr;

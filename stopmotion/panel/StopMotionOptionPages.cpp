@@ -3,6 +3,7 @@
 
 #include "color/ColorPickerPopup.h"
 #include "color/ScreenColorPick.h"
+#include "devices/Webcam.h"
 #include "model/FillPaintData.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
@@ -113,6 +114,13 @@ void StopMotionController::buildOptionsPage() {
     reviewGrid->addWidget(m_captureReviewSlider, 0, 1);
     reviewGrid->setColumnStretch(1, 30);
     layout->addWidget(review);
+    m_useMjpgCheckBox = new QCheckBox(tr("Use MJPG with Webcam"), this);
+    m_useMjpgCheckBox->setObjectName(QStringLiteral("UseMjpgCheckBox"));
+    m_useMjpgCheckBox->setToolTip(
+        tr("Compressed frames let a webcam deliver full HD at its full frame rate"));
+    m_useMjpgCheckBox->setChecked(m_stopMotion->webcam().useMjpg);
+    layout->addWidget(m_useMjpgCheckBox, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(QStringLiteral(" "), this));
     auto* keyRow = new QWidget(this);
     auto* keyLayout = new QHBoxLayout(keyRow);
     keyLayout->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +156,8 @@ void StopMotionController::buildOptionsPage() {
         m_chromaKeyColorPicker->setFillPaint(paint);
         m_chromaKeyColorPicker->startDetachedEyeDropper();
     });
+    connect(m_useMjpgCheckBox, &QCheckBox::toggled, this,
+            [this](bool on) { m_stopMotion->webcam().setUseMjpg(on); });
     connect(m_chromaKeyColorButton, &QPushButton::clicked, this, [this] {
         if (!m_chromaKeyColorPicker)
             makeChromaKeyPicker();

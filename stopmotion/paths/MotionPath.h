@@ -63,6 +63,13 @@ public:
     // along the free-hand samples) placed by the timing curve.
     void rebuildGeometry();
 
+    // Equal in what the project keeps of a path.
+    friend bool operator==(const MotionPath& a, const MotionPath& b) {
+        return a.type == b.type && a.color == b.color && a.stepCount == b.stepCount &&
+               a.text == b.text && a.width == b.width && a.interpPoints == b.interpPoints &&
+               a.rawPoints == b.rawPoints && a.points == b.points;
+    }
+
     int type = FreeMotionPath;
     QColor color = Qt::red;
     int stepCount = 10;

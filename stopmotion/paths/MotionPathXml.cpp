@@ -1,8 +1,9 @@
 #include "stopmotion/paths/MotionPathXml.h"
 
+#include "io/XmlReader.h"
+#include "io/XmlWriter.h"
+
 #include <QStringList>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ std::vector<QPointF> textToPointVector(const QString& text) {
     return splitPoints<std::vector<QPointF>>(text);
 }
 
-void writeMotionPathsXml(QXmlStreamWriter& writer, const std::vector<MotionPath>& paths) {
+void writeMotionPathsXml(XmlWriter& writer, const std::vector<MotionPath>& paths) {
     writer.writeStartElement(QStringLiteral("Drawings"));
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const MotionPath& path = paths[i];
@@ -61,7 +62,7 @@ void writeMotionPathsXml(QXmlStreamWriter& writer, const std::vector<MotionPath>
     writer.writeEndElement();
 }
 
-std::vector<MotionPath> readMotionPathsXml(QXmlStreamReader& reader) {
+std::vector<MotionPath> readMotionPathsXml(XmlReader& reader) {
     std::vector<MotionPath> paths;
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(QLatin1String("Path_"))) {
@@ -72,7 +73,7 @@ std::vector<MotionPath> readMotionPathsXml(QXmlStreamReader& reader) {
         while (reader.readNextStartElement()) {
             const QString name = reader.name().toString();
             const auto text = [&reader] {
-                return reader.readElementText(QXmlStreamReader::SkipChildElements);
+                return reader.readElementText(XmlReader::SkipChildElements);
             };
             if (name == QLatin1String("Points"))
                 path.points = textToPointList(text());

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-class QXmlStreamReader;
-class QXmlStreamWriter;
+class XmlReader;
+class XmlWriter;
 
 // Point lists as the project keeps them: x0,y0,x1,y1,... with up to six
 // significant digits. Reading pairs the parts up, ignores a last unpaired
@@ -20,8 +20,8 @@ QList<QPointF> textToPointList(const QString& text);
 std::vector<QPointF> textToPointVector(const QString& text);
 
 // The "Drawings" element of a project: one "Path_<index>" element per path.
-void writeMotionPathsXml(QXmlStreamWriter& writer, const std::vector<MotionPath>& paths);
+void writeMotionPathsXml(XmlWriter& writer, const std::vector<MotionPath>& paths);
 // Reads from the start tag of "Drawings" through its end tag. Elements of
 // other names are skipped and paths without points dropped; broken XML
 // stops the reading with the paths read so far.
-std::vector<MotionPath> readMotionPathsXml(QXmlStreamReader& reader);
+std::vector<MotionPath> readMotionPathsXml(XmlReader& reader);

@@ -1,5 +1,4 @@
 #include "io/XmlWriter.h"
-#include "io/XmlFragment.h"
 #include "io/XmlReader.h"
 
 #include <QColor>
@@ -162,44 +161,4 @@ TEST(XmlWriter, NumbersGoOutAsTheirText) {
     writer.writeEndElement();
     EXPECT_EQ(out,
               QByteArray("<Cubic index=\"7\"><P0X>-0.123457</P0X><Angle>37.123</Angle></Cubic>"));
-}
-
-// A section kept as it was read goes back at the writer's place, as Qt's
-// writer puts it back token by token.
-TEST(XmlWriter, WritesAFragmentAsItWasRead) {
-    const QByteArray source =
-        "<body><CameraInfo a=\"1 &amp; 2\"><Lens>50</Lens><!--note--><Empty></Empty>"
-        "<![CDATA[x < y]]></CameraInfo></body>";
-    XmlReader reader(source);
-    reader.readNextStartElement();
-    reader.readNextStartElement();
-    const QByteArray fragment = readXmlFragment(reader);
-    ASSERT_FALSE(fragment.isEmpty());
-
-    QByteArray expected;
-    {
-        QXmlStreamWriter writer(&expected);
-        writer.writeStartElement(QStringLiteral("Section"));
-        QXmlStreamReader tokens(fragment);
-        while (!tokens.atEnd() && !tokens.hasError()) {
-            tokens.readNext();
-            if (!tokens.isStartDocument() && !tokens.isEndDocument())
-                writer.writeCurrentToken(tokens);
-        }
-        writer.writeEndElement();
-    }
-    QByteArray out;
-    XmlWriter writer(&out);
-    writer.writeStartElement(QStringLiteral("Section"));
-    writeXmlFragment(writer, fragment);
-    writer.writeEndElement();
-    EXPECT_EQ(out, expected);
-
-    // One that does not read whole stays out rather than leaving elements open.
-    QByteArray cut;
-    XmlWriter cutWriter(&cut);
-    cutWriter.writeStartElement(QStringLiteral("Section"));
-    writeXmlFragment(cutWriter, fragment.left(fragment.size() / 2));
-    cutWriter.writeEndElement();
-    EXPECT_EQ(cut, QByteArray("<Section/>"));
 }

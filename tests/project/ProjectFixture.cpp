@@ -270,7 +270,11 @@ SaveSnapshot richSnapshot() {
     s.stopMotion.cameraInfo.aperture = QStringLiteral("5.6");
     s.stopMotion.options.reviewTime = 2;
     s.stopMotion.hasOptions = true;
-    s.stopMotion.drawings = "<Drawings><Path>1,2</Path></Drawings>";
+    MotionPath path;
+    path.type = 2;
+    path.setPoints({QPointF(1, 2), QPointF(30, 40)});
+    s.stopMotion.paths = {path};
+    s.stopMotion.hasPaths = true;
     MotionBinding binding;
     binding.figureId = 41;
     binding.partSegment[0] = 1;

@@ -3,9 +3,11 @@
 // webcam's rows follow what the camera offers and the DSLR's wheels its
 // option lists.
 #include "../FakeCameras.h"
+#include "TestEnvironment.h"
 
 #include "devices/Canon.h"
 #include "devices/DslrTables.h"
+#include "devices/Webcam.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
@@ -14,7 +16,9 @@
 #include "widgets/ValueWheelWidget.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,6 +224,34 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_FALSE(canon.pickFocusCheck);
     engine->liveViewState = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CapturePanel, TheMjpgBoxChoosesTheWebcamsFramesAndTheShownPanelKeepsItsHeight) {
+    QWidget window;
+    auto* panel = new StopMotionController(&window);
+    auto* mjpg = panel->findChild<QCheckBox*>(QStringLiteral("UseMjpgCheckBox"));
+    ASSERT_NE(mjpg, nullptr);
+    EXPECT_EQ(mjpg->text(), QStringLiteral("Use MJPG with Webcam"));
+    EXPECT_EQ(mjpg->isChecked(), engine->webcam().useMjpg);
+    mjpg->setChecked(false);
+    EXPECT_FALSE(engine->webcam().useMjpg);
+    mjpg->setChecked(true);
+    EXPECT_TRUE(engine->webcam().useMjpg);
+
+    // Only while it shows: hidden, it must not make the shared stack tall.
+    EXPECT_EQ(panel->minimumHeight(), 0);
+    window.show();
+    EXPECT_EQ(panel->minimumHeight(), StopMotionController::kMinimumHeight);
+    EXPECT_EQ(StopMotionController::kMinimumHeight, 550);
+    panel->setPage(2);
+    EXPECT_TRUE(panel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("capture-panel-options.png"))));
+    panel->hide();
+    EXPECT_EQ(panel->minimumHeight(), 0);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // timing graph and the path panel's playback.
 #include "core/frames/Interpolation.h"
 #include "geometry/CubicFitting.h"
+#include "io/XmlReader.h"
+#include "io/XmlWriter.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSections.h"
 #include "stopmotion/paths/GraphWidget.h"
 #include "stopmotion/paths/MotionPathPanel.h"
 #include "stopmotion/paths/PathFreeDraw.h"
@@ -13,8 +16,6 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -83,16 +84,26 @@ TEST_F(MotionPathHostTest, TheProjectElementRoundTripsThroughTheHost) {
     free.stepCount = 4;
     free.color = QColor(0, 128, 255);
     host->addPath(free);
-    QByteArray bytes;
-    {
-        QXmlStreamWriter writer(&bytes);
-        host->writePathsXml(writer);
-    }
+    const auto written = [](const StopMotionSections& sections) {
+        QByteArray bytes;
+        XmlWriter writer(&bytes);
+        writeStopMotionSectionsXml(writer, sections);
+        writer.flush();
+        return bytes;
+    };
+    StopMotionSections saved;
+    saved.paths = host->paths();
+    saved.hasPaths = true;
+    XmlReader reader(written(saved));
+    ASSERT_TRUE(reader.readNextStartElement());
+    StopMotionSections read;
+    ASSERT_TRUE(readStopMotionSectionXml(reader, read, QStringLiteral("/films/walk.vxproj")));
+    EXPECT_TRUE(read.hasPaths);
+    EXPECT_EQ(read.paths, saved.paths);
+
     host->clearPaths();
     QSignalSpy selected(host, &StopMotionHost::newPathSelected);
-    QXmlStreamReader reader(bytes);
-    ASSERT_TRUE(reader.readNextStartElement());
-    host->readPathsXml(reader);
+    host->setPaths(read.paths);
     ASSERT_EQ(host->paths().size(), 2u);
     EXPECT_EQ(host->paths()[0].points, linePath(120, 400).points);
     EXPECT_EQ(host->paths()[1].rawPoints, free.rawPoints);
@@ -102,13 +113,11 @@ TEST_F(MotionPathHostTest, TheProjectElementRoundTripsThroughTheHost) {
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected.front().front().toInt(), -1);
 
-    QByteArray empty;
-    {
-        QXmlStreamWriter writer(&empty);
-        host->clearPaths();
-        host->writePathsXml(writer);
-    }
-    EXPECT_EQ(empty, QByteArray("<Drawings/>")) << "written even without paths";
+    // A project that had the element keeps it empty; one without has none.
+    StopMotionSections empty;
+    empty.hasPaths = true;
+    EXPECT_EQ(written(empty), QByteArray("<Drawings/>"));
+    EXPECT_TRUE(written(StopMotionSections()).isEmpty());
 }
 
 // ---- Free-hand capture

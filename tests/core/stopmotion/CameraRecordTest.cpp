@@ -186,6 +186,67 @@ TEST_F(CameraRecord, SavingKeepsTheCameraOfTheCapturesAndReopeningFindsItById) {
     EXPECT_FALSE(engine->webcamMode);
 }
 
+TEST_F(CameraRecord, AProjectsWebcamAttachedLaterOpensWhenARefreshListsIt) {
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Side Cam"));
+    goLive(testFrame({1280, 720}, qRgb(0, 0, 200)));
+    shoot();
+    engine->webcam().width = 1280;
+    engine->webcam().height = 720;
+    StopMotionSections sections = session->projectSections();
+    sections.captureRoot.clear();
+    engine->selectCamera(QString());
+    engine->liveViewState = 0;
+
+    // Opened with no webcam attached: the camera waits.
+    const QList<WebcamDevice> attached = webcam->devices;
+    webcam->devices.clear();
+    session->setProjectSections(sections);
+    session->setWorkspaceActive(true);
+    EXPECT_FALSE(engine->webcamMode);
+    EXPECT_TRUE(engine->pendingCamera.valid);
+    EXPECT_EQ(engine->pendingCamera.id, QStringLiteral("/dev/video9"));
+
+    // Plugged in, the next refresh opens it at the project's size.
+    webcam->devices = attached;
+    QSignalSpy listed(engine, &StopMotion::updateCameraList);
+    engine->refreshCameraList();
+    EXPECT_TRUE(engine->webcamMode);
+    EXPECT_EQ(engine->selectedCamera(), QStringLiteral("Side Cam"));
+    EXPECT_EQ(engine->webcam().width, 1280);
+    EXPECT_FALSE(engine->pendingCamera.valid) << "opened once, then forgotten";
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0][1].toString(), QStringLiteral("Side Cam")) << "the list names it";
+
+    // Closing the camera forgets a waiting one too.
+    engine->setPendingCamera({}, QStringLiteral("Desk Cam"), 0, 0);
+    EXPECT_TRUE(engine->pendingCamera.valid);
+    engine->closeCamera();
+    EXPECT_FALSE(engine->pendingCamera.valid);
+    engine->setPendingCamera({}, {}, 640, 480);
+    EXPECT_FALSE(engine->pendingCamera.valid) << "neither id nor name";
+}
+
+TEST_F(CameraRecord, ANewWebcamSizeHoldsTheTickUntilTheCameraLetGo) {
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Desk Cam"));
+    engine->liveViewState = 2;
+    engine->liveViewTimer.start(40);
+    QSignalSpy selected(engine, &StopMotion::newWebcamResolutionSelected);
+    engine->setWebcamResolution(QStringLiteral("1280 x 720"));
+    EXPECT_EQ(engine->liveViewState, 2) << "the live view goes on";
+    EXPECT_TRUE(engine->liveViewTimer.isActive());
+    EXPECT_EQ(engine->webcam().width, 1280);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].toInt(), engine->webcam().indexOfResolution());
+
+    engine->liveViewTimer.stop();
+    engine->setWebcamResolution(QStringLiteral("640 x 480"));
+    EXPECT_FALSE(engine->liveViewTimer.isActive()) << "a stopped tick stays stopped";
+    engine->setWebcamResolution(QStringLiteral("wide"));
+    EXPECT_EQ(engine->webcam().width, 640) << "a text that is no size changes nothing";
+}
+
 TEST_F(CameraRecord, ADslrRecordTakesAndGivesBackTheSettingsTexts) {
     auto sdk = std::make_unique<FakeDslrSdk>();
     FakeDslrSdk* dslr = sdk.get();

@@ -78,6 +78,21 @@ TEST_F(CaptureFolder, AFailedMoveKeepsTheUnsavedCaptures) {
     EXPECT_EQ(session->captureFolder(), temp) << "shots go on into the kept folder";
     shoot();
     EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
+
+    // A new scene leaves the kept captures alone and shoots elsewhere.
+    director->projectFiles().projectPath = QStringLiteral("Untitled");
+    session->resetForNewScene();
+    EXPECT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
+    EXPECT_NE(session->captureFolder(), temp);
+    EXPECT_TRUE(session->captureFolder().contains(QStringLiteral("vexlora-stopmotion")));
+    // That fresh folder is this run's own again: the next new scene clears it.
+    const QString fresh = session->captureFolder();
+    shoot();
+    ASSERT_TRUE(QFile::exists(fresh + QStringLiteral("/Images/stopmo_0001.jpg")));
+    session->resetForNewScene();
+    EXPECT_EQ(session->captureFolder(), fresh);
+    EXPECT_FALSE(QFile::exists(fresh + QStringLiteral("/Images/stopmo_0001.jpg")));
+    QDir(temp).removeRecursively();
 }
 
 TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {

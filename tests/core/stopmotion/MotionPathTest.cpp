@@ -2,8 +2,8 @@
 #include "core/frames/Interpolation.h"
 #include "stopmotion/paths/MotionPathXml.h"
 
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include "io/XmlReader.h"
+#include "io/XmlWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +162,8 @@ TEST(MotionPath, FreePathsAreMarkedAlongTheirSamplesAndMoveWhole) {
     EXPECT_TRUE(tooShort.stepMarks.empty());
 }
 
-std::vector<MotionPath> readDrawings(const QString& xml) {
-    QXmlStreamReader reader(xml);
+std::vector<MotionPath> readDrawings(const QByteArray& xml) {
+    XmlReader reader(xml);
     reader.readNextStartElement();
     return readMotionPathsXml(reader);
 }
@@ -178,11 +178,12 @@ TEST(MotionPathXml, RoundTripAndLenientReading) {
     paths[1].text = QStringLiteral("a < b & \"c\"");
     paths[2].rawPoints = {QPointF(1, 2)};
     paths[2].stepCount = 4;
-    QString xml;
-    QXmlStreamWriter writer(&xml);
+    QByteArray xml;
+    XmlWriter writer(&xml);
     writeMotionPathsXml(writer, paths);
-    EXPECT_TRUE(xml.contains(QStringLiteral("<Points>0,1234.57,1.2345e-05,7</Points>")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<Color>#ff0000</Color>"))) << "no alpha";
+    writer.flush();
+    EXPECT_TRUE(xml.contains(QByteArray("<Points>0,1234.57,1.2345e-05,7</Points>")));
+    EXPECT_TRUE(xml.contains(QByteArray("<Color>#ff0000</Color>"))) << "no alpha";
     const std::vector<MotionPath> back = readDrawings(xml);
     ASSERT_EQ(back.size(), 3u);
     for (int i = 0; i < 3; ++i)
@@ -192,13 +193,14 @@ TEST(MotionPathXml, RoundTripAndLenientReading) {
     EXPECT_EQ(back[2].stepCount, 4);
     EXPECT_EQ(back[0].interpPoints.size(), paths[0].interpPoints.size());
 
-    QString empty;
-    QXmlStreamWriter emptyWriter(&empty);
+    QByteArray empty;
+    XmlWriter emptyWriter(&empty);
     writeMotionPathsXml(emptyWriter, {});
-    EXPECT_EQ(empty, QStringLiteral("<Drawings/>"));
+    emptyWriter.flush();
+    EXPECT_EQ(empty, QByteArray("<Drawings/>"));
     EXPECT_TRUE(readDrawings(empty).empty());
 
-    const std::vector<MotionPath> lenient = readDrawings(QStringLiteral(
+    const std::vector<MotionPath> lenient = readDrawings(QByteArray(
         "<Drawings><Path_7><Points>1,2,3</Points><Color>#80102030</Color></Path_7>"
         "<Other><Points>5,5</Points></Other>"
         "<Path_2><Junk>9</Junk><Points>1,,3,4</Points><Width>wide</Width></Path_2>"
@@ -214,7 +216,7 @@ TEST(MotionPathXml, RoundTripAndLenientReading) {
 
     // Broken XML keeps what was read.
     const std::vector<MotionPath> broken =
-        readDrawings(QStringLiteral("<Drawings><Path_0><Points>1,1,2,2</Points><Type>1</Ty"));
+        readDrawings(QByteArray("<Drawings><Path_0><Points>1,1,2,2</Points><Type>1</Ty"));
     ASSERT_EQ(broken.size(), 1u);
     EXPECT_EQ(broken[0].points.size(), 2);
 }

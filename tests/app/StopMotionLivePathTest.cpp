@@ -1,0 +1,211 @@
+// The live camera frame in the real window: the frame steps onto it and
+// back, the camera pulled back after the last capture is deleted, and what
+// the canvas overlay does with the live picture (difference, chroma key, a
+// test shot closed, the focus point picked) and the time-lapse countdown.
+#include "FakeCameras.h"
+#include "FocusWait.h"
+#include "ShellTest.h"
+#include "TestEnvironment.h"
+
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/frames/PlaybackService.h"
+#include "core/figures/SelectionService.h"
+#include "devices/Canon.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionControls.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSession.h"
+#include "widgets/SegmentedToggle.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QImage setPieces(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(70, 90, 120));
+    for (int y = h / 3; y < h * 2 / 3; ++y)
+        for (int x = w / 3; x < w / 2; ++x)
+            image.setPixel(x, y, qRgb(230, 170, 40));
+    return image;
+}
+
+class StopMotionLivePath : public ShellTest {
+protected:
+    void SetUp() override {
+        webcam = deskCam(setPieces(1920, 1080));
+        setWebcamBackend(webcam);
+        auto sdk = std::make_unique<FakeDslrSdk>();
+        sdk->cameras = 0;
+        Canon::instance().setSdk(std::move(sdk));
+        ShellTest::SetUp();
+    }
+    void TearDown() override {
+        StopMotion* engine = StopMotion::instance();
+        engine->stopInterval();
+        engine->setIntervalMode(false);
+        Canon::instance().pickFocusCheck = false;
+        StopMotionHost::instance()->setDifferenceMode(false);
+        StopMotionHost::instance()->setCaptureNumberOfFrames(1);
+        StopMotionHost::instance()->clearTestShot();
+        StopMotionSession::instance()->setChromaKeyEnabled(false);
+        engine->selectCamera(QString());
+        window->setWorkspaceMode(0);
+        ShellTest::TearDown();
+        Canon::instance().setSdk(createGphotoSdk());
+        setWebcamBackend(nullptr);
+    }
+
+    // The Stop Motion segment, the webcam and its live view.
+    void goLive() {
+        promptPath = folder.filePath(QStringLiteral("live.vxproj"));
+        SegmentedToggle* segments = window->workspaceSwitch();
+        QTest::mouseClick(segments, Qt::LeftButton, {},
+                          segments->segmentRect(2).center().toPoint());
+        ASSERT_EQ(window->workspaceMode(), 1);
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+        const int index = choice->findText(QStringLiteral("Desk Cam"));
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+        action("stopmotion_go_live")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+        bar = window->findChild<StopMotionControls*>();
+        ASSERT_NE(bar, nullptr);
+    }
+    QAction* action(const char* id) { return Commands::instance()->find(QString::fromLatin1(id)); }
+    int playhead() const { return Director::instance()->playback().playhead; }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        ASSERT_TRUE(focusAndWait(window->viewer()));
+        QTest::keyClick(window->viewer(), key, modifiers);
+    }
+    QRgb setPiecePixel() {
+        const QImage canvas = paintSettled(*window->viewer());
+        return canvas.pixel(canvas.width() * 425 / 1000, canvas.height() / 2);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeWebcamBackend> webcam;
+    StopMotionControls* bar = nullptr;
+};
+
+TEST_F(StopMotionLivePath, TheStepsLandOnTheLiveFrameAndComeBackAndADeletionPullsTheCameraBack) {
+    goLive();
+    StopMotionSession* session = StopMotionSession::instance();
+    StopMotionHost::instance()->setCaptureNumberOfFrames(2);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(session->cameraAt(), 4);
+    ASSERT_EQ(playhead(), 4);
+
+    // Left from the live frame returns to the last capture, held two frames;
+    // Right walks its hold onto the live frame.
+    key(Qt::Key_Left);
+    EXPECT_EQ(playhead(), 2);
+    key(Qt::Key_Period);
+    EXPECT_EQ(playhead(), 3) << "an ordinary step two frames before the camera";
+    key(Qt::Key_Period);
+    EXPECT_EQ(playhead(), 4) << "the frame just before the camera steps onto it";
+    key(Qt::Key_Comma);
+    EXPECT_EQ(playhead(), 2);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(playhead(), 4);
+
+    // Without live view the keys are ordinary steps.
+    StopMotion::instance()->toggleLiveView();
+    key(Qt::Key_Left);
+    EXPECT_EQ(playhead(), 3);
+
+    // Deleting the last capture parks the camera after the one before and
+    // its two frames; the deletion's undo puts it back.
+    Director* director = Director::instance();
+    director->setPlayheadFrame(2, true, false);
+    director->selection().selectedFrames = {2};
+    director->selection().selectionFocus = 1;
+    action("delete")->trigger();
+    EXPECT_EQ(session->cameraAt(), 2);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(session->cameraAt(), 4);
+}
+
+TEST_F(StopMotionLivePath, TheOverlayShowsDifferenceAndKeyTakesClicksAndCountsDown) {
+    goLive();
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(StopMotionSession::instance()->cameraAt(), 1);
+    ASSERT_EQ(playhead(), 1);
+    EXPECT_TRUE(colourNear(setPiecePixel(), QColor(230, 170, 40), 30)) << "the live set";
+
+    // The set has not moved since the shot: its difference is black.
+    action("stopmotion_difference")->trigger();
+    ASSERT_TRUE(StopMotionHost::instance()->differenceMode);
+    EXPECT_TRUE(colourNear(setPiecePixel(), QColor(0, 0, 0), 20));
+    action("stopmotion_difference")->trigger();
+    EXPECT_TRUE(colourNear(setPiecePixel(), QColor(230, 170, 40), 30));
+
+    // Keyed out, the set piece lets the canvas through.
+    StopMotionSession::instance()->setChromaKeyColor(QColor(230, 170, 40));
+    QGroupBox* chroma = nullptr;
+    for (QGroupBox* group : window->findChildren<QGroupBox*>())
+        if (group->title() == QStringLiteral("Chroma Key"))
+            chroma = group;
+    ASSERT_NE(chroma, nullptr);
+    chroma->setChecked(true);
+    EXPECT_TRUE(StopMotionSession::instance()->chromaKeyEnabled());
+    EXPECT_FALSE(colourNear(setPiecePixel(), QColor(230, 170, 40), 60));
+    EXPECT_TRUE(window->grab().toImage().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("stop-motion-chroma-key.png"))));
+    chroma->setChecked(false);
+
+    // A test shot shown over the canvas closes by its box in the corner.
+    Viewer* viewer = window->viewer();
+    QImage test(320, 180, QImage::Format_RGB32);
+    test.fill(Qt::magenta);
+    StopMotionHost::instance()->setTestShot(test, QStringLiteral("ISO 100"));
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, QPoint(viewer->width() - 20, 30));
+    EXPECT_FALSE(StopMotionHost::instance()->testShotShown);
+
+    // With the camera picking its focus point, a click on the live view
+    // places it: further right on the canvas, further right on the sensor.
+    Canon& canon = Canon::instance();
+    canon.pickFocusCheck = true;
+    const QPoint centre = viewer->rect().center();
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, centre - QPoint(100, 0));
+    const QPointF left = canon.focusCheckLocation;
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, centre + QPoint(100, 0));
+    const QPointF right = canon.focusCheckLocation;
+    EXPECT_GT(right.x(), left.x());
+    EXPECT_GT(left.x(), 0);
+    EXPECT_LT(right.x(), 1920);
+    EXPECT_NEAR(left.y(), right.y(), 1);
+    canon.pickFocusCheck = false;
+
+    // Time lapse: the capture button starts it and counts the seconds down.
+    QGroupBox* lapse = nullptr;
+    for (QGroupBox* group : window->findChildren<QGroupBox*>())
+        if (group->title() == QStringLiteral("Time Lapse"))
+            lapse = group;
+    ASSERT_NE(lapse, nullptr);
+    lapse->setChecked(true);
+    ASSERT_TRUE(StopMotion::instance()->intervalMode);
+    QPushButton* button = bar->captureButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Start Capturing"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(StopMotion::instance()->intervalRunning);
+    QTRY_COMPARE(button->text(), QStringLiteral("10"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(StopMotion::instance()->intervalRunning);
+    EXPECT_EQ(button->text(), QStringLiteral("Start Capturing"));
+    lapse->setChecked(false);
+    EXPECT_TRUE(button->text().isEmpty());
+}
+
+} // namespace
