@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ClipEditActions.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
@@ -290,6 +291,7 @@ void MainWindow::setClipEditMode(bool editing) {
     if (m_toolsBar)
         m_toolsBar->setCameraToolVisible(!editing &&
                                          !Hub::instance()->clips().characterWorkspaceActive);
+    setClipEditActions(editing);
     if (editing && m_clipEditTimelineHeight < 1 && !Hub::instance()->clips().clipEditActive &&
         m_mainSplitter && m_timeline && m_timeline->isAdvanced()) {
         const int height = m_mainSplitter->sizes().value(1);

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/ClipEditActions.h"
 #include "app/TitleBar.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -11,6 +12,7 @@
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
 #include "panels/KeyframeCaddyPanel.h"
+#include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
@@ -29,6 +31,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cstring>
 
 namespace {
 
@@ -282,7 +286,21 @@ void MainWindow::setCharacterWorkspaceActions(bool on) {
     for (const char* id : sceneOnlyActions)
         setAvailable(id, !on);
     setAvailable("new_blank_clip", true);
+    // Sounds belong to the scene, neither to a character's parts nor to a clip.
+    if (m_properties)
+        m_properties->setSoundTabAvailable(!on && !Hub::instance()->clips().clipEditActive);
     syncDrawingToolAvailability();
+}
+
+void setClipEditActions(bool editing) {
+    // Grouping still works inside a clip; the layer commands stay off in
+    // the Character workspace, whose parts are clips too.
+    const bool scene = !editing && !Hub::instance()->clips().characterWorkspaceActive;
+    setAvailable("camera_tool", scene);
+    for (const char* id : sceneOnlyActions)
+        if (std::strcmp(id, "create_group") != 0)
+            setAvailable(id, scene);
+    setAvailable("new_blank_clip", true);
 }
 
 void MainWindow::restoreWorkspaceOnce() {

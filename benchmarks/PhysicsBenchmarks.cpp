@@ -4,9 +4,14 @@
 // - BM_BakePhysicsRun (240 frames of 50 falling, colliding balls at 24 fps)
 //   reports realTimeRatio = 10 s of animation / the run's time of at least 10:
 //   a bake of ten seconds takes at most one.
+// - BM_CachedSegmentDynamics (240 frames of 30 figures, each a chain of eight
+//   swinging segments) reports cachedSpeedup = the first pass over the frames
+//   / a second pass that the per-frame cache answers, of at least 20.
 #include "core/Director.h"
+#include "core/frames/FrameService.h"
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
+#include "physics/SegmentDynamics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,5 +65,63 @@ void BM_BakePhysicsRun(benchmark::State& state) {
     state.counters["realTimeRatio"] = double(frameCount) / fps / perRun;
 }
 BENCHMARK(BM_BakePhysicsRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Thirty tails of eight segments hanging from their origins, every segment
+// swinging.
+Frame tailScene() {
+    Frame frame;
+    for (int i = 0; i < 30; ++i) {
+        Figure figure;
+        figure.id = i + 1;
+        figure.location = QPointF(-750.0 + (i % 10) * 160.0, -300.0 + (i / 10) * 250.0);
+        for (int id = 1; id <= 8; ++id) {
+            Segment segment;
+            segment.id = id;
+            segment.parent = id == 1 ? -1 : id - 1;
+            segment.dx = 20.0;
+            segment.dy = 10.0;
+            segment.updateAngleAndLength();
+            segment.dynamics = true;
+            figure.segments.push_back(segment);
+        }
+        frame.figures.push_back(figure);
+    }
+    return frame;
+}
+
+// Resolves the frames in order and returns the seconds it took; the copies
+// the resolve writes into are made beforehand.
+double resolveAll(Director& director, const std::vector<Frame>& frames) {
+    std::vector<Frame> work = frames;
+    const auto begin = std::chrono::steady_clock::now();
+    for (int f = 0; f < int(work.size()); ++f)
+        director.physics().applySegmentDynamics(work[std::size_t(f)], f, 0, fps);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    benchmark::DoNotOptimize(work);
+    return seconds;
+}
+
+void BM_CachedSegmentDynamics(benchmark::State& state) {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->fps = fps;
+    director->layers.front().frames[0] = tailScene();
+    director->layers.front().frames[frameCount - 1] = tailScene();
+    std::vector<Frame> frames;
+    for (int f = 0; f < frameCount; ++f)
+        frames.push_back(director->frames().getFrameAt(f, 0, false));
+    double first = 0.0;
+    double cached = 0.0;
+    for (auto _ : state) {
+        director->physics().segmentDynamics.clearCache();
+        first += resolveAll(*director, frames);
+        cached += resolveAll(*director, frames);
+    }
+    state.counters["firstPassMs"] = first * 1000.0 / double(state.iterations());
+    state.counters["cachedPassMs"] = cached * 1000.0 / double(state.iterations());
+    state.counters["cachedSpeedup"] = cached > 0.0 ? first / cached : 0.0;
+}
+BENCHMARK(BM_CachedSegmentDynamics)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

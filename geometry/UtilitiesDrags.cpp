@@ -155,8 +155,9 @@ void turnFigure(Utilities& shapes, Frame& key, Figure& figure, const Segment& gr
     Figure* turned = key.findFigure(figureId);
     if (!turned)
         return;
+    // The subtree turns carried the other segments' drawings already.
     for (Segment& segment : turned->segments)
-        if (hasLooseInk(shapes, *turned, segment))
+        if (segment.parent < 0 && hasLooseInk(shapes, *turned, segment))
             rotateDrawingStrokes(segment.drawingStrokes,
                                  segmentBasePoint(*turned, segment, &shapes), theta);
     shapes.clearRenderCaches(*turned);
@@ -165,13 +166,13 @@ void turnFigure(Utilities& shapes, Frame& key, Figure& figure, const Segment& gr
 
 // The segment turns about its start towards the point, keeping its length.
 void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int index, QPointF point, bool solo,
-                 bool snap) {
+                 bool snap, std::optional<double> grabAngle) {
     Segment& segment = figure.segments[std::size_t(index)];
     const int segmentId = segment.id;
     const QPointF oldEnd = shapes.segmentPosition(figure, segment);
     const QPointF start = segmentBasePoint(figure, segment, &shapes);
     const double before = std::atan2(segment.dy, segment.dx);
-    double angle = angleOf(bentAware(shapes, figure, segment, point - start));
+    double angle = angleOf(bentAware(shapes, figure, segment, point - start)) + grabAngle.value_or(0.0);
     if (snap)
         angle = std::round(angle / snapStep) * snapStep;
     segment.angle = angle;
@@ -312,7 +313,7 @@ void dragSelection(Utilities& shapes, SelectionDrag& drag, QPointF point, bool r
         if (rotate)
             turnFigure(shapes, *key, *figure, figure->segments[std::size_t(index)], point);
         else
-            turnSegment(shapes, *key, *figure, index, point, solo, snap);
+            turnSegment(shapes, *key, *figure, index, point, solo, snap, drag.grabAngle);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <optional>
 #include <unordered_map>
 
 class Figure;
@@ -19,10 +20,14 @@ struct SelectionDrag {
     // The group turn's centre stays where the first step found it.
     bool groupRectValid = false;
     QRectF groupRect;
+    // A segment grabbed off its axis: the angle from the pointer to its end,
+    // seen from its start, so that the turn does not jump at the first step.
+    std::optional<double> grabAngle;
 };
 
-// One drag step: point is the pointer minus the grab offset, lastPoint the
-// pointer of the previous step. Without a selected segment the figures move
+// One drag step: point is the pointer minus the grab offset (the pointer
+// itself for a segment turned by its grab angle), lastPoint the pointer of
+// the previous step. Without a selected segment the figures move
 // with the picked one (rotate or snap: the first figure's rotation value
 // follows lastPoint instead); with rotate and two figures or more the group
 // turns about its centre; with a selected segment, rotate turns its whole

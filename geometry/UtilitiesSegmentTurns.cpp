@@ -50,8 +50,6 @@ void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, d
         touched.insert(id);
         static const std::vector<int> none;
         const std::vector<int>& excluded = id == figureId ? excludedIds : none;
-        if (turns && parentId != -1)
-            figure->rotateChildDrawings(parentId, angle, this);
         std::vector<int> turned;
         for (Segment& child : figure->segments) {
             if (child.parent != parentId || child.id == parentId || isExcluded(excluded, child.id))
@@ -76,6 +74,11 @@ void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, d
     }
     if (!turns)
         return;
+    // Every drawing below the segment turns once, after the segments: each
+    // drawn segment is then aligned to a drawing that already lies along it.
+    if (segmentId != -1)
+        if (Figure* top = frame.findFigure(figureId))
+            top->rotateChildDrawings(segmentId, angle, this);
     if (turned)
         turned->insert(touched.begin(), touched.end());
     else

@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/clips/ClipService.h"
 #include "library/Library.h"
 #include "panels/FxStacksPage.h"
 #include "panels/IconicTabBar.h"
@@ -419,7 +420,7 @@ void Properties::setSoundTabAvailable(bool available) {
 }
 
 void Properties::setSceneLevel(bool sceneLevel) {
-    setSoundTabAvailable(sceneLevel);
+    setSoundTabAvailable(sceneLevel && !Hub::instance()->clips().characterWorkspaceActive);
     setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow},
                   !sceneLevel);
     if (!sceneLevel) {

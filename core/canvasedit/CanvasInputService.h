@@ -44,6 +44,10 @@ public:
     // double-click toggles a corner, Alt inserts an anchor or splits a
     // handle pair, a plain press grabs a point; false when nothing is hit.
     bool pressStrokeEditTarget(QPointF point, bool altOnly, bool doubleClick);
+    // Keeps the strokes of the target's segment, as the figure with that id
+    // holds them on the current key, for a piece drag to reshape from; empty
+    // for an incomplete target or a figure the key lacks.
+    void captureStrokeDragSnapshot(const Figure& figure, const DrawingStrokeEditTarget& target);
     void dragStrokeEditTarget(QPointF point);
     // The box's press: a handle within reach, else its outline away from
     // other strokes and stroke points; false leaves the press to picking.
@@ -203,9 +207,9 @@ public:
     MultiStrokeBuildSession multiStrokeSession;
     StrokeReplaceTarget replaceTarget;
     DrawingStrokeEditTarget drawingStrokeEditTarget;
-    // The target's strokes when a drag of it began, the pair of handles
-    // moving apart, and whether the drag moved it.
-    std::vector<DrawingStroke> editTargetStrokes;
+    // The strokes of the grabbed piece's segment when its drag began, the
+    // pair of handles moving apart, and whether the drag moved it.
+    std::vector<DrawingStroke> strokeDragSnapshot;
     bool editHandlesBroken = false;
     bool editTargetMoved = false;
     QPointF editPressPoint{-1.0, -1.0};

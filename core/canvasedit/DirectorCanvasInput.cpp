@@ -23,6 +23,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
@@ -275,6 +276,24 @@ void shiftStampDabs(Hub& director, const Figure& figure, QPointF by) {
         frames.invalidateMeshCache(director.currentLayer, figure.id);
 }
 
+// A segment grabbed off its axis turns by the pointer's direction from its
+// start plus the angle between that direction and its end at the press;
+// none when the press lies on the axis or on the start.
+std::optional<double> grabAngleOffset(const Utilities& shapes, const Figure& figure,
+                                      const Segment& segment, QPointF point) {
+    const QPointF start = segmentBasePoint(figure, segment, &shapes);
+    const QPointF toPointer = point - start;
+    const QPointF toEnd = shapes.segmentPosition(figure, segment) - start;
+    if (std::hypot(toPointer.x(), toPointer.y()) < 1.0 || toEnd.isNull())
+        return std::nullopt;
+    const double offset = std::remainder(std::atan2(toEnd.y(), toEnd.x()) -
+                                             std::atan2(toPointer.y(), toPointer.x()),
+                                         2.0 * M_PI);
+    if (std::abs(offset) < 1e-9)
+        return std::nullopt;
+    return offset;
+}
+
 // One step of a move-tool drag of the selection, in the drag mode of the
 // top bar and the held keys: Shift turns, Shift+Alt turns alone, Ctrl+Alt+
 // Shift snaps to 15 degree steps; the "Free" mode moves the grabbed
@@ -331,7 +350,9 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
         input.lastMovePoint = point;
     }
     Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
-    const QPointF target = point - director.selection().grabOffset;
+    // A segment turned by its grab angle follows the pointer itself.
+    const bool turnsByAngle = index >= 0 && !rotate && !mode[2] && input.selectionDrag.grabAngle;
+    const QPointF target = turnsByAngle ? point : point - director.selection().grabOffset;
     // Figures that only move keep their built geometry, shifted.
     const bool onlyMoves = translating && index < 0 && !ctrlAltShift;
     std::vector<std::pair<int, QPointF>> origins;
@@ -662,6 +683,9 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
                            : figure->location);
     gestureLastPoint = point;
     selectionDrag = SelectionDrag{figure->id, false, {}};
+    if (held >= 0)
+        selectionDrag.grabAngle =
+            grabAngleOffset(shapes, *figure, figure->segments[std::size_t(held)], point);
     if (shiftOnly) {
         if (std::find(m_director.selection().selectedFigureIds.begin(),
                       m_director.selection().selectedFigureIds.end(),

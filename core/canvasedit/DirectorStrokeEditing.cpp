@@ -62,7 +62,7 @@ bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool
         return false;
     const DrawingStrokeEditTarget target = hit;
     const bool onPoint = target.part >= Anchor && target.part <= EndAnchor;
-    editTargetStrokes.clear();
+    strokeDragSnapshot.clear();
     editHandlesBroken = false;
     editTargetMoved = false;
     if (onPoint && doubleClick) {
@@ -96,15 +96,26 @@ bool CanvasInputService::pressStrokeEditTarget(QPointF point, bool altOnly, bool
         editHandlesBroken = true;
         breakEditTargetHandles(*figure, target);
     }
-    // A point on a piece reshapes it from the strokes as they were now.
-    if (const Segment* segment = figure->drawingTargetSegment(target.segmentId))
-        editTargetStrokes = segment->drawingStrokes;
+    if (target.part == Piece)
+        captureStrokeDragSnapshot(*figure, target);
     gestureLastPoint = editPressPoint = point;
     updateActiveDrawingStroke(figure, point, target.strokeIndex, target.segmentId);
     updateDrawingStrokeEditAnchor(true);
     m_director.updateViewer(false);
     m_director.updateProperties();
     return true;
+}
+
+void CanvasInputService::captureStrokeDragSnapshot(const Figure& figure,
+                                                   const DrawingStrokeEditTarget& target) {
+    strokeDragSnapshot.clear();
+    if (!target.isComplete())
+        return;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    const Figure* held = key ? key->findFigure(figure.id) : nullptr;
+    // A point on a piece reshapes it from the strokes as they were now.
+    if (const Segment* segment = held ? held->drawingTargetSegment(target.segmentId) : nullptr)
+        strokeDragSnapshot = segment->drawingStrokes;
 }
 
 void CanvasInputService::dragStrokeEditTarget(QPointF point) {
@@ -121,13 +132,13 @@ void CanvasInputService::dragStrokeEditTarget(QPointF point) {
         canvasDragActive = true;
     }
     if (target.part == Piece) {
-        if (editTargetStrokes.size() != segment->drawingStrokes.size() ||
-            target.strokeIndex >= int(editTargetStrokes.size()))
+        if (strokeDragSnapshot.size() != segment->drawingStrokes.size() ||
+            target.strokeIndex >= int(strokeDragSnapshot.size()))
             return;
         // Every step reshapes the piece from the strokes at the press.
-        segment->drawingStrokes = editTargetStrokes;
+        segment->drawingStrokes = strokeDragSnapshot;
         dragEditTargetPiece(*figure, target, point - editPressPoint,
-                            &editTargetStrokes[std::size_t(target.strokeIndex)]);
+                            &strokeDragSnapshot[std::size_t(target.strokeIndex)]);
     } else {
         dragEditTarget(*figure, target, point, editHandlesBroken);
     }
@@ -154,7 +165,7 @@ void CanvasInputService::topBarEditAnchorCommand(int command) {
         return;
     }
     drawingStrokeEditTarget = target.anchorTarget();
-    editTargetStrokes.clear();
+    strokeDragSnapshot.clear();
     if (opened)
         commitStrokeEdit(m_director, *key, *figure);
 }

@@ -8,6 +8,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
+#include "panels/IconicTabBar.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 
@@ -88,6 +89,18 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     ASSERT_NE(properties, nullptr);
     EXPECT_TRUE(properties->sceneContextCheck->isVisibleTo(properties));
     EXPECT_TRUE(properties->sceneContextCheck->isChecked()) << "the scene shows behind";
+    EXPECT_FALSE(properties->tabBar->isTabVisible(Properties::SoundPage)) << "sounds are the scene's";
+    const auto command = [](const char* id) {
+        return Commands::instance()->find(QString::fromLatin1(id));
+    };
+    const char* const sceneCommands[] = {"layer1", "move_to_layer2", "frame_range_movie_clip",
+                                         "all_frame_movie_clip"};
+    for (const char* id : sceneCommands) {
+        EXPECT_FALSE(command(id)->isVisible()) << id;
+        EXPECT_FALSE(command(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(command("create_group")->isEnabled()) << "clips group inside a clip";
+    EXPECT_TRUE(command("new_blank_clip")->isEnabled());
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
     ASSERT_EQ(director->tools().activeTool, 4);
@@ -107,6 +120,9 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_EQ(director->groups.front().clipLayers.front().frames.at(0).figures.size(), 3u);
     EXPECT_EQ(key().figures.size(), 1u);
     EXPECT_FALSE(properties->sceneContextCheck->isVisibleTo(properties));
+    EXPECT_TRUE(properties->tabBar->isTabVisible(Properties::SoundPage));
+    for (const char* id : sceneCommands)
+        EXPECT_TRUE(command(id)->isVisible() && command(id)->isEnabled()) << id;
     for (int i = 0; i < 3; ++i) {
         paintCanvas(*viewer);
         QCoreApplication::processEvents();

@@ -4,7 +4,9 @@
 #include "core/ToolService.h"
 #include "panels/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
+#include "panels/IconicTabBar.h"
 #include "panels/KeyframeCaddyPanel.h"
+#include "panels/Properties.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -37,8 +39,13 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     EXPECT_FALSE(action("layer1")->isEnabled());
     EXPECT_EQ(director->tools().activeTool, 0) << "the camera gives way to the move tool";
     EXPECT_FALSE(action("motion_path_panel_toggle")->isEnabled());
+    auto* properties = window->findChild<Properties*>();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_FALSE(properties->tabBar->isTabVisible(Properties::SoundPage))
+        << "a character's parts hold no sounds";
 
     window->workspaceSwitch()->setCurrentIndex(0);
+    EXPECT_TRUE(properties->tabBar->isTabVisible(Properties::SoundPage));
     EXPECT_EQ(window->workspaceMode(), 0);
     EXPECT_FALSE(director->clips().characterWorkspaceActive);
     EXPECT_EQ(window->dockSplitter()->indexOf(window->characterColumn()), -1);

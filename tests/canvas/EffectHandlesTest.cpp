@@ -7,6 +7,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "fx/FxService.h"
 #include "model/EmitterKeys.h"
@@ -84,6 +85,8 @@ protected:
         viewer.fitToViewport();
     }
     void TearDown() override {
+        director->playback().playing = false;
+        director->playback().displayedFrame = 0;
         director->tools().activeTool = 0;
         director->selection().selectedFigureIds.clear();
         director->selection().selectedEmitterId = -1;
@@ -165,6 +168,28 @@ TEST_F(EmitterHandleInput, AnEditOverSeveralSelectedFramesWritesTheKeyOwningEach
     EXPECT_DOUBLE_EQ(posAt(0), 0.1);
     EXPECT_DOUBLE_EQ(posAt(10), 0.5);
     director->selection().selectedFrames = {0};
+}
+
+TEST_F(EmitterHandleInput, WhilePlayingTheHandlesShowTheShownFrame) {
+    // The key at 10 holds the particles further left; playback shows frame
+    // 12 while the playhead stays at 0.
+    std::vector<SceneFx> later = emitters();
+    later.front().particlePosX = -0.25;
+    director->propKeyframes.sceneFxKeys[10] = later;
+    director->frames().invalidateCaches();
+    director->timelineCells().setSelectedEmitter(particlesId);
+    PlaybackService& playback = director->playback();
+    playback.playing = true;
+    playback.displayedFrame = 12;
+    EXPECT_EQ(emitterEditFrame(*director), 12);
+    const EmitterHandle* position = handle(ParticlePosition);
+    ASSERT_TRUE(position);
+    EXPECT_NEAR(position->position.x(), -240, 1e-6) << "the handle sits where the emitter shows";
+    playback.playing = false;
+    EXPECT_EQ(emitterEditFrame(*director), playback.playhead);
+    position = handle(ParticlePosition);
+    ASSERT_TRUE(position);
+    EXPECT_NEAR(position->position.x(), 480, 1e-6) << "stopped, the playhead's key again";
 }
 
 TEST_F(EmitterHandleInput, HandleDragsClampTheirValues) {

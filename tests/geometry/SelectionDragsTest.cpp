@@ -193,3 +193,61 @@ TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
     realignDrawings(shapes, untouched, QPointF(0, 0), {});
     EXPECT_EQ(untouched.segments[0].drawingStrokes.front().cubics.front().p0, piece.p0);
 }
+
+TEST(SelectionDrags, TurningAWholeFigureTurnsEachDrawingOnce) {
+    // A chain of three limbs along the x axis, each with a free drawing lying
+    // on it; Shift turns the figure a quarter turn about its origin, which
+    // must carry every segment end and every drawing rigidly.
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    std::vector<Segment> chain;
+    for (int id = 1; id <= 3; ++id) {
+        Segment segment = limbOf(id, id - 1 > 0 ? id - 1 : -1, 50, 0);
+        const double from = 50.0 * (id - 1);
+        segment.drawingStrokes = {fixtures::strokeThrough({{from, 0}, {from + 50, 0}})};
+        chain.push_back(segment);
+    }
+    host.frame.figures = {figureWithId(1, {0, 0}, chain)};
+    Figure& drawn = host.frame.figures.front();
+    for (Segment& segment : drawn.segments)
+        drawn.alignSegmentToDrawing(segment, &shapes);
+    host.selectedFigures = {1};
+    host.selectedSegment = 3;
+    const Figure before = drawn;
+    const auto quarter = [](QPointF p) { return QPointF(-p.y(), p.x()); };
+    SelectionDrag drag{1, false, {}};
+    dragSelection(shapes, drag, quarter(shapes.segmentPosition(before, before.segments[2])), true,
+                  {}, false, false);
+    const Figure& figure = host.frame.figures.front();
+    EXPECT_LT(QLineF(shapes.segmentPosition(figure, figure.segments[0]),
+                     quarter(shapes.segmentPosition(before, before.segments[0])))
+                  .length(),
+              1e-6);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const ThickCubic& piece = figure.segments[i].drawingStrokes.front().cubics.front();
+        const ThickCubic& original = before.segments[i].drawingStrokes.front().cubics.front();
+        EXPECT_LT(QLineF(piece.p0, quarter(original.p0)).length(), 1e-6) << "turned once";
+        EXPECT_LT(QLineF(piece.p3, quarter(original.p3)).length(), 1e-6);
+    }
+}
+
+TEST(SelectionDrags, ASegmentGrabbedOffItsAxisTurnsWithoutAJump) {
+    // Grabbed at (50, 10), 11.3 degrees off the limb along x: the limb keeps
+    // that angle to the pointer as it turns.
+    FakeUtilitiesHost host;
+    Utilities& shapes = Utilities::instance();
+    host.frame.figures = {figureWithId(1, {0, 0}, {limbOf(1, -1, 100, 0)})};
+    host.selectedFigures = {1};
+    host.selectedSegment = 1;
+    const double offset = -std::atan2(10.0, 50.0);
+    SelectionDrag drag{1, false, {}, offset};
+    dragSelection(shapes, drag, QPointF(50, 10), false, {}, false, false);
+    EXPECT_NEAR(direction(host.frame.figures.front().segments.front()), 0.0, 1e-9)
+        << "the first step leaves the limb where it was";
+    const double quarter = M_PI / 2;
+    const QPointF turned(50 * std::cos(quarter - offset), 50 * std::sin(quarter - offset));
+    dragSelection(shapes, drag, turned, false, {}, false, false);
+    EXPECT_NEAR(direction(host.frame.figures.front().segments.front()), quarter, 1e-9);
+    EXPECT_NEAR(host.frame.figures.front().segments.front().length, 100, 1e-9);
+}

@@ -64,6 +64,35 @@ TEST_F(StrokeEditingTest, DraggingAJointMovesBothPiecesAsOneUndoStep) {
     EXPECT_EQ(chain()[0].p3, QPointF(60, 30));
 }
 
+TEST_F(StrokeEditingTest, APieceDragReshapesFromThePressSnapshotEachStep) {
+    CanvasInputService& input = director->canvasInput();
+    const std::vector<ThickCubic> pressed = chain();
+    press({30, 30});
+    ASSERT_EQ(input.drawingStrokeEditTarget.part, Piece);
+    ASSERT_EQ(input.strokeDragSnapshot.size(), 1u);
+    drag({30, 60});
+    EXPECT_NE(chain(), pressed);
+    EXPECT_EQ(input.strokeDragSnapshot.front().cubics, pressed) << "the snapshot stays";
+    drag({30, 40});
+    EXPECT_EQ(input.strokeDragSnapshot.front().cubics, pressed);
+    release({30, 40});
+
+    // A joint keeps no snapshot; an incomplete target or a figure the key
+    // lacks empties it.
+    press({60, 30});
+    EXPECT_TRUE(input.strokeDragSnapshot.empty());
+    release({60, 30});
+    const Figure figure = key().figures.front();
+    input.captureStrokeDragSnapshot(figure, {1, 0, -1, 0, Piece});
+    EXPECT_EQ(input.strokeDragSnapshot.size(), 1u);
+    input.captureStrokeDragSnapshot(figure, {1, -1, -1, 0, Piece});
+    EXPECT_TRUE(input.strokeDragSnapshot.empty());
+    Figure stranger = figure;
+    stranger.id = 9;
+    input.captureStrokeDragSnapshot(stranger, {1, 0, -1, 0, Piece});
+    EXPECT_TRUE(input.strokeDragSnapshot.empty());
+}
+
 TEST_F(StrokeEditingTest, DoubleClickTogglesTheJointAndDragsNothing) {
     doubleClick({60, 30});
     ASSERT_EQ(chain().size(), 2u);
