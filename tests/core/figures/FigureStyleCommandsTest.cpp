@@ -289,11 +289,10 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
     director->motion().createMouth();
-    director->selection().selectedSegment = 2;
     director->motion().createEyes();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Select the segment that should carry the mouth."));
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Eye clips come with the face tools")));
+    EXPECT_EQ(messages[1], QStringLiteral("Select the segment that should carry the eyes."));
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
