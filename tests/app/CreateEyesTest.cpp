@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 
+#include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -98,8 +99,17 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     QTRY_VERIFY(window->findChild<CreateEyesDialog*>() == nullptr);
     director->playback().currentKey = 0;
     director->updateViewer(false);
-    QCoreApplication::processEvents();
-    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-canvas.png")));
+    const QImage canvas = paintSettled(*window->viewer());
+    canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-canvas.png")));
+    // The sclera's colour shows where the head was.
+    const Figure* eyed = stickFigure(0);
+    const QPointF headAt = Utilities::instance().segmentPosition(*eyed, head(0));
+    bool sclera = false;
+    for (int dx = -12; dx <= 12 && !sclera; ++dx)
+        for (int dy = -40; dy <= 40 && !sclera; ++dy)
+            sclera = colourNear(pixelAtScene(*window->viewer(), canvas, headAt + QPointF(dx, dy)),
+                                EyeOptions::defaults().scleraColor, 6);
+    EXPECT_TRUE(sclera);
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(director->groups.size(), clipsBefore);
