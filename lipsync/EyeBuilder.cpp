@@ -47,7 +47,8 @@ double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
     };
     const auto add = [&holder](const QString& strokeId, std::vector<ThickCubic> cubics,
                                const QColor& color) {
-        holder.drawingStrokes.push_back(makeEyeStroke(strokeId, cubics, color, color, 0.0));
+        holder.drawingStrokes.push_back(
+            makeEyeStroke(strokeId, std::move(cubics), color, color, 0.0));
     };
     const double prx = eye.pupilRadiusX;
     const double pry = eye.pupilRadiusY;
@@ -236,11 +237,11 @@ Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotat
     return segment;
 }
 
-DrawingStroke makeEyeStroke(const QString& strokeId, const std::vector<ThickCubic>& cubics,
+DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cubics,
                             const QColor& lineColor, const QColor& fillColor, double width) {
     DrawingStroke stroke;
     stroke.strokeId = strokeId;
-    stroke.cubics = cubics;
+    stroke.cubics = std::move(cubics);
     stroke.setColor(lineColor);
     stroke.setThickness(std::max(0.0, width));
     stroke.setFilled(true);
@@ -326,6 +327,7 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     Figure figure;
     figure.id = figureId;
     figure.location = QPointF(0.0, -s / 2.0);
+    figure.segments.reserve(layout.eyes.size() * 7);
     EyeChannels channels;
     for (std::size_t n = 0; n < layout.eyes.size(); ++n) {
         const EyeGeometry& eye = layout.eyes[n];
@@ -350,6 +352,7 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
 
     Frame frame;
     frame.figures.push_back(std::move(figure));
+    frame.morphChannels.reserve(4);
     addSingleStopChannel(frame, QStringLiteral("Blink"), figureId, channels.blink);
     addSingleStopChannel(frame, QStringLiteral("Upper Lid"), figureId, channels.upper);
     addSingleStopChannel(frame, QStringLiteral("Lower Lid"), figureId, channels.lower);
@@ -357,7 +360,9 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     Layer layer;
     layer.name = QStringLiteral("Layer 1");
     layer.frames[0] = std::move(frame);
-    clip.clipLayers = {std::move(layer)};
+    // An initializer list would copy the whole frame.
+    clip.clipLayers.clear();
+    clip.clipLayers.push_back(std::move(layer));
     clip.origin = QPointF(0.0, 0.0);
     clip.length = s;
     clip.width = s;

@@ -96,7 +96,7 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
 
 // ---- Pieces of the builder, shared with the tests ------------------------------------------
 Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotateChildren);
-DrawingStroke makeEyeStroke(const QString& strokeId, const std::vector<ThickCubic>& cubics,
+DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cubics,
                             const QColor& lineColor, const QColor& fillColor, double width);
 // The change that bends the stroke's pieces onto the target pieces.
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,
