@@ -1,10 +1,10 @@
 #include "lipsync/CreateMouthDialog.h"
 
-#include "color/ColorPickerPopup.h"
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/GeneratedMouth.h"
+#include "lipsync/LookColorButton.h"
 #include "lipsync/MouthClip.h"
 #include "lipsync/MouthPreviews.h"
 #include "widgets/SliderEdit.h"
@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -105,7 +104,8 @@ CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(styleCombo, 0, 1);
     QLabel* lineLabel = nullptr;
     QLabel* fillLabel = nullptr;
-    lineButton = addColorRow(grid, 1, &lineLabel, tr("Line"), tr("Line color and brush."));
+    lineButton =
+        addColorRow(grid, 1, &lineLabel, tr("Line"), tr("Line color and brush."), true);
     fillButton = addColorRow(grid, 2, &fillLabel, tr("Fill"),
                              tr("Fill color. A clear fill leaves Line unfilled."));
     insideButton = addColorRow(grid, 3, &insideLabel, tr("Inside"),
@@ -173,24 +173,24 @@ CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
         if (!updating)
             updatePreview();
     });
-    connect(lineButton, &QPushButton::clicked, this,
-            [this] { openPicker(linePopup, lineButton, lineColor, true); });
-    connect(fillButton, &QPushButton::clicked, this,
-            [this] { openPicker(fillPopup, fillButton, fillColor, false); });
-    connect(insideButton, &QPushButton::clicked, this,
-            [this] { openPicker(insidePopup, insideButton, insideColor, false); });
-    connect(teethButton, &QPushButton::clicked, this,
-            [this] { openPicker(teethPopup, teethButton, teethColor, false); });
-    connect(tongueButton, &QPushButton::clicked, this,
-            [this] { openPicker(tonguePopup, tongueButton, tongueColor, false); });
+    for (LookColorButton* button :
+         {lineButton, fillButton, insideButton, teethButton, tongueButton})
+        connect(button, &LookColorButton::colorPicked, this, [this] {
+            if (!updating)
+                updatePreview();
+        });
+    connect(lineButton, &LookColorButton::brushPicked, this, [this] {
+        if (!updating)
+            updatePreview();
+    });
     loadStyle(1);
 }
 
-QPushButton* CreateMouthDialog::addColorRow(QGridLayout* grid, int row, QLabel** label,
-                                            const QString& text, const QString& tooltip) {
+LookColorButton* CreateMouthDialog::addColorRow(QGridLayout* grid, int row, QLabel** label,
+                                                const QString& text, const QString& tooltip,
+                                                bool withBrush) {
     *label = new QLabel(text);
-    auto* button = new QPushButton;
-    button->setFixedSize(44, 24);
+    auto* button = new LookColorButton(withBrush);
     button->setToolTip(tooltip);
     grid->addWidget(*label, row, 0);
     grid->addWidget(button, row, 1, Qt::AlignLeft);
@@ -224,12 +224,12 @@ MouthLook CreateMouthDialog::look() const {
     look.upperLift = upperLiftEdit->editValue();
     look.taper = taperEdit->editValue();
     look.mood = moodEdit->editValue();
-    look.lineColor = lineColor;
-    look.fillColor = fillColor;
-    look.insideColor = insideColor;
-    look.teethColor = teethColor;
-    look.tongueColor = tongueColor;
-    look.brush = brush;
+    look.lineColor = lineButton->color();
+    look.fillColor = fillButton->color();
+    look.insideColor = insideButton->color();
+    look.teethColor = teethButton->color();
+    look.tongueColor = tongueButton->color();
+    look.brush = lineButton->brush();
     look.smirk = smirk;
     look.accents = accentsBox->isChecked();
     look.clamp();
@@ -241,12 +241,12 @@ void CreateMouthDialog::loadStyle(int value) {
     styleCombo->setCurrentIndex(std::max(styleCombo->findData(value), 0));
     const MouthLook look = Hub::instance()->motion().mouthLookForStyle(value);
     const MouthLook preset = defaultMouthLook(value);
-    lineColor = look.lineColor;
-    fillColor = look.fillColor;
-    insideColor = look.insideColor;
-    teethColor = look.teethColor;
-    tongueColor = look.tongueColor;
-    brush = look.brush;
+    lineButton->setColor(look.lineColor);
+    lineButton->setBrush(look.brush);
+    fillButton->setColor(look.fillColor);
+    insideButton->setColor(look.insideColor);
+    teethButton->setColor(look.teethColor);
+    tongueButton->setColor(look.tongueColor);
     const std::pair<SliderEdit*, std::pair<double, double>> edits[] = {
         {thicknessEdit, {preset.thickness, look.thickness}},
         {exaggerateEdit, {preset.exaggerate, look.exaggerate}},
@@ -277,57 +277,11 @@ void CreateMouthDialog::loadStyle(int value) {
     taperLabel->setVisible(!lips && !grid);
     taperEdit->setVisible(!lips && !grid);
     accentsBox->setVisible(!lips && !grid);
-    refreshButtons();
     updatePreview();
 }
 
 void CreateMouthDialog::updatePreview() {
     preview->setMouths(style(), look());
-}
-
-void CreateMouthDialog::refreshButtons() {
-    setMouthSwatchIcon(lineButton, lineColor, &brush);
-    setMouthSwatchIcon(fillButton, fillColor);
-    setMouthSwatchIcon(insideButton, insideColor);
-    setMouthSwatchIcon(teethButton, teethColor);
-    setMouthSwatchIcon(tongueButton, tongueColor);
-}
-
-void CreateMouthDialog::openPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color,
-                                   bool line) {
-    if (!picker) {
-        picker = new ColorPickerPopup(this);
-        ColorPickerPopup::ModeOptions options;
-        options.showModeBar = false;
-        options.allowGradient = false;
-        options.allowTexture = false;
-        // The line's picker carries the stroke-brush page.
-        options.extraPage = line ? 2 : 0;
-        picker->setModeOptions(options);
-        QColor* target = &color;
-        connect(picker, &ColorPickerPopup::primaryColorChanged, this, [this, target](QColor value) {
-            if (updating)
-                return;
-            *target = value;
-            refreshButtons();
-            updatePreview();
-        });
-        if (line)
-            connect(picker, &ColorPickerPopup::strokeBrushChanged, this,
-                    [this](const StrokeBrushSettings& settings) {
-                        if (updating)
-                            return;
-                        brush = settings;
-                        refreshButtons();
-                        updatePreview();
-                    });
-    }
-    updating = true;
-    picker->setGradient(GradientData::fromColor(color));
-    if (line)
-        picker->setStrokeBrushSettings(brush);
-    updating = false;
-    picker->showAt(button->mapToGlobal(QPoint(0, button->height() + 4)));
 }
 
 void CreateMouthDialog::hideEvent(QHideEvent* event) {

@@ -8,11 +8,10 @@
 
 #include <vector>
 
-class ColorPickerPopup;
+class LookColorButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QPushButton;
 class SliderEdit;
 
 // The ten mouths of a generated mouth clip side by side, labelled.
@@ -53,13 +52,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPushButton* addColorRow(class QGridLayout* grid, int row, QLabel** label,
-                             const QString& text, const QString& tooltip);
+    LookColorButton* addColorRow(class QGridLayout* grid, int row, QLabel** label,
+                                 const QString& text, const QString& tooltip,
+                                 bool withBrush = false);
     SliderEdit* addEditRow(QGridLayout* grid, int row, QLabel** label, const QString& text,
                            double min, double max, int decimals, double step,
                            const QString& tooltip);
-    void refreshButtons();
-    void openPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color, bool line);
 
     QComboBox* styleCombo = nullptr;
     SliderEdit* thicknessEdit = nullptr;
@@ -74,24 +72,13 @@ private:
     QLabel* insideLabel = nullptr;
     QLabel* teethLabel = nullptr;
     QLabel* tongueLabel = nullptr;
-    QPushButton* lineButton = nullptr;
-    QPushButton* fillButton = nullptr;
-    QPushButton* insideButton = nullptr;
-    QPushButton* teethButton = nullptr;
-    QPushButton* tongueButton = nullptr;
+    LookColorButton* lineButton = nullptr;
+    LookColorButton* fillButton = nullptr;
+    LookColorButton* insideButton = nullptr;
+    LookColorButton* teethButton = nullptr;
+    LookColorButton* tongueButton = nullptr;
     QCheckBox* accentsBox = nullptr;
     PhonemePreview* preview = nullptr;
-    ColorPickerPopup* linePopup = nullptr;
-    ColorPickerPopup* fillPopup = nullptr;
-    ColorPickerPopup* insidePopup = nullptr;
-    ColorPickerPopup* teethPopup = nullptr;
-    ColorPickerPopup* tonguePopup = nullptr;
-    QColor lineColor;
-    QColor fillColor;
-    QColor insideColor;
-    QColor teethColor;
-    QColor tongueColor;
-    StrokeBrushSettings brush;
     bool updating = false;
     bool closed = false;
 };

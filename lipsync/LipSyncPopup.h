@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QList>
 
-class ColorPickerPopup;
+class LookColorButton;
 class Hub;
 class MouthLookPreview;
 class MouthPoseMeter;
@@ -97,14 +97,14 @@ public:
     QGridLayout* stopsGrid = nullptr;
     QWidget* generatedPanel = nullptr;
     QComboBox* styleCombo = nullptr;
-    QPushButton* lineButton = nullptr;
-    QPushButton* fillButton = nullptr;
+    LookColorButton* lineButton = nullptr;
+    LookColorButton* fillButton = nullptr;
     QLabel* insideLabel = nullptr;
-    QPushButton* insideButton = nullptr;
+    LookColorButton* insideButton = nullptr;
     QLabel* teethLabel = nullptr;
-    QPushButton* teethButton = nullptr;
+    LookColorButton* teethButton = nullptr;
     QLabel* tongueLabel = nullptr;
-    QPushButton* tongueButton = nullptr;
+    LookColorButton* tongueButton = nullptr;
     SliderEdit* thicknessEdit = nullptr;
     SliderEdit* exaggerateEdit = nullptr;
     SliderEdit* maxOpenEdit = nullptr;
@@ -132,11 +132,6 @@ public:
     QPushButton* cancelButton = nullptr;
     QPushButton* applyButton = nullptr;
     QTimer* liveTimer = nullptr;
-    ColorPickerPopup* linePicker = nullptr;
-    ColorPickerPopup* fillPicker = nullptr;
-    ColorPickerPopup* insidePicker = nullptr;
-    ColorPickerPopup* teethPicker = nullptr;
-    ColorPickerPopup* tonguePicker = nullptr;
 
 public slots:
     void onShapeSetChanged(int index);
@@ -161,8 +156,8 @@ private:
     void buildInputRows(QVBoxLayout* main);
     SliderEdit* addFactorRow(QGridLayout* grid, int row, const QString& label,
                              const QString& tooltip, double min, double max, double value);
-    QPushButton* addColorRow(QGridLayout* grid, int row, QLabel** label, const QString& text,
-                             const QString& tooltip);
+    LookColorButton* addColorRow(QGridLayout* grid, int row, QLabel** label,
+                                 const QString& text, const QString& tooltip);
     void connectControls();
 
     // State.
@@ -204,9 +199,6 @@ private:
 
     // Look page.
     void loadStyleLook();
-    void refreshColorSwatches();
-    void openLinePicker();
-    void openColorPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color);
     void updatePoseMeter();
 
     Hub& m_director;
@@ -220,12 +212,6 @@ private:
     int keyCaptureFrame = -1;
     // The meter's own memory, so that watching it never moves the live drive.
     LiveMotionState meterTrackingState;
-    QColor lineColor{146, 34, 44};
-    QColor fillColor{192, 54, 66};
-    QColor insideColor{20, 16, 18};
-    QColor teethColor{250, 250, 244};
-    QColor tongueColor{222, 96, 112};
-    StrokeBrushSettings lineBrush;
     QList<QToolButton*> frameKeyButtons;
     QList<ShapeRow> shapeRows;
     QList<QWidget*> lookRowWidgets;

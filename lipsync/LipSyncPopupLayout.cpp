@@ -1,6 +1,7 @@
 #include "lipsync/LipSyncPopup.h"
 
 #include "core/DefaultMouthLook.h"
+#include "lipsync/LookColorButton.h"
 #include "lipsync/MouthPreviews.h"
 #include "motion/ControllerInputCombo.h"
 #include "widgets/SliderEdit.h"
@@ -42,13 +43,6 @@ QScrollArea* scrolledGrid(QGridLayout* grid) {
     page->setLayout(grid);
     area->setWidget(page);
     return area;
-}
-
-QPushButton* swatchButton(const QString& tooltip) {
-    auto* button = new QPushButton;
-    button->setFixedSize(44, 24);
-    button->setToolTip(tooltip);
-    return button;
 }
 
 } // namespace
@@ -184,10 +178,11 @@ SliderEdit* LipSyncPopup::addFactorRow(QGridLayout* grid, int row, const QString
     return edit;
 }
 
-QPushButton* LipSyncPopup::addColorRow(QGridLayout* grid, int row, QLabel** label,
-                                       const QString& text, const QString& tooltip) {
+LookColorButton* LipSyncPopup::addColorRow(QGridLayout* grid, int row, QLabel** label,
+                                           const QString& text, const QString& tooltip) {
     *label = new QLabel(text);
-    QPushButton* button = swatchButton(tooltip);
+    auto* button = new LookColorButton;
+    button->setToolTip(tooltip);
     grid->addWidget(*label, row, 0);
     grid->addWidget(button, row, 1, Qt::AlignLeft);
     return button;
@@ -228,11 +223,13 @@ void LipSyncPopup::buildGeneratedPage(QVBoxLayout* main) {
     grid->addWidget(new QLabel(tr("Style")), 0, 0);
     grid->addWidget(styleCombo, 0, 1);
 
-    lineButton = swatchButton(tr("Line color and brush. Stamped brushes and the other line "
-                                 "styles are in this picker."));
+    lineButton = new LookColorButton(true);
+    lineButton->setToolTip(tr("Line color and brush. Stamped brushes and the other line "
+                              "styles are in this picker."));
     grid->addWidget(new QLabel(tr("Line")), 1, 0);
     grid->addWidget(lineButton, 1, 1, Qt::AlignLeft);
-    fillButton = swatchButton(tr("Fill color. A clear fill leaves Line unfilled."));
+    fillButton = new LookColorButton;
+    fillButton->setToolTip(tr("Fill color. A clear fill leaves Line unfilled."));
     grid->addWidget(new QLabel(tr("Fill")), 2, 0);
     grid->addWidget(fillButton, 2, 1, Qt::AlignLeft);
     insideButton = addColorRow(grid, 3, &insideLabel, tr("Inside"),

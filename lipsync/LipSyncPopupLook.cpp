@@ -1,9 +1,9 @@
 #include "lipsync/LipSyncPopup.h"
 
-#include "color/ColorPickerPopup.h"
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
 #include "core/motion/MotionService.h"
+#include "lipsync/LookColorButton.h"
 #include "lipsync/MouthPreviews.h"
 #include "motion/MotionTracker.h"
 #include "motion/MouthMapping.h"
@@ -33,12 +33,12 @@ void LipSyncPopup::loadStyleLook() {
     const MouthLook look =
         binding ? binding->mouthLooks[std::size_t(style)] : defaultMouthLook(style);
     const MouthLook preset = defaultMouthLook(style);
-    lineColor = look.lineColor;
-    fillColor = look.fillColor;
-    insideColor = look.insideColor;
-    teethColor = look.teethColor;
-    tongueColor = look.tongueColor;
-    lineBrush = look.brush;
+    lineButton->setColor(look.lineColor);
+    lineButton->setBrush(look.brush);
+    fillButton->setColor(look.fillColor);
+    insideButton->setColor(look.insideColor);
+    teethButton->setColor(look.teethColor);
+    tongueButton->setColor(look.tongueColor);
 
     const bool lips = style == 0 || style == 7;
     const bool grid = style == 9 || style == 10;
@@ -84,72 +84,7 @@ void LipSyncPopup::loadStyleLook() {
         selectComboData(openButtonCombo, binding ? binding->mouthOpenButton : 0);
     }
     openButtonCombo->setVisible(openClosed && !fromMenuCommand);
-    refreshColorSwatches();
     lookPreview->setLook(style, look, openClosed);
-}
-
-void LipSyncPopup::refreshColorSwatches() {
-    setMouthSwatchIcon(lineButton, lineColor, &lineBrush);
-    setMouthSwatchIcon(fillButton, fillColor);
-    setMouthSwatchIcon(insideButton, insideColor);
-    setMouthSwatchIcon(teethButton, teethColor);
-    setMouthSwatchIcon(tongueButton, tongueColor);
-}
-
-void LipSyncPopup::openLinePicker() {
-    if (!linePicker) {
-        linePicker = new ColorPickerPopup(this);
-        ColorPickerPopup::ModeOptions options;
-        options.showModeBar = false;
-        options.allowGradient = false;
-        options.allowTexture = false;
-        options.extraPage = 2;
-        linePicker->setModeOptions(options);
-        connect(linePicker, &ColorPickerPopup::primaryColorChanged, this, [this](QColor color) {
-            if (updatingControls)
-                return;
-            lineColor = color;
-            refreshColorSwatches();
-            onLookChanged();
-        });
-        connect(linePicker, &ColorPickerPopup::strokeBrushChanged, this,
-                [this](const StrokeBrushSettings& brush) {
-                    if (updatingControls)
-                        return;
-                    lineBrush = brush;
-                    refreshColorSwatches();
-                    onLookChanged();
-                });
-    }
-    updatingControls = true;
-    linePicker->setGradient(GradientData::fromColor(lineColor));
-    linePicker->setStrokeBrushSettings(lineBrush);
-    updatingControls = false;
-    linePicker->showAt(lineButton->mapToGlobal(QPoint(0, lineButton->height() + 4)));
-}
-
-void LipSyncPopup::openColorPicker(ColorPickerPopup*& picker, QPushButton* button, QColor& color) {
-    if (!picker) {
-        picker = new ColorPickerPopup(this);
-        ColorPickerPopup::ModeOptions options;
-        options.showModeBar = false;
-        options.allowGradient = false;
-        options.allowTexture = false;
-        options.showAngleControl = false;
-        picker->setModeOptions(options);
-        QColor* target = &color;
-        connect(picker, &ColorPickerPopup::primaryColorChanged, this, [this, target](QColor value) {
-            if (updatingControls)
-                return;
-            *target = value;
-            refreshColorSwatches();
-            onLookChanged();
-        });
-    }
-    updatingControls = true;
-    picker->setGradient(GradientData::fromColor(color));
-    updatingControls = false;
-    picker->showAt(button->mapToGlobal(QPoint(0, button->height() + 4)));
 }
 
 void LipSyncPopup::updatePoseMeter() {

@@ -5,6 +5,7 @@
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
+#include "lipsync/LookColorButton.h"
 #include "lipsync/MouthPreviews.h"
 #include "lipsync/MouthShapes.h"
 #include "widgets/SliderEdit.h"
@@ -73,15 +74,16 @@ void LipSyncPopup::connectControls() {
         if (!updatingControls)
             m_director.motion().setMouthOpenButton(openButtonCombo->currentData().toInt());
     });
-    connect(lineButton, &QPushButton::clicked, this, &LipSyncPopup::openLinePicker);
-    connect(fillButton, &QPushButton::clicked, this,
-            [this] { openColorPicker(fillPicker, fillButton, fillColor); });
-    connect(insideButton, &QPushButton::clicked, this,
-            [this] { openColorPicker(insidePicker, insideButton, insideColor); });
-    connect(teethButton, &QPushButton::clicked, this,
-            [this] { openColorPicker(teethPicker, teethButton, teethColor); });
-    connect(tongueButton, &QPushButton::clicked, this,
-            [this] { openColorPicker(tonguePicker, tongueButton, tongueColor); });
+    for (LookColorButton* button :
+         {lineButton, fillButton, insideButton, teethButton, tongueButton})
+        connect(button, &LookColorButton::colorPicked, this, [this] {
+            if (!updatingControls)
+                onLookChanged();
+        });
+    connect(lineButton, &LookColorButton::brushPicked, this, [this] {
+        if (!updatingControls)
+            onLookChanged();
+    });
     connect(soundCombo, &QComboBox::currentIndexChanged, this, &LipSyncPopup::updateActionButtons);
     connect(playSoundButton, &QPushButton::clicked, this, &LipSyncPopup::onPlaySoundClicked);
     connect(applyButton, &QPushButton::clicked, this, &LipSyncPopup::onApplyClicked);
@@ -219,12 +221,12 @@ MouthLook LipSyncPopup::lookFromControls() const {
     if (!thicknessEdit)
         return look;
     look.thickness = thicknessEdit->editValue();
-    look.lineColor = lineColor;
-    look.fillColor = fillColor;
-    look.insideColor = insideColor;
-    look.teethColor = teethColor;
-    look.tongueColor = tongueColor;
-    look.brush = lineBrush;
+    look.lineColor = lineButton->color();
+    look.fillColor = fillButton->color();
+    look.insideColor = insideButton->color();
+    look.teethColor = teethButton->color();
+    look.tongueColor = tongueButton->color();
+    look.brush = lineButton->brush();
     look.exaggerate = exaggerateEdit->editValue();
     look.maxOpen = maxOpenEdit->editValue();
     look.upperLift = upperLipEdit->editValue();

@@ -9,6 +9,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
+#include "lipsync/CreateEyesDialog.h"
 #include "lipsync/CreateMouthDialog.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthCues.h"
@@ -110,25 +111,26 @@ void LipSyncService::openLipSyncPopup(bool fromMenu) {
         popup.runForMouthSetup();
 }
 
-void LipSyncService::openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key) {
+template <typename Dialog>
+void LipSyncService::openFaceDialog(int layerIndex, int key, std::function<void(Dialog&)> apply) {
     QWidget* window = m_director.mainWindow.data();
     if (!window)
         return;
-    if (auto* open = window->findChild<CreateMouthDialog*>()) {
+    if (auto* open = window->findChild<Dialog*>()) {
         open->raise();
         open->activateWindow();
         return;
     }
-    auto* dialog = new CreateMouthDialog(window);
+    auto* dialog = new Dialog(window);
     dialog->setModal(false);
     dialog->setWindowModality(Qt::NonModal);
-    connect(dialog, &QDialog::accepted, this, [this, dialog, figureId, segmentId, layerIndex, key] {
+    connect(dialog, &QDialog::accepted, this, [this, dialog, layerIndex, key, apply] {
         PlaybackService& playback = m_director.playback();
         const int layerNow = m_director.currentLayer;
         const int keyNow = playback.currentKey;
         m_director.currentLayer = layerIndex;
         playback.currentKey = key;
-        m_director.motion().applyMouthClip(figureId, segmentId, dialog->style(), dialog->look());
+        apply(*dialog);
         m_director.currentLayer = layerNow;
         playback.currentKey = keyNow;
         m_director.updateViewer(false);
@@ -136,6 +138,19 @@ void LipSyncService::openCreateMouthDialog(int figureId, int segmentId, int laye
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
     dialog->show();
     dialog->raise();
+}
+
+void LipSyncService::openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key) {
+    openFaceDialog<CreateMouthDialog>(layerIndex, key, [this, figureId, segmentId](auto& dialog) {
+        m_director.motion().applyMouthClip(figureId, segmentId, dialog.style(), dialog.look());
+    });
+}
+
+void LipSyncService::openCreateEyesDialog(int figureId, int segmentId, int layerIndex, int key) {
+    openFaceDialog<CreateEyesDialog>(layerIndex, key, [this, figureId, segmentId](auto& dialog) {
+        m_director.motion().applyEyeClip(figureId, segmentId, dialog.style(),
+                                         dialog.twoEyes() ? 1 : 0, dialog.options());
+    });
 }
 
 void LipSyncService::showMessage(const QString& text, const QString& title) const {

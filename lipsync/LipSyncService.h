@@ -48,6 +48,8 @@ public:
     // second call raises the open one. Apply builds on the layer and key
     // captured here, then returns the user to where they are.
     void openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key);
+    // The create-eyes dialog, run the same way.
+    void openCreateEyesDialog(int figureId, int segmentId, int layerIndex, int key);
     // How the dialog is run; null runs it modally. Tests drive it instead.
     using PopupRunner = std::function<void(LipSyncPopup& popup)>;
     void setPopupRunner(PopupRunner runner) { m_popupRunner = std::move(runner); }
@@ -118,6 +120,11 @@ public:
     bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;
 
 private:
+    // Raises the open dialog of that kind, else opens a new modeless one
+    // whose Apply runs `apply` on the captured layer and key.
+    template <typename Dialog>
+    void openFaceDialog(int layerIndex, int key, std::function<void(Dialog&)> apply);
+
     MessageRunner m_messageRunner;
     PopupRunner m_popupRunner;
     QString m_recognizerFolder;

@@ -300,6 +300,13 @@ bool Group::usesClip(int clipId) const {
     return clipShownInLayers(clipLayers, clipId);
 }
 
+void Group::collectNestedClipIds(std::vector<int>& ids) const {
+    forEachSegment(clipLayers, [&](const Segment& s) {
+        if (s.segGroupId >= 0)
+            ids.push_back(s.segGroupId);
+    });
+}
+
 bool clipShownInLayers(const std::vector<Layer>& layers, int clipId) {
     bool used = false;
     forEachSegment(layers, [&](const Segment& s) { used = used || s.segGroupId == clipId; });

@@ -86,6 +86,8 @@ public:
                         int startOffset) const;
     // Whether some segment of the clip shows the clip `clipId`.
     bool usesClip(int clipId) const;
+    // Appends the clip id of every clip segment in the clip, repeats included.
+    void collectNestedClipIds(std::vector<int>& ids) const;
 
     // Passes the clip's morph weights on to the nested clips that the clip
     // segments of `frame` show, as the clip's morph links say.

@@ -7,10 +7,12 @@
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "lipsync/EyeBuilder.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthClip.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -42,38 +44,55 @@ bool clipStillShown(const Hub& director, int clipId) {
                        [clipId](const Group& clip) { return clip.usesClip(clipId); });
 }
 
-} // namespace
-
-void MotionService::createMouth(bool) {
-    if (!hasSelectedSegment(m_director)) {
-        m_director.showTransientStatus(
-            tr("Select the segment that should carry the mouth."), 4000);
-        return;
+// Clips that only replaced clips used go too, nested ones included.
+void removeOrphanedClips(Hub& director, std::vector<int> stack, int keptClipId) {
+    std::vector<int> handled;
+    while (!stack.empty()) {
+        const int id = stack.back();
+        stack.pop_back();
+        if (id < 0 || std::find(handled.begin(), handled.end(), id) != handled.end())
+            continue;
+        handled.push_back(id);
+        if (id == keptClipId || clipStillShown(director, id))
+            continue;
+        const int index = director.clips().getGroupIndex(id);
+        if (index < 0)
+            continue;
+        director.groups[std::size_t(index)].collectNestedClipIds(stack);
+        director.groups.erase(director.groups.begin() + index);
     }
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    const int figureId = m_director.selection().selectedFigureIds.front();
-    const int segmentId = m_director.selection().selectedSegment;
-    const Figure* figure = key->findFigure(figureId);
-    if (figure->segments[std::size_t(figure->segmentIndex(segmentId))].imageGroupId != -1)
-        return;
-    m_director.lipSync().openCreateMouthDialog(figureId, segmentId, m_director.currentLayer,
-                                               m_director.playback().currentKey);
 }
 
-bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
-                                   const MouthLook& look) {
-    const int layerIndex = m_director.currentLayer;
-    if (style <= 0 || !m_director.isValidLayer(layerIndex))
+// The selected segment when a face dialog may open for it: a key holds the
+// figure and the segment shows no image group.
+bool faceClipTarget(const Hub& director, int& figureId, int& segmentId) {
+    if (!hasSelectedSegment(director))
         return false;
-    const Frame* current = keyAt(m_director.layers, layerIndex, m_director.playback().currentKey);
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    figureId = director.selection().selectedFigureIds.front();
+    segmentId = director.selection().selectedSegment;
+    const Figure* figure = key->findFigure(figureId);
+    return figure->segments[std::size_t(figure->segmentIndex(segmentId))].imageGroupId == -1;
+}
+
+// Registers the clip `build` makes (given its id, a fresh figure id and the
+// segment's length in the current key) and shows it, at `clipFrame`, on the
+// segment in every key of the current layer holding the figure. Replaced
+// clips nothing else shows are removed; one undo step for all of it.
+bool placeFaceClip(Hub& director, int figureId, int segmentId, int clipFrame,
+                   const std::function<Group(int, int, double)>& build) {
+    const int layerIndex = director.currentLayer;
+    if (!director.isValidLayer(layerIndex))
+        return false;
+    const Frame* current = keyAt(director.layers, layerIndex, director.playback().currentKey);
     const Figure* currentFigure = current ? current->findFigure(figureId) : nullptr;
     const int currentIndex = currentFigure ? currentFigure->segmentIndex(segmentId) : -1;
     if (currentIndex < 0)
         return false;
     const double length = currentFigure->segments[std::size_t(currentIndex)].length;
 
-    Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    Layer& layer = director.layers[std::size_t(layerIndex)];
     std::vector<int> targets;
     std::vector<Frame> before;
     for (const auto& [number, frame] : layer.frames) {
@@ -85,13 +104,12 @@ bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
     }
     if (targets.empty())
         return false;
-    const std::vector<Group> clipsBefore = m_director.groups;
+    const std::vector<Group> clipsBefore = director.groups;
 
-    Utilities& utilities = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    const int clipId = m_director.clips().nextClipId();
-    m_director.groups.push_back(buildMouthClip(clipId, utilities.nextFigureId(), length, style,
-                                               look, tr("Mouth")));
-    m_director.clearGroupCache();
+    Utilities& utilities = director.utilities ? *director.utilities : Utilities::instance();
+    const int clipId = director.clips().nextClipId();
+    director.groups.push_back(build(clipId, utilities.nextFigureId(), length));
+    director.clearGroupCache();
 
     std::vector<int> previousClips;
     std::vector<Frame> after;
@@ -104,43 +122,87 @@ bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
                 previousClips.end())
             previousClips.push_back(segment.segGroupId);
         segment.segGroupId = clipId;
-        segment.segGroupFrame = kMouthClipRestFrame;
+        segment.segGroupFrame = clipFrame;
         segment.imageGroupId = -1;
         segment.drawingStrokes.clear();
         segment.imageStart = QPointF(0.5, 0.0);
         segment.imageEnd = QPointF(0.5, 1.0);
         segment.thickness = segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
-        m_director.buildFigure(frame, layerIndex, figureId);
+        director.buildFigure(frame, layerIndex, figureId);
     }
-    for (const int old : previousClips) {
-        if (old == clipId || clipStillShown(m_director, old))
-            continue;
-        const int index = m_director.clips().getGroupIndex(old);
-        if (index >= 0)
-            m_director.groups.erase(m_director.groups.begin() + index);
-    }
-    m_director.clearGroupCache();
+    removeOrphanedClips(director, previousClips, clipId);
+    director.clearGroupCache();
     for (const int number : targets)
         after.push_back(layer.frames[number]);
 
     Undo::instance()->addFramesWithState(targets, std::move(before), std::move(after), layerIndex,
                                          -1, QPointF(), QPointF());
-    Undo::instance()->attachGroups(clipsBefore, m_director.groups);
+    Undo::instance()->attachGroups(clipsBefore, director.groups);
 
     for (const int number : targets)
-        m_director.updateThumbnail(number);
-    tellOnionSkinsChanged();
-    m_director.updateViewer(false);
-    m_director.markModified();
+        director.updateThumbnail(number);
     return true;
+}
+
+} // namespace
+
+void MotionService::createMouth(bool) {
+    if (!hasSelectedSegment(m_director)) {
+        m_director.showTransientStatus(
+            tr("Select the segment that should carry the mouth."), 4000);
+        return;
+    }
+    int figureId = -1;
+    int segmentId = -1;
+    if (!faceClipTarget(m_director, figureId, segmentId))
+        return;
+    m_director.lipSync().openCreateMouthDialog(figureId, segmentId, m_director.currentLayer,
+                                               m_director.playback().currentKey);
+}
+
+bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
+                                   const MouthLook& look) {
+    if (style <= 0)
+        return false;
+    return finishFaceClip(placeFaceClip(
+        m_director, figureId, segmentId, kMouthClipRestFrame,
+        [&](int clipId, int clipFigureId, double length) {
+            return buildMouthClip(clipId, clipFigureId, length, style, look, tr("Mouth"));
+        }));
 }
 
 void MotionService::createEyes(bool) {
     if (!hasSelectedSegment(m_director)) {
         m_director.showTransientStatus(tr("Select the segment that should carry the eyes."),
-                                               4000);
+                                       4000);
         return;
     }
-    m_director.showTransientStatus(
-        tr("Eye clips come with the face tools, which this version does not include yet."), 6000);
+    int figureId = -1;
+    int segmentId = -1;
+    if (!faceClipTarget(m_director, figureId, segmentId))
+        return;
+    m_director.lipSync().openCreateEyesDialog(figureId, segmentId, m_director.currentLayer,
+                                              m_director.playback().currentKey);
+}
+
+bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
+                                 const EyeOptions& options) {
+    return finishFaceClip(placeFaceClip(
+        m_director, figureId, segmentId, 0, [&](int clipId, int clipFigureId, double length) {
+            Group clip;
+            buildEyeClip(clip, clipFigureId, std::max(1.0, length), style, options,
+                         twoEyes == 1);
+            clip.id = clipId;
+            clip.name = tr("Eyes");
+            return clip;
+        }));
+}
+
+bool MotionService::finishFaceClip(bool placed) {
+    if (placed) {
+        tellOnionSkinsChanged();
+        m_director.updateViewer(false);
+        m_director.markModified();
+    }
+    return placed;
 }

@@ -18,9 +18,12 @@
 class AudioInput;
 class AudioWriterWAV;
 class Figure;
+class Group;
 class MotionMappingHost;
 class QTemporaryFile;
 class QTimer;
+struct EyeOptions;
+enum EyeStyle : int;
 struct MotionClip;
 struct MouthSetup;
 
@@ -53,6 +56,10 @@ public:
     // undo step. Style 0 and a missing figure or segment are refused.
     bool applyMouthClip(int figureId, int segmentId, int style, const MouthLook& look);
     void createEyes(bool ignore = false);
+    // Builds an "Eyes" clip (two eyes when twoEyes is 1) and shows it on the
+    // segment as applyMouthClip does; one undo step.
+    bool applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
+                      const EyeOptions& options);
     // Maps the figure's unmapped body parts by the names of the clips its
     // segments show, storing the binding when a part was found.
     void autoBindMotionFromClipNames(const Figure& figure);
@@ -304,6 +311,8 @@ private:
     MotionBinding* editedBinding();
     void changed(bool modified);
     QString segmentLabel(const Figure& figure, int segmentId) const;
+    // The refresh after a face clip was placed; passes the result on.
+    bool finishFaceClip(bool placed);
 
     std::unique_ptr<MotionMappingHost> m_host;
     QTimer* m_driveTimer = nullptr;

@@ -1,11 +1,14 @@
 #include "ShellTest.h"
+#include "TestEnvironment.h"
 
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
 #include "core/motion/MotionService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
+#include "color/ColorPickerPopup.h"
 #include "lipsync/CreateMouthDialog.h"
+#include "lipsync/LookColorButton.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -67,7 +70,20 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
     auto* combo = dialog->findChild<QComboBox*>();
     combo->setCurrentIndex(combo->findData(7));
     EXPECT_EQ(dialog->style(), 7);
-    dialog->grab().save(QDir::temp().filePath(QStringLiteral("vexlora-create-mouth.png")));
+
+    // Line and Fill pickers write through to the look and the preview.
+    const QList<LookColorButton*> colors = dialog->findChildren<LookColorButton*>();
+    ASSERT_GE(colors.size(), 2);
+    for (const auto& [button, color] : {std::pair{colors[0], QColor(200, 20, 40)},
+                                        std::pair{colors[1], QColor(20, 120, 60)}}) {
+        button->click();
+        ASSERT_NE(button->picker(), nullptr);
+        emit button->picker()->primaryColorChanged(color);
+        button->picker()->closePopup();
+    }
+    EXPECT_EQ(dialog->look().lineColor, QColor(200, 20, 40));
+    EXPECT_EQ(dialog->look().fillColor, QColor(20, 120, 60));
+    dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("create-mouth-dialog.png")));
 
     QPushButton* apply = nullptr;
     for (QPushButton* button : dialog->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())

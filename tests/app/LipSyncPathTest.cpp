@@ -7,6 +7,7 @@
 #include "core/figures/SelectionService.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
+#include "lipsync/LookColorButton.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "sound/SoundService.h"
@@ -202,9 +203,9 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
         popup.styleCombo->setCurrentIndex(3);
         QTest::mouseClick(popup.fillButton, Qt::LeftButton);
-        ASSERT_TRUE(popup.fillPicker);
-        emit popup.fillPicker->primaryColorChanged(QColor(30, 160, 90));
-        popup.fillPicker->closePopup();
+        ASSERT_TRUE(popup.fillButton->picker());
+        emit popup.fillButton->picker()->primaryColorChanged(QColor(30, 160, 90));
+        popup.fillButton->picker()->closePopup();
         EXPECT_TRUE(motion.selectedMotionBinding()->mouthLips);
         EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 3);
         QCoreApplication::processEvents();

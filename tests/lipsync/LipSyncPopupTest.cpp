@@ -8,6 +8,7 @@
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
+#include "lipsync/LookColorButton.h"
 #include "lipsync/MouthPreviews.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "lipsync/RecognizerRun.h"
@@ -621,13 +622,13 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
     EXPECT_EQ(popup->lookFromControls().fillColor, QColor(10, 200, 30));
 
     popup->fillButton->click();
-    auto* picker = popup->fillPicker;
+    auto* picker = popup->fillButton->picker();
     ASSERT_NE(picker, nullptr);
     emit picker->primaryColorChanged(QColor(1, 2, 3));
     EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLooks[3].fillColor, QColor(1, 2, 3));
     picker->closePopup();
     popup->fillButton->click();
-    EXPECT_EQ(popup->fillPicker, picker) << "the picker is made once";
+    EXPECT_EQ(popup->fillButton->picker(), picker) << "the picker is made once";
     picker->closePopup();
 
     // In the lip-sync mode the meter never shows.

@@ -8,6 +8,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "lipsync/EyeBuilder.h"
 #include "panels/FrameDialogRunners.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
@@ -289,12 +290,59 @@ TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIs
 
 TEST_F(FigureStyleCommandsTest, FaceClipsSayWhatTheyNeed) {
     director->motion().createMouth();
-    director->selection().selectedSegment = 2;
     director->motion().createEyes();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], QStringLiteral("Select the segment that should carry the mouth."));
-    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Eye clips come with the face tools")));
+    EXPECT_EQ(messages[1], QStringLiteral("Select the segment that should carry the eyes."));
     EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+// An eye clip replacing a clip shown in both keys: the old clip goes, and
+// so does a clip nested only in it, unless another clip still shows that
+// one; one undo brings the clips and both keys back.
+TEST_F(FigureStyleCommandsTest, EyeClipReplacesAnOldClipAndItsOrphanedNestedClips) {
+    for (const bool nestedKept : {false, true}) {
+        SCOPED_TRACE(nestedKept);
+        SetUp();
+        const auto clipShowing = [](int id, int shown) {
+            Group clip;
+            clip.id = id;
+            Figure figure = makeFigure(1, {{1, -1}});
+            figure.segments[0].segGroupId = shown;
+            clip.clipLayers.emplace_back().frames[0] = makeFrame({figure});
+            return clip;
+        };
+        director->groups = {clipShowing(50, 51), clipShowing(51, -1)};
+        if (nestedKept)
+            director->groups.push_back(clipShowing(52, 51));
+        for (const int key : {0, 4}) {
+            segmentAt(key, 2).segGroupId = 50;
+            segmentAt(key, 2).drawingStrokes.resize(1);
+        }
+        const std::vector<Group> before = director->groups;
+
+        ASSERT_TRUE(director->motion().applyEyeClip(1, 2, EyeStyleFlatten, 0,
+                                                     EyeOptions::defaults()));
+        std::vector<int> ids;
+        for (const Group& clip : director->groups)
+            ids.push_back(clip.id);
+        const int eyes = director->groups.back().id;
+        EXPECT_EQ(ids, (nestedKept ? std::vector<int>{51, 52, eyes} : std::vector<int>{eyes}));
+        EXPECT_EQ(director->groups.back().name, QStringLiteral("Eyes"));
+        for (const int key : {0, 4}) {
+            EXPECT_EQ(segmentAt(key, 2).segGroupId, eyes);
+            EXPECT_EQ(segmentAt(key, 2).segGroupFrame, 0);
+            EXPECT_TRUE(segmentAt(key, 2).drawingStrokes.empty());
+            EXPECT_DOUBLE_EQ(segmentAt(key, 2).thickness, 0.0);
+        }
+        EXPECT_EQ(undo->undoEntries().size(), 1u);
+        undo->undoIt();
+        EXPECT_EQ(director->groups.size(), before.size());
+        EXPECT_EQ(segmentAt(4, 2).segGroupId, 50);
+        EXPECT_EQ(segmentAt(0, 2).drawingStrokes.size(), 1u);
+    }
+    EXPECT_FALSE(director->motion().applyEyeClip(1, 9, EyeStyleLids, 1, EyeOptions::defaults()))
+        << "a segment the figure lacks";
 }
 
 class SoundSplitTest : public FigureStyleCommandsTest {

@@ -1,0 +1,135 @@
+#include "MainWindowFixture.h"
+#include "TestEnvironment.h"
+
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "lipsync/CreateEyesDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+constexpr int HeadId = 11;
+
+class CreateEyesPath : public MainWindowTest {
+protected:
+    Figure* stickFigure(int key) {
+        for (Figure& figure : Director::instance()->layers.front().frames.at(key).figures)
+            if (figure.segmentIndex(HeadId) >= 0)
+                return &figure;
+        return nullptr;
+    }
+    const Segment& head(int key) {
+        Figure* figure = stickFigure(key);
+        return figure->segments[std::size_t(figure->segmentIndex(HeadId))];
+    }
+    void apply(CreateEyesDialog& dialog) {
+        for (QPushButton* button :
+             dialog.findChild<QDialogButtonBox*>()->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Apply"))
+                button->click();
+    }
+};
+
+// "New Stick Figure", its head selected, "Create Eyes" from the canvas
+// menu: Apply puts an "Eyes" clip with blink and lid channels on the head in
+// every key, and one Ctrl+Z takes it all back.
+TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
+    Director* director = Director::instance();
+    keyClick(Qt::Key_S);
+    ASSERT_NE(stickFigure(0), nullptr);
+    director->layers.front().frames[12] = director->layers.front().frames.at(0);
+    const int figureId = stickFigure(0)->id;
+    director->selection().selectedFigureIds = {figureId};
+    director->selection().selectedSegment = HeadId;
+    const std::size_t clipsBefore = director->groups.size();
+    const Segment headBefore = head(0);
+
+    // The menu the right click on the head would show, and its entry.
+    QStringList offered;
+    director->canvasInput().setCanvasMenuRunner([&offered](QMenu& menu, QPoint) {
+        for (QAction* action : menu.actions()) {
+            offered << action->objectName();
+            if (action->objectName() == QStringLiteral("create_eyes"))
+                action->trigger();
+        }
+    });
+    const QPointF at = Utilities::instance().segmentPosition(*stickFigure(0), head(0));
+    director->canvasInput().canvasContextMenu(at, {});
+    director->canvasInput().setCanvasMenuRunner({});
+    ASSERT_TRUE(offered.contains(QStringLiteral("create_eyes")));
+    ASSERT_EQ(director->selection().selectedSegment, HeadId);
+
+    auto* dialog = window->findChild<CreateEyesDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTRY_VERIFY(dialog->isVisible());
+    Commands::instance()->find(QStringLiteral("create_eyes"))->trigger();
+    EXPECT_EQ(window->findChildren<CreateEyesDialog*>().size(), 1) << "the open one is raised";
+    EXPECT_EQ(dialog->style(), EyeStyleLids);
+    EXPECT_TRUE(dialog->twoEyes());
+    dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-dialog.png")));
+
+    // Moving elsewhere meanwhile: the clip still goes where the dialog opened.
+    director->playback().currentKey = 12;
+    apply(*dialog);
+    EXPECT_EQ(director->playback().currentKey, 12);
+    ASSERT_EQ(director->groups.size(), clipsBefore + 1);
+    const Group& clip = director->groups.back();
+    EXPECT_EQ(clip.name, QStringLiteral("Eyes"));
+    QStringList channels;
+    for (const MorphChannel& channel : clip.clipLayers.front().frames.at(0).morphChannels)
+        channels << channel.name;
+    EXPECT_EQ(channels, (QStringList{"Blink", "Upper Lid", "Lower Lid", "Lid Angle"}));
+    for (const int key : {0, 12}) {
+        EXPECT_EQ(head(key).segGroupId, clip.id) << key;
+        EXPECT_EQ(head(key).segGroupFrame, 0);
+        EXPECT_TRUE(head(key).drawingStrokes.empty());
+    }
+    EXPECT_DOUBLE_EQ(clip.length, 1024.0);
+    QTRY_VERIFY(window->findChild<CreateEyesDialog*>() == nullptr);
+    director->playback().currentKey = 0;
+    director->updateViewer(false);
+    const QImage canvas = paintSettled(*window->viewer());
+    canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-canvas.png")));
+    // The sclera's colour shows where the head was.
+    const Figure* eyed = stickFigure(0);
+    const QPointF headAt = Utilities::instance().segmentPosition(*eyed, head(0));
+    bool sclera = false;
+    for (int dx = -12; dx <= 12 && !sclera; ++dx)
+        for (int dy = -40; dy <= 40 && !sclera; ++dy)
+            sclera = colourNear(pixelAtScene(*window->viewer(), canvas, headAt + QPointF(dx, dy)),
+                                EyeOptions::defaults().scleraColor, 6);
+    EXPECT_TRUE(sclera);
+
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(director->groups.size(), clipsBefore);
+    for (const int key : {0, 12})
+        EXPECT_EQ(head(key).segGroupId, headBefore.segGroupId);
+}
+
+// A segment that shows images opens nothing.
+TEST_F(CreateEyesPath, ASegmentShowingImagesOpensNoDialog) {
+    Director* director = Director::instance();
+    keyClick(Qt::Key_S);
+    Figure* figure = stickFigure(0);
+    ASSERT_NE(figure, nullptr);
+    figure->segments[std::size_t(figure->segmentIndex(HeadId))].imageGroupId = 3;
+    director->selection().selectedFigureIds = {figure->id};
+    director->selection().selectedSegment = HeadId;
+    Commands::instance()->find(QStringLiteral("create_eyes"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->findChild<CreateEyesDialog*>(), nullptr);
+    figure->segments[std::size_t(figure->segmentIndex(HeadId))].imageGroupId = -1;
+}
+
+} // namespace
