@@ -339,6 +339,8 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
             makeEyeSegment(base + 2, base + 1, {eye.centreX - s / 2.0, eye.centreY - s}, false));
         Segment holder = makeEyeSegment(base + 3, base + 2, {0.0, 1.0}, false);
         holder.clipToParent = true;
+        // Drawn over the white it is clipped to, not under its fill.
+        holder.ignoreFillOnly = true;
         const double half = buildIrisDrawing(holder, eye, style, options, base + 1);
         holder.setVector(QPointF(0.0, half));
         holder.updateAngleAndLength();

@@ -101,15 +101,21 @@ TEST_F(CreateEyesPath, TheHeadGetsAnEyeClipInEveryKey) {
     director->updateViewer(false);
     const QImage canvas = paintSettled(*window->viewer());
     canvas.save(QDir(pictureFolder()).filePath(QStringLiteral("create-eyes-canvas.png")));
-    // The sclera's colour shows where the head was.
     const Figure* eyed = stickFigure(0);
     const QPointF headAt = Utilities::instance().segmentPosition(*eyed, head(0));
+    // The sclera's and the iris's colours show where the head was: the iris
+    // is drawn over the white it is clipped to.
     bool sclera = false;
-    for (int dx = -12; dx <= 12 && !sclera; ++dx)
-        for (int dy = -40; dy <= 40 && !sclera; ++dy)
-            sclera = colourNear(pixelAtScene(*window->viewer(), canvas, headAt + QPointF(dx, dy)),
-                                EyeOptions::defaults().scleraColor, 6);
+    bool iris = false;
+    for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -40; dy <= 40; ++dy) {
+            const QRgb shown = pixelAtScene(*window->viewer(), canvas, headAt + QPointF(dx, dy));
+            sclera = sclera || colourNear(shown, EyeOptions::defaults().scleraColor, 6);
+            // Small on the canvas, the blue iris blends with the white around it.
+            iris = iris || qBlue(shown) > qRed(shown) + 40;
+        }
     EXPECT_TRUE(sclera);
+    EXPECT_TRUE(iris);
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(director->groups.size(), clipsBefore);
