@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -117,11 +118,34 @@ MotionPanel::MotionPanel(QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     outer->setSpacing(6);
-    auto* page = new QVBoxLayout;
+    auto* selector = new QHBoxLayout;
+    selector->setSpacing(4);
+    m_cameraPageButton = makeTransportButton(this, tr("Camera"), QStringLiteral("MotionTransport"));
+    m_cameraPageButton->setToolTip(tr("Drive the figure from the camera, a controller, or keys."));
+    m_cameraPageButton->setProperty("motionPage", 0);
+    m_cameraPageButton->setChecked(true);
+    m_libraryPageButton =
+        makeTransportButton(this, tr("Library"), QStringLiteral("MotionTransport"));
+    m_libraryPageButton->setToolTip(tr("Built-in poses and actions."));
+    m_libraryPageButton->setProperty("motionPage", 1);
+    connect(m_cameraPageButton, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(m_libraryPageButton, &QToolButton::clicked, this, [this] { showPage(1); });
+    selector->addWidget(m_cameraPageButton);
+    selector->addWidget(m_libraryPageButton);
+    outer->addLayout(selector);
+
+    m_pages = new QStackedWidget(this);
+    auto* cameraPage = new QWidget(m_pages);
+    auto* page = new QVBoxLayout(cameraPage);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(6);
-    outer->addLayout(page, 1);
     buildCameraPage(page);
+    m_pages->addWidget(cameraPage);
+    m_libraryHost = new QWidget(m_pages);
+    auto* library = new QVBoxLayout(m_libraryHost);
+    library->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_libraryHost);
+    outer->addWidget(m_pages, 1);
 
     MotionService& service = motion();
     connect(&service, &MotionService::motionStateChanged, this, [this] {
@@ -756,6 +780,31 @@ void MotionPanel::refreshCameraWindow() {
     const int height = std::max(1, width * image.height() / std::max(1, image.width()));
     m_cameraImage->setPixmap(QPixmap::fromImage(
         image.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation)));
+}
+
+void MotionPanel::showPage(int page) {
+    page = std::clamp(page, 0, 1);
+    {
+        const QSignalBlocker blockCamera(m_cameraPageButton);
+        const QSignalBlocker blockLibrary(m_libraryPageButton);
+        m_cameraPageButton->setChecked(page == 0);
+        m_libraryPageButton->setChecked(page == 1);
+    }
+    m_pages->setCurrentIndex(page);
+}
+
+int MotionPanel::currentPage() const {
+    return m_pages->currentIndex();
+}
+
+void MotionPanel::setLibraryPage(QWidget* page) {
+    QLayout* layout = m_libraryHost->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (page)
+        layout->addWidget(page);
 }
 
 void MotionPanel::captureAction() {

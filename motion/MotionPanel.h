@@ -10,6 +10,7 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QSlider;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -25,6 +26,11 @@ public:
 
     // Reads the motion state into every control.
     void refresh();
+    // 0 the Camera page, 1 the Library page.
+    void showPage(int page);
+    int currentPage() const;
+    // The Library page's content; the panel owns it from then on.
+    void setLibraryPage(QWidget* page);
     // The window that records an action from the camera into the library.
     void captureAction();
     // The status and controller lines, the part rows and the camera window.
@@ -63,6 +69,11 @@ private:
     void refreshMorphList(QComboBox* combo, int segment, const QString& stored, int facePart);
     QDialog* ensureCameraWindow();
     void showCameraWindowIfWanted();
+
+    QToolButton* m_cameraPageButton = nullptr;
+    QToolButton* m_libraryPageButton = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_libraryHost = nullptr;
 
     bool m_updating = false;
     bool m_showLimbs = false;

@@ -21,3 +21,31 @@ TEST_F(MotionPanelTest, WithoutTheLandmarkRuntimeTheCameraPageSaysWhatToInstall)
     QTest::mouseClick(camera, Qt::LeftButton);
     EXPECT_EQ(Hub::instance()->motion().motionCameraStatusText(), "Camera is off.");
 }
+
+// The selector switches between the Camera page and the Library page, and
+// a page widget handed to the panel shows on the Library page.
+TEST_F(MotionPanelTest, ThePageSelectorSwitchesBetweenCameraAndLibrary) {
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    auto* content = new QLabel(QStringLiteral("library content"));
+    panel->setLibraryPage(content);
+    QToolButton* camera = pageButton(panel, 0);
+    QToolButton* library = pageButton(panel, 1);
+    ASSERT_TRUE(camera && library);
+    EXPECT_TRUE(camera->isChecked());
+    EXPECT_FALSE(content->isVisible());
+
+    QTest::mouseClick(library, Qt::LeftButton);
+    EXPECT_EQ(panel->currentPage(), 1);
+    EXPECT_TRUE(library->isChecked());
+    EXPECT_FALSE(camera->isChecked());
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_FALSE(button(panel, "Follow"));
+
+    // A second click on the shown page keeps it checked.
+    QTest::mouseClick(library, Qt::LeftButton);
+    EXPECT_TRUE(library->isChecked());
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_EQ(panel->currentPage(), 0);
+    EXPECT_TRUE(button(panel, "Follow"));
+}
