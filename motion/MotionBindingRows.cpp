@@ -39,6 +39,16 @@ QString choiceLabel(const std::vector<std::pair<int, QString>>& choices, int seg
     return QString();
 }
 
+// Rows are rebuilt from their own buttons' signals: a row leaves the panel
+// at once and is deleted once the signal has returned.
+void discardRow(QWidget* row) {
+    if (!row)
+        return;
+    row->hide();
+    row->setParent(nullptr);
+    row->deleteLater();
+}
+
 } // namespace
 
 MotionPanel::PickerRow MotionPanel::makePickerRow(QWidget* parent, const QString& tooltip,
@@ -380,7 +390,7 @@ void MotionPanel::refreshTurnNodSpeedRows() {
 
 void MotionPanel::rebuildExpressionRows() {
     while (QLayoutItem* item = m_expressionLayout->takeAt(0)) {
-        delete item->widget();
+        discardRow(item->widget());
         delete item;
     }
     MotionService& service = motion();
@@ -539,11 +549,11 @@ void MotionPanel::rebuildSegmentChoices() {
     while (QLayoutItem* item = m_choiceLayout->takeAt(0)) {
         if (QLayout* line = item->layout()) {
             while (QLayoutItem* inner = line->takeAt(0)) {
-                delete inner->widget();
+                discardRow(inner->widget());
                 delete inner;
             }
         }
-        delete item->widget();
+        discardRow(item->widget());
         delete item;
     }
     MotionService& service = motion();

@@ -72,10 +72,13 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
         if (!m_updating)
             motion().setMotionCountdown(on);
     });
+    m_countdown->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     take->addWidget(m_countdown);
     take->addStretch();
     take->addWidget(makeMotionLabel(this, tr("Button"), "MotionSection"));
     m_recordButton = new QComboBox(this);
+    m_recordButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_recordButton->setMinimumContentsLength(3);
     m_recordButton->setToolTip(tr("Controller button that starts or stops a take."));
     fillControllerInputCombo(m_recordButton, 7);
     addControllerInputItem(m_recordButton, "L trigger", 7);
@@ -85,10 +88,9 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
             motion().setMotionRecordButton(m_recordButton->currentData().toInt());
     });
     take->addWidget(m_recordButton);
-    take->addSpacing(6);
     take->addWidget(makeMotionLabel(this, tr("Stop"), "MotionSection"));
     m_stopFrame = new QLineEdit(this);
-    m_stopFrame->setFixedWidth(72);
+    m_stopFrame->setFixedWidth(56);
     m_stopFrame->setPlaceholderText(tr("None"));
     m_stopFrame->setToolTip(tr("Last frame to record. Empty keeps recording until you press "
                                "Stop. The take always starts at the current frame."));
@@ -139,7 +141,7 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
     });
     m_microphone = new QComboBox(this);
     m_microphone->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_microphone->setMinimumContentsLength(10);
+    m_microphone->setMinimumContentsLength(6);
     m_microphone->setMaximumWidth(168);
     m_microphone->setToolTip(tr("Microphone used when Record voice is on."));
     connect(m_microphone, &QComboBox::currentIndexChanged, this, [this] {
@@ -162,11 +164,17 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
         if (!m_updating && !dragging)
             motion().setMotionVoiceOffset(seconds);
     });
+    m_voice->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     voice->addWidget(m_voice);
-    voice->addWidget(m_microphone);
-    voice->addWidget(makeMotionLabel(this, tr("Offset"), "MotionSection"));
-    voice->addWidget(m_voiceOffset, 1);
+    voice->addWidget(m_microphone, 1);
     page->addLayout(voice);
+    // The offset gets a row of its own: beside the microphone the panel's
+    // width leaves its slider no room.
+    auto* offset = new QHBoxLayout;
+    offset->setSpacing(8);
+    offset->addWidget(makeMotionLabel(this, tr("Offset"), "MotionSection"));
+    offset->addWidget(m_voiceOffset, 1);
+    page->addLayout(offset);
 
     m_moveFigure = new QCheckBox(tr("Move the figure"), this);
     m_moveFigure->setToolTip(tr("Slide with you after you raise both arms overhead. Until then the "
