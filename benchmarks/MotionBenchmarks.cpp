@@ -20,8 +20,11 @@ QImage frame720p() {
 void pushFrame720p(benchmark::State& state) {
     const QImage frame = frame720p();
     MotionTracker& tracker = MotionTracker::instance();
+    // An idle tracker drops frames at once; an active one takes them over.
+    tracker.setActive(true);
     for (auto _ : state)
         tracker.pushFrame(frame);
+    tracker.setActive(false);
 }
 
 void copyFrame720p(benchmark::State& state) {
