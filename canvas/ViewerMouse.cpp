@@ -16,6 +16,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
+#include "core/motion/MotionService.h"
 
 #include "core/Hub.h"
 #include "core/ToolIds.h"
@@ -186,6 +187,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     }
     if (penStrokeActive || penPanActive) {
         event->ignore();
+        return;
+    }
+    // An armed motion binding takes the click as its segment.
+    if (event->button() == Qt::LeftButton && director->motion().pickBindSegmentAt(p)) {
+        event->accept();
         return;
     }
     // A second left press before the release (a pen and a mouse at once)

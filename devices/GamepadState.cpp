@@ -134,6 +134,30 @@ std::unique_ptr<GamepadSource>& source() {
 
 } // namespace
 
+float GamepadState::axisX(int input) const {
+    if (input == 1 || input == 3)
+        return leftX;
+    if (input == 2 || input == 5)
+        return rightX;
+    return 0.0f;
+}
+
+float GamepadState::axisY(int input) const {
+    if (input == 1 || input == 4)
+        return leftY;
+    if (input == 2 || input == 6)
+        return rightY;
+    return 0.0f;
+}
+
+float GamepadState::value(int input) const {
+    if (input == 7)
+        return leftTrigger;
+    if (input == 8)
+        return rightTrigger;
+    return input >= 9 && input <= 18 && isDown(input) ? 1.0f : 0.0f;
+}
+
 bool GamepadState::isDown(int input) const {
     switch (input) {
     case 7:

@@ -22,6 +22,12 @@ struct GamepadState {
     // buttons A, B, X, Y, left and right shoulder, up, down, left, right.
     // The stick inputs (1 to 6) and any other number are never down.
     bool isDown(int input) const;
+    // The stick a binding's input reads: 1 and 3 the left stick's x, 2 and
+    // 5 the right one's; 1 and 4, 2 and 6 the y (up positive). 0 otherwise.
+    float axisX(int input) const;
+    float axisY(int input) const;
+    // Triggers 7 and 8 as they stand, buttons 1 or 0; sticks read 0.
+    float value(int input) const;
 };
 
 // One raw reading: the button mask (A 0x1000, B 0x2000, X 0x4000, Y 0x8000,

@@ -12,7 +12,7 @@ struct Choice {
 
 void add(QComboBox* combo, std::initializer_list<Choice> choices) {
     for (const Choice& choice : choices)
-        combo->addItem(QCoreApplication::translate("QObject", choice.text), choice.input);
+        addControllerInputItem(combo, choice.text, choice.input);
 }
 
 void addButtons(QComboBox* combo) {
@@ -50,6 +50,11 @@ void addKeyChoice(QComboBox* combo) {
 }
 
 } // namespace
+
+void addControllerInputItem(QComboBox* combo, const char* label, int code) {
+    if (combo)
+        combo->addItem(QCoreApplication::translate("QObject", label), code);
+}
 
 void fillControllerInputCombo(QComboBox* combo, int kind) {
     combo->clear();

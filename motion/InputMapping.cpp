@@ -24,31 +24,6 @@ bool isKey(int input) {
     return input >= 32;
 }
 
-float stickX(const GamepadState& pad, int input) {
-    if (input == 1 || input == 3)
-        return pad.leftX;
-    if (input == 2 || input == 5)
-        return pad.rightX;
-    return 0.0f;
-}
-
-// Up is positive.
-float stickY(const GamepadState& pad, int input) {
-    if (input == 1 || input == 4)
-        return pad.leftY;
-    if (input == 2 || input == 6)
-        return pad.rightY;
-    return 0.0f;
-}
-
-float scalarValue(const GamepadState& pad, int input) {
-    if (input == 7)
-        return pad.leftTrigger;
-    if (input == 8)
-        return pad.rightTrigger;
-    return isButton(input) && pad.isDown(input) ? 1.0f : 0.0f;
-}
-
 // +1, -1 or 0 (both or neither held) for a pair of keys.
 float keyAxis(const MotionMappingServices& services, int plus, int minus) {
     const bool up = services.isMotionKeyHeld(plus);
@@ -62,8 +37,8 @@ void applyPadEye(MotionPose& pose, const Figure& figure, int eye, int input, con
     if (eye < 0 || !isPadInput(input))
         return;
     const QPointF range = eyeLookRange(figure, eye, services);
-    const float x = smoothTrackedValue(state, name + QLatin1Char('X'), stickX(pad, input), smooth);
-    const float y = smoothTrackedValue(state, name + QLatin1Char('Y'), stickY(pad, input), smooth);
+    const float x = smoothTrackedValue(state, name + QLatin1Char('X'), pad.axisX(input), smooth);
+    const float y = smoothTrackedValue(state, name + QLatin1Char('Y'), pad.axisY(input), smooth);
     pose.offsets[eye] =
         QPointF(std::max(range.x(), 1.0) * strength * x, std::max(range.y(), 1.0) * strength * -y);
     pose.active = true;
@@ -75,7 +50,7 @@ void applyPadHead(MotionPose& pose, int segment, const QString& channel, int inp
                   LiveMotionState& state) {
     if (segment < 0 || channel.isEmpty() || !isPadInput(input) || isButton(input))
         return;
-    const float raw = input == 4 || input == 6 ? -stickY(pad, input) : stickX(pad, input);
+    const float raw = input == 4 || input == 6 ? -pad.axisY(input) : pad.axisX(input);
     pose.morphWeights[segment][channel] = smoothTrackedValue(state, name, raw, smooth) * strength;
     pose.active = true;
 }
@@ -174,7 +149,10 @@ float easeDurationOfSpeed(int speed) {
 void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                          double strength, double smooth, LiveMotionState& state,
                          const MotionMappingServices* services) {
-    const GamepadState pad = services ? services->gamepad() : GamepadState{};
+    // The controller is polled only for a binding that reads it.
+    if (!services || !binding.usesController())
+        return;
+    const GamepadState pad = services->gamepad();
     if (!pad.connected)
         return;
     const double s = std::clamp(strength, 0.0, 1.0);
@@ -184,7 +162,7 @@ void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const F
                 s, smooth, pad, state, services);
     if (binding.blink >= 0 && !binding.blinkChannel.isEmpty() && isPadInput(binding.blinkPad)) {
         const float v = smoothTrackedValue(state, QStringLiteral("padBlink"),
-                                           scalarValue(pad, binding.blinkPad), smooth);
+                                           pad.value(binding.blinkPad), smooth);
         pose.morphWeights[binding.blink][binding.blinkChannel] = v * s;
         pose.active = true;
     }
@@ -204,9 +182,9 @@ void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const F
         if ((input != 1 && input != 2) || index < 0)
             continue;
         const float x = smoothTrackedValue(state, QStringLiteral("padPart%1X").arg(part),
-                                           stickX(pad, input), smooth);
+                                           pad.axisX(input), smooth);
         const float y = smoothTrackedValue(state, QStringLiteral("padPart%1Y").arg(part),
-                                           stickY(pad, input), smooth);
+                                           pad.axisY(input), smooth);
         if (x * x + y * y < 0.0016f)
             continue; // resting near the centre leaves the limb alone
         const Segment& segment = figure.segments[std::size_t(index)];
@@ -264,11 +242,11 @@ void applyExpressions(MotionPose& pose, const MotionBinding& binding, double str
         const QString name = QStringLiteral("expr%1").arg(i);
         float v = 0.0f;
         if (source == 3 || source == 5) {
-            v = smoothTrackedValue(state, name, stickX(pad, source), smooth);
+            v = smoothTrackedValue(state, name, pad.axisX(source), smooth);
         } else if (source == 4 || source == 6) {
-            v = smoothTrackedValue(state, name, stickY(pad, source), smooth);
+            v = smoothTrackedValue(state, name, pad.axisY(source), smooth);
         } else if (source == 7 || source == 8) {
-            v = smoothTrackedValue(state, name, scalarValue(pad, source), smooth);
+            v = smoothTrackedValue(state, name, pad.value(source), smooth);
         } else if (isKey(source) || isButton(source)) {
             const bool held =
                 isKey(source) ? services->isMotionKeyHeld(source) : pad.isDown(source);

@@ -40,10 +40,18 @@ protected:
         return panel;
     }
 
-    // The panel's button whose text starts with the text.
+    // The panel's button whose text starts with the text; the page
+    // selector's buttons only through pageButton.
     static QToolButton* button(MotionPanel* panel, const QString& text) {
         for (QToolButton* found : panel->findChildren<QToolButton*>())
-            if (found->isVisible() && found->text().startsWith(text))
+            if (found->isVisible() && found->text().startsWith(text) &&
+                !found->property("motionPage").isValid())
+                return found;
+        return nullptr;
+    }
+    static QToolButton* pageButton(MotionPanel* panel, int page) {
+        for (QToolButton* found : panel->findChildren<QToolButton*>())
+            if (found->property("motionPage") == page)
                 return found;
         return nullptr;
     }

@@ -32,6 +32,9 @@ inline constexpr int mouthStyleCount = 11;
 // Qt key code.
 struct MotionBinding {
     MotionBinding();
+    // Some eye, blink, turn, nod, part or expression input, a mouth button
+    // or the mouth's open button is on the controller.
+    bool usesController() const;
 
     // Holding the button shows the mouth's morph at `pos`.
     struct MouthButton {

@@ -100,14 +100,26 @@ void MotionService::toggleMotionPartPick(int part) {
     } else {
         m_pickPart = part;
         m_pickFacePart = 0;
+        m_pickExpression = -1;
     }
     changed(modified);
 }
 
 void MotionService::toggleFacePickMode(int facePart) {
     m_pickFacePart = m_pickFacePart == facePart ? 0 : facePart;
-    if (m_pickFacePart != 0)
+    if (m_pickFacePart != 0) {
         m_pickPart = -1;
+        m_pickExpression = -1;
+    }
+    changed(false);
+}
+
+void MotionService::toggleExpressionPick(int row) {
+    m_pickExpression = m_pickExpression == row ? -1 : row;
+    if (m_pickExpression >= 0) {
+        m_pickPart = -1;
+        m_pickFacePart = 0;
+    }
     changed(false);
 }
 

@@ -155,8 +155,13 @@ public:
     // The armed part again disarms it and removes its mapping.
     void toggleMotionPartPick(int part);
     void toggleFacePickMode(int facePart);
+    // The same row again disarms; another row disarms part and face picking.
+    void toggleExpressionPick(int row);
     // Binds the segment to whatever is armed, then disarms.
     void assignPickedSegment(int segmentId);
+    // A click on the stage while a pick is armed: binds the segment under
+    // it. False leaves the click to the canvas.
+    bool pickBindSegmentAt(QPointF scenePoint);
     void clearMotionPartBinding(int part);
     void clearFaceBinding(int facePart);
     // The driven figure's segments with their labels, in segment order.
@@ -241,6 +246,8 @@ public:
 
     // True for 1500 ms after the home position of a motion binding was set.
     bool homeSetRecently() const;
+    // "Move the figure" is on and no home is set yet.
+    bool isWaitingForHome() const { return motionOptions.followPosition && !m_liveState.homeSet; }
 
     // ---- Recording the live drive onto the timeline --------------------------------------------
     // On starts a take at the playhead (after a three-second countdown when
@@ -291,6 +298,10 @@ public:
     // Seconds the voice is shifted against the keys, -2..2, kept per user.
     double motionVoiceOffset() const;
     void setMotionVoiceOffset(double seconds);
+    // The microphone takes record from, by description; empty the default.
+    QString motionVoiceDevice() const;
+    void setMotionVoiceDevice(const QString& description);
+    QStringList motionVoiceDevices() const;
 
 signals:
     // Camera, follow, picking or a binding changed: the motion panel reads

@@ -21,6 +21,9 @@
 namespace {
 
 const char kVoiceOffsetKey[] = "motion/voiceOffset";
+const char kVoiceDeviceKey[] = "motion/voiceDevice";
+constexpr int kVoiceRate = 44100;
+constexpr int kMonoSixteenBits = 17;
 // A take holds at least one byte of samples after its header.
 constexpr qsizetype kSmallestTake = 45;
 
@@ -40,6 +43,24 @@ void MotionService::setMotionVoiceOffset(double seconds) {
         QSettings().setValue(QLatin1String(kVoiceOffsetKey), value);
 }
 
+QString MotionService::motionVoiceDevice() const {
+    return QSettings().value(QLatin1String(kVoiceDeviceKey)).toString();
+}
+
+void MotionService::setMotionVoiceDevice(const QString& description) {
+    if (description == motionVoiceDevice())
+        return;
+    QSettings settings;
+    settings.setValue(QLatin1String(kVoiceDeviceKey), description);
+    settings.sync();
+}
+
+QStringList MotionService::motionVoiceDevices() const {
+    const std::unique_ptr<AudioInput> input =
+        m_voiceInputFactory ? m_voiceInputFactory() : createDefaultAudioInput();
+    return input ? input->deviceDescriptions() : QStringList();
+}
+
 bool MotionService::startVoiceRecording() {
     stopVoiceRecording();
     std::unique_ptr<AudioInput> input =
@@ -48,6 +69,9 @@ bool MotionService::startVoiceRecording() {
         m_recordMessage = tr("No microphone was found: the take records without voice.");
         return false;
     }
+    // A chosen microphone that is gone falls back to the default one.
+    if (const QString device = motionVoiceDevice(); !device.isEmpty())
+        input->selectDevice(device, kVoiceRate, kMonoSixteenBits);
     // The take lives in the user's cache under a name no one else can take;
     // it is removed with its holder, whatever becomes of the import.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QTabBar>
 
 #include <cmath>
 
@@ -26,10 +25,10 @@ protected:
         return hub->layers[std::size_t(hub->currentLayer)];
     }
     MotionLibraryPage* openLibraryPage(MotionPanel* panel) {
-        auto* tabs = panel->findChild<QTabBar*>();
-        if (!tabs)
+        QToolButton* library = pageButton(panel, 1);
+        if (!library)
             return nullptr;
-        tabs->setCurrentIndex(1);
+        QTest::mouseClick(library, Qt::LeftButton);
         auto* page = panel->findChild<MotionLibraryPage*>();
         return page && QTest::qWaitForWindowExposed(page) ? page : nullptr;
     }

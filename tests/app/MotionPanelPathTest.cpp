@@ -1,4 +1,8 @@
 #include "MotionPanelFixture.h"
+#include "motion/MotionLibraryPage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 
 // No landmark runtime lies beside this program: turning the camera on
 // reaches the tracker, which says what is missing.
@@ -20,4 +24,65 @@ TEST_F(MotionPanelTest, WithoutTheLandmarkRuntimeTheCameraPageSaysWhatToInstall)
         5000));
     QTest::mouseClick(camera, Qt::LeftButton);
     EXPECT_EQ(Hub::instance()->motion().motionCameraStatusText(), "Camera is off.");
+}
+
+// The selector switches between the Camera page and the Library page.
+TEST_F(MotionPanelTest, ThePageSelectorSwitchesBetweenCameraAndLibrary) {
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    QWidget* content = panel->findChild<MotionLibraryPage*>();
+    ASSERT_TRUE(content);
+    QToolButton* camera = pageButton(panel, 0);
+    QToolButton* library = pageButton(panel, 1);
+    ASSERT_TRUE(camera && library);
+    EXPECT_TRUE(camera->isChecked());
+    EXPECT_FALSE(content->isVisible());
+
+    QTest::mouseClick(library, Qt::LeftButton);
+    EXPECT_EQ(panel->currentPage(), 1);
+    EXPECT_TRUE(library->isChecked());
+    EXPECT_FALSE(camera->isChecked());
+    EXPECT_TRUE(content->isVisible());
+    EXPECT_FALSE(button(panel, "Follow"));
+
+    // A second click on the shown page keeps it checked.
+    QTest::mouseClick(library, Qt::LeftButton);
+    EXPECT_TRUE(library->isChecked());
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_EQ(panel->currentPage(), 0);
+    EXPECT_TRUE(button(panel, "Follow"));
+}
+
+// The take options: the stop frame is typed 1-based and anything not above
+// 0 clears it; the record button offers buttons and triggers, never sticks.
+TEST_F(MotionPanelTest, TheTakeOptionsStoreWhatIsTypedAndChosen) {
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    MotionService& service = Hub::instance()->motion();
+    auto* stop = panel->findChild<QLineEdit*>();
+    ASSERT_TRUE(stop);
+    const struct {
+        const char* typed;
+        int stored;
+        const char* shown;
+    } cases[] = {{" 24 ", 24, "24"}, {"0", 0, ""}, {"-3", 0, ""}, {"ab", 0, ""}, {"", 0, ""}};
+    for (const auto& c : cases) {
+        stop->setText(QString::fromLatin1(c.typed));
+        emit stop->editingFinished();
+        EXPECT_EQ(service.motionStopFrame(), c.stored) << c.typed;
+        EXPECT_EQ(stop->text().trimmed(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+
+    QComboBox* recordButton = nullptr;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>())
+        if (combo->toolTip() == QLatin1String("Controller button that starts or stops a take."))
+            recordButton = combo;
+    ASSERT_TRUE(recordButton);
+    for (int stick = 1; stick <= 6; ++stick)
+        EXPECT_EQ(recordButton->findData(stick), -1) << stick;
+    recordButton->setCurrentIndex(recordButton->findData(7));
+    EXPECT_EQ(service.motionRecordButton(), 7);
+    service.setMotionRecordButton(0);
+    EXPECT_EQ(recordButton->currentData().toInt(), 0);
 }

@@ -106,7 +106,7 @@ protected:
 
     static QCheckBox* voiceBox(MotionPanel* panel) {
         for (QCheckBox* box : panel->findChildren<QCheckBox*>())
-            if (box->text() == QLatin1String("Voice"))
+            if (box->text() == QLatin1String("Record voice"))
                 return box;
         return nullptr;
     }

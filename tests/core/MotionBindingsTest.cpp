@@ -128,6 +128,33 @@ TEST(MotionKeysTest, ClaimedKeysByInput) {
               (QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_O, Qt::Key_P, Qt::Key_E}));
 }
 
+TEST(MotionBindingTest, UsesControllerForAnyPadInputOrMouthButton) {
+    EXPECT_FALSE(MotionBinding().usesController());
+    MotionBinding keysOnly;
+    keysOnly.leftEyePad = -10;
+    keysOnly.blinkPad = 0;
+    keysOnly.partPad[2] = -1;
+    keysOnly.expressions = {{3, QStringLiteral("Brow"), Qt::Key_E, 90}};
+    EXPECT_FALSE(keysOnly.usesController());
+
+    const std::function<void(MotionBinding&)> uses[] = {
+        [](MotionBinding& b) { b.nodPad = 9; },
+        [](MotionBinding& b) { b.partPad[14] = 2; },
+        [](MotionBinding& b) {
+            b.expressions = {{3, QStringLiteral("Brow"), 7, 90}};
+        },
+        [](MotionBinding& b) {
+            b.mouthButtons = {{0.5, 12}};
+        },
+        [](MotionBinding& b) { b.mouthOpenButton = 10; },
+    };
+    for (std::size_t i = 0; i < std::size(uses); ++i) {
+        MotionBinding binding = keysOnly;
+        uses[i](binding);
+        EXPECT_TRUE(binding.usesController()) << i;
+    }
+}
+
 } // namespace
 
 namespace {

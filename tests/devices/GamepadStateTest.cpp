@@ -116,3 +116,32 @@ TEST(GamepadState, ReadsTheSourceEveryTime) {
 }
 
 } // namespace
+
+TEST(GamepadState, BindingInputsReadTheirAxisOrValue) {
+    GamepadState state;
+    state.leftX = 0.25f;
+    state.leftY = -0.5f;
+    state.rightX = 0.75f;
+    state.rightY = 1.0f;
+    state.leftTrigger = 0.5f;
+    state.rightTrigger = 0.51f;
+    state.buttonA = true;
+    const struct {
+        int input;
+        float x, y, value;
+        bool down;
+    } cases[] = {
+        {1, 0.25f, -0.5f, 0.0f, false}, {2, 0.75f, 1.0f, 0.0f, false},
+        {3, 0.25f, 0.0f, 0.0f, false},  {4, 0.0f, -0.5f, 0.0f, false},
+        {5, 0.75f, 0.0f, 0.0f, false},  {6, 0.0f, 1.0f, 0.0f, false},
+        {7, 0.0f, 0.0f, 0.5f, false},   {8, 0.0f, 0.0f, 0.51f, true},
+        {9, 0.0f, 0.0f, 1.0f, true},    {10, 0.0f, 0.0f, 0.0f, false},
+        {0, 0.0f, 0.0f, 0.0f, false},   {-10, 0.0f, 0.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(state.axisX(c.input), c.x) << c.input;
+        EXPECT_FLOAT_EQ(state.axisY(c.input), c.y) << c.input;
+        EXPECT_FLOAT_EQ(state.value(c.input), c.value) << c.input;
+        EXPECT_EQ(state.isDown(c.input), c.down) << c.input;
+    }
+}

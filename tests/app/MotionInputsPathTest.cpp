@@ -1,0 +1,250 @@
+// The motion panel's bindings through the real window: a mouth picked on
+// the stage and opened by a controller button or a held key, an expression
+// row whose key is captured and then held, and a limb picked on the stage.
+#include "MotionPanelFixture.h"
+
+#include "canvas/Viewer.h"
+#include "devices/GamepadState.h"
+#include "geometry/Utilities.h"
+#include "lipsync/LipSyncPopup.h"
+#include "lipsync/LipSyncService.h"
+#include "model/Group.h"
+
+#include <QComboBox>
+
+namespace {
+
+// A controller whose reading the test sets.
+class ScriptedPad : public GamepadSource {
+public:
+    explicit ScriptedPad(GamepadRaw* raw)
+        : m_raw(raw) {}
+    bool read(GamepadRaw& raw) override {
+        raw = *m_raw;
+        return true;
+    }
+
+private:
+    GamepadRaw* m_raw;
+};
+
+constexpr std::uint16_t buttonA = 0x1000;
+
+class MotionInputsPath : public MotionPanelTest {
+protected:
+    void SetUp() override {
+        setGamepadSource(std::make_unique<ScriptedPad>(&pad));
+        MotionPanelTest::SetUp();
+    }
+    void TearDown() override {
+        Hub::instance()->lipSync().setPopupRunner(nullptr);
+        MotionPanelTest::TearDown();
+        service().motionOptions = MotionOptions();
+        setGamepadSource(nullptr);
+    }
+
+    static MotionService& service() { return Hub::instance()->motion(); }
+
+    // A new stick figure selected, with the panel open.
+    MotionPanel* stickFigureWithPanel() {
+        action("new_zelk")->trigger();
+        return openPanel();
+    }
+
+    // The segment shows a one-frame clip that has a morph channel with stops.
+    static void showMorphClip(int segmentId, const QString& channel) {
+        Director* director = Director::instance();
+        Group clip;
+        clip.id = 9000 + segmentId;
+        clip.name = channel;
+        Layer layer;
+        Frame frame;
+        MorphChannel morph;
+        morph.name = channel;
+        morph.stopAt(0.5);
+        morph.stopAt(1.0);
+        frame.morphChannels = {morph};
+        layer.frames[0] = frame;
+        clip.clipLayers.push_back(layer);
+        clip.mouthSetup.present = true;
+        clip.mouthSetup.kind = MouthSetup::MorphChannelStops;
+        clip.mouthSetup.morphChannel = channel;
+        clip.mouthSetup.morphStops = {{0.5, QStringLiteral("E")}, {1.0, QStringLiteral("AI")}};
+        director->groups.push_back(clip);
+        for (auto& [number, key] : director->layers[std::size_t(director->currentLayer)].frames)
+            for (Figure& figure : key.figures)
+                if (const int index = figure.segmentIndex(segmentId); index >= 0)
+                    figure.segments[std::size_t(index)].segGroupId = clip.id;
+        director->clearGroupCache();
+    }
+
+    // Clicks the canvas where the driven figure's segment ends.
+    void clickSegmentEnd(int segmentId) {
+        const Figure figure = service().motionDrivenFigure();
+        Director* director = Director::instance();
+        const Utilities& utilities =
+            director->utilities ? *director->utilities : Utilities::instance();
+        const QPointF scene = utilities.segmentPosition(figure, figure.segmentById(segmentId));
+        Viewer* viewer = window->viewer();
+        QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier,
+                          viewer->screenToScenePoint(scene).toPoint());
+    }
+
+    static double liveMorph(int segmentId, const QString& channel) {
+        const auto& weights = service().liveMotionPose().morphWeights;
+        const auto found = weights.find(segmentId);
+        return found == weights.end() ? -1.0 : found->second.value(channel, -1.0);
+    }
+
+    GamepadRaw pad;
+};
+
+} // namespace
+
+TEST_F(MotionInputsPath, AMouthPickedOnTheStageOpensOnAControllerButtonAndAHeldKey) {
+    MotionPanel* panel = stickFigureWithPanel();
+    ASSERT_TRUE(panel);
+    const int head = 11;
+    showMorphClip(head, QStringLiteral("jaw"));
+    // The set-up opens once the mouth is picked; it gives the wide stop
+    // the A button.
+    bool setUp = false;
+    Hub::instance()->lipSync().setPopupRunner([&setUp](LipSyncPopup& popup) {
+        popup.show();
+        for (const LipSyncPopup::StopRow& row : popup.stopRowList())
+            if (row.button && std::abs(row.position - 1.0) < 1e-6) {
+                row.button->setCurrentIndex(row.button->findData(9));
+                setUp = true;
+            }
+        popup.hide();
+    });
+
+    QTest::mouseClick(button(panel, "Mouth"), Qt::LeftButton);
+    EXPECT_EQ(service().motionPickFacePart(), 6);
+    clickSegmentEnd(head);
+    ASSERT_TRUE(service().selectedMotionBinding());
+    EXPECT_EQ(service().selectedMotionBinding()->mouth, head);
+    ASSERT_TRUE(setUp);
+    ASSERT_TRUE(service().selectedMotionBinding());
+    EXPECT_EQ(service().selectedMotionBinding()->mouth, head);
+    EXPECT_EQ(service().motionPickFacePart(), 0);
+    EXPECT_EQ(button(panel, "Mouth")->text(), QStringLiteral("Mouth  jaw"));
+
+    // Follow without the camera: the controller drives the mouth.
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionFollowOn());
+    pad.buttons = buttonA;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(liveMorph(head, "jaw") - 1.0) < 1e-6; }, 3000));
+    pad.buttons = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(head, "jaw") < 0.5; }, 3000));
+
+    // A key on the other stop, held on the stage, reaches the drive
+    // instead of the shortcuts.
+    service().setMorphStopKey(0.5, Qt::Key_J);
+    Viewer* viewer = window->viewer();
+    QTest::keyPress(viewer, Qt::Key_J);
+    EXPECT_TRUE(service().isMotionKeyHeld(Qt::Key_J));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return std::abs(liveMorph(head, "jaw") - 0.5) < 1e-6; }, 3000));
+    QTest::keyRelease(viewer, Qt::Key_J);
+    EXPECT_FALSE(service().isMotionKeyHeld(Qt::Key_J));
+}
+
+TEST_F(MotionInputsPath, AnExpressionTakesACapturedKeyAndEasesWhileItIsHeld) {
+    MotionPanel* panel = stickFigureWithPanel();
+    ASSERT_TRUE(panel);
+    const int torso = 1;
+    showMorphClip(torso, QStringLiteral("smile"));
+    QTest::mouseClick(button(panel, "Add expression"), Qt::LeftButton);
+    ASSERT_TRUE(service().selectedMotionBinding());
+    ASSERT_EQ(service().selectedMotionBinding()->expressions.size(), 1u);
+    EXPECT_EQ(service().motionPickExpression(), 0);
+    // The row's chip is armed; a segment button binds it.
+    QToolButton* clipChip = nullptr;
+    for (QToolButton* found : panel->findChildren<QToolButton*>(QStringLiteral("MotionChip")))
+        if (found->text() == QLatin1String("Clip"))
+            clipChip = found;
+    ASSERT_TRUE(clipChip);
+    EXPECT_TRUE(clipChip->isChecked());
+    QToolButton* choice = nullptr;
+    for (QToolButton* found : panel->findChildren<QToolButton*>(QStringLiteral("MotionUtility")))
+        if (found->text() == QLatin1String("smile"))
+            choice = found;
+    ASSERT_TRUE(choice);
+    QTest::mouseClick(choice, Qt::LeftButton);
+    EXPECT_EQ(service().selectedMotionBinding()->expressions[0].segment, torso);
+    EXPECT_EQ(service().selectedMotionBinding()->expressions[0].channel, "smile");
+
+    // "Key…" waits for a key: a chord is left to the shortcuts, an
+    // auto-repeat is swallowed, K is taken.
+    QComboBox* input = nullptr;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>())
+        if (combo->findData(-20) >= 0 && combo->findData(3) >= 0)
+            input = combo;
+    ASSERT_TRUE(input);
+    input->setCurrentIndex(input->findData(-20));
+    EXPECT_TRUE(statusReads(panel, "Press a key for this expression. Escape cancels."));
+    QTest::keyClick(panel, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(service().selectedMotionBinding()->expressions[0].source, -1);
+    QTest::keyClick(panel, Qt::Key_K);
+    EXPECT_EQ(service().selectedMotionBinding()->expressions[0].source, int(Qt::Key_K));
+    EXPECT_FALSE(statusReads(panel, "Press a key for this expression. Escape cancels."));
+    input = nullptr;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>())
+        if (combo->findData(-20) >= 0 && combo->findData(3) >= 0)
+            input = combo;
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->currentText(), QKeySequence(Qt::Key_K).toString());
+
+    // Held on the stage while following, K eases the smile on; let go, it
+    // eases back.
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    Viewer* viewer = window->viewer();
+    QTest::keyPress(viewer, Qt::Key_K);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(torso, "smile") > 0.9; }, 3000));
+    QTest::keyRelease(viewer, Qt::Key_K);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(torso, "smile") < 0.1; }, 3000));
+}
+
+TEST_F(MotionInputsPath, ALimbAndABlinkArePickedOnTheStageAndEscapeKeepsTheBlinkKey) {
+    MotionPanel* panel = stickFigureWithPanel();
+    ASSERT_TRUE(panel);
+    // The stick figure maps its limbs by shape; its hands stay free.
+    ASSERT_TRUE(service().selectedMotionBinding());
+    const int forearm = service().selectedMotionBinding()->partSegment[3];
+    ASSERT_GE(forearm, 0);
+    QToolButton* hand = button(panel, "Left hand");
+    ASSERT_TRUE(hand);
+    QTest::mouseClick(hand, Qt::LeftButton);
+    EXPECT_TRUE(hand->isChecked());
+    clickSegmentEnd(forearm);
+    EXPECT_EQ(service().selectedMotionBinding()->partSegment[4], forearm);
+    EXPECT_EQ(service().selectedMotionBinding()->partSegment[3], -1);
+    EXPECT_FALSE(hand->isChecked());
+    // Unarmed, a click on the stage binds nothing.
+    clickSegmentEnd(forearm);
+    EXPECT_EQ(service().motionPickPart(), -1);
+    EXPECT_EQ(service().selectedMotionBinding()->blink, -1);
+
+    const int head = 11;
+    QTest::mouseClick(button(panel, "Blink"), Qt::LeftButton);
+    clickSegmentEnd(head);
+    EXPECT_EQ(service().selectedMotionBinding()->blink, head);
+    QComboBox* input = nullptr;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>())
+        if (combo->isVisibleTo(panel) && combo->findData(-20) >= 0 && combo->findData(0) >= 0)
+            input = combo;
+    ASSERT_TRUE(input);
+    input->setCurrentIndex(input->findData(-20));
+    EXPECT_TRUE(statusReads(panel, "Press a key for blink. Escape cancels."));
+    QTest::keyClick(panel, Qt::Key_B);
+    EXPECT_EQ(service().selectedMotionBinding()->blinkPad, int(Qt::Key_B));
+    EXPECT_EQ(input->itemData(1).toInt(), int(Qt::Key_B));
+    EXPECT_EQ(input->currentIndex(), 1);
+    input->setCurrentIndex(input->findData(-20));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_EQ(service().selectedMotionBinding()->blinkPad, int(Qt::Key_B));
+    EXPECT_EQ(input->currentData().toInt(), int(Qt::Key_B));
+    EXPECT_FALSE(statusReads(panel, "Press a key for blink. Escape cancels."));
+}
