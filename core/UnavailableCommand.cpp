@@ -6,7 +6,7 @@
 
 void reportUnavailableCommand(Hub& director, const QString& command) {
     director.showTransientStatus(
-        QCoreApplication::translate("Director", "%1 is not available in this version.")
+        QCoreApplication::translate("Director", "%1 is not available on this platform.")
             .arg(command),
         4000);
 }

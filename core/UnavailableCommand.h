@@ -3,6 +3,6 @@
 class Hub;
 class QString;
 
-// Says in the status bar that a command's feature is not in this version,
-// so a command never fails silently.
+// Says in the status bar that a command cannot work on this platform (the
+// README lists each and why), so a command never fails silently.
 void reportUnavailableCommand(Hub& director, const QString& command);
