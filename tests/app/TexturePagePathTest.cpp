@@ -13,7 +13,9 @@
 #include "core/figures/SelectionService.h"
 #include "panels/Properties.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -54,6 +56,10 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     figureId = director->selection().selectedFigureIds.front();
     director->updateProperties();
     ASSERT_TRUE(activateAndWait(window.get()));
+    // The figure is filled first: its fill colour button opens the picker.
+    Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    panel->filledGroup->setChecked(true);
+    ASSERT_TRUE(panel->fillColorButton->isEnabled());
 
     ColorPickerPopup* picker = openFill();
     ASSERT_TRUE(picker->texturePage()->isVisible());
@@ -90,22 +96,16 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     ASSERT_EQ(director->userTileTextures.textures.size(), 1);
     const int own = director->userTileTextures.textures.front().brushIndex;
     ASSERT_TRUE(cell(*picker, own));
-    EXPECT_TRUE(cell(*picker, own)->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(*picker, own)->isVisible(); }));
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("custom"));
     EXPECT_EQ(figure().fillTexture.textureId, own);
     EXPECT_TRUE(picker->tintCheckBox()->isVisible()) << "imported keeping its colours";
     EXPECT_EQ(picker->textureSettingsGrid()->height(), 206);
     EXPECT_TRUE(picker->isVisible()) << "the dialogs held the picker open";
 
-    // The picture of the window with the texture page, for a person to see.
-    QImage shot = window->grab().toImage();
-    {
-        QPainter painter(&shot);
-        painter.drawPixmap(window->mapFromGlobal(picker->frameGeometry().topLeft()),
-                           picker->grab());
-    }
-    EXPECT_TRUE(
-        shot.save(QDir(pictureFolder()).filePath(QStringLiteral("color-picker-texture.png"))));
+    // The picture of the picker with its texture page, for a person to see.
+    EXPECT_TRUE(picker->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("color-picker-texture.png"))));
 
     // Deleting it from its cell's menu takes it out of the grid and the figure.
     dialogs.menuChoice = QStringLiteral("Delete custom texture…");
