@@ -49,10 +49,10 @@ struct TextureRow {
 const TextureRow textureRows[8] = {
     {QT_TRANSLATE_NOOP("ColorPickerPopup", "Scale"), &FillTextureSettings::scale, true, 16, 4096,
      128, 1},
-    {QT_TRANSLATE_NOOP("ColorPickerPopup", "X Scale"), &FillTextureSettings::scaleX, false, 0.25,
-     4, 1, 0.01},
-    {QT_TRANSLATE_NOOP("ColorPickerPopup", "Y Scale"), &FillTextureSettings::scaleY, false, 0.25,
-     4, 1, 0.01},
+    {QT_TRANSLATE_NOOP("ColorPickerPopup", "X Scale"), &FillTextureSettings::scaleX, false, 0.25, 4,
+     1, 0.01},
+    {QT_TRANSLATE_NOOP("ColorPickerPopup", "Y Scale"), &FillTextureSettings::scaleY, false, 0.25, 4,
+     1, 0.01},
     {QT_TRANSLATE_NOOP("ColorPickerPopup", "Rotation"), &FillTextureSettings::rotation, true, 0,
      360, 0, 1},
     {QT_TRANSLATE_NOOP("ColorPickerPopup", "Brightness"), &FillTextureSettings::brightness, false,
@@ -61,8 +61,8 @@ const TextureRow textureRows[8] = {
      1, 0.01},
     {QT_TRANSLATE_NOOP("ColorPickerPopup", "Saturation"), &FillTextureSettings::saturation, false,
      0, 2, 1, 0.01},
-    {QT_TRANSLATE_NOOP("ColorPickerPopup", "Strength"), &FillTextureSettings::strength, false, 0,
-     1, 1, 0.01},
+    {QT_TRANSLATE_NOOP("ColorPickerPopup", "Strength"), &FillTextureSettings::strength, false, 0, 1,
+     1, 0.01},
 };
 
 constexpr int cellSide = 68;
@@ -458,8 +458,8 @@ void ColorPickerPopup::syncFavoriteStars() {
         if (!entry.isEmpty())
             cell->setFavorite(library && library->containsPreset(entry));
         else if (texture > 0)
-            cell->setFavorite(library &&
-                              !library->findPresetBySettings(textureSettingsFor(texture)).isEmpty());
+            cell->setFavorite(
+                library && !library->findPresetBySettings(textureSettingsFor(texture)).isEmpty());
         else
             cell->setFavorite(false);
     }
@@ -654,9 +654,8 @@ void ColorPickerPopup::saveFillTexturePreset() {
     if (!library || m_paint.texture.textureId <= 0)
         return;
     const PopupCloseHold hold(this);
-    const std::optional<QString> name =
-        dialogs().textInput(this, tr("Save Fill Texture Preset"), tr("Name:"),
-                            defaultPresetName(m_paint.texture));
+    const std::optional<QString> name = dialogs().textInput(
+        this, tr("Save Fill Texture Preset"), tr("Name:"), defaultPresetName(m_paint.texture));
     if (!name || name->trimmed().isEmpty())
         return;
     library->createPreset(m_paint.texture, name->trimmed());
@@ -719,11 +718,12 @@ void ColorPickerPopup::deleteCustomTexture(int brushIndex) {
         return;
     const PopupCloseHold hold(this);
     const QString title = tr("Delete Custom Texture");
-    if (!dialogs().question(this, title,
-                            tr("Delete \"%1\" from your custom texture library?\n\nProjects already "
-                               "using this texture will keep their current appearance until "
-                               "reloaded.")
-                                .arg(brushTextureName(brushIndex))))
+    if (!dialogs().question(
+            this, title,
+            tr("Delete \"%1\" from your custom texture library?\n\nProjects already "
+               "using this texture will keep their current appearance until "
+               "reloaded.")
+                .arg(brushTextureName(brushIndex))))
         return;
     QString error;
     if (!deleteUserTileTexture(*store, brushIndex, &error)) {

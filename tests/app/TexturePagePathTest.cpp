@@ -99,6 +99,7 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(*picker, own)->isVisible(); }));
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("custom"));
     EXPECT_EQ(figure().fillTexture.textureId, own);
+    EXPECT_TRUE(picker->modeButton(2)->isChecked());
     EXPECT_TRUE(picker->tintCheckBox()->isVisible()) << "imported keeping its colours";
     EXPECT_EQ(picker->textureSettingsGrid()->height(), 206);
     EXPECT_TRUE(picker->isVisible()) << "the dialogs held the picker open";

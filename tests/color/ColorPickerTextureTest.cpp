@@ -179,8 +179,9 @@ TEST_F(TexturePage, APackTexturesStoredSettingsWinOnlyWhenChosen) {
     QPixmap tile(32, 32);
     tile.fill(Qt::darkGreen);
     registerShippedFillCategory(QStringLiteral("Papers"));
-    const int paper = registerPackFillTexture(tile, QStringLiteral("Laid"), QStringLiteral("Papers"),
-                                              32, 32, false, QStringLiteral("papers/laid"));
+    const int paper =
+        registerPackFillTexture(tile, QStringLiteral("Laid"), QStringLiteral("Papers"), 32, 32,
+                                false, QStringLiteral("papers/laid"));
     FillTextureSettings stored;
     stored.textureId = paper;
     stored.scale = 300;
