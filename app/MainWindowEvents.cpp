@@ -3,7 +3,6 @@
 #include "app/InkRouter.h"
 #include "app/KeyRouting.h"
 #include "app/TabletThrottleFilter.h"
-#include "canvas/NativePenSample.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
@@ -97,15 +96,7 @@ void MainWindow::installInputFilters() {
     auto* router =
         new InkRouter(canvas,
                       {[canvas](const PenSample& sample, Qt::KeyboardModifiers modifiers) {
-                           NativePenSample native;
-                           native.phase = sample.phase;
-                           native.tipDown = sample.inContact;
-                           native.barrel = sample.barrel;
-                           native.secondButton = sample.middleButton;
-                           native.pressure = sample.pressure;
-                           native.screenPos = sample.globalPos;
-                           native.timestamp = quint64(std::max<qint64>(0, sample.timestampUs));
-                           canvas->handleNativePenSample(native, modifiers);
+                           canvas->handlePenSample(sample, modifiers);
                        },
                        [canvas] { canvas->nativePenLeft(); }},
                       this);

@@ -17,6 +17,8 @@ struct PackImportResult {
     int skippedCount = 0;
     QString errorMessage; // the failure that stopped the import; empty when it ran
     QStringList warnings;
+    // Names of the presets added, as the library stored them.
+    QStringList presetNames;
 };
 
 QJsonObject brushPackManifest(const QString& packKind);

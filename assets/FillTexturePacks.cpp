@@ -23,7 +23,10 @@ void importFillPackPreset(FillTextureLibrary& library, PackImportResult& result,
             result.warnings.append(problem);
         return;
     }
-    library.createPreset(settings, preset.value(QStringLiteral("name")).toString());
+    const QString id =
+        library.createPreset(settings, preset.value(QStringLiteral("name")).toString());
+    if (const std::optional<FillTexturePreset> added = library.findPreset(id))
+        result.presetNames.append(added->name);
     ++result.importedCount;
 }
 

@@ -18,7 +18,7 @@ constexpr int figuresPerKey = 4;
 QString buildScene() {
     Director* director = Director::instance();
     director->resetScene(1920, 1080);
-    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ProjectPaletteService& palette = Director::instance()->palette();
     const QString swatch =
         palette.addProjectSwatch(GradientData::fromColor(QColor(200, 0, 0)), QString());
     Layer& layer = director->layers.front();
@@ -42,7 +42,7 @@ QString buildScene() {
 
 void updateSwatch(benchmark::State& state) {
     const QString swatch = buildScene();
-    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ProjectPaletteService& palette = Director::instance()->palette();
     int shade = 0;
     for (auto _ : state)
         palette.updateProjectSwatch(swatch, GradientData::fromColor(QColor(shade++ % 256, 0, 0)),

@@ -1,6 +1,7 @@
 #pragma once
 
 class EmbeddedAssets;
+class FillTextureLibrary;
 class UserStampStore;
 class UserTileTextureStore;
 
@@ -13,6 +14,8 @@ struct BrushAssetSources {
     UserTileTextureStore* userTileTextures = nullptr;
     const EmbeddedAssets* projectStamps = nullptr;
     const EmbeddedAssets* projectTextures = nullptr;
+    // The fill-texture presets the colour picker's texture page keeps.
+    FillTextureLibrary* fillTextures = nullptr;
 };
 
 BrushAssetSources& brushAssetSources();

@@ -44,6 +44,22 @@ std::optional<QString> BrushPanelDialogs::textInput(QWidget* parent, const QStri
     return popup.text();
 }
 
+std::optional<QString> BrushPanelDialogs::textInputWithOption(QWidget* parent,
+                                                              const QString& title,
+                                                              const QString& prompt,
+                                                              const QString& text,
+                                                              const QString& optionLabel,
+                                                              bool& optionChecked) {
+    TextPopup popup(title, prompt, parent);
+    popup.setWindowModality(Qt::WindowModal);
+    popup.setText(text);
+    popup.setOption(optionLabel, optionChecked);
+    if (popup.exec() != QDialog::Accepted)
+        return std::nullopt;
+    optionChecked = popup.isOptionChecked();
+    return popup.text();
+}
+
 QAction* BrushPanelDialogs::execMenu(QMenu& menu, const QPoint& globalPosition) {
     return menu.exec(globalPosition);
 }

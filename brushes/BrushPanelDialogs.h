@@ -30,6 +30,12 @@ public:
     // text when closed with OK.
     virtual std::optional<QString> textInput(QWidget* parent, const QString& title,
                                              const QString& prompt, const QString& text);
+    // The same with a check box below the line edit; its state is read back
+    // into optionChecked when the popup is accepted.
+    virtual std::optional<QString> textInputWithOption(QWidget* parent, const QString& title,
+                                                       const QString& prompt, const QString& text,
+                                                       const QString& optionLabel,
+                                                       bool& optionChecked);
     // The chosen action; null when the menu closed without a choice.
     virtual QAction* execMenu(QMenu& menu, const QPoint& globalPosition);
 

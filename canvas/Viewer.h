@@ -55,7 +55,7 @@ class QGestureEvent;
 class QPointingDevice;
 class QPainter;
 class QPushButton;
-struct NativePenSample;
+struct PenSample;
 class TemporaryToolHost;
 class StopMotionViewportOverlay;
 struct DrawingAnchorMapping;
@@ -718,7 +718,7 @@ public:
                         Qt::MouseButton button, Qt::MouseButtons buttons,
                         Qt::KeyboardModifiers modifiers, const QPointingDevice* device,
                         quint64 timestamp);
-    void handleNativePenSample(const NativePenSample& sample, Qt::KeyboardModifiers modifiers);
+    void handlePenSample(const PenSample& sample, Qt::KeyboardModifiers modifiers);
     void nativePenLeft();
 
     // Held-key tool switches of the main window; null until the window sets it.

@@ -3,7 +3,7 @@
 // pan tool and turns everything else into mouse events.
 #include "canvas/Viewer.h"
 
-#include "canvas/NativePenSample.h"
+#include "canvas/PenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "color/ColorPickerPopup.h"
 #include "core/Hub.h"
@@ -44,39 +44,43 @@ void Viewer::tabletEvent(QTabletEvent* event) {
         event->ignore();
 }
 
-void Viewer::handleNativePenSample(const NativePenSample& s, Qt::KeyboardModifiers modifiers) {
+void Viewer::handlePenSample(const PenSample& s, Qt::KeyboardModifiers modifiers) {
+    // The router ends a press itself before it reports the pen leaving.
+    if (s.phase == PenSample::Leave)
+        return;
     nativePenActive = isBrushTool(director->tools().activeTool);
-    const QPointF local = mapFromGlobal(s.screenPos);
+    const QPointF local = mapFromGlobal(s.globalPos);
     const bool barrelBefore = penBarrelDown;
     const bool secondBefore = penSecondButtonDown;
     penBarrelDown = s.barrel;
-    penSecondButtonDown = s.secondButton;
+    penSecondButtonDown = s.middleButton;
+    const quint64 timestamp = quint64(std::max<qint64>(0, s.timestampUs));
     const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
     const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        handlePenEvent(type, local, s.screenPos, s.pressure, button, buttons, modifiers, device,
-                       s.timestamp);
+        handlePenEvent(type, local, s.globalPos, s.pressure, button, buttons, modifiers, device,
+                       timestamp);
     };
-    if (s.phase == 1) {
+    if (s.phase == PenSample::Move) {
         if (s.barrel && !barrelBefore)
             send(QEvent::TabletPress, Qt::RightButton, Qt::RightButton);
-        else if (s.secondButton && !secondBefore)
+        else if (s.middleButton && !secondBefore)
             send(QEvent::TabletPress, Qt::MiddleButton, Qt::MiddleButton);
         else if (!s.barrel && barrelBefore)
             send(QEvent::TabletRelease, Qt::RightButton, Qt::NoButton);
-        else if (!s.secondButton && secondBefore)
+        else if (!s.middleButton && secondBefore)
             send(QEvent::TabletRelease, Qt::MiddleButton, Qt::NoButton);
     }
-    const bool release = s.phase == 2 || s.phase == 3;
-    const bool second = release ? secondBefore : s.secondButton;
+    const bool release = s.phase == PenSample::Up || s.phase == PenSample::Cancel;
+    const bool second = release ? secondBefore : s.middleButton;
     const bool barrel = release ? barrelBefore : s.barrel;
     const Qt::MouseButton g = second ? Qt::MiddleButton : barrel ? Qt::RightButton : Qt::LeftButton;
-    if (s.phase == 0)
+    if (s.phase == PenSample::Down)
         send(QEvent::TabletPress, g, g);
     else if (release)
         send(QEvent::TabletRelease, g, Qt::NoButton);
     else
         send(QEvent::TabletMove, Qt::NoButton,
-             s.tipDown || s.barrel || s.secondButton ? Qt::MouseButtons(g) : Qt::NoButton);
+             s.inContact || s.barrel || s.middleButton ? Qt::MouseButtons(g) : Qt::NoButton);
 }
 
 void Viewer::nativePenLeft() {

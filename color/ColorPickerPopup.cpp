@@ -1,6 +1,9 @@
 #include "color/ColorPickerPopup.h"
 
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "assets/BrushCategoryIds.h"
+#include "assets/FillTextureLibrary.h"
+#include "brushes/BrushAssetSources.h"
 #include "color/ColorEditWidgets.h"
 #include "color/PalettePanelWidget.h"
 #include "color/ScreenColorPick.h"
@@ -99,6 +102,8 @@ void ColorPickerPopup::build() {
     auto* right = new QVBoxLayout(m_rightColumn);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
+    right->addWidget(buildTexturePage(), 1);
+    m_texturePage->hide();
     m_strokeBrushPage = new QWidget(m_rightColumn);
     auto* page = new QVBoxLayout(m_strokeBrushPage);
     page->setContentsMargins(0, 0, 0, 0);
@@ -179,9 +184,7 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
         if (i < 2)
             group->addButton(m_modeButtons[i]);
     }
-    // The texture page is not offered yet: a texture lies over the paint
-    // and is kept through every edit here.
-    m_modeButtons[2]->hide();
+    connect(m_modeButtons[2], &QToolButton::toggled, this, &ColorPickerPopup::textureModeToggled);
     connect(m_modeButtons[0], &QToolButton::clicked, this, [this] {
         if (!m_updatingUi)
             selectPaintMode(0, true);
@@ -371,14 +374,24 @@ void ColorPickerPopup::setFillPaint(const FillPaintData& paint) {
     m_paint = paint;
     m_paint.paint.normalize();
     m_paint.normalizeMode();
+    m_selectedTexture = m_paint.texture.textureId;
+    const FillTextureLibrary* library = brushAssetSources().fillTextures;
+    m_selectedLibraryEntry = library ? library->findPresetBySettings(m_paint.texture) : QString();
+    m_textureCategory = m_selectedLibraryEntry.isEmpty()
+                            ? textureCategoryIdForTexture(m_selectedTexture)
+                            : QStringLiteral("favorites");
     rebuildStopHues();
     const int last = std::max(0, int(m_paint.paint.stops.size()) - 1);
     m_selectedStop = std::clamp(m_selectedStop, 0, last);
     if (m_title) {
         m_type->setCurrentIndex(std::clamp(m_paint.paint.type, 0, m_type->count() - 1));
         m_angle->setAngle(m_paint.paint.angle);
+        showTextureSliders();
+        syncTextureAdjustments();
+        syncCategoryButtons();
         showOnRamp();
         syncColorControls();
+        m_textureGridStale = true;
         syncModeUi();
         refreshPreview();
     }
@@ -495,6 +508,11 @@ void ColorPickerPopup::setVisible(bool visible) {
 
 bool ColorPickerPopup::event(QEvent* event) {
     switch (event->type()) {
+    case QEvent::Show:
+        refreshCategoryButtonsIfChanged();
+        if (m_textureGridStale)
+            rebuildTextureGrid();
+        break;
     case QEvent::Close:
         // A dialog of the picker took the focus: it stays for its result. A
         // running pick keeps it too.
@@ -628,6 +646,7 @@ void ColorPickerPopup::syncModeBar() {
         return;
     setRowShown(m_modeBar, m_modeOptions.showModeBar, 30);
     m_modeButtons[1]->setVisible(m_modeOptions.allowGradient);
+    m_modeButtons[2]->setVisible(m_modeOptions.allowTexture);
     syncAngleControl();
 }
 
@@ -646,6 +665,7 @@ void ColorPickerPopup::syncModeUi() {
     const bool wasUpdating = std::exchange(m_updatingUi, true);
     m_modeButtons[0]->setChecked(m_paint.paintMode == FillPaintData::FirstColor);
     m_modeButtons[1]->setChecked(m_paint.paintMode == FillPaintData::Gradient);
+    m_modeButtons[2]->setChecked(m_paint.texture.textureId > 0);
     m_updatingUi = wasUpdating;
     if (!m_construction.swatchEditor) {
         const bool rows = m_paint.paintMode == FillPaintData::Gradient &&
@@ -654,12 +674,17 @@ void ColorPickerPopup::syncModeUi() {
         setRowShown(m_typeRow, rows, 52);
         syncAngleControl();
     }
+    const bool texturePage = texturePageShown();
     // An embedded picker (the character column) always shows its brushes.
     const bool brushPage = (m_modeOptions.extraPage == 2 || m_construction.embedded) &&
-                           m_brushPanel && !m_construction.swatchEditor;
+                           m_brushPanel && !m_construction.swatchEditor && !texturePage;
+    if (m_texturePage)
+        m_texturePage->setVisible(texturePage);
     m_strokeBrushPage->setVisible(brushPage);
-    m_rightColumn->setVisible(brushPage);
-    m_separator->setVisible(brushPage);
+    m_rightColumn->setVisible(brushPage || texturePage);
+    m_separator->setVisible(brushPage || texturePage);
+    if (texturePage && m_textureGridStale)
+        rebuildTextureGrid();
     m_rightColumn->layout()->setSpacing(m_modeOptions.extraPage == 2 ? 0 : 8);
     if (brushPage) {
         m_rightColumn->setFixedWidth(m_brushPanel->preferredWidth());
@@ -681,7 +706,7 @@ void ColorPickerPopup::emitPaintChanged(bool dragging) {
         return;
     FillPaintData copy = m_paint;
     copy.normalizeMode();
-    dragging = dragging || m_controlDragActive;
+    dragging = dragging || m_controlDragActive || m_textureSettingDrag;
     emit gradientChanged(copy.paint, dragging);
     emit fillPaintChanged(copy, dragging);
     emit primaryColorChanged(copy.paint.stops.empty() ? QColor(Qt::white)

@@ -12,17 +12,25 @@
 #include <functional>
 
 class AngleWheelWidget;
+class BrushPanelDialogs;
+class FillTextureGridCellWidget;
 class GradientStopRampWidget;
 class HueSliderWidget;
 class PalettePanelWidget;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 class SaturationValuePicker;
+class SliderEdit;
 class StrokeBrushPanelWidget;
+class QVBoxLayout;
+struct FillTexturePreset;
 
 // The one colour editor: a paint (solid, gradient, fill texture) edited with
 // a saturation/value square, a hue strip, an alpha slider, a hex field and a
@@ -127,6 +135,22 @@ public:
     PalettePanelWidget* palettePanel() const { return m_palettePanel; }
     QWidget* inlineEditBar() const { return m_inlineBar; }
 
+    // ---- Texture page ---------------------------------------------------------------------
+    // The file dialogs, prompts and boxes of the texture page; null restores
+    // the real ones (tests script them).
+    void setDialogs(BrushPanelDialogs* dialogs);
+    QWidget* texturePage() const { return m_texturePage; }
+    QWidget* textureSettingsGrid() const { return m_textureSettings; }
+    const QList<QToolButton*>& textureCategoryButtons() const { return m_categoryButtons; }
+    const QList<FillTextureGridCellWidget*>& textureCells() const { return m_cells; }
+    QString textureCategory() const { return m_textureCategory; }
+    QString selectedLibraryEntry() const { return m_selectedLibraryEntry; }
+    int selectedTexture() const { return m_selectedTexture; }
+    // 0 scale, 1 X scale, 2 Y scale, 3 rotation, 4 brightness, 5 contrast,
+    // 6 saturation, 7 strength.
+    SliderEdit* textureSlider(int row) const;
+    QCheckBox* tintCheckBox() const { return m_tint; }
+
 public slots:
     void beginInlineSwatchEdit(const QString& paletteId, const QString& swatchId);
     void commitInlineSwatchEdit();
@@ -190,6 +214,38 @@ private:
     void flushDragChange();
     int storedHue(int stop) const;
 
+    // Texture page.
+    QWidget* buildTexturePage();
+    QWidget* buildTextureSettings();
+    QWidget* buildTextureButtons();
+    void rebuildCategoryButtons();
+    void syncCategoryButtons();
+    void showTextureCategory(const QString& key);
+    // On show: the category buttons follow a changed category list.
+    void refreshCategoryButtonsIfChanged();
+    void rebuildTextureGrid();
+    FillTextureGridCellWidget* addTextureCell(int textureId, int& row, int& column);
+    void syncGridSelection();
+    void syncFavoriteStars();
+    void syncTextureAdjustments();
+    void showTextureSliders();
+    bool texturePageShown() const;
+    FillTextureSettings textureSettingsFor(int textureId) const;
+    void selectTexture(int textureId, bool notify);
+    void applyLibraryEntry(const FillTexturePreset& preset, bool notify);
+    void textureModeToggled(bool checked);
+    void clearTexture();
+    void textureSettingChanged(double FillTextureSettings::*field, double value, bool dragging);
+    void textureTintWithFillColorChanged(bool checked);
+    void toggleFavorite(FillTextureGridCellWidget* cell);
+    void saveFillTexturePreset();
+    void importCustomTexture();
+    void deleteCustomTexture(int brushIndex);
+    void importFillTextureLibrary();
+    void exportFillTextureLibrary();
+    void showCustomTextureMenu(int brushIndex, const QPoint& globalPosition);
+    BrushPanelDialogs& dialogs() const;
+
     // Eyedropper.
     void beginPick(bool detached);
     bool pickPress(const QPoint& global, int button, bool awaitRelease);
@@ -225,6 +281,14 @@ private:
     QString m_editSwatchName;
     FillPaintData m_savedPaint;
 
+    int m_selectedTexture = 0;
+    QString m_textureCategory = QStringLiteral("builtin");
+    QString m_selectedLibraryEntry;
+    bool m_textureSettingDrag = false;
+    // The grid is built when the page is first shown and after changes.
+    bool m_textureGridStale = true;
+    BrushPanelDialogs* m_dialogs = nullptr;
+
     QPoint m_dragOffset;
     bool m_titleDragging = false;
 
@@ -254,6 +318,18 @@ private:
     QWidget* m_rightColumn = nullptr;
     QWidget* m_strokeBrushPage = nullptr;
     StrokeBrushPanelWidget* m_brushPanel = nullptr;
+    QWidget* m_texturePage = nullptr;
+    QVBoxLayout* m_categoryColumn = nullptr;
+    QList<QToolButton*> m_categoryButtons;
+    QButtonGroup* m_categoryGroup = nullptr;
+    QWidget* m_gridContent = nullptr;
+    QGridLayout* m_grid = nullptr;
+    QList<FillTextureGridCellWidget*> m_cells;
+    QButtonGroup* m_cellGroup = nullptr;
+    QWidget* m_textureSettings = nullptr;
+    SliderEdit* m_textureSliders[8] = {};
+    QLabel* m_textureLabels[8] = {};
+    QCheckBox* m_tint = nullptr;
 };
 
 // Reads the colour of an OpenGL widget at a local point (the canvas draws

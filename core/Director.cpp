@@ -109,7 +109,7 @@ Director::Director()
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
     m_effects = std::make_unique<FxService>(*this);
-    ProjectPaletteService::create(*this);
+    m_palette = std::make_unique<ProjectPaletteService>(*this);
     resetProjectPalette();
     clearCacheFolder();
     utilities = &Utilities::instance();
@@ -138,7 +138,8 @@ Director::Director()
     tools().fillToolRegistry();
     projectFiles().pruneBackups();
     setBrushPanelServices(this);
-    brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures};
+    brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures,
+                           &fillTextureLibrary};
 }
 
 Director::~Director() {
@@ -161,7 +162,7 @@ void Director::clearCacheFolder() {
 }
 
 void Director::resetProjectPalette() {
-    ProjectPaletteService::instance().resetProjectPalette();
+    palette().resetProjectPalette();
 }
 
 void Hub::setWarningRunner(OptionalWarningRunner runner) {

@@ -23,6 +23,7 @@ class MorphService;
 class MotionService;
 class PhysicsService;
 class PlaybackService;
+class ProjectPaletteService;
 class ProjectFileService;
 class RigService;
 class SceneKeyService;
@@ -78,6 +79,7 @@ public:
     ImportExportService& exports() const { return *m_exports; }
     MarkerService& markerCommands() const { return *m_markerCommands; }
     FxService& effects() const { return *m_effects; }
+    ProjectPaletteService& palette() const { return *m_palette; }
 
     // ---- Refresh services ------------------------------------------------------------------
 
@@ -176,6 +178,7 @@ protected:
     std::unique_ptr<ImportExportService> m_exports;
     std::unique_ptr<MarkerService> m_markerCommands;
     std::unique_ptr<FxService> m_effects;
+    std::unique_ptr<ProjectPaletteService> m_palette;
 
 private:
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);

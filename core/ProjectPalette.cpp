@@ -1,7 +1,8 @@
 #include "core/ProjectPalette.h"
 
+#include "core/Hub.h"
 #include "core/ProjectPaletteService.h"
 
 ColorPalette& projectPalette() {
-    return ProjectPaletteService::instance().projectPalette();
+    return Hub::instance()->palette().projectPalette();
 }

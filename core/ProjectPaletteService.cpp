@@ -79,23 +79,6 @@ ProjectPaletteService::ProjectPaletteService(Hub& director)
             &ProjectPaletteNotifier::changed);
 }
 
-namespace {
-std::unique_ptr<ProjectPaletteService>& sharedService() {
-    static std::unique_ptr<ProjectPaletteService> service;
-    return service;
-}
-} // namespace
-
-void ProjectPaletteService::create(Hub& director) {
-    sharedService() = std::make_unique<ProjectPaletteService>(director);
-}
-
-ProjectPaletteService& ProjectPaletteService::instance() {
-    if (!sharedService())
-        Hub::instance();
-    return *sharedService();
-}
-
 ProjectPaletteService::~ProjectPaletteService() {
     if (defaultLinkPalette() == &m_palette)
         setDefaultLinkPalette(nullptr);
@@ -151,7 +134,7 @@ bool ProjectPaletteService::updateProjectSwatch(const QString& id, const Gradien
     }
     ColorSwatch& swatch = m_palette.swatches[index];
     swatch.paint = normalized(paint);
-    refreshLinkedToolColors(id, swatch.paint);
+    m_director.toolSettings().refreshLinkedToolColors(id, swatch.paint);
     // Linked colours resolve when drawn; only the pictures kept of figures
     // that use the swatch are stale.
     forEveryLayerList(m_director, [&id](std::vector<Layer>& layers) {
@@ -433,7 +416,7 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
         return;
     const GradientData paint = swatch->paint;
     if (toolSlotOfTarget(target) >= 0) {
-        linkCurrentToolColor(target == ToolFillTarget || target == FillTarget, id, paint);
+        m_director.toolSettings().linkCurrentToolColor(target == ToolFillTarget || target == FillTarget, id, paint);
         return;
     }
     const SelectionService& selection = m_director.selection();
@@ -552,7 +535,7 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
     if (!linkedColorTargetLink(target).linked)
         return false;
     if (toolSlotOfTarget(target) >= 0)
-        return unlinkCurrentToolColor(target == ToolFillTarget || target == FillTarget);
+        return m_director.toolSettings().unlinkCurrentToolColor(target == ToolFillTarget || target == FillTarget);
     const SelectionService& selection = m_director.selection();
     const bool selected = hasSelection();
     switch (target) {
@@ -857,60 +840,4 @@ void ProjectPaletteService::refreshAfterPaintChange() {
     if (m_director.viewer)
         m_director.viewer->invalidateFrameCaches();
     m_director.updateViewer(false);
-}
-
-// ---- Tool colour links ---------------------------------------------------------------------
-
-bool ProjectPaletteService::linkCurrentToolColor(bool fill, const QString& swatchId,
-                                                 const GradientData& paint) {
-    const int tool = m_director.tools().activeTool;
-    if (!toolHasColorSlot(tool))
-        return false;
-    ToolSettingsService& settings = m_director.toolSettings();
-    const int index = ToolSettingsService::toolColorSlotIndex(tool);
-    ToolColorSlot& slot = settings.toolColorSlot(index);
-    if (fill) {
-        settings.toolFillLinks[std::size_t(index)].link(swatchId);
-        slot.fill.paint = normalized(paint);
-        slot.fill.paintMode =
-            paint.stops.size() > 1 ? FillPaintData::Gradient : FillPaintData::FirstColor;
-    } else {
-        settings.toolStrokeLinks[std::size_t(index)].link(swatchId);
-        slot.color = paint.firstColor();
-    }
-    if (tool == 5)
-        settings.polyfillColor = slot.fill.paint.firstColor();
-    refreshToolColorBar();
-    return true;
-}
-
-bool ProjectPaletteService::unlinkCurrentToolColor(bool fill) {
-    const int tool = m_director.tools().activeTool;
-    if (!toolHasColorSlot(tool))
-        return false;
-    ToolSettingsService& settings = m_director.toolSettings();
-    const std::size_t index = std::size_t(ToolSettingsService::toolColorSlotIndex(tool));
-    (fill ? settings.toolFillLinks : settings.toolStrokeLinks)[index].unlink();
-    refreshToolColorBar();
-    return true;
-}
-
-void ProjectPaletteService::refreshLinkedToolColors(const QString& swatchId,
-                                                    const GradientData& paint) {
-    ToolSettingsService& settings = m_director.toolSettings();
-    for (std::size_t i = 0; i < settings.toolColorSlots.size(); ++i) {
-        if (settings.toolStrokeLinks[i].linked && settings.toolStrokeLinks[i].swatchId == swatchId)
-            settings.toolColorSlots[i].color = paint.firstColor();
-        if (settings.toolFillLinks[i].linked && settings.toolFillLinks[i].swatchId == swatchId) {
-            settings.toolColorSlots[i].fill.paint = normalized(paint);
-            if (i == PolyfillSlot)
-                settings.polyfillColor = settings.toolColorSlots[i].fill.paint.firstColor();
-        }
-    }
-    refreshToolColorBar();
-}
-
-void ProjectPaletteService::refreshToolColorBar() {
-    if (m_director.topBar && toolHasColorSlot(m_director.tools().activeTool))
-        m_director.topBar->refreshColorSwatches();
 }

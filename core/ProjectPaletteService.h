@@ -23,10 +23,6 @@ public:
     explicit ProjectPaletteService(Hub& director);
     ~ProjectPaletteService() override;
 
-    // The Director's palette, made once by the Director as it is built.
-    static void create(Hub& director);
-    static ProjectPaletteService& instance();
-
     ColorPalette& projectPalette() { return m_palette; }
     const ColorPalette& projectPalette() const override { return m_palette; }
     // Empty "Project Colors" palette, all tool links off.
@@ -69,17 +65,6 @@ public:
     void applyToSceneFxKeys(const std::function<void(SceneFx&)>& write);
     // Caches and canvas after paints changed under links.
     void refreshAfterPaintChange();
-
-    // ---- Tool colour links (not undoable) -----------------------------------------------------
-    // The current tool's stroke colour or fill follows the swatch and stores
-    // its paint now; false for a tool without colours.
-    bool linkCurrentToolColor(bool fill, const QString& swatchId, const GradientData& paint);
-    // Ends the link, keeping the stored colour; false for a tool without colours.
-    bool unlinkCurrentToolColor(bool fill);
-    // The tool slots linked to the swatch take its new paint.
-    void refreshLinkedToolColors(const QString& swatchId, const GradientData& paint);
-    // The tool bar's colour buttons, when the current tool has colours.
-    void refreshToolColorBar();
 
 private:
     bool hasSelection() const;

@@ -1,6 +1,9 @@
 #include "core/ToolSettingsService.h"
 
+#include "color/SwatchIcon.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
+#include "panels/TopBar.h"
 
 #include <algorithm>
 
@@ -21,6 +24,11 @@ namespace {
 // The links of a slot index, slot 0's outside 1..6 as toolColorSlot does.
 std::size_t linkIndex(int slot) {
     return std::size_t(slot >= 1 && slot < toolColorSlotCount ? slot : 0);
+}
+
+GradientData normalizedPaint(GradientData paint) {
+    paint.normalize();
+    return paint;
 }
 
 } // namespace
@@ -77,4 +85,60 @@ void ToolSettingsService::applyToolStyleToFigure(Figure& figure, int slot, doubl
     applyToolStrokeColorToFigure(figure, slot);
     figure.drawingStrokeSmoothing = std::clamp(source.strokeSmoothing, 0.0, 100.0);
     figure.brush = source.brush;
+}
+
+// ---- Tool colour links ---------------------------------------------------------------------
+
+bool ToolSettingsService::linkCurrentToolColor(bool fill, const QString& swatchId,
+                                               const GradientData& paint) {
+    const int tool = m_director.tools().activeTool;
+    if (!toolHasColorSlot(tool))
+        return false;
+    ToolSettingsService& settings = *this;
+    const int index = ToolSettingsService::toolColorSlotIndex(tool);
+    ToolColorSlot& slot = settings.toolColorSlot(index);
+    if (fill) {
+        settings.toolFillLinks[std::size_t(index)].link(swatchId);
+        slot.fill.paint = normalizedPaint(paint);
+        slot.fill.paintMode =
+            paint.stops.size() > 1 ? FillPaintData::Gradient : FillPaintData::FirstColor;
+    } else {
+        settings.toolStrokeLinks[std::size_t(index)].link(swatchId);
+        slot.color = paint.firstColor();
+    }
+    if (tool == 5)
+        settings.polyfillColor = slot.fill.paint.firstColor();
+    refreshToolColorBar();
+    return true;
+}
+
+bool ToolSettingsService::unlinkCurrentToolColor(bool fill) {
+    const int tool = m_director.tools().activeTool;
+    if (!toolHasColorSlot(tool))
+        return false;
+    ToolSettingsService& settings = *this;
+    const std::size_t index = std::size_t(ToolSettingsService::toolColorSlotIndex(tool));
+    (fill ? settings.toolFillLinks : settings.toolStrokeLinks)[index].unlink();
+    refreshToolColorBar();
+    return true;
+}
+
+void ToolSettingsService::refreshLinkedToolColors(const QString& swatchId,
+                                                  const GradientData& paint) {
+    ToolSettingsService& settings = *this;
+    for (std::size_t i = 0; i < settings.toolColorSlots.size(); ++i) {
+        if (settings.toolStrokeLinks[i].linked && settings.toolStrokeLinks[i].swatchId == swatchId)
+            settings.toolColorSlots[i].color = paint.firstColor();
+        if (settings.toolFillLinks[i].linked && settings.toolFillLinks[i].swatchId == swatchId) {
+            settings.toolColorSlots[i].fill.paint = normalizedPaint(paint);
+            if (int(i) == PolyfillSlot)
+                settings.polyfillColor = settings.toolColorSlots[i].fill.paint.firstColor();
+        }
+    }
+    refreshToolColorBar();
+}
+
+void ToolSettingsService::refreshToolColorBar() {
+    if (m_director.topBar && toolHasColorSlot(m_director.tools().activeTool))
+        m_director.topBar->refreshColorSwatches();
 }

@@ -54,6 +54,17 @@ public:
     // A figure made by a tool: its thickness, stroke colour, smoothing and brush from the slot.
     void applyToolStyleToFigure(Figure& figure, int slot, double thickness) const;
 
+    // ---- Tool colour links to project swatches (not undoable) ----------------------------
+    // The current tool's stroke colour or fill follows the swatch and stores
+    // its paint now; false for a tool without colours.
+    bool linkCurrentToolColor(bool fill, const QString& swatchId, const GradientData& paint);
+    // Ends the link, keeping the stored colour; false for a tool without colours.
+    bool unlinkCurrentToolColor(bool fill);
+    // The tool slots linked to the swatch take its new paint.
+    void refreshLinkedToolColors(const QString& swatchId, const GradientData& paint);
+    // The tool bar's colour buttons, when the current tool has colours.
+    void refreshToolColorBar();
+
     std::array<ToolColorSlot, toolColorSlotCount> toolColorSlots;
     std::array<SwatchLink, toolColorSlotCount> toolStrokeLinks;
     std::array<SwatchLink, toolColorSlotCount> toolFillLinks;

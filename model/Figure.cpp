@@ -141,13 +141,16 @@ void Figure::setLocation(const QPointF& newLocation) {
 }
 
 void Figure::invalidateCachedPixmap() {
-    cachedPixmap = QPixmap();
+    // Swatch edits invalidate thousands of figures, most of which hold none.
+    if (!cachedPixmap.isNull())
+        cachedPixmap = QPixmap();
     cachedPixmapOrigin = QPoint();
     cachedPixmapValid = false;
 }
 
 void Figure::invalidateCachedPath() {
-    cachedOutline = QPainterPath();
+    if (!cachedOutline.isEmpty())
+        cachedOutline = QPainterPath();
     cachedOutlineValid = false;
 }
 

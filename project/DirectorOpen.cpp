@@ -202,7 +202,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     nameCharacterParts(m_director);
 
     if (state.paletteRead)
-        ProjectPaletteService::instance().replaceProjectPalette(state.palette);
+        m_director.palette().replaceProjectPalette(state.palette);
     m_director.strokeBrushPresets = std::move(state.brushPresets);
     m_director.embeddedStamps = std::move(state.embeddedStamps);
     m_director.embeddedTextures = std::move(state.embeddedTextures);

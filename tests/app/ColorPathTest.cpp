@@ -74,7 +74,7 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     Undo* undo = Undo::instance();
     const std::size_t steps = undo->undoEntries().size();
     picker->palettePanel()->addLinkedColorButton()->click();
-    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ProjectPaletteService& palette = Director::instance()->palette();
     ASSERT_EQ(palette.projectPalette().swatches.size(), 1);
     const QString swatch = palette.projectPalette().swatches.front().id;
     EXPECT_EQ(undo->undoEntries().size(), steps + 1);

@@ -150,7 +150,7 @@ TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
     // A new project colour from the picker: the glow links to it.
     picker->setGradient(GradientData::fromColor(QColor(250, 200, 40)));
     picker->palettePanel()->addLinkedColorButton()->click();
-    ProjectPaletteService& palette = ProjectPaletteService::instance();
+    ProjectPaletteService& palette = Director::instance()->palette();
     ASSERT_EQ(palette.projectPalette().swatches.size(), 1);
     const QString swatch = palette.projectPalette().swatches.front().id;
     const auto glowNow = [&] {

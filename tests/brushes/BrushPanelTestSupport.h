@@ -108,6 +108,12 @@ public:
             return enteredText->isNull() ? text : *enteredText; // a null text keeps the proposal
         return std::nullopt;
     }
+    std::optional<QString> textInputWithOption(QWidget* parent, const QString& title,
+                                               const QString& prompt, const QString& text,
+                                               const QString&, bool& checked) override {
+        checked = optionAnswer;
+        return textInput(parent, title, prompt, text);
+    }
     QAction* execMenu(QMenu& menu, const QPoint&) override {
         record(menu.parentWidget(), "menu", QString(), QString());
         menuItems.clear();
@@ -134,6 +140,7 @@ public:
     QStringList openFiles;
     QString saveFile;
     std::optional<QString> enteredText = QString(); // accept the proposal by default
+    bool optionAnswer = false;
     QString menuChoice;
     QStringList menuItems;
     std::deque<Message> messages;

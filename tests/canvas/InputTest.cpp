@@ -1,7 +1,7 @@
 #include "CanvasTestSupport.h"
 
 #include "brushes/DrawBrushOverlay.h"
-#include "canvas/NativePenSample.h"
+#include "canvas/PenSample.h"
 #include "canvas/TemporaryToolHost.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
@@ -471,19 +471,19 @@ TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
     EXPECT_TRUE(key().figures.empty());
 }
 
-TEST_F(CanvasInput, NativePenBarrelIsTheRightButton) {
+TEST_F(CanvasInput, PenBarrelIsTheRightButton) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     QAction copy;
     Commands::instance()->registerAction(&copy, "copy", 0);
     director->tools().activeTool = 0;
-    NativePenSample sample;
-    sample.screenPos = viewer.mapToGlobal(at({0, 0}));
+    PenSample sample;
+    sample.globalPos = viewer.mapToGlobal(at({0, 0}));
     sample.phase = 1;
-    viewer.handleNativePenSample(sample, Qt::NoModifier);
+    viewer.handlePenSample(sample, Qt::NoModifier);
     sample.barrel = true;
-    viewer.handleNativePenSample(sample, Qt::NoModifier);
+    viewer.handlePenSample(sample, Qt::NoModifier);
     sample.barrel = false;
-    viewer.handleNativePenSample(sample, Qt::NoModifier);
+    viewer.handlePenSample(sample, Qt::NoModifier);
     EXPECT_EQ(menusShown, 1);
 }
 

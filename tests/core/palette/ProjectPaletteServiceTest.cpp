@@ -63,7 +63,7 @@ protected:
         DirectorTest::TearDown();
     }
 
-    ProjectPaletteService& palette() { return ProjectPaletteService::instance(); }
+    ProjectPaletteService& palette() { return Hub::instance()->palette(); }
     Figure& figureAt(int key, int id = 1) {
         return *director->layers.front().frames.at(key).findFigure(id);
     }
