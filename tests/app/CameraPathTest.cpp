@@ -142,11 +142,12 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
 namespace {
 
 // Answers the folder dialog with a typed path and every message box with OK.
+// The dialog is accepted directly: a key sent to a window that is not yet
+// active would reach the main window's stop-motion keys.
 void typeFolder(QWidget* modal, const QString& path) {
     if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
     }
     ModalAnswer::press(modal);
 }
