@@ -46,8 +46,10 @@ SequenceFolder& sequence() {
 }
 
 void decode300(benchmark::State& state) {
+    // The files are written before the clock starts.
+    const QStringList& files = sequence().files;
     for (auto _ : state) {
-        for (const QString& file : sequence().files) {
+        for (const QString& file : files) {
             QImage image(file);
             benchmark::DoNotOptimize(image.bits());
         }
