@@ -11,6 +11,9 @@
 //   50 opaque figures redrawn during playback come from the pixmap cache.
 // - ExportFrames/hundredFrames, divided by 100, is within 1.2x of
 //   ExportFrames/warmSingle: an export keeps its targets across frames.
+// - AnimationExport/runner takes at most 1.2x AnimationExport/rendersAndEncodes:
+//   an MP4 export of 240 frames at 960 x 540 (a 1920 x 1080 scene at 50 %)
+//   costs little beyond rendering and encoding its frames.
 // - ExportStrokes/warm is at least 3x cheaper than ExportStrokes/cold: a
 //   frame of 1,000 strokes exported again builds and uploads no stroke mesh.
 // - ParticleDraw/instanced is at least 3x cheaper than ParticleDraw/painter:
@@ -41,10 +44,13 @@
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "devices/MfVideoExporter.h"
 #include "geometry/Utilities.h"
+#include "io/ExportSettings.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/Layer.h"
@@ -55,13 +61,18 @@
 #include "render/EffectTargets.h"
 #include "render/RenderTargets.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
@@ -320,6 +331,67 @@ void ExportFrames(benchmark::State& state, int frames) {
     state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / rendered;
 }
 
+// Fifty discs moving across a 1920 x 1080 scene, one key per frame.
+Layer movingDiscs(int frames) {
+    Layer layer;
+    for (int frame = 0; frame < frames; ++frame) {
+        Frame key;
+        for (Figure figure : fiftyDiscs()) {
+            figure.location = figure.location * 12 + QPointF(frame * 3, 0);
+            figure.segments.front().shape =
+                Utilities::instance().segmentPath(figure, figure.segments.front());
+            key.figures.push_back(figure);
+        }
+        layer.frames[frame] = key;
+    }
+    return layer;
+}
+
+// The whole MP4 export of the runner (dialogs and restores included), or
+// only its renders and encodes.
+void AnimationExport(benchmark::State& state, bool runner) {
+    Viewer* viewer = glCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    constexpr int kFrames = 240;
+    const GLScene scene(*viewer, 1920, 1080, movingDiscs(kFrames));
+    Director& director = *Director::instance();
+    director.fps = 24;
+    const QTemporaryDir dir;
+    ExportSettings settings;
+    settings.format = ExportSettings::Video;
+    settings.preset = ExportSettings::Custom;
+    settings.customScale = 50;
+    settings.destination = dir.filePath(QStringLiteral("bench.mp4"));
+    // The result box closes as soon as it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answer.start(1);
+    for (auto _ : state) {
+        if (runner) {
+            director.exports().runAnimationExport(settings);
+        } else {
+            const ExportRenderState rendering(director);
+            viewer->setExportScale(0.5);
+            MfVideoExporter::Handle video;
+            MfVideoExporter::start(video, 960, 540, 24.0, QString(), settings.destination);
+            for (int frame = 0; frame < kFrames; ++frame) {
+                viewer->renderExportFrame(frame, true, false, true);
+                MfVideoExporter::addFrame(video, viewer->exportImage.copy());
+            }
+            MfVideoExporter::finish(video);
+            MfVideoExporter::release(video);
+        }
+    }
+    if (QFileInfo(settings.destination).size() <= 0)
+        state.SkipWithError("no video was written");
+}
+
 // One figure whose drawing segment holds 1,000 short strokes.
 Figure thousandStrokes() {
     Figure figure;
@@ -568,6 +640,14 @@ BENCHMARK_CAPTURE(FigurePlayback, glPass, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FigurePlayback, cached, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ExportFrames, warmSingle, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportFrames, hundredFrames, 100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AnimationExport, rendersAndEncodes, false)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(AnimationExport, runner, true)
+    ->UseRealTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/StopMotionService.h"
+#include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -191,6 +192,7 @@ void ImportExportService::exportStopMotionSequence() {
 
     const int groupId = m_director.imageGroups[std::size_t(groupIndex)].groupId;
     const int width = fileNumberWidth(1, length);
+    const bool fromWebcam = StopMotionSession::instance()->capturesFromWebcam();
     QProgressDialog progress(tr("Exporting stop-motion sequence…"), tr("Cancel"), 0, length,
                              parent);
     progress.setWindowTitle(title);
@@ -213,9 +215,7 @@ void ImportExportService::exportStopMotionSequence() {
         const QString name = captureNameAt(m_director, layerIndex, i, groupId);
         if (name.isEmpty())
             continue;
-        // No webcam source in this build: the camera's FullRes files are
-        // looked for first, then the Images copy, which serves both.
-        const QStringList files = gatherCaptureSourceFiles(captureFolder, name, false);
+        const QStringList files = gatherCaptureSourceFiles(captureFolder, name, fromWebcam);
         if (files.isEmpty()) {
             ++missing;
             continue;

@@ -4,7 +4,8 @@
 #include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
-#include "core/ImportExportService.h"
+#include "stopmotion/StopMotionService.h"
+#include "stopmotion/StopMotionSession.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -67,6 +68,12 @@ ExportRenderState::ExportRenderState(Hub& director)
         m_dimFills = viewer->translucentFigures;
         m_exportScale = viewer->exportScale;
     }
+    // Frames show the full captured images, not their live-view copies.
+    StopMotionSession* session = StopMotionSession::instance();
+    if (director.stopMotion().stopMotionCaptureCount() >= 1 && session->preferLiveView()) {
+        session->setPreferLiveView(false);
+        m_liveViewSwitchedOff = true;
+    }
 }
 
 ExportRenderState::~ExportRenderState() {
@@ -75,8 +82,6 @@ ExportRenderState::~ExportRenderState() {
         viewer->translucentFigures = m_dimFills;
         viewer->setExportScale(m_exportScale);
     }
+    if (m_liveViewSwitchedOff)
+        StopMotionSession::instance()->setPreferLiveView(true);
 }
-
-// Linked image-sequence layers come with the import of image sequences; until
-// then no layer links a sequence, so no image needs loading for a frame.
-void ImportExportService::loadSequenceFrameImages(int) {}

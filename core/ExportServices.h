@@ -27,8 +27,9 @@ void showExportCompleted(QWidget* parent, const QString& title, const QString& t
 void openInFileBrowser(const QString& path);
 
 // What a render for export changes and every way out of it restores: the
-// high-quality flag (set for the duration), the canvas's dim fills and its
-// export scale.
+// high-quality flag (set for the duration), the canvas's dim fills, its
+// export scale and the stop-motion live-view choice (off while captures
+// exist).
 class ExportRenderState {
 public:
     explicit ExportRenderState(Hub& director);
@@ -41,4 +42,5 @@ private:
     bool m_highQuality;
     bool m_dimFills = false;
     double m_exportScale = 1.0;
+    bool m_liveViewSwitchedOff = false;
 };

@@ -5,6 +5,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/DirectorWindow.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
 #include "core/ImportExportService.h"
@@ -22,9 +23,11 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -97,23 +100,104 @@ void ImportExportService::importImageSequence(bool) {
     importImageSequenceFiles(files, QString());
 }
 
+namespace {
+
+// What an import changes before it is recorded: a cancel or an import that
+// linked nothing puts it all back.
+struct SequenceImportBefore {
+    explicit SequenceImportBefore(const Hub& hub)
+        : images(hub.images)
+        , groups(hub.imageGroups)
+        , tracks(hub.propKeyframes)
+        , markers(hub.markers)
+        , thumbnails(hub.thumbnails)
+        , sound(hub.soundClips)
+        , currentLayer(hub.currentLayer)
+        , currentKey(hub.playback().currentKey)
+        , selectedFrames(hub.selection().selectedFrames)
+        , selectedFigureIds(hub.selection().selectedFigureIds)
+        , selectedSegmentPairs(hub.selection().selectedSegmentPairs)
+        , primaryFigureId(hub.selection().primaryFigureId)
+        , selectedSegment(hub.selection().selectedSegment) {}
+
+    // The reused layer comes back whole (name, keys, clips); an appended one goes.
+    void restore(Hub& hub, bool reused, const Layer& layer) const {
+        if (reused)
+            hub.layers.front() = layer;
+        else
+            hub.layers.pop_back();
+        hub.images = images;
+        hub.imageGroups = groups;
+        hub.propKeyframes = tracks;
+        hub.markers = markers;
+        hub.thumbnails = thumbnails;
+        hub.soundClips = sound;
+        hub.currentLayer = currentLayer;
+        hub.playback().currentKey = currentKey;
+        SelectionService& selection = hub.selection();
+        selection.selectedFrames = selectedFrames;
+        selection.selectedFigureIds = selectedFigureIds;
+        selection.selectedSegmentPairs = selectedSegmentPairs;
+        selection.primaryFigureId = primaryFigureId;
+        selection.selectedSegment = selectedSegment;
+        hub.frames().updateLayerButtons();
+        StopMotionService& cache = hub.stopMotion();
+        cache.markLinkedImageCacheDirty();
+        cache.refreshLinkedImageCache();
+        hub.frames().invalidateCaches();
+        hub.updateViewer(false);
+    }
+
+    std::vector<Image> images;
+    std::vector<ImageGroup> groups;
+    PropKeyframes tracks;
+    std::map<int, QColor> markers;
+    std::map<int, QPixmap> thumbnails;
+    SoundClips sound;
+    int currentLayer;
+    int currentKey;
+    std::vector<int> selectedFrames;
+    std::vector<int> selectedFigureIds;
+    std::vector<std::pair<int, int>> selectedSegmentPairs;
+    int primaryFigureId;
+    int selectedSegment;
+};
+
+} // namespace
+
 int ImportExportService::importImageSequenceFiles(const QStringList& files, const QString& name) {
     Hub& hub = m_director;
     if (hub.playback().playing || files.isEmpty())
         return 0;
-    const std::vector<ImageGroup> groupsBefore = hub.imageGroups;
-    const std::vector<Image> imagesBefore = hub.images;
+    const SequenceImportBefore before(hub);
     const int v = std::max(hub.playback().playhead, 0);
     const int n = int(files.size());
     const QString layerName = name.isEmpty() ? sequenceName(files) : name;
 
+    // Linking reads every file's header and each frame renders a thumbnail:
+    // a long sequence shows its progress and can be cancelled.
+    QProgressDialog progress(tr("Importing image sequence…"), tr("Cancel"), 0, 2 * n,
+                             hub.mainWindow);
+    progress.setWindowTitle(tr("Import Image Sequence"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    // Until the dialog shows, nothing the user does reaches the window.
+    const auto cancelled = [&progress](int value) {
+        progress.setValue(value);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return progress.wasCanceled();
+    };
+
     // A lone blank layer takes the sequence; otherwise a new layer does.
     const bool reuse = hub.layers.size() == 1 && isBlankLayer(hub.layers.front());
     int target = 0;
-    QString oldName;
+    Layer reusedBefore;
     LayerKeysSnapshot keysBefore;
     if (reuse) {
-        oldName = hub.layers.front().name;
+        reusedBefore = hub.layers.front();
         keysBefore = hub.keys().snapshotLayerKeys(0);
         hub.layers.front().name = layerName;
     } else {
@@ -130,16 +214,11 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     }
 
     // Room for the sequence: later keys and everything timed move on.
-    const PropKeyframes tracksBefore = hub.propKeyframes;
-    const std::map<int, QColor> markersBefore = hub.markers;
-    const std::map<int, QPixmap> thumbnailsBefore = hub.thumbnails;
-    const SoundClips soundBefore = hub.soundClips;
     int moved = 0;
-    int movedFrom = -1;
     const auto& targetKeys = hub.layers[std::size_t(target)].frames;
     const auto next = targetKeys.upper_bound(v);
     if (next != targetKeys.end() && next->first < v + n) {
-        movedFrom = next->first;
+        const int movedFrom = next->first;
         moved = v + n - movedFrom;
         hub.frames().shiftLayerKeys(target, movedFrom, moved);
         hub.frames().shiftFrameThumbnails(movedFrom, moved);
@@ -152,7 +231,12 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     const int figureId = utilities.nextFigureId();
     const double sceneWidth = hub.viewer ? hub.viewer->sceneWidth : 0;
     int count = 0;
-    for (const QString& file : files) {
+    for (int i = 0; i < n; ++i) {
+        if (cancelled(i)) {
+            before.restore(hub, reuse, reusedBefore);
+            return 0;
+        }
+        const QString& file = files[i];
         const QSize header = readImageFileSize(file);
         const QSize size = header.width() >= 1 && header.height() >= 1 ? header : QSize(4, 3);
         Image image;
@@ -179,17 +263,8 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     }
 
     if (count == 0) {
-        if (moved > 0) {
-            hub.frames().shiftLayerKeys(target, movedFrom + moved, -moved);
-            hub.frames().shiftFrameThumbnails(movedFrom + moved, -moved);
-            hub.frames().shiftSceneKeys(movedFrom + moved, -moved);
-        }
-        if (reuse) {
-            hub.layers.front().name = oldName;
-        } else {
-            hub.layers.pop_back();
-            hub.frames().updateLayerButtons();
-        }
+        progress.close();
+        before.restore(hub, reuse, reusedBefore);
         m_importMessageRunner(tr("None of the selected files could be linked."),
                               tr("Import Image Sequence"));
         return 0;
@@ -226,9 +301,14 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     cache.markLinkedImageCacheDirty();
     cache.refreshLinkedImageCache();
     for (int f = v; f < v + count; ++f) {
+        if (cancelled(n + f - v)) {
+            before.restore(hub, reuse, reusedBefore);
+            return 0;
+        }
         cache.ensureLinkedImagesForFrame(f);
         hub.updateThumbnail(f);
     }
+    progress.close();
     cache.markLinkedImageCacheDirty();
     cache.refreshLinkedImageCache();
 
@@ -246,14 +326,15 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
         const bool timed = moved > 0;
         undo->addTimelineEdit(
             keysBefore.keys, keysBefore.frames, keysAfter.keys, keysAfter.frames, target,
-            timed ? tracksBefore : PropKeyframes(), timed ? hub.propKeyframes : PropKeyframes(),
-            timed, timed ? markersBefore : std::map<int, QColor>(),
+            timed ? before.tracks : PropKeyframes(), timed ? hub.propKeyframes : PropKeyframes(),
+            timed, timed ? before.markers : std::map<int, QColor>(),
             timed ? hub.markers : std::map<int, QColor>(),
-            timed ? thumbnailsBefore : std::map<int, QPixmap>(),
-            timed ? hub.thumbnails : std::map<int, QPixmap>(), timed ? soundBefore : SoundClips(),
+            timed ? before.thumbnails : std::map<int, QPixmap>(),
+            timed ? hub.thumbnails : std::map<int, QPixmap>(), timed ? before.sound : SoundClips(),
             timed ? hub.soundClips : SoundClips(), timed);
+        undo->attachLayerName(reusedBefore.name, layerName);
     }
-    undo->attachImages(imagesBefore, std::move(imagesAfter), groupsBefore, hub.imageGroups);
+    undo->attachImages(before.images, std::move(imagesAfter), before.groups, hub.imageGroups);
 
     if (hub.frameViewer)
         hub.frameViewer->updateStripWidth();

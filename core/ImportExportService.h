@@ -17,8 +17,6 @@ public:
     explicit ImportExportService(Hub& director);
     ~ImportExportService() override;
 
-    void loadSequenceFrameImages(int frame);
-
     // ---- Rig, physics, import, export, lip sync and motion commands --------------------------
     // Export Animation: the export dialog opened on the format (0 MP4, 1 GIF,
     // 2 PNG sequence), then the export it sets up.

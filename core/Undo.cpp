@@ -429,6 +429,14 @@ void Undo::attachGroups(std::vector<Group> before, std::vector<Group> after) {
     m_undoStack.back().groupsAfter = std::move(after);
 }
 
+void Undo::attachLayerName(QString before, QString after) {
+    if (m_undoStack.empty())
+        return;
+    m_undoStack.back().layerNameIncluded = true;
+    m_undoStack.back().layerNameBefore = std::move(before);
+    m_undoStack.back().layerNameAfter = std::move(after);
+}
+
 void Undo::patchTopEntry(int cameraAtBefore, int cameraAtAfter) {
     if (m_undoStack.empty())
         return;

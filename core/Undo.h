@@ -99,6 +99,8 @@ public:
     void attachImages(std::vector<Image> before, std::vector<Image> after,
                       std::vector<ImageGroup> groupsBefore, std::vector<ImageGroup> groupsAfter);
     void attachGroups(std::vector<Group> before, std::vector<Group> after);
+    // The layer of a timeline edit was renamed along with its keys.
+    void attachLayerName(QString before, QString after);
     void patchTopEntry(int cameraAtBefore, int cameraAtAfter);
     void setTopEntryMode(int mode);
     void attachRecordedFrames(int playheadFrame, std::vector<int> keys, std::vector<Frame> frames);

@@ -119,6 +119,10 @@ struct UndoItem {
     SoundClips soundClipsAfter;
     QString morphNameOld;
     QString morphNameNew;
+    // A timeline edit that renamed its layer.
+    bool layerNameIncluded = false;
+    QString layerNameBefore;
+    QString layerNameAfter;
     int clipId = -1;
     QPointF handleStartBefore;
     QPointF handleEndBefore;

@@ -286,6 +286,11 @@ void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
         const std::size_t n = std::min(keys.size(), frames.size());
         for (std::size_t i = 0; i < n; ++i)
             putFrame(director, item.layerIndex, keys[i], frames[i]);
+        if (item.layerNameIncluded) {
+            director.layers[std::size_t(item.layerIndex)].name =
+                undo ? item.layerNameBefore : item.layerNameAfter;
+            director.frames().updateLayerButtons();
+        }
     }
     if (item.tracksIncluded) {
         director.propKeyframes = undo ? item.tracksBefore : item.tracksAfter;

@@ -120,8 +120,12 @@ int ImportExportService::importVideoFile(const QString& path) {
         return 0;
     }
     const int count = importImageSequenceFiles(frames, QFileInfo(path).completeBaseName());
-    if (count <= 0)
+    if (count <= 0) {
+        // Cancelled or nothing linked: no frame uses the stills.
+        QDir(folder).removeRecursively();
+        QDir().rmdir(root);
         return count;
+    }
     if (audio) {
         m_director.sound().setSound(wav);
         m_director.showTransientStatus(

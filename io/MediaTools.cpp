@@ -1,5 +1,7 @@
 #include "io/MediaTools.h"
 
+#include "io/ImageSequence.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -217,7 +219,7 @@ QStringList listExtractedFrames(const QString& folder) {
         {QStringLiteral("frame_*.png")},
         {QStringLiteral("*.png")}};
     for (const QStringList& filters : filterSets) {
-        const QFileInfoList files = dir.entryInfoList(filters, QDir::Files, QDir::Name);
+        const QFileInfoList files = dir.entryInfoList(filters, QDir::Files);
         if (files.isEmpty())
             continue;
         QStringList frames;
@@ -226,7 +228,8 @@ QStringList listExtractedFrames(const QString& folder) {
             if (size.width() > 0 && size.height() > 0)
                 frames.append(file.absoluteFilePath());
         }
-        return frames;
+        // By frame number: past 9999 the names widen and sort wrongly as text.
+        return sortSequenceFiles(frames);
     }
     return {};
 }

@@ -284,10 +284,14 @@ bool Image::loadLinkedFile(QString* error) {
         return false;
     }
     QImageReader reader(sourcePath);
-    const QImage image = readBoundedImage(reader, error);
+    QImage image = readBoundedImage(reader, error);
     if (image.isNull())
         return false;
-    pixmap = QPixmap::fromImage(argb32(image));
+    // An opaque picture (a JPEG still) stays 32-bit RGB: played frames are
+    // read just ahead of the playhead, and each conversion pass costs there.
+    if (image.format() != QImage::Format_RGB32)
+        image = argb32(image);
+    pixmap = QPixmap::fromImage(std::move(image));
     resetDerived();
     return true;
 }

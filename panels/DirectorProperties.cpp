@@ -793,7 +793,7 @@ void setProperties(Hub& director, Properties* panel) {
                          styles->backgroundGradientChanged(paint, dragging);
                      });
     QObject::connect(&director.exports(), &ImportExportService::backgroundSaved, panel,
-                     &Properties::addSavedBackground);
+                     &Properties::addBackgroundToLibrary);
     QObject::connect(panel, &Properties::clearBackgroundRequested, &director.sceneKeys(), [hub] {
         hub->sceneKeys().clearBackground();
         hub->updateProperties();

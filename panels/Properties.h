@@ -540,7 +540,7 @@ public slots:
     Backgrounds* backgrounds();
     void showBackgrounds();
     // A frame just saved into the library's folder joins its list.
-    void addSavedBackground(const QString& path);
+    void addBackgroundToLibrary(const QString& path);
 
     // ---- Physics tab (PropertiesPhysics.cpp) ---------------------------------------------------
     void updateLiveDynamicsButton(bool on);

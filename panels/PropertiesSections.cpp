@@ -354,7 +354,7 @@ void Properties::showBackgrounds() {
     backgrounds()->show();
 }
 
-void Properties::addSavedBackground(const QString& path) {
+void Properties::addBackgroundToLibrary(const QString& path) {
     // A dialog built now finds the image in its scan.
     if (!m_backgrounds) {
         backgrounds();

@@ -5,7 +5,6 @@
 #include "canvas/draw/GenerativeSceneFx.h"
 #include "core/Hub.h"
 #include "core/DisplayService.h"
-#include "core/ImportExportService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneKeyService.h"
 #include "model/Image.h"
@@ -164,10 +163,8 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         exportImage = QImage();
         return;
     }
-    if (director) {
+    if (director)
         director->stopMotion().prepareStopMotionFrame(frame);
-        director->exports().loadSequenceFrameImages(frame);
-    }
     lastExportError.clear();
     // Every member the render changes comes back afterwards.
     const OffscreenRenderContext saved(*this);

@@ -301,6 +301,14 @@ QImage StopMotionSession::keyedLastCaptureImage() {
     return keyed(stopMotion()->lastCaptureImage, m_keyedLastCapture, m_keyedLastCaptureValid);
 }
 
+bool StopMotionSession::capturesFromWebcam() const {
+    if (stopMotion()->webcamMode)
+        return true;
+    if (const DslrCamera* camera = dslrCamera(); camera && camera->isSessionOpen())
+        return false;
+    return usesWebcam();
+}
+
 bool StopMotionSession::preferLiveView() const {
     return m_cache->preferLiveView();
 }

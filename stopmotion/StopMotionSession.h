@@ -146,6 +146,9 @@ public:
     // workspace and after a project is opened.
     void restoreCamera();
     bool usesWebcam() const { return m_cameraInfo.valid && m_cameraInfo.webcam; }
+    // Whether the captures came from a webcam (their best file is then the
+    // Images copy): the camera in use decides, else the camera record.
+    bool capturesFromWebcam() const;
     void clearCameraInfo() { m_cameraInfo = StopMotionCameraInfo(); }
     // The capture options as they are now, and back from a project.
     StopMotionOptions currentOptions() const;

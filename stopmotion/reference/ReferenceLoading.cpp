@@ -111,9 +111,11 @@ QStringList extractGifToTempFolder(const QString& path, QString& folder, QWidget
         parent);
     QStringList frames;
     if (!written.isEmpty()) {
-        for (const QFileInfo& file : QDir(made).entryInfoList(
-                 {QStringLiteral("*.png")}, QDir::Files | QDir::Readable, QDir::Name))
+        for (const QFileInfo& file :
+             QDir(made).entryInfoList({QStringLiteral("*.png")}, QDir::Files | QDir::Readable))
             frames.append(file.absoluteFilePath());
+        // By frame number, as image sequences are: past 9999 the names widen.
+        frames = sortSequenceFiles(frames);
     }
     if (frames.isEmpty()) {
         QDir(made).removeRecursively();

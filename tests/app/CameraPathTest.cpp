@@ -1,7 +1,7 @@
 // The capture panel's cameras through the real window, with a scripted
 // webcam and DSLR in place of the devices.
-#include "FakeCameras.h"
-#include "ShellTest.h"
+#include "CaptureShellTest.h"
+#include "ModalAnswer.h"
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
@@ -17,9 +17,12 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -36,31 +39,18 @@ QImage colourBars(int w, int h) {
     return image;
 }
 
-class CameraPathTest : public ShellTest {
+class CameraPathTest : public CaptureShellTest {
 protected:
     void SetUp() override {
-        webcam = deskCam(colourBars(320, 180));
-        setWebcamBackend(webcam);
-
         auto sdk = std::make_unique<FakeDslrSdk>();
-        dslr = sdk.get();
-        dslr->product = "Canon EOS 5D";
-        dslr->properties[DslrProperty::LiveViewOutput] = 0;
-        QBuffer buffer(&dslr->liveView.jpeg);
+        sdk->product = "Canon EOS 5D";
+        sdk->properties[DslrProperty::LiveViewOutput] = 0;
+        QBuffer buffer(&sdk->liveView.jpeg);
         buffer.open(QIODevice::WriteOnly);
         colourBars(480, 320).save(&buffer, "JPG", 90);
-        dslr->liveView.coordinateSize = QSize(1200, 800);
-        dslr->liveView.zoomRect = QRect(0, 0, 240, 160);
-        Canon::instance().setSdk(std::move(sdk));
-        StopMotion::instance()->liveImage = QImage();
-        ShellTest::SetUp();
-    }
-    void TearDown() override {
-        StopMotion::instance()->selectCamera(QString());
-        window->setWorkspaceMode(0);
-        ShellTest::TearDown();
-        Canon::instance().setSdk(createGphotoSdk());
-        setWebcamBackend(nullptr);
+        sdk->liveView.coordinateSize = QSize(1200, 800);
+        sdk->liveView.zoomRect = QRect(0, 0, 240, 160);
+        setUpWithCameras(colourBars(320, 180), std::move(sdk));
     }
 
     void enterStopMotion() {
@@ -80,10 +70,6 @@ protected:
         choice->setCurrentIndex(index);
         emit choice->activated(index);
     }
-
-    std::shared_ptr<FakeWebcamBackend> webcam;
-    FakeDslrSdk* dslr = nullptr;
-    QTemporaryDir folder;
 };
 
 TEST_F(CameraPathTest, TheCapturePanelListsTheCamerasAndShowsALiveView) {
@@ -149,6 +135,78 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     action("stopmotion_go_live")->trigger();
     EXPECT_EQ(engine->liveViewState, 0);
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the folder dialog with a typed path and every message box with OK.
+// The dialog is accepted directly: a key sent to a window that is not yet
+// active would reach the main window's stop-motion keys.
+void typeFolder(QWidget* modal, const QString& path) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    }
+    ModalAnswer::press(modal);
+}
+
+TEST_F(CameraPathTest, ADslrShotReachesTheLayerAndExportsAsJpegWithItsRaw) {
+    dslr->properties[DslrProperty::ImageQuality] = 0x640013; // RAW + Large Fine Jpeg
+    enterStopMotion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+    choose(QStringLiteral("Canon EOS 5D"));
+    ASSERT_TRUE(Canon::instance().connectionOpen);
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_FALSE(dslr->commands.empty()) << "the shutter was pressed";
+    EXPECT_TRUE(captureKeys().empty()) << "nothing before the camera hands over its files";
+
+    // The camera offers the shot as RAW and JPEG, one after the other.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    colourBars(2400, 1600).save(&buffer, "JPG", 90);
+    dslr->files["IMG_0001.CR2"] = QByteArray("raw bytes of the shot");
+    dslr->developed = colourBars(2400, 1600).convertToFormat(QImage::Format_RGB888);
+    dslr->files["IMG_0001.JPG"] = jpeg;
+    DslrEvent added;
+    added.kind = DslrEvent::ObjectAdded;
+    added.item = {"/", "IMG_0001.CR2", 0};
+    dslr->events.append(added);
+    added.item = {"/", "IMG_0001.JPG", 0};
+    dslr->events.append(added);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    const QString captures = folder.filePath(QStringLiteral("shoot_StopMotion"));
+    EXPECT_EQ(QImage(captures + QStringLiteral("/Images/stopmo_0001.jpg")).size(),
+              QSize(1920, 1280));
+    EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/FullRes/stopmo_0001.jpg")));
+    EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/FullRes/stopmo_0001.cr2")));
+    EXPECT_FALSE(StopMotionSession::instance()->capturesFromWebcam());
+
+    // File ▸ Export Stop Motion Image Sequence: the camera's JPEG and RAW
+    // under one number.
+    action("stopmotion_go_live")->trigger();
+    const QString out = folder.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    {
+        ModalAnswer answer([&out](QWidget* modal) { typeFolder(modal, out); });
+        action("export_stopmotion_sequence")->trigger();
+        EXPECT_EQ(answer.messages,
+                  QStringList{QStringLiteral("Export Stop Motion Sequence: Exported 1 sequence "
+                                             "frame(s) (2 file(s)).")});
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{"shoot_0001.cr2", "shoot_0001.jpg"}));
+    const QImage exported(out + QStringLiteral("/shoot_0001.jpg"));
+    EXPECT_EQ(exported.size(), QSize(2400, 1600)) << "the camera's own file, not the copy";
+    EXPECT_GT(qRed(exported.pixel(10, 10)), 200);
 }
 
 } // namespace

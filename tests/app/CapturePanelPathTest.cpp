@@ -1,15 +1,13 @@
 // The capture panel through the real window with a scripted webcam: the
 // camera, live view, its settings, "Expose as", a test shot, the project
 // keeping camera and options, and rebuilding the layer from a folder.
-#include "FakeCameras.h"
+#include "CaptureShellTest.h"
 #include "FocusWait.h"
-#include "ShellTest.h"
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
-#include "devices/Canon.h"
 #include "devices/Webcam.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
@@ -28,39 +26,15 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
-#include <QTemporaryDir>
 
 namespace {
 
-class CapturePanelPathTest : public ShellTest {
+class CapturePanelPathTest : public CaptureShellTest {
 protected:
     void SetUp() override {
         QImage picture(640, 480, QImage::Format_RGB32);
         picture.fill(qRgb(90, 120, 160));
-        webcam = deskCam(picture);
-        setWebcamBackend(webcam);
-        auto sdk = std::make_unique<FakeDslrSdk>();
-        sdk->cameras = 0;
-        Canon::instance().setSdk(std::move(sdk));
-        ShellTest::SetUp();
-    }
-    void TearDown() override {
-        StopMotion::instance()->selectCamera(QString());
-        StopMotionSession::instance()->resetOptions();
-        window->setWorkspaceMode(0);
-        ShellTest::TearDown();
-        Canon::instance().setSdk(createGphotoSdk());
-        setWebcamBackend(nullptr);
-    }
-
-    std::vector<int> captureKeys() const {
-        std::vector<int> keys;
-        for (const Layer& layer : Director::instance()->layers)
-            if (layer.role == Layer::StopMotion)
-                for (const auto& [key, frame] : layer.frames)
-                    if (!frame.figures.empty())
-                        keys.push_back(key);
-        return keys;
+        setUpWithCameras(picture);
     }
     QStringList keyFileNames() const {
         Director* director = Director::instance();
@@ -102,9 +76,6 @@ protected:
         EXPECT_TRUE(panel()->grab().toImage().save(
             QDir(pictureFolder()).filePath(QString::fromLatin1(name))));
     }
-
-    QTemporaryDir folder;
-    std::shared_ptr<FakeWebcamBackend> webcam;
 };
 
 TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFolder) {

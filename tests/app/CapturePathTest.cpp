@@ -1,16 +1,14 @@
 // Stop-motion capture through the real window with a scripted webcam: the
 // workspace, shots by button and Enter, undo, Delete Last Capture, saving and
 // reopening the project with its captures.
-#include "FakeCameras.h"
+#include "CaptureShellTest.h"
 #include "FocusWait.h"
-#include "ShellTest.h"
 #include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
-#include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionService.h"
@@ -22,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -35,36 +32,9 @@ QImage setPieces(int w, int h) {
     return image;
 }
 
-class CapturePathTest : public ShellTest {
+class CapturePathTest : public CaptureShellTest {
 protected:
-    void SetUp() override {
-        webcam = deskCam(setPieces(1920, 1080));
-        setWebcamBackend(webcam);
-        auto sdk = std::make_unique<FakeDslrSdk>();
-        sdk->cameras = 0;
-        Canon::instance().setSdk(std::move(sdk));
-        ShellTest::SetUp();
-    }
-    void TearDown() override {
-        StopMotion::instance()->selectCamera(QString());
-        window->setWorkspaceMode(0);
-        ShellTest::TearDown();
-        Canon::instance().setSdk(createGphotoSdk());
-        setWebcamBackend(nullptr);
-    }
-
-    std::vector<int> captureKeys() const {
-        std::vector<int> keys;
-        for (const Layer& layer : Director::instance()->layers)
-            if (layer.role == Layer::StopMotion)
-                for (const auto& [key, frame] : layer.frames)
-                    if (!frame.figures.empty())
-                        keys.push_back(key);
-        return keys;
-    }
-
-    QTemporaryDir folder;
-    std::shared_ptr<FakeWebcamBackend> webcam;
+    void SetUp() override { setUpWithCameras(setPieces(1920, 1080)); }
 };
 
 TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {

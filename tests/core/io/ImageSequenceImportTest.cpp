@@ -6,10 +6,15 @@
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionService.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include <set>
 
@@ -52,6 +57,7 @@ protected:
 };
 
 TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
+    director->layers.front().name = QStringLiteral("Mine");
     const QStringList files = makeFrames(QStringLiteral("walk"), 3);
     QSignalSpy status(director, &Director::transientStatusMessage);
     const std::size_t imagesBefore = director->images.size();
@@ -85,6 +91,10 @@ TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
     EXPECT_EQ(director->images.size(), imagesBefore) << "one undo takes the images away";
     EXPECT_TRUE(director->imageGroups.empty());
     EXPECT_TRUE(layer(0).frames.at(0).figures.empty());
+    EXPECT_EQ(layer(0).name, QStringLiteral("Mine")) << "the reused layer's name comes back";
+    undo->redo();
+    EXPECT_EQ(layer(0).name, QStringLiteral("walk"));
+    EXPECT_EQ(director->images.size(), imagesBefore + 3);
 }
 
 TEST_F(ImageSequenceImportTest, ANewLayerStartsAtThePlayhead) {
@@ -139,6 +149,43 @@ TEST_F(ImageSequenceImportTest, NothingLinkedChangesNothing) {
     director->playback().playing = true;
     EXPECT_EQ(import(makeFrames(QStringLiteral("p"), 1)), 0) << "never while playing";
     director->playback().playing = false;
+}
+
+// Cancelling the progress while files are linked, and while the frames'
+// thumbnails render, leaves the scene as it was, with nothing to undo.
+TEST_F(ImageSequenceImportTest, CancellingPutsEverythingBack) {
+    const QStringList files = makeFrames(QStringLiteral("pan"), 30);
+    const std::size_t imagesBefore = director->images.size();
+    const std::function<bool()> moments[] = {
+        [&] { return director->images.size() >= imagesBefore + 10; },
+        [&] { return director->selection().selectedFrames.size() == 30; },
+    };
+    for (const std::function<bool()>& moment : moments) {
+        director->layers.front().frames[20] = makeFrame();
+        director->layers.front().name = QStringLiteral("Mine");
+        director->markers[25] = Qt::red;
+        director->selection().selectedFrames = {0};
+        const std::string before = describeScene(*director);
+        bool cancelled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (cancelled || !moment())
+                return;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                    progress->cancel();
+            cancelled = true;
+        });
+        poll.start(0);
+        EXPECT_EQ(import(files), 0);
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(describeScene(*director), before);
+        EXPECT_EQ(director->images.size(), imagesBefore);
+        EXPECT_TRUE(director->imageGroups.empty());
+        EXPECT_EQ(director->selection().selectedFrames, std::vector<int>{0});
+        EXPECT_TRUE(undo->undoEntries().empty());
+        EXPECT_TRUE(messages.isEmpty()) << "a cancel says nothing";
+    }
 }
 
 TEST_F(ImageSequenceImportTest, TheSequenceNameDropsTheFrameNumber) {

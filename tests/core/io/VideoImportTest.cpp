@@ -119,6 +119,22 @@ TEST_F(VideoImportTest, CancellingTheExtractionLeavesNoFolder) {
     EXPECT_TRUE(messages.isEmpty()) << "a cancel says nothing";
     EXPECT_FALSE(QFileInfo::exists(importRoot()));
     EXPECT_EQ(director->layers.size(), 1u);
+
+    // Cancelled while the stills are linked: they go as well.
+    const std::size_t images = director->images.size();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                if (progress->labelText() == QStringLiteral("Importing image sequence…"))
+                    progress->cancel();
+    });
+    poll.start(0);
+    EXPECT_EQ(director->exports().importVideoFile(video), 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(importRoot()));
+    EXPECT_EQ(director->images.size(), images);
+    EXPECT_EQ(director->layers.size(), 1u);
 }
 
 TEST_F(VideoImportTest, ToolArgumentsAreListsWithFileInputsOnly) {

@@ -2,9 +2,12 @@
 // and Delete Last Capture.
 #include "CaptureSupport.h"
 
+#include "core/ExportServices.h"
 #include "core/frames/FrameService.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -87,6 +90,30 @@ TEST_F(CaptureCommit, ACaptureWithoutAnyImageRollsItsSlotBack) {
     session->onCaptureImported(CaptureFrame{QImage(), QStringLiteral("gone.jpg"), false});
     EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(session->cameraAt(), 1);
+}
+
+// Renders for export show the full captured images, whatever the workspace
+// prefers, and hand the live-view choice back afterwards.
+TEST_F(CaptureCommit, ExportRendersUseTheFullImages) {
+    goLive(testFrame({320, 180}, qRgb(90, 0, 0)));
+    shoot(2);
+    EXPECT_TRUE(session->capturesFromWebcam());
+    ASSERT_TRUE(session->preferLiveView());
+    const int row = director->stopMotion().captureImageEntry(1);
+    ASSERT_GE(row, 0);
+    const auto shownFrom = [&] {
+        return QFileInfo(director->images[std::size_t(row)].sourcePath).dir().dirName();
+    };
+    {
+        const ExportRenderState state(*director);
+        EXPECT_FALSE(session->preferLiveView());
+        EXPECT_EQ(shownFrom(), QStringLiteral("Images"));
+    }
+    EXPECT_TRUE(session->preferLiveView());
+    EXPECT_EQ(shownFrom(), QStringLiteral("LiveView"));
+
+    engine->webcamMode = false;
+    EXPECT_FALSE(session->capturesFromWebcam()) << "no camera in use and none recorded";
 }
 
 TEST_F(CaptureCommit, DeleteLastCaptureParksTheCameraAndKeepsTheMarkers) {

@@ -1,0 +1,57 @@
+#pragma once
+
+// A shown main window whose stop-motion cameras are fakes: the "Desk Cam"
+// webcam showing a picture, and a DSLR driver that finds no camera unless the
+// test hands in its own.
+#include "FakeCameras.h"
+#include "ShellTest.h"
+
+#include "devices/Canon.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionSession.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+class CaptureShellTest : public ShellTest {
+protected:
+    // In place of ShellTest::SetUp, from the fixture's own SetUp.
+    void setUpWithCameras(const QImage& picture, std::unique_ptr<FakeDslrSdk> sdk = nullptr) {
+        webcam = deskCam(picture);
+        setWebcamBackend(webcam);
+        if (!sdk) {
+            sdk = std::make_unique<FakeDslrSdk>();
+            sdk->cameras = 0;
+        }
+        dslr = sdk.get();
+        Canon::instance().setSdk(std::move(sdk));
+        StopMotion::instance()->liveImage = QImage();
+        ShellTest::SetUp();
+    }
+    void TearDown() override {
+        StopMotion::instance()->selectCamera(QString());
+        StopMotionSession::instance()->resetOptions();
+        window->setWorkspaceMode(0);
+        ShellTest::TearDown();
+        Canon::instance().setSdk(createGphotoSdk());
+        setWebcamBackend(nullptr);
+    }
+
+    // The keys of the stop-motion layer that hold a capture.
+    std::vector<int> captureKeys() const {
+        std::vector<int> keys;
+        for (const Layer& layer : Director::instance()->layers)
+            if (layer.role == Layer::StopMotion)
+                for (const auto& [key, frame] : layer.frames)
+                    if (!frame.figures.empty())
+                        keys.push_back(key);
+        return keys;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<FakeWebcamBackend> webcam;
+    // Owned by the driver slot of Canon.
+    FakeDslrSdk* dslr = nullptr;
+};
