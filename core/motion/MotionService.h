@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/motion/LibraryMotionState.h"
 #include "core/motion/MotionBinding.h"
 #include "model/SoundClips.h"
 #include "motion/LiveMotionState.h"
@@ -172,9 +173,7 @@ public:
     QStringList motionChannelNames(int segmentId) const;
 
     // ---- Library motion ------------------------------------------------------------------------
-    // How library poses and actions are seen and played: the turn (pi/2 the
-    // figure's left side, 0 the front, -pi/2 its right side), the nearest of
-    // the five facings, the camera pitch, foreshortening, travel and speed.
+    // How library poses and actions are seen and played (LibraryMotionSettings).
     double motionTurn() const { return m_library.turn; }
     void setMotionTurn(double radians);
     int motionFacing() const { return m_library.facing; }
@@ -338,20 +337,8 @@ private:
     int m_pickExpression = -1;
     LiveMotionState m_liveState;
     MotionPose m_livePose;
-    struct LibrarySettings {
-        double turn = 1.5707963267948966;
-        int facing = 0;
-        double pitch = 0.0;
-        bool foreshorten = false;
-        bool moveFigure = false;
-        int speed = 100;
-    } m_library;
-    struct LibraryPreview {
-        bool active = false;
-        bool isPose = false;
-        int index = -1;
-        double time = 0.0;
-    } m_preview;
+    LibraryMotionSettings m_library;
+    LibraryMotionPreview m_preview;
     QTimer* m_previewTimer = nullptr;
     void restartLibraryPreview();
     std::map<int, double> m_restLengths;

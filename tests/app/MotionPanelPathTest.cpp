@@ -60,7 +60,10 @@ TEST_F(MotionPanelTest, TheTakeOptionsStoreWhatIsTypedAndChosen) {
     MotionPanel* panel = openPanel();
     ASSERT_TRUE(panel);
     MotionService& service = Hub::instance()->motion();
-    auto* stop = panel->findChild<QLineEdit*>();
+    QLineEdit* stop = nullptr;
+    for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
+        if (edit->toolTip().startsWith(QLatin1String("Last frame to record.")))
+            stop = edit;
     ASSERT_TRUE(stop);
     const struct {
         const char* typed;

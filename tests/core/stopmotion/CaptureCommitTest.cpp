@@ -104,12 +104,15 @@ TEST_F(CaptureCommit, ExportRendersUseTheFullImages) {
     const auto shownFrom = [&] {
         return QFileInfo(director->images[std::size_t(row)].sourcePath).dir().dirName();
     };
+    // Every rendered frame first loads the captures it shows, as an export does.
     {
         const ExportRenderState state(*director);
         EXPECT_FALSE(session->preferLiveView());
+        director->stopMotion().prepareStopMotionFrame(1);
         EXPECT_EQ(shownFrom(), QStringLiteral("Images"));
     }
     EXPECT_TRUE(session->preferLiveView());
+    director->stopMotion().prepareStopMotionFrame(1);
     EXPECT_EQ(shownFrom(), QStringLiteral("LiveView"));
 
     engine->webcamMode = false;
