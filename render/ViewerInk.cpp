@@ -527,9 +527,11 @@ void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
             continue;
         // Ink placed by the anchor mapping follows the anchors on the GPU;
         // only what was built in the scene moves.
-        const auto inScene = [&entry](std::size_t i) {
-            return !entry.anchorPlaced ||
-                   (i < entry.silhouetteFlags.size() && entry.silhouetteFlags[i]);
+        // A named reference: clang 14 cannot capture a structured binding.
+        const auto& placed = entry;
+        const auto inScene = [&placed](std::size_t i) {
+            return !placed.anchorPlaced ||
+                   (i < placed.silhouetteFlags.size() && placed.silhouetteFlags[i]);
         };
         if (inScene(0))
             offsetMesh(entry.mesh, delta);
