@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz harness with clang and runs each for a few seconds on its
 # seeds, so that a change that breaks the fuzz build or makes a seed crash is
-# seen at once. Not part of scripts/test.sh: the harnesses link the whole
-# program built again with clang and the sanitizers, which costs about as
-# much as the sanitized test build.
+# seen at once. scripts/test.sh runs it last: the harnesses link the whole
+# program built again with clang and the sanitizers (build-fuzz/, kept
+# between runs like the other build folders).
 #   scripts/fuzz-all.sh [seconds per harness, default 20]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,7 +11,6 @@ seconds="${1:-20}"
 build="${VEXLORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/setup.sh" "$root/scripts/packages-fuzz.txt"
 
 start=$(date +%s)
 if [[ ! -f "$build/CMakeCache.txt" ]]; then

@@ -13,7 +13,6 @@ seeds="$root/tests/data/fuzz/$name"
 [[ -d "$seeds" ]] || { echo "fuzz: no seed corpus $seeds" >&2; exit 1; }
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/setup.sh" "$root/scripts/packages-fuzz.txt"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXLORA_FUZZ=ON \

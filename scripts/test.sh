@@ -7,6 +7,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
 # default build-sanitize/), so that faults depending on the build type or on
 # memory are caught. VEXLORA_SANITIZE=0 leaves it out for a quick local run.
+# Last, the fuzz harnesses build and run briefly on their seeds (scripts/fuzz-all.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
@@ -56,6 +57,12 @@ if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
         ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)" --timeout 600 \
             --repeat after-timeout:2 || status=$?
     echo "sanitized tests took $(($(date +%s) - sanitized_start)) s"
+fi
+# The fuzz harnesses, built with clang and the sanitizers, each run for a
+# while on its seeds, so that a change breaking the fuzz build or making a
+# seed crash is seen the day it lands. VEXLORA_FUZZ=0 leaves it out.
+if [[ "${VEXLORA_FUZZ:-1}" != 0 ]]; then
+    bash "$root/scripts/fuzz-all.sh" "${VEXLORA_FUZZ_SECONDS:-20}" || status=$?
 fi
 # The last lines of the log are what a reader sees first: repeat there why
 # each failed test failed.
