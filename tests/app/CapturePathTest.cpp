@@ -23,15 +23,6 @@
 
 namespace {
 
-QImage setPieces(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(70, 90, 120));
-    for (int y = h / 3; y < h * 2 / 3; ++y)
-        for (int x = w / 3; x < w / 2; ++x)
-            image.setPixel(x, y, qRgb(230, 170, 40));
-    return image;
-}
-
 class CapturePathTest : public CaptureShellTest {
 protected:
     void SetUp() override { setUpWithCameras(setPieces(1920, 1080)); }

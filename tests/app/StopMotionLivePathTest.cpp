@@ -2,9 +2,8 @@
 // back, the camera pulled back after the last capture is deleted, and what
 // the canvas overlay does with the live picture (difference, chroma key, a
 // test shot closed, the focus point picked) and the time-lapse countdown.
-#include "FakeCameras.h"
+#include "CaptureShellTest.h"
 #include "FocusWait.h"
-#include "ShellTest.h"
 #include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
@@ -28,25 +27,9 @@
 
 namespace {
 
-QImage setPieces(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(70, 90, 120));
-    for (int y = h / 3; y < h * 2 / 3; ++y)
-        for (int x = w / 3; x < w / 2; ++x)
-            image.setPixel(x, y, qRgb(230, 170, 40));
-    return image;
-}
-
-class StopMotionLivePath : public ShellTest {
+class StopMotionLivePath : public CaptureShellTest {
 protected:
-    void SetUp() override {
-        webcam = deskCam(setPieces(1920, 1080));
-        setWebcamBackend(webcam);
-        auto sdk = std::make_unique<FakeDslrSdk>();
-        sdk->cameras = 0;
-        Canon::instance().setSdk(std::move(sdk));
-        ShellTest::SetUp();
-    }
+    void SetUp() override { setUpWithCameras(setPieces(1920, 1080)); }
     void TearDown() override {
         StopMotion* engine = StopMotion::instance();
         engine->stopInterval();
@@ -56,11 +39,7 @@ protected:
         StopMotionHost::instance()->setCaptureNumberOfFrames(1);
         StopMotionHost::instance()->clearTestShot();
         StopMotionSession::instance()->setChromaKeyEnabled(false);
-        engine->selectCamera(QString());
-        window->setWorkspaceMode(0);
-        ShellTest::TearDown();
-        Canon::instance().setSdk(createGphotoSdk());
-        setWebcamBackend(nullptr);
+        CaptureShellTest::TearDown();
     }
 
     // The Stop Motion segment, the webcam and its live view.
@@ -92,8 +71,6 @@ protected:
         return canvas.pixel(canvas.width() * 425 / 1000, canvas.height() / 2);
     }
 
-    QTemporaryDir folder;
-    std::shared_ptr<FakeWebcamBackend> webcam;
     StopMotionControls* bar = nullptr;
 };
 

@@ -1,5 +1,6 @@
 // Writing library poses and actions onto a figure through the motion service.
 #include "DirectorTestSupport.h"
+#include "TestSegments.h"
 
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -21,15 +22,7 @@ protected:
         Figure figure;
         figure.id = 2;
         figure.location = QPointF(200, 200);
-        const auto segment = [](int id, int parent, double dx, double dy) {
-            Segment s;
-            s.id = id;
-            s.parent = parent;
-            s.dx = dx;
-            s.dy = dy;
-            s.updateAngleAndLength();
-            return s;
-        };
+        const auto segment = segmentAlong;
         figure.segments = {segment(1, -1, 0, -60), segment(2, -1, 0, 50), segment(3, 2, 0, 50),
                            segment(4, -1, 0, 50), segment(5, 4, 0, 50)};
         director->layers.assign(1, Layer());

@@ -1,6 +1,7 @@
 // Recording the live drive through the Director, a fake controller holding
 // the left stick and a clock the test steps.
 #include "DirectorTestSupport.h"
+#include "TestSegments.h"
 
 #include "FakeCameras.h"
 #include "core/figures/SelectionService.h"
@@ -36,15 +37,7 @@ protected:
         Figure figure;
         figure.id = 2;
         figure.location = QPointF(100, 100);
-        const auto segment = [](int id, int parent, double dx, double dy) {
-            Segment s;
-            s.id = id;
-            s.parent = parent;
-            s.dx = dx;
-            s.dy = dy;
-            s.updateAngleAndLength();
-            return s;
-        };
+        const auto segment = segmentAlong;
         figure.segments = {segment(1, -1, 0, -50), segment(2, 1, 0, 30), segment(3, 2, 0, 25)};
         director->layers.assign(1, Layer());
         director->layers[0].frames[0].figures = {figure};

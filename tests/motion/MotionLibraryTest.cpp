@@ -1,6 +1,8 @@
 #include "motion/MotionLibrary.h"
+
 #include "FuzzCorpus.h"
 #include "TestEnvironment.h"
+#include "TestSegments.h"
 #include "core/motion/MotionBinding.h"
 #include "model/Figure.h"
 #include "motion/MotionPose.h"
@@ -32,16 +34,7 @@ protected:
     }
 };
 
-Segment segment(int id, int parent, double angle, double length) {
-    Segment s;
-    s.id = id;
-    s.parent = parent;
-    s.angle = angle;
-    s.length = length;
-    s.dx = std::cos(angle) * length;
-    s.dy = std::sin(angle) * length;
-    return s;
-}
+const auto segment = segmentAtAngle;
 
 // Torso up from the hips at (100, 100), both legs of 50 + 50 hanging down.
 Figure legsFigure() {

@@ -1,3 +1,4 @@
+#include "TestSegments.h"
 #include "core/motion/MotionPoseApply.h"
 #include "model/Figure.h"
 #include "motion/BodyPoseMapping.h"
@@ -43,16 +44,7 @@ struct FakeMapping final : MotionMappingServices {
     }
 };
 
-Segment segment(int id, int parent, double angle, double length) {
-    Segment s;
-    s.id = id;
-    s.parent = parent;
-    s.angle = angle;
-    s.length = length;
-    s.dx = std::cos(angle) * length;
-    s.dy = std::sin(angle) * length;
-    return s;
-}
+const auto segment = segmentAtAngle;
 
 // A torso (1) going up from the hips at (100, 100), a left arm (2, 3) and a
 // left leg (4, 5) hanging from the hips; segment 6 is the mouth, 7 an eye.
