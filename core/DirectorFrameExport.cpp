@@ -149,7 +149,7 @@ QString captureNameAt(const Hub& director, int layerIndex, int frame, int captur
                                             segment.id);
             if (index < 0 || index >= captures)
                 continue;
-            const int row = director.stopMotion().captureImageEntry(index);
+            const int row = director.stopMotion().captureImageRow(index);
             if (row >= 0 && !director.images[std::size_t(row)].captureFileName.isEmpty())
                 return director.images[std::size_t(row)].captureFileName;
         }

@@ -97,7 +97,7 @@ int StopMotionService::stopMotionCaptureCount() const {
     return group < 0 ? 0 : int(m_director.imageGroups[std::size_t(group)].imageIds.size());
 }
 
-int StopMotionService::captureImageEntry(int index) const {
+int StopMotionService::captureImageRow(int index) const {
     const int group = stopMotionImageGroupIndex();
     if (group < 0 || index < 0)
         return -1;
@@ -147,7 +147,7 @@ QSet<QString> StopMotionService::captureFileNames() const {
 bool StopMotionService::loadCaptureImageNow(int index, bool* changed) {
     if (changed)
         *changed = false;
-    const int row = captureImageEntry(index);
+    const int row = captureImageRow(index);
     if (row < 0)
         return false;
     Image& image = m_director.images[std::size_t(row)];
@@ -174,7 +174,7 @@ bool StopMotionService::loadCaptureImageNow(int index, bool* changed) {
 bool StopMotionService::requestCaptureImage(int index, bool urgent, bool* changed) {
     if (changed)
         *changed = false;
-    const int row = captureImageEntry(index);
+    const int row = captureImageRow(index);
     if (row < 0)
         return false;
     const Image& image = m_director.images[std::size_t(row)];
@@ -195,7 +195,7 @@ bool StopMotionService::requestCaptureImage(int index, bool urgent, bool* change
 void StopMotionService::startCaptureImageLoader(int index) {
     if (hasCaptureImageLoader(index))
         return;
-    const int row = captureImageEntry(index);
+    const int row = captureImageRow(index);
     if (row < 0)
         return;
     QStringList paths = cache().candidatePaths(m_director.images[std::size_t(row)].captureFileName);
@@ -224,7 +224,7 @@ void StopMotionService::onCaptureImageLoaded(quint64 generation, int index, cons
     m_captureLoaders.erase(index);
     if (image.isNull())
         return;
-    const int row = captureImageEntry(index);
+    const int row = captureImageRow(index);
     if (row < 0)
         return;
     Image& target = m_director.images[std::size_t(row)];
@@ -244,7 +244,7 @@ void StopMotionService::cancelCaptureImageLoaders() {
 }
 
 bool StopMotionService::unloadCaptureImage(int index) {
-    const int row = captureImageEntry(index);
+    const int row = captureImageRow(index);
     if (row < 0)
         return false;
     Image& image = m_director.images[std::size_t(row)];

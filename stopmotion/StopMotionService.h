@@ -62,7 +62,7 @@ public:
     int stopMotionCaptureCount() const;
     // The project-image row of the group's index-th image when it is a
     // capture; -1 otherwise.
-    int captureImageEntry(int index) const;
+    int captureImageRow(int index) const;
     // The capture indices every layer shows at the frame.
     void captureIndicesAtFrame(int frame, std::set<int>& indices) const;
     QSet<QString> captureFileNames() const;

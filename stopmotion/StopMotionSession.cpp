@@ -203,7 +203,7 @@ void StopMotionSession::refreshLineUpImage() {
     StopMotionService& captures = Hub::instance()->stopMotion();
     std::set<int> shown;
     captures.captureIndicesAtFrame(cameraAt() - 1, shown);
-    const int entry = captures.captureImageEntry(shown.empty() ? -1 : *shown.rbegin());
+    const int entry = captures.captureImageRow(shown.empty() ? -1 : *shown.rbegin());
     const std::vector<Image>& images = Hub::instance()->images;
     if (entry < 0 || images[std::size_t(entry)].captureFileName.isEmpty()) {
         clearLineUpImage(true);

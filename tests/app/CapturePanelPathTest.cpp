@@ -45,7 +45,7 @@ protected:
                     if (!frame.figures.empty())
                         names.append(
                             director
-                                ->images[std::size_t(director->stopMotion().captureImageEntry(
+                                ->images[std::size_t(director->stopMotion().captureImageRow(
                                     frame.figures.front().segments.front().imageIndex))]
                                 .captureFileName);
         return names;

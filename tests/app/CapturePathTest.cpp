@@ -94,7 +94,7 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     EXPECT_EQ(session->captureFolder(), captures);
     EXPECT_EQ(session->cameraAt(), 1);
-    const int row = director->stopMotion().captureImageEntry(
+    const int row = director->stopMotion().captureImageRow(
         director->stopMotion().stopMotionCaptureCount() - 1);
     ASSERT_GE(row, 0);
     const Image& image = director->images[std::size_t(row)];

@@ -182,8 +182,8 @@ protected:
 TEST_F(StopMotionSequenceTest, CapturesAreCopiedFrameByFrameUnderOneNumberEach) {
     EXPECT_EQ(director->stopMotion().stopMotionImageGroupIndex(), 0);
     EXPECT_EQ(director->stopMotion().stopMotionCaptureCount(), 3);
-    EXPECT_EQ(director->stopMotion().captureImageEntry(1), 1);
-    EXPECT_EQ(director->stopMotion().captureImageEntry(3), -1);
+    EXPECT_EQ(director->stopMotion().captureImageRow(1), 1);
+    EXPECT_EQ(director->stopMotion().captureImageRow(3), -1);
     EXPECT_EQ(director->stopMotion().captureFilePath(QStringLiteral("x.jpg"), 3),
               captures + QStringLiteral("/FullRes/x.jpg"));
 

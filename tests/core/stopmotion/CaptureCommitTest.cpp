@@ -99,7 +99,7 @@ TEST_F(CaptureCommit, ExportRendersUseTheFullImages) {
     shoot(2);
     EXPECT_TRUE(session->capturesFromWebcam());
     ASSERT_TRUE(session->preferLiveView());
-    const int row = director->stopMotion().captureImageEntry(1);
+    const int row = director->stopMotion().captureImageRow(1);
     ASSERT_GE(row, 0);
     const auto shownFrom = [&] {
         return QFileInfo(director->images[std::size_t(row)].sourcePath).dir().dirName();

@@ -38,7 +38,7 @@ TEST_F(CaptureEngine, AShotWritesItsFilesAndBecomesAKey) {
     EXPECT_EQ(director->playback().playhead, 1);
     EXPECT_EQ(StopMotionHost::instance()->cameraAtFrame, 1);
     EXPECT_EQ(engine->nextCaptureNumber, 2);
-    const int row = director->stopMotion().captureImageEntry(0);
+    const int row = director->stopMotion().captureImageRow(0);
     ASSERT_GE(row, 0);
     const Image& image = director->images[std::size_t(row)];
     EXPECT_EQ(image.captureFileName, name);

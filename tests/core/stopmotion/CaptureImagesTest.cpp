@@ -24,7 +24,7 @@ protected:
     StopMotionService& service() { return director->stopMotion(); }
 
     bool loaded(int capture) const {
-        const int row = director->stopMotion().captureImageEntry(capture);
+        const int row = director->stopMotion().captureImageRow(capture);
         return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
     }
 
