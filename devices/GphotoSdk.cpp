@@ -225,9 +225,11 @@ public:
     std::uint32_t selectCamera(int index) override {
         if (index < 0 || index >= int(m_detected.size()))
             return code(GP_ERROR_BAD_PARAMETERS);
-        const auto [model, port] = m_detected[std::size_t(index)];
-        const std::uint32_t result =
-            run([this, model, port] { return makeCamera(model, port); }, kShortCallMs);
+        // Named copies: clang 14 cannot capture a structured binding.
+        const auto detected = m_detected[std::size_t(index)];
+        const std::uint32_t result = run(
+            [this, detected] { return makeCamera(detected.first, detected.second); },
+            kShortCallMs);
         m_hasCamera = result == 0;
         return result;
     }
