@@ -204,11 +204,14 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         std::pair{m_blink.morph, &MotionService::setMotionBlinkChannel},
         std::pair{m_turn.morph, &MotionService::setMotionTurnChannel},
         std::pair{m_nod.morph, &MotionService::setMotionNodChannel}};
-    for (const auto& [combo, setter] : morphs) {
-        connect(combo, &QComboBox::currentTextChanged, this, [this, setter](const QString& text) {
-            if (!m_updating && !text.isEmpty())
-                (motion().*setter)(text);
-        });
+    for (const auto& morph : morphs) {
+        // A named copy: clang 14 cannot capture a structured binding.
+        const auto setter = morph.second;
+        connect(morph.first, &QComboBox::currentTextChanged, this,
+                [this, setter](const QString& text) {
+                    if (!m_updating && !text.isEmpty())
+                        (motion().*setter)(text);
+                });
     }
 
     PickerRow mouth = makePickerRow(host,
