@@ -3,6 +3,7 @@
 #include "FuzzEnvironment.h"
 
 #include "core/Director.h"
+#include "core/clips/ClipService.h"
 #include "library/LibraryService.h"
 
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const QString path = folder.filePath(QStringLiteral("item.vxlib"));
     Director* director = Director::instance();
     director->setWarningRunner([](QWidget*, const QString&, const QString&) { return false; });
+    // A refused item says why in a message box; here nobody could close it.
+    director->clips().setMessageRunner([](const QString&, const QString&) {});
     writeFuzzFile(path, fuzzInput(data, size));
     director->libraries().addFigureFromLibrary(path, QPointF(10, 20));
     director->resetScene(1920, 1080);
