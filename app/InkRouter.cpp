@@ -28,7 +28,8 @@ bool inside(const QWidget* widget, const QWidget* ancestor) {
 InkRouter::InkRouter(QWidget* canvas, CanvasInput input, QObject* parent)
     : QObject(parent)
     , m_canvas(canvas)
-    , m_input(std::move(input)) {
+    , m_input(std::move(input))
+    , m_widgetAt([](const QPoint& global) { return QApplication::widgetAt(global); }) {
     m_moveTimer.setSingleShot(true);
     m_moveTimer.setInterval(moveIntervalMs);
     connect(&m_moveTimer, &QTimer::timeout, this, &InkRouter::flushPendingMove);
@@ -45,7 +46,7 @@ void InkRouter::setBackend(PenInputBackend* backend) {
 
 bool InkRouter::overCanvas(const QPointF& global) const {
     return m_canvas && m_canvas->isVisible() &&
-           inside(QApplication::widgetAt(global.toPoint()), m_canvas);
+           inside(m_widgetAt(global.toPoint()), m_canvas);
 }
 
 void InkRouter::toCanvas(const PenSample& sample) {
@@ -92,7 +93,7 @@ bool InkRouter::handlePenSample(const PenSample& sample) {
                 m_input.hoverEnded();
             if (!m_hoverThrottle.isValid() || m_hoverThrottle.elapsed() >= hoverIntervalMs) {
                 m_hoverThrottle.restart();
-                sendMouse(QApplication::widgetAt(sample.globalPos.toPoint()), QEvent::MouseMove,
+                sendMouse(m_widgetAt(sample.globalPos.toPoint()), QEvent::MouseMove,
                           sample.globalPos, Qt::NoButton, Qt::NoButton);
             }
         }
@@ -153,7 +154,7 @@ void InkRouter::press(const PenSample& sample) {
         toCanvas(sample);
         return;
     }
-    startMouse(QApplication::widgetAt(sample.globalPos.toPoint()));
+    startMouse(m_widgetAt(sample.globalPos.toPoint()));
     sendMouse(m_target, QEvent::MouseButtonPress, sample.globalPos, m_button, m_button);
 }
 
@@ -172,7 +173,7 @@ void InkRouter::release(bool contextMenu) {
     if (contextMenu && m_button == Qt::RightButton && !m_dragStarted && m_target) {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        QWidget* widget = QApplication::widgetAt(at.toPoint());
+        QWidget* widget = m_widgetAt(at.toPoint());
         for (QWidget* w = widget ? widget : m_target.data(); w; w = w->parentWidget()) {
             const QPoint global = at.toPoint();
             QContextMenuEvent menu(QContextMenuEvent::Mouse, w->mapFromGlobal(global), global,

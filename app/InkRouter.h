@@ -38,6 +38,11 @@ public:
     // 0 idle or hovering, 1 a stroke on the canvas, 2 the pen acting as a mouse.
     int mode() const { return m_mode; }
 
+    // Finds the widget the display shows at a global point. Tests sharing
+    // one display with other test programs look in their own window only.
+    using WidgetLocator = std::function<QWidget*(const QPoint&)>;
+    void setWidgetLocator(WidgetLocator locate) { m_widgetAt = std::move(locate); }
+
 private:
     bool overCanvas(const QPointF& global) const;
     void press(const PenSample& sample);
@@ -49,6 +54,7 @@ private:
 
     QPointer<QWidget> m_canvas;
     CanvasInput m_input;
+    WidgetLocator m_widgetAt;
     std::unique_ptr<PenInputBackend> m_backend;
     int m_mode = 0;
     QPointer<QWidget> m_target;

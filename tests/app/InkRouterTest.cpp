@@ -53,6 +53,15 @@ protected:
                                    },
                                    [this] { ++hoverEnds; }},
             nullptr);
+        // Another test program's window may open over this one at any time:
+        // the router looks in this window only.
+        router->setWidgetLocator([this](const QPoint& global) -> QWidget* {
+            const QPoint local = window.mapFromGlobal(global);
+            if (!window.rect().contains(local))
+                return nullptr;
+            QWidget* child = window.childAt(local);
+            return child ? child : &window;
+        });
     }
 
     PenSample sample(int phase, QPoint global, bool barrel = false) const {
