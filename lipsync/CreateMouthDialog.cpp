@@ -4,8 +4,8 @@
 #include "core/Hub.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/GeneratedMouth.h"
-#include "lipsync/LookColorButton.h"
 #include "lipsync/MouthClip.h"
+#include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
 #include "widgets/SliderEdit.h"
 
@@ -102,18 +102,10 @@ CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
     }
     grid->addWidget(new QLabel(tr("Style")), 0, 0);
     grid->addWidget(styleCombo, 0, 1);
-    QLabel* lineLabel = nullptr;
-    QLabel* fillLabel = nullptr;
-    lineButton =
-        addColorRow(grid, 1, &lineLabel, tr("Line"), tr("Line color and brush."), true);
-    fillButton = addColorRow(grid, 2, &fillLabel, tr("Fill"),
-                             tr("Fill color. A clear fill leaves Line unfilled."));
-    insideButton = addColorRow(grid, 3, &insideLabel, tr("Inside"),
-                               tr("Color inside the mouth. A clear color leaves the opening "
-                                  "empty."));
-    teethButton = addColorRow(grid, 4, &teethLabel, tr("Teeth"), tr("Color of the upper teeth."));
-    tongueButton = addColorRow(grid, 5, &tongueLabel, tr("Tongue"),
-                               tr("Color of the tongue. A clear color hides it."));
+    colors = new MouthLookColors(grid, 1, tr("Line color and brush."),
+                                 tr("Color inside the mouth. A clear color leaves the opening "
+                                    "empty."),
+                                 this);
     QLabel* unused = nullptr;
     thicknessEdit = addEditRow(grid, 6, &unused, tr("Thickness"), 0.5, 40.0, 1, 0.1,
                                tr("Stroke width of this generated mouth."));
@@ -173,28 +165,11 @@ CreateMouthDialog::CreateMouthDialog(QWidget* parent) : QDialog(parent) {
         if (!updating)
             updatePreview();
     });
-    for (LookColorButton* button :
-         {lineButton, fillButton, insideButton, teethButton, tongueButton})
-        connect(button, &LookColorButton::colorPicked, this, [this] {
-            if (!updating)
-                updatePreview();
-        });
-    connect(lineButton, &LookColorButton::brushPicked, this, [this] {
+    connect(colors, &MouthLookColors::changed, this, [this] {
         if (!updating)
             updatePreview();
     });
     loadStyle(1);
-}
-
-LookColorButton* CreateMouthDialog::addColorRow(QGridLayout* grid, int row, QLabel** label,
-                                                const QString& text, const QString& tooltip,
-                                                bool withBrush) {
-    *label = new QLabel(text);
-    auto* button = new LookColorButton(withBrush);
-    button->setToolTip(tooltip);
-    grid->addWidget(*label, row, 0);
-    grid->addWidget(button, row, 1, Qt::AlignLeft);
-    return button;
 }
 
 SliderEdit* CreateMouthDialog::addEditRow(QGridLayout* grid, int row, QLabel** label,
@@ -224,12 +199,7 @@ MouthLook CreateMouthDialog::look() const {
     look.upperLift = upperLiftEdit->editValue();
     look.taper = taperEdit->editValue();
     look.mood = moodEdit->editValue();
-    look.lineColor = lineButton->color();
-    look.fillColor = fillButton->color();
-    look.insideColor = insideButton->color();
-    look.teethColor = teethButton->color();
-    look.tongueColor = tongueButton->color();
-    look.brush = lineButton->brush();
+    colors->readInto(look);
     look.smirk = smirk;
     look.accents = accentsBox->isChecked();
     look.clamp();
@@ -241,12 +211,7 @@ void CreateMouthDialog::loadStyle(int value) {
     styleCombo->setCurrentIndex(std::max(styleCombo->findData(value), 0));
     const MouthLook look = Hub::instance()->motion().mouthLookForStyle(value);
     const MouthLook preset = defaultMouthLook(value);
-    lineButton->setColor(look.lineColor);
-    lineButton->setBrush(look.brush);
-    fillButton->setColor(look.fillColor);
-    insideButton->setColor(look.insideColor);
-    teethButton->setColor(look.teethColor);
-    tongueButton->setColor(look.tongueColor);
+    colors->show(look);
     const std::pair<SliderEdit*, std::pair<double, double>> edits[] = {
         {thicknessEdit, {preset.thickness, look.thickness}},
         {exaggerateEdit, {preset.exaggerate, look.exaggerate}},
@@ -266,12 +231,7 @@ void CreateMouthDialog::loadStyle(int value) {
     const int s = style();
     const bool lips = s == 0 || s == 7;
     const bool grid = s == 9 || s == 10;
-    insideLabel->setVisible(lips);
-    insideButton->setVisible(lips);
-    teethLabel->setVisible(s != 10);
-    teethButton->setVisible(s != 10);
-    tongueLabel->setVisible(!grid);
-    tongueButton->setVisible(!grid);
+    colors->showRowsForStyle(s);
     upperLiftLabel->setVisible(!lips);
     upperLiftEdit->setVisible(!lips);
     taperLabel->setVisible(!lips && !grid);

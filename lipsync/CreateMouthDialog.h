@@ -8,7 +8,8 @@
 
 #include <vector>
 
-class LookColorButton;
+class MouthLookColors;
+class QGridLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -52,9 +53,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    LookColorButton* addColorRow(class QGridLayout* grid, int row, QLabel** label,
-                                 const QString& text, const QString& tooltip,
-                                 bool withBrush = false);
     SliderEdit* addEditRow(QGridLayout* grid, int row, QLabel** label, const QString& text,
                            double min, double max, int decimals, double step,
                            const QString& tooltip);
@@ -69,14 +67,7 @@ private:
     double smirk = 1.0;
     QLabel* upperLiftLabel = nullptr;
     QLabel* taperLabel = nullptr;
-    QLabel* insideLabel = nullptr;
-    QLabel* teethLabel = nullptr;
-    QLabel* tongueLabel = nullptr;
-    LookColorButton* lineButton = nullptr;
-    LookColorButton* fillButton = nullptr;
-    LookColorButton* insideButton = nullptr;
-    LookColorButton* teethButton = nullptr;
-    LookColorButton* tongueButton = nullptr;
+    MouthLookColors* colors = nullptr;
     QCheckBox* accentsBox = nullptr;
     PhonemePreview* preview = nullptr;
     bool updating = false;

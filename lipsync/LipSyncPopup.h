@@ -11,7 +11,7 @@
 #include <QHash>
 #include <QList>
 
-class LookColorButton;
+class MouthLookColors;
 class Hub;
 class MouthLookPreview;
 class MouthPoseMeter;
@@ -97,14 +97,7 @@ public:
     QGridLayout* stopsGrid = nullptr;
     QWidget* generatedPanel = nullptr;
     QComboBox* styleCombo = nullptr;
-    LookColorButton* lineButton = nullptr;
-    LookColorButton* fillButton = nullptr;
-    QLabel* insideLabel = nullptr;
-    LookColorButton* insideButton = nullptr;
-    QLabel* teethLabel = nullptr;
-    LookColorButton* teethButton = nullptr;
-    QLabel* tongueLabel = nullptr;
-    LookColorButton* tongueButton = nullptr;
+    MouthLookColors* lookColors = nullptr;
     SliderEdit* thicknessEdit = nullptr;
     SliderEdit* exaggerateEdit = nullptr;
     SliderEdit* maxOpenEdit = nullptr;
@@ -156,8 +149,6 @@ private:
     void buildInputRows(QVBoxLayout* main);
     SliderEdit* addFactorRow(QGridLayout* grid, int row, const QString& label,
                              const QString& tooltip, double min, double max, double value);
-    LookColorButton* addColorRow(QGridLayout* grid, int row, QLabel** label,
-                                 const QString& text, const QString& tooltip);
     void connectControls();
 
     // State.

@@ -1,7 +1,7 @@
 #include "lipsync/LipSyncPopup.h"
 
 #include "core/DefaultMouthLook.h"
-#include "lipsync/LookColorButton.h"
+#include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
 #include "motion/ControllerInputCombo.h"
 #include "widgets/SliderEdit.h"
@@ -178,16 +178,6 @@ SliderEdit* LipSyncPopup::addFactorRow(QGridLayout* grid, int row, const QString
     return edit;
 }
 
-LookColorButton* LipSyncPopup::addColorRow(QGridLayout* grid, int row, QLabel** label,
-                                           const QString& text, const QString& tooltip) {
-    *label = new QLabel(text);
-    auto* button = new LookColorButton;
-    button->setToolTip(tooltip);
-    grid->addWidget(*label, row, 0);
-    grid->addWidget(button, row, 1, Qt::AlignLeft);
-    return button;
-}
-
 void LipSyncPopup::buildGeneratedPage(QVBoxLayout* main) {
     generatedPanel = new QWidget;
     auto* page = new QVBoxLayout(generatedPanel);
@@ -223,21 +213,12 @@ void LipSyncPopup::buildGeneratedPage(QVBoxLayout* main) {
     grid->addWidget(new QLabel(tr("Style")), 0, 0);
     grid->addWidget(styleCombo, 0, 1);
 
-    lineButton = new LookColorButton(true);
-    lineButton->setToolTip(tr("Line color and brush. Stamped brushes and the other line "
-                              "styles are in this picker."));
-    grid->addWidget(new QLabel(tr("Line")), 1, 0);
-    grid->addWidget(lineButton, 1, 1, Qt::AlignLeft);
-    fillButton = new LookColorButton;
-    fillButton->setToolTip(tr("Fill color. A clear fill leaves Line unfilled."));
-    grid->addWidget(new QLabel(tr("Fill")), 2, 0);
-    grid->addWidget(fillButton, 2, 1, Qt::AlignLeft);
-    insideButton = addColorRow(grid, 3, &insideLabel, tr("Inside"),
-                               tr("Color inside the mouth. Black by default. A clear color "
-                                  "leaves the opening empty."));
-    teethButton = addColorRow(grid, 4, &teethLabel, tr("Teeth"), tr("Color of the upper teeth."));
-    tongueButton = addColorRow(grid, 5, &tongueLabel, tr("Tongue"),
-                               tr("Color of the tongue. A clear color hides it."));
+    lookColors = new MouthLookColors(
+        grid, 1,
+        tr("Line color and brush. Stamped brushes and the other line styles are in this "
+           "picker."),
+        tr("Color inside the mouth. Black by default. A clear color leaves the opening empty."),
+        this);
 
     const MouthLook look = defaultMouthLook(0);
     thicknessEdit = new SliderEdit;

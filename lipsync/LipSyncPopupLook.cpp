@@ -3,7 +3,7 @@
 #include "core/DefaultMouthLook.h"
 #include "core/Hub.h"
 #include "core/motion/MotionService.h"
-#include "lipsync/LookColorButton.h"
+#include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
 #include "motion/MotionTracker.h"
 #include "motion/MouthMapping.h"
@@ -33,21 +33,11 @@ void LipSyncPopup::loadStyleLook() {
     const MouthLook look =
         binding ? binding->mouthLooks[std::size_t(style)] : defaultMouthLook(style);
     const MouthLook preset = defaultMouthLook(style);
-    lineButton->setColor(look.lineColor);
-    lineButton->setBrush(look.brush);
-    fillButton->setColor(look.fillColor);
-    insideButton->setColor(look.insideColor);
-    teethButton->setColor(look.teethColor);
-    tongueButton->setColor(look.tongueColor);
+    lookColors->show(look);
+    lookColors->showRowsForStyle(style);
 
     const bool lips = style == 0 || style == 7;
     const bool grid = style == 9 || style == 10;
-    insideLabel->setVisible(lips);
-    insideButton->setVisible(lips);
-    teethLabel->setVisible(style != 10);
-    teethButton->setVisible(style != 10);
-    tongueLabel->setVisible(!grid);
-    tongueButton->setVisible(!grid);
     accentsCheck->setVisible(!lips && !grid);
     {
         const QSignalBlocker blocker(accentsCheck);

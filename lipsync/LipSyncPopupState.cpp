@@ -5,7 +5,7 @@
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
-#include "lipsync/LookColorButton.h"
+#include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
 #include "lipsync/MouthShapes.h"
 #include "widgets/SliderEdit.h"
@@ -74,13 +74,7 @@ void LipSyncPopup::connectControls() {
         if (!updatingControls)
             m_director.motion().setMouthOpenButton(openButtonCombo->currentData().toInt());
     });
-    for (LookColorButton* button :
-         {lineButton, fillButton, insideButton, teethButton, tongueButton})
-        connect(button, &LookColorButton::colorPicked, this, [this] {
-            if (!updatingControls)
-                onLookChanged();
-        });
-    connect(lineButton, &LookColorButton::brushPicked, this, [this] {
+    connect(lookColors, &MouthLookColors::changed, this, [this] {
         if (!updatingControls)
             onLookChanged();
     });
@@ -221,12 +215,7 @@ MouthLook LipSyncPopup::lookFromControls() const {
     if (!thicknessEdit)
         return look;
     look.thickness = thicknessEdit->editValue();
-    look.lineColor = lineButton->color();
-    look.fillColor = fillButton->color();
-    look.insideColor = insideButton->color();
-    look.teethColor = teethButton->color();
-    look.tongueColor = tongueButton->color();
-    look.brush = lineButton->brush();
+    lookColors->readInto(look);
     look.exaggerate = exaggerateEdit->editValue();
     look.maxOpen = maxOpenEdit->editValue();
     look.upperLift = upperLipEdit->editValue();

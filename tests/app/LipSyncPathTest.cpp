@@ -8,6 +8,7 @@
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LookColorButton.h"
+#include "lipsync/MouthLookColors.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "sound/SoundService.h"
@@ -202,10 +203,10 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
         QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
         popup.styleCombo->setCurrentIndex(3);
-        QTest::mouseClick(popup.fillButton, Qt::LeftButton);
-        ASSERT_TRUE(popup.fillButton->picker());
-        emit popup.fillButton->picker()->primaryColorChanged(QColor(30, 160, 90));
-        popup.fillButton->picker()->closePopup();
+        QTest::mouseClick(popup.lookColors->fill, Qt::LeftButton);
+        ASSERT_TRUE(popup.lookColors->fill->picker());
+        emit popup.lookColors->fill->picker()->primaryColorChanged(QColor(30, 160, 90));
+        popup.lookColors->fill->picker()->closePopup();
         EXPECT_TRUE(motion.selectedMotionBinding()->mouthLips);
         EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 3);
         QCoreApplication::processEvents();

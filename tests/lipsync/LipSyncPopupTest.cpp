@@ -9,6 +9,7 @@
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/LookColorButton.h"
+#include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "lipsync/RecognizerRun.h"
@@ -608,9 +609,9 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
                           Case{3, false, true, true, true, true, true, true}}) {
         popup->styleCombo->setCurrentIndex(c.style);
         SCOPED_TRACE(c.style);
-        EXPECT_EQ(shown(popup->insideButton), c.inside);
-        EXPECT_EQ(shown(popup->teethButton), c.teeth);
-        EXPECT_EQ(shown(popup->tongueButton), c.tongue);
+        EXPECT_EQ(shown(popup->lookColors->inside), c.inside);
+        EXPECT_EQ(shown(popup->lookColors->teeth), c.teeth);
+        EXPECT_EQ(shown(popup->lookColors->tongue), c.tongue);
         EXPECT_EQ(shown(popup->accentsCheck), c.accents);
         EXPECT_EQ(shown(popup->upperLipEdit), c.upperLip);
         EXPECT_EQ(shown(popup->taperEdit), c.taper);
@@ -621,14 +622,14 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
     EXPECT_DOUBLE_EQ(popup->smirkEdit->editValue(), 1.5);
     EXPECT_EQ(popup->lookFromControls().fillColor, QColor(10, 200, 30));
 
-    popup->fillButton->click();
-    auto* picker = popup->fillButton->picker();
+    popup->lookColors->fill->click();
+    auto* picker = popup->lookColors->fill->picker();
     ASSERT_NE(picker, nullptr);
     emit picker->primaryColorChanged(QColor(1, 2, 3));
     EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLooks[3].fillColor, QColor(1, 2, 3));
     picker->closePopup();
-    popup->fillButton->click();
-    EXPECT_EQ(popup->fillButton->picker(), picker) << "the picker is made once";
+    popup->lookColors->fill->click();
+    EXPECT_EQ(popup->lookColors->fill->picker(), picker) << "the picker is made once";
     picker->closePopup();
 
     // In the lip-sync mode the meter never shows.
