@@ -22,6 +22,7 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 
+#include <QTimer>
 #include <QtMath>
 
 #include <algorithm>
@@ -100,6 +101,24 @@ void Hub::updateThumbnail(int frame) {
     thumbnails[frame] = exports().renderFrameThumbnail(frame);
     if (frameViewer)
         frameViewer->update();
+}
+
+void Hub::updateThumbnailsInTurns(int layer, int first, int last) {
+    if (last < first)
+        return;
+    QTimer::singleShot(0, &asDirector(), [this, layer, first, last] {
+        if (!isValidLayer(layer))
+            return;
+        const int before = currentLayer;
+        currentLayer = layer;
+        const int batchEnd = std::min(first + 3, last);
+        const auto& keys = layers[std::size_t(layer)].frames;
+        for (int frame = first; frame <= batchEnd; ++frame)
+            if (keys.count(frame))
+                updateThumbnail(frame);
+        currentLayer = before;
+        updateThumbnailsInTurns(layer, batchEnd + 1, last);
+    });
 }
 
 void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {

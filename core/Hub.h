@@ -86,6 +86,9 @@ public:
     void markModified();
     void updateViewer(bool interactive);
     void updateThumbnail(int frame);
+    // The thumbnails of a layer's keys from first to last, a few per event-loop
+    // turn, so that writing thousands of keys keeps the window responsive.
+    void updateThumbnailsInTurns(int layer, int first, int last);
     void updateTopBar();
     void setPlayheadFrame(int frame, bool settled, bool stepping);
     void showPlaybackFrame(int frame);

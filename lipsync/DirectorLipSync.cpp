@@ -15,7 +15,6 @@
 #include "sound/SoundService.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -491,9 +490,7 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
         return fail(error, directorTr("Could not write the mouth onto the selected figure."));
     }
     m_director.keys().pushLayerKeysUndo(layer, before);
-    // Thousands of frames: their thumbnails follow a few at a time.
-    QTimer::singleShot(0, &m_director.motion(), [motion = &m_director.motion(), layer, start,
-                                                 end] { motion->refreshKeyThumbnails(layer, start, end - 1); });
+    m_director.updateThumbnailsInTurns(layer, start, end - 1);
     m_director.refreshAfterEdit(start);
     m_director.sound().invalidateSoundCache();
     return true;

@@ -186,7 +186,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     playback.currentKey = start;
     m_director.frames().invalidateCaches();
     m_director.markModified();
-    refreshKeyThumbnails(layerIndex, start, start + count - 1);
+    m_director.updateThumbnailsInTurns(layerIndex, start, start + count - 1);
     m_director.updateProperties();
     m_director.updateViewer(false);
     return true;

@@ -328,8 +328,7 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
     playback.displayedFrame = start;
     playback.currentKey = start;
     const int last = start + written - 1;
-    QTimer::singleShot(0, this,
-                       [this, layer, start, last] { refreshKeyThumbnails(layer, start, last); });
+    m_director.updateThumbnailsInTurns(layer, start, last);
     m_director.updateViewer(false);
     m_director.markModified();
     emit motionStateChanged();

@@ -8,7 +8,6 @@
 #include "core/motion/MotionService.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -253,8 +252,7 @@ void MotionService::finishMotionRecording() {
                 voiceAdded ? m_director.soundClips : SoundClips{}, voiceAdded);
             m_director.markModified();
         }
-        QTimer::singleShot(
-            0, this, [this, layer, first, last] { refreshKeyThumbnails(layer, first, last); });
+        m_director.updateThumbnailsInTurns(layer, first, last);
     }
     m_recordKeysBefore.clear();
     m_recordFramesBefore.clear();
@@ -262,23 +260,6 @@ void MotionService::finishMotionRecording() {
     m_recordLayer = -1;
     m_director.updateViewer(false);
     emit motionStateChanged();
-}
-
-void MotionService::refreshKeyThumbnails(int layer, int first, int last) {
-    if (!m_director.isValidLayer(layer) || last < first)
-        return;
-    const int before = m_director.currentLayer;
-    m_director.currentLayer = layer;
-    const int batchEnd = std::min(first + 3, last);
-    const auto& keys = m_director.layers[std::size_t(layer)].frames;
-    for (int frame = first; frame <= batchEnd; ++frame)
-        if (keys.count(frame))
-            m_director.updateThumbnail(frame);
-    m_director.currentLayer = before;
-    if (batchEnd < last)
-        QTimer::singleShot(0, this, [this, layer, batchEnd, last] {
-            refreshKeyThumbnails(layer, batchEnd + 1, last);
-        });
 }
 
 void MotionService::pollMotionRecordToggle() {

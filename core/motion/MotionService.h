@@ -279,8 +279,6 @@ public:
     void motionDriveTick();
     // The clock of countdowns and takes, in milliseconds; tests step their own.
     void setMotionClock(std::function<qint64()> milliseconds);
-    // Key thumbnails of the layer from first to last, four per event-loop turn.
-    void refreshKeyThumbnails(int layer, int first, int last);
 
     // ---- Voice takes -------------------------------------------------------------------------
     // Where takes come from; the system's inputs unless a test gives its own.
