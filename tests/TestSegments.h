@@ -2,6 +2,7 @@
 
 // Segments of the small figures tests build by hand.
 
+#include "model/Figure.h"
 #include "model/Segment.h"
 
 #include <cmath>
@@ -27,4 +28,12 @@ inline Segment segmentAlong(int id, int parent, double dx, double dy) {
     s.dy = dy;
     s.updateAngleAndLength();
     return s;
+}
+
+// Figure id: segment 1 and segment 2 hanging from it, each `length` along x.
+inline Figure twoSegmentFigure(int id, double length = 10.0) {
+    Figure figure;
+    figure.id = id;
+    figure.segments = {segmentAlong(1, -1, length, 0.0), segmentAlong(2, 1, length, 0.0)};
+    return figure;
 }

@@ -1,5 +1,6 @@
 #include "ShellTest.h"
 #include "TestEnvironment.h"
+#include "TestSegments.h"
 
 #include "core/Commands.h"
 #include "core/DefaultMouthLook.h"
@@ -29,16 +30,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         Director* director = Director::instance();
-        Figure figure;
-        figure.id = 1;
-        for (const auto& [segmentId, parent] : {std::pair{1, -1}, std::pair{2, 1}}) {
-            Segment segment;
-            segment.id = segmentId;
-            segment.parent = parent;
-            segment.dx = 10.0;
-            segment.updateAngleAndLength();
-            figure.segments.push_back(segment);
-        }
+        const Figure figure = twoSegmentFigure(1);
         auto& frames = director->layers.front().frames;
         frames[0].figures.push_back(figure);
         frames[10].figures.push_back(figure);

@@ -1,6 +1,7 @@
 #include "ShellTest.h"
 
 #include "TestEnvironment.h"
+#include "TestSegments.h"
 #include "canvas/Viewer.h"
 
 #include "core/Commands.h"
@@ -38,19 +39,8 @@ protected:
         ShellTest::SetUp();
         Director* director = Director::instance();
         Frame& key = director->layers.front().frames.at(0);
-        for (const int id : {1, 2}) {
-            Figure figure;
-            figure.id = id;
-            for (const auto& [segmentId, parent] : {std::pair{1, -1}, std::pair{2, 1}}) {
-                Segment segment;
-                segment.id = segmentId;
-                segment.parent = parent;
-                segment.dx = 10.0;
-                segment.updateAngleAndLength();
-                figure.segments.push_back(segment);
-            }
-            key.figures.push_back(figure);
-        }
+        for (const int id : {1, 2})
+            key.figures.push_back(twoSegmentFigure(id));
         director->selection().selectedFrames = {0};
         director->selection().selectedFigureIds = {1};
         director->selection().selectedSegment = -1;

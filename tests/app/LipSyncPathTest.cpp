@@ -2,6 +2,7 @@
 
 #include "OtherPrograms.h"
 #include "TestEnvironment.h"
+#include "TestSegments.h"
 #include "TestPaths.h"
 #include "color/ColorPickerPopup.h"
 #include "core/figures/SelectionService.h"
@@ -72,17 +73,8 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     Director* director = Director::instance();
     director->fps = 12;
     addTenImageMouth(director, 5);
-    Figure figure;
-    figure.id = 1;
+    Figure figure = twoSegmentFigure(1, 240.0);
     figure.location = QPointF(960, 540);
-    for (const auto& [segmentId, parent] : {std::pair{1, -1}, std::pair{2, 1}}) {
-        Segment segment;
-        segment.id = segmentId;
-        segment.parent = parent;
-        segment.dx = 240.0;
-        segment.updateAngleAndLength();
-        figure.segments.push_back(segment);
-    }
     figure.segments[1].imageGroupId = 5;
     figure.segments[1].imageIndex = 0;
     Layer& layer = director->layers.front();
