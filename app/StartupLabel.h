@@ -3,11 +3,11 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
-#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
 
+class HoverPreview;
 class QThreadPool;
 
 // The icon of a recent-scene tile: the picture cropped into a rounded
@@ -27,24 +27,16 @@ public:
 
     QString sceneName() const { return m_name; }
     void setCover(const QPixmap& cover);
-    // Where reels are read; the global pool until the dialog gives its own.
-    void setReelPool(QThreadPool* pool) { m_reelPool = pool; }
+    void setProjectPath(const QString& path);
+    QString projectPath() const { return m_projectPath; }
+    // Where reels are read, once the dialog gives its pool.
+    void setReelPool(QThreadPool* pool);
     // The preview-reel reader of the project files unless a test gives another.
-    void setReelReader(ReelReader reader) { m_reelReader = std::move(reader); }
-    bool reelLoading() const { return m_reelLoading; }
+    void setReelReader(ReelReader reader);
+    HoverPreview& preview() const { return *m_preview; }
 
     const int index;
-    QString projectPath;
     QPixmap cover;
-    QList<QPixmap> previewFrames;
-    int previewIndex = 0;
-    int hoverGeneration = 0;
-    bool previewsLoaded = false;
-    QTimer hoverTimer;
-    QTimer frameTimer;
-
-    // The frames of a finished load, asked for at `generation`.
-    void applyPreviewFrames(const QList<QImage>& images, int generation);
 
 signals:
     void wasClicked(int index);
@@ -54,14 +46,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void onHoverDelay();
-    void loadPreviewsInBackground();
-    void advancePreviewFrame();
-    void showPreviewFrame(int frame);
-
     QString m_name;
+    QString m_projectPath;
     bool m_pointerInside = false;
-    bool m_reelLoading = false;
-    QThreadPool* m_reelPool = nullptr;
-    ReelReader m_reelReader;
+    HoverPreview* m_preview = nullptr;
 };

@@ -189,7 +189,7 @@ void StartupPopup::populateRecentScenes() {
         const QString fileName = QFileInfo(path).fileName();
         auto* tile = new StartupLabel(fileName.section(QLatin1Char('.'), 0, 0), this, i);
         tile->setToolTip(path);
-        tile->projectPath = path;
+        tile->setProjectPath(path);
         tile->setReelPool(&m_reelPool);
         tile->setCover(readProjectCover(path));
         tiles.append(tile);

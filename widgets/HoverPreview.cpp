@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <thread>
 
@@ -50,8 +51,7 @@ void HoverPreview::start() {
         return;
     if (m_loaded) {
         if (!m_frames.isEmpty()) {
-            m_index = 0;
-            m_show(m_frames.first());
+            showFrame(0);
             m_cycleTimer.start();
         }
         return;
@@ -62,7 +62,7 @@ void HoverPreview::start() {
     m_reading = true;
     // The worker only reads and decodes; pixmaps are made on the GUI thread,
     // and a player gone by then drops the result.
-    std::thread([player = QPointer<HoverPreview>(this), reader = m_reader, path = m_path,
+    auto read = [player = QPointer<HoverPreview>(this), reader = m_reader, path = m_path,
                  generation = m_generation, source = m_source] {
         const QList<QImage> images = reader(path);
         QMetaObject::invokeMethod(
@@ -76,7 +76,11 @@ void HoverPreview::start() {
                 player->apply(generation, frames);
             },
             Qt::QueuedConnection);
-    }).detach();
+    };
+    if (m_pool)
+        m_pool->start(read);
+    else
+        std::thread(read).detach();
 }
 
 void HoverPreview::apply(int generation, const QList<QPixmap>& frames) {
@@ -86,8 +90,7 @@ void HoverPreview::apply(int generation, const QList<QPixmap>& frames) {
     if (frames.isEmpty())
         return;
     if (generation == m_generation || m_pointerInside()) {
-        m_index = 0;
-        m_show(frames.first());
+        showFrame(0);
         m_cycleTimer.start();
     }
 }
@@ -95,8 +98,13 @@ void HoverPreview::apply(int generation, const QList<QPixmap>& frames) {
 void HoverPreview::advance() {
     if (m_frames.isEmpty())
         return;
-    m_index = (m_index + 1) % int(m_frames.size());
-    m_show(m_frames.at(m_index));
+    showFrame((m_index + 1) % int(m_frames.size()));
+}
+
+void HoverPreview::showFrame(int index) {
+    m_index = index;
+    m_showingReel = true;
+    m_show(m_frames.at(index));
 }
 
 void HoverPreview::stop() {
@@ -104,6 +112,8 @@ void HoverPreview::stop() {
     m_cycleTimer.stop();
     ++m_generation;
     m_index = 0;
-    if (!m_still.isNull())
+    // A tile without a still shows its empty face again once a reel played.
+    if (m_showingReel || !m_still.isNull())
         m_show(m_still);
+    m_showingReel = false;
 }

@@ -3,6 +3,7 @@
 #include "app/ModalDialogs.h"
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
+#include "widgets/HoverPreview.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
 #include "project/ProjectFileService.h"
@@ -324,7 +325,7 @@ class StartupTileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tile = std::make_unique<StartupLabel>(QStringLiteral("scene"), nullptr, 4);
-        tile->projectPath = QStringLiteral("/projects/scene.vxproj");
+        tile->setProjectPath(QStringLiteral("/projects/scene.vxproj"));
         tile->setReelPool(&pool);
         tile->setReelReader([this](const QString&, int count) {
             ++loads;
@@ -392,34 +393,34 @@ TEST_F(StartupTileTest, LeavingBeforeTheHoverDelayLoadsNothing) {
 
 TEST_F(StartupTileTest, AnEmptyReelStopsLoading) {
     enter();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->previewsLoaded; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->preview().loaded(); }, 2000));
     EXPECT_EQ(loads, 1);
-    EXPECT_FALSE(tile->frameTimer.isActive());
+    EXPECT_FALSE(tile->preview().cycling());
     EXPECT_EQ(iconCentre(*tile), QColor(90, 90, 90)) << "the cover stays";
     leave();
     enter();
     QTest::qWait(300);
     EXPECT_EQ(loads, 1);
-    EXPECT_FALSE(tile->hoverTimer.isActive());
+    EXPECT_FALSE(tile->preview().waiting());
 }
 
 TEST_F(StartupTileTest, HoverCyclesTheReelAndALateDeliveryWaits) {
     setReel({filled(Qt::red), filled(Qt::green)});
     gate = false;
-    tile->hoverTimer.setInterval(0);
+    tile->preview().setHoverDelay(0);
     enter();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads == 1; }, 2000));
     // Left while the reel loads: the frames are kept, not shown.
     leave();
     gate = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->previewsLoaded; }, 2000));
-    EXPECT_EQ(tile->previewFrames.size(), 2);
-    EXPECT_FALSE(tile->frameTimer.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->preview().loaded(); }, 2000));
+    EXPECT_EQ(tile->preview().count(), 2);
+    EXPECT_FALSE(tile->preview().cycling());
     EXPECT_EQ(iconCentre(*tile), QColor(90, 90, 90));
 
     // The next hover cycles at once, without reading the file again.
     enter();
-    EXPECT_TRUE(tile->frameTimer.isActive());
+    EXPECT_TRUE(tile->preview().cycling());
     ASSERT_TRUE(QTest::qWaitFor([&] { return iconCentre(*tile) == QColor(Qt::green); }, 1000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return iconCentre(*tile) == QColor(Qt::red); }, 1000));
     leave();
@@ -430,7 +431,7 @@ TEST_F(StartupTileTest, HoverCyclesTheReelAndALateDeliveryWaits) {
 TEST_F(StartupTileTest, ReenteringDuringALoadShowsTheFramesOnArrival) {
     setReel({filled(Qt::green)});
     gate = false;
-    tile->hoverTimer.setInterval(0);
+    tile->preview().setHoverDelay(0);
     enter();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loads == 1; }, 2000));
     leave();
@@ -438,7 +439,7 @@ TEST_F(StartupTileTest, ReenteringDuringALoadShowsTheFramesOnArrival) {
     QTest::qWait(20);
     EXPECT_EQ(loads, 1) << "one load per tile in flight";
     gate = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->frameTimer.isActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->preview().cycling(); }, 2000));
     EXPECT_EQ(iconCentre(*tile), QColor(Qt::green));
 }
 
@@ -448,7 +449,7 @@ TEST_F(StartupTileTest, ClosingTheDialogDuringALoadDropsTheDelivery) {
     Director::instance()->projectFiles().recentFiles.clear();
     auto popup = std::make_unique<StartupPopup>();
     auto* slow = new StartupLabel(QStringLiteral("slow"), popup.get(), 0);
-    slow->projectPath = QStringLiteral("/projects/slow.vxproj");
+    slow->setProjectPath(QStringLiteral("/projects/slow.vxproj"));
     slow->setReelPool(popup->reelPool());
     slow->setReelReader([&](const QString&, int) {
         started = true;
@@ -456,14 +457,14 @@ TEST_F(StartupTileTest, ClosingTheDialogDuringALoadDropsTheDelivery) {
             QThread::msleep(5);
         return QList<QImage>{filled(Qt::red)};
     });
-    slow->hoverTimer.setInterval(0);
+    slow->preview().setHoverDelay(0);
     QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(slow, &event);
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 2000));
     // One load per tile in flight: another expiry starts none.
-    slow->hoverTimer.start();
+    slow->preview().entered();
     QTest::qWait(20);
-    EXPECT_TRUE(slow->reelLoading());
+    EXPECT_TRUE(slow->preview().reading());
 
     release = true;
     popup.reset(); // waits for the running load; its delivery finds no tile
