@@ -148,7 +148,10 @@ TEST(DeferredStartup, ABrushListOpenedRightAfterStartIsComplete) {
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_GE(popup->width(), shown->preferredWidth()) << "the popup fits the list it built";
+    // Built at once for the same brush, so both show its category whatever
+    // tab an earlier test left chosen.
     StrokeBrushPanelWidget eager;
+    eager.setBrushSettings(shown->brushSettings());
     EXPECT_FALSE(shown->brushRows().isEmpty());
     EXPECT_EQ(shown->brushRows().size(), eager.brushRows().size());
     EXPECT_EQ(shown->brushSettings().brushIndex,
