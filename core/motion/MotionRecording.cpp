@@ -6,8 +6,8 @@
 #include "core/motion/MotionMappingHost.h"
 #include "core/motion/MotionPoseApply.h"
 #include "core/motion/MotionService.h"
+#include "sound/AudioInput.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,21 +29,6 @@ bool holdsFigure(const Frame& frame, int figureId) {
 }
 
 } // namespace
-
-void MotionService::setMotionClock(std::function<qint64()> milliseconds) {
-    m_clock = std::move(milliseconds);
-}
-
-qint64 MotionService::recordClockMs() const {
-    if (m_clock)
-        return m_clock();
-    static QElapsedTimer wall = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return wall.elapsed();
-}
 
 void MotionService::setMotionRecording(bool on) {
     if (on && (motionCountdownActive || motionRecording))
@@ -120,15 +105,21 @@ void MotionService::startMotionRecording() {
         startVoiceRecording();
     m_recordClockStart = recordClockMs();
     recordMotionFrame();
+    if (motionRecording)
+        startSceneAudio();
     m_recordClockStart = recordClockMs();
+    m_voiceClockBase = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
 }
 
 void MotionService::stepRecording() {
     const int fps = m_director.fps;
     if (fps <= 0)
         return;
-    const qint64 elapsedUs = std::max<qint64>(0, recordClockMs() - m_recordClockStart) * 1000;
-    const qint64 due = elapsedUs * fps / 1000000;
+    const qint64 elapsedUs = recordElapsedUs();
+    qint64 due = elapsedUs * fps / 1000000;
+    // The soundtrack's last frame is the last one it times.
+    if (!m_voiceInput && m_recordingWithSceneAudio && m_sceneAudioFramesLeft > 0)
+        due = std::min<qint64>(due, std::max(0, m_sceneAudioFramesLeft - 1));
     int target = m_recordStartFrame + int(std::min<qint64>(due, 1 << 24));
     const int stop = motionOptions.stopFrame;
     if (stop >= 0)
@@ -234,6 +225,7 @@ void MotionService::finishMotionRecording() {
     motionRecording = false;
     motionCountdownActive = false;
     motionCountdownValue = 0;
+    stopSceneAudio();
     const int layer = m_recordLayer;
     const int first = m_recordStartFrame;
     const int last = std::max(first, m_director.playback().playhead - 1);
@@ -282,7 +274,8 @@ void MotionService::refreshKeyThumbnails(int layer, int first, int last) {
 }
 
 void MotionService::pollMotionRecordToggle() {
-    bool request = std::exchange(m_liveState.recordGestureFired, false);
+    // The capture window takes the gesture for its own takes.
+    bool request = std::exchange(m_liveState.recordGestureFired, false) && !m_captureWindowOpen;
     if (isRecordButtonCode(motionOptions.recordButton)) {
         const GamepadState pad = m_host->gamepad();
         const bool down = pad.connected && pad.isDown(motionOptions.recordButton);
