@@ -20,12 +20,12 @@ constexpr qint64 kSceneAudioGraceUs = 250000;
 } // namespace
 
 void MotionService::setMotionClock(std::function<qint64()> milliseconds) {
-    m_clock = std::move(milliseconds);
+    m_recordClock.milliseconds = std::move(milliseconds);
 }
 
 qint64 MotionService::recordClockMs() const {
-    if (m_clock)
-        return m_clock();
+    if (m_recordClock.milliseconds)
+        return m_recordClock.milliseconds();
     static QElapsedTimer wall = [] {
         QElapsedTimer timer;
         timer.start();
@@ -39,12 +39,12 @@ qint64 MotionService::recordElapsedUs() {
     // system's audio buffering.
     if (m_voiceInput) {
         const qint64 processed = m_voiceInput->processedUSecs();
-        if (m_voiceClockBase < 0)
-            m_voiceClockBase = processed;
-        return std::max<qint64>(0, processed - m_voiceClockBase);
+        if (m_recordClock.voiceBaseUs < 0)
+            m_recordClock.voiceBaseUs = processed;
+        return std::max<qint64>(0, processed - m_recordClock.voiceBaseUs);
     }
-    const qint64 wallUs = std::max<qint64>(0, recordClockMs() - m_recordClockStart) * 1000;
-    if (m_recordingWithSceneAudio) {
+    const qint64 wallUs = std::max<qint64>(0, recordClockMs() - m_recordClock.startMs) * 1000;
+    if (m_recordClock.withSceneAudio) {
         const TSoundOutputDevice* device = m_director.sound().soundOutputDevice();
         const qint64 played = device->processedUSecs();
         const bool playing = device->isPlaying();
@@ -53,15 +53,15 @@ qint64 MotionService::recordElapsedUs() {
         if (playing || wallUs <= kSceneAudioGraceUs)
             return 0;
         // The soundtrack ended or never started: the wall clock goes on.
-        m_recordingWithSceneAudio = false;
-        m_sceneAudioFramesLeft = 0;
+        m_recordClock.withSceneAudio = false;
+        m_recordClock.sceneAudioFramesLeft = 0;
     }
     return wallUs;
 }
 
 void MotionService::startSceneAudio() {
-    m_recordingWithSceneAudio = false;
-    m_sceneAudioFramesLeft = 0;
+    m_recordClock.withSceneAudio = false;
+    m_recordClock.sceneAudioFramesLeft = 0;
     const int fps = m_director.fps;
     if (fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
         return;
@@ -85,14 +85,14 @@ void MotionService::startSceneAudio() {
         sound.reportMissingOutput();
         return;
     }
-    m_recordingWithSceneAudio = true;
-    m_sceneAudioFramesLeft = std::max(1, int(fps * (duration - start) + 0.5));
+    m_recordClock.withSceneAudio = true;
+    m_recordClock.sceneAudioFramesLeft = std::max(1, int(fps * (duration - start) + 0.5));
 }
 
 void MotionService::stopSceneAudio() {
-    if (!m_recordingWithSceneAudio)
+    if (!m_recordClock.withSceneAudio)
         return;
-    m_recordingWithSceneAudio = false;
-    m_sceneAudioFramesLeft = 0;
+    m_recordClock.withSceneAudio = false;
+    m_recordClock.sceneAudioFramesLeft = 0;
     m_director.sound().soundOutputDevice()->stop();
 }

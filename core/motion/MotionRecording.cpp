@@ -45,7 +45,7 @@ void MotionService::setMotionRecording(bool on) {
                 motionCountdownActive = true;
                 motionCountdownValue = 3;
                 setMotionFollow(true);
-                m_recordClockStart = recordClockMs();
+                m_recordClock.startMs = recordClockMs();
                 m_director.updateViewer(false);
             } else {
                 m_recordMessage.clear();
@@ -66,12 +66,12 @@ void MotionService::stepCountdown() {
         return;
     // Playback pauses the countdown.
     if (m_director.playback().playing) {
-        m_recordClockStart = recordClockMs();
+        m_recordClock.startMs = recordClockMs();
         return;
     }
-    if (recordClockMs() - m_recordClockStart < 1000)
+    if (recordClockMs() - m_recordClock.startMs < 1000)
         return;
-    m_recordClockStart = recordClockMs();
+    m_recordClock.startMs = recordClockMs();
     --motionCountdownValue;
     if (motionCountdownValue <= 0) {
         motionCountdownActive = false;
@@ -103,12 +103,12 @@ void MotionService::startMotionRecording() {
     m_recordSoundBefore = m_director.soundClips;
     if (motionOptions.recordVoice)
         startVoiceRecording();
-    m_recordClockStart = recordClockMs();
+    m_recordClock.startMs = recordClockMs();
     recordMotionFrame();
     if (motionRecording)
         startSceneAudio();
-    m_recordClockStart = recordClockMs();
-    m_voiceClockBase = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
+    m_recordClock.startMs = recordClockMs();
+    m_recordClock.voiceBaseUs = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
 }
 
 void MotionService::stepRecording() {
@@ -118,8 +118,8 @@ void MotionService::stepRecording() {
     const qint64 elapsedUs = recordElapsedUs();
     qint64 due = elapsedUs * fps / 1000000;
     // The soundtrack's last frame is the last one it times.
-    if (!m_voiceInput && m_recordingWithSceneAudio && m_sceneAudioFramesLeft > 0)
-        due = std::min<qint64>(due, std::max(0, m_sceneAudioFramesLeft - 1));
+    if (!m_voiceInput && m_recordClock.withSceneAudio && m_recordClock.sceneAudioFramesLeft > 0)
+        due = std::min<qint64>(due, std::max(0, m_recordClock.sceneAudioFramesLeft - 1));
     int target = m_recordStartFrame + int(std::min<qint64>(due, 1 << 24));
     const int stop = motionOptions.stopFrame;
     if (stop >= 0)

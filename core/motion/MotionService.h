@@ -3,6 +3,7 @@
 #include "core/DirectorService.h"
 #include "core/motion/LibraryMotionState.h"
 #include "core/motion/MotionBinding.h"
+#include "core/motion/RecordClock.h"
 #include "model/SoundClips.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
@@ -256,7 +257,7 @@ public:
     int motionCountdownSeconds() const { return motionCountdownValue; }
     QString motionRecordMessage() const { return m_recordMessage; }
     // The take runs in time with the scene's soundtrack, which plays as its clock.
-    bool isRecordingWithSceneAudio() const { return m_recordingWithSceneAudio; }
+    bool isRecordingWithSceneAudio() const { return m_recordClock.withSceneAudio; }
     // The action capture window has the performer's gestures while it is open.
     void setMotionCaptureWindowOpen(bool open) { m_captureWindowOpen = open; }
     // The options of takes; ignored while a take or its countdown runs.
@@ -355,18 +356,11 @@ private:
     void stepRecording();
     void pollMotionRecordToggle();
     qint64 recordClockMs() const;
-    // Microseconds since the take's first frame: the voice input's captured
-    // audio, else the scene soundtrack played, else the clock above.
+    // Microseconds since the take's first frame, by whichever clock times it.
     qint64 recordElapsedUs();
     void startSceneAudio();
     void stopSceneAudio();
-    std::function<qint64()> m_clock;
-    qint64 m_recordClockStart = 0;
-    bool m_recordingWithSceneAudio = false;
-    int m_sceneAudioFramesLeft = 0;
-    // The voice input's captured microseconds at the first frame; -1 takes
-    // the next reading.
-    qint64 m_voiceClockBase = -1;
+    RecordClock m_recordClock;
     bool m_captureWindowOpen = false;
     QString m_recordMessage;
     int m_recordFigureId = -1;

@@ -99,7 +99,7 @@ QString MotionService::stopVoiceRecording() {
     if (m_voiceInput)
         m_voiceInput->stop();
     m_voiceInput.reset();
-    m_voiceClockBase = -1;
+    m_recordClock.voiceBaseUs = -1;
     if (m_voiceWriter)
         m_voiceWriter->stop();
     m_voiceWriter.reset();
