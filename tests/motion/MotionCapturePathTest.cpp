@@ -1,7 +1,9 @@
 // The camera drive through the real window: a scripted webcam feeds the
 // stand-in landmark runtime beside this program, whose scripted body moves
 // a new stick figure's bound arm.
+#include "FakeSoundOutput.h"
 #include "MotionPanelFixture.h"
+#include "SoundTracks.h"
 #include "TestEnvironment.h"
 #include "fakes/FakeMediapipe.h"
 
@@ -12,6 +14,8 @@
 #include "core/frames/PlaybackService.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthPreviews.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -202,4 +207,60 @@ TEST_F(MotionCapturePath, TheMouthMeterReadsTheTrackedFace) {
 
     hub->motion().setMotionCameraOn(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.poseMeter->isLive(); }, 2000));
+}
+
+// A take that runs in time with the scene's soundtrack says so on the
+// status line, with and without a stop frame.
+TEST_F(MotionCapturePath, ATakeInTimeWithTheSceneAudioSaysSo) {
+    Director* director = Director::instance();
+    MotionService& motion = Hub::instance()->motion();
+    director->fps = 24;
+    // A device that has not played yet holds the take on its first frame.
+    auto device = std::make_unique<FakeSoundOutput>();
+    device->held = true;
+    director->sound().setSoundOutput(std::move(device));
+    action("new_zelk")->trigger();
+    Layer& scene = director->layers[std::size_t(director->currentLayer)];
+    scene.frames[47] = scene.frames.at(0);
+    const QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("beat.wav"));
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
+        *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 6000))));
+    director->playback().playhead = 0;
+    ASSERT_TRUE(director->sound().setSound(wav));
+
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    motion.motionOptions.countdown = false;
+    ASSERT_GE(motion.selectedMotionBinding()->partSegment[2], 0) << "mapped by its shape";
+    motion.setMotionPartPad(2, 0);
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.liveMotionPose().hasPose; }, 5000));
+
+    const struct {
+        int stopFrame;
+        const char* status;
+    } takes[] = {
+        {30, "Recording in time with the scene audio, through frame 30. Unmapped parts stay as "
+             "they are."},
+        {0, "Recording in time with the scene audio. Unmapped parts stay as they are."},
+    };
+    for (const auto& take : takes) {
+        director->playback().playhead = 0;
+        motion.setMotionStopFrame(take.stopFrame);
+        QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+        ASSERT_TRUE(motion.isMotionRecording());
+        EXPECT_TRUE(motion.isRecordingWithSceneAudio());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return statusReads(panel, take.status); }, 5000))
+            << take.status;
+        EXPECT_EQ(director->playback().playhead, 1) << "the device has played nothing yet";
+        if (take.stopFrame > 0) {
+            EXPECT_TRUE(panel->grab().save(
+                QDir(pictureFolder()).filePath(QStringLiteral("motion-scene-audio.png"))));
+        }
+        QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+        EXPECT_FALSE(motion.isMotionRecording());
+        EXPECT_FALSE(motion.isRecordingWithSceneAudio());
+    }
+    motion.motionOptions = MotionOptions();
 }
