@@ -65,6 +65,9 @@ MotionCaptureWindow::MotionCaptureWindow(QWidget* parent)
 }
 
 MotionCaptureWindow::~MotionCaptureWindow() {
+    // A window destroyed while shown gets no hide event.
+    if (isVisible())
+        motion().setMotionCaptureWindowOpen(false);
     releaseCamera();
 }
 

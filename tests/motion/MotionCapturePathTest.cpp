@@ -14,6 +14,7 @@
 #include "core/frames/PlaybackService.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthPreviews.h"
+#include "motion/MotionCaptureWindow.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
 
@@ -54,6 +55,23 @@ FakeMpAnswer raisedLeftArm() {
     put(16, 0.6f, 0.02f);
     put(23, 0.45f, 0.6f);
     put(24, 0.55f, 0.6f);
+    return answer;
+}
+
+// The record gesture: one arm straight up, the other held out level.
+FakeMpAnswer recordGesture() {
+    FakeMpAnswer answer = raisedLeftArm();
+    const auto put = [&](int landmark, float x, float y) {
+        answer.pose[landmark].x = x;
+        answer.pose[landmark].y = y;
+    };
+    put(0, 0.5f, 0.35f);
+    put(11, 0.4f, 0.45f);
+    put(12, 0.6f, 0.45f);
+    put(14, 0.6f, 0.25f);
+    put(16, 0.6f, 0.02f);
+    put(13, 0.25f, 0.45f);
+    put(15, 0.1f, 0.45f);
     return answer;
 }
 
@@ -262,5 +280,43 @@ TEST_F(MotionCapturePath, ATakeInTimeWithTheSceneAudioSaysSo) {
         EXPECT_FALSE(motion.isMotionRecording());
         EXPECT_FALSE(motion.isRecordingWithSceneAudio());
     }
+    motion.motionOptions = MotionOptions();
+}
+
+// The record gesture starts a take from the camera page; while the action
+// capture window is open the gesture is the window's, and no take starts,
+// not even once the window has closed.
+TEST_F(MotionCapturePath, TheRecordGestureIsTheCaptureWindowsWhileItIsOpen) {
+    MotionService& motion = Hub::instance()->motion();
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    motion.motionOptions.countdown = false;
+    reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"))();
+    const FakeMpAnswer gesture = recordGesture();
+    reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"))(&gesture);
+
+    // Follow is on first: turning it on restarts the gesture's hold.
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.isMotionRecording(); }, 5000))
+        << "a held gesture starts the take";
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    ASSERT_FALSE(motion.isMotionRecording());
+    QTest::mouseClick(button(panel, "Camera on"), Qt::LeftButton);
+
+    action("capture_action")->trigger();
+    auto* capture = window->findChild<MotionCaptureWindow*>();
+    ASSERT_TRUE(capture && QTest::qWaitForWindowExposed(capture));
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(motion.isMotionCameraOn() && motion.isMotionFollowOn());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return motion.recordGestureProgress() >= 1.0f; }, 5000));
+    motion.motionDriveTick();
+    EXPECT_FALSE(motion.isMotionRecording());
+    capture->hide();
+    motion.motionDriveTick();
+    EXPECT_FALSE(motion.isMotionRecording()) << "the dropped gesture does not wait for later";
     motion.motionOptions = MotionOptions();
 }
