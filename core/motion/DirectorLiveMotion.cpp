@@ -313,10 +313,16 @@ void MotionService::applyLiveMotion() {
         return;
     const double strength = motionOptions.strength / 100.0;
     const double smooth = motionOptions.smooth / 100.0;
+    // Each recorded key is made from the one before it: the figure's moves
+    // are measured from where the take began, or they would add up.
+    const std::optional<QPointF> start =
+        motionRecording ? m_recordStartPosition : std::optional<QPointF>();
+    const QPointF startOffset = start ? *start - figure.location : QPointF();
     MotionPose pose;
     if (sample.hasPose && m_cameraOn) {
         pose = mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
-                                smooth, m_liveState, motionOptions.mirror, QPointF(), m_host.get());
+                                smooth, m_liveState, motionOptions.mirror, startOffset,
+                                m_host.get());
     } else {
         m_liveState.homeGestureSince = m_liveState.recordGestureSince = 0;
         m_liveState.homeGestureLatched = m_liveState.recordGestureLatched = false;
@@ -325,6 +331,8 @@ void MotionService::applyLiveMotion() {
     applyControllerPads(pose, binding, figure, strength, smooth, m_liveState, m_host.get());
     applyKeyControls(pose, binding, figure, strength, m_liveState, m_host.get());
     applyExpressions(pose, binding, strength, smooth, m_liveState, m_host.get());
+    if (start && pose.hasPosition)
+        pose.position += startOffset;
 
     const bool buttonInput = binding.mouthOpenButton != 0 || !binding.mouthButtons.empty();
     if (!pose.active && binding.mouthKeys.empty() && binding.frameKeys.empty() && !buttonInput) {

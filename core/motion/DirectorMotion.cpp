@@ -15,6 +15,7 @@ void MotionService::stopLiveMotionDrive() {
     // performance; what it leaves behind is its running and recording state.
     liveMotionDriveActive = false;
     motionRecording = false;
+    m_recordStartPosition.reset();
     stopSceneAudio();
     m_recordKeysBefore.clear();
     m_recordFramesBefore.clear();

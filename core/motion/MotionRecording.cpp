@@ -98,6 +98,8 @@ void MotionService::startMotionRecording() {
     m_recordLayer = m_director.currentLayer;
     m_lastMouthSampleFrame = -1;
     m_recordStartFrame = std::max(0, m_director.playback().playhead);
+    if (const Figure start = motionDrivenFigure(); start.id >= 0)
+        m_recordStartPosition = start.location;
     takeKeys(m_director.layers[std::size_t(m_recordLayer)], m_recordKeysBefore,
              m_recordFramesBefore);
     m_recordSoundBefore = m_director.soundClips;
@@ -223,6 +225,7 @@ void MotionService::finishMotionRecording() {
     if (!motionRecording && m_recordKeysBefore.empty())
         return;
     motionRecording = false;
+    m_recordStartPosition.reset();
     motionCountdownActive = false;
     motionCountdownValue = 0;
     stopSceneAudio();

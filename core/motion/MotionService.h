@@ -356,7 +356,6 @@ private:
     void stepRecording();
     void pollMotionRecordToggle();
     qint64 recordClockMs() const;
-    // Microseconds since the take's first frame, by whichever clock times it.
     qint64 recordElapsedUs();
     void startSceneAudio();
     void stopSceneAudio();
@@ -366,6 +365,7 @@ private:
     int m_recordFigureId = -1;
     int m_recordLayer = -1;
     int m_recordStartFrame = 0;
+    std::optional<QPointF> m_recordStartPosition;
     std::vector<int> m_recordKeysBefore;
     std::vector<Frame> m_recordFramesBefore;
     int m_lastMouthSampleFrame = -1;

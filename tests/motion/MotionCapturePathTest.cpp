@@ -75,6 +75,24 @@ FakeMpAnswer recordGesture() {
     return answer;
 }
 
+// Both arms straight up: the gesture that sets home.
+FakeMpAnswer bothArmsUp() {
+    FakeMpAnswer answer = recordGesture();
+    answer.pose[13].x = 0.4f;
+    answer.pose[13].y = 0.25f;
+    answer.pose[15].x = 0.4f;
+    answer.pose[15].y = 0.02f;
+    return answer;
+}
+
+// Standing with the hips a tenth of the picture to the side.
+FakeMpAnswer steppedAside() {
+    FakeMpAnswer answer = raisedLeftArm();
+    answer.pose[23].x += 0.1f;
+    answer.pose[24].x += 0.1f;
+    return answer;
+}
+
 class MotionCapturePath : public MotionPanelTest {
 protected:
     void SetUp() override {
@@ -318,5 +336,82 @@ TEST_F(MotionCapturePath, TheRecordGestureIsTheCaptureWindowsWhileItIsOpen) {
     capture->hide();
     motion.motionDriveTick();
     EXPECT_FALSE(motion.isMotionRecording()) << "the dropped gesture does not wait for later";
+    motion.motionOptions = MotionOptions();
+}
+
+// With "Move the figure" a take keeps the figure where the performer stands
+// from home: every key is made from the one before it, and the move is
+// measured from where the take began, so it does not add up frame by frame.
+TEST_F(MotionCapturePath, AMovingTakeKeepsTheFigureWhereThePerformerStands) {
+    Director* director = Director::instance();
+    MotionService& motion = Hub::instance()->motion();
+    director->fps = 24;
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    const int figureId = motion.motionTargetFigureId();
+    const auto locationAt = [&](int frame) {
+        const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+        for (const Figure& figure : layer.frames.at(frame).figures)
+            if (figure.id == figureId)
+                return figure.location;
+        return QPointF(-1e9, -1e9);
+    };
+    const QPointF stored = locationAt(0);
+    motion.motionOptions.countdown = false;
+    motion.setMotionSmoothing(0);
+    motion.setMotionFollowPosition(true);
+    const auto reset = reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"));
+    const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
+    reset();
+    const FakeMpAnswer home = bothArmsUp();
+    queue(&home);
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !motion.isWaitingForHome(); }, 5000));
+    reset();
+    const FakeMpAnswer aside = steppedAside();
+    queue(&aside);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const MotionPose& pose = motion.liveMotionPose();
+            return pose.hasPosition && std::abs(pose.position.x() - stored.x()) > 40.0;
+        },
+        5000));
+    // The position filter settles on the still performer: three analyses
+    // in a row leave it where it was.
+    const auto analyses = [this] {
+        FakeMpSeen seen{};
+        reinterpret_cast<FakeMpRead>(dlsym(runtime, "fakeMpRead"))(&seen);
+        return seen.analyses;
+    };
+    double last = 0.0;
+    int seenAnalyses = analyses();
+    int still = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (analyses() == seenAnalyses)
+                return false;
+            seenAnalyses = analyses();
+            const double x = motion.liveMotionPose().position.x();
+            still = std::abs(std::exchange(last, x) - x) < 0.01 ? still + 1 : 0;
+            return still >= 3;
+        },
+        5000));
+
+    qint64 now = 0;
+    motion.setMotionClock([&now] { return now; });
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(motion.isMotionRecording());
+    while (now < 200) {
+        now += 10;
+        motion.motionDriveTick();
+    }
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    motion.setMotionClock(nullptr);
+    const QPointF first = locationAt(0);
+    EXPECT_GT(std::abs(first.x() - stored.x()), 40.0) << "the figure moved with the performer";
+    for (int frame = 1; frame <= 4; ++frame)
+        EXPECT_NEAR(locationAt(frame).x(), first.x(), 2.0) << frame;
     motion.motionOptions = MotionOptions();
 }
