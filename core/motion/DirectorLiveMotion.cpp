@@ -269,18 +269,22 @@ bool MotionService::isMotionKeyHeld(int key) const {
 }
 
 int MotionService::motionTargetFigureId() const {
+    // A take keeps its figure whatever is selected meanwhile.
+    if (motionRecording && m_recordFigureId >= 0)
+        return m_recordFigureId;
     const auto& selected = m_director.selection().selectedFigureIds;
     return selected.empty() ? -1 : selected.front();
 }
 
 Figure MotionService::motionDrivenFigure() const {
     const int target = motionTargetFigureId();
-    if (target < 0 || !m_director.isValidLayer(m_director.currentLayer))
+    const int layer = motionRecording ? m_recordLayer : m_director.currentLayer;
+    if (target < 0 || !m_director.isValidLayer(layer))
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
     // end, as its last key shows it.
-    const Frame frame = resolveFrameWithFigure(m_director.currentLayer,
-                                               std::max(0, m_director.playback().playhead), target);
+    const Frame frame =
+        resolveFrameWithFigure(layer, std::max(0, m_director.playback().playhead), target);
     for (const Figure& figure : frame.figures)
         if (figure.id == target)
             return figure;

@@ -210,6 +210,28 @@ TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
     EXPECT_FALSE(motion().isVoiceTakeRunning());
 }
 
+// Selecting another figure during a take leaves the drive on the recorded
+// one: every key turns its arm, and the other figure is left alone.
+TEST_F(MotionRecordingTest, ATakeKeepsItsFigureWhenAnotherIsSelected) {
+    Figure other = director->layers[0].frames[0].figures.front();
+    other.id = 5;
+    other.location = QPointF(300, 100);
+    director->layers[0].frames[0].figures.push_back(other);
+    motion().setMotionRecording(true);
+    runUntil(500);
+    director->selection().selectedFigureIds = {5};
+    EXPECT_EQ(motion().motionTargetFigureId(), 2);
+    runUntil(1000);
+    motion().setMotionRecording(false);
+    ASSERT_EQ(keys().size(), 25u);
+    for (const auto& [frame, key] : keys()) {
+        EXPECT_NEAR(armAngle(frame), 0.0, 1e-6) << frame;
+        const Segment& untouched = key.figures.at(1).segments.at(1);
+        EXPECT_NEAR(std::atan2(untouched.dy, untouched.dx), std::atan2(30, 0), 1e-6) << frame;
+    }
+    EXPECT_EQ(motion().motionTargetFigureId(), 5) << "after the take, the selection again";
+}
+
 // Recording past the layer's last key draws that key as it stands, not an
 // in-between of it, so what is shown is what the new key will hold.
 TEST_F(MotionRecordingTest, FramesRecordedPastTheEndFindTheLastKeyAtItsOwnFrame) {
