@@ -48,7 +48,8 @@ QString MotionService::motionVoiceDevice() const {
 }
 
 void MotionService::setMotionVoiceDevice(const QString& description) {
-    if (description == motionVoiceDevice())
+    // A running take keeps the microphone it began with.
+    if (motionRecording || motionCountdownActive || description == motionVoiceDevice())
         return;
     QSettings settings;
     settings.setValue(QLatin1String(kVoiceDeviceKey), description);

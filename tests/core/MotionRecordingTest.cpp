@@ -196,6 +196,9 @@ TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
     motion().motionOptions.recordVoice = true;
     motion().setMotionRecording(true);
     ASSERT_TRUE(motion().isVoiceTakeRunning());
+    const QString device = motion().motionVoiceDevice();
+    motion().setMotionVoiceDevice(device + QStringLiteral(" and another"));
+    EXPECT_EQ(motion().motionVoiceDevice(), device) << "a running take keeps its microphone";
     runUntil(5000);
     EXPECT_EQ(keys().size(), 1u) << "no audio captured yet: only the first frame";
     for (const auto& [microseconds, keyCount] :
