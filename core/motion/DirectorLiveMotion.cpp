@@ -324,9 +324,9 @@ void MotionService::applyLiveMotion() {
     const QPointF startOffset = start ? *start - figure.location : QPointF();
     MotionPose pose;
     if (sample.hasPose && m_cameraOn) {
-        pose = mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
-                                smooth, m_liveState, motionOptions.mirror, startOffset,
-                                m_host.get());
+        pose =
+            mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
+                             smooth, m_liveState, motionOptions.mirror, startOffset, m_host.get());
     } else {
         m_liveState.homeGestureSince = m_liveState.recordGestureSince = 0;
         m_liveState.homeGestureLatched = m_liveState.recordGestureLatched = false;
@@ -374,8 +374,7 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
 
 bool MotionService::isLivePerformanceActive() const {
     return !m_director.playback().playing && m_livePose.active &&
-           (m_cameraOn || m_follow || m_preview.active) &&
-           !motionBindings.empty();
+           (m_cameraOn || m_follow || m_preview.active) && !motionBindings.empty();
 }
 
 bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,

@@ -5,9 +5,9 @@
 
 #include "FakeCameras.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "core/frames/FrameService.h"
 #include "devices/GamepadState.h"
 #include "sound/AudioInput.h"
 

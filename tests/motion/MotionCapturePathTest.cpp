@@ -329,8 +329,7 @@ TEST_F(MotionCapturePath, TheRecordGestureIsTheCaptureWindowsWhileItIsOpen) {
     QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
     QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
     ASSERT_TRUE(motion.isMotionCameraOn() && motion.isMotionFollowOn());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return motion.recordGestureProgress() >= 1.0f; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.recordGestureProgress() >= 1.0f; }, 5000));
     motion.motionDriveTick();
     EXPECT_FALSE(motion.isMotionRecording());
     capture->hide();
