@@ -88,13 +88,14 @@ bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int&
     if (!m_director.isValidLayer(layerIndex))
         return false;
     const Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    if (m_director.motion().isRecordingPastLayerEnd(layerIndex, frame) && !layer.frames.empty()) {
-        key = layer.frames.rbegin()->first;
-        offset = frame - key;
-        extra = true;
-        return true;
+    KeyPosition position = findKeyInLayer(layer, frame, false);
+    if (position.key < 0 && m_director.motion().isRecordingPastLayerEnd(layerIndex, frame) &&
+        !layer.frames.empty()) {
+        // The frame being recorded shows the last key as it stands there,
+        // as the key the recording writes will.
+        position = findKeyInLayer(layer, layer.frames.rbegin()->first, false);
+        extra = position.key >= 0;
     }
-    const KeyPosition position = findKeyInLayer(layer, frame, false);
     if (position.key < 0)
         return false;
     key = position.key;

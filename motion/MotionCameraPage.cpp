@@ -272,9 +272,15 @@ void MotionPanel::refreshCameraStatus() {
         text = tr("Keep one arm up and one arm out to start recording.");
     else if (service.motionFollowPosition() && service.homeGestureProgress() > 0.0f)
         text = tr("Keep both arms up to set home.");
+    else if (recording && stopFrame > 0 && service.isRecordingWithSceneAudio())
+        text = tr("Recording in time with the scene audio, through frame %1. Unmapped parts stay "
+                  "as they are.")
+                   .arg(stopFrame);
     else if (recording && stopFrame > 0)
         text = tr("Recording from the playhead through frame %1. Unmapped parts stay as they are.")
                    .arg(stopFrame);
+    else if (recording && service.isRecordingWithSceneAudio())
+        text = tr("Recording in time with the scene audio. Unmapped parts stay as they are.");
     else if (recording)
         text = tr("Recording from the playhead. Unmapped parts stay as they are.");
     else if (service.isMotionFollowOn() && service.motionFollowPosition() &&

@@ -65,6 +65,9 @@ MotionCaptureWindow::MotionCaptureWindow(QWidget* parent)
 }
 
 MotionCaptureWindow::~MotionCaptureWindow() {
+    // A window destroyed while shown gets no hide event.
+    if (isVisible())
+        motion().setMotionCaptureWindowOpen(false);
     releaseCamera();
 }
 
@@ -489,6 +492,7 @@ void MotionCaptureWindow::releaseCamera() {
 
 void MotionCaptureWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    motion().setMotionCaptureWindowOpen(true);
     if (motion().isMotionRecording() || motion().isMotionCountdownRunning()) {
         statusLabel->setText(tr("Stop the timeline recording before capturing an action."));
         QTimer::singleShot(0, this, &QWidget::hide);
@@ -524,6 +528,7 @@ void MotionCaptureWindow::showEvent(QShowEvent* event) {
 
 void MotionCaptureWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    motion().setMotionCaptureWindowOpen(false);
     if (countdown > 0)
         cancelCountdown();
     if (recording)

@@ -51,6 +51,8 @@ public:
             m_source->stop();
     }
 
+    qint64 processedUSecs() const override { return m_source ? m_source->processedUSecs() : 0; }
+
     void suspend() override {
         if (m_source)
             m_source->suspend();

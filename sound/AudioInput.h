@@ -22,6 +22,9 @@ public:
     // False when no input device can record.
     virtual bool start(QIODevice* sink) = 0;
     virtual void stop() = 0;
+    // Microseconds of audio the input has captured since it started: the
+    // clock of what was actually heard.
+    virtual qint64 processedUSecs() const = 0;
     virtual void suspend() = 0;
     virtual void resume() = 0;
 };

@@ -269,18 +269,22 @@ bool MotionService::isMotionKeyHeld(int key) const {
 }
 
 int MotionService::motionTargetFigureId() const {
+    // A take keeps its figure whatever is selected meanwhile.
+    if (motionRecording && m_recordFigureId >= 0)
+        return m_recordFigureId;
     const auto& selected = m_director.selection().selectedFigureIds;
     return selected.empty() ? -1 : selected.front();
 }
 
 Figure MotionService::motionDrivenFigure() const {
     const int target = motionTargetFigureId();
-    if (target < 0 || !m_director.isValidLayer(m_director.currentLayer))
+    const int layer = motionRecording ? m_recordLayer : m_director.currentLayer;
+    if (target < 0 || !m_director.isValidLayer(layer))
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
     // end, as its last key shows it.
-    const Frame frame = resolveFrameWithFigure(m_director.currentLayer,
-                                               std::max(0, m_director.playback().playhead), target);
+    const Frame frame =
+        resolveFrameWithFigure(layer, std::max(0, m_director.playback().playhead), target);
     for (const Figure& figure : frame.figures)
         if (figure.id == target)
             return figure;
@@ -313,10 +317,16 @@ void MotionService::applyLiveMotion() {
         return;
     const double strength = motionOptions.strength / 100.0;
     const double smooth = motionOptions.smooth / 100.0;
+    // Each recorded key is made from the one before it: the figure's moves
+    // are measured from where the take began, or they would add up.
+    const std::optional<QPointF> start =
+        motionRecording ? m_recordStartPosition : std::optional<QPointF>();
+    const QPointF startOffset = start ? *start - figure.location : QPointF();
     MotionPose pose;
     if (sample.hasPose && m_cameraOn) {
-        pose = mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
-                                smooth, m_liveState, motionOptions.mirror, QPointF(), m_host.get());
+        pose =
+            mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
+                             smooth, m_liveState, motionOptions.mirror, startOffset, m_host.get());
     } else {
         m_liveState.homeGestureSince = m_liveState.recordGestureSince = 0;
         m_liveState.homeGestureLatched = m_liveState.recordGestureLatched = false;
@@ -325,6 +335,8 @@ void MotionService::applyLiveMotion() {
     applyControllerPads(pose, binding, figure, strength, smooth, m_liveState, m_host.get());
     applyKeyControls(pose, binding, figure, strength, m_liveState, m_host.get());
     applyExpressions(pose, binding, strength, smooth, m_liveState, m_host.get());
+    if (start && pose.hasPosition)
+        pose.position += startOffset;
 
     const bool buttonInput = binding.mouthOpenButton != 0 || !binding.mouthButtons.empty();
     if (!pose.active && binding.mouthKeys.empty() && binding.frameKeys.empty() && !buttonInput) {
@@ -362,8 +374,7 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
 
 bool MotionService::isLivePerformanceActive() const {
     return !m_director.playback().playing && m_livePose.active &&
-           (m_cameraOn || m_follow || m_preview.active) &&
-           !motionBindings.empty();
+           (m_cameraOn || m_follow || m_preview.active) && !motionBindings.empty();
 }
 
 bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,

@@ -1,7 +1,6 @@
 #include "core/Hub.h"
 
 #include "core/clips/ClipService.h"
-#include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/LimbMapping.h"
 #include "core/motion/MotionService.h"
@@ -15,6 +14,8 @@ void MotionService::stopLiveMotionDrive() {
     // performance; what it leaves behind is its running and recording state.
     liveMotionDriveActive = false;
     motionRecording = false;
+    m_recordStartPosition.reset();
+    stopSceneAudio();
     m_recordKeysBefore.clear();
     m_recordFramesBefore.clear();
     m_recordFigureId = -1;
@@ -33,8 +34,7 @@ bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {
 bool MotionService::isLiveDrivenFigure(int figureId) const {
     if (!liveMotionDriveActive && !motionRecording)
         return false;
-    return !m_director.selection().selectedFigureIds.empty() &&
-           m_director.selection().selectedFigureIds.front() == figureId;
+    return figureId >= 0 && figureId == motionTargetFigureId();
 }
 
 void MotionService::autoMapSelectedFigure() {

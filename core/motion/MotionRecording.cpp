@@ -6,8 +6,8 @@
 #include "core/motion/MotionMappingHost.h"
 #include "core/motion/MotionPoseApply.h"
 #include "core/motion/MotionService.h"
+#include "sound/AudioInput.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 
@@ -29,21 +29,6 @@ bool holdsFigure(const Frame& frame, int figureId) {
 
 } // namespace
 
-void MotionService::setMotionClock(std::function<qint64()> milliseconds) {
-    m_clock = std::move(milliseconds);
-}
-
-qint64 MotionService::recordClockMs() const {
-    if (m_clock)
-        return m_clock();
-    static QElapsedTimer wall = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return wall.elapsed();
-}
-
 void MotionService::setMotionRecording(bool on) {
     if (on && (motionCountdownActive || motionRecording))
         return;
@@ -59,7 +44,7 @@ void MotionService::setMotionRecording(bool on) {
                 motionCountdownActive = true;
                 motionCountdownValue = 3;
                 setMotionFollow(true);
-                m_recordClockStart = recordClockMs();
+                m_recordClock.startMs = recordClockMs();
                 m_director.updateViewer(false);
             } else {
                 m_recordMessage.clear();
@@ -80,12 +65,12 @@ void MotionService::stepCountdown() {
         return;
     // Playback pauses the countdown.
     if (m_director.playback().playing) {
-        m_recordClockStart = recordClockMs();
+        m_recordClock.startMs = recordClockMs();
         return;
     }
-    if (recordClockMs() - m_recordClockStart < 1000)
+    if (recordClockMs() - m_recordClock.startMs < 1000)
         return;
-    m_recordClockStart = recordClockMs();
+    m_recordClock.startMs = recordClockMs();
     --motionCountdownValue;
     if (motionCountdownValue <= 0) {
         motionCountdownActive = false;
@@ -112,22 +97,30 @@ void MotionService::startMotionRecording() {
     m_recordLayer = m_director.currentLayer;
     m_lastMouthSampleFrame = -1;
     m_recordStartFrame = std::max(0, m_director.playback().playhead);
+    if (const Figure start = motionDrivenFigure(); start.id >= 0)
+        m_recordStartPosition = start.location;
     takeKeys(m_director.layers[std::size_t(m_recordLayer)], m_recordKeysBefore,
              m_recordFramesBefore);
     m_recordSoundBefore = m_director.soundClips;
     if (motionOptions.recordVoice)
         startVoiceRecording();
-    m_recordClockStart = recordClockMs();
+    m_recordClock.startMs = recordClockMs();
     recordMotionFrame();
-    m_recordClockStart = recordClockMs();
+    if (motionRecording)
+        startSceneAudio();
+    m_recordClock.startMs = recordClockMs();
+    m_recordClock.voiceBaseUs = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
 }
 
 void MotionService::stepRecording() {
     const int fps = m_director.fps;
     if (fps <= 0)
         return;
-    const qint64 elapsedUs = std::max<qint64>(0, recordClockMs() - m_recordClockStart) * 1000;
-    const qint64 due = elapsedUs * fps / 1000000;
+    const qint64 elapsedUs = recordElapsedUs();
+    qint64 due = elapsedUs * fps / 1000000;
+    // The soundtrack's last frame is the last one it times.
+    if (!m_voiceInput && m_recordClock.withSceneAudio && m_recordClock.sceneAudioFramesLeft > 0)
+        due = std::min<qint64>(due, std::max(0, m_recordClock.sceneAudioFramesLeft - 1));
     int target = m_recordStartFrame + int(std::min<qint64>(due, 1 << 24));
     const int stop = motionOptions.stopFrame;
     if (stop >= 0)
@@ -231,8 +224,10 @@ void MotionService::finishMotionRecording() {
     if (!motionRecording && m_recordKeysBefore.empty())
         return;
     motionRecording = false;
+    m_recordStartPosition.reset();
     motionCountdownActive = false;
     motionCountdownValue = 0;
+    stopSceneAudio();
     const int layer = m_recordLayer;
     const int first = m_recordStartFrame;
     const int last = std::max(first, m_director.playback().playhead - 1);
@@ -263,7 +258,8 @@ void MotionService::finishMotionRecording() {
 }
 
 void MotionService::pollMotionRecordToggle() {
-    bool request = std::exchange(m_liveState.recordGestureFired, false);
+    // The capture window takes the gesture for its own takes.
+    bool request = std::exchange(m_liveState.recordGestureFired, false) && !m_captureWindowOpen;
     if (isRecordButtonCode(motionOptions.recordButton)) {
         const GamepadState pad = m_host->gamepad();
         const bool down = pad.connected && pad.isDown(motionOptions.recordButton);

@@ -3,6 +3,7 @@
 #include "core/DirectorService.h"
 #include "core/motion/LibraryMotionState.h"
 #include "core/motion/MotionBinding.h"
+#include "core/motion/RecordClock.h"
 #include "model/SoundClips.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
@@ -255,6 +256,10 @@ public:
     bool isMotionCountdownRunning() const { return motionCountdownActive; }
     int motionCountdownSeconds() const { return motionCountdownValue; }
     QString motionRecordMessage() const { return m_recordMessage; }
+    // The take runs in time with the scene's soundtrack, which plays as its clock.
+    bool isRecordingWithSceneAudio() const { return m_recordClock.withSceneAudio; }
+    // The action capture window has the performer's gestures while it is open.
+    void setMotionCaptureWindowOpen(bool open) { m_captureWindowOpen = open; }
     // The options of takes; ignored while a take or its countdown runs.
     bool motionCountdown() const { return motionOptions.countdown; }
     void setMotionCountdown(bool on);
@@ -349,12 +354,16 @@ private:
     void stepRecording();
     void pollMotionRecordToggle();
     qint64 recordClockMs() const;
-    std::function<qint64()> m_clock;
-    qint64 m_recordClockStart = 0;
+    qint64 recordElapsedUs();
+    void startSceneAudio();
+    void stopSceneAudio();
+    RecordClock m_recordClock;
+    bool m_captureWindowOpen = false;
     QString m_recordMessage;
     int m_recordFigureId = -1;
     int m_recordLayer = -1;
     int m_recordStartFrame = 0;
+    std::optional<QPointF> m_recordStartPosition;
     std::vector<int> m_recordKeysBefore;
     std::vector<Frame> m_recordFramesBefore;
     int m_lastMouthSampleFrame = -1;

@@ -48,7 +48,8 @@ QString MotionService::motionVoiceDevice() const {
 }
 
 void MotionService::setMotionVoiceDevice(const QString& description) {
-    if (description == motionVoiceDevice())
+    // A running take keeps the microphone it began with.
+    if (motionRecording || motionCountdownActive || description == motionVoiceDevice())
         return;
     QSettings settings;
     settings.setValue(QLatin1String(kVoiceDeviceKey), description);
@@ -99,6 +100,7 @@ QString MotionService::stopVoiceRecording() {
     if (m_voiceInput)
         m_voiceInput->stop();
     m_voiceInput.reset();
+    m_recordClock.voiceBaseUs = -1;
     if (m_voiceWriter)
         m_voiceWriter->stop();
     m_voiceWriter.reset();

@@ -2,7 +2,9 @@
 // mapped by its shape, a fake controller's left stick turns its left upper
 // arm live, a second of the test's clock becomes keys in one undo step, and
 // the binding survives saving and reopening.
+#include "FakeSoundOutput.h"
 #include "MotionPanelFixture.h"
+#include "SoundTracks.h"
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
@@ -12,6 +14,8 @@
 #include "devices/GamepadState.h"
 #include "project/ProjectFileService.h"
 #include "sound/AudioInput.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -31,12 +35,21 @@ public:
     }
 };
 
-// A microphone of the test: it hands out the writer it records into, and
-// the test pushes synthetic 16-bit mono samples.
+// What the test's microphone records into: the test pushes synthetic
+// 16-bit mono samples at 8 kHz, which count as captured time.
+struct Microphone {
+    QIODevice* sink = nullptr;
+    qint64 bytes = 0;
+    void push(const QByteArray& pcm) {
+        if (sink && sink->write(pcm) == pcm.size())
+            bytes += pcm.size();
+    }
+};
+
 class PushedMicrophone : public AudioInput {
 public:
-    PushedMicrophone(QIODevice** sink, bool present)
-        : m_sink(sink)
+    PushedMicrophone(Microphone* microphone, bool present)
+        : m_microphone(microphone)
         , m_present(present) {}
     QStringList deviceDescriptions() const override {
         return m_present ? QStringList{QStringLiteral("Test microphone")} : QStringList();
@@ -51,16 +64,28 @@ public:
         return format;
     }
     bool start(QIODevice* sink) override {
-        *m_sink = m_present ? sink : nullptr;
+        m_microphone->sink = m_present ? sink : nullptr;
         return m_present;
     }
-    void stop() override { *m_sink = nullptr; }
+    void stop() override { m_microphone->sink = nullptr; }
+    qint64 processedUSecs() const override { return m_microphone->bytes * 1000000 / (8000 * 2); }
     void suspend() override {}
     void resume() override {}
 
 private:
-    QIODevice** m_sink;
+    Microphone* m_microphone;
     bool m_present;
+};
+
+// An output device whose played time the test sets; it has played out
+// when that time reaches the end of the range it was given.
+class SteppedSoundOutput : public FakeSoundOutput {
+public:
+    qint64 processedUSecs() const override {
+        return started ? std::min(playedUs, durationUs()) : 0;
+    }
+    bool isPlaying() const override { return started && playedUs < durationUs(); }
+    qint64 playedUs = 0;
 };
 
 QStringList voiceTakesOnDisk() {
@@ -185,7 +210,7 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
 
 TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     Director* director = Director::instance();
-    QIODevice* microphone = nullptr;
+    Microphone microphone;
     service().setVoiceInputFactory(
         [&microphone] { return std::make_unique<PushedMicrophone>(&microphone, true); });
     MotionPanel* panel = readyToRecord();
@@ -202,7 +227,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionRecording());
     ASSERT_TRUE(service().isVoiceTakeRunning());
-    ASSERT_TRUE(microphone);
+    ASSERT_TRUE(microphone.sink);
     QStringList take = voiceTakesOnDisk();
     for (const QString& old : takesBefore)
         take.removeAll(old);
@@ -211,7 +236,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     const QByteArray tenMilliseconds(80 * 2, '\x11');
     while (now < 1000) {
         now += 10;
-        microphone->write(tenMilliseconds);
+        microphone.push(tenMilliseconds);
         service().motionDriveTick();
     }
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
@@ -238,7 +263,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
 
 TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     Director* director = Director::instance();
-    QIODevice* microphone = nullptr;
+    Microphone microphone;
     service().setVoiceInputFactory(
         [&microphone] { return std::make_unique<PushedMicrophone>(&microphone, false); });
     MotionPanel* panel = readyToRecord();
@@ -259,4 +284,80 @@ TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
     EXPECT_EQ(layer().frames.size(), keysBefore + 12);
     EXPECT_EQ(director->soundClips.clips.size(), clipsBefore);
+}
+
+// The scene's soundtrack plays as the take's clock: keys follow what the
+// output device has played, not the wall clock, up to the soundtrack's last
+// frame; once it has played out the wall clock runs the rest of the take.
+TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) {
+    Director* director = Director::instance();
+    auto device = std::make_unique<SteppedSoundOutput>();
+    SteppedSoundOutput* output = device.get();
+    director->sound().setSoundOutput(std::move(device));
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    // A scene of one second at 24 fps with a second of sound from frame 0.
+    Layer& scene = director->layers[std::size_t(director->currentLayer)];
+    scene.frames[23] = scene.frames.at(0);
+    const QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("beat.wav"));
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
+        *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 6000))));
+    director->playback().playhead = 0;
+    ASSERT_TRUE(director->sound().setSound(wav));
+    service().setMotionStopFrame(60);
+
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    ASSERT_TRUE(service().isRecordingWithSceneAudio());
+    ASSERT_TRUE(output->started);
+    EXPECT_EQ(output->firstSample, 0);
+    EXPECT_EQ(output->lastSample, output->rate) << "from the playhead to the soundtrack's end";
+    EXPECT_DOUBLE_EQ(output->volume, 1.0);
+
+    // The sound comes out at half the pace of the wall clock: half a second
+    // heard is frame 12, whatever the wall clock says.
+    while (output->playedUs < 500000) {
+        now += 10;
+        output->playedUs += 5000;
+        service().motionDriveTick();
+    }
+    EXPECT_EQ(director->playback().playhead, 13);
+    EXPECT_TRUE(layer().frames.count(12));
+    EXPECT_FALSE(layer().frames.count(13));
+
+    // The soundtrack's last frame is the last one it times.
+    while (output->playedUs < 990000) {
+        now += 10;
+        output->playedUs += 10000;
+        service().motionDriveTick();
+    }
+    EXPECT_EQ(director->playback().playhead, 24);
+    EXPECT_TRUE(service().isRecordingWithSceneAudio());
+
+    // Played out: the wall clock takes over from the take's start.
+    output->playedUs = 1000000;
+    now = 1500;
+    service().motionDriveTick();
+    EXPECT_FALSE(service().isRecordingWithSceneAudio());
+    EXPECT_EQ(director->playback().playhead, 37) << "1.5 s on the wall clock is frame 36";
+    while (service().isMotionRecording() && now < 5000) {
+        now += 10;
+        service().motionDriveTick();
+    }
+    EXPECT_FALSE(service().isMotionRecording()) << "the stop frame ends the take";
+    EXPECT_TRUE(layer().frames.count(59));
+    EXPECT_FALSE(layer().frames.count(60));
+
+    // With the window's sound switched off the wall clock runs the take alone.
+    window->setSoundOn(false);
+    director->playback().playhead = 0;
+    const int playsBefore = output->plays;
+    service().setMotionStopFrame(0);
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    EXPECT_FALSE(service().isRecordingWithSceneAudio());
+    EXPECT_EQ(output->plays, playsBefore);
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    window->setSoundOn(true);
 }

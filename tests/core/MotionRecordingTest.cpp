@@ -5,9 +5,11 @@
 
 #include "FakeCameras.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
+#include "sound/AudioInput.h"
 
 #include <cmath>
 
@@ -24,6 +26,32 @@ public:
         raw.buttons = buttonA ? 0x1000 : 0;
         return true;
     }
+};
+
+// A microphone whose captured time the test sets; what it records is
+// thrown away.
+class SteppedMicrophone : public AudioInput {
+public:
+    explicit SteppedMicrophone(const qint64& processedUs)
+        : m_processedUs(processedUs) {}
+    QStringList deviceDescriptions() const override { return {QStringLiteral("Test microphone")}; }
+    QString defaultDeviceDescription() const override { return deviceDescriptions().front(); }
+    void selectDevice(const QString&, int, int) override {}
+    QAudioFormat format() const override {
+        QAudioFormat format;
+        format.setSampleRate(8000);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        return format;
+    }
+    bool start(QIODevice*) override { return true; }
+    void stop() override {}
+    qint64 processedUSecs() const override { return m_processedUs; }
+    void suspend() override {}
+    void resume() override {}
+
+private:
+    const qint64& m_processedUs;
 };
 
 // Figure 2: a torso (segment 1) with an upper arm (2) and a forearm (3);
@@ -55,6 +83,7 @@ protected:
     void TearDown() override {
         motion().setMotionCameraOn(false);
         motion().setMotionClock(nullptr);
+        motion().setVoiceInputFactory(nullptr);
         motion().motionOptions = MotionOptions();
         setGamepadSource(nullptr);
         DirectorTest::TearDown();
@@ -155,6 +184,82 @@ TEST_F(MotionRecordingTest, MouthHoldTakesANewMouthEveryOtherFrame) {
         EXPECT_EQ(keys().at(frame).figures.at(0).segments.at(2).drawingStrokes.size(),
                   expected[frame])
             << frame;
+}
+
+// With a voice take the keys follow the audio the microphone captured,
+// counted from what it had captured when the first frame was written; the
+// wall clock no longer moves the playhead.
+TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
+    qint64 capturedUs = 300000;
+    motion().setVoiceInputFactory(
+        [&capturedUs] { return std::make_unique<SteppedMicrophone>(capturedUs); });
+    motion().motionOptions.recordVoice = true;
+    motion().setMotionRecording(true);
+    ASSERT_TRUE(motion().isVoiceTakeRunning());
+    const QString device = motion().motionVoiceDevice();
+    motion().setMotionVoiceDevice(device + QStringLiteral(" and another"));
+    EXPECT_EQ(motion().motionVoiceDevice(), device) << "a running take keeps its microphone";
+    runUntil(5000);
+    EXPECT_EQ(keys().size(), 1u) << "no audio captured yet: only the first frame";
+    for (const auto& [microseconds, keyCount] :
+         {std::pair{999000, 24u}, std::pair{1000000, 25u}, std::pair{1500000, 37u}}) {
+        while (capturedUs < 300000 + microseconds) {
+            capturedUs = std::min<qint64>(300000 + microseconds, capturedUs + 10000);
+            motion().motionDriveTick();
+        }
+        EXPECT_EQ(keys().size(), keyCount) << microseconds;
+    }
+    motion().setMotionRecording(false);
+    EXPECT_FALSE(motion().isVoiceTakeRunning());
+}
+
+// Selecting another figure during a take leaves the drive on the recorded
+// one: every key turns its arm, and the other figure is left alone.
+TEST_F(MotionRecordingTest, ATakeKeepsItsFigureWhenAnotherIsSelected) {
+    Figure other = director->layers[0].frames[0].figures.front();
+    other.id = 5;
+    other.location = QPointF(300, 100);
+    director->layers[0].frames[0].figures.push_back(other);
+    motion().setMotionRecording(true);
+    runUntil(500);
+    director->selection().selectedFigureIds = {5};
+    EXPECT_EQ(motion().motionTargetFigureId(), 2);
+    runUntil(1000);
+    motion().setMotionRecording(false);
+    ASSERT_EQ(keys().size(), 25u);
+    for (const auto& [frame, key] : keys()) {
+        EXPECT_NEAR(armAngle(frame), 0.0, 1e-6) << frame;
+        const Segment& untouched = key.figures.at(1).segments.at(1);
+        EXPECT_NEAR(std::atan2(untouched.dy, untouched.dx), std::atan2(30, 0), 1e-6) << frame;
+    }
+    EXPECT_EQ(motion().motionTargetFigureId(), 5) << "after the take, the selection again";
+}
+
+// Recording past the layer's last key draws that key as it stands, not an
+// in-between of it, so what is shown is what the new key will hold.
+TEST_F(MotionRecordingTest, FramesRecordedPastTheEndFindTheLastKeyAtItsOwnFrame) {
+    director->layers[0].frames[4] = director->layers[0].frames[0];
+    int key = -1, offset = -1;
+    bool live = true;
+    ASSERT_TRUE(director->frames().findKeyForFrameLive(0, 3, key, offset, live));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(offset, 3);
+    EXPECT_FALSE(live);
+    EXPECT_FALSE(director->frames().findKeyForFrameLive(0, 9, key, offset, live))
+        << "past the end without a take";
+
+    director->playback().playhead = 9;
+    motion().setMotionRecording(true);
+    ASSERT_TRUE(motion().isMotionRecording());
+    const int shown = director->playback().playhead;
+    ASSERT_EQ(shown, 10) << "frame 9 is written, 10 is next";
+    ASSERT_TRUE(director->frames().findKeyForFrameLive(0, shown, key, offset, live));
+    EXPECT_EQ(key, 9);
+    EXPECT_EQ(offset, 0);
+    EXPECT_TRUE(live);
+    EXPECT_FALSE(director->frames().findKeyForFrameLive(0, shown + 1, key, offset, live))
+        << "only the frame at the playhead is live";
+    motion().setMotionRecording(false);
 }
 
 } // namespace

@@ -39,6 +39,7 @@ public:
         return true;
     }
     void stop() override { *m_sink = nullptr; }
+    qint64 processedUSecs() const override { return 0; }
     void suspend() override {}
     void resume() override {}
 

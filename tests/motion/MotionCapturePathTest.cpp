@@ -1,7 +1,9 @@
 // The camera drive through the real window: a scripted webcam feeds the
 // stand-in landmark runtime beside this program, whose scripted body moves
 // a new stick figure's bound arm.
+#include "FakeSoundOutput.h"
 #include "MotionPanelFixture.h"
+#include "SoundTracks.h"
 #include "TestEnvironment.h"
 #include "fakes/FakeMediapipe.h"
 
@@ -12,6 +14,9 @@
 #include "core/frames/PlaybackService.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthPreviews.h"
+#include "motion/MotionCaptureWindow.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <dlfcn.h>
 
@@ -49,6 +55,41 @@ FakeMpAnswer raisedLeftArm() {
     put(16, 0.6f, 0.02f);
     put(23, 0.45f, 0.6f);
     put(24, 0.55f, 0.6f);
+    return answer;
+}
+
+// The record gesture: one arm straight up, the other held out level.
+FakeMpAnswer recordGesture() {
+    FakeMpAnswer answer = raisedLeftArm();
+    const auto put = [&](int landmark, float x, float y) {
+        answer.pose[landmark].x = x;
+        answer.pose[landmark].y = y;
+    };
+    put(0, 0.5f, 0.35f);
+    put(11, 0.4f, 0.45f);
+    put(12, 0.6f, 0.45f);
+    put(14, 0.6f, 0.25f);
+    put(16, 0.6f, 0.02f);
+    put(13, 0.25f, 0.45f);
+    put(15, 0.1f, 0.45f);
+    return answer;
+}
+
+// Both arms straight up: the gesture that sets home.
+FakeMpAnswer bothArmsUp() {
+    FakeMpAnswer answer = recordGesture();
+    answer.pose[13].x = 0.4f;
+    answer.pose[13].y = 0.25f;
+    answer.pose[15].x = 0.4f;
+    answer.pose[15].y = 0.02f;
+    return answer;
+}
+
+// Standing with the hips a tenth of the picture to the side.
+FakeMpAnswer steppedAside() {
+    FakeMpAnswer answer = raisedLeftArm();
+    answer.pose[23].x += 0.1f;
+    answer.pose[24].x += 0.1f;
     return answer;
 }
 
@@ -202,4 +243,174 @@ TEST_F(MotionCapturePath, TheMouthMeterReadsTheTrackedFace) {
 
     hub->motion().setMotionCameraOn(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !popup.poseMeter->isLive(); }, 2000));
+}
+
+// A take that runs in time with the scene's soundtrack says so on the
+// status line, with and without a stop frame.
+TEST_F(MotionCapturePath, ATakeInTimeWithTheSceneAudioSaysSo) {
+    Director* director = Director::instance();
+    MotionService& motion = Hub::instance()->motion();
+    director->fps = 24;
+    // A device that has not played yet holds the take on its first frame.
+    auto device = std::make_unique<FakeSoundOutput>();
+    device->held = true;
+    director->sound().setSoundOutput(std::move(device));
+    action("new_zelk")->trigger();
+    Layer& scene = director->layers[std::size_t(director->currentLayer)];
+    scene.frames[47] = scene.frames.at(0);
+    const QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("beat.wav"));
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
+        *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 6000))));
+    director->playback().playhead = 0;
+    ASSERT_TRUE(director->sound().setSound(wav));
+
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    motion.motionOptions.countdown = false;
+    ASSERT_GE(motion.selectedMotionBinding()->partSegment[2], 0) << "mapped by its shape";
+    motion.setMotionPartPad(2, 0);
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.liveMotionPose().hasPose; }, 5000));
+
+    const struct {
+        int stopFrame;
+        const char* status;
+    } takes[] = {
+        {30, "Recording in time with the scene audio, through frame 30. Unmapped parts stay as "
+             "they are."},
+        {0, "Recording in time with the scene audio. Unmapped parts stay as they are."},
+    };
+    for (const auto& take : takes) {
+        director->playback().playhead = 0;
+        motion.setMotionStopFrame(take.stopFrame);
+        QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+        ASSERT_TRUE(motion.isMotionRecording());
+        EXPECT_TRUE(motion.isRecordingWithSceneAudio());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return statusReads(panel, take.status); }, 5000))
+            << take.status;
+        EXPECT_EQ(director->playback().playhead, 1) << "the device has played nothing yet";
+        if (take.stopFrame > 0) {
+            EXPECT_TRUE(panel->grab().save(
+                QDir(pictureFolder()).filePath(QStringLiteral("motion-scene-audio.png"))));
+        }
+        QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+        EXPECT_FALSE(motion.isMotionRecording());
+        EXPECT_FALSE(motion.isRecordingWithSceneAudio());
+    }
+    motion.motionOptions = MotionOptions();
+}
+
+// The record gesture starts a take from the camera page; while the action
+// capture window is open the gesture is the window's, and no take starts,
+// not even once the window has closed.
+TEST_F(MotionCapturePath, TheRecordGestureIsTheCaptureWindowsWhileItIsOpen) {
+    MotionService& motion = Hub::instance()->motion();
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    motion.motionOptions.countdown = false;
+    reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"))();
+    const FakeMpAnswer gesture = recordGesture();
+    reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"))(&gesture);
+
+    // Follow is on first: turning it on restarts the gesture's hold.
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.isMotionRecording(); }, 5000))
+        << "a held gesture starts the take";
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    ASSERT_FALSE(motion.isMotionRecording());
+    QTest::mouseClick(button(panel, "Camera on"), Qt::LeftButton);
+
+    action("capture_action")->trigger();
+    auto* capture = window->findChild<MotionCaptureWindow*>();
+    ASSERT_TRUE(capture && QTest::qWaitForWindowExposed(capture));
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(motion.isMotionCameraOn() && motion.isMotionFollowOn());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.recordGestureProgress() >= 1.0f; }, 5000));
+    motion.motionDriveTick();
+    EXPECT_FALSE(motion.isMotionRecording());
+    capture->hide();
+    motion.motionDriveTick();
+    EXPECT_FALSE(motion.isMotionRecording()) << "the dropped gesture does not wait for later";
+    motion.motionOptions = MotionOptions();
+}
+
+// With "Move the figure" a take keeps the figure where the performer stands
+// from home: every key is made from the one before it, and the move is
+// measured from where the take began, so it does not add up frame by frame.
+TEST_F(MotionCapturePath, AMovingTakeKeepsTheFigureWhereThePerformerStands) {
+    Director* director = Director::instance();
+    MotionService& motion = Hub::instance()->motion();
+    director->fps = 24;
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    const int figureId = motion.motionTargetFigureId();
+    const auto locationAt = [&](int frame) {
+        const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+        for (const Figure& figure : layer.frames.at(frame).figures)
+            if (figure.id == figureId)
+                return figure.location;
+        return QPointF(-1e9, -1e9);
+    };
+    const QPointF stored = locationAt(0);
+    motion.motionOptions.countdown = false;
+    motion.setMotionSmoothing(0);
+    motion.setMotionFollowPosition(true);
+    const auto reset = reinterpret_cast<FakeMpReset>(dlsym(runtime, "fakeMpReset"));
+    const auto queue = reinterpret_cast<FakeMpQueue>(dlsym(runtime, "fakeMpQueue"));
+    reset();
+    const FakeMpAnswer home = bothArmsUp();
+    queue(&home);
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !motion.isWaitingForHome(); }, 5000));
+    reset();
+    const FakeMpAnswer aside = steppedAside();
+    queue(&aside);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const MotionPose& pose = motion.liveMotionPose();
+            return pose.hasPosition && std::abs(pose.position.x() - stored.x()) > 40.0;
+        },
+        5000));
+    // The position filter settles on the still performer: three analyses
+    // in a row leave it where it was.
+    const auto analyses = [this] {
+        FakeMpSeen seen{};
+        reinterpret_cast<FakeMpRead>(dlsym(runtime, "fakeMpRead"))(&seen);
+        return seen.analyses;
+    };
+    double last = 0.0;
+    int seenAnalyses = analyses();
+    int still = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (analyses() == seenAnalyses)
+                return false;
+            seenAnalyses = analyses();
+            const double x = motion.liveMotionPose().position.x();
+            still = std::abs(std::exchange(last, x) - x) < 0.01 ? still + 1 : 0;
+            return still >= 3;
+        },
+        5000));
+
+    qint64 now = 0;
+    motion.setMotionClock([&now] { return now; });
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(motion.isMotionRecording());
+    while (now < 200) {
+        now += 10;
+        motion.motionDriveTick();
+    }
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    motion.setMotionClock(nullptr);
+    const QPointF first = locationAt(0);
+    EXPECT_GT(std::abs(first.x() - stored.x()), 40.0) << "the figure moved with the performer";
+    for (int frame = 1; frame <= 4; ++frame)
+        EXPECT_NEAR(locationAt(frame).x(), first.x(), 2.0) << frame;
+    motion.motionOptions = MotionOptions();
 }

@@ -40,6 +40,7 @@ public:
         return m_available;
     }
     void stop() override { *m_sink = nullptr; }
+    qint64 processedUSecs() const override { return 0; }
     void suspend() override { ++suspends; }
     void resume() override { ++resumes; }
 

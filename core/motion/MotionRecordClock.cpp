@@ -1,0 +1,98 @@
+#include "core/Hub.h"
+
+#include "core/DirectorWindow.h"
+#include "core/motion/MotionService.h"
+#include "sound/AudioInput.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundOutputDevice.h"
+#include "sound/TSoundTrack.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The scene audio may take this long to be heard before the take gives up
+// on it and runs on the wall clock.
+constexpr qint64 kSceneAudioGraceUs = 250000;
+
+} // namespace
+
+void MotionService::setMotionClock(std::function<qint64()> milliseconds) {
+    m_recordClock.milliseconds = std::move(milliseconds);
+}
+
+qint64 MotionService::recordClockMs() const {
+    if (m_recordClock.milliseconds)
+        return m_recordClock.milliseconds();
+    static QElapsedTimer wall = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return wall.elapsed();
+}
+
+qint64 MotionService::recordElapsedUs() {
+    // Keys follow the voice that was actually captured, whatever the
+    // system's audio buffering.
+    if (m_voiceInput) {
+        const qint64 processed = m_voiceInput->processedUSecs();
+        if (m_recordClock.voiceBaseUs < 0)
+            m_recordClock.voiceBaseUs = processed;
+        return std::max<qint64>(0, processed - m_recordClock.voiceBaseUs);
+    }
+    const qint64 wallUs = std::max<qint64>(0, recordClockMs() - m_recordClock.startMs) * 1000;
+    if (m_recordClock.withSceneAudio) {
+        const TSoundOutputDevice* device = m_director.sound().soundOutputDevice();
+        const qint64 played = device->processedUSecs();
+        const bool playing = device->isPlaying();
+        if (played > 0 && playing)
+            return played;
+        if (playing || wallUs <= kSceneAudioGraceUs)
+            return 0;
+        // The soundtrack ended or never started: the wall clock goes on.
+        m_recordClock.withSceneAudio = false;
+        m_recordClock.sceneAudioFramesLeft = 0;
+    }
+    return wallUs;
+}
+
+void MotionService::startSceneAudio() {
+    m_recordClock.withSceneAudio = false;
+    m_recordClock.sceneAudioFramesLeft = 0;
+    const int fps = m_director.fps;
+    if (fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
+        return;
+    SoundService& sound = m_director.sound();
+    if (sound.sceneSoundtrackStale())
+        sound.rebuildSceneSoundtrack();
+    const std::shared_ptr<const TSoundTrack> track = sound.sceneSoundtrack;
+    if (!track)
+        return;
+    const double start = double(m_recordStartFrame) / fps;
+    const double duration = track->duration();
+    if (duration <= start + 0.01)
+        return;
+    sound.stopFrameSoundPreview();
+    TSoundOutputDevice* device = sound.soundOutputDevice();
+    device->stop();
+    device->setVolume(1.0);
+    if (!device->playSamples(*track, track->secondsToSample(start),
+                             track->secondsToSample(duration), false)) {
+        // No output here: the wall clock runs the take.
+        sound.reportMissingOutput();
+        return;
+    }
+    m_recordClock.withSceneAudio = true;
+    m_recordClock.sceneAudioFramesLeft = std::max(1, int(fps * (duration - start) + 0.5));
+}
+
+void MotionService::stopSceneAudio() {
+    if (!m_recordClock.withSceneAudio)
+        return;
+    m_recordClock.withSceneAudio = false;
+    m_recordClock.sceneAudioFramesLeft = 0;
+    m_director.sound().soundOutputDevice()->stop();
+}
