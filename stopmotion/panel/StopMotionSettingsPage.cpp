@@ -485,7 +485,12 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
             m_liveViewToggleButton->setEnabled(false);
             m_liveViewToggleButton->setText(tr("Start Live View"));
         }
-        if (!activeCamera.isEmpty())
+        // Names may repeat (two cameras of one model): the engine's place
+        // decides.
+        const int chosen = m_stopMotion->selectedPosition();
+        if (!activeCamera.isEmpty() && m_cameraListCombo->itemText(chosen) == activeCamera)
+            m_cameraListCombo->setCurrentIndex(chosen);
+        else if (!activeCamera.isEmpty())
             m_cameraListCombo->setCurrentText(activeCamera);
     }
     if (Canon::instance().connectionOpen) {
@@ -505,10 +510,9 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
 void StopMotionController::onCameraListComboActivated(int index) {
     // Entries follow the engine's list, one behind for the "select" entry;
     // a list out of step with the engine's chooses nothing.
-    const QStringList names = m_stopMotion->cameraNames();
-    if (m_cameraListCombo->count() != names.size() + 1)
+    if (m_cameraListCombo->count() != m_stopMotion->cameraNames().size() + 1)
         return;
-    m_stopMotion->selectCamera(index >= 1 ? names[index - 1] : QString());
+    m_stopMotion->selectCameraAt(index);
 }
 
 void StopMotionController::onNewCameraSelected(int index, bool useWebcam) {
