@@ -50,6 +50,9 @@ protected:
     }
     void TearDown() override {
         engine->selectCameraAt(0);
+        session->setWorkspaceActive(false);
+        session->resetOptions();
+        session->clearCameraInfo();
         CaptureTest::TearDown();
         Canon::instance().setSdk(createGphotoSdk());
         setWebcamBackend(nullptr);
@@ -124,6 +127,34 @@ TEST_F(CameraChoice, WebcamsOfOneNameAreToldApartByTheirPlace) {
         EXPECT_EQ(engine->selectedPosition(), 0) << position;
         EXPECT_FALSE(engine->webcamMode);
     }
+}
+
+TEST_F(CameraChoice, AProjectsDslrModelReopensTheFirstOfItsKindUnlessOneIsInUse) {
+    // Captures from the webcam, then a record naming the DSLR model.
+    engine->selectCameraAt(1);
+    goLive(testFrame({640, 400}, qRgb(200, 0, 0)));
+    shoot();
+    StopMotionSections sections = session->projectSections();
+    sections.captureRoot.clear();
+    sections.cameraInfo = StopMotionCameraInfo();
+    sections.cameraInfo.valid = true;
+    sections.cameraInfo.cameraName = QStringLiteral("Canon EOS 5D Mark IV");
+    engine->liveViewState = 0;
+
+    // The second of the two in use stays on workspace entry.
+    engine->selectCameraAt(4);
+    session->setProjectSections(sections);
+    session->setWorkspaceActive(true);
+    EXPECT_EQ(engine->selectedPosition(), 4);
+    EXPECT_EQ(dslr->openIndex, 1);
+
+    // With the webcam in use, the first of the model opens.
+    session->setWorkspaceActive(false);
+    engine->selectCameraAt(1);
+    engine->liveViewState = 0;
+    session->setWorkspaceActive(true);
+    EXPECT_EQ(engine->selectedPosition(), 3);
+    EXPECT_EQ(dslr->openIndex, 0);
 }
 
 } // namespace
