@@ -45,6 +45,12 @@ public:
     // (DSLR) when one is given, else with the name (when given); 0 when none
     // is listed.
     int cameraPosition(const QString& key, const QString& name, bool webcam) const;
+    // The webcam id or DSLR port of the camera at that place; empty past
+    // the list.
+    QString cameraKey(int position) const {
+        return position >= 1 && position <= m_cameras.size() ? m_cameras[position - 1].key
+                                                             : QString();
+    }
     QString selectedCamera() const { return m_cameraName; }
     int selectedPosition() const { return m_selectedPosition; }
     bool usingDslr() const { return m_usingDslr; }

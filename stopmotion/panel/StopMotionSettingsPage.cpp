@@ -467,9 +467,12 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
         if (!names.isEmpty()) {
             m_cameraListCombo->addItem(tr("- Select camera -"));
             int widest = fontMetrics().horizontalAdvance(m_cameraListCombo->itemText(0));
-            for (const QString& name : names) {
-                m_cameraListCombo->addItem(name);
-                widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+            for (int i = 0; i < names.size(); ++i) {
+                m_cameraListCombo->addItem(names[i]);
+                // Where it is attached: two cameras of one model differ there.
+                m_cameraListCombo->setItemData(i + 1, m_stopMotion->cameraKey(i + 1),
+                                               Qt::ToolTipRole);
+                widest = std::max(widest, fontMetrics().horizontalAdvance(names[i]));
             }
             if (!m_stopMotion->dslrName().isEmpty())
                 m_cameraModelLabel->setText(m_stopMotion->dslrName());

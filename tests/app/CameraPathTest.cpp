@@ -154,6 +154,8 @@ TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt
     ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 4; }));
     EXPECT_EQ(choice->itemText(2), QStringLiteral("Canon EOS 5D"));
     EXPECT_EQ(choice->itemText(3), QStringLiteral("Canon EOS 5D"));
+    EXPECT_NE(choice->itemData(2, Qt::ToolTipRole), choice->itemData(3, Qt::ToolTipRole))
+        << "the ports tell them apart";
 
     choice->setCurrentIndex(3);
     emit choice->activated(3);
