@@ -100,9 +100,25 @@ std::uint32_t Canon::getCameraCount() {
     return cameraCount;
 }
 
+QList<Canon::ListedCamera> Canon::listCameras() {
+    QList<ListedCamera> listed;
+    const std::uint32_t count = getCameraCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ListedCamera camera;
+        if (m_sdk->describeCamera(int(i), camera.model, camera.port) != 0)
+            camera = ListedCamera();
+        camera.model.truncate(255);
+        listed.append(camera);
+    }
+    return listed;
+}
+
 std::uint32_t Canon::selectCamera(int index) {
     if (cameraCount == 0)
         return lastResult = kNoCamera;
+    // The session of the camera chosen before ends with it.
+    if (connectionOpen)
+        closeSession();
     return lastResult = m_sdk->selectCamera(index);
 }
 

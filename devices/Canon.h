@@ -33,6 +33,15 @@ public:
 
     std::uint32_t initializeSdk();
     std::uint32_t getCameraCount();
+    // The attached cameras in the driver's order, read without opening any:
+    // a session in use stays as it is.
+    struct ListedCamera {
+        QByteArray model; // empty when the camera would not say
+        QByteArray port;
+    };
+    QList<ListedCamera> listCameras();
+    // The camera at that place of the list becomes the one the session is
+    // opened on; the camera chosen before is let go.
     std::uint32_t selectCamera(int index);
     void openSession();
     std::uint32_t closeSession();

@@ -52,6 +52,11 @@ public:
     virtual void terminate() = 0;
     // Looks for connected cameras.
     virtual std::uint32_t cameraCount(std::uint32_t& count) = 0;
+    // A listed camera's model and the port it is attached to, read without
+    // opening it: cameras of one model differ by their port.
+    virtual std::uint32_t describeCamera(int index, QByteArray& model, QByteArray& port) = 0;
+    // Makes the listed camera the one the session calls reach; the camera
+    // chosen before is let go.
     virtual std::uint32_t selectCamera(int index) = 0;
     virtual bool hasCamera() const = 0;
     virtual std::uint32_t releaseCamera() = 0;

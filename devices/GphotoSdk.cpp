@@ -222,6 +222,14 @@ public:
         return result;
     }
 
+    std::uint32_t describeCamera(int index, QByteArray& model, QByteArray& port) override {
+        if (index < 0 || index >= int(m_detected.size()))
+            return code(GP_ERROR_BAD_PARAMETERS);
+        model = m_detected[std::size_t(index)].first;
+        port = m_detected[std::size_t(index)].second;
+        return 0;
+    }
+
     std::uint32_t selectCamera(int index) override {
         if (index < 0 || index >= int(m_detected.size()))
             return code(GP_ERROR_BAD_PARAMETERS);

@@ -60,7 +60,8 @@ bool Webcam::openWebcam(int index) {
     name = m_capture->name();
     selectedIndex = p;
     for (int i = 0; i < cameras.size(); ++i) {
-        if (cameras[i].id == id || cameras[i].name == name) {
+        // Two cameras of one model differ only by their id.
+        if (cameras[i].id == id || (id.isEmpty() && cameras[i].name == name)) {
             selectedIndex = i;
             break;
         }

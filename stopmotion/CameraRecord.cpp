@@ -102,12 +102,16 @@ void StopMotionSession::restoreCamera() {
                               ((!info.cameraId.isEmpty() && webcam.id == info.cameraId) ||
                                webcam.name == info.cameraName);
             if (!open)
-                engine->selectCamera(found->name);
+                engine->selectCameraAt(engine->cameraPosition(found->id, found->name, true));
             applyCameraSettings(engine);
         }
-    } else if (!engine->dslrName().isEmpty() && engine->dslrName() == info.cameraName) {
-        if (engine->webcamMode || !Canon::instance().connectionOpen || !engine->usingDslr())
-            engine->selectCamera(engine->dslrName());
+    } else if (const int position = engine->cameraPosition({}, info.cameraName, false)) {
+        // A DSLR of the recorded model already in use stays: of two alike,
+        // the one the user chose.
+        const bool open = engine->usingDslr() && Canon::instance().connectionOpen &&
+                          engine->selectedCamera() == info.cameraName;
+        if (!open)
+            engine->selectCameraAt(position);
         applyCameraSettings(engine);
     }
     m_restoringCamera = false;

@@ -79,31 +79,66 @@ void StopMotion::warn(const QString& text) {
 }
 
 void StopMotion::refreshCameraList() {
-    m_cameraNames.clear();
-    for (const WebcamDevice& device : m_webcam->getWebcams())
-        m_cameraNames.append(device.name);
-    Canon& canon = Canon::instance();
-    m_dslrName.clear();
-    if (canon.getCameraCount() > 0 && canon.selectCamera(0) == 0) {
-        const bool wasOpen = canon.connectionOpen;
-        if (!wasOpen)
-            canon.openSession();
-        m_dslrName = QString::fromUtf8(canon.getProductName());
-        if (m_dslrName.isEmpty())
-            m_dslrName = tr("DSLR camera");
-        if (!wasOpen)
-            canon.closeSession();
-        m_cameraNames.append(m_dslrName);
+    QList<CameraEntry> cameras;
+    QStringList names;
+    const QList<WebcamDevice> webcams = m_webcam->getWebcams();
+    for (int i = 0; i < webcams.size(); ++i) {
+        cameras.append({true, i, webcams[i].id});
+        names.append(webcams[i].name);
     }
-    if (!m_cameraName.isEmpty() && !m_cameraNames.contains(m_cameraName))
-        selectCamera(QString());
+    const QList<Canon::ListedCamera> dslrs = Canon::instance().listCameras();
+    for (int i = 0; i < dslrs.size(); ++i) {
+        cameras.append({false, i, QString::fromUtf8(dslrs[i].port)});
+        const QString model = QString::fromUtf8(dslrs[i].model);
+        names.append(model.isEmpty() ? tr("DSLR camera") : model);
+    }
+    // The camera in use keeps its place by its id or port, wherever the list
+    // now has it; another of its model is not it.
+    const bool wasChosen = m_selectedPosition > 0;
+    const CameraEntry used = wasChosen ? m_cameras[m_selectedPosition - 1] : CameraEntry();
+    m_cameras = cameras;
+    m_cameraNames = names;
+    m_selectedPosition =
+        wasChosen
+            ? cameraPosition(used.key, used.key.isEmpty() ? m_cameraName : QString(), used.webcam)
+            : 0;
+    if (m_selectedPosition > 0)
+        m_cameraName = m_cameraNames[m_selectedPosition - 1];
+    else if (wasChosen)
+        selectCameraAt(0);
     // A project's webcam that was missing when it opened, now plugged in.
     if (pendingCamera.valid && m_cameraName.isEmpty())
         openPendingCamera();
     emit updateCameraList(m_cameraNames, m_cameraName);
 }
 
+int StopMotion::cameraPosition(const QString& key, const QString& name, bool webcam) const {
+    for (const bool byKey : {true, false}) {
+        if ((byKey ? key : name).isEmpty())
+            continue;
+        for (int i = 0; i < m_cameras.size(); ++i) {
+            if (m_cameras[i].webcam == webcam &&
+                (byKey ? m_cameras[i].key == key : m_cameraNames[i] == name))
+                return i + 1;
+        }
+    }
+    return 0;
+}
+
+QString StopMotion::dslrName() const {
+    if (m_usingDslr)
+        return m_cameraName;
+    for (int i = 0; i < m_cameras.size(); ++i)
+        if (!m_cameras[i].webcam)
+            return m_cameraNames[i];
+    return {};
+}
+
 void StopMotion::selectCamera(const QString& name) {
+    selectCameraAt(name.isEmpty() ? 0 : int(m_cameraNames.indexOf(name)) + 1);
+}
+
+void StopMotion::selectCameraAt(int position) {
     if (liveViewState > 0)
         toggleLiveView();
     Canon& canon = Canon::instance();
@@ -117,35 +152,34 @@ void StopMotion::selectCamera(const QString& name) {
     if (intervalMode && intervalRunning)
         stopInterval();
     m_cameraName.clear();
-    if (name.isEmpty() || !m_cameraNames.contains(name)) {
+    m_selectedPosition = 0;
+    if (position < 1 || position > m_cameras.size()) {
         emit newCameraSelected(0, false);
         return;
     }
-    m_cameraName = name;
-    const int position = int(m_cameraNames.indexOf(name)) + 1;
-    if (!m_dslrName.isEmpty() && name == m_dslrName) {
+    const CameraEntry entry = m_cameras[position - 1];
+    m_cameraName = m_cameraNames[position - 1];
+    m_selectedPosition = position;
+    if (!entry.webcam) {
         m_usingDslr = true;
-        if (canon.selectCamera(0) == 0)
+        if (canon.selectCamera(entry.index) == 0) {
             canon.openSession();
+            canon.getProductName();
+        }
         emit newCameraSelected(position, false);
         return;
     }
-    for (int i = 0; i < m_webcam->cameras.size(); ++i) {
-        if (m_webcam->cameras[i].name != name)
-            continue;
-        webcamMode = true;
-        m_webcam->selectedIndex = i;
-        m_webcam->name = name;
-        m_webcam->id = m_webcam->cameras[i].id;
-        m_webcam->refreshResolutions();
-        // Full HD when the camera offers it, else its largest listed size.
-        const QList<QSize>& sizes = m_webcam->resolutions;
-        if (!sizes.isEmpty()) {
-            const QSize size = sizes.contains(QSize(1920, 1080)) ? QSize(1920, 1080) : sizes.last();
-            m_webcam->width = size.width();
-            m_webcam->height = size.height();
-        }
-        break;
+    webcamMode = true;
+    m_webcam->selectedIndex = entry.index;
+    m_webcam->name = m_cameraName;
+    m_webcam->id = entry.key;
+    m_webcam->refreshResolutions();
+    // Full HD when the camera offers it, else its largest listed size.
+    const QList<QSize>& sizes = m_webcam->resolutions;
+    if (!sizes.isEmpty()) {
+        const QSize size = sizes.contains(QSize(1920, 1080)) ? QSize(1920, 1080) : sizes.last();
+        m_webcam->width = size.width();
+        m_webcam->height = size.height();
     }
     emit newCameraSelected(position, true);
     emit webcamResolutionsChanged();
@@ -160,6 +194,7 @@ void StopMotion::closeCamera() {
     webcamMode = false;
     m_usingDslr = false;
     m_cameraName.clear();
+    m_selectedPosition = 0;
     m_webcam->clearWebcam();
     pendingCamera = PendingCamera();
     liveViewState = 0;

@@ -30,17 +30,33 @@ public:
     Webcam& webcam() { return *m_webcam; }
     StopMotionLight& light() { return *m_light; }
 
-    // Re-reads the webcams and the DSLR, lets go of a chosen camera that is
+    // Re-reads the webcams and the DSLRs, lets go of a chosen camera that is
     // gone and announces the list with the name to select.
     void refreshCameraList();
+    // The webcams, then every attached DSLR; names may repeat.
     QStringList cameraNames() const { return m_cameraNames; }
-    // Chooses a camera of the list by name; an empty or unknown name chooses
-    // none. Stops the live view of the camera chosen before.
+    // Chooses the camera at that place of the list (1 the first; 0 or a
+    // place past the list chooses none). Stops the live view of the camera
+    // chosen before.
+    void selectCameraAt(int position);
+    // The first camera of the list with that name; empty chooses none.
     void selectCamera(const QString& name);
+    // The first listed camera of that kind with the id (webcam) or port
+    // (DSLR) when one is given, else with the name (when given); 0 when none
+    // is listed.
+    int cameraPosition(const QString& key, const QString& name, bool webcam) const;
+    // The webcam id or DSLR port of the camera at that place; empty past
+    // the list.
+    QString cameraKey(int position) const {
+        return position >= 1 && position <= m_cameras.size() ? m_cameras[position - 1].key
+                                                             : QString();
+    }
     QString selectedCamera() const { return m_cameraName; }
+    int selectedPosition() const { return m_selectedPosition; }
     bool usingDslr() const { return m_usingDslr; }
-    // The listed DSLR's product name; empty when none is attached.
-    QString dslrName() const { return m_dslrName; }
+    // The chosen DSLR's product name, else the first listed DSLR's; empty
+    // when none is attached.
+    QString dslrName() const;
     // "<width> x <height>": the webcam reopens at that size.
     void setWebcamResolution(const QString& text);
     // A webcam to open once it is listed (a project's camera that was not
@@ -155,8 +171,16 @@ private:
 
     std::unique_ptr<Webcam> m_webcam;
     std::unique_ptr<StopMotionLight> m_light;
+    // A list entry: where the camera sits in its own kind's list, and its
+    // webcam id or DSLR port.
+    struct CameraEntry {
+        bool webcam = false;
+        int index = 0;
+        QString key;
+    };
+    QList<CameraEntry> m_cameras;
     QStringList m_cameraNames;
     QString m_cameraName;
-    QString m_dslrName;
+    int m_selectedPosition = 0;
     bool m_usingDslr = false;
 };

@@ -39,8 +39,7 @@ void StopMotion::setWebcamResolution(const QString& text) {
     emit newWebcamResolutionSelected(m_webcam->indexOfResolution());
 }
 
-void StopMotion::setPendingCamera(const QString& id, const QString& name, int width,
-                                  int height) {
+void StopMotion::setPendingCamera(const QString& id, const QString& name, int width, int height) {
     pendingCamera = {!id.isEmpty() || !name.isEmpty(), id, name, width, height};
 }
 
@@ -49,17 +48,10 @@ void StopMotion::openPendingCamera() {
         return;
     const PendingCamera pending = pendingCamera;
     pendingCamera = PendingCamera();
-    const QList<WebcamDevice> cameras = m_webcam->getWebcams();
-    auto found = cameras.end();
-    if (!pending.id.isEmpty())
-        found = std::find_if(cameras.begin(), cameras.end(),
-                             [&](const WebcamDevice& d) { return d.id == pending.id; });
-    if (found == cameras.end() && !pending.name.isEmpty())
-        found = std::find_if(cameras.begin(), cameras.end(),
-                             [&](const WebcamDevice& d) { return d.name == pending.name; });
-    if (found == cameras.end())
+    const int position = cameraPosition(pending.id, pending.name, true);
+    if (position == 0)
         return;
-    selectCamera(found->name);
+    selectCameraAt(position);
     if (pending.width > 0 && pending.height > 0)
         setWebcamResolution(QStringLiteral("%1 x %2").arg(pending.width).arg(pending.height));
 }

@@ -152,6 +152,9 @@ private:
     std::thread m_thread;
 };
 
+// Cameras of one model on the bus, as many as cameras says; the session
+// calls reach the selected one. Settings are shared; live view and files may
+// differ per camera.
 class FakeDslrSdk final : public DslrSdk {
 public:
     // The camera's answer to a refused write.
@@ -163,19 +166,26 @@ public:
     std::map<std::uint32_t, std::uint32_t> properties;
     std::set<std::pair<std::uint32_t, std::uint32_t>> refusals; // (property, code)
     std::map<std::uint32_t, QList<std::uint32_t>> options;
+    // What a camera without its own entry below shows and offers.
     DslrLiveViewFrame liveView;
-    std::uint32_t liveViewResult = 0;
     std::map<QString, QByteArray> files;
+    // A camera's own live view and files, by its list index.
+    std::map<int, DslrLiveViewFrame> liveViewOf;
+    std::map<int, std::map<QString, QByteArray>> filesOf;
+    std::uint32_t liveViewResult = 0;
     QImage developed; // RGB888
     QList<DslrEvent> events;
     // Every call after this fails as a lost USB connection would.
     bool unplugged = false;
 
     int initCalls = 0;
-    bool open = false;
-    bool selected = false;
+    // The selected camera and the one whose session is open; -1 none.
+    int selectedIndex = -1;
+    int openIndex = -1;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> writes;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> commands;
+    // The open camera each shutter press reached.
+    std::vector<int> shotsOn;
     std::vector<QPoint> zoomPositions;
 
     std::uint32_t initialize() override {
@@ -187,21 +197,29 @@ public:
         count = unplugged ? 0 : cameras;
         return 0;
     }
-    std::uint32_t selectCamera(int index) override {
-        selected = index >= 0 && std::uint32_t(index) < cameras && !unplugged;
-        return selected ? 0 : 2;
+    std::uint32_t describeCamera(int index, QByteArray& model, QByteArray& port) override {
+        if (unplugged || index < 0 || std::uint32_t(index) >= cameras)
+            return 2;
+        model = product;
+        port = "usb:001," + QByteArray::number(index + 4);
+        return 0;
     }
-    bool hasCamera() const override { return selected; }
+    std::uint32_t selectCamera(int index) override {
+        openIndex = -1;
+        selectedIndex = index >= 0 && std::uint32_t(index) < cameras && !unplugged ? index : -1;
+        return selectedIndex >= 0 ? 0 : 2;
+    }
+    bool hasCamera() const override { return selectedIndex >= 0; }
     std::uint32_t releaseCamera() override {
-        selected = open = false;
+        selectedIndex = openIndex = -1;
         return 0;
     }
     std::uint32_t openSession() override {
-        open = selected && !unplugged;
-        return open ? 0 : 0xC0;
+        openIndex = unplugged ? -1 : selectedIndex;
+        return openIndex >= 0 ? 0 : 0xC0;
     }
     std::uint32_t closeSession() override {
-        open = false;
+        openIndex = -1;
         return 0;
     }
     std::uint32_t getProperty(std::uint32_t property, std::uint32_t& value) override {
@@ -219,7 +237,7 @@ public:
         return 0;
     }
     std::uint32_t getProductName(QByteArray& name) override {
-        if (unplugged || !selected)
+        if (unplugged || selectedIndex < 0)
             return 0x50;
         name = product;
         return 0;
@@ -234,17 +252,22 @@ public:
     }
     std::uint32_t sendCommand(std::uint32_t command, std::uint32_t parameter) override {
         commands.emplace_back(command, parameter);
+        if (command == 0 || (command == 4 && parameter != 0))
+            shotsOn.push_back(openIndex);
         return unplugged ? 0x50 : 0;
     }
     std::uint32_t downloadLiveView(DslrLiveViewFrame& frame) override {
         if (unplugged || liveViewResult != 0)
             return unplugged ? 0x50 : liveViewResult;
-        frame = liveView;
+        const auto own = liveViewOf.find(openIndex);
+        frame = own == liveViewOf.end() ? liveView : own->second;
         return 0;
     }
     std::uint32_t downloadItem(const DslrItem& item, QByteArray& bytes) override {
-        const auto found = files.find(item.name);
-        if (unplugged || found == files.end())
+        const auto own = filesOf.find(openIndex);
+        const std::map<QString, QByteArray>& offered = own == filesOf.end() ? files : own->second;
+        const auto found = offered.find(item.name);
+        if (unplugged || found == offered.end())
             return 0x50;
         bytes = found->second;
         return 0;

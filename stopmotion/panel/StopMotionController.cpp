@@ -124,9 +124,7 @@ StopMotionController::StopMotionController(QWidget* parent)
         m_captureReviewSlider->setValue(m_stopMotion->reviewTime);
     }
     refreshCameraList();
-    const int chosen = int(m_stopMotion->cameraNames().indexOf(m_stopMotion->selectedCamera()));
-    onNewCameraSelected(m_stopMotion->selectedCamera().isEmpty() ? 0 : chosen + 1,
-                        m_stopMotion->webcamMode);
+    onNewCameraSelected(m_stopMotion->selectedPosition(), m_stopMotion->webcamMode);
     onRefreshTests();
     refreshCameraFrameEdit();
 }

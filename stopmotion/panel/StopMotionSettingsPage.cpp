@@ -467,9 +467,12 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
         if (!names.isEmpty()) {
             m_cameraListCombo->addItem(tr("- Select camera -"));
             int widest = fontMetrics().horizontalAdvance(m_cameraListCombo->itemText(0));
-            for (const QString& name : names) {
-                m_cameraListCombo->addItem(name);
-                widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+            for (int i = 0; i < names.size(); ++i) {
+                m_cameraListCombo->addItem(names[i]);
+                // Where it is attached: two cameras of one model differ there.
+                m_cameraListCombo->setItemData(i + 1, m_stopMotion->cameraKey(i + 1),
+                                               Qt::ToolTipRole);
+                widest = std::max(widest, fontMetrics().horizontalAdvance(names[i]));
             }
             if (!m_stopMotion->dslrName().isEmpty())
                 m_cameraModelLabel->setText(m_stopMotion->dslrName());
@@ -485,7 +488,12 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
             m_liveViewToggleButton->setEnabled(false);
             m_liveViewToggleButton->setText(tr("Start Live View"));
         }
-        if (!activeCamera.isEmpty())
+        // Names may repeat (two cameras of one model): the engine's place
+        // decides.
+        const int chosen = m_stopMotion->selectedPosition();
+        if (!activeCamera.isEmpty() && m_cameraListCombo->itemText(chosen) == activeCamera)
+            m_cameraListCombo->setCurrentIndex(chosen);
+        else if (!activeCamera.isEmpty())
             m_cameraListCombo->setCurrentText(activeCamera);
     }
     if (Canon::instance().connectionOpen) {
@@ -505,10 +513,9 @@ void StopMotionController::refreshCameraList(const QString& activeCamera) {
 void StopMotionController::onCameraListComboActivated(int index) {
     // Entries follow the engine's list, one behind for the "select" entry;
     // a list out of step with the engine's chooses nothing.
-    const QStringList names = m_stopMotion->cameraNames();
-    if (m_cameraListCombo->count() != names.size() + 1)
+    if (m_cameraListCombo->count() != m_stopMotion->cameraNames().size() + 1)
         return;
-    m_stopMotion->selectCamera(index >= 1 ? names[index - 1] : QString());
+    m_stopMotion->selectCameraAt(index);
 }
 
 void StopMotionController::onNewCameraSelected(int index, bool useWebcam) {

@@ -137,6 +137,53 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u);
 }
 
+TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt) {
+    // Two cameras of one model; the second shows and shoots green.
+    dslr->cameras = 2;
+    QImage green(480, 320, QImage::Format_RGB32);
+    green.fill(qRgb(20, 200, 40));
+    QByteArray greenJpeg;
+    QBuffer buffer(&greenJpeg);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "JPG", 90);
+    dslr->liveViewOf[1] = dslr->liveView;
+    dslr->liveViewOf[1].jpeg = greenJpeg;
+    dslr->filesOf[1]["IMG_0001.JPG"] = greenJpeg;
+    enterStopMotion();
+    QComboBox* choice = cameraChoice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 4; }));
+    EXPECT_EQ(choice->itemText(2), QStringLiteral("Canon EOS 5D"));
+    EXPECT_EQ(choice->itemText(3), QStringLiteral("Canon EOS 5D"));
+    EXPECT_NE(choice->itemData(2, Qt::ToolTipRole), choice->itemData(3, Qt::ToolTipRole))
+        << "the ports tell them apart";
+
+    choice->setCurrentIndex(3);
+    emit choice->activated(3);
+    ASSERT_TRUE(Canon::instance().connectionOpen);
+    EXPECT_EQ(dslr->openIndex, 1);
+    EXPECT_EQ(choice->currentIndex(), 3) << "the panel keeps the second entry";
+    action("stopmotion_go_live")->trigger();
+    StopMotion* engine = StopMotion::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
+    EXPECT_GT(qGreen(engine->liveImage.pixel(20, 20)), 150) << "the second camera's live view";
+    const QImage panel = window->captureController()->grab().toImage();
+    EXPECT_TRUE(panel.save(QDir(pictureFolder()).filePath(QStringLiteral("second-dslr.png"))));
+
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    EXPECT_EQ(dslr->shotsOn, std::vector<int>{1});
+    DslrEvent added;
+    added.kind = DslrEvent::ObjectAdded;
+    added.item = {"/", "IMG_0001.JPG", 0};
+    dslr->events.append(added);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    const QImage shot(folder.filePath(QStringLiteral("shoot_StopMotion/Images/stopmo_0001.jpg")));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(qGreen(shot.pixel(20, 20)), 150) << "the shot came from the second camera";
+    action("stopmotion_go_live")->trigger();
+}
+
 } // namespace
 
 namespace {
