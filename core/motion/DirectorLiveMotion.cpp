@@ -354,7 +354,7 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
     for (Figure& figure : frame.figures) {
         if (figure.id != target)
             continue;
-        applyMotionPose(figure, m_livePose);
+        applyMotionPose(figure, m_livePose, motionRecording ? &m_recordFramesBefore : nullptr);
         m_director.buildFigure(frame, layerIndex, target);
         return;
     }
@@ -362,8 +362,7 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
 
 bool MotionService::isLivePerformanceActive() const {
     return !m_director.playback().playing && m_livePose.active &&
-           (m_cameraOn || m_follow || m_preview.active) &&
-           !motionBindings.empty();
+           (m_cameraOn || m_follow || m_preview.active) && !motionBindings.empty();
 }
 
 bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId,

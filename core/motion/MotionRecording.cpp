@@ -176,7 +176,7 @@ void MotionService::recordMotionFrame() {
         }
         for (Figure& figure : key->figures)
             if (figure.id == m_recordFigureId)
-                applyMotionPose(figure, pose);
+                applyMotionPose(figure, pose, &m_recordFramesBefore);
         m_director.buildFigure(*key, m_recordLayer, m_recordFigureId);
     }
     m_director.frames().invalidateFrameCaches(frame);
