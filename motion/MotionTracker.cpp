@@ -383,10 +383,10 @@ void readFace(const MpFaceResult& result, MotionSample& sample) {
 
 } // namespace
 
-MotionSample MotionRuntime::detect(const QImage& frame, bool mirrored) {
-    MotionSample sample;
-    if (frame.isNull() || !load())
-        return sample;
+TrackerImage packTrackerFrame(const QImage& frame, bool mirrored) {
+    TrackerImage packed;
+    if (frame.isNull())
+        return packed;
     QImage image = frame;
     if (std::max(image.width(), image.height()) > analysedSide)
         image =
@@ -394,12 +394,24 @@ MotionSample MotionRuntime::detect(const QImage& frame, bool mirrored) {
     image = image.convertToFormat(QImage::Format_RGB888);
     if (mirrored)
         image = image.mirrored(true, false);
-    const int width = image.width();
-    const int height = image.height();
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    std::vector<std::uint8_t> pixels(rowBytes * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + rowBytes * std::size_t(y), image.constScanLine(y), rowBytes);
+    packed.width = image.width();
+    packed.height = image.height();
+    const std::size_t rowBytes = std::size_t(packed.width) * 3;
+    packed.pixels.resize(rowBytes * std::size_t(packed.height));
+    for (int y = 0; y < packed.height; ++y)
+        std::memcpy(packed.pixels.data() + rowBytes * std::size_t(y), image.constScanLine(y),
+                    rowBytes);
+    return packed;
+}
+
+MotionSample MotionRuntime::detect(const QImage& frame, bool mirrored) {
+    MotionSample sample;
+    if (frame.isNull() || !load())
+        return sample;
+    TrackerImage image = packTrackerFrame(frame, mirrored);
+    const int width = image.width;
+    const int height = image.height;
+    std::vector<std::uint8_t>& pixels = image.pixels;
     sample.width = width;
     sample.height = height;
 
