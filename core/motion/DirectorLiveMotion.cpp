@@ -11,6 +11,7 @@
 #include "motion/BodyPoseMapping.h"
 #include "motion/InputMapping.h"
 #include "motion/MotionTracker.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotion.h"
 
 #include <QTimer>
@@ -278,12 +279,18 @@ Figure MotionService::motionDrivenFigure() const {
     if (target < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
-    // end, as its last key shows it.
-    const Frame frame = resolveFrameWithFigure(m_director.currentLayer,
-                                               std::max(0, m_director.playback().playhead), target);
-    for (const Figure& figure : frame.figures)
+    // end, as its last key shows it. The drive asks on every tick: the frame
+    // the canvas cached saves composing it again.
+    const int playhead = std::max(0, m_director.playback().playhead);
+    const auto& cache = m_director.frames().inBetweenCache;
+    const auto cached = cache.find({playhead, m_director.currentLayer});
+    if (cached != cache.end() && !m_director.physics().livePhysicsOn)
+        if (const Figure* figure = cached->second.findFigure(target))
+            return *figure;
+    Frame frame = resolveFrameWithFigure(m_director.currentLayer, playhead, target);
+    for (Figure& figure : frame.figures)
         if (figure.id == target)
-            return figure;
+            return std::move(figure);
     return {};
 }
 

@@ -32,22 +32,25 @@ void pointSegment(Segment& segment, double angle, double length) {
 }
 
 // The default figure's neck takes the torso's angle when the pose turns the
-// torso but leaves the neck alone, so the head does not lag behind.
-void followNeck(Figure& figure, const MotionPose& pose) {
+// torso but leaves the neck alone, so the head does not lag behind. Returns
+// the neck's id and change, or -1 when it stays.
+std::pair<int, double> followNeck(Figure& figure, const MotionPose& pose) {
     const auto head =
         std::find_if(figure.segments.begin(), figure.segments.end(), [](const Segment& segment) {
             return !segment.polyfillPlaceholder && segment.type == Segment::Ellipse;
         });
     if (head == figure.segments.end() || pose.angles.contains(head->parent))
-        return;
+        return {-1, 0.0};
     const int neckIndex = figure.segmentIndex(head->parent);
     if (neckIndex < 0)
-        return;
+        return {-1, 0.0};
     Segment& neck = figure.segments[std::size_t(neckIndex)];
     const auto torso = pose.angles.find(neck.parent);
     if (neck.parent < 0 || torso == pose.angles.end() || !hasDefaultFigureShape(figure))
-        return;
+        return {-1, 0.0};
+    const double before = directionOf(neck);
     pointSegment(neck, torso->second, std::hypot(neck.dx, neck.dy));
+    return {neck.id, wrapAngle(torso->second - before)};
 }
 
 // Turns the segments hanging below `parentId` by the angle, down the chain,
@@ -55,6 +58,8 @@ void followNeck(Figure& figure, const MotionPose& pose) {
 // turn comes. Free drawings turn about the pivot.
 void rotateChildren(Figure& figure, int parentId, double angle, const QPointF& pivot,
                     const std::map<int, double>& changes, Utilities* utilities) {
+    const double cosine = std::cos(angle);
+    const double sine = std::sin(angle);
     // A damaged file may hold a parent cycle: every segment turns once.
     std::vector<bool> turned(figure.segments.size(), false);
     std::vector<int> pending{parentId};
@@ -67,7 +72,13 @@ void rotateChildren(Figure& figure, int parentId, double angle, const QPointF& p
                 changes.contains(child.id))
                 continue;
             turned[i] = true;
-            pointSegment(child, directionOf(child) + angle, std::hypot(child.dx, child.dy));
+            // Turning the vector itself spares a sine and cosine per segment.
+            const double dx = child.dx;
+            const double dy = child.dy;
+            child.angle = directionOf(child) + angle;
+            child.length = std::hypot(dx, dy);
+            child.dx = dx * cosine - dy * sine;
+            child.dy = dx * sine + dy * cosine;
             child.rotatePicture(angle);
             if (utilities && !child.drawingStrokes.empty() && !child.hasDrawingReferenceRect() &&
                 !utilities->hasInkPlacement(figure, child)) {
@@ -84,28 +95,21 @@ void rotateChildren(Figure& figure, int parentId, double angle, const QPointF& p
 void applyPoseAngles(Figure& figure, const MotionPose& pose) {
     if (pose.angles.empty())
         return;
-    std::vector<double> before(figure.segments.size());
-    for (std::size_t i = 0; i < figure.segments.size(); ++i)
-        before[i] = directionOf(figure.segments[i]);
+    // Only posed segments and the neck that follows change here.
+    std::map<int, double> changes;
     for (const auto& [id, angle] : pose.angles) {
         const int index = figure.segmentIndex(id);
         if (index < 0)
             continue;
         Segment& segment = figure.segments[std::size_t(index)];
+        changes[id] = wrapAngle(angle - directionOf(segment));
         const auto length = pose.lengths.find(id);
         pointSegment(segment, angle,
                      length != pose.lengths.end() ? length->second
                                                   : std::hypot(segment.dx, segment.dy));
     }
-    followNeck(figure, pose);
-
-    std::map<int, double> changes;
-    for (std::size_t i = 0; i < figure.segments.size(); ++i) {
-        const Segment& segment = figure.segments[i];
-        const double change = wrapAngle(directionOf(segment) - before[i]);
-        if (pose.angles.contains(segment.id) || std::abs(change) > 1e-9)
-            changes[segment.id] = change;
-    }
+    if (const auto [neck, change] = followNeck(figure, pose); neck >= 0 && std::abs(change) > 1e-9)
+        changes[neck] = change;
 
     Utilities* utilities = &Utilities::instance();
     std::vector<int> order;

@@ -223,7 +223,7 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
     if (position.key >= 0 && keys.count(position.key))
         made.tweenType = keys.at(position.key).tweenType;
     made.clipOnlyChange = false;
-    keys[frame] = made;
+    keys[frame] = std::move(made);
     m_director.frames().invalidateFrameCaches(frame);
     return &keys[frame];
 }
