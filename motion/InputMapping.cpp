@@ -197,8 +197,10 @@ void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const F
         else if (input == 5 || input == 6)
             input = 2;
         const int segmentId = binding.partSegment[std::size_t(part)];
-        const int index = segmentId < 0 ? -1 : figure.segmentIndex(segmentId);
-        if ((input != 1 && input != 2) || index < 0)
+        if ((input != 1 && input != 2) || segmentId < 0)
+            continue;
+        const int index = figure.segmentIndex(segmentId);
+        if (index < 0)
             continue;
         const float x =
             smoothTrackedValue(state, padPartName(part, false), pad.axisX(input), smooth);

@@ -17,6 +17,23 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The driven figure in the composed playhead frame the canvas cached, null
+// when that frame is not cached. The drive asks on every tick: reading it
+// there saves composing and copying the frame again.
+const Figure* cachedDrivenFigure(Hub& director, int figureId) {
+    if (director.physics().livePhysicsOn)
+        return nullptr;
+    const auto& cache = director.frames().inBetweenCache;
+    const auto cached =
+        cache.find({std::max(0, director.playback().playhead), director.currentLayer});
+    return cached == cache.end() ? nullptr : cached->second.findFigure(figureId);
+}
+
+} // namespace
 
 void MotionService::ensureDriveTimer() {
     if (m_driveTimer)
@@ -279,14 +296,10 @@ Figure MotionService::motionDrivenFigure() const {
     if (target < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
-    // end, as its last key shows it. The drive asks on every tick: the frame
-    // the canvas cached saves composing it again.
+    // end, as its last key shows it.
+    if (const Figure* cached = cachedDrivenFigure(m_director, target))
+        return *cached;
     const int playhead = std::max(0, m_director.playback().playhead);
-    const auto& cache = m_director.frames().inBetweenCache;
-    const auto cached = cache.find({playhead, m_director.currentLayer});
-    if (cached != cache.end() && !m_director.physics().livePhysicsOn)
-        if (const Figure* figure = cached->second.findFigure(target))
-            return *figure;
     Frame frame = resolveFrameWithFigure(m_director.currentLayer, playhead, target);
     for (Figure& figure : frame.figures)
         if (figure.id == target)
@@ -307,15 +320,21 @@ void MotionService::applyLiveMotion() {
     if (m_preview.active)
         return;
     const int target = motionTargetFigureId();
-    const std::optional<MotionBinding> found = selectedMotionBinding();
+    const auto found = motionBindings.find(target);
     const MotionSample sample = MotionTracker::instance().latestSample();
-    if (target < 0 || !found) {
+    if (target < 0 || found == motionBindings.end()) {
         m_livePose.hasPose = sample.hasPose;
         m_livePose.active = false;
         return;
     }
-    const MotionBinding& binding = *found;
-    const Figure figure = motionDrivenFigure();
+    const MotionBinding& binding = found->second;
+    std::optional<Figure> resolved;
+    const Figure* driven = m_director.isValidLayer(m_director.currentLayer)
+                               ? cachedDrivenFigure(m_director, target)
+                               : nullptr;
+    if (!driven)
+        driven = &resolved.emplace(motionDrivenFigure());
+    const Figure& figure = *driven;
     if (figure.id < 0)
         return;
     const double strength = motionOptions.strength / 100.0;

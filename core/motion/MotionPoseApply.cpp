@@ -53,92 +53,155 @@ std::pair<int, double> followNeck(Figure& figure, const MotionPose& pose) {
     return {neck.id, wrapAngle(torso->second - before)};
 }
 
-// Turns the segments hanging below `parentId` by the angle, down the chain,
-// except those with a change of their own: their subtrees follow when their
-// turn comes. Free drawings turn about the pivot.
-void rotateChildren(Figure& figure, int parentId, double angle, const QPointF& pivot,
-                    const std::map<int, double>& changes, Utilities* utilities) {
-    const double cosine = std::cos(angle);
-    const double sine = std::sin(angle);
-    // A damaged file may hold a parent cycle: every segment turns once.
-    std::vector<bool> turned(figure.segments.size(), false);
-    std::vector<int> pending{parentId};
-    while (!pending.empty()) {
-        const int id = pending.back();
-        pending.pop_back();
-        for (std::size_t i = 0; i < figure.segments.size(); ++i) {
-            Segment& child = figure.segments[i];
-            if (turned[i] || child.parent != id || child.id == parentId ||
-                changes.contains(child.id))
-                continue;
-            turned[i] = true;
-            // Turning the vector itself spares a sine and cosine per segment.
-            const double dx = child.dx;
-            const double dy = child.dy;
-            child.angle = directionOf(child) + angle;
-            child.length = std::hypot(dx, dy);
-            child.dx = dx * cosine - dy * sine;
-            child.dy = dx * sine + dy * cosine;
-            child.rotatePicture(angle);
-            if (utilities && !child.drawingStrokes.empty() && !child.hasDrawingReferenceRect() &&
-                !utilities->hasInkPlacement(figure, child)) {
-                rotateDrawingStrokes(child.drawingStrokes, pivot, angle);
-                figure.alignSegmentToDrawing(child, utilities);
+// The angle change of each turned segment by id; a handful at most, so a
+// sorted list beats a tree.
+class SegmentChanges {
+public:
+    void add(int id, double change) {
+        const auto at = find(id);
+        if (at != m_changes.end() && at->first == id)
+            at->second = change;
+        else
+            m_changes.insert(at, {id, change});
+    }
+    bool has(int id) const {
+        const auto at = find(id);
+        return at != m_changes.end() && at->first == id;
+    }
+    double of(int id) const { return has(id) ? find(id)->second : 0.0; }
+
+private:
+    using List = std::vector<std::pair<int, double>>;
+    List::iterator find(int id) {
+        return std::lower_bound(m_changes.begin(), m_changes.end(), id,
+                                [](const auto& entry, int key) { return entry.first < key; });
+    }
+    List::const_iterator find(int id) const {
+        return std::lower_bound(m_changes.begin(), m_changes.end(), id,
+                                [](const auto& entry, int key) { return entry.first < key; });
+    }
+    List m_changes;
+};
+
+// Carries the segments that have no change of their own along with the
+// nearest turned segment above them.
+class ChildCarrier {
+public:
+    ChildCarrier(Figure& figure, const SegmentChanges& changes)
+        : m_figure(figure)
+        , m_changes(changes)
+        , m_turned(figure.segments.size(), false) {
+        // Children by parent id in figure order, read once: the walks below
+        // then touch only the subtrees, not every segment at every step.
+        for (std::size_t i = 0; i < figure.segments.size(); ++i)
+            if (figure.segments[i].parent >= 0)
+                m_children.emplace_back(figure.segments[i].parent, i);
+        std::sort(m_children.begin(), m_children.end());
+        if (figureHasDrawingStrokes(figure))
+            m_utilities = &Utilities::instance();
+    }
+
+    // Turns the segments hanging below the segment by the angle, down the
+    // chain, except those with a change of their own: their subtrees follow
+    // when their turn comes. Free drawings turn about the segment's start.
+    void rotateChildren(int segmentId, double angle) {
+        const int index = m_figure.segmentIndex(segmentId);
+        if (index < 0)
+            return;
+        const QPointF pivot =
+            m_utilities
+                ? segmentBasePoint(m_figure, m_figure.segments[std::size_t(index)], m_utilities)
+                : m_figure.location;
+        const double cosine = std::cos(angle);
+        const double sine = std::sin(angle);
+        m_pending.assign(1, segmentId);
+        while (!m_pending.empty()) {
+            const int id = m_pending.back();
+            m_pending.pop_back();
+            auto it = std::lower_bound(m_children.begin(), m_children.end(),
+                                       std::pair<int, std::size_t>(id, 0));
+            for (; it != m_children.end() && it->first == id; ++it) {
+                Segment& child = m_figure.segments[it->second];
+                // A damaged file may hold a parent cycle: every segment turns once.
+                if (m_turned[it->second] || child.id == segmentId || m_changes.has(child.id))
+                    continue;
+                m_turned[it->second] = true;
+                turn(child, angle, cosine, sine, pivot);
+                m_pending.push_back(child.id);
             }
-            pending.push_back(child.id);
         }
     }
-}
+
+private:
+    void turn(Segment& child, double angle, double cosine, double sine, const QPointF& pivot) {
+        // Turning the vector itself spares a sine and cosine per segment.
+        const double dx = child.dx;
+        const double dy = child.dy;
+        child.length = std::hypot(dx, dy);
+        child.angle = (child.length > 1e-12 ? std::atan2(dy, dx) : child.angle) + angle;
+        child.dx = dx * cosine - dy * sine;
+        child.dy = dx * sine + dy * cosine;
+        child.rotatePicture(angle);
+        if (m_utilities && !child.drawingStrokes.empty() && !child.hasDrawingReferenceRect() &&
+            !m_utilities->hasInkPlacement(m_figure, child)) {
+            rotateDrawingStrokes(child.drawingStrokes, pivot, angle);
+            m_figure.alignSegmentToDrawing(child, m_utilities);
+        }
+    }
+
+    Figure& m_figure;
+    const SegmentChanges& m_changes;
+    std::vector<std::pair<int, std::size_t>> m_children;
+    std::vector<bool> m_turned;
+    std::vector<int> m_pending;
+    Utilities* m_utilities = nullptr;
+};
 
 // Absolute angles and lengths; the segments below a turned one that have no
 // angle of their own are carried along, parents first.
 void applyPoseAngles(Figure& figure, const MotionPose& pose) {
     if (pose.angles.empty())
         return;
-    // Only posed segments and the neck that follows change here.
-    std::map<int, double> changes;
+    // Only posed segments and the neck that follows change here; each with
+    // its parent's id.
+    SegmentChanges changes;
+    std::vector<std::pair<int, int>> order;
     for (const auto& [id, angle] : pose.angles) {
         const int index = figure.segmentIndex(id);
         if (index < 0)
             continue;
         Segment& segment = figure.segments[std::size_t(index)];
-        changes[id] = wrapAngle(angle - directionOf(segment));
-        const auto length = pose.lengths.find(id);
+        const double length = std::hypot(segment.dx, segment.dy);
+        const double before = length > 1e-12 ? std::atan2(segment.dy, segment.dx) : segment.angle;
+        changes.add(id, wrapAngle(angle - before));
+        order.emplace_back(id, segment.parent);
+        const auto posedLength = pose.lengths.find(id);
         pointSegment(segment, angle,
-                     length != pose.lengths.end() ? length->second
-                                                  : std::hypot(segment.dx, segment.dy));
+                     posedLength != pose.lengths.end() ? posedLength->second : length);
     }
-    if (const auto [neck, change] = followNeck(figure, pose); neck >= 0 && std::abs(change) > 1e-9)
-        changes[neck] = change;
+    if (const auto [neck, change] = followNeck(figure, pose);
+        neck >= 0 && std::abs(change) > 1e-9) {
+        changes.add(neck, change);
+        const int parent = figure.segments[std::size_t(figure.segmentIndex(neck))].parent;
+        order.insert(std::upper_bound(order.begin(), order.end(), std::pair(neck, parent)),
+                     std::pair(neck, parent));
+    }
 
-    Utilities* utilities = &Utilities::instance();
-    std::vector<int> order;
-    for (const auto& [id, change] : changes)
-        order.push_back(id);
+    ChildCarrier carrier(figure, changes);
+    const auto waiting = [&order](int id) {
+        return std::any_of(order.begin(), order.end(),
+                           [id](const auto& o) { return o.first == id; });
+    };
     while (!order.empty()) {
-        const auto ready = [&](int id) {
-            const int index = figure.segmentIndex(id);
-            if (index < 0)
-                return true;
-            const int parent = figure.segments[std::size_t(index)].parent;
-            return parent < 0 || std::find(order.begin(), order.end(), parent) == order.end();
-        };
-        auto next = std::find_if(order.begin(), order.end(), ready);
+        auto next = std::find_if(order.begin(), order.end(),
+                                 [&](const auto& o) { return o.second < 0 || !waiting(o.second); });
         if (next == order.end())
             next = order.begin();
-        const int id = *next;
+        const int id = next->first;
         order.erase(next);
-        const double change = changes[id];
-        const int index = figure.segmentIndex(id);
-        if (std::abs(change) < 1e-9 || index < 0)
-            continue;
-        // The pivot is the segment's start: its parent's end, or the figure's
-        // location for a root.
-        const QPointF pivot =
-            figureHasDrawingStrokes(figure)
-                ? segmentBasePoint(figure, figure.segments[std::size_t(index)], utilities)
-                : figure.location;
-        rotateChildren(figure, id, change, pivot, changes, utilities);
+        const double change = changes.of(id);
+        if (std::abs(change) >= 1e-9)
+            carrier.rotateChildren(id, change);
     }
 }
 
