@@ -77,6 +77,22 @@ TEST(MotionPoseApply, AChangeBelowTheThresholdCarriesNothing) {
     EXPECT_EQ(figure.segments[1].dy, forearm.dy);
 }
 
+// A damaged file may link segments in a circle: each is turned once and the
+// drawing order walk ends.
+TEST(MotionPoseApply, AParentCycleEndsTheWalks) {
+    Figure figure;
+    figure.segments = {segmentAtAngle(1, 3, 0.0, 10), segmentAtAngle(2, 1, 0.5, 10),
+                       segmentAtAngle(3, 2, 1.0, 10)};
+    MotionPose pose;
+    pose.angles[1] = 0.25;
+    pose.depths[9] = 1.0;
+    pose.depths[2] = 2.0;
+    applyMotionPose(figure, pose);
+    EXPECT_NEAR(directionOf(figure, 2), 0.75, 1e-12);
+    EXPECT_NEAR(directionOf(figure, 3), 1.25, 1e-12);
+    EXPECT_EQ(order(figure), (std::vector<int>{2, 1, 3})) << "all take the depth of 2";
+}
+
 TEST(MotionPoseApply, TheDefaultFiguresNeckFollowsItsTorso) {
     Figure figure = Utilities::instance().buildDefaultFigure();
     const auto head = std::find_if(figure.segments.begin(), figure.segments.end(),
