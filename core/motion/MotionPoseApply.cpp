@@ -57,6 +57,7 @@ std::pair<int, double> followNeck(Figure& figure, const MotionPose& pose) {
 // sorted list beats a tree.
 class SegmentChanges {
 public:
+    explicit SegmentChanges(std::size_t room) { m_changes.reserve(room); }
     void add(int id, double change) {
         const auto at = find(id);
         if (at != m_changes.end() && at->first == id)
@@ -93,6 +94,7 @@ public:
         , m_turned(figure.segments.size(), false) {
         // Children by parent id in figure order, read once: the walks below
         // then touch only the subtrees, not every segment at every step.
+        m_children.reserve(figure.segments.size());
         for (std::size_t i = 0; i < figure.segments.size(); ++i)
             if (figure.segments[i].parent >= 0)
                 m_children.emplace_back(figure.segments[i].parent, i);
@@ -164,8 +166,9 @@ void applyPoseAngles(Figure& figure, const MotionPose& pose) {
         return;
     // Only posed segments and the neck that follows change here; each with
     // its parent's id.
-    SegmentChanges changes;
+    SegmentChanges changes(pose.angles.size() + 1);
     std::vector<std::pair<int, int>> order;
+    order.reserve(pose.angles.size() + 1);
     for (const auto& [id, angle] : pose.angles) {
         const int index = figure.segmentIndex(id);
         if (index < 0)
