@@ -215,14 +215,18 @@ void plantFeet(MotionPose& pose, const MotionSample& sample, const MotionBinding
             } else {
                 state.footLiftSince[k] = 0;
             }
-            std::map<int, double> held = pose.angles;
-            if (reachTwoBoneTo(figure, thighId, shinId, root, state.footPlantScene[k], held)) {
-                const bool small = std::abs(wrapAngle(held[shinId] - pose.angles[shinId])) <= 1.2 &&
-                                   std::abs(wrapAngle(held[thighId] - pose.angles[thighId])) <= 1.2;
-                if (small)
-                    pose.angles = std::move(held);
-                else
+            // The reach changes only these two angles: keep them to go back.
+            const double thighWas = pose.angles[thighId];
+            const double shinWas = pose.angles[shinId];
+            if (reachTwoBoneTo(figure, thighId, shinId, root, state.footPlantScene[k],
+                               pose.angles)) {
+                const bool small = std::abs(wrapAngle(pose.angles[shinId] - shinWas)) <= 1.2 &&
+                                   std::abs(wrapAngle(pose.angles[thighId] - thighWas)) <= 1.2;
+                if (!small) {
+                    pose.angles[thighId] = thighWas;
+                    pose.angles[shinId] = shinWas;
                     unplant(state, k);
+                }
             }
             continue;
         }
@@ -243,10 +247,12 @@ void plantFeet(MotionPose& pose, const MotionSample& sample, const MotionBinding
 } // namespace
 
 double wrapAngle(double angle) {
+    // Most angles are in range already, and remainder is slow.
+    if (angle >= -pi && angle <= pi)
+        return angle;
     if (!std::isfinite(angle))
         return 0.0;
-    angle = std::remainder(angle, 2.0 * pi);
-    return angle;
+    return std::remainder(angle, 2.0 * pi);
 }
 
 double smoothingBlend(double smooth) {
@@ -287,7 +293,6 @@ double limbAngle(const MotionSample& sample, int part, bool mirror, bool* seen) 
         dx *= sample.width;
         dy *= sample.height;
     }
-    double angle = std::atan2(dy, dx);
     const bool torso = part == 1 || part == 14;
     if (torso && allSeen(sample, {leftShoulder, rightShoulder, leftHip, rightHip})) {
         const QPointF spine =
@@ -296,6 +301,7 @@ double limbAngle(const MotionSample& sample, int part, bool mirror, bool* seen) 
         if (length(spine) > 1.0)
             return std::atan2(spine.y(), spine.x());
     }
+    double angle = std::atan2(dy, dx);
     if (part >= 2 && part <= 13)
         return angle;
     if (dx < 0.0)

@@ -13,8 +13,12 @@ float blendshapeScore(const MotionSample& sample, const QString& name) {
 
 float smoothValue(LiveMotionState& state, const QString& name, float value, double blend) {
     const auto found = state.namedValues.find(name);
-    if (found == state.namedValues.end() || blend >= 0.999) {
+    if (found == state.namedValues.end()) {
         state.namedValues.insert(name, value);
+        return value;
+    }
+    if (blend >= 0.999) {
+        *found = value;
         return value;
     }
     *found += float((value - *found) * blend);

@@ -7,6 +7,7 @@
 #include "motion/MotionMappingServices.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -146,6 +147,24 @@ float easeDurationOfSpeed(int speed) {
     return float(100 - std::clamp(speed, 0, 100)) / 100.0f;
 }
 
+namespace {
+
+// The smoothing names of each part's stick axes, made once: the drive asks
+// for them on every tick.
+const QString& padPartName(int part, bool y) {
+    static const auto names = [] {
+        std::array<std::array<QString, 2>, motionBodyPartCount> made;
+        for (int p = 0; p < motionBodyPartCount; ++p) {
+            made[std::size_t(p)][0] = QStringLiteral("padPart%1X").arg(p);
+            made[std::size_t(p)][1] = QStringLiteral("padPart%1Y").arg(p);
+        }
+        return made;
+    }();
+    return names[std::size_t(part)][y ? 1 : 0];
+}
+
+} // namespace
+
 void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                          double strength, double smooth, LiveMotionState& state,
                          const MotionMappingServices* services) {
@@ -178,13 +197,15 @@ void applyControllerPads(MotionPose& pose, const MotionBinding& binding, const F
         else if (input == 5 || input == 6)
             input = 2;
         const int segmentId = binding.partSegment[std::size_t(part)];
-        const int index = segmentId < 0 ? -1 : figure.segmentIndex(segmentId);
-        if ((input != 1 && input != 2) || index < 0)
+        if ((input != 1 && input != 2) || segmentId < 0)
             continue;
-        const float x = smoothTrackedValue(state, QStringLiteral("padPart%1X").arg(part),
-                                           pad.axisX(input), smooth);
-        const float y = smoothTrackedValue(state, QStringLiteral("padPart%1Y").arg(part),
-                                           pad.axisY(input), smooth);
+        const int index = figure.segmentIndex(segmentId);
+        if (index < 0)
+            continue;
+        const float x =
+            smoothTrackedValue(state, padPartName(part, false), pad.axisX(input), smooth);
+        const float y =
+            smoothTrackedValue(state, padPartName(part, true), pad.axisY(input), smooth);
         if (x * x + y * y < 0.0016f)
             continue; // resting near the centre leaves the limb alone
         const Segment& segment = figure.segments[std::size_t(index)];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMap>
+#include <QHash>
 #include <QPointF>
 #include <QString>
 
@@ -43,7 +43,7 @@ struct LiveMotionState {
     // Set when the record gesture completes; the owner reads and clears it.
     bool recordGestureFired = false;
 
-    QMap<QString, float> namedValues;
+    QHash<QString, float> namedValues;
 
     int mouthShown = -1;
     int mouthCandidate = -1;

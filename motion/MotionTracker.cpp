@@ -383,23 +383,55 @@ void readFace(const MpFaceResult& result, MotionSample& sample) {
 
 } // namespace
 
+TrackerImage packTrackerFrame(const QImage& frame, bool mirrored) {
+    TrackerImage packed;
+    if (frame.isNull())
+        return packed;
+    // One pass picks the nearest source pixel of each analysed pixel and
+    // writes its bytes: no scaled, converted or mirrored copies on the way.
+    QImage source = frame;
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32) {
+        if (std::max(source.width(), source.height()) > analysedSide)
+            source = source.scaled(analysedSide, analysedSide, Qt::KeepAspectRatio,
+                                   Qt::FastTransformation);
+        source = source.convertToFormat(QImage::Format_RGB32);
+    }
+    QSize size = source.size();
+    if (std::max(size.width(), size.height()) > analysedSide)
+        size = size.scaled(analysedSide, analysedSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    packed.width = size.width();
+    packed.height = size.height();
+    const qint64 sourceWidth = source.width();
+    const qint64 sourceHeight = source.height();
+    std::vector<int> columns(std::size_t(packed.width));
+    for (int x = 0; x < packed.width; ++x) {
+        const int column = int((2 * x + 1) * sourceWidth / (2 * qint64(packed.width)));
+        columns[std::size_t(mirrored ? packed.width - 1 - x : x)] = column;
+    }
+    packed.pixels.resize(std::size_t(packed.width) * std::size_t(packed.height) * 3);
+    std::uint8_t* out = packed.pixels.data();
+    for (int y = 0; y < packed.height; ++y) {
+        const int row = int((2 * y + 1) * sourceHeight / (2 * qint64(packed.height)));
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+        for (const int column : columns) {
+            const QRgb pixel = line[column];
+            out[0] = std::uint8_t(qRed(pixel));
+            out[1] = std::uint8_t(qGreen(pixel));
+            out[2] = std::uint8_t(qBlue(pixel));
+            out += 3;
+        }
+    }
+    return packed;
+}
+
 MotionSample MotionRuntime::detect(const QImage& frame, bool mirrored) {
     MotionSample sample;
     if (frame.isNull() || !load())
         return sample;
-    QImage image = frame;
-    if (std::max(image.width(), image.height()) > analysedSide)
-        image =
-            image.scaled(analysedSide, analysedSide, Qt::KeepAspectRatio, Qt::FastTransformation);
-    image = image.convertToFormat(QImage::Format_RGB888);
-    if (mirrored)
-        image = image.mirrored(true, false);
-    const int width = image.width();
-    const int height = image.height();
-    const std::size_t rowBytes = std::size_t(width) * 3;
-    std::vector<std::uint8_t> pixels(rowBytes * std::size_t(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + rowBytes * std::size_t(y), image.constScanLine(y), rowBytes);
+    TrackerImage image = packTrackerFrame(frame, mirrored);
+    const int width = image.width;
+    const int height = image.height;
+    std::vector<std::uint8_t>& pixels = image.pixels;
     sample.width = width;
     sample.height = height;
 

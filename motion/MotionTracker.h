@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 class QThread;
 struct MotionTrackerState;
 
@@ -48,6 +51,16 @@ private:
     MotionTrackerState* m_state = nullptr;
     QThread* m_thread = nullptr;
 };
+
+// What the landmark runtime analyses: the frame at most 480 pixels on its
+// longer side (nearest pixels, aspect kept), flipped when mirrored, as rows
+// of packed RGB bytes, red first. Empty for a null frame.
+struct TrackerImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+TrackerImage packTrackerFrame(const QImage& frame, bool mirrored);
 
 // The first of the files that exists, by absolute path, looking in the
 // program's folder and then its "mediapipe" folder, each name in order

@@ -11,11 +11,28 @@
 #include "motion/BodyPoseMapping.h"
 #include "motion/InputMapping.h"
 #include "motion/MotionTracker.h"
+#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotion.h"
 
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
+
+namespace {
+
+// The driven figure in the composed playhead frame the canvas cached, null
+// when that frame is not cached. The drive asks on every tick: reading it
+// there saves composing and copying the frame again.
+const Figure* cachedDrivenFigure(Hub& director, int layer, int frame, int figureId) {
+    if (director.physics().livePhysicsOn)
+        return nullptr;
+    const auto& cache = director.frames().inBetweenCache;
+    const auto cached = cache.find({frame, layer});
+    return cached == cache.end() ? nullptr : cached->second.findFigure(figureId);
+}
+
+} // namespace
 
 void MotionService::ensureDriveTimer() {
     if (m_driveTimer)
@@ -283,11 +300,13 @@ Figure MotionService::motionDrivenFigure() const {
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
     // end, as its last key shows it.
-    const Frame frame =
-        resolveFrameWithFigure(layer, std::max(0, m_director.playback().playhead), target);
-    for (const Figure& figure : frame.figures)
+    const int playhead = std::max(0, m_director.playback().playhead);
+    if (const Figure* cached = cachedDrivenFigure(m_director, layer, playhead, target))
+        return *cached;
+    Frame frame = resolveFrameWithFigure(layer, playhead, target);
+    for (Figure& figure : frame.figures)
         if (figure.id == target)
-            return figure;
+            return std::move(figure);
     return {};
 }
 
@@ -304,15 +323,21 @@ void MotionService::applyLiveMotion() {
     if (m_preview.active)
         return;
     const int target = motionTargetFigureId();
-    const std::optional<MotionBinding> found = selectedMotionBinding();
+    const auto found = motionBindings.find(target);
     const MotionSample sample = MotionTracker::instance().latestSample();
-    if (target < 0 || !found) {
+    if (target < 0 || found == motionBindings.end()) {
         m_livePose.hasPose = sample.hasPose;
         m_livePose.active = false;
         return;
     }
-    const MotionBinding& binding = *found;
-    const Figure figure = motionDrivenFigure();
+    const MotionBinding& binding = found->second;
+    std::optional<Figure> resolved;
+    const Figure* driven = m_director.isValidLayer(m_director.currentLayer)
+                               ? cachedDrivenFigure(m_director, target)
+                               : nullptr;
+    if (!driven)
+        driven = &resolved.emplace(motionDrivenFigure());
+    const Figure& figure = *driven;
     if (figure.id < 0)
         return;
     const double strength = motionOptions.strength / 100.0;
@@ -366,7 +391,7 @@ void MotionService::applyLivePerformance(Frame& frame, int frameNumber, int laye
     for (Figure& figure : frame.figures) {
         if (figure.id != target)
             continue;
-        applyMotionPose(figure, m_livePose);
+        applyMotionPose(figure, m_livePose, motionRecording ? &m_recordFramesBefore : nullptr);
         m_director.buildFigure(frame, layerIndex, target);
         return;
     }

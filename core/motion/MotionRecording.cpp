@@ -168,7 +168,7 @@ void MotionService::recordMotionFrame() {
         }
         for (Figure& figure : key->figures)
             if (figure.id == m_recordFigureId)
-                applyMotionPose(figure, pose);
+                applyMotionPose(figure, pose, &m_recordFramesBefore);
         m_director.buildFigure(*key, m_recordLayer, m_recordFigureId);
     }
     m_director.frames().invalidateFrameCaches(frame);
@@ -215,7 +215,7 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
     if (position.key >= 0 && keys.count(position.key))
         made.tweenType = keys.at(position.key).tweenType;
     made.clipOnlyChange = false;
-    keys[frame] = made;
+    keys[frame] = std::move(made);
     m_director.frames().invalidateFrameCaches(frame);
     return &keys[frame];
 }

@@ -74,6 +74,7 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     ASSERT_TRUE(apply);
     EXPECT_TRUE(apply->isEnabled());
     const std::size_t undoSteps = Undo::instance()->undoEntries().size();
+    const Frame made = layer().frames.at(0);
     QTest::mouseClick(apply, Qt::LeftButton);
 
     EXPECT_FALSE(Hub::instance()->motion().isMotionLibraryPreviewOn());
@@ -95,6 +96,15 @@ TEST_F(MotionLibraryPathTest, AppliedWalkWritesKeysThatOneUndoTakesBack) {
     EXPECT_FALSE(layer().frames.count(24));
     const auto [low, high] = std::minmax_element(angles.begin(), angles.end());
     EXPECT_GT(*high - *low, 0.4) << "the thigh swings through the step";
+    // Seen from its left side, the near (left) leg is drawn over the body.
+    const auto drawnAt = [figureId](const Frame& key, int segment) {
+        const Figure* figure = key.findFigure(figureId);
+        return figure ? figure->segmentIndex(segment) : -1;
+    };
+    const int torso = binding->partSegment[1];
+    const Frame& written = layer().frames.at(6);
+    EXPECT_LT(drawnAt(written, torso), drawnAt(written, thigh));
+    EXPECT_LT(drawnAt(made, thigh), drawnAt(made, torso)) << "made below the body";
     EXPECT_EQ(Undo::instance()->undoEntries().size(), undoSteps + 1);
 
     EXPECT_TRUE(panel->grab().toImage().save(

@@ -39,6 +39,8 @@ protected:
     void TearDown() override {
         motion().setMotionSpeed(100);
         motion().setMotionMoveFigure(false);
+        motion().setMotionForeshorten(false);
+        motion().setMotionTurn(M_PI / 2);
         DirectorTest::TearDown();
     }
 
@@ -111,6 +113,43 @@ TEST_F(LibraryMotionTest, APoseWritesOneKeyAtThePlayhead) {
     EXPECT_EQ(keyNumbers(), (std::vector<int>{0, 5}));
     // Seen from the left side, a sitting thigh points forward: screen-left.
     EXPECT_GT(std::abs(angleAt(5, 2) - angleAt(0, 2)), 1.0);
+}
+
+// Seen from the front a sitting thigh points at the camera: it is drawn
+// short, and shortened again from its remembered rest length, not from the
+// already short one.
+TEST_F(LibraryMotionTest, ForeshorteningShortensFromTheRestLength) {
+    motion().setMotionTurn(0.0);
+    motion().setMotionForeshorten(true);
+    const auto thigh = [this] {
+        const Segment s = keys().at(0).figures.at(0).segmentById(2);
+        return std::hypot(s.dx, s.dy);
+    };
+    ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3)); // Sit
+    const double once = thigh();
+    EXPECT_LT(once, 30.0);
+    ASSERT_TRUE(motion().applyMotionLibraryItem(true, 3));
+    EXPECT_NEAR(thigh(), once, 1e-6);
+}
+
+// Seen from its left side the figure's right leg is the far one: every
+// written key draws it, thigh then shin, behind the torso; seen from the
+// right it is the left leg.
+TEST_F(LibraryMotionTest, TheFarLegIsDrawnBehindTheBody) {
+    const Frame first = keys().at(0);
+    for (const auto& [turn, order] : {std::pair{M_PI / 2, std::vector<int>{4, 5, 1, 2, 3}},
+                                      std::pair{-M_PI / 2, std::vector<int>{2, 3, 1, 4, 5}}}) {
+        SCOPED_TRACE(turn);
+        director->layers[0].frames = {{0, first}};
+        motion().setMotionTurn(turn);
+        ASSERT_TRUE(motion().applyMotionLibraryItem(false, actionIndex("Walk_Loop")));
+        for (const auto& [n, key] : keys()) {
+            std::vector<int> ids;
+            for (const Segment& s : key.figures.at(0).segments)
+                ids.push_back(s.id);
+            EXPECT_EQ(ids, order) << "key " << n;
+        }
+    }
 }
 
 TEST_F(LibraryMotionTest, SwitchedOffGroupsKeepTheirPose) {
