@@ -192,7 +192,9 @@ bool GamepadState::isDown(int input) const {
 GamepadState gamepadStateFrom(const GamepadRaw& raw) {
     GamepadState state;
     state.connected = true;
-    state.name = QCoreApplication::translate("Gamepad", "Xbox controller");
+    // Read on every drive tick; the translator is installed once at start.
+    static const QString name = QCoreApplication::translate("Gamepad", "Xbox controller");
+    state.name = name;
     state.leftX = stick(raw.leftX);
     state.leftY = stick(raw.leftY);
     state.rightX = stick(raw.rightX);
