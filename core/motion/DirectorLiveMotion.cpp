@@ -332,9 +332,12 @@ void MotionService::applyLiveMotion() {
     }
     const MotionBinding& binding = found->second;
     std::optional<Figure> resolved;
-    const Figure* driven = m_director.isValidLayer(m_director.currentLayer)
-                               ? cachedDrivenFigure(m_director, target)
-                               : nullptr;
+    const int layer = motionRecording ? m_recordLayer : m_director.currentLayer;
+    const Figure* driven =
+        m_director.isValidLayer(layer)
+            ? cachedDrivenFigure(m_director, layer, std::max(0, m_director.playback().playhead),
+                                 target)
+            : nullptr;
     if (!driven)
         driven = &resolved.emplace(motionDrivenFigure());
     const Figure& figure = *driven;
