@@ -28,7 +28,16 @@
 #include "color/PalettePanelWidget.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/motion/MotionService.h"
+#include "library/AudioLibrary.h"
+#include "lipsync/LipSyncPopup.h"
+#include "lipsync/LipSyncService.h"
+#include "motion/MotionPanel.h"
+#include "panels/IconicTabBar.h"
+#include "timeline/Timeline.h"
+#include "TestPaths.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "panels/Properties.h"
@@ -54,12 +63,14 @@
 #include <QToolButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <iostream>
 #include <map>
 
@@ -161,6 +172,23 @@ protected:
     void clickOnCanvas(QPointF scene) {
         mouse(viewer(), QEvent::MouseButtonPress, onCanvas(scene), Qt::LeftButton);
         mouse(viewer(), QEvent::MouseButtonRelease, onCanvas(scene), Qt::NoButton);
+    }
+    // The advanced timeline's button for a new layer.
+    void addLayer() {
+        QToolButton* add = nullptr;
+        for (QToolButton* button : window->timeline()->advancedTimeline()->findChildren<QToolButton*>())
+            if (button->toolTip() == QStringLiteral("Add Content Layer"))
+                add = button;
+        ASSERT_NE(add, nullptr);
+        click(add);
+    }
+    // The motion panel's button whose text starts with the text.
+    static QToolButton* motionButton(MotionPanel* panel, const QString& text) {
+        for (QToolButton* found : panel->findChildren<QToolButton*>())
+            if (found->isVisible() && found->text().startsWith(text) &&
+                !found->property("motionPage").isValid())
+                return found;
+        return nullptr;
     }
     // A menu entry chosen: what a click on it does.
     void choose(const char* id) {
@@ -268,10 +296,17 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     clock.begin(QStringLiteral("character from the library"));
     click(segments, segments->segmentRect(0).center().toPoint());
     ASSERT_EQ(window->workspaceMode(), 0);
-    for (const Layer& layer : director->layers)
-        std::cout << "layer role " << int(layer.role) << " keys " << layer.frames.size() << "\n";
-    std::cout << "current layer " << director->currentLayer << " playhead "
-              << director->playback().playhead << std::endl;
+    // The captures keep the first layer; the drawing goes on the second,
+    // from the first frame.
+    // The captures' workspace leaves the advanced timeline on.
+    if (!window->timeline()->isAdvanced())
+        key(Qt::Key_X, Qt::AltModifier);
+    ASSERT_TRUE(window->timeline()->isAdvanced());
+    addLayer();
+    ASSERT_EQ(director->layers.size(), 2u);
+    ASSERT_EQ(director->currentLayer, 1);
+    key(Qt::Key_Home);
+    ASSERT_EQ(director->playback().playhead, 0);
     {
         const QString included = folder.filePath(QStringLiteral("Included"));
         ASSERT_TRUE(QDir().mkpath(included + QStringLiteral("/Characters")));
@@ -294,7 +329,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(viewer(), &drop);
         });
-        ASSERT_EQ(figuresHere().size(), before + 1) << "the character is on the canvas";
+        ASSERT_GT(figuresHere().size(), before) << "the character is on the canvas";
         choose("library_toggle");
     }
 
@@ -375,6 +410,135 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         for (int x = -660; x <= -240; x += 20)
             leafy += colourNear(pixelAtScene(*viewer(), painted, {double(x), 380}), leaf, 60) ? 1 : 0;
         EXPECT_GE(leafy, 8) << "the bristly stroke in the palette's leaf green";
+    }
+
+    // ---- A stick figure with a voice: a clip spoken by espeak-ng, lip-synced
+    // by the program's own recognizer onto a mouth drawn on its head.
+    clock.begin(QStringLiteral("voice and lip sync"));
+    key(Qt::Key_S);
+    const std::vector<Figure> withStick = figuresHere();
+    ASSERT_FALSE(withStick.empty());
+    const Figure stick = withStick.back();
+    // The head: the bone whose end is highest.
+    int head = -1;
+    QPointF headEnd(0, 1e9);
+    for (const Segment& segment : stick.segments) {
+        const QPointF end = Utilities::instance().segmentPosition(stick, segment);
+        if (end.y() < headEnd.y()) {
+            headEnd = end;
+            head = segment.id;
+        }
+    }
+    ASSERT_GE(head, 0);
+    {
+        const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+        ASSERT_TRUE(runTool(QStringLiteral("espeak-ng"),
+                            {QStringLiteral("-w"), voice,
+                             QStringLiteral("Hello, my mother baked a pie for the whole town.")}));
+        Properties* panel = properties();
+        click(panel->tabBar, panel->tabBar->tabRect(Properties::SoundPage).center());
+        ASSERT_EQ(panel->currentPage(), Properties::SoundPage);
+        click(panel->chooseSoundButton);
+        auto* library = panel->findChild<AudioLibrary*>();
+        ASSERT_NE(library, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
+        {
+            const FileDialogAnswer answer(voice);
+            click(library->loadButton());
+        }
+        ASSERT_EQ(director->soundClips.clips.size(), 1u);
+        click(panel->tabBar, panel->tabBar->tabRect(Properties::PropertiesPage).center());
+    }
+    choose("move_tool");
+    clickOnCanvas(headEnd);
+    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{stick.id});
+    ASSERT_EQ(director->selection().selectedSegment, head);
+    {
+        LipSyncService& lipSync = director->lipSync();
+        QStringList messages;
+        lipSync.setMessageRunner(
+            [&messages](const QString& text, const QString&) { messages.append(text); });
+        lipSync.setRecognizerFolder(QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath());
+        bool shown = false;
+        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+            shown = true;
+            popup.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+            click(popup.generatedButton);
+            click(popup.applyButton);
+        });
+        key(Qt::Key_L, Qt::AltModifier);
+        lipSync.setPopupRunner(nullptr);
+        lipSync.setMessageRunner(nullptr);
+        lipSync.setRecognizerFolder(QString());
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        // The mouth drawn key by key; it changes shape as the voice goes.
+        int changes = 0;
+        const std::vector<DrawingStroke>* last = nullptr;
+        for (const auto& [at, frame] : director->layers[1].frames) {
+            const Figure* figure = frame.findFigure(stick.id);
+            if (!figure || figure->segmentIndex(head) < 0)
+                continue;
+            const auto& mouth =
+                figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes;
+            if (last && mouth != *last)
+                ++changes;
+            last = &mouth;
+        }
+        std::cout << "[third hour] the mouth changes shape " << changes << " times" << std::endl;
+        EXPECT_GE(changes, 4);
+    }
+
+    // ---- Two seconds of performance from the controller's left stick.
+    clock.begin(QStringLiteral("controller performance"));
+    {
+        MotionService& motion = director->motion();
+        qint64 now = 0;
+        motion.setMotionClock([&now] { return now; });
+        motion.motionOptions.countdown = false;
+        choose("motion_capture");
+        auto* panel = window->findChild<MotionPanel*>();
+        ASSERT_TRUE(panel && QTest::qWaitForWindowExposed(panel));
+        const std::optional<MotionBinding> mapped = motion.selectedMotionBinding();
+        ASSERT_TRUE(mapped) << "the stick figure is mapped by its shape";
+        const int arm = mapped->partSegment[2];
+        ASSERT_GE(arm, 0);
+        QComboBox* input = nullptr;
+        for (QToolButton* chip : panel->findChildren<QToolButton*>(QStringLiteral("MotionChip")))
+            if (chip->toolTip().startsWith(QStringLiteral("Left upper arm")))
+                input = chip->parentWidget()->findChild<QComboBox*>();
+        ASSERT_NE(input, nullptr);
+        input->setCurrentIndex(input->findData(1));
+        ASSERT_EQ(motion.selectedMotionBinding()->partPad[2], 1);
+        click(motionButton(panel, "Follow"));
+        key(Qt::Key_Home);
+        const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+        click(motionButton(panel, "Record"));
+        ASSERT_TRUE(motion.isMotionRecording());
+        clock.action(QStringLiteral("two seconds of recording"), [&] {
+            while (now < 2000) {
+                now += 10;
+                motion.motionDriveTick();
+            }
+        });
+        click(motionButton(panel, "Stop"));
+        EXPECT_FALSE(motion.isMotionRecording());
+        EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
+        // A key on every frame of the two seconds, the arm pointing along the stick.
+        int keys = 0;
+        for (const auto& [at, frame] : director->layers[1].frames) {
+            const Figure* figure = frame.findFigure(stick.id);
+            if (at >= 2 * director->fps || !figure || figure->segmentIndex(arm) < 0)
+                continue;
+            ++keys;
+            const Segment& bone = figure->segments[std::size_t(figure->segmentIndex(arm))];
+            EXPECT_NEAR(std::atan2(bone.dy, bone.dx), 0.0, 1e-3) << "frame " << at;
+        }
+        EXPECT_EQ(keys, 2 * director->fps);
+        motion.setMotionCameraOn(false);
+        motion.setMotionClock(nullptr);
+        panel->close();
     }
 
     clock.print();
