@@ -29,14 +29,24 @@
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
+#include "core/clips/ClipService.h"
+#include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "morphs/MorphService.h"
+#include "morphs/MorphStopBar.h"
+#include "morphs/MorphsPanel.h"
 #include "core/motion/MotionService.h"
 #include "library/AudioLibrary.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "motion/MotionPanel.h"
 #include "panels/IconicTabBar.h"
+#include "io/ExportDialog.h"
+#include "settings/SettingsWindow.h"
+#include "timeline/ATScrubBar.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineRows.h"
+#include "widgets/NumericLineEdit.h"
 #include "TestPaths.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
@@ -57,6 +67,7 @@
 
 #include <QAction>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -64,6 +75,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDialogButtonBox>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -172,6 +190,13 @@ protected:
     void clickOnCanvas(QPointF scene) {
         mouse(viewer(), QEvent::MouseButtonPress, onCanvas(scene), Qt::LeftButton);
         mouse(viewer(), QEvent::MouseButtonRelease, onCanvas(scene), Qt::NoButton);
+    }
+    // Moves the playhead by a click on the timeline's ruler.
+    void scrubTo(int frame) {
+        ATScrubBar* bar = window->timeline()->advancedTimeline()->scrubBar();
+        const QPoint at(frame * timelineCellWidth + timelineCellWidth / 2 - bar->scrollX, 10);
+        click(bar, at);
+        ASSERT_EQ(director->playback().playhead, frame);
     }
     // The advanced timeline's button for a new layer.
     void addLayer() {
@@ -539,6 +564,188 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         motion.setMotionCameraOn(false);
         motion.setMotionClock(nullptr);
         panel->close();
+    }
+
+    // ---- On a new layer, a stick figure made a clip; a morph recorded in it
+    // and blended halfway from the Properties panel.
+    clock.begin(QStringLiteral("morph"));
+    addLayer();
+    ASSERT_EQ(director->currentLayer, 2);
+    key(Qt::Key_Home);
+    key(Qt::Key_S);
+    {
+        const Figure loose = figuresHere().back();
+        const auto endOf = [](const Figure& figure, int segmentId) {
+            return Utilities::instance().segmentPosition(
+                figure, figure.segments[std::size_t(figure.segmentIndex(segmentId))]);
+        };
+        ASSERT_GE(loose.segmentIndex(9), 0) << "the stick figure's hand";
+        clickOnCanvas(endOf(loose, 9));
+        ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{loose.id});
+        key(Qt::Key_G, Qt::ControlModifier);
+        ASSERT_EQ(director->groups.size(), 1u);
+        const int clipId = director->groups.front().id;
+        const Figure host = figuresHere().back();
+        const QPointF hostHandle = endOf(host, 1);
+        clickOnCanvas(hostHandle);
+        ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{host.id});
+        ASSERT_EQ(director->selection().selectedSegment, 1);
+        key(Qt::Key_G, Qt::AltModifier);
+        ASSERT_TRUE(director->clips().clipEditActive);
+
+        choose("morphs_panel_toggle");
+        MorphsPanel* morphs = window->morphsPanel();
+        ASSERT_TRUE(morphs->isVisible());
+        morphs->setDialogRunners(
+            [](QWidget*) {
+                return AddMorphRequest{QStringLiteral("Wave"), false};
+            },
+            nullptr, nullptr);
+        click(morphs->addMorphButton());
+        ASSERT_NE(morphs->findRow(QStringLiteral("Wave")), nullptr);
+        const Figure inside = figuresHere().back();
+        ASSERT_GE(inside.segmentIndex(9), 0);
+        const QPointF hand = endOf(inside, 9);
+        std::vector<QPointF> pull;
+        for (int step = 0; step <= 6; ++step)
+            pull.push_back(onCanvas(hand + QPointF(0, -40) * step / 6.0));
+        dragThrough(viewer(), pull);
+        key(Qt::Key_D, Qt::AltModifier);
+        ASSERT_FALSE(director->clips().clipEditActive);
+        morphs->setDialogRunners(nullptr, nullptr, nullptr);
+        choose("morphs_panel_toggle");
+
+        clickOnCanvas(hostHandle);
+        ASSERT_EQ(director->selection().selectedSegment, 1);
+        ASSERT_FALSE(properties()->morphRows().empty());
+        MorphStopBar* bar = properties()->morphRows().front().bar;
+        const QPoint middle(int(std::round(bar->valueToX(0.5))), bar->height() / 2);
+        click(bar, middle);
+        const MorphWeights weights = director->clipChanges().getMorphWeightsAt(
+            director->playback().playhead, director->currentLayer, host.id, 1);
+        EXPECT_NEAR(weights.value(QStringLiteral("Wave")), 0.5, 0.02);
+        (void)clipId;
+    }
+
+    // ---- Settings: the onion skin gets its own keys, which then turn it off.
+    clock.begin(QStringLiteral("shortcut in settings"));
+    {
+        const QKeySequence keys(QStringLiteral("Ctrl+Alt+K"));
+        answer = [&](QDialog& dialog) {
+            auto& settings = static_cast<SettingsWindow&>(dialog);
+            settings.show();
+            QListWidget* pages = settings.categoryList();
+            click(pages->viewport(),
+                  pages->visualItemRect(pages->item(SettingsWindow::ShortcutsPage)).center());
+            EXPECT_EQ(settings.pageStack()->currentIndex(), int(SettingsWindow::ShortcutsPage));
+            const int row = settings.shortcutRowOf(QStringLiteral("onion_skin"));
+            EXPECT_GE(row, 0);
+            if (row >= 0) {
+                QKeySequenceEdit* editor = settings.shortcutEditorAt(row);
+                settings.shortcutTable()->scrollToItem(settings.shortcutTable()->item(row, 0));
+                click(editor);
+                QSignalSpy finished(editor, &QKeySequenceEdit::editingFinished);
+                QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+                EXPECT_TRUE(finished.wait(3000));
+            }
+            click(settings.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            return settings.result();
+        };
+        choose("settings");
+        answer = nullptr;
+        ASSERT_EQ(command("onion_skin")->shortcut(), keys);
+        ASSERT_TRUE(command("onion_skin")->isChecked());
+        key(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_FALSE(command("onion_skin")->isChecked()) << "the new keys turn the onion skin off";
+    }
+
+    // ---- Export: frames 1 to 13 as an MP4 with the voice, a GIF and PNGs.
+    clock.begin(QStringLiteral("export"));
+    choose("move_tool");
+    clickOnCanvas({-900, -500});
+    ASSERT_TRUE(director->selection().selectedFigureIds.empty());
+    director->toolSettings().lastExportFolder = folder.path();
+    const auto exportAs = [&](int format) {
+        QString written;
+        ModalAnswer answers([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ExportDialog*>(modal);
+            if (!dialog)
+                return ModalAnswer::press(modal);
+            dialog->formatBox->setCurrentIndex(dialog->formatBox->findData(format));
+            dialog->presetBox->setCurrentIndex(dialog->presetBox->findData(0));
+            // The box's indicator, at its left end.
+            if (dialog->allFramesBox->isChecked())
+                click(dialog->allFramesBox, QPoint(6, dialog->allFramesBox->height() / 2));
+            EXPECT_FALSE(dialog->allFramesBox->isChecked());
+            for (auto [field, text] : {std::pair{dialog->fromField, "1"}, std::pair{dialog->toField, "13"}}) {
+                field->selectAll();
+                clock.action(QStringLiteral("typing %1").arg(QLatin1String(text)), [&] {
+                    QTest::keyClicks(field, QLatin1String(text));
+                    QTest::keyClick(field, Qt::Key_Return);
+                });
+            }
+            EXPECT_EQ(dialog->toField->value(), 13);
+            written = dialog->destinationField->text();
+            if (format == 0)
+                dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("third-hour-export.png")));
+            click(dialog->exportButton);
+        });
+        choose("export_animation");
+        EXPECT_EQ(answers.messages.size(), 1) << answers.messages.join('\n').toStdString();
+        EXPECT_TRUE(answers.messages.value(0).endsWith(QStringLiteral("Export completed successfully.")))
+            << answers.messages.join('\n').toStdString();
+        return written;
+    };
+    const QString video = exportAs(0);
+    const QString gif = exportAs(1);
+    const QString sequence = exportAs(2);
+    std::cout << "[third hour] exported " << video.toStdString() << " " << gif.toStdString() << " "
+              << sequence.toStdString() << std::endl;
+
+    // ---- Other programs read the files back.
+    clock.begin(QStringLiteral("read back"));
+    const int fps = director->fps;
+    {
+        QByteArray probe;
+        ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
+                            {"-v", "error", "-count_frames", "-show_entries",
+                             "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0",
+                             video},
+                            &probe));
+        EXPECT_TRUE(probe.contains("h264,960,540,13")) << probe.toStdString();
+        EXPECT_TRUE(probe.contains("aac")) << probe.toStdString();
+        ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
+                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                             "stream=duration", "-of", "csv=p=0", video},
+                            &probe));
+        EXPECT_NEAR(probe.trimmed().toDouble(), 13.0 / fps, 0.5 / fps) << probe.toStdString();
+        ASSERT_TRUE(runTool(QStringLiteral("identify"), {"-format", "%w %h\n", gif}, &probe));
+        EXPECT_EQ(probe.trimmed().split('\n').size(), 13);
+        EXPECT_TRUE(probe.startsWith("960 540\n")) << probe.toStdString();
+        const QStringList pngs =
+            QDir(sequence).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(pngs.size(), 13) << pngs.join(' ').toStdString();
+        ASSERT_TRUE(runTool(QStringLiteral("identify"),
+                            {"-format", "%w %h", QDir(sequence).filePath(pngs.at(6))}, &probe));
+        EXPECT_EQ(probe.trimmed(), QByteArray("960 540"));
+        // Frame 6 as the canvas renders it and as the sequence holds it,
+        // compared on a grid of scene points.
+        scrubTo(6);
+        const QImage canvas = canvasPicture();
+        const QImage written(QDir(sequence).filePath(pngs.at(6)));
+        int differing = 0;
+        int samples = 0;
+        for (int y = -500; y <= 500; y += 50)
+            for (int x = -900; x <= 900; x += 50) {
+                const QPoint in(qRound((x + 960) * 0.5), qRound((y + 540) * 0.5));
+                ++samples;
+                differing += colourNear(pixelAtScene(*viewer(), canvas, QPointF(x, y)),
+                                        written.pixelColor(in), 48)
+                                 ? 0
+                                 : 1;
+            }
+        EXPECT_LE(differing * 20, samples)
+            << differing << " of " << samples << " points of frame 6 differ from the canvas";
     }
 
     clock.print();
