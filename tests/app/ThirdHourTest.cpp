@@ -748,6 +748,68 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             << differing << " of " << samples << " points of frame 6 differ from the canvas";
     }
 
+    // ---- Save with Ctrl+S; the pictures at 0, 6 and 12.
+    clock.begin(QStringLiteral("save"));
+    ASSERT_TRUE(activateAndWait(window.get()));
+    clock.action(QStringLiteral("Ctrl+S"),
+                 [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    EXPECT_EQ(title(), QStringLiteral("Vexlora - third-hour"));
+    // What the canvas shows on a grid of scene points: the reopened window
+    // may lay the canvas out at another size.
+    const auto sceneGrid = [this](const QImage& picture) {
+        std::vector<QRgb> grid;
+        for (int y = -500; y <= 500; y += 25)
+            for (int x = -900; x <= 900; x += 25)
+                grid.push_back(pixelAtScene(*viewer(), picture, QPointF(x, y)));
+        return grid;
+    };
+    std::map<int, std::vector<QRgb>> saved;
+    for (int frame : {0, 6, 12}) {
+        scrubTo(frame);
+        saved[frame] = sceneGrid(canvasPicture());
+    }
+    // The README's picture of the third hour; a grab of the window leaves
+    // the GL canvas out, so its own picture goes in its place.
+    {
+        QImage shot = window->grab().toImage();
+        QPainter painter(&shot);
+        painter.drawImage(viewer()->mapTo(window.get(), QPoint(0, 0)), canvasPicture());
+        painter.end();
+        EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("third-hour.png"))));
+    }
+
+    // ---- Close, start again, reopen from the recent tile.
+    clock.begin(QStringLiteral("close and reopen"));
+    EXPECT_TRUE(window->close());
+    window.reset();
+    director->resetScene(1920, 1080);
+    window = std::make_unique<MainWindow>();
+    window->resize(1400, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    answer = [](QDialog& dialog) {
+        auto& popup = static_cast<StartupPopup&>(dialog);
+        EXPECT_EQ(popup.tiles.value(0)->sceneName(), QStringLiteral("third-hour"));
+        popup.tiles.value(0)->click();
+        return popup.result();
+    };
+    window->runDeferredStartup();
+    answer = nullptr;
+    EXPECT_EQ(title(), QStringLiteral("Vexlora - third-hour"));
+    EXPECT_EQ(captureKeys().size(), 12u);
+    for (int frame : {0, 6, 12}) {
+        scrubTo(frame);
+        const std::vector<QRgb> grid = sceneGrid(canvasPicture());
+        ASSERT_EQ(grid.size(), saved[frame].size());
+        int differing = 0;
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            differing += colourNear(grid[i], QColor(saved[frame][i]), 48) ? 0 : 1;
+        // Edges sampled at another scale may land on the other side.
+        EXPECT_LE(differing * 100, int(grid.size()))
+            << "frame " << frame << ": " << differing << " of " << grid.size() << " differ";
+    }
     clock.print();
 }
 
