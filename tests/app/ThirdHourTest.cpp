@@ -8,85 +8,86 @@
 // controller are fakes behind their real interfaces. Each step's time on the
 // GUI thread is printed, never checked.
 #include "EndToEndShell.h"
-#include "FileDialogAnswer.h"
-#include "MenuAnswer.h"
 #include "ExternalTools.h"
 #include "FakeCameras.h"
+#include "FileDialogAnswer.h"
 #include "FocusWait.h"
+#include "MenuAnswer.h"
 #include "ModalAnswer.h"
 #include "StepClock.h"
 #include "TestEnvironment.h"
 
+#include "TestPaths.h"
 #include "app/StartupLabel.h"
+#include "app/StartupPopup.h"
 #include "assets/BrushPackExport.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
 #include "color/ColorPaletteStore.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
+#include "core/Commands.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
-#include "core/figures/SelectionService.h"
+#include "core/Undo.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
+#include "devices/Canon.h"
+#include "devices/GamepadState.h"
+#include "io/ExportDialog.h"
+#include "library/AudioLibrary.h"
+#include "library/Library.h"
+#include "library/LibraryItem.h"
+#include "lipsync/LipSyncPopup.h"
+#include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
 #include "morphs/MorphStopBar.h"
 #include "morphs/MorphsPanel.h"
-#include "core/motion/MotionService.h"
-#include "library/AudioLibrary.h"
-#include "lipsync/LipSyncPopup.h"
-#include "lipsync/LipSyncService.h"
 #include "motion/MotionPanel.h"
 #include "panels/IconicTabBar.h"
-#include "io/ExportDialog.h"
+#include "panels/Properties.h"
+#include "panels/TopBar.h"
 #include "settings/SettingsWindow.h"
+#include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionControls.h"
+#include "stopmotion/StopMotionSession.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
 #include "widgets/NumericLineEdit.h"
-#include "TestPaths.h"
-#include "library/Library.h"
-#include "library/LibraryItem.h"
-#include "panels/Properties.h"
-#include "panels/TopBar.h"
-#include "app/StartupPopup.h"
-#include "canvas/CanvasTestSupport.h"
-#include "canvas/Viewer.h"
-#include "core/Commands.h"
-#include "core/Undo.h"
-#include "core/frames/PlaybackService.h"
-#include "devices/Canon.h"
-#include "devices/GamepadState.h"
-#include "stopmotion/StopMotion.h"
-#include "stopmotion/StopMotionControls.h"
-#include "stopmotion/StopMotionSession.h"
 #include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QToolButton>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QDialogButtonBox>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSignalSpy>
-#include <QStackedWidget>
-#include <QTableWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <cmath>
 #include <iostream>
@@ -133,7 +134,8 @@ protected:
     void TearDown() override {
         if (!importedPaletteId.isEmpty())
             ColorPaletteStore::instance().deletePalette(importedPaletteId);
-        if (BrushLibrary* brushes = director->brushLibrary(); brushes && !importedPresetId.isEmpty())
+        if (BrushLibrary* brushes = director->brushLibrary();
+            brushes && !importedPresetId.isEmpty())
             brushes->removePreset(importedPresetId);
         StopMotion::instance()->selectCamera(QString());
         StopMotionSession::instance()->resetOptions();
@@ -201,7 +203,8 @@ protected:
     // The advanced timeline's button for a new layer.
     void addLayer() {
         QToolButton* add = nullptr;
-        for (QToolButton* button : window->timeline()->advancedTimeline()->findChildren<QToolButton*>())
+        for (QToolButton* button :
+             window->timeline()->advancedTimeline()->findChildren<QToolButton*>())
             if (button->toolTip() == QStringLiteral("Add Content Layer"))
                 add = button;
         ASSERT_NE(add, nullptr);
@@ -250,7 +253,7 @@ protected:
     // The figures of the current layer's key at the playhead.
     std::vector<Figure> figuresHere() const {
         return director->frames().getFiguresAt(director->playback().playhead,
-                                                director->currentLayer);
+                                               director->currentLayer);
     }
 
     QTemporaryDir folder;
@@ -335,14 +338,16 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     {
         const QString included = folder.filePath(QStringLiteral("Included"));
         ASSERT_TRUE(QDir().mkpath(included + QStringLiteral("/Characters")));
-        ASSERT_TRUE(QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
-                                included + QStringLiteral("/Characters/Hero.vxlib")));
+        ASSERT_TRUE(
+            QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
+                        included + QStringLiteral("/Characters/Hero.vxlib")));
         Library* library = properties()->library();
         library->setRoots(included, folder.filePath(QStringLiteral("User")));
         library->loadItems();
         choose("library_toggle");
         ASSERT_EQ(properties()->currentPage(), Properties::LibraryPage);
-        LibraryItem* hero = library->itemOfPath(included + QStringLiteral("/Characters/Hero.vxlib"));
+        LibraryItem* hero =
+            library->itemOfPath(included + QStringLiteral("/Characters/Hero.vxlib"));
         ASSERT_NE(hero, nullptr);
         const std::unique_ptr<QMimeData> data(hero->dragData());
         const QPointF at = onCanvas(characterPlace);
@@ -372,8 +377,8 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         file.close();
         const QString pack = folder.filePath(QStringLiteral("bristly.vxbrush"));
         QString error;
-        ASSERT_TRUE(exportBrushPack({QStringLiteral("third-hour-bristly"), QStringLiteral("Bristly"),
-                                     StrokeBrushSettings(102)},
+        ASSERT_TRUE(exportBrushPack({QStringLiteral("third-hour-bristly"),
+                                     QStringLiteral("Bristly"), StrokeBrushSettings(102)},
                                     pack, &error))
             << error.toStdString();
         BrushLibrary* brushes = director->brushLibrary();
@@ -426,15 +431,30 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         EXPECT_EQ(brushPanel->brushSettings().brushIndex, 102);
         popup->closePopup();
         ASSERT_TRUE(activateAndWait(window.get()));
+        // The options bar's thickness, typed.
+        SliderEdit* thickness = window->topBar()->slider(9);
+        ASSERT_TRUE(thickness->isVisible());
+        ASSERT_TRUE(focusAndWait(thickness->field()));
+        thickness->field()->selectAll();
+        clock.action(QStringLiteral("typing 16"), [&] {
+            QTest::keyClicks(thickness->field(), QStringLiteral("16"));
+            QTest::keyClick(thickness->field(), Qt::Key_Return);
+        });
+        ASSERT_EQ(director->toolSettings().toolColorSlot(DrawSlot).thickness, 16);
         std::vector<QPointF> line;
         for (int x = -700; x <= -200; x += 20)
             line.push_back(onCanvas({double(x), 380}));
         dragThrough(viewer(), line);
         const QImage painted = canvasPicture();
         int leafy = 0;
-        for (int x = -660; x <= -240; x += 20)
-            leafy += colourNear(pixelAtScene(*viewer(), painted, {double(x), 380}), leaf, 60) ? 1 : 0;
-        EXPECT_GE(leafy, 8) << "the bristly stroke in the palette's leaf green";
+        for (int y = 360; y <= 400; y += 2)
+            for (int x = -660; x <= -240; x += 4)
+                leafy +=
+                    colourNear(pixelAtScene(*viewer(), painted, {double(x), double(y)}), leaf, 60)
+                        ? 1
+                        : 0;
+        std::cout << "[third hour] leaf-green points along the stroke: " << leafy << std::endl;
+        EXPECT_GE(leafy, 100) << "the bristly stroke in the palette's leaf green";
     }
 
     // ---- A stick figure with a voice: a clip spoken by espeak-ng, lip-synced
@@ -677,7 +697,8 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             if (dialog->allFramesBox->isChecked())
                 click(dialog->allFramesBox, QPoint(6, dialog->allFramesBox->height() / 2));
             EXPECT_FALSE(dialog->allFramesBox->isChecked());
-            for (auto [field, text] : {std::pair{dialog->fromField, "1"}, std::pair{dialog->toField, "13"}}) {
+            for (auto [field, text] :
+                 {std::pair{dialog->fromField, "1"}, std::pair{dialog->toField, "13"}}) {
                 field->selectAll();
                 clock.action(QStringLiteral("typing %1").arg(QLatin1String(text)), [&] {
                     QTest::keyClicks(field, QLatin1String(text));
@@ -686,13 +707,12 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             }
             EXPECT_EQ(dialog->toField->value(), 13);
             written = dialog->destinationField->text();
-            if (format == 0)
-                dialog->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("third-hour-export.png")));
             click(dialog->exportButton);
         });
         choose("export_animation");
         EXPECT_EQ(answers.messages.size(), 1) << answers.messages.join('\n').toStdString();
-        EXPECT_TRUE(answers.messages.value(0).endsWith(QStringLiteral("Export completed successfully.")))
+        EXPECT_TRUE(
+            answers.messages.value(0).endsWith(QStringLiteral("Export completed successfully.")))
             << answers.messages.join('\n').toStdString();
         return written;
     };
@@ -707,11 +727,11 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     const int fps = director->fps;
     {
         QByteArray probe;
-        ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
-                            {"-v", "error", "-count_frames", "-show_entries",
-                             "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0",
-                             video},
-                            &probe));
+        ASSERT_TRUE(
+            runTool(QStringLiteral("ffprobe"),
+                    {"-v", "error", "-count_frames", "-show_entries",
+                     "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", video},
+                    &probe));
         EXPECT_TRUE(probe.contains("h264,960,540,13")) << probe.toStdString();
         EXPECT_TRUE(probe.contains("aac")) << probe.toStdString();
         ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
@@ -753,8 +773,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     ASSERT_TRUE(activateAndWait(window.get()));
     clock.action(QStringLiteral("Ctrl+S"),
                  [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(title(), QStringLiteral("Vexlora - third-hour"));
     // What the canvas shows on a grid of scene points: the reopened window
     // may lay the canvas out at another size.
@@ -766,7 +785,8 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         return grid;
     };
     std::map<int, std::vector<QRgb>> saved;
-    for (int frame : {0, 6, 12}) {
+    // Frame 6 last: the picture below shows it, a capture under the figures.
+    for (int frame : {0, 12, 6}) {
         scrubTo(frame);
         saved[frame] = sceneGrid(canvasPicture());
     }
