@@ -226,6 +226,16 @@ protected:
                      [&] { action->trigger(); });
     }
 
+    // Starts a step and notes how long one repaint of the canvas takes as it
+    // begins: what every action that changes the picture pays on top.
+    void step(const QString& name) {
+        clock.begin(name);
+        QElapsedTimer timer;
+        timer.start();
+        paintCanvas(*viewer());
+        std::cout << "[third hour]   one canvas repaint: " << timer.elapsed() << " ms" << std::endl;
+    }
+
     // ---- What the user sees ----
     QImage canvasPicture() {
         QImage last;
@@ -270,7 +280,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     window->takeFocus();
 
     // ---- Stop Motion: the workspace segment saves the new scene first.
-    clock.begin(QStringLiteral("stop motion workspace"));
+    step(QStringLiteral("stop motion workspace"));
     SegmentedToggle* segments = window->workspaceSwitch();
     click(segments, segments->segmentRect(2).center().toPoint());
     ASSERT_EQ(window->workspaceMode(), 1);
@@ -293,7 +303,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
 
     // ---- Twelve captures with the last one laid over the live view.
-    clock.begin(QStringLiteral("twelve captures with onion skin"));
+    step(QStringLiteral("twelve captures with onion skin"));
     auto* bar = window->findChild<StopMotionControls*>();
     ASSERT_NE(bar, nullptr);
     {
@@ -311,7 +321,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 12);
 
     // ---- The last capture deleted by its key, and the deletion undone.
-    clock.begin(QStringLiteral("delete last capture and undo"));
+    step(QStringLiteral("delete last capture and undo"));
     key(Qt::Key_7);
     EXPECT_EQ(captureKeys().size(), 11u);
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -321,7 +331,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
 
     // ---- Back to animating: a character dragged in from the Library panel.
-    clock.begin(QStringLiteral("character from the library"));
+    step(QStringLiteral("character from the library"));
     click(segments, segments->segmentRect(0).center().toPoint());
     ASSERT_EQ(window->workspaceMode(), 0);
     // The captures keep the first layer; the drawing goes on the second,
@@ -364,7 +374,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- A palette and a brush pack from elsewhere, imported and painted with.
-    clock.begin(QStringLiteral("palette and brush pack"));
+    step(QStringLiteral("palette and brush pack"));
     {
         const QString paletteFile = folder.filePath(QStringLiteral("meadow.vxpalette"));
         QFile file(paletteFile);
@@ -459,7 +469,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
 
     // ---- A stick figure with a voice: a clip spoken by espeak-ng, lip-synced
     // by the program's own recognizer onto a mouth drawn on its head.
-    clock.begin(QStringLiteral("voice and lip sync"));
+    step(QStringLiteral("voice and lip sync"));
     key(Qt::Key_S);
     const std::vector<Figure> withStick = figuresHere();
     ASSERT_FALSE(withStick.empty());
@@ -536,7 +546,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- Two seconds of performance from the controller's left stick.
-    clock.begin(QStringLiteral("controller performance"));
+    step(QStringLiteral("controller performance"));
     {
         MotionService& motion = director->motion();
         qint64 now = 0;
@@ -588,7 +598,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
 
     // ---- On a new layer, a stick figure made a clip; a morph recorded in it
     // and blended halfway from the Properties panel.
-    clock.begin(QStringLiteral("morph"));
+    step(QStringLiteral("morph"));
     addLayer();
     ASSERT_EQ(director->currentLayer, 2);
     key(Qt::Key_Home);
@@ -648,7 +658,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- Settings: the onion skin gets its own keys, which then turn it off.
-    clock.begin(QStringLiteral("shortcut in settings"));
+    step(QStringLiteral("shortcut in settings"));
     {
         const QKeySequence keys(QStringLiteral("Ctrl+Alt+K"));
         answer = [&](QDialog& dialog) {
@@ -680,7 +690,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- Export: frames 1 to 13 as an MP4 with the voice, a GIF and PNGs.
-    clock.begin(QStringLiteral("export"));
+    step(QStringLiteral("export"));
     choose("move_tool");
     clickOnCanvas({-900, -500});
     ASSERT_TRUE(director->selection().selectedFigureIds.empty());
@@ -723,7 +733,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
               << sequence.toStdString() << std::endl;
 
     // ---- Other programs read the files back.
-    clock.begin(QStringLiteral("read back"));
+    step(QStringLiteral("read back"));
     const int fps = director->fps;
     {
         QByteArray probe;
@@ -769,7 +779,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- Save with Ctrl+S; the pictures at 0, 6 and 12.
-    clock.begin(QStringLiteral("save"));
+    step(QStringLiteral("save"));
     ASSERT_TRUE(activateAndWait(window.get()));
     clock.action(QStringLiteral("Ctrl+S"),
                  [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
@@ -801,7 +811,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- Close, start again, reopen from the recent tile.
-    clock.begin(QStringLiteral("close and reopen"));
+    step(QStringLiteral("close and reopen"));
     EXPECT_TRUE(window->close());
     window.reset();
     director->resetScene(1920, 1080);
