@@ -416,7 +416,12 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
                 meadow = &palette;
         ASSERT_NE(meadow, nullptr) << "the palette is imported";
         importedPaletteId = meadow->id;
-        store.setActivePaletteId(meadow->id);
+        // Chosen in the panel's palette list.
+        QComboBox* list = palettes->paletteCombo();
+        const int meadowRow = list->findData(meadow->id);
+        ASSERT_GE(meadowRow, 0);
+        clock.action(QStringLiteral("palette list"), [&] { list->setCurrentIndex(meadowRow); });
+        EXPECT_EQ(store.activePaletteId(), meadow->id);
         const QList<QToolButton*> swatches = palettes->swatchButtons(meadow->id);
         ASSERT_EQ(swatches.size(), 2);
         click(swatches.at(0));
