@@ -7,11 +7,18 @@
 // - Media/decodeMp3ThreeMinutes (stereo, 44.1 kHz, to a WAV file) reaches
 //   xRealTime >= 50;
 // - Media/nv12ToBgra1080p takes at most twice Media/copyBgra1080p (a plain
-//   copy of the converted frame's bytes).
+//   copy of the converted frame's bytes);
+// - Media/mp4OfTwelvePngs1080p (the export of a 12-frame short at 12 fps
+//   with a second of sound, from its PNG frames) takes at most twice
+//   Media/ffmpegMp4OfTwelvePngs1080p, ffmpeg's own command line encoding the
+//   same PNGs and sound with the same settings (H.264 High, preset fast, the
+//   same bit rate, yuv420p, AAC at 128 kbit/s).
 #include "devices/AudioDecoder.h"
 #include "devices/MfVideoExporter.h"
 #include "devices/WebcamFrames.h"
+#include "io/ExportSettings.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -96,6 +103,100 @@ void copyBgra1080p(benchmark::State& state) {
     }
 }
 
+// Twelve 1080p PNG frames of a moving block and a second of stereo sound,
+// written once for both sides of the comparison.
+struct TwelvePngs {
+    QTemporaryDir dir;
+    bool ready = false;
+    TwelvePngs() {
+        QImage frame(1920, 1080, QImage::Format_RGB32);
+        for (int n = 0; n < 12; ++n) {
+            frame.fill(QColor(48, 160, 80));
+            QPainter painter(&frame);
+            painter.fillRect(100 + n * 60, 300, 400, 400, QColor(230, 170, 40));
+            painter.drawEllipse(QPoint(1400, 500 - n * 10), 150, 150);
+            painter.end();
+            if (!frame.save(png(n)))
+                return;
+        }
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=330:duration=1", "-ac",
+                      "2", "-ar", "44100", wav()});
+        ready = ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    }
+    QString png(int n) const {
+        return dir.filePath(QStringLiteral("frame_%1.png").arg(n + 1, 4, 10, QLatin1Char('0')));
+    }
+    QString wav() const { return dir.filePath(QStringLiteral("sound.wav")); }
+    QString out(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+const TwelvePngs& twelvePngs() {
+    static const TwelvePngs pngs;
+    return pngs;
+}
+
+void mp4OfTwelvePngs1080p(benchmark::State& state) {
+    const TwelvePngs& pngs = twelvePngs();
+    if (!pngs.ready) {
+        state.SkipWithError("the frames or the sound could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        MfVideoExporter::Handle handle;
+        if (!MfVideoExporter::start(handle, 1920, 1080, 12, pngs.wav(), pngs.out("ours.mp4"))) {
+            state.SkipWithError("the exporter did not start");
+            return;
+        }
+        for (int n = 0; n < 12; ++n)
+            MfVideoExporter::addFrame(handle, QImage(pngs.png(n)));
+        MfVideoExporter::finish(handle);
+    }
+}
+
+void ffmpegMp4OfTwelvePngs1080p(benchmark::State& state) {
+    const TwelvePngs& pngs = twelvePngs();
+    if (!pngs.ready) {
+        state.SkipWithError("the frames or the sound could not be made");
+        return;
+    }
+    const QString bitRate = QString::number(videoBitrateFor(1920, 1080, 12));
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v",
+                      "error",
+                      "-y",
+                      "-framerate",
+                      "12",
+                      "-i",
+                      QDir(pngs.dir.path()).filePath(QStringLiteral("frame_%04d.png")),
+                      "-i",
+                      pngs.wav(),
+                      "-c:v",
+                      "libx264",
+                      "-profile:v",
+                      "high",
+                      "-preset",
+                      "fast",
+                      "-b:v",
+                      bitRate,
+                      "-pix_fmt",
+                      "yuv420p",
+                      "-c:a",
+                      "aac",
+                      "-b:a",
+                      "128k",
+                      "-shortest",
+                      pngs.out("theirs.mp4")});
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+            state.SkipWithError("ffmpeg did not encode the frames");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(nv12ToBgra1080p)->Name("Media/nv12ToBgra1080p")->Unit(benchmark::kMillisecond);
@@ -107,3 +208,13 @@ BENCHMARK(mp4Of240Frames1080p)
 BENCHMARK(decodeMp3ThreeMinutes)
     ->Name("Media/decodeMp3ThreeMinutes")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(mp4OfTwelvePngs1080p)
+    ->Name("Media/mp4OfTwelvePngs1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(ffmpegMp4OfTwelvePngs1080p)
+    ->Name("Media/ffmpegMp4OfTwelvePngs1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);

@@ -10,6 +10,7 @@
 #include "FocusWait.h"
 #include "FxPickerClicks.h"
 #include "SoundTracks.h"
+#include "StepClock.h"
 #include "TestEnvironment.h"
 
 #include "app/StartupLabel.h"
@@ -86,55 +87,6 @@ bool near(QRgb pixel, QColor colour, int tolerance = 40) {
 std::string describe(QRgb pixel) {
     return QColor(pixel).name().toStdString();
 }
-
-// How long each step and each single slow action held the GUI thread.
-class StepClock {
-public:
-    void begin(const QString& name) {
-        end();
-        m_name = name;
-        std::cout << "[second hour] " << name.toStdString() << std::endl;
-        m_timer.start();
-    }
-    void end() {
-        if (!m_name.isEmpty())
-            m_steps.emplace_back(m_name, m_timer.elapsed());
-        m_name.clear();
-    }
-    // Runs one user action and notes it when it blocks for more than 100 ms.
-    template <typename Action> void action(const QString& what, Action act) {
-        QElapsedTimer timer;
-        timer.start();
-        act();
-        QCoreApplication::processEvents();
-        const qint64 ms = timer.elapsed();
-        if (ms > 100)
-            m_slow.push_back(QStringLiteral("%1: %2 took %3 ms").arg(m_name, what).arg(ms));
-    }
-    void print() {
-        end();
-        std::vector<std::pair<QString, qint64>> sorted = m_steps;
-        std::cout << "[second hour] step times on the GUI thread:\n";
-        for (const auto& [name, ms] : m_steps)
-            std::cout << "  " << ms << " ms  " << name.toStdString() << "\n";
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const auto& a, const auto& b) { return a.second > b.second; });
-        std::cout << "[second hour] slowest:";
-        for (std::size_t i = 0; i < std::min<std::size_t>(3, sorted.size()); ++i)
-            std::cout << " " << sorted[i].first.toStdString() << " (" << sorted[i].second
-                      << " ms);";
-        std::cout << "\n[second hour] single actions over 100 ms:\n";
-        for (const QString& line : m_slow)
-            std::cout << "  " << line.toStdString() << "\n";
-        std::cout.flush();
-    }
-
-private:
-    QString m_name;
-    QElapsedTimer m_timer;
-    std::vector<std::pair<QString, qint64>> m_steps;
-    QStringList m_slow;
-};
 
 class SecondHour : public EndToEndShell {
 protected:
@@ -297,7 +249,7 @@ protected:
     QString title() const { return window->windowTitle(); }
 
     QTemporaryDir folder;
-    StepClock clock;
+    StepClock clock{"second hour"};
 };
 
 TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
