@@ -82,6 +82,9 @@ public:
     QString motionCameraStatusText() const;
     QImage lastCameraFrame() const { return m_lastCameraFrame; }
     QImage trackerPreviewImage() const;
+    // The camera as the performer sees it: the last frame, mirrored when the
+    // take is mirrored, or the tracker's own picture before any frame came.
+    QImage shownCameraImage() const;
     // Follow shows the live pose on the stage; with the camera off it runs a
     // controller or key drive alone.
     bool isMotionFollowOn() const { return m_follow; }
