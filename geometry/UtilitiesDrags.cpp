@@ -375,40 +375,39 @@ void dragSegmentEndFree(Utilities& shapes, QPointF point, bool rescale) {
     shapes.moveAttachedFigures(*key, figureId);
 }
 
-std::unordered_map<int, QPointF> drawingAnchors(const Figure& figure) {
-    std::unordered_map<int, QPointF> anchors;
-    for (const Segment& segment : figure.segments) {
-        if (!segment.drawingStrokes.empty())
-            anchors[segment.id] = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End);
+DrawingAnchorMap drawingAnchors(Utilities& shapes, Figure& figure) {
+    DrawingAnchorMap anchors;
+    for (Segment& segment : figure.segments) {
+        if (segment.drawingStrokes.empty() || segment.hasDrawingReferenceRect() ||
+            shapes.hasInkPlacement(figure, segment))
+            continue;
+        DrawnSegmentPlace& place = anchors[segment.id];
+        place.start = segmentBasePoint(figure, segment, &shapes);
+        place.end = shapes.segmentPosition(figure, segment);
+        place.strokes = std::move(segment.drawingStrokes);
+        segment.drawingStrokes.clear();
     }
     return anchors;
 }
 
-void realignDrawings(Utilities& shapes, Figure& figure, QPointF oldLocation,
-                     const std::unordered_map<int, QPointF>& anchors) {
-    if (anchors.empty())
-        return;
-    const QPointF moved = figure.location - oldLocation;
+void realignDrawings(Utilities& shapes, Figure& figure, const DrawingAnchorMap& anchors) {
     bool changed = false;
-    if (moved != QPointF(0.0, 0.0)) {
-        figure.offsetUnanchoredDrawings(moved);
-        changed = true;
-    }
-    for (const auto& [id, anchor] : anchors) {
+    for (const auto& [id, place] : anchors) {
         const int index = figure.segmentIndex(id);
-        if (index < 0 || figure.segments[std::size_t(index)].drawingStrokes.empty())
+        if (index < 0)
             continue;
         Segment& segment = figure.segments[std::size_t(index)];
-        const QPointF target = anchor + moved;
+        segment.drawingStrokes = place.strokes;
+        const QPointF start = segmentBasePoint(figure, segment, &shapes);
         const QPointF end = shapes.segmentPosition(figure, segment);
-        const bool apart = std::abs(end.x() - target.x()) + std::abs(end.y() - target.y()) > 1e-6;
-        if (segment.hasDrawingReferenceRect()) {
-            changed |= apart;
-        } else if (apart && !shapes.hasInkPlacement(figure, segment)) {
-            const QPointF start = segmentBasePoint(figure, segment, &shapes);
-            remapDrawingStrokes(segment.drawingStrokes, start, target, start, end);
-            changed = true;
-        }
+        const QPointF startMoved = start - place.start;
+        const QPointF endMoved = end - place.end;
+        if (std::abs(startMoved.x()) + std::abs(startMoved.y()) + std::abs(endMoved.x()) +
+                std::abs(endMoved.y()) <=
+            1e-6)
+            continue;
+        remapDrawingStrokes(segment.drawingStrokes, place.start, place.end, start, end);
+        changed = true;
     }
     if (changed)
         shapes.clearRenderCaches(figure);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "model/DrawingStroke.h"
+
 #include <QPointF>
 #include <QRectF>
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class Figure;
 class Utilities;
@@ -41,13 +44,23 @@ void dragSelection(Utilities& shapes, SelectionDrag& drag, QPointF point, bool r
 // scales down as it grows, and static children stay on a smart parent's side.
 void dragSegmentEndFree(Utilities& shapes, QPointF point, bool rescale);
 
-// Where each drawn segment's drawing ends in the scene, by segment id; taken
-// before an IK step so that the drawings can be put back after it.
-std::unordered_map<int, QPointF> drawingAnchors(const Figure& figure);
+// A segment carrying a free drawing (no reference rectangle, no ink
+// placement) as an IK step found it: where it started and ended, and its
+// drawing then.
+struct DrawnSegmentPlace {
+    QPointF start;
+    QPointF end;
+    std::vector<DrawingStroke> strokes;
+};
+using DrawingAnchorMap = std::unordered_map<int, DrawnSegmentPlace>;
 
-// After an IK step: drawings follow the figure's move from oldLocation, and a
-// free drawing whose segment end left its recorded anchor is remapped from
-// (segment start, anchor) onto (segment start, end). Bent drawings and those
-// with a reference rectangle follow their segments already.
-void realignDrawings(Utilities& shapes, Figure& figure, QPointF oldLocation,
-                     const std::unordered_map<int, QPointF>& anchors);
+// Before an IK step: lifts the free drawings off their segments, by segment
+// id, so that the step turns limbs only. Turning a limb would otherwise turn
+// the drawings below it and line those segments up with drawings whose ends
+// need not sit on the segments' ends, which bends the chain.
+DrawingAnchorMap drawingAnchors(Utilities& shapes, Figure& figure);
+
+// After an IK step: every lifted drawing goes back, carried by the move that
+// took its segment's old start and end to the new ones; a segment the step
+// left where it was gets its drawing back as it was.
+void realignDrawings(Utilities& shapes, Figure& figure, const DrawingAnchorMap& anchors);

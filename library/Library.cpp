@@ -5,6 +5,7 @@
 #include "geometry/AppRelativePath.h"
 #include "library/ItemNameDialog.h"
 #include "library/LibraryItem.h"
+#include "library/LibraryThumbnail.h"
 #include "project/ProjectContainer.h"
 #include "widgets/DesktopLinks.h"
 
@@ -192,24 +193,31 @@ void Library::connectAddButton() {
             [this, save] { m_addButton->setToolTip(save->toolTip()); });
 }
 
-LibraryItem* Library::makeItem(const QString& path, const QString& category, bool included) {
-    auto* item = new LibraryItem(m_gridHost);
+LibraryItem* Library::loadItem(const QString& path, QWidget* parent) {
+    if (!path.endsWith(QLatin1String(".vxlib")) || !QFileInfo(path).isFile())
+        return nullptr;
+    auto* item = new LibraryItem(parent);
     item->hide();
     item->setFixedSize(100, 120);
     item->setPath(path);
     item->setName(QFileInfo(path).completeBaseName());
-    item->category = category;
-    item->included = included;
-    const QPixmap cover = readProjectCover(path);
-    item->setIcon(cover.isNull() ? placeholderIcon(item->name()) : cover);
+    QPixmap cover = readProjectCover(path);
+    if (cover.width() <= 0)
+        cover = readLibraryThumbnail(path);
+    item->setIcon(cover.width() > 0 ? cover : placeholderIcon(item->name()));
     item->setDragSource(this);
     return item;
 }
 
-void Library::addItem(LibraryItem* item) {
+bool Library::addItem(LibraryItem* item, const QString& category, bool included) {
+    if (!item)
+        return false;
+    item->category = category;
+    item->included = included;
     m_items.push_back(item);
     connect(item, &LibraryItem::deleteCalled, this, &Library::deleteItem);
     connect(item, &LibraryItem::renameCalled, this, &Library::renameItem);
+    return true;
 }
 
 void Library::scanRoot(const QString& root, bool included) {
@@ -220,11 +228,11 @@ void Library::scanRoot(const QString& root, bool included) {
     for (const QString& category : folder.entryList(QDir::AllDirs | QDir::NoDotAndDotDot)) {
         const QDir sub(folder.filePath(category));
         for (const QString& file : sub.entryList(filter, QDir::Files))
-            addItem(makeItem(sub.filePath(file), category, included));
+            addItem(loadItem(sub.filePath(file), m_gridHost), category, included);
         m_categories.append(category);
     }
     for (const QString& file : folder.entryList(filter, QDir::Files))
-        addItem(makeItem(folder.filePath(file), uncategorized, included));
+        addItem(loadItem(folder.filePath(file), m_gridHost), uncategorized, included);
 }
 
 void Library::loadItems() {
@@ -321,7 +329,8 @@ bool Library::importFile(const QString& path) {
     // A copy that fails adds nothing.
     if (!QFile::copy(path, target))
         return false;
-    addItem(makeItem(target, uncategorized, false));
+    if (!addItem(loadItem(target, m_gridHost), uncategorized, false))
+        return false;
     m_bigLibrary->addItem(m_items.back());
     {
         const QSignalBlocker blocker(m_categoryBox);
@@ -337,7 +346,9 @@ void Library::addSavedItem(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     const bool inRoot =
         QFileInfo(folder).canonicalFilePath() == QFileInfo(m_userRoot).canonicalFilePath();
-    addItem(makeItem(path, inRoot ? uncategorized : QFileInfo(folder).fileName(), false));
+    if (!addItem(loadItem(path, m_gridHost), inRoot ? uncategorized : QFileInfo(folder).fileName(),
+                 false))
+        return;
     m_bigLibrary->addItem(m_items.back());
     showCategory(m_currentCategory.isEmpty() ? all : m_currentCategory);
 }

@@ -31,6 +31,11 @@ public:
     QString userRoot() const { return m_userRoot; }
     // Reads both roots: one item per ".vxlib" file, one category per folder.
     void loadItems();
+    // An item of the panel for a ".vxlib" file: its picture is the file's
+    // cover, else the first thumbnail its body stores, else its initial.
+    // Null for a missing file or any other suffix. Placing an item reads its
+    // content when it is dropped, never here.
+    LibraryItem* loadItem(const QString& path, QWidget* parent);
     // The add button runs the "save_library" command and shows its tooltip.
     void connectAddButton();
 
@@ -80,8 +85,8 @@ public:
                     FilesRunner files);
 
 private:
-    LibraryItem* makeItem(const QString& path, const QString& category, bool included);
-    void addItem(LibraryItem* item);
+    // Lists an item read by loadItem under the category; false for none.
+    bool addItem(LibraryItem* item, const QString& category, bool included);
     void scanRoot(const QString& root, bool included);
     void updateCategoryList();
     void showItems(std::vector<LibraryItem*> items, const QString& category);

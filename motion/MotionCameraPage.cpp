@@ -400,11 +400,7 @@ void MotionPanel::refreshCameraWindow() {
     if (!m_cameraWindow || !m_cameraWindow->isVisible())
         return;
     MotionService& service = motion();
-    QImage image = service.lastCameraFrame();
-    if (!image.isNull() && service.isMotionMirrored())
-        image = image.mirrored(true, false);
-    if (image.isNull())
-        image = service.trackerPreviewImage();
+    QImage image = service.shownCameraImage();
     if (image.isNull()) {
         m_cameraImage->clear();
         return;

@@ -9,6 +9,7 @@
 #include "geometry/SegmentEndOffset.h"
 #include "geometry/TurnedFigures.h"
 #include "geometry/Utilities.h"
+#include "geometry/UtilitiesDrags.h"
 #include "model/Figure.h"
 
 #include <algorithm>
@@ -177,12 +178,14 @@ void IKTool::buildChain(const Figure& figure, int selected, int chainLimit) {
 void IKTool::drag(QPointF point) {
     if (!director || !active)
         return;
+    const auto [key, figure] = draggedFigure(*director);
+    if (!figure)
+        return;
+    Utilities& shapes = shapesOf(*director);
+    // The step turns limbs only; each free drawing then follows its own limb.
+    const DrawingAnchorMap anchors = drawingAnchors(shapes, *figure);
     if (figurePinMode) {
-        const auto [key, figure] = draggedFigure(*director);
-        if (!figure)
-            return;
         figure->location = figurePositionAtPress + (point - pressPoint);
-        Utilities& shapes = shapesOf(*director);
         shapes.moveAttachedFigures(*key, figure->id);
         dragWithPins(nullptr);
     } else if (chainPinMode) {
@@ -190,6 +193,7 @@ void IKTool::drag(QPointF point) {
     } else {
         dragChain(point);
     }
+    realignDrawings(shapes, *figure, anchors);
 }
 
 void IKTool::dragChain(QPointF point) {

@@ -2,6 +2,7 @@
 // in layer order, or of one layer.
 #include "canvas/Viewer.h"
 
+#include "canvas/draw/CameraInset.h"
 #include "canvas/draw/SkinDeformations.h"
 #include "canvas/draw/ToolPreviews.h"
 #include "core/Hub.h"
@@ -10,6 +11,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
+#include "core/motion/MotionService.h"
 #include "model/Frame.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
@@ -114,10 +116,14 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             }
         }
     }
+    endNativePaintingIfActive(painter);
+    painter.setOpacity(1.0);
+    if (layer == -1 && !onion && director->motion().isMotionRecording())
+        drawCameraInset(painter, director->motion().shownCameraImage());
     if (!onion && !nestedFrameDraw && (layer == -1 || layer == director->currentLayer)) {
         applyViewTransform(painter, false);
         drawToolPreviews(painter);
+        // A live stroke may be drawn by the GPU ink renderer.
+        endNativePaintingIfActive(painter);
     }
-    endNativePaintingIfActive(painter);
-    painter.setOpacity(1.0);
 }

@@ -157,19 +157,6 @@ void fillInterpolationCombo(QComboBox* box) {
         box->addItem(QObject::tr(name));
 }
 
-bool isPathTimingPreset(int preset) {
-    return preset >= 0 && preset < Wiggle;
-}
-
-void fillPathTimingPresetCombo(QComboBox* box) {
-    if (!box)
-        return;
-    box->clear();
-    for (int preset = 0; isPathTimingPreset(preset); ++preset)
-        box->addItem(QObject::tr(presetNames[std::size_t(preset)]), preset);
-    box->addItem(QObject::tr("Custom"), -1);
-}
-
 double easeInterpolation(double t, int type) {
     t = std::min(t, 1.0);
     t = t >= 0.0 ? t : 0.0; // NaN too

@@ -34,11 +34,6 @@ int clampTweenType(int value);
 const char* interpolationName(int type);
 // Clears the box and lists the presets; the item index is the preset number.
 void fillInterpolationCombo(QComboBox* box);
-// The presets a motion path's timing curve takes: every one but Wiggle.
-bool isPathTimingPreset(int preset);
-// One item per path-timing preset with the preset number as data, then
-// "Custom" with -1.
-void fillPathTimingPresetCombo(QComboBox* box);
 // The preset applied to t clamped to [0, 1]; 16 and above give t, below 1 give 0.
 double easeInterpolation(double t, int type);
 // The eased progress of the frame `offset` after its key in a tween of `span`

@@ -188,6 +188,12 @@ QImage MotionService::trackerPreviewImage() const {
     return MotionTracker::instance().previewImage();
 }
 
+QImage MotionService::shownCameraImage() const {
+    if (m_lastCameraFrame.isNull())
+        return trackerPreviewImage();
+    return motionOptions.mirror ? m_lastCameraFrame.mirrored(true, false) : m_lastCameraFrame;
+}
+
 void MotionService::setMotionFollow(bool on) {
     if (on == m_follow)
         return;

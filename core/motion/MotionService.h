@@ -81,8 +81,10 @@ public:
     int motionCameraIndex() const { return m_cameraIndex; }
     void setMotionCameraIndex(int index);
     QString motionCameraStatusText() const;
-    QImage lastCameraFrame() const { return m_lastCameraFrame; }
     QImage trackerPreviewImage() const;
+    // The camera as the performer sees it: the last frame, mirrored when the
+    // take is mirrored, or the tracker's own picture before any frame came.
+    QImage shownCameraImage() const;
     // Follow shows the live pose on the stage; with the camera off it runs a
     // controller or key drive alone.
     bool isMotionFollowOn() const { return m_follow; }

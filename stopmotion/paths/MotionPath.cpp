@@ -1,53 +1,12 @@
 #include "stopmotion/paths/MotionPath.h"
 
 #include "core/frames/Interpolation.h"
+#include "core/frames/SpeedCurves.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The curve list of a chain of segments [knot, handle, handle, knot, ...],
-// with a flat lead-in before the first knot and lead-out after the last.
-QList<QPointF> withLeads(const QList<QPointF>& chain) {
-    const QPointF first = chain.front();
-    const QPointF last = chain.back();
-    QList<QPointF> curve{first - QPointF(100, 0), first - QPointF(66, 0), first - QPointF(33, 0)};
-    curve.append(chain);
-    curve.append({last + QPointF(33, 0), last + QPointF(66, 0), last + QPointF(100, 0)});
-    return curve;
-}
-
-// Knots joined by cubics whose handles lie `reach` of the chord from each end.
-QList<QPointF> throughKnots(const std::vector<QPointF>& knots, double reach) {
-    QList<QPointF> chain{knots.front()};
-    for (std::size_t i = 1; i < knots.size(); ++i) {
-        const QPointF a = knots[i - 1];
-        const QPointF b = knots[i];
-        chain.append({a + (b - a) * reach, b - (b - a) * reach, b});
-    }
-    return withLeads(chain);
-}
-
-// Knots where the preset's easing turns (sampled in `samples` steps), at
-// the given extra times and at both ends.
-std::vector<QPointF> easingKnots(int preset, int samples, std::vector<double> times) {
-    times.push_back(0.0);
-    times.push_back(1.0);
-    for (int i = 1; i < samples; ++i) {
-        const double before = easeInterpolation(double(i - 1) / samples, preset);
-        const double here = easeInterpolation(double(i) / samples, preset);
-        const double after = easeInterpolation(double(i + 1) / samples, preset);
-        if ((here - before) * (after - here) < 0)
-            times.push_back(double(i) / samples);
-    }
-    std::sort(times.begin(), times.end());
-    times.erase(std::unique(times.begin(), times.end()), times.end());
-    std::vector<QPointF> knots;
-    for (double t : times)
-        knots.emplace_back(t * 1000.0, easeInterpolation(t, preset) * 1000.0);
-    return knots;
-}
 
 QPointF atPercent(const QPainterPath& guide, double t) {
     return guide.pointAtPercent(std::clamp(t, 0.0, 1.0));
@@ -62,68 +21,6 @@ MotionPathStepMark markAt(const QPainterPath& guide, double t) {
 }
 
 } // namespace
-
-QList<QPointF> timingCurveForPreset(int preset) {
-    preset = std::max(preset, 0);
-    if (preset >= Wiggle)
-        preset = Linear;
-    struct Single {
-        double x1, y1, x2, y2, y0, y3;
-    };
-    const auto single = [](const Single& s) {
-        return withLeads({QPointF(0, s.y0 * 1000), QPointF(s.x1 * 1000, s.y1 * 1000),
-                          QPointF(s.x2 * 1000, s.y2 * 1000), QPointF(1000, s.y3 * 1000)});
-    };
-    switch (preset) {
-    case Hold:
-        return single({0.33, 0, 0.67, 0, 0, 0});
-    case Linear:
-        return single({0.33, 0.33, 0.67, 0.67, 0, 1});
-    case EaseIn:
-        return single({1.0 / 3, 0, 2.0 / 3, 1.0 / 3, 0, 1});
-    case EaseOut:
-        return single({1.0 / 3, 2.0 / 3, 2.0 / 3, 1, 0, 1});
-    case EaseInOut:
-        return single({0.42, 0, 0.58, 1, 0, 1});
-    case FastEaseIn:
-        return single({1.0 / 3, 0, 2.0 / 3, 0, 0, 1});
-    case FastEaseOut:
-        return single({1.0 / 3, 1, 2.0 / 3, 1, 0, 1});
-    case FastEaseInOut:
-        return single({0.65, 0, 0.35, 1, 0, 1});
-    case BackOut:
-        return single({0.175, 0.885, 0.32, 1.275, 0, 1});
-    case BackIn:
-        return single({0.6, -0.28, 0.735, 0.045, 0, 1});
-    case BackInOut:
-        return single({0.68, -0.55, 0.265, 1.55, 0, 1});
-    case BounceOut:
-        return throughKnots(
-            easingKnots(preset, 96, {4.0 / 11, 6.0 / 11, 8.0 / 11, 9.0 / 11, 10.0 / 11, 10.5 / 11}),
-            0.18);
-    case ElasticOut:
-        return throughKnots(easingKnots(preset, 96, {}), 0.2);
-    case Stepped:
-        return throughKnots({{0, 0},
-                             {249, 0},
-                             {250, 250},
-                             {499, 250},
-                             {500, 500},
-                             {749, 500},
-                             {750, 750},
-                             {999, 750},
-                             {1000, 1000}},
-                            1.0 / 3);
-    case Telegraph: {
-        std::vector<QPointF> knots;
-        for (double t : {0.0, 0.6, 1.0})
-            knots.emplace_back(t * 1000, easeInterpolation(t, preset) * 1000);
-        return throughKnots(knots, 1.0 / 3);
-    }
-    default: // Shake
-        return throughKnots(easingKnots(preset, 120, {}), 0.18);
-    }
-}
 
 double evaluateTimingSegment(const TimingSegment& segment, double x) {
     const auto& [s, c1, c2, e] = segment;
@@ -140,7 +37,7 @@ double evaluateTimingSegment(const TimingSegment& segment, double x) {
 }
 
 MotionPath::MotionPath()
-    : interpPoints(timingCurveForPreset(Linear)) {}
+    : interpPoints(speedCurveForPreset(Linear)) {}
 
 MotionPath::MotionPath(const MotionPath& other)
     : type(other.type)

@@ -28,10 +28,9 @@ struct MotionPathStepMark {
     double angle = 0.0;
 };
 
-// A timing curve over time (x) and distance (y), both 0..1000: a lead-in of
-// three points, then cubic segments knot, handle, handle, knot sharing their
-// knots, then a lead-out of three points. The curve of a tween preset.
-QList<QPointF> timingCurveForPreset(int preset);
+// A path's timing curve is a speed curve (core/frames/SpeedCurves.h): time
+// across, distance along the path up.
+//
 // One cubic segment of a timing curve: knot, handle, handle, knot.
 using TimingSegment = std::array<QPointF, 4>;
 // The segment's y at abscissa x, found by halving the curve parameter.

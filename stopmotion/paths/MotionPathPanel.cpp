@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/SpeedCurves.h"
 #include "model/FillPaintData.h"
 #include "model/GradientData.h"
 #include "stopmotion/StopMotionHost.h"
@@ -125,7 +126,7 @@ MotionPathPanel::MotionPathPanel(QWidget* parent)
     m_presets->setToolTip(tr("Tween preset for path timing"));
     m_presets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_presets->setMinimumContentsLength(10);
-    fillPathTimingPresetCombo(m_presets);
+    fillSpeedCurveCombo(m_presets);
     m_presets->setCurrentIndex(m_presets->findData(int(Linear)));
     playback->addWidget(m_presets, 1);
     layout->addWidget(m_playbackRow);
@@ -256,9 +257,9 @@ void MotionPathPanel::onTweenPresetChanged(int index) {
     if (index < 0)
         return;
     const int preset = m_presets->itemData(index).toInt();
-    if (preset < 0 || !isPathTimingPreset(preset))
+    if (preset < 0 || !isSpeedCurvePreset(preset))
         return;
-    const QList<QPointF> curve = timingCurveForPreset(preset);
+    const QList<QPointF> curve = speedCurveForPreset(preset);
     m_working.setInterpPoints(curve);
     loadCurve(curve);
     if (m_host->selectedPath >= 0) {
@@ -272,7 +273,7 @@ void MotionPathPanel::selectPresetForCurve(const QList<QPointF>& curve) {
     const QSignalBlocker block(m_presets);
     for (int i = 0; i < m_presets->count(); ++i) {
         const int preset = m_presets->itemData(i).toInt();
-        if (isPathTimingPreset(preset) && sameCurve(timingCurveForPreset(preset), curve)) {
+        if (isSpeedCurvePreset(preset) && sameCurve(speedCurveForPreset(preset), curve)) {
             m_presets->setCurrentIndex(i);
             return;
         }

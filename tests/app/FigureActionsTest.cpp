@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -198,3 +199,36 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
 }
 
 } // namespace
+
+// An item written elsewhere, a plain body without a cover, shows in the
+// window's Library page with the first thumbnail its body stores.
+TEST_F(FigureActionsTest, AnItemWithoutACoverShowsItsStoredThumbnailInTheLibrary) {
+    QTemporaryDir documents;
+    const QString user = documents.filePath(QStringLiteral("Documents/Vexlora/Library"));
+    ASSERT_TRUE(QDir().mkpath(user));
+    QImage blue(160, 160, QImage::Format_ARGB32);
+    blue.fill(QColor(30, 60, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+    const QString path = QDir(user).filePath(QStringLiteral("drawn.vxlib"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<body><Thumbnails><Thumb_0><Thumbnail>" + png.toBase64() +
+               "</Thumbnail></Thumb_0></Thumbnails></body>");
+    file.close();
+
+    Library* library = properties()->library();
+    library->setRoots(QString(), user);
+    library->loadItems();
+    action("library_toggle")->trigger();
+    ASSERT_EQ(properties()->currentPage(), Properties::LibraryPage);
+    LibraryItem* item = library->itemOfPath(path);
+    ASSERT_TRUE(item);
+    QTRY_VERIFY(item->isVisible());
+    const QImage icon = item->iconButton()->grab().toImage();
+    EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(30, 60, 200));
+    item->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-thumbnail.png")));
+    action("library_toggle")->trigger();
+}

@@ -6,6 +6,7 @@
 #include "canvas/CanvasTestSupport.h"
 #include "core/Commands.h"
 #include "core/frames/Interpolation.h"
+#include "core/frames/SpeedCurves.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/paths/MotionPathPanel.h"
 #include "stopmotion/paths/MotionPathWindow.h"
@@ -64,7 +65,7 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     QComboBox* presets = panel->presetCombo();
     presets->setCurrentIndex(presets->findText(QStringLiteral("Ease In")));
     panel->stepsEdit()->setValueAndNotify(10);
-    EXPECT_EQ(host->paths().front().interpPoints, timingCurveForPreset(EaseIn));
+    EXPECT_EQ(host->paths().front().interpPoints, speedCurveForPreset(EaseIn));
     const std::vector<MotionPathStepMark> marks = host->paths().front().stepMarks;
     ASSERT_EQ(marks.size(), 11u);
     EXPECT_LT(marks[1].position.x() - marks[0].position.x(),
@@ -151,10 +152,43 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     const MotionPath& loaded = host->paths().front();
     EXPECT_EQ(loaded.type, LineMotionPath);
     EXPECT_EQ(loaded.stepCount, 10);
-    EXPECT_EQ(loaded.interpPoints.size(), timingCurveForPreset(EaseIn).size());
+    EXPECT_EQ(loaded.interpPoints.size(), speedCurveForPreset(EaseIn).size());
     EXPECT_NEAR(loaded.points[1].x(), 300, 1);
     EXPECT_NEAR(loaded.points[1].y(), 0, 1);
     EXPECT_EQ(loaded.stepMarks.size(), 11u);
+}
+
+// The path window's tween presets are the speed curves: the overshooting and
+// elastic presets are not offered, and "Stepped" holds the marks on four
+// levels between its jumps.
+TEST_F(MotionPathsPathTest, TheTweenPresetsGiveThePathItsSpeedCurve) {
+    host->clearPaths();
+    command("motion_path_panel_toggle")->trigger();
+    MotionPathPanel* panel = window->motionPathWindow()->panel();
+    command("stopmotion_path_line")->trigger();
+    dragThrough({{-300, -100}, {0, -100}, {300, -100}});
+    ASSERT_EQ(host->paths().size(), 1u);
+    QComboBox* presets = panel->presetCombo();
+    EXPECT_EQ(presets->count(), 13);
+    for (const char* hidden : {"Back Out", "Back In", "Back In and Out", "Elastic Out", "Wiggle"})
+        EXPECT_EQ(presets->findText(QString::fromLatin1(hidden)), -1) << hidden;
+
+    presets->setCurrentIndex(presets->findText(QStringLiteral("Stepped")));
+    panel->stepsEdit()->setValueAndNotify(12);
+    EXPECT_EQ(host->paths().front().interpPoints, speedCurveForPreset(Stepped));
+    std::vector<int> levels;
+    for (const MotionPathStepMark& mark : host->paths().front().stepMarks) {
+        const int x = int(std::lround(mark.position.x()));
+        if (levels.empty() || std::abs(levels.back() - x) > 2)
+            levels.push_back(x);
+    }
+    EXPECT_EQ(levels.size(), 5u) << "four held levels and the end";
+
+    // Selected again, the path shows the preset its curve is.
+    presets->setCurrentIndex(presets->findText(QStringLiteral("Linear")));
+    host->setSelectedPathInterpPoints(speedCurveForPreset(Telegraph), false);
+    host->selectPath(0);
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Telegraph"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "MotionPanelFixture.h"
 #include "SoundTracks.h"
 #include "TestEnvironment.h"
+#include "canvas/CanvasTestSupport.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -360,4 +362,50 @@ TEST_F(MotionRecordPath, ATakeInTimeWithTheSceneAudioPlacesKeysByTheAudioClock) 
     EXPECT_EQ(output->plays, playsBefore);
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
     window->setSoundOn(true);
+}
+
+// While a take records, the performer's camera sits in the canvas's top-left
+// corner as the performer sees it (mirrored by default), 168 pixels wide at
+// the camera's aspect; it leaves with the take.
+TEST_F(MotionRecordPath, TheCameraInsetShowsThePerformerWhileATakeRecords) {
+    const QColor red(210, 40, 40);
+    const QColor blue(40, 60, 210);
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(red);
+    QPainter(&picture).fillRect(160, 0, 160, 180, blue);
+    webcam->frameOnStart = bgrxFrame(picture);
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    QTest::mouseClick(button(panel, "Camera"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionCameraOn());
+    QTRY_VERIFY_WITH_TIMEOUT(!service().shownCameraImage().isNull(), 5000);
+    Viewer& viewer = *window->viewer();
+    const auto inset = [&viewer] {
+        paintCanvas(viewer);
+        return readCanvas(viewer);
+    };
+    // Inside the inset's left and right thirds, and just below its frame.
+    const QPoint left(40, 50), right(150, 50), below(40, 12 + 168 * 180 / 320 + 6);
+    EXPECT_FALSE(colourNear(inset().pixel(left), blue, 30)) << "no inset before the take";
+
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    now += 10;
+    service().motionDriveTick();
+    const QImage recording = inset();
+    EXPECT_TRUE(colourNear(recording.pixel(left), blue, 30))
+        << QColor(recording.pixel(left)).name().toStdString();
+    EXPECT_TRUE(colourNear(recording.pixel(right), red, 30))
+        << QColor(recording.pixel(right)).name().toStdString();
+    EXPECT_FALSE(colourNear(recording.pixel(below), blue, 30));
+    EXPECT_FALSE(colourNear(recording.pixel(below), red, 30));
+    QImage shot = window->grab().toImage();
+    QPainter(&shot).drawImage(QRect(viewer.mapTo(window.get(), QPoint()), viewer.size()),
+                              recording);
+    shot.save(QDir(pictureFolder()).filePath(QStringLiteral("motion-camera-inset.png")));
+
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    ASSERT_FALSE(service().isMotionRecording());
+    EXPECT_FALSE(colourNear(inset().pixel(left), blue, 30)) << "the inset leaves with the take";
 }

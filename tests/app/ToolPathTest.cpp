@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
+#include "canvas/CanvasTestSupport.h"
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
@@ -10,6 +11,8 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/SegmentGeometry.h"
+#include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "tools/IKTool.h"
 
@@ -230,6 +233,47 @@ TEST_F(ToolPath, AShiftDragTurnsAboutTheTemporaryRootAndKeepsRootIdsAndAttachmen
     EXPECT_TRUE(near(figure(chain).location, {-180, 0}));
     EXPECT_TRUE(near(figure(hanging).location, {-120, 0}));
     EXPECT_EQ(steps(), start);
+}
+
+// The IK tool drags a drawn arm by its hand: the drawings of the two limbs it
+// turns go with them, and a drawing elsewhere on the figure, which does not
+// end on its limb's end, stays as it was.
+TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    director->toolSettings().ikChainLength = 2;
+    const int id = addChain({0, 0}, {{100, 0}, {200, 0}, {300, 0}});
+    const auto draw = [&](int segmentId, const std::vector<QPointF>& points) {
+        Figure& drawn = figure(id);
+        Segment& segment = drawn.segments[std::size_t(drawn.segmentIndex(segmentId))];
+        segment.drawingStrokes = {fixtures::strokeThrough(points, 6)};
+        segment.imageStart = {0.0, 0.5};
+        segment.imageEnd = {1.0, 0.5};
+    };
+    draw(1, {{0, 0}, {60, 30}});
+    draw(2, {{100, 0}, {200, 0}});
+    draw(3, {{200, 0}, {300, 0}});
+    const std::vector<DrawingStroke> elsewhere = figure(id).segments[0].drawingStrokes;
+    const std::size_t before = steps();
+
+    key(Qt::Key_I);
+    ASSERT_EQ(director->tools().activeTool, 9);
+    dragOnCanvas({300, 0}, {240, 120});
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_LT(QLineF(end(id, 3), QPointF(240, 120)).length(), 5.0) << "the hand follows";
+    const Figure& posed = figure(id);
+    EXPECT_EQ(posed.segments[0].drawingStrokes, elsewhere);
+    for (const int segmentId : {2, 3}) {
+        const Segment& limb = posed.segments[std::size_t(posed.segmentIndex(segmentId))];
+        ASSERT_EQ(limb.drawingStrokes.size(), 1u);
+        EXPECT_TRUE(near(limb.drawingStrokes.front().cubics.front().p0,
+                         segmentBasePoint(posed, limb)))
+            << segmentId;
+        EXPECT_TRUE(near(limb.drawingStrokes.front().cubics.back().p3, end(id, segmentId)))
+            << segmentId;
+    }
+    paintSettled(*window->viewer())
+        .save(QDir(pictureFolder()).filePath(QStringLiteral("vexlora-ik-drawings.png")));
 }
 
 // With the IK tool, Shift+Alt turns the pressed segment alone, as with the

@@ -167,8 +167,9 @@ TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
     Segment local =
         fixtures::drawingLimb(2, 0, 50, {40, 100}, {fixtures::strokeThrough({{20, 0}, {20, 50}})});
     Figure figure = figureWithId(1, {0, 0}, {free, local});
-    const auto anchors = drawingAnchors(figure);
-    ASSERT_EQ(anchors.size(), 2u);
+    const DrawingAnchorMap anchors = drawingAnchors(shapes, figure);
+    ASSERT_EQ(anchors.size(), 1u) << "a drawing in its own space follows its segment by itself";
+    EXPECT_TRUE(figure.segments[0].drawingStrokes.empty()) << "lifted for the step";
     const std::vector<DrawingStroke> localBefore = figure.segments[1].drawingStrokes;
 
     // The step moves the origin by (5, 0) and turns segment 1 down.
@@ -176,7 +177,7 @@ TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
     segmentOf(figure, 1).dx = 0;
     segmentOf(figure, 1).dy = 100;
     segmentOf(figure, 1).updateAngleAndLength();
-    realignDrawings(shapes, figure, QPointF(0, 0), anchors);
+    realignDrawings(shapes, figure, anchors);
 
     const ThickCubic& piece = figure.segments[0].drawingStrokes.front().cubics.front();
     EXPECT_NEAR(piece.p0.x(), 5, 1e-6) << "the drawing's root moved with the figure";
@@ -187,11 +188,16 @@ TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
               localBefore.front().cubics.front().p0)
         << "a drawing in its own space follows its segment by itself";
 
-    // No anchors, nothing moves.
-    Figure untouched = figure;
-    untouched.location = QPointF(50, 50);
-    realignDrawings(shapes, untouched, QPointF(0, 0), {});
-    EXPECT_EQ(untouched.segments[0].drawingStrokes.front().cubics.front().p0, piece.p0);
+    // A drawing that does not end on its segment's end, on a segment the
+    // step left alone, comes back as it was.
+    Segment aside = limbOf(1, -1, 100, 0);
+    aside.drawingStrokes = {fixtures::strokeThrough({{0, 0}, {60, 30}})};
+    aside.imageStart = {0.0, 0.5};
+    aside.imageEnd = {1.0, 0.5};
+    Figure still = figureWithId(2, {0, 0}, {aside});
+    const DrawingAnchorMap lifted = drawingAnchors(shapes, still);
+    realignDrawings(shapes, still, lifted);
+    EXPECT_EQ(still.segments[0].drawingStrokes, aside.drawingStrokes);
 }
 
 TEST(SelectionDrags, TurningAWholeFigureTurnsEachDrawingOnce) {

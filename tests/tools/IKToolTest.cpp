@@ -1,6 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "core/ToolSettingsService.h"
+#include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "tools/IKTool.h"
 
@@ -67,6 +68,35 @@ TEST_F(IKToolTest, ChainLengthLimitsWhatTurns) {
             EXPECT_NEAR(segment(id).length, 10, 1e-9) << "lengths hold";
     }
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "one undo step a drag";
+}
+
+// Free drawings on the dragged chain of two follow their segments; a drawing
+// the step never reached stays as it was, though it does not end on its
+// segment's end.
+TEST_F(IKToolTest, DrawingsFollowTheDraggedChainAndNothingElse) {
+    const auto draw = [this](int id, const std::vector<QPointF>& points) {
+        Segment& drawn = segment(id);
+        drawn.drawingStrokes = {fixtures::strokeThrough(points)};
+        drawn.imageStart = {0.0, 0.5};
+        drawn.imageEnd = {1.0, 0.5};
+    };
+    draw(1, {{0, 0}, {6, 3}});
+    draw(3, {{20, 0}, {30, 0}});
+    draw(4, {{30, 0}, {40, 0}});
+    draw(5, {{40, 0}, {50, 0}});
+    const std::vector<DrawingStroke> outside = segment(1).drawingStrokes;
+    const std::vector<DrawingStroke> above = segment(3).drawingStrokes;
+    dragEnd({35, 15});
+    ASSERT_GT(std::abs(segment(4).angle), 1e-3);
+
+    EXPECT_EQ(segment(1).drawingStrokes, outside) << "a drawing off its segment's end stays";
+    EXPECT_EQ(segment(3).drawingStrokes, above) << "the segment above the chain stays";
+    for (const int id : {4, 5}) {
+        const std::vector<DrawingStroke>& strokes = segment(id).drawingStrokes;
+        ASSERT_EQ(strokes.size(), 1u);
+        EXPECT_LT(QLineF(strokes.front().cubics.front().p0, end(id - 1)).length(), 1e-6) << id;
+        EXPECT_LT(QLineF(strokes.front().cubics.back().p3, end(id)).length(), 1e-6) << id;
+    }
 }
 
 TEST_F(IKToolTest, AStaticParentAnchorsAChainOfOne) {
