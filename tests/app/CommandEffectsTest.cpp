@@ -375,7 +375,11 @@ private:
     QWidget* m_main;
 };
 
-class CommandEffectsTest : public ShellTest {
+// The catalogue is walked in slices, each a test of its own, so that no one
+// test runs for minutes.
+constexpr int sliceCount = 8;
+
+class CommandEffectsTest : public ShellTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
@@ -548,10 +552,14 @@ protected:
     int warnings = 0;
 };
 
-TEST_F(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
+TEST_P(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
     watcher = std::make_unique<WindowWatcher>(window.get());
     QStringList failures;
-    for (const CommandEntry& entry : commandCatalogue()) {
+    const std::vector<CommandEntry>& catalogue = commandCatalogue();
+    const std::size_t first = catalogue.size() * std::size_t(GetParam()) / sliceCount;
+    const std::size_t end = catalogue.size() * std::size_t(GetParam() + 1) / sliceCount;
+    for (std::size_t index = first; index < end; ++index) {
+        const CommandEntry& entry = catalogue[index];
         const QString id = QString::fromLatin1(entry.id);
         QAction* command = Commands::instance()->find(id);
         ASSERT_NE(command, nullptr) << entry.id;
@@ -571,5 +579,7 @@ TEST_F(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
     watcher.reset();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, CommandEffectsTest, ::testing::Range(0, sliceCount));
 
 } // namespace
