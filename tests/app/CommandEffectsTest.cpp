@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
@@ -27,7 +26,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 namespace {
 
