@@ -42,8 +42,9 @@ QString effectNames(unsigned effects) {
 }
 
 // Where a command starts: key 0 current, key 3 current, after an edit, after
-// an edit and its undo, in the Stop Motion workspace, or after a copy.
-enum class Stage { Start, End, Edited, Undone, StopMotion, Copied };
+// an edit and its undo, in the Stop Motion workspace, after a copy, or with
+// the draw tool on.
+enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing };
 
 // What a command of a family is expected to do. A family is an id or an id
 // prefix ending in '_'; the longest match decides. Picture: the window's
@@ -57,6 +58,9 @@ struct Expected {
 };
 
 const Expected expectedEffects[] = {
+    {"move_tool", State, Stage::Drawing},
+    {"decrease_brush_size", State, Stage::Drawing},
+    {"increase_brush_size", State, Stage::Drawing},
     {"select_all_frames", State},
     {"select_frames_to_end", State},
     {"add_selection_forward", State},
@@ -287,7 +291,6 @@ const char* const unobserved[] = {
     "split_clip",
     "make_unique_clip",
     "enter_action",
-    "move_tool",
     "handles_tool",
     "cancel",
     "bring_forward",
@@ -299,8 +302,6 @@ const char* const unobserved[] = {
     "next_marker",
     "previous_marker",
     "check_for_updates",
-    "decrease_brush_size",
-    "increase_brush_size",
     "reset_view_rotation",
     "reset_viewer",
     "layer2",
@@ -439,6 +440,8 @@ protected:
             trigger("nudge_big_left");
         if (stage == Stage::Undone)
             trigger("undo");
+        if (stage == Stage::Drawing)
+            window->drawToolPressed();
         if (stage == Stage::Copied) {
             // Key 0 copied from the frame row.
             director->selection().selectionFocus = 1;
