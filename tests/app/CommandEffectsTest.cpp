@@ -42,9 +42,9 @@ QString effectNames(unsigned effects) {
 }
 
 // Where a command starts: key 0 current, key 3 current, after an edit, after
-// an edit and its undo, in the Stop Motion workspace, after a copy, or with
-// the draw tool on.
-enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing };
+// an edit and its undo, in the Stop Motion workspace, after a copy, with the
+// draw tool on, or with the view zoomed and turned.
+enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned };
 
 // What a command of a family is expected to do. A family is an id or an id
 // prefix ending in '_'; the longest match decides. Picture: the window's
@@ -58,6 +58,8 @@ struct Expected {
 };
 
 const Expected expectedEffects[] = {
+    {"reset_view_rotation", Picture, Stage::Turned},
+    {"reset_viewer", Picture, Stage::Turned},
     {"move_tool", State, Stage::Drawing},
     {"decrease_brush_size", State, Stage::Drawing},
     {"increase_brush_size", State, Stage::Drawing},
@@ -302,8 +304,6 @@ const char* const unobserved[] = {
     "next_marker",
     "previous_marker",
     "check_for_updates",
-    "reset_view_rotation",
-    "reset_viewer",
     "layer2",
     "copy_layer",
     "move_to_layer3",
@@ -442,6 +442,10 @@ protected:
             trigger("undo");
         if (stage == Stage::Drawing)
             window->drawToolPressed();
+        if (stage == Stage::Turned) {
+            trigger("zoom_in");
+            trigger("rotate_view_left");
+        }
         if (stage == Stage::Copied) {
             // Key 0 copied from the frame row.
             director->selection().selectionFocus = 1;
