@@ -43,8 +43,8 @@ QString effectNames(unsigned effects) {
 
 // Where a command starts: key 0 current, key 3 current, after an edit, after
 // an edit and its undo, in the Stop Motion workspace, after a copy, with the
-// draw tool on, or with the view zoomed and turned.
-enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned };
+// draw tool on, with the view zoomed and turned, or with a marker on key 3.
+enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked };
 
 // What a command of a family is expected to do. A family is an id or an id
 // prefix ending in '_'; the longest match decides. Picture: the window's
@@ -58,6 +58,8 @@ struct Expected {
 };
 
 const Expected expectedEffects[] = {
+    {"next_marker", State, Stage::Marked},
+    {"clear_all_markers", State, Stage::Marked},
     {"reset_view_rotation", Picture, Stage::Turned},
     {"reset_viewer", Picture, Stage::Turned},
     {"move_tool", State, Stage::Drawing},
@@ -301,7 +303,6 @@ const char* const unobserved[] = {
     "dot_handles_normal",
     "gradient",
     "open_backups",
-    "next_marker",
     "previous_marker",
     "check_for_updates",
     "layer2",
@@ -317,7 +318,6 @@ const char* const unobserved[] = {
     "rotate_image_cw",
     "clear_images",
     "bake_live_physics",
-    "clear_all_markers",
     "layer1",
     "next_image",
     "set_camera_tween_none",
@@ -442,6 +442,11 @@ protected:
             trigger("undo");
         if (stage == Stage::Drawing)
             window->drawToolPressed();
+        if (stage == Stage::Marked) {
+            trigger("next_keyframe");
+            trigger("toggle_marker");
+            trigger("first_frame");
+        }
         if (stage == Stage::Turned) {
             trigger("zoom_in");
             trigger("rotate_view_left");
