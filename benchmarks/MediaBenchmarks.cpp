@@ -13,12 +13,20 @@
 //   Media/ffmpegMp4OfTwelvePngs1080p, ffmpeg's own command line encoding the
 //   same PNGs and sound with the same settings (H.264 High, preset fast, the
 //   same bit rate, yuv420p, AAC at 128 kbit/s).
+// - Media/loadMp3ThirtyMinutes (stereo, 44.1 kHz, decoded to a WAV file and
+//   read as a working-format track, as the audio library loads it) reports
+//   peakOverTrack = the growth of the peak resident memory over the load /
+//   the final track's bytes, of at most 1.2.
+#include "core/Director.h"
 #include "devices/AudioDecoder.h"
 #include "devices/MfVideoExporter.h"
 #include "devices/WebcamFrames.h"
 #include "io/ExportSettings.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrack.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -27,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -61,22 +70,79 @@ void mp4Of240Frames1080p(benchmark::State& state) {
     realTime(state, 10.0);
 }
 
-void decodeMp3ThreeMinutes(benchmark::State& state) {
-    const QTemporaryDir dir;
-    const QString mp3 = dir.filePath(QStringLiteral("bench.mp3"));
+// A stereo 440 Hz tone of the given length as an MP3, made by ffmpeg's LAME.
+bool makeToneMp3(const QString& path, int seconds) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
                   QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=440:duration=180"), QStringLiteral("-ac"),
-                  QStringLiteral("2"), mp3});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                  QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
+                  QStringLiteral("libmp3lame"), path});
+    return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
+}
+
+void decodeMp3ThreeMinutes(benchmark::State& state) {
+    const QTemporaryDir dir;
+    const QString mp3 = dir.filePath(QStringLiteral("bench.mp3"));
+    if (!makeToneMp3(mp3, 180)) {
         state.SkipWithError("ffmpeg could not make the MP3");
         return;
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(decodeAudioToWav(mp3, dir.filePath(QStringLiteral("out.wav"))));
     realTime(state, 180.0);
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when unread.
+qint64 statusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Peak resident memory counts from here on.
+bool resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+void loadMp3ThirtyMinutes(benchmark::State& state) {
+    const QTemporaryDir dir;
+    const QString mp3 = dir.filePath(QStringLiteral("long.mp3"));
+    if (!makeToneMp3(mp3, 1800)) {
+        state.SkipWithError("ffmpeg could not make the MP3");
+        return;
+    }
+    double track = 0.0;
+    double growth = 0.0;
+    for (auto _ : state) {
+        const QString wav = dir.filePath(QStringLiteral("long.wav"));
+        QFile::remove(wav);
+        if (!resetPeakMemory()) {
+            state.SkipWithError("the peak resident memory cannot be reset");
+            return;
+        }
+        const qint64 before = statusBytes("VmRSS");
+        std::unique_ptr<TSoundTrack> loaded;
+        if (decodeAudioToWav(mp3, wav))
+            loaded = Director::instance()->sound().loadSoundTrack(wav);
+        if (!loaded) {
+            state.SkipWithError("the MP3 did not load");
+            return;
+        }
+        growth = double(statusBytes("VmHWM") - before);
+        track = double(loaded->sampleSize()) * loaded->sampleCount();
+    }
+    state.counters["trackMB"] = track / 1e6;
+    state.counters["peakGrowthMB"] = growth / 1e6;
+    state.counters["peakOverTrack"] = track > 0.0 ? growth / track : 0.0;
 }
 
 // A camera frame of 1080p: luma ramps, chroma in bands.
@@ -218,3 +284,7 @@ BENCHMARK(ffmpegMp4OfTwelvePngs1080p)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+BENCHMARK(loadMp3ThirtyMinutes)
+    ->Name("Media/loadMp3ThirtyMinutes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -83,7 +84,88 @@ void springStep(SegmentSpringState& s, const Segment& segment, QPointF target, Q
     s.position = d < 1e-6 ? target : base + (p - base) * restLength / d;
 }
 
+bool hasDynamicSegments(const Figure& figure) {
+    return std::any_of(figure.segments.begin(), figure.segments.end(),
+                       [](const Segment& s) { return s.dynamics && !s.polyfillPlaceholder; });
+}
+
+// The figure's pose as the swing reads it: where it stands and every
+// segment's place, length and width. Kept poses trust the frame caches'
+// invalidation for everything else; this tells a different figure that
+// shares the id, or a pose moved without it.
+std::uint64_t poseSignature(const Figure& figure) {
+    std::uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = (hash ^ bits) * 1099511628211ull;
+    };
+    mix(figure.location.x());
+    mix(figure.location.y());
+    mix(figure.scale);
+    mix(figure.rotation);
+    for (const Segment& s : figure.segments) {
+        mix(double(s.id) + 65536.0 * double(s.parent) + 4294967296.0 * double(s.type));
+        mix(s.angle);
+        mix(s.length);
+        mix(s.thickness);
+    }
+    return hash;
+}
+
 } // namespace
+
+std::vector<std::uint64_t> dynamicsPoseSignatures(const Frame& frame) {
+    std::vector<std::uint64_t> signatures;
+    signatures.reserve(frame.figures.size());
+    for (const Figure& figure : frame.figures)
+        signatures.push_back(hasDynamicSegments(figure) ? poseSignature(figure) : 0);
+    return signatures;
+}
+
+DynamicsFramePose recordDynamicsPose(const std::vector<std::uint64_t>& signatures,
+                                     const Frame& swung) {
+    DynamicsFramePose pose;
+    for (std::size_t f = 0; f < signatures.size() && f < swung.figures.size(); ++f) {
+        const Figure& figure = swung.figures[f];
+        if (signatures[f] == 0)
+            continue;
+        DynamicsFigurePose entry;
+        entry.figureId = figure.id;
+        entry.signature = signatures[f];
+        entry.segments.reserve(figure.segments.size());
+        for (const Segment& s : figure.segments)
+            entry.segments.push_back({s.angle, s.dx, s.dy, s.shape});
+        pose.push_back(std::move(entry));
+    }
+    return pose;
+}
+
+bool applyDynamicsPose(Frame& frame, const DynamicsFramePose& pose) {
+    std::vector<std::pair<Figure*, const DynamicsFigurePose*>> matched;
+    for (Figure& figure : frame.figures) {
+        if (!hasDynamicSegments(figure))
+            continue;
+        const auto kept = std::find_if(pose.begin(), pose.end(), [&figure](const auto& entry) {
+            return entry.figureId == figure.id;
+        });
+        if (kept == pose.end() || kept->segments.size() != figure.segments.size() ||
+            kept->signature != poseSignature(figure))
+            return false;
+        matched.emplace_back(&figure, &*kept);
+    }
+    for (const auto& [figure, kept] : matched) {
+        for (std::size_t i = 0; i < figure->segments.size(); ++i) {
+            Segment& segment = figure->segments[i];
+            const DynamicsFigurePose::SegmentPose& swung = kept->segments[i];
+            segment.angle = swung.angle;
+            segment.dx = swung.dx;
+            segment.dy = swung.dy;
+            segment.shape = swung.shape;
+        }
+    }
+    return true;
+}
 
 QPointF dynamicsBasePoint(const Figure& figure, int figureId, int parentId,
                           const DynamicsState& state, QPointF fallback) {
@@ -187,10 +269,7 @@ void simulateFigureDynamics(Figure& figure, DynamicsState& state, double dt, boo
 }
 
 bool frameHasDynamicSegments(const Frame& frame) {
-    return std::any_of(frame.figures.begin(), frame.figures.end(), [](const Figure& figure) {
-        return std::any_of(figure.segments.begin(), figure.segments.end(),
-                           [](const Segment& s) { return s.dynamics && !s.polyfillPlaceholder; });
-    });
+    return std::any_of(frame.figures.begin(), frame.figures.end(), hasDynamicSegments);
 }
 
 void applyDynamicsState(Frame& frame, const DynamicsState& state) {
@@ -215,11 +294,17 @@ bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber,
         if (const auto cached = cache.frames.find(frameNumber); cached != cache.frames.end()) {
             if (!dynamic)
                 return false;
-            applyDynamicsState(frame, cached->second);
+            const auto pose = cache.poses.find(frameNumber);
+            if (pose == cache.poses.end() || !applyDynamicsPose(frame, pose->second)) {
+                const std::vector<std::uint64_t> signatures = dynamicsPoseSignatures(frame);
+                applyDynamicsState(frame, cached->second);
+                cache.poses[frameNumber] = recordDynamicsPose(signatures, frame);
+            }
             return true;
         }
         cache.lastFrame = -1;
         cache.frames.clear();
+        cache.poses.clear();
     }
     DynamicsState state;
     if (cache.lastFrame >= 0) {
@@ -246,8 +331,10 @@ bool SegmentDynamics::resolveFrame(Hub& director, Frame& frame, int frameNumber,
     for (int i = first; i <= frameNumber; ++i) {
         const QPointF wind = physics.windForceAt(i, fps);
         if (i == frameNumber) {
+            const std::vector<std::uint64_t> signatures = dynamicsPoseSignatures(frame);
             for (Figure& figure : frame.figures)
                 simulateFigureDynamics(figure, state, dt, false, wind);
+            cache.poses[i] = recordDynamicsPose(signatures, frame);
         } else {
             Frame earlier = director.frames().getFrameAt(i, layer, false);
             if (frameHasDynamicSegments(earlier) || (!state.empty() && !earlier.figures.empty()))
@@ -277,6 +364,7 @@ bool SegmentDynamics::applyLive(int layer, Frame& frame) const {
 void SegmentDynamics::invalidateFrom(int frame) {
     for (auto& [layer, cache] : frameCache) {
         cache.frames.erase(cache.frames.lower_bound(frame), cache.frames.end());
+        cache.poses.erase(cache.poses.lower_bound(frame), cache.poses.end());
         if (cache.lastFrame >= frame)
             cache.lastFrame = frame - 1;
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "model/SegmentShape.h"
+
 #include <QPointF>
 
+#include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 class Hub;
 class Figure;
@@ -19,11 +23,28 @@ struct SegmentSpringState {
 // Every dynamic segment of one layer, by (figure id, segment id).
 using DynamicsState = std::map<std::pair<int, int>, SegmentSpringState>;
 
+// What the swing did to one figure of a frame: every segment's angle, vector
+// and outline, for the pose the signature names.
+struct DynamicsFigurePose {
+    int figureId = -1;
+    std::uint64_t signature = 0;
+    struct SegmentPose {
+        double angle = 0.0;
+        double dx = 0.0;
+        double dy = 0.0;
+        SegmentShape shape;
+    };
+    std::vector<SegmentPose> segments;
+};
+using DynamicsFramePose = std::vector<DynamicsFigurePose>;
+
 // The timeline simulation of one layer: the state after every frame up to
-// the last one simulated.
+// the last one simulated, and the swung figures of those frames, so that a
+// frame shown again takes them without rebuilding its geometry.
 struct DynamicsLayerCache {
     int lastFrame = -1;
     std::map<int, DynamicsState> frames;
+    std::map<int, DynamicsFramePose> poses;
 };
 
 // Swings the figure's dynamic segments like damped springs behind its pose,
@@ -40,6 +61,16 @@ void rotateChildSegments(Figure& figure, int parentId, double delta);
 bool frameHasDynamicSegments(const Frame& frame);
 // The angles of the state on every figure of the frame; the state stays.
 void applyDynamicsState(Frame& frame, const DynamicsState& state);
+// The signature of each figure's pose before the swing, 0 for a figure
+// without dynamic segments.
+std::vector<std::uint64_t> dynamicsPoseSignatures(const Frame& frame);
+// The frame's swung figures as a pose to keep, with the signatures taken
+// before the swing.
+DynamicsFramePose recordDynamicsPose(const std::vector<std::uint64_t>& signatures,
+                                     const Frame& swung);
+// Puts the kept pose on the frame; false, with the frame untouched, when a
+// figure with dynamic segments is missing from it or its pose changed since.
+bool applyDynamicsPose(Frame& frame, const DynamicsFramePose& pose);
 
 // Segment dynamics: the timeline simulation, cached per layer and frame so
 // a frame shows the same swing however it is reached, and the live preview's

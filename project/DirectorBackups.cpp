@@ -39,7 +39,9 @@ void ProjectFileService::autosave() {
 
 void ProjectFileService::recover(bool) {
     const QString folder = backupFolderPath();
-    if (!QFileInfo(folder).isDir()) {
+    // An empty folder says so as a missing one does: the command is never silent.
+    const QString newest = QFileInfo(folder).isDir() ? newestBackup(folder) : QString();
+    if (newest.isEmpty()) {
         ProjectPrompt prompt;
         prompt.kind = ProjectPrompt::Information;
         prompt.title = tr("Vexlora");
@@ -47,7 +49,5 @@ void ProjectFileService::recover(bool) {
         runProjectPrompt(prompt);
         return;
     }
-    const QString newest = newestBackup(folder);
-    if (!newest.isEmpty())
-        openProject(newest);
+    openProject(newest);
 }

@@ -1,6 +1,7 @@
 // The bridge between QPainter and native GL drawing, and the texture composite.
 #include "canvas/Viewer.h"
 
+#include "render/CompositeMaskCounts.h"
 #include "render/TextureCrop.h"
 
 #include <QOpenGLContext>
@@ -33,6 +34,11 @@ TextureCrop textureCropFor(int pad, int targetWidth, int targetHeight, int sourc
     crop.origin = {std::max((sw - tw) / 2.0f, 0.0f) / sw, std::max((sh - th) / 2.0f, 0.0f) / sh};
     crop.scale = {std::min(tw / sw, 1.0f), std::min(th / sh, 1.0f)};
     return crop;
+}
+
+CompositeMaskCounts& compositeMaskCounts() {
+    static CompositeMaskCounts counts;
+    return counts;
 }
 
 namespace {
@@ -251,6 +257,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     program.bind();
     if (sampleMask) {
         program.setUniformValue("uUseMask", 2);
+        ++compositeMaskCounts().samples;
         program.setUniformValue("uSampleCount", coverageSamples);
         gl->glActiveTexture(GL_TEXTURE2);
         gl->glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, coverageTextures[std::size_t(coverageIndex)]);
@@ -260,6 +267,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
         gl->glStencilMask(0xFF);
         gl->glDisable(GL_STENCIL_TEST);
         program.setUniformValue("uUseMask", 1);
+        ++compositeMaskCounts().texture;
         gl->glActiveTexture(GL_TEXTURE1);
         gl->glBindTexture(GL_TEXTURE_2D, maskTexture);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -269,6 +277,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     } else {
         applyStencilForTarget(framebuffer);
         program.setUniformValue("uUseMask", 0);
+        ++compositeMaskCounts().unmasked;
     }
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, texture);

@@ -38,8 +38,15 @@ QOpenGLFunctions* glFunctions() {
 
 // Recreated only when missing or of another size; a multisampled target the
 // driver refuses falls back to a single-sample one.
+// Set once the driver refuses a multisampled clip target: single-sample ones
+// are then kept rather than rebuilt on every mask.
+bool multisampleRefused = false;
+
 bool fitClipTarget(Viewer::FramebufferPtr& target, QSize size, int samples, bool depthStencil) {
-    if (!target || target->size() != size) {
+    // High quality turned on or off at the same size needs the other kind.
+    const bool samplesChanged =
+        target && (target->format().samples() > 0) != (samples > 0 && !multisampleRefused);
+    if (!target || target->size() != size || samplesChanged) {
         QOpenGLFramebufferObjectFormat format;
         format.setInternalTextureFormat(GL_RGBA8);
         format.setAttachment(depthStencil ? QOpenGLFramebufferObject::CombinedDepthStencil
@@ -47,6 +54,7 @@ bool fitClipTarget(Viewer::FramebufferPtr& target, QSize size, int samples, bool
         format.setSamples(samples);
         target = std::make_unique<QOpenGLFramebufferObject>(size, format);
         if (samples > 0 && !target->isValid()) {
+            multisampleRefused = true;
             format.setSamples(0);
             target = std::make_unique<QOpenGLFramebufferObject>(size, format);
         }

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -69,56 +71,62 @@ bool knownLayout(const WavFormat& f) {
     }
 }
 
-} // namespace
-
-std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return loadWavFromBytes(file.readAll());
-}
-
-std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
-    const qint64 size = bytes.size();
-    if (size < 12 || std::memcmp(bytes.constData() + 8, "WAVE", 4) != 0)
-        return nullptr;
-    const char* data = bytes.constData();
-
-    std::optional<WavFormat> format;
+// Where the samples are and how they are laid out.
+struct WavLayout {
+    WavFormat format;
     qint64 dataOffset = -1;
     qint64 dataLength = 0;
+};
+
+// Walks the chunks of a file of `size` bytes; `at(position, count)` gives
+// up to `count` bytes from `position`. Every length is checked against the
+// bytes present; a data chunk that claims more than the file holds is read as
+// far as it goes.
+std::optional<WavLayout> readLayout(qint64 size,
+                                    const std::function<QByteArray(qint64, qint64)>& at) {
+    const QByteArray riff = at(0, 12);
+    if (size < 12 || riff.size() < 12 || std::memcmp(riff.constData() + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    std::optional<WavFormat> format;
+    WavLayout layout;
     qint64 position = 12;
     while (position + 8 <= size) {
-        const char* id = data + position;
-        const qint64 length = u32(data + position + 4);
+        const QByteArray header = at(position, 8);
+        if (header.size() < 8)
+            return std::nullopt;
+        const qint64 length = u32(header.constData() + 4);
         position += 8;
         const qint64 available = size - position;
-        if (std::memcmp(id, "fmt ", 4) == 0) {
+        if (std::memcmp(header.constData(), "fmt ", 4) == 0) {
             if (length < 16 || available < 16)
-                return nullptr;
-            const char* f = data + position;
+                return std::nullopt;
+            const QByteArray bytes = at(position, std::min<qint64>({length, available, 26}));
+            if (bytes.size() < 16)
+                return std::nullopt;
+            const char* f = bytes.constData();
             format = WavFormat{u16(f), u16(f + 2), u32(f + 4), u16(f + 12), u16(f + 14)};
             // An extensible header names the sample format in its sub-format
             // GUID, whose first two bytes are the plain format tag.
-            if (format->formatTag == extensibleTag && length >= 26 && available >= 26)
+            if (format->formatTag == extensibleTag && bytes.size() >= 26)
                 format->formatTag = u16(f + 24);
-        } else if (std::memcmp(id, "data", 4) == 0) {
-            dataOffset = position;
-            dataLength = std::min(length, available);
+        } else if (std::memcmp(header.constData(), "data", 4) == 0) {
+            layout.dataOffset = position;
+            layout.dataLength = std::min(length, available);
         }
         position += length + (length & 1);
     }
-    if (!format || dataOffset < 0)
-        return nullptr;
-
+    if (!format || layout.dataOffset < 0)
+        return std::nullopt;
     const WavFormat& f = *format;
     if (!knownLayout(f) || (f.channels != 1 && f.channels != 2) || f.sampleRate < lowestRate ||
         f.sampleRate > highestRate || f.blockAlign != f.channels * (f.bitsPerSample / 8))
-        return nullptr;
-    const qint64 frames = dataLength / f.blockAlign;
-    if (frames > INT_MAX)
-        return nullptr;
+        return std::nullopt;
+    layout.format = f;
+    return layout;
+}
 
+// One block of samples as a track of 32-bit integers at the file's rate.
+std::unique_ptr<TSoundTrack> decodeBlock(const WavFormat& f, const char* samples, qint64 frames) {
     const bool companded = f.formatTag == aLawTag || f.formatTag == muLawTag;
     // Companded bytes expand to 16-bit values on reading.
     const int bits = companded ? 16 : f.bitsPerSample;
@@ -127,7 +135,6 @@ std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
                             companded ? pcmTag : f.formatTag);
     if (!track)
         return nullptr;
-    const char* samples = data + dataOffset;
     if (companded) {
         const qint64 values = frames * f.channels;
         const auto decode = f.formatTag == muLawTag ? muLawToLinear : aLawToLinear;
@@ -149,4 +156,68 @@ std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
         return track;
     const TSoundFormat integer{int(f.sampleRate), 32, f.channels, true, 1};
     return TSoundTrack::convert(*track, integer);
+}
+
+// The data chunk as one track of 32-bit integers, converted block by block:
+// only the final track is ever held whole. `read(bytes)` hands out the next
+// bytes of the chunk (null when they cannot be read).
+std::unique_ptr<TSoundTrack> readSamples(const WavLayout& layout,
+                                         const std::function<const char*(qint64)>& read) {
+    const WavFormat& f = layout.format;
+    const qint64 frames = layout.dataLength / f.blockAlign;
+    if (frames > INT_MAX)
+        return nullptr;
+    std::unique_ptr<TSoundTrack> track =
+        TSoundTrack::create(int(f.sampleRate), 32, f.channels, int(frames), true, 1);
+    if (!track)
+        return nullptr;
+    constexpr qint64 blockFrames = 1 << 16;
+    for (qint64 done = 0; done < frames;) {
+        const qint64 count = std::min(blockFrames, frames - done);
+        const char* samples = read(count * f.blockAlign);
+        if (!samples)
+            return nullptr;
+        const std::unique_ptr<TSoundTrack> block = decodeBlock(f, samples, count);
+        if (!block || block->sampleSize() != track->sampleSize())
+            return nullptr;
+        std::memcpy(track->buffer() + done * track->sampleSize(), block->buffer(),
+                    std::size_t(count * track->sampleSize()));
+        done += count;
+    }
+    return track;
+}
+
+} // namespace
+
+std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const auto at = [&file](qint64 position, qint64 count) {
+        return file.seek(position) ? file.read(count) : QByteArray();
+    };
+    const std::optional<WavLayout> layout = readLayout(file.size(), at);
+    if (!layout || !file.seek(layout->dataOffset))
+        return nullptr;
+    QByteArray block;
+    return readSamples(*layout, [&file, &block](qint64 bytes) -> const char* {
+        block.resize(bytes);
+        return file.read(block.data(), bytes) == bytes ? block.constData() : nullptr;
+    });
+}
+
+std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
+    const auto at = [&bytes](qint64 position, qint64 count) {
+        return QByteArray::fromRawData(bytes.constData() + position,
+                                       std::min(count, bytes.size() - position));
+    };
+    const std::optional<WavLayout> layout = readLayout(bytes.size(), at);
+    if (!layout)
+        return nullptr;
+    qint64 position = layout->dataOffset;
+    return readSamples(*layout, [&bytes, &position](qint64 count) {
+        const char* samples = bytes.constData() + position;
+        position += count;
+        return samples;
+    });
 }

@@ -1,4 +1,4 @@
-// The stop-motion commands and the rule that no command is silent.
+// The stop-motion commands.
 #include "ShellTest.h"
 
 #include "core/Commands.h"
@@ -17,14 +17,6 @@ namespace {
 QAction* action(const char* id) {
     return Commands::instance()->find(QString::fromLatin1(id));
 }
-
-// Counts the connections of an action's signal; the count is protected in
-// QObject, reached here through a member pointer named by a subclass.
-struct ConnectionCount : QAction {
-    static int of(const QAction* command, const char* signal) {
-        return (command->*(&ConnectionCount::receivers))(signal);
-    }
-};
 
 const char* const pathTools[] = {"stopmotion_path_bypass", "stopmotion_path_move",
                                  "stopmotion_path",        "stopmotion_path_line",
@@ -53,18 +45,6 @@ protected:
 
     QTemporaryDir folder;
 };
-
-TEST_F(StopMotionActionsTest, EveryCommandHasAHandler) {
-    QStringList silent;
-    for (const QAction* command : Commands::instance()->allActions()) {
-        if (!command || command->menu())
-            continue;
-        if (ConnectionCount::of(command, SIGNAL(triggered(bool))) == 0 &&
-            ConnectionCount::of(command, SIGNAL(toggled(bool))) == 0)
-            silent.append(command->objectName());
-    }
-    EXPECT_TRUE(silent.isEmpty()) << silent.join(QStringLiteral(", ")).toStdString();
-}
 
 TEST_F(StopMotionActionsTest, ViewSwitchesFollowTheSharedViewState) {
     enterStopMotion();

@@ -631,11 +631,17 @@ TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     prompts.path.clear();
     EXPECT_FALSE(director->projectFiles().save());
     EXPECT_EQ(prompts.asked.size(), 1);
-    QDir(backups).removeRecursively();
-    director->resetScene(1920, 1080);
-    prompts.asked.clear();
-    director->projectFiles().recover();
-    EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: No backup files found.")});
+    // No folder, or an empty one: both say so.
+    for (const bool folderLeft : {false, true}) {
+        QDir(backups).removeRecursively();
+        if (folderLeft)
+            QDir().mkpath(backups);
+        director->resetScene(1920, 1080);
+        prompts.asked.clear();
+        director->projectFiles().recover();
+        EXPECT_EQ(prompts.asked, QStringList{QStringLiteral("Vexlora: No backup files found.")})
+            << folderLeft;
+    }
 }
 
 TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt) {

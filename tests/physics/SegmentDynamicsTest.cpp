@@ -130,6 +130,62 @@ TEST_F(SegmentDynamicsTimeline, FramesShowOneSwingHoweverReached) {
     EXPECT_TRUE(director->physics().segmentDynamics.frameCache.empty());
 }
 
+// A frame shown again takes its kept pose: the same angles and outlines a
+// fresh resolve gives, after an edit too; a figure whose pose moved without
+// the caches hearing of it is swung afresh from the state.
+TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
+    const auto figureAt = [this](int frame) {
+        return director->frames().getFrameAt(frame, 0, false).figures.front();
+    };
+    // Played up to 60: every frame keeps its pose.
+    const auto play = [&figureAt] {
+        for (int frame = 0; frame <= 60; ++frame)
+            figureAt(frame);
+    };
+    const auto expectSameSwing = [](const Figure& kept, const Figure& fresh, const char* when) {
+        ASSERT_EQ(kept.segments.size(), fresh.segments.size()) << when;
+        for (std::size_t i = 0; i < kept.segments.size(); ++i) {
+            const Segment& a = kept.segments[i];
+            const Segment& b = fresh.segments[i];
+            EXPECT_DOUBLE_EQ(a.angle, b.angle) << when << " segment " << a.id;
+            EXPECT_EQ(QPointF(a.dx, a.dy), QPointF(b.dx, b.dy)) << when << " segment " << a.id;
+            EXPECT_TRUE(a.shape == b.shape) << when << " segment " << a.id;
+        }
+    };
+    SegmentDynamics& dynamics = director->physics().segmentDynamics;
+    play();
+    ASSERT_TRUE(cache().poses.contains(40));
+    const Figure kept = figureAt(40);
+    dynamics.clearCache();
+    expectSameSwing(kept, figureAt(40), "played");
+
+    // The first key's tail tapers, which moves no joint: the kept poses of
+    // the frames it shows must go with the edit.
+    play();
+    Segment& tail = director->layers.front().frames[0].figures.front().segments[1];
+    tail.taperStart = 3.0;
+    director->frames().invalidateFrameCaches(0);
+    figureAt(60);
+    const Figure keptAfterEdit = figureAt(40);
+    dynamics.clearCache();
+    expectSameSwing(keptAfterEdit, figureAt(40), "after the edit");
+
+    // Frame 40 with the figure moved: not the kept pose, but the state's swing.
+    Frame moved = director->frames().getFrameAt(40, 0, false);
+    dynamics.clearCache();
+    play();
+    ASSERT_TRUE(cache().poses.contains(40));
+    Frame fresh = moved;
+    for (Frame* frame : {&moved, &fresh}) {
+        frame->figures.front().location += QPointF(25, 0);
+        frame->figures.front().segments[1].setVector(QPointF(0, 30));
+        frame->figures.front().segments[1].updateAngleAndLength();
+    }
+    ASSERT_TRUE(dynamics.resolveFrame(*director, moved, 40, 0, 24));
+    applyDynamicsState(fresh, cache().frames.at(40));
+    expectSameSwing(moved.figures.front(), fresh.figures.front(), "moved");
+}
+
 TEST_F(SegmentDynamicsTimeline, TheLivePreviewStepsAtMostEightTimesATick) {
     PhysicsService& physics = director->physics();
     director->playback().playhead = 10;

@@ -7,6 +7,7 @@
 #include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "render/CompositeMaskCounts.h"
 
 #include <QOpenGLTexture>
 
@@ -300,12 +301,14 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
         return image;
     };
     // With high quality the mask's own samples decide (the coverage pass's
-    // stencil and sample mask), else the mask texture.
+    // stencil and sample mask), else the mask texture. High quality comes
+    // second at the same size: the clip targets must follow the switch.
     for (bool highQuality : {false, true}) {
         SCOPED_TRACE(highQuality ? "sample mask" : "texture mask");
         Director::instance()->display().highQuality = highQuality;
         for (bool drawnAfter : {false, true}) {
             Figure drawn = figure;
+            compositeMaskCounts() = {};
             const QImage gpu = canvas.render(canvasSize, [&](QPainter& p) {
                 QOpenGLTexture red(solid(clippedRed));
                 QOpenGLTexture green(solid(Qt::green));
@@ -320,6 +323,11 @@ TEST_F(ClipMasks, MaskedCompositesFollowTheMaskAndLeaveNoStencilBehind) {
                     v.drawTexture(p, green.textureId(), 1.0f);
                 v.figureImageRendering = false;
             });
+            // The masked composite took the path asked for, and only it was masked.
+            const CompositeMaskCounts& counts = compositeMaskCounts();
+            EXPECT_EQ(counts.samples, highQuality ? 1 : 0);
+            EXPECT_EQ(counts.texture, highQuality ? 0 : 1);
+            EXPECT_EQ(counts.unmasked, drawnAfter ? 1 : 0);
             if (drawnAfter) {
                 EXPECT_EQ(countColour(gpu, Qt::green), gpu.width() * gpu.height());
             } else {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 QByteArray le16(quint16 v) {
@@ -174,6 +177,48 @@ TEST(Wav, RefusesDamagedAndHostileFiles) {
     for (int n = 0; n <= good.size(); ++n)
         (void)loadWavFromBytes(good.left(n));
     EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).load());
+}
+
+// A file is read block by block; its track equals the one its bytes give,
+// across block ends and for a data chunk cut short.
+TEST(Wav, AFileReadsAsItsBytesAcrossBlocks) {
+    const QTemporaryDir folder;
+    constexpr int frames = 150001;
+    QByteArray pcm24;
+    QByteArray muLaw;
+    for (int i = 0; i < frames * 2; ++i) {
+        const qint32 value = (i * 37) % 8388607 - 4194303;
+        pcm24 += QByteArray(reinterpret_cast<const char*>(&value), 3);
+        muLaw += char(i * 13);
+    }
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"24-bit stereo", riff(chunk("fmt ", fmtBody(1, 2, 48000, 24)) + chunk("data", pcm24))},
+        {"u-law stereo", riff(chunk("fmt ", fmtBody(7, 2, 8000, 8)) + chunk("data", muLaw))},
+        {"cut short",
+         riff(chunk("fmt ", fmtBody(1, 2, 48000, 24)) + chunk("data", pcm24)).left(300000)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".wav"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << name;
+        file.close();
+        const std::unique_ptr<TSoundTrack> fromFile = TSoundTrackReaderWav(path).load();
+        const std::unique_ptr<TSoundTrack> fromBytes = loadWavFromBytes(bytes);
+        ASSERT_TRUE(fromFile && fromBytes) << name;
+        ASSERT_EQ(fromFile->sampleCount(), fromBytes->sampleCount()) << name;
+        ASSERT_EQ(fromFile->sampleSize(), fromBytes->sampleSize()) << name;
+        EXPECT_EQ(std::memcmp(fromFile->buffer(), fromBytes->buffer(),
+                              std::size_t(fromFile->sampleCount()) * fromFile->sampleSize()),
+                  0)
+            << name;
+    }
+    // The last frame of the 24-bit file, right channel, shifted into the top bytes.
+    const std::unique_ptr<TSoundTrack> whole = loadWavFromBytes(cases[0].second);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->sampleCount(), frames);
+    qint32 last = 0;
+    std::memcpy(&last, whole->buffer() + std::size_t(frames) * 8 - 4, 4);
+    EXPECT_EQ(last, ((frames * 2 - 1) * 37 % 8388607 - 4194303) * 256);
 }
 
 TEST(Wav, CompandedSamplesDecodeAsSoxDecodesThem) {

@@ -1,0 +1,595 @@
+// No command is silent: each registered command, triggered in a real window on
+// a small scene, changes what the window shows, says something, or opens a
+// window. Dialogs are closed as soon as they appear, so nothing waits.
+#include "ShellTest.h"
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/Viewer.h"
+
+#include "core/CommandCatalogue.h"
+#include "core/Commands.h"
+#include "core/Undo.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "io/XmlWriter.h"
+#include "panels/StatusBar.h"
+#include "project/LayersXml.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8 };
+
+QString effectNames(unsigned effects) {
+    QStringList names;
+    const char* const all[] = {"picture", "message", "window", "state"};
+    for (int bit = 0; bit < 4; ++bit) {
+        if (effects & (1u << bit))
+            names << QString::fromLatin1(all[bit]);
+    }
+    return names.isEmpty() ? QStringLiteral("nothing") : names.join(QLatin1Char('+'));
+}
+
+// Where a command starts: key 0 current, key 3 current, after an edit, after
+// an edit and its undo, in the Stop Motion workspace, after a copy, with the
+// draw tool on, with the view zoomed and turned, or with a marker on key 3.
+enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked };
+
+// What a command of a family is expected to do. A family is an id or an id
+// prefix ending in '_'; the longest match decides. Picture: the window's
+// picture changes; Message: the status bar or a warning speaks; Window: a
+// dialog, menu or panel appears; State: the scene, the selection, the
+// frame, the tool or another command's check or availability changes.
+struct Expected {
+    const char* family;
+    unsigned effect;
+    Stage stage = Stage::Start;
+};
+
+const Expected expectedEffects[] = {
+    {"next_marker", State, Stage::Marked},
+    {"clear_all_markers", State, Stage::Marked},
+    {"reset_view_rotation", Picture, Stage::Turned},
+    {"reset_viewer", Picture, Stage::Turned},
+    {"move_tool", State, Stage::Drawing},
+    {"decrease_brush_size", State, Stage::Drawing},
+    {"increase_brush_size", State, Stage::Drawing},
+    {"select_all_frames", State},
+    {"select_frames_to_end", State},
+    {"add_selection_forward", State},
+    {"next_frame", State},
+    {"next_keyframe", State},
+    {"last_frame", State},
+    {"snap_", State},
+    {"slide_small_", State},
+    {"nudge_small_", State},
+    {"nudge_left", State},
+    {"nudge_right", State},
+    {"nudge_up", State},
+    {"nudge_down", State},
+    {"nudge_big_up", State},
+    {"nudge_big_down", State},
+    {"paste_after", State, Stage::Copied},
+    {"paste", State, Stage::Copied},
+    {"paste_insert", State, Stage::Copied},
+    {"cut", State},
+    {"duplicate", State},
+    {"create_group", State},
+    {"character_add_figure_clips", State},
+    {"character_add_to_stage", State, Stage::StopMotion},
+    {"delete", State},
+    {"ripple_delete", State},
+    {"new_frame", State},
+    {"ik_tool", State},
+    {"tween_tool", State},
+    {"edit_tool", State},
+    {"line_tool", State},
+    {"circle_tool", State},
+    {"shape_", State},
+    {"draw_tool", State},
+    {"pen_tool", State},
+    {"pencil_tool", State},
+    {"blob_tool", State},
+    {"eraser_tool", State},
+    {"sculpt_tool", State},
+    {"width_tool", State},
+    {"bucket_tool", State},
+    {"fill_tool", State},
+    {"text_tool", State},
+    {"camera_tool", State},
+    {"pan_tool", State},
+    {"move_backward", State},
+    {"move_back", State},
+    {"center_figure", State},
+    {"dot_handles_half", State},
+    {"dot_handles_tiny", State},
+    {"toggle_fill", State},
+    {"toggle_static", State},
+    {"toggle_anchor", State},
+    {"reset_scale", State},
+    {"scale_down", State},
+    {"scale_up", State},
+    {"raise_fill_alpha", State},
+    {"lower_fill_alpha", State},
+    {"raise_alpha", State},
+    {"lower_alpha", State},
+    {"toggle_draw_eraser", State},
+    {"new_zelk", State},
+    {"dup_and_mirror_branch", State},
+    {"mirror_branch", State},
+    {"duplicate_branch", State},
+    {"duplicate_segment", State},
+    {"flip_", State},
+    {"select_all", State},
+    {"blank_frame", State},
+    {"toggle_marker", State},
+    {"next_marker_color", State},
+    {"frame_to_background", State},
+    {"move_to_layer1", State},
+    {"move_to_layer2", State, Stage::StopMotion},
+    {"explode_tweens", State},
+    {"tween_frame", State},
+    {"physics_start_marker", State},
+    {"physics_end_marker", State},
+    {"set_camera_tween_linear", State},
+    {"set_camera_tween_ease_in", State},
+    {"set_camera_tween_ease_out", State},
+    {"set_camera_tween_ease_in_out", State},
+    {"clear_camera_frame", State},
+    {"change_curve_type", State},
+    {"change_segment_type", State},
+    {"copy_to_all_frames", State},
+    {"convert_selection_to_image", State},
+    {"frame_move_right", State},
+    {"frame_ripple_retime_right", State},
+    {"split_segment", State},
+    {"change_all_cap_types0", State},
+    {"change_all_cap_types1", State},
+    {"change_all_cap_types2", State},
+    {"remember_frame_rate", State},
+    {"stopmotion_delete_last_capture", State},
+    {"stopmotion_path_move", State, Stage::StopMotion},
+    {"stopmotion_path", State, Stage::StopMotion},
+    {"stopmotion_path_line", State, Stage::StopMotion},
+    {"stopmotion_path_rect", State, Stage::StopMotion},
+    {"stopmotion_path_circle", State, Stage::StopMotion},
+    {"select_frames_to_beginning", State, Stage::End},
+    {"add_selection_backward", State, Stage::End},
+    {"prev_frame", State, Stage::End},
+    {"prev_keyframe", State, Stage::End},
+    {"first_frame", State, Stage::End},
+    {"slide_small_left", State, Stage::End},
+    {"nudge_small_left", State, Stage::End},
+    {"stopmotion_move_capture_camera_end", State, Stage::End},
+    {"undo", State, Stage::Edited},
+    {"redo", State, Stage::Undone},
+    {"play", State, Stage::StopMotion},
+    {"layer0", State, Stage::StopMotion},
+    {"stopmotion_high_quality", Picture, Stage::StopMotion},
+    {"stopmotion_flip_h", Picture, Stage::StopMotion},
+    {"stopmotion_difference", Picture, Stage::StopMotion},
+    {"dim", Picture, Stage::StopMotion},
+    {"stopmotion_focus", Message},
+    {"stopmotion_go_live", Message},
+    {"jump_camera", Message},
+    {"nudge_big_left", State},
+    {"nudge_big_right", State},
+    {"bind_tool", Message},
+    {"link_tips", Message},
+    {"unlink_tips", Message},
+    {"split_audio", Message},
+    {"apply_rig_selection", Message},
+    {"apply_rig_layer", Message},
+    {"stopmotion_capture", Window},
+    {"save", Window | Message},
+    {"save_as", Window},
+    {"open", Window},
+    {"new", Window},
+    {"new_blank_clip", Window},
+    {"export_animation", Window},
+    {"advanced_timeline", State | Window},
+    {"color", Window},
+    {"create_mouth", Window},
+    {"create_eyes", Window},
+    {"save_library", Window},
+    {"keyframe_caddy_toggle", Window},
+    {"morphs_panel_toggle", Window},
+    {"motion_path_panel_toggle", Window},
+    {"recover", Window},
+    {"shortcuts", Window},
+    {"about", Window},
+    {"export_frame", Window},
+    {"export_stopmotion_sequence", Window},
+    {"custom_tween_frame", Window},
+    {"insert_tweened_frames", Window},
+    {"generate_physics_frames", Window},
+    {"scene_resolution", Window},
+    {"copy_position_to_frames", Window},
+    {"replace_in_frames", Window},
+    {"copy_to_frames", Window},
+    {"delete_from_frames", Window},
+    {"frame_range_movie_clip", Window},
+    {"all_frame_movie_clip", Window},
+    {"tween_pos_from_frame", Window},
+    {"tween_from_frame", Window},
+    {"create_cycle", Window},
+    {"add_blank_frames", Window},
+    {"make_rubber_limb", Window},
+    {"replace_with_clip", Window},
+    {"import_images", Window},
+    {"import_image_sequence", Window},
+    {"rebuild_stopmotion_from_folder", Window},
+    {"import_video", Window},
+    {"load_reference", Window},
+    {"add_images", Window},
+    {"lip_sync", Window},
+    {"motion_capture", Window},
+    {"capture_action", Window},
+    {"save_timeline_action", Window},
+    {"import_to_library", Window},
+    {"settings", Window},
+    {"import_scene", Window},
+    {"loop", Picture},
+    {"back_fx", Picture},
+    {"camera_preview", Picture},
+    {"fx_preview", Picture},
+    {"show_dot_handles", Picture},
+    {"hide_panels", Picture},
+    {"actual_size", Picture},
+    {"library_fx", Picture},
+    {"library_toggle", Picture},
+    {"mute", Picture},
+    {"zoom_out", Picture},
+    {"zoom_in", Picture},
+    {"rotate_view_left", Picture},
+    {"rotate_view_right", Picture},
+    {"frame_preview", Picture},
+    {"toggle_live_physics", Picture},
+    {"toggle_live_dynamics", Picture},
+    {"live_physics_debug_overlay", Picture},
+    {"set_camera_frame", State, Stage::End},
+    {"apply_rig_following", Picture | Message, Stage::StopMotion},
+    {"frame_move_left", State, Stage::End},
+    {"frame_ripple_retime_left", State, Stage::End},
+    {"onion_skin", Picture},
+    {"next_onion", Picture},
+    {"rule_of_thirds", Picture},
+    {"show_overlays", Picture},
+    {"green_marker", State},
+    {"blue_marker", State},
+    {"yellow_marker", State},
+    {"cyan_marker", State},
+    {"magenta_marker", State},
+    {"gray_marker", State},
+    {"red_marker", State},
+    {"white_marker", State},
+    {"black_marker", State},
+};
+
+// Commands whose effect this small scene cannot show: they need a clip, a
+// second figure or layer, markers, images, a camera, a tool other than move,
+// or a view already changed, or they only fill the clipboard or reach out of
+// the program (a browser, the network).
+const char* const unobserved[] = {
+    "short_play",
+    "play_fifty",
+    "pick_across_layers",
+    "stopmotion_pick_focus",
+    "stopmotion_place_capture_camera",
+    "stopmotion_path_bypass",
+    "copy",
+    "finalize_edit_group",
+    "cancel_edit_group",
+    "edit_group",
+    "split_clip",
+    "make_unique_clip",
+    "enter_action",
+    "handles_tool",
+    "cancel",
+    "bring_forward",
+    "bring_front",
+    "toggle_middle_dots",
+    "dot_handles_normal",
+    "gradient",
+    "open_backups",
+    "previous_marker",
+    "check_for_updates",
+    "layer2",
+    "copy_layer",
+    "move_to_layer3",
+    "remove_images",
+    "remove_image_background",
+    "scale_image_to_canvas",
+    "rotate_image_ccw",
+    "previous_image",
+    "high_quality",
+    "prev_onion",
+    "rotate_image_cw",
+    "clear_images",
+    "bake_live_physics",
+    "layer1",
+    "next_image",
+    "set_camera_tween_none",
+    "dim_fills",
+};
+
+const Expected* expectedFor(const QString& id) {
+    const Expected* best = nullptr;
+    std::size_t bestLength = 0;
+    for (const Expected& e : expectedEffects) {
+        const std::size_t length = std::strlen(e.family);
+        const QLatin1String family(e.family, qsizetype(length));
+        const bool prefix = e.family[length - 1] == '_';
+        if ((prefix ? id.startsWith(family) : id == family) && length > bestLength) {
+            best = &e;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+// Closes every window other than the main window as soon as it shows and
+// counts it; a modal one ends its own loop.
+class WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(QWidget* main)
+        : m_main(main) {
+        qApp->installEventFilter(this);
+    }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Show || !object->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(object);
+        if (!widget->isWindow() || widget == m_main || widget->windowType() == Qt::ToolTip)
+            return false;
+        ++shown;
+        QTimer::singleShot(0, widget, [widget = QPointer<QWidget>(widget)] {
+            if (!widget)
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(widget.data()))
+                dialog->done(QDialog::Rejected);
+            else
+                widget->close();
+        });
+        return false;
+    }
+
+private:
+    QWidget* m_main;
+};
+
+// The catalogue is walked in slices, each a test of its own, so that no one
+// test runs for minutes.
+constexpr int sliceCount = 8;
+
+class CommandEffectsTest : public ShellTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Director::instance()->setWarningRunner([this](QWidget*, const QString&, const QString&) {
+            ++warnings;
+            return false;
+        });
+        QObject::connect(window->statusBarWidget(), &QStatusBar::messageChanged,
+                         [this](const QString& text) { messages += !text.isEmpty(); });
+    }
+    void TearDown() override {
+        Director* director = Director::instance();
+        director->playback().stopPlaying();
+        director->setWarningRunner(nullptr);
+        ShellTest::TearDown();
+    }
+
+    // Keys 0 and 3, each with figure 1 of two segments; the figure and its
+    // second segment are selected.
+    void stage(Stage stage) {
+        Director* director = Director::instance();
+        director->playback().stopPlaying();
+        director->resetScene(1920, 1080);
+        window->setWorkspaceMode(0);
+        window->moveToolPressed();
+        Layer& layer = director->layers.front();
+        layer.frames.clear();
+        for (const int key : {0, 3}) {
+            Frame frame;
+            Figure figure;
+            figure.id = 1;
+            figure.location = QPointF(200 + key * 20, 150);
+            for (int id : {1, 2}) {
+                Segment segment;
+                segment.id = id;
+                segment.parent = id - 1 == 0 ? -1 : id - 1;
+                segment.dx = segment.length = 120.0;
+                segment.thickness = 14;
+                figure.segments.push_back(segment);
+            }
+            for (Segment& segment : figure.segments)
+                segment.shape = Utilities::instance().segmentPath(figure, segment);
+            frame.figures.push_back(figure);
+            layer.frames[key] = frame;
+        }
+        const int current = stage == Stage::End ? 3 : 0;
+        director->currentLayer = 0;
+        director->playback().currentKey = current;
+        director->playback().playhead = current;
+        director->selection().selectedFrames = {current};
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = 2;
+        director->selection().selectionFocus = 2;
+        director->modified = false;
+        director->refreshAfterSceneChange();
+        window->statusBarWidget()->clearMessage();
+        settle();
+        if (stage == Stage::Edited || stage == Stage::Undone)
+            trigger("nudge_big_left");
+        if (stage == Stage::Undone)
+            trigger("undo");
+        if (stage == Stage::Drawing)
+            window->drawToolPressed();
+        if (stage == Stage::Marked) {
+            trigger("next_keyframe");
+            trigger("toggle_marker");
+            trigger("first_frame");
+        }
+        if (stage == Stage::Turned) {
+            trigger("zoom_in");
+            trigger("rotate_view_left");
+        }
+        if (stage == Stage::Copied) {
+            // Key 0 copied from the frame row.
+            director->selection().selectionFocus = 1;
+            trigger("copy");
+            trigger("next_keyframe");
+        }
+        if (stage == Stage::StopMotion) {
+            promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
+            window->setWorkspaceMode(1);
+        }
+        settle();
+    }
+
+    static void trigger(const char* id) {
+        QAction* command = Commands::instance()->find(QString::fromLatin1(id));
+        command->setEnabled(true);
+        command->trigger();
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The window as a user sees it, the canvas as the canvas itself read it.
+    QImage shown() {
+        QImage shot = window->grab().toImage();
+        Viewer* viewer = window->viewer();
+        if (viewer->isVisible())
+            QPainter(&shot).drawImage(QRect(viewer->mapTo(window.get(), QPoint()), viewer->size()),
+                                      paintSettled(*viewer, 1));
+        return shot;
+    }
+
+    // The scene, the frame, the selection, the tool, the history and every
+    // other command's check and availability.
+    QByteArray state(const QAction* except) const {
+        Director* director = Director::instance();
+        QByteArray xml;
+        XmlWriter writer(&xml);
+        writeLayersXml(writer, QStringLiteral("Layers"), director->layers);
+        QTextStream out(&xml);
+        const SelectionService& selection = director->selection();
+        out << director->currentLayer << ' ' << director->playback().currentKey << ' '
+            << director->playback().playhead << ' ' << director->playback().playing << ' '
+            << director->tools().activeTool << ' ' << selection.selectedSegment << ' '
+            << Undo::instance()->revision() << ' ' << director->modified << ' '
+            << window->workspaceMode();
+        for (int id : selection.selectedFigureIds)
+            out << " f" << id;
+        for (int key : selection.selectedFrames)
+            out << " k" << key;
+        for (const QAction* command : Commands::instance()->allActions()) {
+            if (command && command != except)
+                out << ' ' << command->isEnabled() << command->isChecked();
+        }
+        const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+                                 QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
+        for (const QString& key : settings.allKeys())
+            out << ' ' << key << '=' << settings.value(key).toString();
+        out.flush();
+        return xml;
+    }
+
+    int windowsShown() const { return watcher->shown + int(dialogs.size()) + int(prompts.size()); }
+
+    // The effects of one trigger of the command, looking only at those
+    // asked for. A picture that comes later (playback) gets a few rounds.
+    unsigned effectsOf(QAction* command, Stage from, unsigned lookFor) {
+        stage(from);
+        const QImage before = (lookFor & Picture) ? shown() : QImage();
+        const QByteArray stateBefore = (lookFor & State) ? state(command) : QByteArray();
+        const int messagesBefore = messages + warnings;
+        const int windowsBefore = windowsShown();
+        const bool checked = command->isChecked();
+        command->setEnabled(true);
+        command->trigger();
+        settle();
+        unsigned effects = 0;
+        if ((lookFor & State) && state(command) != stateBefore)
+            effects |= State;
+        if (lookFor & Picture) {
+            QImage after = shown();
+            for (int round = 0;
+                 round < 10 && after == before && Director::instance()->playback().playing;
+                 ++round) {
+                QTest::qWait(40);
+                after = shown();
+            }
+            if (after != before)
+                effects |= Picture;
+        }
+        if (messages + warnings != messagesBefore)
+            effects |= Message;
+        if (windowsShown() != windowsBefore)
+            effects |= Window;
+        // A switch is put back, so the next command starts from the same window.
+        if (command->isCheckable() && command->isChecked() != checked) {
+            command->trigger();
+            settle();
+        }
+        return effects;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<WindowWatcher> watcher;
+    int messages = 0;
+    int warnings = 0;
+};
+
+TEST_P(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
+    watcher = std::make_unique<WindowWatcher>(window.get());
+    QStringList failures;
+    const std::vector<CommandEntry>& catalogue = commandCatalogue();
+    const std::size_t first = catalogue.size() * std::size_t(GetParam()) / sliceCount;
+    const std::size_t end = catalogue.size() * std::size_t(GetParam() + 1) / sliceCount;
+    for (std::size_t index = first; index < end; ++index) {
+        const CommandEntry& entry = catalogue[index];
+        const QString id = QString::fromLatin1(entry.id);
+        QAction* command = Commands::instance()->find(id);
+        ASSERT_NE(command, nullptr) << entry.id;
+        const Expected* expected = expectedFor(id);
+        if (std::find(std::begin(unobserved), std::end(unobserved), id) != std::end(unobserved))
+            continue;
+        if (!expected) {
+            failures << QStringLiteral("%1: no expected effect").arg(id);
+            continue;
+        }
+        const unsigned effect = expected->effect;
+        const unsigned seen = effectsOf(command, expected->stage, effect);
+        if ((seen & effect) == 0)
+            failures << QStringLiteral("%1: expected %2, saw %3")
+                            .arg(id, effectNames(effect), effectNames(seen));
+    }
+    watcher.reset();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, CommandEffectsTest, ::testing::Range(0, sliceCount));
+
+} // namespace
