@@ -21,6 +21,16 @@ QRectF effectChainWindow(const TextureCrop& shown, QSize content, std::optional<
     return window;
 }
 
+TextureCrop cropWithin(const TextureCrop& shown, const QRect& box, QSize target) {
+    if (target.isEmpty())
+        return shown;
+    const QVector2D start(float(box.x()) / float(target.width()),
+                          float(box.y()) / float(target.height()));
+    const QVector2D extent(float(box.width()) / float(target.width()),
+                           float(box.height()) / float(target.height()));
+    return {shown.origin + shown.scale * start, shown.scale * extent};
+}
+
 QRect effectWindowBox(const QRectF& window, QSize target) {
     if (window.isNull() || target.isEmpty())
         return {};

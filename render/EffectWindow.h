@@ -14,6 +14,10 @@
 // pixels). Null when that is the whole content or the reach has no bound.
 QRectF effectChainWindow(const TextureCrop& shown, QSize content, std::optional<double> reach);
 
+// What a box of the target (pixels from the bottom left) shows of the content
+// under that crop.
+TextureCrop cropWithin(const TextureCrop& shown, const QRect& box, QSize target);
+
 // The scissor box of a window on a target of that size, one pixel wider on
 // every side for filtered reads; null for a null window.
 QRect effectWindowBox(const QRectF& window, QSize target);

@@ -59,6 +59,28 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
         return false;
 
+    // A figure whose effect result is kept under the same key is composited
+    // from it: no drawing, no passes. Kept results are made and shown within
+    // the figure's reach, except for Energy particles, which may fly past it.
+    std::optional<FigureFxResultKey> resultKey;
+    QRect reach;
+    if (effectsApply && !drawContent && !pongPass)
+        resultKey = figureFxResultKey(painter, figure);
+    if (resultKey) {
+        const bool particles = std::any_of(
+            figure.fxStack.begin(), figure.fxStack.end(),
+            [](const FigureFx& fx) { return fx.enabled && fx.kind == FigureFx::Energy; });
+        if (!particles)
+            reach = figureEffectBounds(painter, figure, false);
+        if (QOpenGLFramebufferObject* kept =
+                figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
+            endNativePaintingIfActive(painter);
+            drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
+            painter.setRenderHint(QPainter::Antialiasing);
+            return true;
+        }
+    }
+
     endNativePaintingIfActive(painter);
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
@@ -176,7 +198,16 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
 
     figureContentSize = content;
     if (effectsApply) {
-        applyFigureFx(painter, texture, float(alpha / 255.0), figure);
+        applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
+        if (resultKey && fxChainResult) {
+            // Raw GL inside the painter's native section, so that it resyncs after.
+            const bool active = painter.isActive();
+            if (active)
+                painter.beginNativePainting();
+            figureFxResults.keep(drawnLayer, figure.id, std::move(*resultKey), *fxChainResult);
+            if (active)
+                painter.endNativePainting();
+        }
     } else {
         textureSourceWidth = content.width();
         textureSourceHeight = content.height();
