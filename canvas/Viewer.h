@@ -325,6 +325,10 @@ public:
     // What the figure's effect result depends on in this pass; none where
     // results are not kept (exports, clips, offscreen and group passes).
     std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
+    // The part of a figure picture of that size its effects read for a
+    // composite within the reach, as a scissor box; null for all of it.
+    QRect figurePictureBox(QPainter& painter, const Figure& figure, const QRect& reach,
+                           QSize picture);
     // Composites a kept effect result with the figure's opacity, within the
     // figure's reach (as applyFigureFx).
     void drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObject& kept, float opacity,
@@ -337,6 +341,8 @@ public:
     bool layerEffectProgramsReady(const std::vector<FigureFx>& stack) {
         return effectProgramsReady(stack);
     }
+    // The scale a figure's effect parameters are drawn at, in device pixels.
+    float figureEffectScale(const Figure& figure) const;
     // Within the reach (the painter's logical pixels) when one is given.
     void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
                        const QRect& reach = QRect());

@@ -615,12 +615,16 @@ void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Fig
     QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
     const bool framing =
         exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    runEffectComposite(painter, target, size, texture, opacity, figure.fxStack,
+                       figureEffectScale(figure), framing, &figure, reach);
+}
+
+float Viewer::figureEffectScale(const Figure& figure) const {
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     const double r = exportRendering || exporting ? 1.0 : renderDevicePixelRatio();
     const double z = exportRendering ? exportScale : zoom;
-    const float effectScale =
-        float(r * z * figure.scale * clipContextScale() * (framing ? cameraZoom : 1.0));
-    runEffectComposite(painter, target, size, texture, opacity, figure.fxStack, effectScale,
-                       framing, &figure, reach);
+    return float(r * z * figure.scale * clipContextScale() * (framing ? cameraZoom : 1.0));
 }
 
 void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
@@ -664,18 +668,9 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
         textureSourceHeight = 0;
         return;
     }
-    // The reach in the target's pixels, bottom row first, a pixel wider for
-    // rounding; outside it the figure's result is clear and adds nothing.
-    QRect compositeBox;
-    if (!reach.isEmpty()) {
-        const double r = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const int left = int(std::floor(reach.left() * r)) - 1;
-        const int top = int(std::floor(reach.top() * r)) - 1;
-        const int right = int(std::ceil((reach.right() + 1) * r)) + 1;
-        const int bottom = int(std::ceil((reach.bottom() + 1) * r)) + 1;
-        compositeBox = QRect(left, size.height() - bottom, right - left, bottom - top)
-                           .intersected(QRect(QPoint(0, 0), size));
-    }
+    // Outside the reach the figure's result is clear and adds nothing.
+    const QRect compositeBox =
+        reachBox(reach, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, size);
     const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
     runFigureFxChain(framebuffer, size.width(), size.height(), texture, opacity, stack,
                      content.width(), content.height(), effectScale, cameraFraming, figure,

@@ -8,6 +8,8 @@
 #include "core/Hub.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
+#include "render/EffectWindow.h"
+#include "render/FigureEffectBounds.h"
 #include "strokes/FillMesh.h"
 
 #include <QPainter>
@@ -132,4 +134,22 @@ void Viewer::drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObject& kept,
     runEffectComposite(painter, target, size, kept.texture(), opacity, {}, 1.0f, framing, nullptr,
                        reach);
     figureContentSize = previous;
+}
+
+QRect Viewer::figurePictureBox(QPainter& painter, const Figure& figure, const QRect& reach,
+                               QSize picture) {
+    QSize size;
+    compositeTargetFor(painter, size);
+    const QRect box =
+        reachBox(reach, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, size);
+    // The chain computes a window only on targets of the picture's size.
+    const QOpenGLFramebufferObject* chain = effectTarget(ChainA);
+    if (box.isNull() || !chain || chain->size() != picture)
+        return {};
+    const TextureCrop shown = cropWithin(
+        textureCropFor(pad, size.width(), size.height(), picture.width(), picture.height()), box,
+        size);
+    return effectWindowBox(
+        effectChainWindow(shown, picture, effectStackReach(figure.fxStack, figureEffectScale(figure))),
+        picture);
 }

@@ -110,12 +110,25 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
     // Binding and clearing go through the figure painter's native section so
     // that the caller's painter state is left alone.
+    // A picture made within a reach is cleared and resolved only where its
+    // effects read.
+    const QRect pictureBox =
+        reach.isEmpty() ? QRect() : figurePictureBox(painter, figure, reach, figureTarget->size());
+    const auto clearWithin = [&](GLbitfield buffers) {
+        if (!pictureBox.isNull()) {
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(pictureBox.x(), pictureBox.y(), pictureBox.width(), pictureBox.height());
+        }
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(buffers);
+        if (!pictureBox.isNull())
+            gl->glDisable(GL_SCISSOR_TEST);
+    };
     const auto clearFigureTarget = [&] {
         figureTarget->bind();
         gl->glViewport(0, 0, figureTarget->width(), figureTarget->height());
         gl->glDisable(GL_SCISSOR_TEST);
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        clearWithin(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
     if (exporting) {
         clearFigureTarget();
@@ -154,7 +167,15 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     figureTarget->release();
     GLuint texture = figureTarget->texture();
     QSize content = figureTarget->size();
-    if (resolves) {
+    if (resolves && !pictureBox.isNull()) {
+        resolveTarget->bind();
+        clearWithin(GL_COLOR_BUFFER_BIT);
+        resolveTarget->release();
+        QOpenGLFramebufferObject::blitFramebuffer(resolveTarget, pictureBox, figureTarget,
+                                                  pictureBox, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        texture = resolveTarget->texture();
+        content = resolveTarget->size();
+    } else if (resolves) {
         resolveTarget->bind();
         gl->glClearColor(0, 0, 0, 0);
         gl->glClear(GL_COLOR_BUFFER_BIT);
