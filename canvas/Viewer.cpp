@@ -101,8 +101,13 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
             [this](const SceneChange& change) {
                 if (change.parts & SceneChange::OnionSkins)
                     invalidateOnionSkins();
-                if (change.parts & SceneChange::InkMeshes)
+                if (change.parts & SceneChange::InkMeshes) {
                     invalidateInkMeshes(change.figureId);
+                    if (change.figureId < 0)
+                        figureFxResults.clear();
+                    else
+                        figureFxResults.dropFigure(change.figureId);
+                }
                 update();
             });
 
@@ -210,6 +215,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 void Viewer::clearRenderCaches() {
     clearStampCache();
     figureRenderCache.clear();
+    figureFxResults.clear();
 }
 
 void Viewer::invalidateOnionSkins() {

@@ -7,6 +7,7 @@
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
+#include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
@@ -321,6 +322,17 @@ public:
     // figure (the figure still gives the effects).
     bool runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool effectsApply,
                          const std::function<void(QPainter&)>& drawContent = {});
+    // What the figure's effect result depends on in this pass; none where
+    // results are not kept (exports, clips, offscreen and group passes).
+    std::optional<FigureFxResultKey> figureFxResultKey(QPainter& painter, Figure& figure);
+    // The part of a figure picture of that size its effects read for a
+    // composite within the reach, as a scissor box; null for all of it.
+    QRect figurePictureBox(QPainter& painter, const Figure& figure, const QRect& reach,
+                           QSize picture);
+    // Composites a kept effect result with the figure's opacity, within the
+    // figure's reach (as applyFigureFx).
+    void drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObject& kept, float opacity,
+                          const QRect& reach);
     // The scale of the clip being rendered (1 outside a clip).
     double clipContextScale() const;
     // Every program the enabled effects of a stack need is linked (each is
@@ -329,11 +341,15 @@ public:
     bool layerEffectProgramsReady(const std::vector<FigureFx>& stack) {
         return effectProgramsReady(stack);
     }
-    void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure);
+    // The scale a figure's effect parameters are drawn at, in device pixels.
+    float figureEffectScale(const Figure& figure) const;
+    // Within the reach (the painter's logical pixels) when one is given.
+    void applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
+                       const QRect& reach = QRect());
     void runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
                           float opacity, const std::vector<FigureFx>& stack, int contentWidth,
                           int contentHeight, float effectScale, bool cameraFraming, Figure* figure,
-                          QPainter* painter);
+                          QPainter* painter, const QRect& compositeBox = QRect());
     // The blurred texture, or the input when no blur was made.
     GLuint blurTexture(GLuint texture, float radius, QOpenGLFramebufferObject* full,
                        QOpenGLFramebufferObject* half, QOpenGLFramebufferObject* quarter,
@@ -348,7 +364,8 @@ public:
     QOpenGLFramebufferObject* compositeTargetFor(QPainter& painter, QSize& size);
     void runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target, const QSize& size,
                             GLuint texture, float opacity, const std::vector<FigureFx>& stack,
-                            float effectScale, bool cameraFraming, Figure* figure);
+                            float effectScale, bool cameraFraming, Figure* figure,
+                            const QRect& reach = QRect());
     // The effect set the chain uses now (the export set while exporting).
     QOpenGLFramebufferObject* effectTarget(int role) const;
     // Draws a layer through its layer effects or opacity; false when the
@@ -848,6 +865,11 @@ public:
     QPaintDevice* figureFxDevice = nullptr;
     // Playback renders of simple figures, by content key.
     FigureRenderCache figureRenderCache;
+    // Effect results of the figures drawn with effects, by what they depend on.
+    FigureFxResultCache figureFxResults;
+    // The effect target holding the last chain's result before its composite;
+    // null when no pass ran.
+    QOpenGLFramebufferObject* fxChainResult = nullptr;
     // The size of the figure picture being composited; 0 x 0 outside a figure pass.
     QSize figureContentSize;
     // The layer-effect painter's device while a layer composite runs.

@@ -21,6 +21,27 @@ QRectF effectChainWindow(const TextureCrop& shown, QSize content, std::optional<
     return window;
 }
 
+QRect reachBox(const QRect& reach, double ratio, QSize target) {
+    if (reach.isEmpty())
+        return {};
+    const int left = int(std::floor(reach.left() * ratio)) - 1;
+    const int top = int(std::floor(reach.top() * ratio)) - 1;
+    const int right = int(std::ceil((reach.right() + 1) * ratio)) + 1;
+    const int bottom = int(std::ceil((reach.bottom() + 1) * ratio)) + 1;
+    return QRect(left, target.height() - bottom, right - left, bottom - top)
+        .intersected(QRect(QPoint(0, 0), target));
+}
+
+TextureCrop cropWithin(const TextureCrop& shown, const QRect& box, QSize target) {
+    if (target.isEmpty())
+        return shown;
+    const QVector2D start(float(box.x()) / float(target.width()),
+                          float(box.y()) / float(target.height()));
+    const QVector2D extent(float(box.width()) / float(target.width()),
+                           float(box.height()) / float(target.height()));
+    return {shown.origin + shown.scale * start, shown.scale * extent};
+}
+
 QRect effectWindowBox(const QRectF& window, QSize target) {
     if (window.isNull() || target.isEmpty())
         return {};

@@ -237,7 +237,7 @@ bool Viewer::renderAuraPass(QPainter& painter, QOpenGLFramebufferObject* target,
 void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeight, GLuint texture,
                               float opacity, const std::vector<FigureFx>& stack, int contentWidth,
                               int contentHeight, float effectScale, bool cameraFraming,
-                              Figure* figure, QPainter* painter) {
+                              Figure* figure, QPainter* painter, const QRect& compositeBox) {
     QOpenGLFunctions* gl = glFunctions();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     gl->glEnable(GL_BLEND);
@@ -260,12 +260,14 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
 
     // A padded picture cropped to its core on the target needs its passes
     // only where it shows and as far around as they read.
+    // With a composite box, only what the box shows.
     const QOpenGLFramebufferObject* chainTarget = effectTarget(ChainA);
-    const QRectF window =
-        chainTarget && chainTarget->size() == QSize(w, h)
-            ? effectChainWindow(textureCropFor(pad, targetWidth, targetHeight, w, h), QSize(w, h),
-                                effectStackReach(stack, s))
-            : QRectF();
+    TextureCrop shown = textureCropFor(pad, targetWidth, targetHeight, w, h);
+    if (!compositeBox.isNull())
+        shown = cropWithin(shown, compositeBox, QSize(targetWidth, targetHeight));
+    const QRectF window = chainTarget && chainTarget->size() == QSize(w, h)
+                              ? effectChainWindow(shown, QSize(w, h), effectStackReach(stack, s))
+                              : QRectF();
     const ChainWindowScope windowScope(window);
     GLboolean scissored = GL_FALSE;
     GLint callerBox[4] = {0, 0, 0, 0};
@@ -276,7 +278,9 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
 
     GLuint current = texture;
     QOpenGLFramebufferObject* next = effectTarget(ChainA);
+    fxChainResult = nullptr;
     const auto swapNext = [&] {
+        fxChainResult = next;
         current = next->texture();
         next = next == effectTarget(ChainA) ? effectTarget(ChainB) : effectTarget(ChainA);
     };
@@ -535,13 +539,24 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     }
 
     // The composite onto the target, cropped from the content size, under
-    // the caller's scissor.
+    // the caller's scissor (and within the box when one is given).
     if (!window.isNull()) {
         if (scissored)
             gl->glEnable(GL_SCISSOR_TEST);
         else
             gl->glDisable(GL_SCISSOR_TEST);
         gl->glScissor(callerBox[0], callerBox[1], callerBox[2], callerBox[3]);
+    }
+    GLboolean boxScissored = GL_FALSE;
+    GLint boxCallerBox[4] = {0, 0, 0, 0};
+    if (!compositeBox.isNull()) {
+        boxScissored = gl->glIsEnabled(GL_SCISSOR_TEST);
+        gl->glGetIntegerv(GL_SCISSOR_BOX, boxCallerBox);
+        QRect box = compositeBox;
+        if (boxScissored)
+            box &= QRect(boxCallerBox[0], boxCallerBox[1], boxCallerBox[2], boxCallerBox[3]);
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(box.x(), box.y(), std::max(box.width(), 0), std::max(box.height(), 0));
     }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     gl->glViewport(0, 0, targetWidth, targetHeight);
@@ -559,6 +574,11 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
     composite.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glDisable(GL_BLEND);
+    if (!compositeBox.isNull()) {
+        if (!boxScissored)
+            gl->glDisable(GL_SCISSOR_TEST);
+        gl->glScissor(boxCallerBox[0], boxCallerBox[1], boxCallerBox[2], boxCallerBox[3]);
+    }
 }
 
 QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& size) {
@@ -586,7 +606,8 @@ QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& s
     return target;
 }
 
-void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure) {
+void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Figure& figure,
+                           const QRect& reach) {
     if (!quadVbo || !quadVbo->isCreated() || !textureCompositeProgram ||
         !textureCompositeProgram->isLinked())
         return;
@@ -594,12 +615,16 @@ void Viewer::applyFigureFx(QPainter& painter, GLuint texture, float opacity, Fig
     QOpenGLFramebufferObject* target = compositeTargetFor(painter, size);
     const bool framing =
         exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
+    runEffectComposite(painter, target, size, texture, opacity, figure.fxStack,
+                       figureEffectScale(figure), framing, &figure, reach);
+}
+
+float Viewer::figureEffectScale(const Figure& figure) const {
+    const bool framing =
+        exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     const double r = exportRendering || exporting ? 1.0 : renderDevicePixelRatio();
     const double z = exportRendering ? exportScale : zoom;
-    const float effectScale =
-        float(r * z * figure.scale * clipContextScale() * (framing ? cameraZoom : 1.0));
-    runEffectComposite(painter, target, size, texture, opacity, figure.fxStack, effectScale,
-                       framing, &figure);
+    return float(r * z * figure.scale * clipContextScale() * (framing ? cameraZoom : 1.0));
 }
 
 void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
@@ -622,7 +647,8 @@ void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
 void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* target,
                                 const QSize& size, GLuint texture, float opacity,
                                 const std::vector<FigureFx>& stack, float effectScale,
-                                bool cameraFraming, Figure* figure) {
+                                bool cameraFraming, Figure* figure, const QRect& reach) {
+    fxChainResult = nullptr;
     painter.resetTransform();
     endNativePaintingIfActive(painter);
     painter.beginNativePainting();
@@ -642,10 +668,13 @@ void Viewer::runEffectComposite(QPainter& painter, QOpenGLFramebufferObject* tar
         textureSourceHeight = 0;
         return;
     }
+    // Outside the reach the figure's result is clear and adds nothing.
+    const QRect compositeBox =
+        reachBox(reach, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, size);
     const GLuint framebuffer = target ? target->handle() : defaultFramebufferObject();
     runFigureFxChain(framebuffer, size.width(), size.height(), texture, opacity, stack,
                      content.width(), content.height(), effectScale, cameraFraming, figure,
-                     figure ? &painter : nullptr);
+                     figure ? &painter : nullptr, compositeBox);
     // Hand the context back in the canvas's blend state.
     QOpenGLFunctions* gl = glFunctions();
     gl->glEnable(GL_BLEND);

@@ -59,6 +59,28 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
         (resolves && (!resolveTarget || !resolveTarget->isValid())))
         return false;
 
+    // A figure whose effect result is kept under the same key is composited
+    // from it: no drawing, no passes. Kept results are made and shown within
+    // the figure's reach, except for Energy particles, which may fly past it.
+    std::optional<FigureFxResultKey> resultKey;
+    QRect reach;
+    if (effectsApply && !drawContent && !pongPass)
+        resultKey = figureFxResultKey(painter, figure);
+    if (resultKey) {
+        const bool particles = std::any_of(
+            figure.fxStack.begin(), figure.fxStack.end(),
+            [](const FigureFx& fx) { return fx.enabled && fx.kind == FigureFx::Energy; });
+        if (!particles)
+            reach = figureEffectBounds(painter, figure, false);
+        if (QOpenGLFramebufferObject* kept =
+                figureFxResults.find(drawnLayer, figure.id, *resultKey)) {
+            endNativePaintingIfActive(painter);
+            drawKeptFigureFx(painter, *kept, float(alpha / 255.0), reach);
+            painter.setRenderHint(QPainter::Antialiasing);
+            return true;
+        }
+    }
+
     endNativePaintingIfActive(painter);
     // While exporting, the caller's painter gives up the context for the pass.
     enum class Reopen { None, Scene, Layer } reopen = Reopen::None;
@@ -88,12 +110,25 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     }
     // Binding and clearing go through the figure painter's native section so
     // that the caller's painter state is left alone.
+    // A picture made within a reach is cleared and resolved only where its
+    // effects read.
+    const QRect pictureBox =
+        reach.isEmpty() ? QRect() : figurePictureBox(painter, figure, reach, figureTarget->size());
+    const auto clearWithin = [&](GLbitfield buffers) {
+        if (!pictureBox.isNull()) {
+            gl->glEnable(GL_SCISSOR_TEST);
+            gl->glScissor(pictureBox.x(), pictureBox.y(), pictureBox.width(), pictureBox.height());
+        }
+        gl->glClearColor(0, 0, 0, 0);
+        gl->glClear(buffers);
+        if (!pictureBox.isNull())
+            gl->glDisable(GL_SCISSOR_TEST);
+    };
     const auto clearFigureTarget = [&] {
         figureTarget->bind();
         gl->glViewport(0, 0, figureTarget->width(), figureTarget->height());
         gl->glDisable(GL_SCISSOR_TEST);
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        clearWithin(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     };
     if (exporting) {
         clearFigureTarget();
@@ -132,7 +167,15 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     figureTarget->release();
     GLuint texture = figureTarget->texture();
     QSize content = figureTarget->size();
-    if (resolves) {
+    if (resolves && !pictureBox.isNull()) {
+        resolveTarget->bind();
+        clearWithin(GL_COLOR_BUFFER_BIT);
+        resolveTarget->release();
+        QOpenGLFramebufferObject::blitFramebuffer(resolveTarget, pictureBox, figureTarget,
+                                                  pictureBox, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        texture = resolveTarget->texture();
+        content = resolveTarget->size();
+    } else if (resolves) {
         resolveTarget->bind();
         gl->glClearColor(0, 0, 0, 0);
         gl->glClear(GL_COLOR_BUFFER_BIT);
@@ -176,7 +219,16 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
 
     figureContentSize = content;
     if (effectsApply) {
-        applyFigureFx(painter, texture, float(alpha / 255.0), figure);
+        applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
+        if (resultKey && fxChainResult) {
+            // Raw GL inside the painter's native section, so that it resyncs after.
+            const bool active = painter.isActive();
+            if (active)
+                painter.beginNativePainting();
+            figureFxResults.keep(drawnLayer, figure.id, std::move(*resultKey), *fxChainResult);
+            if (active)
+                painter.endNativePainting();
+        }
     } else {
         textureSourceWidth = content.width();
         textureSourceHeight = content.height();

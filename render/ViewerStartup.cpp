@@ -164,6 +164,7 @@ void Viewer::releaseGLResources() {
     releaseExportTargets();
     releasePreviewTarget();
     figureRenderCache.clear();
+    figureFxResults.clear();
     for (auto& entry : stampTipTextureCache)
         entry.second->destroy();
     stampTipTextureCache.clear();

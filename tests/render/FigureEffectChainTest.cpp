@@ -67,7 +67,7 @@ protected:
     }
 
     QImage run(const std::vector<FigureFx>& stack, const QImage& source, float scale = 1.0f,
-               float opacity = 1.0f) {
+               float opacity = 1.0f, const QRect& box = QRect()) {
         Viewer& v = canvas.viewer();
         v.makeCurrent();
         v.fxChainCounters = {};
@@ -81,7 +81,7 @@ protected:
             gl->glClear(GL_COLOR_BUFFER_BIT);
             v.runFigureFxChain(target->handle(), size.width(), size.height(), texture->textureId(),
                                opacity, stack, size.width(), size.height(), scale, false, nullptr,
-                               nullptr);
+                               nullptr, box);
             result = target->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         v.doneCurrent();
@@ -133,6 +133,32 @@ TEST_F(FigureEffectChain, BlursPickTheirResolutionByRadius) {
         EXPECT_GT(qAlpha(result.pixel(size.width() / 4 - 3, size.height() / 2)), 0)
             << "radius " << c.radius;
     }
+}
+
+TEST_F(FigureEffectChain, ACompositeBoxGivesTheSamePixelsInsideItAndLeavesTheRest) {
+    FigureFx blur = effectOf(FigureFx::Blur);
+    blur.blurRadius = 3;
+    FigureFx glow = effectOf(FigureFx::Glow);
+    glow.glowBlurRadius = 6;
+    FigureFx shadow = effectOf(FigureFx::DropShadow);
+    shadow.dropBlurRadius = 2;
+    const std::vector<FigureFx> stack = {blur, glow, shadow};
+    const QImage whole = run(stack, squarePicture());
+    // Bottom-left origin, as the GL scissor has it.
+    const QRect box(10, 8, 30, 20);
+    const QImage boxed = run(stack, squarePicture(), 1.0f, 1.0f, box);
+    int differing = 0;
+    int drawnOutside = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const bool inside = box.contains(x, size.height() - 1 - y);
+            if (inside && boxed.pixel(x, y) != whole.pixel(x, y))
+                ++differing;
+            if (!inside && boxed.pixel(x, y) != 0)
+                ++drawnOutside;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(drawnOutside, 0);
 }
 
 TEST_F(FigureEffectChain, AShadowSpreadsOnlyBeyondHalfAPixel) {

@@ -1,0 +1,155 @@
+// Frame changes on a canvas showing figure effects, on a real GL canvas (run
+// under an X display; skipped where no context can be made).
+//
+// The scene: 20 discs on a 1920 x 1080 scene, half blurred and half glowing,
+// with a scene particle emitter; between its two keys only one disc moves.
+//
+// Targets, as ratios within one run:
+// - FxFrameStep/effectsOn costs at most 3x FxFrameStep/effectsOff: a playhead
+//   step re-renders the effects of the disc that changed only, the others
+//   come from their kept results.
+// - FxFrameStep/rulerClick costs at most 2x FxFrameStep/repaint: a click on
+//   the ruler (the playhead moved there and the frame painted) is little more
+//   than painting that frame again.
+#include "canvas/Viewer.h"
+#include "core/Director.h"
+#include "core/DisplayService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+#include "model/Layer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPaintEvent>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+Viewer* stepCanvas() {
+    static Viewer* viewer = [] {
+        auto* v = new Viewer;
+        v->setMinimumSize(0, 0);
+        v->resize(640, 400);
+        v->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return v->context() && v->context()->isValid() ? v : nullptr;
+    }();
+    return viewer;
+}
+
+Figure effectDisc(int id, QPointF centre) {
+    Segment segment;
+    segment.id = 1;
+    segment.type = Segment::Ellipse;
+    segment.dy = 120;
+    segment.updateAngleAndLength();
+    segment.filled = true;
+    segment.thickness = 0;
+    segment.setFillColor(QColor(40 + 10 * id, 90, 200));
+    Figure figure;
+    figure.id = id;
+    figure.location = centre - QPointF(0, 60);
+    figure.setColor(QColor(40 + 10 * id, 90, 200));
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    FigureFx fx;
+    if (id % 2) {
+        fx.kind = FigureFx::Blur;
+        fx.blurRadius = 8;
+    } else {
+        fx.kind = FigureFx::Glow;
+        fx.glowBlurRadius = 24;
+        fx.glowColor = QColor(255, 220, 60);
+        fx.glowGradient = GradientData::fromColor(fx.glowColor);
+    }
+    figure.fxStack = {fx};
+    return figure;
+}
+
+std::vector<Figure> discsAt(int frame) {
+    std::vector<Figure> figures;
+    for (int i = 0; i < 20; ++i) {
+        const QPointF centre(-760 + 160 * (i % 10), -200 + 400 * (i / 10));
+        figures.push_back(effectDisc(i + 1, centre + (i == 0 ? QPointF(0, 40 * frame) : QPointF())));
+    }
+    return figures;
+}
+
+void buildScene(Director& director) {
+    director.resetScene(1920, 1080);
+    Layer layer;
+    for (int frame : {0, 1})
+        layer.frames[frame].figures = discsAt(frame);
+    director.layers = {layer};
+    SceneFx emitter;
+    emitter.kind = SceneFx::Particles;
+    emitter.particleEmitterId = 1;
+    emitter.particlePreWarmFrames = 24;
+    director.propKeyframes.sceneFxKeys[0] = {emitter};
+    director.frames().invalidateCaches();
+    director.currentLayer = 0;
+    director.playback().playhead = 0;
+    director.display().showPrevOnions = false;
+    director.display().showNextOnions = false;
+    director.display().showSceneFx = true;
+    director.display().highQuality = true;
+}
+
+void paintNow(Viewer& viewer) {
+    QPaintEvent event(viewer.rect());
+    QCoreApplication::sendEvent(&viewer, &event);
+    viewer.makeCurrent();
+    viewer.context()->functions()->glFinish();
+}
+
+enum class Step { EffectsOn, EffectsOff, RulerClick, Repaint };
+
+void FxFrameStep(benchmark::State& state, Step step) {
+    Viewer* viewer = stepCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director& director = *Director::instance();
+    buildScene(director);
+    viewer->fxPreviewShown = step != Step::EffectsOff;
+    for (int frame : {0, 1, 0})
+        director.playback().playhead = frame, paintNow(*viewer);
+    const int passesBefore = viewer->fxChainCounters.effectPasses;
+    int frame = 0;
+    for (auto _ : state) {
+        switch (step) {
+        case Step::EffectsOn:
+        case Step::EffectsOff:
+            frame = 1 - frame;
+            director.playback().playhead = frame;
+            break;
+        case Step::RulerClick:
+            frame = 1 - frame;
+            director.playback().setFrame(frame, false);
+            break;
+        case Step::Repaint:
+            break;
+        }
+        paintNow(*viewer);
+    }
+    state.counters["effectPasses/paint"] =
+        double(viewer->fxChainCounters.effectPasses - passesBefore) / double(state.iterations());
+    viewer->fxPreviewShown = true;
+    director.propKeyframes.sceneFxKeys.clear();
+}
+
+BENCHMARK_CAPTURE(FxFrameStep, effectsOn, Step::EffectsOn)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, effectsOff, Step::EffectsOff)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, rulerClick, Step::RulerClick)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, repaint, Step::Repaint)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/FigureFx.h"
+
+#include <QOpenGLFramebufferObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What a figure's effect result depends on: the figure as drawn, the effects
+// with their own parameters, and the view, targets, time and resolved colours
+// the passes read.
+struct FigureFxResultKey {
+    QString content;
+    std::uint64_t render = 0;
+    std::vector<FigureFx> stack;
+
+    bool operator==(const FigureFxResultKey& other) const = default;
+};
+
+// The effect result of each figure drawn with effects (the picture before its
+// composite with the figure's opacity), one per layer and figure, so that a
+// frame change re-renders only the figures whose key changed. Copies are made
+// and dropped with the canvas's context current.
+class FigureFxResultCache {
+public:
+    static constexpr int maxEntries = 48;
+    static constexpr std::int64_t maxBytes = 402653184;
+
+    // The figure's kept result when it was made under this key.
+    QOpenGLFramebufferObject* find(int layer, int figureId, const FigureFxResultKey& key);
+    // Copies the picture in as the figure's result, in place of the one it had;
+    // the oldest results go while there are too many or they are too large.
+    void keep(int layer, int figureId, FigureFxResultKey key, QOpenGLFramebufferObject& picture);
+    void dropFigure(int figureId);
+    void clear();
+
+    int size() const { return int(m_entries.size()); }
+    std::int64_t bytes() const;
+    // Finds that gave a kept result.
+    int hits = 0;
+
+private:
+    struct Entry {
+        int layer = 0;
+        int figureId = 0;
+        FigureFxResultKey key;
+        std::unique_ptr<QOpenGLFramebufferObject> picture;
+    };
+    std::vector<Entry> m_entries; // oldest first
+};

@@ -1,0 +1,156 @@
+// Kept figure effect results on a painted canvas: after each kind of edit the
+// canvas shows exactly what it shows with no results kept.
+#include "CanvasTestSupport.h"
+
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/FigureFixtures.h"
+#include "model/Layer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using fixtures::strokeThrough;
+
+FigureFx blur(double radius) {
+    FigureFx fx;
+    fx.kind = FigureFx::Blur;
+    fx.blurRadius = radius;
+    return fx;
+}
+
+FigureFx glow() {
+    FigureFx fx;
+    fx.kind = FigureFx::Glow;
+    fx.glowBlurRadius = 20;
+    fx.glowColor = QColor(250, 210, 40);
+    fx.glowGradient = GradientData::fromColor(fx.glowColor);
+    return fx;
+}
+
+FigureFx wave() {
+    FigureFx fx;
+    fx.kind = FigureFx::Wave;
+    fx.waveHeight = 12;
+    fx.waveWidth = 60;
+    fx.waveSpeed = 1.0;
+    return fx;
+}
+
+Figure withEffects(Figure figure, std::vector<FigureFx> stack) {
+    figure.fxStack = std::move(stack);
+    return figure;
+}
+
+// A figure whose one segment carries a drawn zigzag.
+Figure drawnFigure(int id, QPointF origin) {
+    Figure figure = discFigure(id, origin, 60, QColor(30, 120, 200));
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 8; ++i)
+        points.push_back(QPointF(-80 + 20 * i, (i % 2) ? 30 : -30));
+    figure.segments.front().drawingStrokes = {strokeThrough(points, 12, "zigzag")};
+    return figure;
+}
+
+Figure& firstFigure(Director& director, int frame = 0) {
+    return director.layers.front().frames[frame].figures.front();
+}
+
+struct EditCase {
+    const char* name;
+    std::vector<Figure> figures;
+    std::function<void(Director&, Viewer&)> edit;
+};
+
+class FigureFxResults : public QuietCanvasTest {
+protected:
+    void SetUp() override {
+        showQuietCanvas(QSize(480, 300));
+        director->display().highQuality = true;
+        director->display().showSceneFx = true;
+        viewer.fxPreviewShown = true;
+    }
+    void TearDown() override {
+        viewer.previewFrameShown = false;
+        director->propKeyframes.cameraKeys.clear();
+    }
+
+    // Two keys holding the same figures, so that frame 1 shows key 0's.
+    void show(const std::vector<Figure>& figures) {
+        setUpLayers(*director, {{{0, figures}, {2, figures}}});
+    }
+    QImage paint() { return paintSettled(viewer, 2); }
+    QImage paintFresh() {
+        viewer.makeCurrent();
+        viewer.figureFxResults.clear();
+        return paint();
+    }
+};
+
+TEST_F(FigureFxResults, AnUnchangedFrameIsCompositedFromItsKeptResultsAsDrawn) {
+    ASSERT_TRUE(ready);
+    show({withEffects(discFigure(1, QPointF(-200, 0), 80, QColor(200, 40, 40)), {blur(8)}),
+          withEffects(discFigure(2, QPointF(200, 0), 80, QColor(40, 160, 60)), {glow()})});
+    const QImage fresh = paintFresh();
+    const int hits = viewer.figureFxResults.hits;
+    const int passes = viewer.fxChainCounters.effectPasses;
+    const QImage kept = paint();
+    EXPECT_EQ(viewer.figureFxResults.hits - hits, 4) << "both figures, both paints";
+    EXPECT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
+    EXPECT_TRUE(kept == fresh);
+}
+
+TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
+    ASSERT_TRUE(ready);
+    const Figure disc = discFigure(1, QPointF(-100, 0), 80, QColor(200, 40, 40));
+    const Figure other = discFigure(2, QPointF(160, 40), 60, QColor(40, 160, 60));
+    const std::vector<EditCase> cases = {
+        {"a stroke drawn on the figure's frame",
+         {withEffects(drawnFigure(1, QPointF(-100, 0)), {glow()})},
+         [](Director& d, Viewer&) {
+             Segment& segment = firstFigure(d).segments.front();
+             segment.drawingStrokes.push_back(
+                 strokeThrough({QPointF(-80, 50), QPointF(80, 50)}, 16, "bar"));
+             d.frames().invalidateCaches();
+         }},
+        {"an effect parameter",
+         {withEffects(disc, {blur(6)}), withEffects(other, {glow()})},
+         [](Director& d, Viewer&) { firstFigure(d).fxStack.front().blurRadius = 16; }},
+        {"the figure's opacity",
+         {withEffects(disc, {glow()}), withEffects(other, {blur(6)})},
+         [](Director& d, Viewer&) { firstFigure(d).setColor(QColor(200, 40, 40, 120)); }},
+        {"the layer's opacity",
+         {withEffects(disc, {glow()}), withEffects(other, {blur(6)})},
+         [](Director& d, Viewer&) { d.layers.front().fxKeys[0].stackOpacity = 0.5; }},
+        {"a camera move",
+         {withEffects(disc, {blur(6)}), withEffects(other, {glow()})},
+         [](Director& d, Viewer& v) {
+             v.previewFrameShown = true;
+             d.propKeyframes.cameraKeyAt(0).offsetX = 120;
+             d.propKeyframes.cameraKeyAt(0).scale = 1.5;
+         }},
+        {"a view pan", {withEffects(disc, {glow()})},
+         [](Director&, Viewer& v) { v.panBy(QPointF(37, -21)); }},
+        {"a frame step with a time-varying effect",
+         {withEffects(disc, {wave()}), withEffects(other, {blur(6)})},
+         [](Director& d, Viewer&) { d.playback().playhead = 1; }},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer.previewFrameShown = false;
+        director->propKeyframes.cameraKeys.clear();
+        show(c.figures);
+        const QImage before = paintFresh();
+        paint(); // the results are kept now
+        c.edit(*director, viewer);
+        const QImage kept = paint();
+        const QImage fresh = paintFresh();
+        EXPECT_TRUE(fresh != before) << "the edit shows";
+        EXPECT_TRUE(kept == fresh) << "the kept picture is stale";
+    }
+}
+
+} // namespace
