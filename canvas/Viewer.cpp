@@ -99,6 +99,11 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     // Edits say what they changed; the canvas drops just those caches.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
             [this](const SceneChange& change) {
+                if ((change.parts & SceneChange::SceneSize) && director) {
+                    sceneWidth = director->sceneWidth;
+                    sceneHeight = director->sceneHeight;
+                    resetSceneImage();
+                }
                 if (change.parts & SceneChange::OnionSkins)
                     invalidateOnionSkins();
                 if (change.parts & SceneChange::InkMeshes)

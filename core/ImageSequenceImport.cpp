@@ -3,7 +3,6 @@
 // are and the linked image cache loads them around the playhead.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
 #include "core/ImageIds.h"
@@ -229,7 +228,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     group.groupId = nextImageGroupId(hub.imageGroups);
     Utilities& utilities = *hub.utilities;
     const int figureId = utilities.nextFigureId();
-    const double sceneWidth = hub.viewer ? hub.viewer->sceneWidth : 0;
+    const double sceneWidth = hub.sceneWidth;
     int count = 0;
     for (int i = 0; i < n; ++i) {
         if (cancelled(i)) {

@@ -10,6 +10,7 @@ struct SceneChange {
         OnionSkins = 1, // frames around the current one look different
         InkMeshes = 2,  // the strokes of one figure changed shape or style
         Picture = 4,    // only a repaint is due
+        SceneSize = 8,  // the scene's size changed: read it from the scene
     };
     int parts = Picture;
     int figureId = -1; // whose ink meshes, with InkMeshes

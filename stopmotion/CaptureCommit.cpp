@@ -3,7 +3,6 @@
 // it all back with the camera.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
@@ -209,7 +208,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         size = image.pixmap.size();
     if (size.width() <= 0 || size.height() <= 0)
         size = QSize(4, 3);
-    const double sceneWidth = m_director.viewer ? m_director.viewer->sceneWidth : 0;
+    const double sceneWidth = m_director.sceneWidth;
     double height =
         sceneWidth > 0 ? double(size.height()) / size.width() * sceneWidth : double(size.height());
     if (height <= 0)
