@@ -108,7 +108,10 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     invalidateOnionSkins();
                 if (change.parts & SceneChange::InkMeshes)
                     invalidateInkMeshes(change.figureId);
-                update();
+                // The timelines' notices are theirs alone.
+                if (change.parts &
+                    (SceneChange::OnionSkins | SceneChange::InkMeshes | SceneChange::Picture))
+                    update();
             });
 
     settleTimer.setSingleShot(true);

@@ -16,8 +16,6 @@
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -165,9 +163,7 @@ void PlaybackService::togglePlay() {
             m_director.physics().resetLiveDynamics();
         syncLiveDynamicsTimer();
         restoreCanvasFlags();
-        if (m_director.frameViewer)
-            m_director.frameViewer->scrollToFrame(
-                m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
+        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
         if (m_director.viewer)
             tellOnionSkinsChanged();
         m_director.updateViewer(false);

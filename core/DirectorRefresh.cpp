@@ -19,8 +19,6 @@
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QtMath>
 
@@ -83,12 +81,9 @@ void Hub::updateViewer(bool interactive) {
         viewer->updateFloatingButtons();
         tellPictureChanged();
     }
-    if (frameViewer) {
-        frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
-        frameViewer->update();
-    }
-    if (advancedTimeline && !interactive)
-        advancedTimeline->refresh();
+    tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
+    if (!interactive)
+        tellTimelineChanged();
 }
 
 void Hub::updateThumbnail(int frame) {
@@ -98,8 +93,7 @@ void Hub::updateThumbnail(int frame) {
     if (!viewer)
         return;
     thumbnails[frame] = exports().renderFrameThumbnail(frame);
-    if (frameViewer)
-        frameViewer->update();
+    tellStripPictureChanged();
 }
 
 void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
@@ -116,8 +110,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
 void Hub::refreshWhileDragging() {
     markModified();
     updateViewer(true);
-    if (advancedTimeline)
-        advancedTimeline->update();
+    tellTimelinePictureChanged();
 }
 
 void Hub::updateTopBar() {
@@ -237,8 +230,7 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
         refreshPastLayerEnd(settled, stepping);
     }
 
-    if (advancedTimeline)
-        advancedTimeline->ensureFrameVisible(playback().playhead);
+    tellShowPlayhead();
     selection().selectionFocus = 1;
     const int kind = selection().timelineSelection.kind;
     if (kind == TimelineRowSelection::FxClipKey || kind == TimelineRowSelection::WindKey ||
@@ -251,10 +243,7 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
 
 void Hub::refreshPastLayerEnd(bool settled, bool stepping) {
     playback().displayedFrame = playback().playhead;
-    if (advancedTimeline) {
-        advancedTimeline->refresh();
-        advancedTimeline->ensureFrameVisible(playback().playhead);
-    }
+    tellSceneChange({SceneChange::Timeline | SceneChange::ShowPlayhead, -1});
     onionSkinsAfterMove(settled, stepping);
     updateViewer(false);
 }
@@ -280,8 +269,7 @@ void Hub::showPlaybackFrame(int frame) {
     if (position.key == -1) {
         selection().selectedFigureIds.clear();
         selection().selectedSegmentPairs.clear();
-        if (advancedTimeline)
-            advancedTimeline->followPlayhead();
+        tellFollowPlayhead();
         if (viewer)
             tellOnionSkinsChanged();
         updateViewer(false);
@@ -290,10 +278,8 @@ void Hub::showPlaybackFrame(int frame) {
     playback().currentKey = position.key;
     if (viewer)
         viewer->repaint();
-    if (frameViewer)
-        frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
-    if (advancedTimeline)
-        advancedTimeline->followPlayhead();
+    tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
+    tellFollowPlayhead();
 }
 
 void Hub::validateSelection() {

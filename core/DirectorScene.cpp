@@ -24,8 +24,6 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 #include "widgets/DeferredIcon.h"
 
 #include <QAction>
@@ -102,12 +100,8 @@ bool Director::clearSceneState(int width, int height) {
     selection().timelineSelection.row = 0;
     selection().timelineSelection.key = 0;
     selection().timelineSelection.frame = 0;
-    if (frameViewer) {
-        frameViewer->updateStripWidth();
-        frameViewer->update();
-    }
-    if (advancedTimeline)
-        advancedTimeline->refresh();
+    tellKeyCountChanged();
+    tellTimelineChanged();
 
     selection().selectionFocus = 0;
     selection().selectedSegment = -1;

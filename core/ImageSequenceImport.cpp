@@ -8,6 +8,7 @@
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -19,8 +20,6 @@
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
 #include "stopmotion/StopMotionService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -335,10 +334,8 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     }
     undo->attachImages(before.images, std::move(imagesAfter), before.groups, hub.imageGroups);
 
-    if (hub.frameViewer)
-        hub.frameViewer->updateStripWidth();
-    if (hub.advancedTimeline)
-        hub.advancedTimeline->refresh();
+    tellKeyCountChanged();
+    tellTimelineChanged();
     hub.frames().invalidateCaches();
     hub.updateViewer(false);
     hub.markModified();

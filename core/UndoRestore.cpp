@@ -15,8 +15,6 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
@@ -53,8 +51,7 @@ void refreshLayers(Hub& director) {
     director.frames().updateLayerButtons();
     director.frames().invalidateCaches();
     dropOnionSkins(director);
-    if (director.advancedTimeline)
-        director.advancedTimeline->refresh();
+    tellTimelineChanged();
     director.updateViewer(false);
 }
 
@@ -65,13 +62,11 @@ void moveStopMotionCamera(Hub& director, int frame) {
 }
 
 void resizeFrameStrip(Hub& director) {
-    if (director.frameViewer)
-        director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
 }
 
 void scrollFrameStrip(Hub& director, int layerIndex, int key) {
-    if (director.frameViewer)
-        director.frameViewer->scrollToFrame(director.frames().keyIndexOf(layerIndex, key));
+    tellShowKey(director.frames().keyIndexOf(layerIndex, key));
 }
 
 // Keeps the figure and segment selection only while it exists in the frame.

@@ -11,7 +11,6 @@
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -184,8 +183,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
     }
     // The live bake undoes as one step, back to the scene before it.
     recordBakeUndo(m_director, before);
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     if (m_director.viewer)
         tellOnionSkinsChanged();
     m_director.sound().invalidateSoundCache();

@@ -6,6 +6,7 @@
 #include "core/Director.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -20,8 +21,6 @@
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QFileInfo>
 
@@ -49,12 +48,8 @@ void StopMotionService::clearPendingCapture() {
 }
 
 void StopMotionService::refreshCaptureViews() {
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->update();
-    }
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellKeyCountChanged();
+    tellTimelineChanged();
 }
 
 int StopMotionService::prepareStopMotionCapture(int holdFrames) {
@@ -103,8 +98,7 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
     m_director.currentLayer = L;
     m_director.playback().currentKey = slot;
     m_director.setPlayheadFrame(slot, true, false);
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
     m_director.markModified();

@@ -26,8 +26,6 @@
 #include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 #include "tools/PenTool.h"
 
 #include <algorithm>
@@ -39,7 +37,7 @@ DeleteContext deleteContext(const Hub& d, bool ripple) {
     c.ripple = ripple;
     c.cellKind = d.selection().timelineSelection.kind;
     c.sceneRowType = d.selection().timelineSelection.row;
-    c.advancedTimeline = d.advancedTimeline;
+    c.advancedTimeline = !d.advancedTimeline.isNull();
     c.selectionFocus = d.selection().selectionFocus;
     c.tool = d.tools().activeTool;
     c.figuresSelected = !d.selection().selectedFigureIds.empty();
@@ -464,7 +462,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
         frames.shiftFrameThumbnails(k + span + 1, -(span + 1));
         frames.shiftSceneKeys(k + span + 1, -(span + 1));
     }
-    if (m_director.advancedTimeline)
+    if (!m_director.advancedTimeline.isNull())
         keys.ensureLayerStartKey(layerIndex);
     if (everyKey)
         m_director.asDirector().clearLayer(layerIndex);
@@ -492,11 +490,9 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
 }
 
 void FigureEditService::refreshKeyStrip() {
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    }
+    tellKeyCountChanged();
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
     if (m_director.viewer)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);

@@ -13,7 +13,6 @@
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <utility>
@@ -90,8 +89,7 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
 void refreshAfterNewClipKey(Hub& director) {
     if (director.viewer)
         tellOnionSkinsChanged();
-    if (director.frameViewer)
-        director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     director.updateViewer(false);
     director.updateProperties();
     director.sound().invalidateSoundCache();

@@ -11,8 +11,6 @@
 #include "core/frames/PlaybackService.h"
 #include "model/GlobalConstants.h"
 #include "sound/SoundService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <set>
@@ -118,18 +116,14 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
 
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
     selectMovedKeys(m_director, moved);
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    if (m_director.advancedTimeline) {
-        m_director.advancedTimeline->refresh();
-        m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);
-    }
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    tellTimelineChanged();
+    tellShowPlayhead();
     if (m_director.viewer)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
@@ -169,11 +163,9 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
 
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    }
+    tellKeyCountChanged();
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
     if (m_director.viewer)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
@@ -216,11 +208,8 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
 
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(
-            m_director.frames().keyIndexOf(m_director.currentLayer, target));
-    }
+    tellKeyCountChanged();
+    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, target));
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // The retimed key stays selected, so that the next nudge moves it again.
     selectMovedKeys(m_director, {target});
@@ -276,8 +265,7 @@ bool KeyDragService::moveClipChangeKey(int layerIndex, int fromFrame, int toFram
     if (layerIndex == m_director.currentLayer)
         m_director.playback().syncCurrentKeyFromPlayhead();
     m_director.markModified();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellTimelineChanged();
     m_director.updateViewer(false);
     return true;
 }
@@ -301,8 +289,7 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
     }
     if (m_director.viewer)
         tellOnionSkinsChanged();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellTimelineChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();

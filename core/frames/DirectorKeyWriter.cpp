@@ -8,7 +8,6 @@
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -125,8 +124,7 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     pushLayerKeysUndo(m_director.currentLayer, before);
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     if (m_director.viewer)
         tellOnionSkinsChanged();
     m_director.setPlayheadFrame(keys.front(), true, false);

@@ -7,8 +7,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <array>
@@ -204,11 +202,9 @@ void MarkerService::focusFrame(int frame, bool selectKey) {
     }
     if (selectKey)
         m_director.selection().selectedFrames = {m_director.playback().currentKey};
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
     if (m_director.viewer)
         tellOnionSkinsChanged();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->followPlayhead();
+    tellFollowPlayhead();
 }

@@ -12,7 +12,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
@@ -123,8 +122,7 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
-    if (m_director.frameViewer)
-        m_director.frameViewer->update();
+    tellStripPictureChanged();
     m_director.markModified();
 }
 
