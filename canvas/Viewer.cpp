@@ -108,6 +108,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     invalidateOnionSkins();
                 if (change.parts & SceneChange::InkMeshes)
                     invalidateInkMeshes(change.figureId);
+                if (change.parts & SceneChange::FloatingButtons)
+                    updateFloatingButtons();
                 // The timelines' notices are theirs alone.
                 if (change.parts &
                     (SceneChange::OnionSkins | SceneChange::InkMeshes | SceneChange::Picture))

@@ -155,8 +155,7 @@ void PlaybackService::togglePlay() {
                 currentKey = owner;
         }
 
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         playing = false;
         emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
         if (m_director.physics().liveDynamicsOn)
@@ -164,8 +163,7 @@ void PlaybackService::togglePlay() {
         syncLiveDynamicsTimer();
         restoreCanvasFlags();
         tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
 
         if (!stoppedByUser && returnFrame >= 0) {

@@ -77,10 +77,8 @@ void Hub::updateViewer(bool interactive) {
     if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
         physics().tickLiveDynamics(false);
 
-    if (viewer) {
-        viewer->updateFloatingButtons();
-        tellPictureChanged();
-    }
+    if (viewer)
+        tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
     tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
     if (!interactive)
         tellTimelineChanged();
@@ -101,8 +99,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
         frames().invalidateCaches();
     markModified();
     updateThumbnail(changedKey);
-    if (viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     updateViewer(false);
     updateProperties();
 }
@@ -270,8 +267,7 @@ void Hub::showPlaybackFrame(int frame) {
         selection().selectedFigureIds.clear();
         selection().selectedSegmentPairs.clear();
         tellFollowPlayhead();
-        if (viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         updateViewer(false);
         return;
     }

@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "brushes/BrushCatalogue.h"
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
@@ -244,8 +243,7 @@ void Director::sceneResolution(bool) {
         QCoreApplication::processEvents();
     }
 
-    if (viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     updateViewer(false);
     markModified();
 }

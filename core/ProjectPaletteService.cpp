@@ -737,7 +737,7 @@ void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Fr
     m_director.frames().invalidateFramesCaches(keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_director.currentLayer, -1, QPointF(), QPointF());
-    if (m_director.selection().selectedFrames.size() > 1 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() > 1)
         tellOnionSkinsChanged();
     m_director.markModified();
     refreshAfterPaintChange();
@@ -761,8 +761,7 @@ void ProjectPaletteService::applyToCurrentLayerFxKey(
     m_director.markModified();
     refreshAfterPaintChange();
     m_director.updateThumbnail(playhead);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
 }
 
@@ -830,8 +829,7 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
     Undo::instance()->addPropKeyframes(std::move(handled), std::move(before), std::move(after));
     m_director.markModified();
     refreshAfterPaintChange();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
 }
 

@@ -18,6 +18,7 @@ struct SceneChange {
         FollowPlayhead = 256,   // the advanced timeline follows a moved playhead
         StripPicture = 512,     // the frame strip only repaints
         TimelinePicture = 1024, // the advanced timeline only repaints
+        FloatingButtons = 2048, // what the canvas's buttons offer may have changed
     };
     int parts = Picture;
     int figureId = -1; // whose ink meshes, with InkMeshes

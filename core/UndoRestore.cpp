@@ -1,7 +1,6 @@
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
@@ -37,8 +36,7 @@ void dropKey(Hub& director, int layerIndex, int key) {
 }
 
 void dropOnionSkins(Hub& director) {
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
 }
 
 // After the layer list changed: no selection, fresh caches and views.

@@ -270,8 +270,7 @@ void MorphService::syncMorphSession() {
     refreshMorphFigures(*drawing);
     m_director.clearGroupCache();
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -300,8 +299,7 @@ void MorphService::closeMorphSession() {
     morphBaseDrawing = Frame();
     m_director.clearGroupCache();
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

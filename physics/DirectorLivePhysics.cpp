@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -184,8 +183,7 @@ bool PhysicsService::bakeLivePhysicsWindow() {
     // The live bake undoes as one step, back to the scene before it.
     recordBakeUndo(m_director, before);
     tellKeyCountChanged();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -143,8 +142,7 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     m_director.playback().currentKey = first;
     m_director.selection().selectedFrames = {first};
     tellKeyCountChanged();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     tellShowKey(frames.keyIndexOf(m_director.currentLayer, first));

@@ -1,6 +1,5 @@
 #include "physics/PhysicsPreviewSnapshot.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -43,8 +42,7 @@ void PhysicsPreviewSnapshot::restore(Hub& director) const {
     director.modified = modified;
     director.frames().invalidateCaches();
     tellKeyCountChanged();
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
     tellShowKey(

@@ -1,7 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
-
 #include "core/DeleteDispatch.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -349,7 +347,7 @@ void FigureEditService::deleteSelection(bool replay) {
     }
     if (removed && !m_director.noUndo)
         m_director.keys().pushLayerKeysUndo(layer, before);
-    if (selection.selectedFrames.size() >= 2 && m_director.viewer)
+    if (selection.selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
@@ -493,7 +491,6 @@ void FigureEditService::refreshKeyStrip() {
     tellKeyCountChanged();
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }

@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -57,8 +56,7 @@ void TimelineCellService::goToTimelineFrame(int frame) {
         m_director.playback().setLiveViewHold(false);
         m_director.playback().onTweenFrame = false;
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     tellTimelineChanged();
     tellShowPlayhead();
 }

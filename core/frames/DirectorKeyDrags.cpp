@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -124,8 +123,7 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
     tellTimelineChanged();
     tellShowPlayhead();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -166,8 +164,7 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     tellKeyCountChanged();
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -213,8 +210,7 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // The retimed key stays selected, so that the next nudge moves it again.
     selectMovedKeys(m_director, {target});
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -287,8 +283,7 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
         m_director.selection().selectedFrames = {m_director.playback().currentKey};
         m_director.playback().setSelectionMode(1);
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     tellTimelineChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
@@ -335,7 +330,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
             tracks.copyCameraKey(fromFrame, toFrame);
             tracks.removeCameraKey(fromFrame);
         });
-        if (m_director.viewer && m_director.layerCommands().cameraShown)
+        if (m_director.layerCommands().cameraShown)
             tellOnionSkinsChanged();
         break;
     case TimelineRowSelection::BackgroundRow:
@@ -386,8 +381,7 @@ void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) 
     m_director.frames().invalidateCaches();
     m_director.markModified();
     m_director.updateThumbnail(toFrame);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -402,7 +396,7 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
     });
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.viewer && m_director.layerCommands().cameraShown)
+    if (m_director.layerCommands().cameraShown)
         tellOnionSkinsChanged();
     m_director.markModified();
 }

@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -404,8 +403,7 @@ void KeyEditService::deleteSelectedKeys() {
     m_director.frames().invalidateCaches();
     tellKeyCountChanged();
     tellShowKey(m_director.frames().keyIndexOf(L, m_director.playback().currentKey));
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.sound().invalidateSoundCache();
     m_director.markModified();

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -125,8 +124,7 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
     tellKeyCountChanged();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.setPlayheadFrame(keys.front(), true, false);
     m_director.updateViewer(false);
     m_director.markModified();

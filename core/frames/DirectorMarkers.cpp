@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -204,7 +203,6 @@ void MarkerService::focusFrame(int frame, bool selectKey) {
         m_director.selection().selectedFrames = {m_director.playback().currentKey};
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     tellFollowPlayhead();
 }

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
@@ -97,7 +96,7 @@ void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refre
     m_director.selection().selectionFocus = 1;
     if (!refresh)
         return;
-    if (keys.size() >= 2 && m_director.viewer)
+    if (keys.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     tellTimelineChanged();

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -118,8 +117,7 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
     if (!changed)
         return;
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     tellStripPictureChanged();
@@ -381,8 +379,7 @@ void SceneKeyService::setLayerFxKeyTweenType(int preset) {
     m_director.frames().invalidateCaches();
     m_director.markModified();
     m_director.updateThumbnail(frame);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

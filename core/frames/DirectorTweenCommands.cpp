@@ -145,8 +145,7 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
     tellKeyCountChanged();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateFrameText();
     m_director.markModified();
@@ -197,8 +196,7 @@ void KeyEditService::insertKeyFromTween(int frame) {
         Undo::instance()->addFrameInsert(made, frame, L);
     m_director.updateThumbnail(frame);
     tellKeyCountChanged();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     tellShowKey(m_director.frames().keyIndexOf(L, frame));
