@@ -108,6 +108,12 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     invalidateOnionSkins();
                 if (change.parts & SceneChange::InkMeshes)
                     invalidateInkMeshes(change.figureId);
+                if (change.parts & SceneChange::Stamps)
+                    invalidateStampCache(change.figureId);
+                if (change.parts & SceneChange::FillMesh)
+                    invalidateFillMesh(change.figureId);
+                if (change.parts & SceneChange::ToolPreviews)
+                    invalidateFrameCaches();
                 if (change.parts & SceneChange::FloatingButtons)
                     updateFloatingButtons();
                 // The timelines' notices are theirs alone.

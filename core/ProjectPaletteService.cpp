@@ -2,7 +2,6 @@
 
 #include "fx/FxPropertyCatalog.h"
 
-#include "canvas/Viewer.h"
 #include "color/LinkedColorScene.h"
 #include "color/SwatchIcon.h"
 #include "color/SwatchNames.h"
@@ -835,7 +834,6 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
 
 void ProjectPaletteService::refreshAfterPaintChange() {
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        m_director.viewer->invalidateFrameCaches();
+    tellSceneChange({SceneChange::ToolPreviews, -1});
     m_director.updateViewer(false);
 }

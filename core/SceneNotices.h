@@ -19,9 +19,12 @@ struct SceneChange {
         StripPicture = 512,     // the frame strip only repaints
         TimelinePicture = 1024, // the advanced timeline only repaints
         FloatingButtons = 2048, // what the canvas's buttons offer may have changed
+        Stamps = 4096,          // the stamp layouts of one figure are stale
+        FillMesh = 8192,        // the fill mesh of one figure is stale
+        ToolPreviews = 16384,   // colours changed: the drawing tools' previews are stale
     };
     int parts = Picture;
-    int figureId = -1; // whose ink meshes, with InkMeshes
+    int figureId = -1; // whose meshes, with InkMeshes, Stamps or FillMesh
     int keyIndex = -1; // which key of the current layer, with ShowKey
 };
 
