@@ -114,6 +114,10 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     invalidateFillMesh(change.figureId);
                 if (change.parts & SceneChange::ToolPreviews)
                     invalidateFrameCaches();
+                if (change.parts & SceneChange::SegmentInk)
+                    invalidateInkMesh(change.figureId, change.segmentId);
+                if (change.parts & SceneChange::BrushCursor)
+                    updateBrushCursor();
                 if (change.parts & SceneChange::FloatingButtons)
                     updateFloatingButtons();
                 // The timelines' notices are theirs alone.

@@ -22,10 +22,13 @@ struct SceneChange {
         Stamps = 4096,          // the stamp layouts of one figure are stale
         FillMesh = 8192,        // the fill mesh of one figure is stale
         ToolPreviews = 16384,   // colours changed: the drawing tools' previews are stale
+        SegmentInk = 32768,     // the ink mesh of one segment of one figure is stale
+        BrushCursor = 65536,    // the drawing tool's brush changed: the cursor follows
     };
     int parts = Picture;
-    int figureId = -1; // whose meshes, with InkMeshes, Stamps or FillMesh
+    int figureId = -1; // whose meshes, with InkMeshes, Stamps, FillMesh or SegmentInk
     int keyIndex = -1; // which key of the current layer, with ShowKey
+    int segmentId = -1; // which segment, with SegmentInk
 };
 
 // The one channel of scene notices in the process: the scene, like the
