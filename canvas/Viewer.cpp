@@ -99,6 +99,11 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     // Edits say what they changed; the canvas drops just those caches.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
             [this](const SceneChange& change) {
+                if ((change.parts & SceneChange::SceneSize) && director) {
+                    sceneWidth = director->sceneWidth;
+                    sceneHeight = director->sceneHeight;
+                    resetSceneImage();
+                }
                 if (change.parts & SceneChange::OnionSkins)
                     invalidateOnionSkins();
                 if (change.parts & SceneChange::InkMeshes) {
@@ -108,7 +113,22 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     else
                         figureFxResults.dropFigure(change.figureId);
                 }
-                update();
+                if (change.parts & SceneChange::Stamps)
+                    invalidateStampCache(change.figureId);
+                if (change.parts & SceneChange::FillMesh)
+                    invalidateFillMesh(change.figureId);
+                if (change.parts & SceneChange::ToolPreviews)
+                    invalidateFrameCaches();
+                if (change.parts & SceneChange::SegmentInk)
+                    invalidateInkMesh(change.figureId, change.segmentId);
+                if (change.parts & SceneChange::BrushCursor)
+                    updateBrushCursor();
+                if (change.parts & SceneChange::FloatingButtons)
+                    updateFloatingButtons();
+                // The timelines' notices are theirs alone.
+                if (change.parts &
+                    (SceneChange::OnionSkins | SceneChange::InkMeshes | SceneChange::Picture))
+                    update();
             });
 
     settleTimer.setSingleShot(true);

@@ -69,7 +69,7 @@ void ImportExportService::exportAnimation(int format) {
     if (!m_director.viewer)
         return;
     ExportDialog dialog(m_director.mainWindow);
-    dialog.setSceneSize(m_director.viewer->sceneWidth, m_director.viewer->sceneHeight);
+    dialog.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
     dialog.setTotalFrames(m_director.frames().getMaxFrameCount());
     dialog.setProjectName(exportProjectName(m_director.projectFiles().getProjectPath()));
     dialog.setExportFolder(m_director.toolSettings().lastExportFolder);
@@ -91,7 +91,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     const int count = end - first;
     if (count <= 0 || first < 0 || settings.destination.isEmpty())
         return;
-    const int percent = settings.outputScalePercent(viewer->sceneWidth, viewer->sceneHeight);
+    const int percent = settings.outputScalePercent(m_director.sceneWidth, m_director.sceneHeight);
     // Video is always opaque.
     const bool transparent = settings.transparent && format != ExportSettings::Video;
     const QString projectName = exportProjectName(m_director.projectFiles().getProjectPath());
@@ -173,7 +173,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     };
 
     const QSize rendered =
-        renderedSize(viewer->sceneWidth, viewer->sceneHeight, viewer->exportScale);
+        renderedSize(m_director.sceneWidth, m_director.sceneHeight, viewer->exportScale);
     MfVideoExporter::Handle video;
     QString error;
     bool cancelled = false;

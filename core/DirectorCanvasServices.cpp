@@ -14,8 +14,8 @@
 #include "fx/FxClipResolve.h"
 #include "physics/PhysicsService.h"
 
-#include "canvas/Viewer.h"
 #include "core/LayerFxState.h"
+#include "core/SceneNotices.h"
 
 #include <QTimer>
 
@@ -37,8 +37,7 @@ bool PhysicsService::setLiveDynamics(bool on) {
         m_director.playback().syncLiveDynamicsTimer();
     }
     m_director.updateViewer(false);
-    if (m_director.viewer)
-        m_director.viewer->updateFloatingButtons();
+    tellSceneChange({SceneChange::FloatingButtons, -1});
     return true;
 }
 

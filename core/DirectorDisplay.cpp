@@ -31,8 +31,7 @@ bool validSlot(int slot) {
 } // namespace
 
 void DisplayService::dropOnionSkinsAndRepaint() {
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     emit m_director.asDirector().onionSkinSettingsChanged();
 }
@@ -75,8 +74,7 @@ void DisplayService::setOnionCountsLinked(bool linked) {
         if (m_director.mainWindow)
             m_director.mainWindow->settings().updateSettingInt(QStringLiteral("viewer/nextonions"),
                                                                nextOnionCount);
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
     }
     emit m_director.asDirector().onionSkinSettingsChanged();
@@ -214,8 +212,7 @@ void DisplayService::togglePreviousOnionSkin(bool on) {
     m_director.setActionChecked(QStringLiteral("prev_onion"), on);
     if (m_director.mainWindow)
         m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/prevonion"), on);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -224,8 +221,7 @@ void DisplayService::toggleNextOnionSkin(bool on) {
     m_director.setActionChecked(QStringLiteral("next_onion"), on);
     if (m_director.mainWindow)
         m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/nextonion"), on);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 

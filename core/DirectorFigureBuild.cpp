@@ -1,7 +1,7 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/FigureBuild.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/FigureUnionPath.h"
 #include "core/figures/SelectionService.h"
 #include "geometry/Utilities.h"
@@ -12,10 +12,7 @@ void Hub::buildFigure(Frame& frame, int layerIndex, int figureId, bool belowSele
     services.utilities = utilities;
     services.selectedSegmentId = selection().selectedSegment;
     // A figure's stamp meshes live in the canvas's stamp layouts.
-    services.invalidateMeshCache = [this](int, int id) {
-        if (viewer)
-            viewer->invalidateStampCache(id);
-    };
+    services.invalidateMeshCache = [](int, int id) { tellSceneChange({SceneChange::Stamps, id}); };
     services.bakeSegmentOutline = [this](Figure& figure, Segment& segment) {
         bakeSegmentOutline(figure, segment, utilities ? *utilities : Utilities::instance());
     };

@@ -68,7 +68,7 @@ void ImportExportService::exportCurrentFrame(bool) {
     QWidget* parent = m_director.mainWindow;
     const QString title = tr("Export Current Frame");
     ExportScalePopup popup(parent);
-    popup.setSceneSize(viewer->sceneWidth, viewer->sceneHeight);
+    popup.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
     if (popup.exec() != QDialog::Accepted)
         return;
     const QString suggested = m_director.toolSettings().lastExportFolder +

@@ -16,8 +16,6 @@
 #include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -157,19 +155,15 @@ void PlaybackService::togglePlay() {
                 currentKey = owner;
         }
 
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         playing = false;
         emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
         if (m_director.physics().liveDynamicsOn)
             m_director.physics().resetLiveDynamics();
         syncLiveDynamicsTimer();
         restoreCanvasFlags();
-        if (m_director.frameViewer)
-            m_director.frameViewer->scrollToFrame(
-                m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
 
         if (!stoppedByUser && returnFrame >= 0) {

@@ -73,8 +73,8 @@ int FrameService::getSegmentType(int frame, int figureId, int segmentId) const {
 }
 
 QRectF Hub::getSceneRect() const {
-    const double w = viewer ? viewer->sceneWidth : sceneWidth;
-    const double h = viewer ? viewer->sceneHeight : sceneHeight;
+    const double w = sceneWidth;
+    const double h = sceneHeight;
     return QRectF(-w / 2.0, -h / 2.0, w, h);
 }
 
@@ -219,7 +219,7 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     const bool quality = m_director.display().highQuality;
     const double scale = viewer.exportScale;
     m_director.display().highQuality = false;
-    viewer.setExportScale(double(ThumbnailDecoder::height) / std::max(viewer.sceneHeight, 1));
+    viewer.setExportScale(double(ThumbnailDecoder::height) / std::max(m_director.sceneHeight, 1));
     viewer.thumbnailMode = true;
     viewer.renderExportFrame(frame, true, false, false);
     viewer.thumbnailMode = false;

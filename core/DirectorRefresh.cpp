@@ -19,8 +19,6 @@
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QTimer>
 #include <QtMath>
@@ -80,16 +78,11 @@ void Hub::updateViewer(bool interactive) {
     if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
         physics().tickLiveDynamics(false);
 
-    if (viewer) {
-        viewer->updateFloatingButtons();
-        tellPictureChanged();
-    }
-    if (frameViewer) {
-        frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
-        frameViewer->update();
-    }
-    if (advancedTimeline && !interactive)
-        advancedTimeline->refresh();
+    if (viewer)
+        tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
+    tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
+    if (!interactive)
+        tellTimelineChanged();
 }
 
 void Hub::updateThumbnail(int frame) {
@@ -99,8 +92,7 @@ void Hub::updateThumbnail(int frame) {
     if (!viewer)
         return;
     thumbnails[frame] = exports().renderFrameThumbnail(frame);
-    if (frameViewer)
-        frameViewer->update();
+    tellStripPictureChanged();
 }
 
 void Hub::updateThumbnailsInTurns(int layer, int first, int last) {
@@ -126,8 +118,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
         frames().invalidateCaches();
     markModified();
     updateThumbnail(changedKey);
-    if (viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     updateViewer(false);
     updateProperties();
 }
@@ -135,8 +126,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
 void Hub::refreshWhileDragging() {
     markModified();
     updateViewer(true);
-    if (advancedTimeline)
-        advancedTimeline->update();
+    tellTimelinePictureChanged();
 }
 
 void Hub::updateTopBar() {
@@ -256,8 +246,7 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
         refreshPastLayerEnd(settled, stepping);
     }
 
-    if (advancedTimeline)
-        advancedTimeline->ensureFrameVisible(playback().playhead);
+    tellShowPlayhead();
     selection().selectionFocus = 1;
     const int kind = selection().timelineSelection.kind;
     if (kind == TimelineRowSelection::FxClipKey || kind == TimelineRowSelection::WindKey ||
@@ -270,10 +259,7 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
 
 void Hub::refreshPastLayerEnd(bool settled, bool stepping) {
     playback().displayedFrame = playback().playhead;
-    if (advancedTimeline) {
-        advancedTimeline->refresh();
-        advancedTimeline->ensureFrameVisible(playback().playhead);
-    }
+    tellSceneChange({SceneChange::Timeline | SceneChange::ShowPlayhead, -1});
     onionSkinsAfterMove(settled, stepping);
     updateViewer(false);
 }
@@ -299,20 +285,16 @@ void Hub::showPlaybackFrame(int frame) {
     if (position.key == -1) {
         selection().selectedFigureIds.clear();
         selection().selectedSegmentPairs.clear();
-        if (advancedTimeline)
-            advancedTimeline->followPlayhead();
-        if (viewer)
-            tellOnionSkinsChanged();
+        tellFollowPlayhead();
+        tellOnionSkinsChanged();
         updateViewer(false);
         return;
     }
     playback().currentKey = position.key;
     if (viewer)
         viewer->repaint();
-    if (frameViewer)
-        frameViewer->scrollToFrame(frames().keyIndexOf(currentLayer, playback().currentKey));
-    if (advancedTimeline)
-        advancedTimeline->followPlayhead();
+    tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
+    tellFollowPlayhead();
 }
 
 void Hub::validateSelection() {

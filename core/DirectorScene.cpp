@@ -1,10 +1,10 @@
 #include "core/Director.h"
 
 #include "brushes/BrushCatalogue.h"
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
+#include "core/SceneSize.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -23,8 +23,6 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 #include "widgets/DeferredIcon.h"
 
 #include <QAction>
@@ -84,8 +82,7 @@ bool Director::clearSceneState(int width, int height) {
     markers.clear();
     thumbnails.clear();
     images.clear();
-    sceneWidth = width;
-    sceneHeight = height;
+    setSceneSize(*this, width, height);
     // A new scene starts with the default physics; an opened one reads its own.
     physics().gravityAngle = 90.0;
     physics().gravityStrength = 1.0;
@@ -102,12 +99,8 @@ bool Director::clearSceneState(int width, int height) {
     selection().timelineSelection.row = 0;
     selection().timelineSelection.key = 0;
     selection().timelineSelection.frame = 0;
-    if (frameViewer) {
-        frameViewer->updateStripWidth();
-        frameViewer->update();
-    }
-    if (advancedTimeline)
-        advancedTimeline->refresh();
+    tellKeyCountChanged();
+    tellTimelineChanged();
 
     selection().selectionFocus = 0;
     selection().selectedSegment = -1;
@@ -151,12 +144,7 @@ bool Director::clearSceneState(int width, int height) {
     playback().playRangeEnd = -1;
     selection().deselectTimelineRow();
 
-    if (viewer) {
-        viewer->sceneWidth = width;
-        viewer->sceneHeight = height;
-        viewer->resetSceneImage();
-        tellOnionSkinsChanged();
-    }
+    tellOnionSkinsChanged();
     Undo::instance()->clear();
 
     selection().selectedFrames = {0};
@@ -231,20 +219,13 @@ void Director::newZelk(bool) {
 }
 
 void Director::sceneResolution(bool) {
-    const QSize current =
-        viewer ? QSize(viewer->sceneWidth, viewer->sceneHeight) : QSize(sceneWidth, sceneHeight);
+    const QSize current(sceneWidth, sceneHeight);
     const std::optional<QSize> chosen = m_sceneSizeRunner ? m_sceneSizeRunner(mainWindow, current)
                                                           : runChangeResPopup(mainWindow, current);
     if (!chosen || chosen->isEmpty() || *chosen == current)
         return;
 
-    sceneWidth = chosen->width();
-    sceneHeight = chosen->height();
-    if (viewer) {
-        viewer->sceneWidth = sceneWidth;
-        viewer->sceneHeight = sceneHeight;
-        viewer->resetSceneImage();
-    }
+    setSceneSize(*this, chosen->width(), chosen->height());
 
     std::vector<int> keys;
     if (currentLayer >= 0 && currentLayer < int(layers.size())) {
@@ -262,8 +243,7 @@ void Director::sceneResolution(bool) {
         QCoreApplication::processEvents();
     }
 
-    if (viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     updateViewer(false);
     markModified();
 }

@@ -1,7 +1,7 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "settings/SettingsStore.h"
@@ -28,9 +28,8 @@ int drawingOptionSlot(int tool) {
     return tool == blobTool ? BlobSlot : tool == pencilTool ? PencilSlot : DrawSlot;
 }
 
-void refreshBrushCursor(Hub& director) {
-    if (director.viewer)
-        director.viewer->updateBrushCursor();
+void refreshBrushCursor() {
+    tellSceneChange({SceneChange::BrushCursor, -1});
 }
 
 // A slider value brought to a whole number; a value that is not finite
@@ -81,7 +80,7 @@ void ToolSettingsService::topBarThicknessChanged(double value, bool dragging) {
             persistToolSettings(slot, false);
     }
     }
-    refreshBrushCursor(m_director);
+    refreshBrushCursor();
 }
 
 void ToolSettingsService::topBarPrecisionChanged(double value, bool dragging) {
@@ -185,13 +184,13 @@ void ToolSettingsService::topBarCharacterPlaceholderReachChanged(double value, b
 void ToolSettingsService::topBarDrawSnapChanged(bool value) {
     snapEnabled = value;
     persistOption(m_director, "draw/snap", value, false);
-    refreshBrushCursor(m_director);
+    refreshBrushCursor();
 }
 
 void ToolSettingsService::topBarDrawSnapRadiusChanged(double value, bool dragging) {
     snapRadius = std::clamp(wholeValue(value, true), 2, 36);
     persistOption(m_director, "draw/snapradius", snapRadius, dragging);
-    refreshBrushCursor(m_director);
+    refreshBrushCursor();
 }
 
 void ToolSettingsService::topBarBucketHoleChanged(bool value) {

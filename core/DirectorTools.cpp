@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -149,8 +148,7 @@ void ToolService::cancel(bool) {
     if (activeTool == 5 && m_director.canvasInput().buildingPolyfill) {
         m_director.canvasInput().buildingPolyfill = false;
         m_director.canvasInput().fillPoints.clear();
-        if (m_director.viewer)
-            tellPictureChanged();
+        tellPictureChanged();
     }
 
     if (m_director.figures().unlinkActiveSegment()) {
@@ -251,8 +249,7 @@ void ToolService::restoreActiveDrawingStroke(int segmentId, const QString& strok
         anchor.strokeIndex = stroke;
         m_director.canvasInput().updateDrawingStrokeEditAnchor(true);
     }
-    if (m_director.viewer)
-        tellInkMeshesChanged(figureId);
+    tellInkMeshesChanged(figureId);
 }
 
 int ToolService::multiStrokeTargetSegment() const {
@@ -269,8 +266,7 @@ bool ToolService::tryDeleteMotionPathSelection() {
         return host->deleteSelectedPathPoint();
     if (host->deleteTarget == StopMotionHost::DeleteSelectedPath && host->selectedPath >= 0) {
         host->deleteSelectedPath();
-        if (m_director.viewer)
-            tellPictureChanged();
+        tellPictureChanged();
         return true;
     }
     return false;

@@ -83,8 +83,7 @@ void DirectorUtilitiesHost::dropFigureCaches(int figureId) {
     m_director.frames().invalidateCachedShapes(m_director.currentLayer, figureId);
     m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figureId);
     m_director.frames().invalidateMeshCache(m_director.currentLayer, figureId);
-    if (m_director.viewer)
-        tellInkMeshesChanged(figureId);
+    tellInkMeshesChanged(figureId);
 }
 
 void DirectorUtilitiesHost::showRefusal(const QString& text) {

@@ -3,12 +3,12 @@
 // are and the linked image cache loads them around the playhead.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DirectorWindow.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -20,8 +20,6 @@
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
 #include "stopmotion/StopMotionService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -229,7 +227,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     group.groupId = nextImageGroupId(hub.imageGroups);
     Utilities& utilities = *hub.utilities;
     const int figureId = utilities.nextFigureId();
-    const double sceneWidth = hub.viewer ? hub.viewer->sceneWidth : 0;
+    const double sceneWidth = hub.sceneWidth;
     int count = 0;
     for (int i = 0; i < n; ++i) {
         if (cancelled(i)) {
@@ -336,10 +334,8 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     }
     undo->attachImages(before.images, std::move(imagesAfter), before.groups, hub.imageGroups);
 
-    if (hub.frameViewer)
-        hub.frameViewer->updateStripWidth();
-    if (hub.advancedTimeline)
-        hub.advancedTimeline->refresh();
+    tellKeyCountChanged();
+    tellTimelineChanged();
     hub.frames().invalidateCaches();
     hub.updateViewer(false);
     hub.markModified();

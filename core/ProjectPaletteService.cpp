@@ -2,7 +2,6 @@
 
 #include "fx/FxPropertyCatalog.h"
 
-#include "canvas/Viewer.h"
 #include "color/LinkedColorScene.h"
 #include "color/SwatchIcon.h"
 #include "color/SwatchNames.h"
@@ -737,7 +736,7 @@ void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Fr
     m_director.frames().invalidateFramesCaches(keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_director.currentLayer, -1, QPointF(), QPointF());
-    if (m_director.selection().selectedFrames.size() > 1 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() > 1)
         tellOnionSkinsChanged();
     m_director.markModified();
     refreshAfterPaintChange();
@@ -761,8 +760,7 @@ void ProjectPaletteService::applyToCurrentLayerFxKey(
     m_director.markModified();
     refreshAfterPaintChange();
     m_director.updateThumbnail(playhead);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
 }
 
@@ -830,14 +828,12 @@ void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&
     Undo::instance()->addPropKeyframes(std::move(handled), std::move(before), std::move(after));
     m_director.markModified();
     refreshAfterPaintChange();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
 }
 
 void ProjectPaletteService::refreshAfterPaintChange() {
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        m_director.viewer->invalidateFrameCaches();
+    tellSceneChange({SceneChange::ToolPreviews, -1});
     m_director.updateViewer(false);
 }

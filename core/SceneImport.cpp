@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/FigureIdRenumbering.h"
 #include "core/ImageIds.h"
@@ -204,8 +203,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     Undo* undo = Undo::instance();
     undo->attachImages(imagesBefore, m_director.images, groupsBefore, m_director.imageGroups);
     undo->attachGroups(clipsBefore, m_director.groups);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

@@ -7,12 +7,28 @@
 // service needs to know which widget draws what.
 struct SceneChange {
     enum Part {
-        OnionSkins = 1, // frames around the current one look different
-        InkMeshes = 2,  // the strokes of one figure changed shape or style
-        Picture = 4,    // only a repaint is due
+        OnionSkins = 1,         // frames around the current one look different
+        InkMeshes = 2,          // the strokes of one figure changed shape or style
+        Picture = 4,            // only a repaint is due
+        SceneSize = 8,          // the scene's size changed: read it from the scene
+        KeyCount = 16,          // keys came or went: the frame strip measures itself again
+        Timeline = 32,          // keys, rows or selection changed: the advanced timeline rebuilds
+        ShowKey = 64,           // the frame strip brings key `keyIndex` into view
+        ShowPlayhead = 128,     // the advanced timeline brings the playhead into view
+        FollowPlayhead = 256,   // the advanced timeline follows a moved playhead
+        StripPicture = 512,     // the frame strip only repaints
+        TimelinePicture = 1024, // the advanced timeline only repaints
+        FloatingButtons = 2048, // what the canvas's buttons offer may have changed
+        Stamps = 4096,          // the stamp layouts of one figure are stale
+        FillMesh = 8192,        // the fill mesh of one figure is stale
+        ToolPreviews = 16384,   // colours changed: the drawing tools' previews are stale
+        SegmentInk = 32768,     // the ink mesh of one segment of one figure is stale
+        BrushCursor = 65536,    // the drawing tool's brush changed: the cursor follows
     };
     int parts = Picture;
-    int figureId = -1; // whose ink meshes, with InkMeshes
+    int figureId = -1; // whose meshes, with InkMeshes, Stamps, FillMesh or SegmentInk
+    int keyIndex = -1; // which key of the current layer, with ShowKey
+    int segmentId = -1; // which segment, with SegmentInk
 };
 
 // The one channel of scene notices in the process: the scene, like the
@@ -31,3 +47,24 @@ void tellSceneChange(const SceneChange& change);
 inline void tellOnionSkinsChanged() { tellSceneChange({SceneChange::OnionSkins, -1}); }
 inline void tellInkMeshesChanged(int figureId) { tellSceneChange({SceneChange::InkMeshes, figureId}); }
 inline void tellPictureChanged() { tellSceneChange({SceneChange::Picture, -1}); }
+inline void tellKeyCountChanged() {
+    tellSceneChange({SceneChange::KeyCount, -1});
+}
+inline void tellTimelineChanged() {
+    tellSceneChange({SceneChange::Timeline, -1});
+}
+inline void tellShowKey(int keyIndex) {
+    tellSceneChange({SceneChange::ShowKey, -1, keyIndex});
+}
+inline void tellShowPlayhead() {
+    tellSceneChange({SceneChange::ShowPlayhead, -1});
+}
+inline void tellFollowPlayhead() {
+    tellSceneChange({SceneChange::FollowPlayhead, -1});
+}
+inline void tellStripPictureChanged() {
+    tellSceneChange({SceneChange::StripPicture, -1});
+}
+inline void tellTimelinePictureChanged() {
+    tellSceneChange({SceneChange::TimelinePicture, -1});
+}

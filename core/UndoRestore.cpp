@@ -1,7 +1,6 @@
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
@@ -15,8 +14,6 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
@@ -39,8 +36,7 @@ void dropKey(Hub& director, int layerIndex, int key) {
 }
 
 void dropOnionSkins(Hub& director) {
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
 }
 
 // After the layer list changed: no selection, fresh caches and views.
@@ -53,8 +49,7 @@ void refreshLayers(Hub& director) {
     director.frames().updateLayerButtons();
     director.frames().invalidateCaches();
     dropOnionSkins(director);
-    if (director.advancedTimeline)
-        director.advancedTimeline->refresh();
+    tellTimelineChanged();
     director.updateViewer(false);
 }
 
@@ -65,13 +60,11 @@ void moveStopMotionCamera(Hub& director, int frame) {
 }
 
 void resizeFrameStrip(Hub& director) {
-    if (director.frameViewer)
-        director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
 }
 
 void scrollFrameStrip(Hub& director, int layerIndex, int key) {
-    if (director.frameViewer)
-        director.frameViewer->scrollToFrame(director.frames().keyIndexOf(layerIndex, key));
+    tellShowKey(director.frames().keyIndexOf(layerIndex, key));
 }
 
 // Keeps the figure and segment selection only while it exists in the frame.

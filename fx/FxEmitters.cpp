@@ -3,7 +3,6 @@
 #include "core/SceneNotices.h"
 #include "fx/FxService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -87,8 +86,7 @@ void FxService::sceneFxStackSet(std::vector<SceneFx> newStack) {
         writeEmitterKey(frame, newStack, -1);
     recordSceneFxEdit(before);
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -208,7 +206,7 @@ void FxService::applyParticleEmitterEdit(SceneFx updated) {
     if (!targets.empty() && !m_director.noUndo)
         Undo::instance()->addPropKeyframes(targets, std::move(before), std::move(after));
     m_director.markModified();
-    if (!targets.empty() && m_director.viewer)
+    if (!targets.empty())
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();

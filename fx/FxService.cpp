@@ -1,8 +1,7 @@
 #include "fx/FxService.h"
 
-#include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -240,8 +239,7 @@ void FxService::recordSceneFxEdit(const SceneFxState& before) {
 void FxService::refreshAfterFxEdit() {
     m_director.frames().invalidateCaches();
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     if (m_director.properties)
         m_director.properties->refreshFxWidgets();
     m_director.updateViewer(false);
@@ -284,7 +282,7 @@ void FxService::figureFxStackSet(std::vector<FigureFx> newStack) {
     m_director.markModified();
     for (const int key : frames.keys)
         m_director.updateThumbnail(key);
-    if (m_director.viewer && (clipsChanged || !frames.keys.empty()))
+    if (clipsChanged || !frames.keys.empty())
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     if (clipsChanged) {
@@ -334,8 +332,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         m_auraDragLinked = false;
         if (m_director.properties)
             m_director.properties->refreshFxWidgets();
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
         return;
     }
@@ -396,8 +393,7 @@ void FxService::layerFxStackSet(std::vector<FigureFx> newStack, int stackTweenTy
     recordLayerFxEdit({}, before);
     m_director.markModified();
     m_director.updateThumbnail(playhead);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -429,8 +425,7 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
     if (undo->pendingKind() == LayerFxUndo)
         undo->commitLayerFxEdit(layer.fxKeys);
     m_director.updateThumbnail(playhead);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -469,8 +464,7 @@ void FxService::addSceneFxEntry(SceneFx entry) {
     moveSceneStackToClips(stack);
     recordSceneFxEdit(before);
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -497,8 +491,7 @@ void FxService::removeSceneFxEntry(int stackIndex) {
     moveSceneStackToClips(stack);
     recordSceneFxEdit(before);
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -540,8 +533,7 @@ void FxService::applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated) {
     syncSceneFxClipEnabled(keys.sceneFxClips, stack);
     recordSceneFxEdit(before);
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

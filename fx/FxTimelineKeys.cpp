@@ -3,7 +3,6 @@
 #include "core/SceneNotices.h"
 #include "fx/FxService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -24,8 +23,7 @@ namespace {
 void refreshAfterFxKeyEdit(Hub& director) {
     director.frames().invalidateCaches();
     director.markModified();
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
 }
@@ -383,8 +381,7 @@ void FxService::setSceneFxClipTrim(int clipId, int inFrame, int outFrame, bool d
 void FxService::refreshAfterTrim(bool dragging) {
     m_director.frames().invalidateCaches();
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     if (!dragging)
         m_director.updateViewer(false);
 }

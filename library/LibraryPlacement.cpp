@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/FigureIdRenumbering.h"
 #include "core/ImageIds.h"
 #include "core/ImportedContent.h"

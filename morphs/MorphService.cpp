@@ -1,8 +1,7 @@
 #include "morphs/MorphService.h"
 
-#include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
@@ -270,8 +269,7 @@ void MorphService::syncMorphSession() {
     refreshMorphFigures(*drawing);
     m_director.clearGroupCache();
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -300,8 +298,7 @@ void MorphService::closeMorphSession() {
     morphBaseDrawing = Frame();
     m_director.clearGroupCache();
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -403,10 +400,7 @@ void MorphService::refreshMorphFigures(Frame& frame) {
         frames.invalidateMeshCache(0, figure.id);
         figure.cachedOutlineValid = false;
         figure.fillUnionPathStale = true;
-        if (m_director.viewer) {
-            tellInkMeshesChanged(figure.id);
-            m_director.viewer->invalidateFillMesh(figure.id);
-        }
+        tellSceneChange({SceneChange::InkMeshes | SceneChange::FillMesh, figure.id});
         m_director.buildFigure(frame, 0, figure.id);
     }
 }

@@ -1,6 +1,5 @@
 #include "particles/EmitterSceneFxWidget.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/frames/EffectEdits.h"
 #include "fx/FxPaintButton.h"
@@ -225,9 +224,9 @@ void EmitterSceneFxWidget::wireKeyRow(EmitterMotionRow* row, KeyTrack track) {
 }
 
 QPointF EmitterSceneFxWidget::padValueOfCanvasPoint(QPointF canvasPos) const {
-    const Viewer* viewer = Hub::instance()->viewer;
-    const double w = viewer ? viewer->sceneWidth : 1920;
-    const double h = viewer ? viewer->sceneHeight : 1080;
+    const Hub& scene = *Hub::instance();
+    const double w = scene.sceneWidth;
+    const double h = scene.sceneHeight;
     return {canvasPos.x() / std::max(w / 2, 0.5), -(canvasPos.y() / std::max(h / 2, 0.5))};
 }
 

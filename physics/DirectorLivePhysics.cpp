@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -11,7 +10,6 @@
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -184,10 +182,8 @@ bool PhysicsService::bakeLivePhysicsWindow() {
     }
     // The live bake undoes as one step, back to the scene before it.
     recordBakeUndo(m_director, before);
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
     m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
@@ -63,7 +62,7 @@ void PhysicsService::tickLiveDynamics(bool redraw) {
     if (steps == maxSteps)
         liveDynamicsAccumulator = 0.0;
     liveDynamicsTickRunning = false;
-    if (redraw && m_director.viewer)
+    if (redraw)
         tellPictureChanged();
 }
 
@@ -75,10 +74,7 @@ void PhysicsService::stopLiveDynamics() {
     segmentDynamics.clearLive();
     liveDynamicsTickCount = 0;
     liveDynamicsAccumulator = 0.0;
-    if (m_director.viewer) {
-        m_director.viewer->updateFloatingButtons();
-        tellPictureChanged();
-    }
+    tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
 }
 
 void PhysicsService::resetLiveDynamics() {

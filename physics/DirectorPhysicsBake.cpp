@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -10,7 +9,6 @@
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 #include "core/DirectorWindow.h"
 
@@ -143,14 +141,11 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     frames.invalidateCaches();
     m_director.playback().currentKey = first;
     m_director.selection().selectedFrames = {first};
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(frames.keyIndexOf(m_director.currentLayer, first));
+    tellShowKey(frames.keyIndexOf(m_director.currentLayer, first));
     if (markModified)
         m_director.markModified();
     m_director.sound().invalidateSoundCache();

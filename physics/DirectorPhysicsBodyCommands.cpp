@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -88,7 +87,7 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
         for (int key : pending->keys)
             after.push_back(frames[key]);
         undo->commitFramesEdit(std::move(after));
-        if (m_director.selection().selectedFrames.size() > 1 && m_director.viewer)
+        if (m_director.selection().selectedFrames.size() > 1)
             tellOnionSkinsChanged();
     }
     refreshLivePhysics();

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -18,8 +17,7 @@ void togglePhysicsMarker(Hub& director, std::set<int>& markers) {
     if (!markers.erase(frame))
         markers.insert(frame);
     director.physics().invalidateLivePhysicsCache();
-    if (director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
     director.markModified();
 }
 

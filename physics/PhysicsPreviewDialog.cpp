@@ -1,13 +1,13 @@
 #include "physics/PhysicsPreviewDialog.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
-#include "timeline/FrameViewer.h"
 #include "widgets/NumericLineEdit.h"
 
 #include <QGridLayout>
@@ -70,9 +70,8 @@ PhysicsPreviewDialog::PhysicsPreviewDialog(Hub& director, int frameCount, QWidge
             [this] { m_director.playback().togglePlay(); });
     connect(slider, &QSlider::valueChanged, this, [this](int frame) {
         m_director.setPlayheadFrame(frame, true, false);
-        if (m_director.frameViewer)
-            m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-                m_director.currentLayer, m_director.playback().currentKey));
+        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer,
+                                                   m_director.playback().currentKey));
         m_director.sound().invalidateSoundCache();
     });
     connect(applyButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::apply);
@@ -109,9 +108,8 @@ void PhysicsPreviewDialog::jumpTo(int frame) {
         return;
     m_director.setPlayheadFrame(
         m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer), true, false);
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
     m_director.sound().invalidateSoundCache();
 }
 
@@ -177,9 +175,7 @@ void PhysicsPreviewDialog::restoreOpeningScene() {
     m_director.playback().currentKey = m_savedCurrent;
     m_director.selection().selectedFrames =
         m_savedSelection.empty() ? std::vector<int>{m_savedCurrent} : m_savedSelection;
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(
-            m_director.frames().keyIndexOf(m_director.currentLayer, m_savedCurrent));
+    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, m_savedCurrent));
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.sound().invalidateSoundCache();

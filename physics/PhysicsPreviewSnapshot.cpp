@@ -1,14 +1,12 @@
 #include "physics/PhysicsPreviewSnapshot.h"
 
-#include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 namespace {
 
@@ -43,15 +41,12 @@ void PhysicsPreviewSnapshot::restore(Hub& director) const {
     director.selection().selectedFrames = frameSelection;
     director.modified = modified;
     director.frames().invalidateCaches();
-    if (director.frameViewer)
-        director.frameViewer->updateStripWidth();
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
-    if (director.frameViewer)
-        director.frameViewer->scrollToFrame(
-            director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey));
+    tellShowKey(
+        director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey));
     director.sound().invalidateSoundCache();
 }
 

@@ -1,10 +1,10 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/HeapRelease.h"
 #include "core/ProjectPaletteService.h"
 #include "core/SceneNotices.h"
+#include "core/SceneSize.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -228,8 +228,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.fps = m_director.projectFps = m_director.validFrameRate(state.scene.frameRate);
     StopMotionHost::instance()->framesPerSecond = m_director.fps;
     emit m_director.asDirector().updateFps(m_director.fps);
-    m_director.sceneWidth = state.scene.width;
-    m_director.sceneHeight = state.scene.height;
+    setSceneSize(m_director, state.scene.width, state.scene.height);
     m_director.physics().canvasBounds = state.scene.physicsCanvasBounds;
     m_director.physics().gravityAngle = state.scene.gravityAngle;
     m_director.physics().gravityStrength = state.scene.gravityStrength;
@@ -299,12 +298,7 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.stopMotion().updateCaptureImageCache();
     m_director.stopMotion().refreshLinkedImageCache();
     Undo::instance()->clear();
-    if (m_director.viewer) {
-        m_director.viewer->sceneWidth = m_director.sceneWidth;
-        m_director.viewer->sceneHeight = m_director.sceneHeight;
-        m_director.viewer->resetSceneImage();
-        tellOnionSkinsChanged();
-    }
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.asDirector().refreshAfterSceneChange();
 

@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "brushes/EmbeddedBrushAssets.h"
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/ProjectPalette.h"
@@ -291,11 +290,9 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
                            m_director.clips().clipEditStack.front().canvasSceneWidth > 0 &&
                            m_director.clips().clipEditStack.front().canvasSceneHeight > 0;
     snapshot.scene.width = keptAside ? m_director.clips().clipEditStack.front().canvasSceneWidth
-                           : m_director.viewer ? m_director.viewer->sceneWidth
-                                               : m_director.sceneWidth;
+                                     : m_director.sceneWidth;
     snapshot.scene.height = keptAside ? m_director.clips().clipEditStack.front().canvasSceneHeight
-                            : m_director.viewer ? m_director.viewer->sceneHeight
-                                                : m_director.sceneHeight;
+                                      : m_director.sceneHeight;
     snapshot.scene.physicsCanvasBounds = m_director.physics().canvasBounds;
     snapshot.scene.gravityAngle = m_director.physics().gravityAngle;
     snapshot.scene.gravityStrength = m_director.physics().gravityStrength;

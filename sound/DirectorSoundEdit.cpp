@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -10,7 +11,6 @@
 #include "sound/SoundClipSelection.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
-#include "timeline/AdvancedTimeline.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,8 +32,7 @@ void SoundService::finishClipEdit(const SoundClips& before) {
     invalidateSoundCache();
     m_director.markModified();
     m_director.updateProperties();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellTimelineChanged();
 }
 
 template <class Edit> void SoundService::editCurrentClip(Edit edit) {

@@ -3,10 +3,10 @@
 // it all back with the camera.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -21,8 +21,6 @@
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QFileInfo>
 
@@ -50,12 +48,8 @@ void StopMotionService::clearPendingCapture() {
 }
 
 void StopMotionService::refreshCaptureViews() {
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->update();
-    }
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellKeyCountChanged();
+    tellTimelineChanged();
 }
 
 int StopMotionService::prepareStopMotionCapture(int holdFrames) {
@@ -104,8 +98,7 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
     m_director.currentLayer = L;
     m_director.playback().currentKey = slot;
     m_director.setPlayheadFrame(slot, true, false);
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
     m_director.markModified();
@@ -209,7 +202,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         size = image.pixmap.size();
     if (size.width() <= 0 || size.height() <= 0)
         size = QSize(4, 3);
-    const double sceneWidth = m_director.viewer ? m_director.viewer->sceneWidth : 0;
+    const double sceneWidth = m_director.sceneWidth;
     double height =
         sceneWidth > 0 ? double(size.height()) / size.width() * sceneWidth : double(size.height());
     if (height <= 0)

@@ -3,7 +3,6 @@
 // stills is to become the layer. One key per readable still, one undo step.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/ImageIds.h"
 #include "core/ImageSequenceImport.h"
@@ -191,7 +190,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
     ImageGroup& group = m_director.imageGroups[std::size_t(groupRow)];
     group.imageIds.clear();
     const int figureId = m_director.utilities->nextFigureId();
-    const double sceneWidth = m_director.viewer ? m_director.viewer->sceneWidth : 0;
+    const double sceneWidth = m_director.sceneWidth;
 
     std::map<int, Frame> keys;
     for (int j = 0; j < readable.size(); ++j) {

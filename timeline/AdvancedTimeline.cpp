@@ -2,6 +2,7 @@
 
 #include "core/Commands.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
@@ -146,6 +147,18 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     syncExpandedLayers();
     connect(m_frameWidthSlider, &QSlider::valueChanged, this, &AdvancedTimeline::changeCellWidth);
     updateHeights();
+    // Edits say what they changed; the timeline rebuilds, scrolls and repaints itself.
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & SceneChange::Timeline)
+                    refresh();
+                if (change.parts & SceneChange::ShowPlayhead)
+                    ensureFrameVisible(Hub::instance()->playback().playhead);
+                if (change.parts & SceneChange::FollowPlayhead)
+                    followPlayhead();
+                if (change.parts & SceneChange::TimelinePicture)
+                    update();
+            });
 }
 
 void AdvancedTimeline::refresh() {

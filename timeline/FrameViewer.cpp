@@ -1,9 +1,10 @@
 #include "timeline/FrameViewer.h"
 
 #include "core/Commands.h"
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
+#include "core/Hub.h"
 #include "core/ImportExportService.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -76,6 +77,17 @@ FrameViewer::FrameViewer(QScrollArea* scrollArea)
     connect(session, &StopMotionSession::workspaceActiveChanged, this,
             &FrameViewer::onLiveViewChanged);
     connect(session, &StopMotionSession::liveViewChanged, this, &FrameViewer::onLiveViewChanged);
+    // Edits say what they changed; the strip measures, scrolls and repaints itself.
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & SceneChange::KeyCount)
+                    updateStripWidth();
+                if (change.parts & SceneChange::ShowKey)
+                    scrollToFrame(change.keyIndex);
+                if (change.parts &
+                    (SceneChange::KeyCount | SceneChange::ShowKey | SceneChange::StripPicture))
+                    update();
+            });
 }
 
 void FrameViewer::onLiveViewChanged() {

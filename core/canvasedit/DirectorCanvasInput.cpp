@@ -4,11 +4,11 @@
 #include "core/Hub.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
-#include "core/ToolIds.h"
+#include "core/SceneNotices.h"
 #include "core/ToolEditStep.h"
+#include "core/ToolIds.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -406,8 +406,7 @@ void dragStrokeBox(Hub& director, QPointF point, bool shiftOnly) {
     }
     input.dragStrokeBoxHandle(point, shiftOnly);
     input.applyStrokeBoxTransform(*figure, *segment);
-    if (director.viewer)
-        director.viewer->invalidateInkMesh(figure->id, segment->id);
+    tellSceneChange({SceneChange::SegmentInk, figure->id, -1, segment->id});
     director.buildFigure(*key, director.currentLayer, figure->id);
     director.frames().invalidateCaches();
     director.updateViewer(true);

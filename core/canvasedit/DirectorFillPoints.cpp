@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "color/ToolFillPaint.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -21,8 +20,7 @@ void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
         fillPoints.pop_back();
         if (fillPoints.empty())
             buildingPolyfill = false;
-        if (m_director.viewer)
-            tellPictureChanged();
+        tellPictureChanged();
         return;
     }
     Frame* key =
@@ -60,8 +58,7 @@ void CanvasInputService::addPolyfill() {
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key ? key->findFigure(selection.selectedFigureIds.front()) : nullptr;
     if (!figure) {
-        if (m_director.viewer)
-            tellPictureChanged();
+        tellPictureChanged();
         return;
     }
 

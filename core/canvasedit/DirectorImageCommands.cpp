@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
@@ -131,8 +130,7 @@ void ImageCommandService::toggleImageBackground(bool) {
         if (shown && !shown->segments.empty())
             m_director.updateThumbnail(k);
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

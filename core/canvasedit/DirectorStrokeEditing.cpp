@@ -3,7 +3,6 @@
 // build sessions.
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -42,8 +41,7 @@ bool openStrokeEdit(Hub& director, Frame& key) {
 void commitStrokeEdit(Hub& director, Frame& key, Figure& figure) {
     director.canvasInput().realignDrawingSegments(figure);
     figure.invalidateRenderCache();
-    if (director.viewer)
-        tellInkMeshesChanged(figure.id);
+    tellInkMeshesChanged(figure.id);
     director.buildFigure(key, director.currentLayer, figure.id);
     Undo::instance()->commitFrameEdit(key);
     director.refreshAfterEdit(director.playback().currentKey);
@@ -144,8 +142,7 @@ void CanvasInputService::dragStrokeEditTarget(QPointF point) {
     }
     editTargetMoved = true;
     gestureLastPoint = point;
-    if (m_director.viewer)
-        tellInkMeshesChanged(figure->id);
+    tellInkMeshesChanged(figure->id);
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     m_director.frames().invalidateCaches();
     m_director.updateViewer(true);

@@ -3,7 +3,6 @@
 #include "core/Director.h"
 
 #include "brushes/BrushIdKinds.h"
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
@@ -630,8 +629,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     figure->refreshDrawingSegment(*segment, m_director.utilities);
     realignDrawingSegments(*figure);
     figure->invalidateRenderCache();
-    if (m_director.viewer)
-        tellInkMeshesChanged(figure->id);
+    tellInkMeshesChanged(figure->id);
     m_director.buildFigure(*key, m_director.currentLayer, figure->id);
     Undo::instance()->commitFrameEdit(*key);
     m_director.refreshAfterEdit(current);

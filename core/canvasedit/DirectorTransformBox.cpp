@@ -3,7 +3,6 @@
 // the stroke from its copy at the press on every drag step.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -319,8 +318,7 @@ void CanvasInputService::finishStrokeBoxDrag() {
         if (Segment* segment = figure->drawingTargetSegment(strokeBox.segmentId)) {
             figure->refreshDrawingSegment(*segment, m_director.utilities);
             figure->invalidateRenderCache();
-            if (m_director.viewer)
-                tellInkMeshesChanged(figure->id);
+            tellInkMeshesChanged(figure->id);
         }
         m_director.buildFigure(*key, m_director.currentLayer, figure->id);
         if (strokeBox.undoOpen)

@@ -2,9 +2,8 @@
 // figures it reaches and what the eraser mode does to them.
 #include "core/canvasedit/EraseStep.h"
 
-#include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -294,8 +293,7 @@ bool CanvasInputService::eraseStep(QPointF point, double pressure) {
                 splitStrokesAtGaps(segment.drawingStrokes, *figure, &segment);
         figure->invalidateRenderCache();
         figure->alignSegmentsToDrawings(&utilities);
-        if (m_director.viewer)
-            tellInkMeshesChanged(id);
+        tellInkMeshesChanged(id);
         if (figure->filled)
             m_director.buildFigureUnionPath(*key, layer, id);
     }

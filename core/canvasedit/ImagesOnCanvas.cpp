@@ -2,7 +2,6 @@
 // their frames, each picture shared with an identical one already in the project.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
@@ -345,8 +344,7 @@ void ImageCommandService::removeImage(bool) {
     }
     Undo::instance()->attachImages(m_director.images, m_director.images, groupsBefore,
                                    m_director.imageGroups);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

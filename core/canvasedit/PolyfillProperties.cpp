@@ -1,6 +1,5 @@
 // The properties panel's polyfill controls: each changes the selected
 // polyfill in every selected key, as one undo step.
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -20,7 +19,7 @@ void refreshSelectedKeys(Hub& director) {
     for (const int key : keysToEdit(director))
         director.updateThumbnail(key);
     director.markModified();
-    if (!director.selection().selectedFrames.empty() && director.viewer)
+    if (!director.selection().selectedFrames.empty())
         tellOnionSkinsChanged();
     director.updateViewer(false);
 }
@@ -109,7 +108,7 @@ void CanvasInputService::polyfillStrokeWidthChanged(int value, bool dragging) {
         }
         undo->commitFramesEdit(after);
     }
-    if (!selection.selectedFrames.empty() && m_director.viewer)
+    if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();

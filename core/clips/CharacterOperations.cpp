@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -306,8 +305,7 @@ void ClipService::reorderActiveCharacterParts(const std::vector<int>& rows) {
     character->activePart = active;
     m_director.activeCharacterPart = active;
     m_director.markModified();
-    if (m_director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
 }
 
 void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
@@ -317,8 +315,7 @@ void ClipService::setCharacterPartVisible(int partIndex, bool visible) {
         return;
     character->parts[std::size_t(partIndex)].visible = visible;
     m_director.markModified();
-    if (m_director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
 }
 
 void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
@@ -338,8 +335,7 @@ void ClipService::setCharacterPartLocked(int partIndex, bool locked) {
         m_director.canvasInput().clearDrawingStrokeEditAnchor();
     }
     m_director.markModified();
-    if (m_director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
 }
 
 void ClipService::renameClip(int clipId, const QString& name) {

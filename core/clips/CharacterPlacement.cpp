@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/CharacterAssembly.h"
@@ -90,8 +89,7 @@ void ClipService::offsetFrameFigures(Frame& frame, QPointF delta, bool dropCache
                 m_director.frames().invalidateCachedShapes(0, figure.id);
                 m_director.frames().invalidateCachedPixmaps(0, figure.id);
                 m_director.frames().invalidateMeshCache(0, figure.id);
-                if (m_director.viewer)
-                    tellInkMeshesChanged(figure.id);
+                tellInkMeshesChanged(figure.id);
             }
         }
     }
@@ -127,8 +125,7 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
             m_director.frames().invalidateCachedShapes(0, figure.id);
             m_director.frames().invalidateCachedPixmaps(0, figure.id);
             m_director.frames().invalidateMeshCache(0, figure.id);
-            if (m_director.viewer)
-                tellInkMeshesChanged(figure.id);
+            tellInkMeshesChanged(figure.id);
         }
         if (!figure.fillUnionPath.isEmpty()) {
             QTransform turn;

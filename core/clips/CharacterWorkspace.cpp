@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -36,8 +35,7 @@ Frame emptyKey(int tweenType) {
 // the history starts again with the new view.
 void refreshAfterPartViewChange(Hub& director) {
     Undo::instance()->clear();
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     director.updateProperties();
     director.updateViewer(false);
 }

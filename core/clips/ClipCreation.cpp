@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -159,8 +158,7 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     }
     selection.selectedFigureIds = {host.id};
     selection.primaryFigureId = host.id;
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();

@@ -1,9 +1,9 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"
+#include "core/SceneSize.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -89,10 +89,8 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     context.currentLayer = m_director.currentLayer;
     context.currentKey = playback.currentKey;
     context.hostFigureId = hostFigureId;
-    if (m_director.viewer) {
-        context.canvasSceneWidth = m_director.viewer->sceneWidth;
-        context.canvasSceneHeight = m_director.viewer->sceneHeight;
-    }
+    context.canvasSceneWidth = m_director.sceneWidth;
+    context.canvasSceneHeight = m_director.sceneHeight;
     context.projectPath = m_director.projectFiles().projectPath;
     context.morphLinksBackup = clipEditMorphLinksBackup;
     context.lookTargetsBackup = clipEditLookTargetsBackup;
@@ -124,11 +122,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     m_director.display().showClipEditSceneContext(true);
     if (m_director.properties)
         m_director.properties->setSceneLevel(false);
-    if (m_director.viewer) {
-        m_director.viewer->sceneWidth = 1920;
-        m_director.viewer->sceneHeight = 1080;
-        m_director.viewer->resetSceneImage();
-    }
+    setSceneSize(m_director, 1920, 1080);
 
     const Group& clip = m_director.groups[std::size_t(index)];
     clipEditMorphLinksBackup = clip.morphLinks;
@@ -152,8 +146,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
         m_director.updateThumbnail(frame);
     m_director.updateTopBar();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     return true;
@@ -226,11 +219,8 @@ void ClipService::endClipEdit(bool cancel) {
             m_director.mainWindow->setClipEditMode(false);
         if (m_director.properties)
             m_director.properties->setSceneLevel(true);
-        if (m_director.viewer && context.canvasSceneWidth > 0) {
-            m_director.viewer->sceneWidth = context.canvasSceneWidth;
-            m_director.viewer->sceneHeight = context.canvasSceneHeight;
-            m_director.viewer->resetSceneImage();
-        }
+        if (context.canvasSceneWidth > 0)
+            setSceneSize(m_director, context.canvasSceneWidth, context.canvasSceneHeight);
         restorePlayhead();
         const Frame* key =
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
@@ -247,8 +237,7 @@ void ClipService::endClipEdit(bool cancel) {
         pendingBlankClipPlacement = {};
         m_director.tools().setActiveTool(0);
         m_director.updateTopBar();
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
     }
     m_director.updateProperties();
     m_director.updateViewer(false);

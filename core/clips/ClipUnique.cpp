@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/FigureIdRenumbering.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -155,8 +154,7 @@ void ClipService::makeUniqueClip() {
                                              std::move(framesAfter), m_director.currentLayer, -1,
                                              {}, {});
         Undo::instance()->attachGroups(clips, m_director.groups);
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateProperties();
         m_director.updateViewer(false);
         m_director.markModified();
@@ -295,8 +293,7 @@ void ClipService::splitClip() {
     m_director.selection().selectedSegment = -1;
     Undo::instance()->addFramesWithState({m_director.playback().currentKey}, {before}, {key},
                                          m_director.currentLayer, -1, {}, {});
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();

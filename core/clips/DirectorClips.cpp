@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -41,8 +40,7 @@ void ClipService::setCharacterPartOffset(int partIndex, QPointF offset) {
         return;
     part.offset = offset;
     m_director.markModified();
-    if (m_director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
 }
 
 void ClipService::setGroupBox(int clipId, double length, double width, QPointF origin) {

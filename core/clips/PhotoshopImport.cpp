@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/ImageIds.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"

@@ -1,7 +1,6 @@
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/Undo.h"
@@ -155,7 +154,7 @@ void StyleService::toggleFill(bool filled) {
             return true;
         });
     }
-    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
@@ -187,7 +186,7 @@ void StyleService::toggleUseSegmentColor(bool value) {
         return;
     editSegments(m_director, SegmentRule::SelectedSegment,
                  [value](Frame&, Figure&, Segment& segment) { segment.useSegmentColor = value; });
-    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
 }
 

@@ -1,7 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
-
 #include "core/DeleteDispatch.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -26,8 +24,6 @@
 #include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 #include "tools/PenTool.h"
 
 #include <algorithm>
@@ -39,7 +35,7 @@ DeleteContext deleteContext(const Hub& d, bool ripple) {
     c.ripple = ripple;
     c.cellKind = d.selection().timelineSelection.kind;
     c.sceneRowType = d.selection().timelineSelection.row;
-    c.advancedTimeline = d.advancedTimeline;
+    c.advancedTimeline = !d.advancedTimeline.isNull();
     c.selectionFocus = d.selection().selectionFocus;
     c.tool = d.tools().activeTool;
     c.figuresSelected = !d.selection().selectedFigureIds.empty();
@@ -351,7 +347,7 @@ void FigureEditService::deleteSelection(bool replay) {
     }
     if (removed && !m_director.noUndo)
         m_director.keys().pushLayerKeysUndo(layer, before);
-    if (selection.selectedFrames.size() >= 2 && m_director.viewer)
+    if (selection.selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
@@ -464,7 +460,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
         frames.shiftFrameThumbnails(k + span + 1, -(span + 1));
         frames.shiftSceneKeys(k + span + 1, -(span + 1));
     }
-    if (m_director.advancedTimeline)
+    if (!m_director.advancedTimeline.isNull())
         keys.ensureLayerStartKey(layerIndex);
     if (everyKey)
         m_director.asDirector().clearLayer(layerIndex);
@@ -492,12 +488,9 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
 }
 
 void FigureEditService::refreshKeyStrip() {
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }

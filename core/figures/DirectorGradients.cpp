@@ -1,7 +1,6 @@
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/figures/KeysToEdit.h"
@@ -17,7 +16,7 @@ namespace {
 
 void refreshAfterGradient(Hub& director) {
     director.markModified();
-    if (director.selection().selectedFrames.size() >= 2 && director.viewer)
+    if (director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     director.updateViewer(false);
 }
@@ -85,7 +84,7 @@ void StyleService::toggleUseSegmentGradientColor(bool value) {
         return;
     editSegments(m_director, SegmentRule::SelectedSegment,
                  [value](Frame&, Figure&, Segment& segment) { segment.setGradientEnabled(value); });
-    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
 }
 
@@ -181,7 +180,7 @@ void StyleService::backgroundGradientChanged(GradientData gradient, bool draggin
             undo.commitPropKeyframesEdit(std::move(after));
     }
     m_director.markModified();
-    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(dragging);
     m_director.updateProperties();

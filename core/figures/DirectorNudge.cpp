@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
@@ -83,7 +82,7 @@ void FigureEditService::nudge(double dx, double dy, bool keepLength) {
         after.push_back(*key);
     }
     recordNudge(keys, before, after);
-    if (m_director.selection().selectedFrames.size() >= 2 && m_director.viewer)
+    if (m_director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
@@ -29,8 +28,7 @@ void dropInkRenders(Hub& director, Figure& figure) {
     figure.invalidateRenderCache();
     director.frames().invalidateCachedShapes(director.currentLayer, figure.id);
     director.frames().invalidateCachedPixmaps(director.currentLayer, figure.id);
-    if (director.viewer)
-        tellInkMeshesChanged(figure.id);
+    tellInkMeshesChanged(figure.id);
 }
 
 bool movedFrom(const QPointF& a, const QPointF& b) {

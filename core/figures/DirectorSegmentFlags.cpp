@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/FigureEditService.h"
@@ -164,8 +163,7 @@ void FigureEditService::setSegmentBendy(bool bendy) {
         return;
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          layer, -1, QPointF(), QPointF());
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();

@@ -2,7 +2,6 @@
 #include "core/SceneNotices.h"
 #include "morphs/MorphService.h"
 
-#include "canvas/Viewer.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -254,8 +253,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         figure->alignSegmentsToDrawings(&shapes);
         figure->invalidateRenderCache();
         m_director.frames().invalidateCachedShapes(layerIndex, figureId);
-        if (m_director.viewer)
-            tellInkMeshesChanged(figureId);
+        tellInkMeshesChanged(figureId);
         m_director.buildFigure(*key, layerIndex, figureId, false);
         if (k == playheadKey || (playheadKey < 0 && k == m_director.playback().currentKey))
             resultIndex = movedIndex(index, step, segment->drawingStrokes.size());
@@ -276,7 +274,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         input.strokeBox.segmentId = target.segmentId;
         input.strokeBox.strokeIndex = resultIndex;
     }
-    if (!selection.selectedFrames.empty() && m_director.viewer)
+    if (!selection.selectedFrames.empty())
         tellOnionSkinsChanged();
     m_director.markModified();
     m_director.updateViewer(false);

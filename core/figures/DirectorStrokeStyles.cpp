@@ -1,7 +1,6 @@
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -79,7 +78,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             figure->invalidateRenderCache();
             m_director.frames().invalidateCachedShapes(layer, id);
             m_director.frames().invalidateCachedPixmaps(layer, id);
-            if (dropInk && m_director.viewer)
+            if (dropInk)
                 tellInkMeshesChanged(id);
             if (rebuild)
                 m_director.buildFigure(*key, layer, id, false);
@@ -110,7 +109,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
         bool changed = false;
         for (const int k : frames)
             changed = apply(k) || changed;
-        if (changed && frames.size() >= 2 && m_director.viewer)
+        if (changed && frames.size() >= 2)
             tellOnionSkinsChanged();
         m_director.frames().invalidateFramesCaches(frames);
         if (call == EditCall::DragStep) {
@@ -151,7 +150,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
     }
     const bool recorded = !keys.empty();
     if (recorded) {
-        if (frames.size() >= 2 && m_director.viewer)
+        if (frames.size() >= 2)
             tellOnionSkinsChanged();
         m_director.frames().invalidateFramesCaches(keys);
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),

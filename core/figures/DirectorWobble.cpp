@@ -1,7 +1,6 @@
 #include "core/SceneNotices.h"
 #include "core/figures/StyleService.h"
 
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -43,8 +42,7 @@ void StyleService::propagateWobbleSettingToNestedClips(const Figure& figure,
                 for (Figure& inner : key.figures) {
                     apply(inner);
                     dropCachedPixmap(inner);
-                    if (m_director.viewer)
-                        tellInkMeshesChanged(inner.id);
+                    tellInkMeshesChanged(inner.id);
                     propagateWobbleSettingToNestedClips(inner, apply, visitedGroups);
                 }
             }
@@ -64,8 +62,7 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
         dropCachedPixmap(figure);
         m_director.frames().invalidateMeshCache(m_director.currentLayer, figure.id);
         m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figure.id);
-        if (m_director.viewer)
-            tellInkMeshesChanged(figure.id);
+        tellInkMeshesChanged(figure.id);
         if (!groupsBefore && showsClip(figure))
             groupsBefore = m_director.groups;
         propagateWobbleSettingToNestedClips(figure, apply, visited);

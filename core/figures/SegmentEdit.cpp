@@ -1,8 +1,7 @@
 #include "core/figures/SegmentEdit.h"
 
-#include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -199,7 +198,7 @@ void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Fra
             after.push_back(key ? *key : Frame());
         }
         undo.commitFramesEdit(std::move(after));
-        if (director.selection().selectedFrames.size() >= 2 && director.viewer)
+        if (director.selection().selectedFrames.size() >= 2)
             tellOnionSkinsChanged();
     }
     if (beforeRefresh)
@@ -259,7 +258,7 @@ bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit
     if (beforeRefresh)
         beforeRefresh();
     // The onion skins show the other selected keys.
-    if (director.selection().selectedFrames.size() >= 2 && director.viewer)
+    if (director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();
@@ -302,8 +301,7 @@ bool editSelectedFigures(Hub& director,
     director.frames().invalidateCaches();
     for (const int key : changed)
         director.updateThumbnail(key);
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     director.markModified();
     director.updateViewer(false);
     director.updateProperties();

@@ -1,8 +1,7 @@
 #include "core/figures/StyleEdits.h"
 
-#include "core/SceneNotices.h"
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -20,7 +19,7 @@ FillPaintData fillPaintOfGradient(GradientData gradient) {
 }
 
 void closingRefresh(Hub& director) {
-    if (director.selection().selectedFrames.size() >= 2 && director.viewer)
+    if (director.selection().selectedFrames.size() >= 2)
         tellOnionSkinsChanged();
     director.updateViewer(false);
     director.updateProperties();

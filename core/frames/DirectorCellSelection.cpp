@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -9,8 +8,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
 #include "panels/Properties.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
@@ -54,19 +51,14 @@ void TimelineCellService::goToTimelineFrame(int frame) {
         m_director.selection().selectedFrames = {owner.key};
         m_director.playback().setLiveViewHold(false);
         m_director.playback().onTweenFrame = owner.offset > 0;
-        if (m_director.frameViewer)
-            m_director.frameViewer->scrollToFrame(
-                m_director.frames().keyIndexOf(m_director.currentLayer, owner.key));
+        tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, owner.key));
     } else {
         m_director.playback().setLiveViewHold(false);
         m_director.playback().onTweenFrame = false;
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
-    if (m_director.advancedTimeline) {
-        m_director.advancedTimeline->refresh();
-        m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);
-    }
+    tellOnionSkinsChanged();
+    tellTimelineChanged();
+    tellShowPlayhead();
 }
 
 bool TimelineCellService::selectClipChangeKey(int layerIndex, int frame) {

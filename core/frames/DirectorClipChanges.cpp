@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,7 +12,6 @@
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <utility>
@@ -88,10 +86,8 @@ samplesAround(const std::vector<Sample<Value>>& samples, int a, Counts counts) {
 // A new clip-only-change key widens the strip and changes what every
 // onion skin and panel shows.
 void refreshAfterNewClipKey(Hub& director) {
-    if (director.viewer)
-        tellOnionSkinsChanged();
-    if (director.frameViewer)
-        director.frameViewer->updateStripWidth();
+    tellOnionSkinsChanged();
+    tellKeyCountChanged();
     director.updateViewer(false);
     director.updateProperties();
     director.sound().invalidateSoundCache();
@@ -279,8 +275,7 @@ void ClipChangeService::setClipValueAtPlayhead(int layerIndex, int figureId, int
         if (!m_director.noUndo)
             Undo::instance()->commitFrameEdit(key);
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();
@@ -323,8 +318,7 @@ void ClipChangeService::setSegmentClipFrame(int layerIndex, int figureId, int se
 void ClipChangeService::previewLookOffset(int layerIndex, int figureId, int segmentId,
                                           QPointF offset) {
     lookPreview = {true, layerIndex, figureId, segmentId, offset};
-    if (m_director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
 }
 
 // ---- The clip index control and stepping
@@ -433,8 +427,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
             Undo::instance()->commitFrameEdit(key);
         clipIndexUndoPending = false;
         m_director.updateThumbnail(owner.key);
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
         m_director.updateProperties();
     }

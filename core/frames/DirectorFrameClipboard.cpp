@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Clipboard.h"
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
@@ -244,8 +243,7 @@ void KeyEditService::pasteFigures() {
         after.push_back(*keyAt(m_director.layers, m_director.currentLayer, key));
         keys.push_back(key);
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     if (keys.empty())

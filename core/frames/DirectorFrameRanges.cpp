@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -88,8 +87,7 @@ void KeyEditService::editRangeKeys(const std::vector<int>& keys,
         m_director.updateThumbnail(key);
         after.push_back(frame);
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     if (!keys.empty())
@@ -318,8 +316,7 @@ void KeyEditService::createCycle(bool) {
     if (skippedFigure)
         showFrameMessage(tr("One or more figures could not be cycled.\nFigures should appear on "
                             "every frame of the cycle range."));
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
     if (changed && !keys.empty())

@@ -551,8 +551,7 @@ template <typename Map> void eraseStampMeshesOf(Map& meshes, int layerIndex, int
 
 void FrameService::invalidateCachedShapes(int layerIndex, int figureId) {
     eraseLayerFigure(outlinePathCache, layerIndex, figureId);
-    if (m_director.viewer)
-        tellInkMeshesChanged(figureId);
+    tellInkMeshesChanged(figureId);
 }
 
 void FrameService::invalidateCachedPixmaps(int layerIndex, int figureId) {
@@ -691,8 +690,7 @@ void FrameService::moveSelectedKeysTo(int targetIndex, bool record) {
             m_director.selection().selectedFrames.push_back(key);
     }
     invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 
     if (record) {

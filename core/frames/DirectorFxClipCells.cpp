@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -252,8 +251,7 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
     }
     m_director.frames().invalidateCaches();
     m_director.markModified();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }
@@ -283,8 +281,7 @@ void TimelineCellService::finishScrub() {
                m_director.frames().getCurrentLayerLength()) {
         endScrub();
         m_director.playback().onTweenFrame = false;
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
         m_director.updateProperties();
     } else if (const KeyPosition owner = m_director.frames().findKeyForFrame(
@@ -292,8 +289,7 @@ void TimelineCellService::finishScrub() {
                owner.offset > 0) {
         endScrub();
         m_director.playback().onTweenFrame = true;
-        if (m_director.viewer)
-            tellOnionSkinsChanged();
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
         m_director.updateProperties();
         m_director.showPropTweenState(false, 0);
@@ -311,6 +307,5 @@ void TimelineCellService::finishScrub() {
         m_director.playback().displayedFrame = key;
         return;
     }
-    if (m_director.viewer)
-        tellPictureChanged();
+    tellPictureChanged();
 }

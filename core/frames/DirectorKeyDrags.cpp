@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -11,8 +10,6 @@
 #include "core/frames/PlaybackService.h"
 #include "model/GlobalConstants.h"
 #include "sound/SoundService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <set>
@@ -118,20 +115,15 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
 
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
     selectMovedKeys(m_director, moved);
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    if (m_director.advancedTimeline) {
-        m_director.advancedTimeline->refresh();
-        m_director.advancedTimeline->ensureFrameVisible(m_director.playback().playhead);
-    }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    tellTimelineChanged();
+    tellShowPlayhead();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -169,13 +161,10 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
 
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -216,16 +205,12 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
 
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(
-            m_director.frames().keyIndexOf(m_director.currentLayer, target));
-    }
+    tellKeyCountChanged();
+    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, target));
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // The retimed key stays selected, so that the next nudge moves it again.
     selectMovedKeys(m_director, {target});
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -276,8 +261,7 @@ bool KeyDragService::moveClipChangeKey(int layerIndex, int fromFrame, int toFram
     if (layerIndex == m_director.currentLayer)
         m_director.playback().syncCurrentKeyFromPlayhead();
     m_director.markModified();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellTimelineChanged();
     m_director.updateViewer(false);
     return true;
 }
@@ -299,10 +283,8 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
         m_director.selection().selectedFrames = {m_director.playback().currentKey};
         m_director.playback().setSelectionMode(1);
     }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellOnionSkinsChanged();
+    tellTimelineChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();
@@ -348,7 +330,7 @@ void KeyDragService::moveSceneRowKey(int rowType, int fromFrame, int toFrame) {
             tracks.copyCameraKey(fromFrame, toFrame);
             tracks.removeCameraKey(fromFrame);
         });
-        if (m_director.viewer && m_director.layerCommands().cameraShown)
+        if (m_director.layerCommands().cameraShown)
             tellOnionSkinsChanged();
         break;
     case TimelineRowSelection::BackgroundRow:
@@ -399,8 +381,7 @@ void KeyDragService::moveLayerFxKey(int layerIndex, int fromFrame, int toFrame) 
     m_director.frames().invalidateCaches();
     m_director.markModified();
     m_director.updateThumbnail(toFrame);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
 }
 
@@ -415,7 +396,7 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
     });
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.viewer && m_director.layerCommands().cameraShown)
+    if (m_director.layerCommands().cameraShown)
         tellOnionSkinsChanged();
     m_director.markModified();
 }

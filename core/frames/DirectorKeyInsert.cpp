@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -15,7 +14,6 @@
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <functional>
@@ -35,8 +33,7 @@ int lastKeyOf(const Layer& layer) {
 } // namespace
 
 void KeyEditService::finishFrameInsert() {
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
     m_director.markModified();
@@ -228,8 +225,7 @@ void KeyEditService::appendFrame(bool noUndoStep) {
     }
     fresh.tweenType = m_director.defaultInterpolation();
     writeKey(m_director, m_director.currentLayer, t, fresh);
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     m_director.playback().setFrame(m_director.frames().keyIndexOf(m_director.currentLayer, t),
                                    false);
     if (!noUndoStep)
@@ -261,8 +257,7 @@ void insertAfterCurrentKey(Hub& director, bool blank) {
     director.frames().shiftSceneKeys(a, 1);
     director.layers[std::size_t(L)].frames[a] = fresh;
     director.selection().selectedFrames = {a};
-    if (director.frameViewer)
-        director.frameViewer->updateStripWidth();
+    tellKeyCountChanged();
     director.updateThumbnail(a);
     // The strip addresses keys by index: the playhead goes to the new key.
     director.playback().setFrame(director.frames().keyIndexOf(L, a), false);
@@ -406,13 +401,9 @@ void KeyEditService::deleteSelectedKeys() {
         return;
     }
     m_director.frames().invalidateCaches();
-    if (m_director.frameViewer) {
-        m_director.frameViewer->updateStripWidth();
-        m_director.frameViewer->scrollToFrame(
-            m_director.frames().keyIndexOf(L, m_director.playback().currentKey));
-    }
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellShowKey(m_director.frames().keyIndexOf(L, m_director.playback().currentKey));
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.sound().invalidateSoundCache();
     m_director.markModified();

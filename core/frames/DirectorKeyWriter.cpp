@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -8,7 +7,6 @@
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
 #include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <iterator>
@@ -125,10 +123,8 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     pushLayerKeysUndo(m_director.currentLayer, before);
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
     m_director.setPlayheadFrame(keys.front(), true, false);
     m_director.updateViewer(false);
     m_director.markModified();

@@ -41,8 +41,7 @@ void clearCanvasSelection(Hub& director) {
 void refreshLayerList(Hub& director) {
     director.frames().updateLayerButtons();
     director.markModified();
-    if (director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -117,8 +116,7 @@ bool LayerService::switchToLayer(int layerIndex) {
     m_director.currentLayer = layerIndex;
     m_director.selection().selectedSegmentPairs.clear();
     m_director.playback().syncCurrentKeyFromPlayhead();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     return true;
 }
@@ -278,8 +276,7 @@ void LayerService::moveSelectedFigures(int targetLayer) {
             undo->setTopEntryMode(LinkLast);
     }
     m_director.selection().selectedFigureIds.clear();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

@@ -1,14 +1,11 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/MarkerService.h"
 #include "core/frames/PlaybackService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 #include <array>
@@ -204,11 +201,8 @@ void MarkerService::focusFrame(int frame, bool selectKey) {
     }
     if (selectKey)
         m_director.selection().selectedFrames = {m_director.playback().currentKey};
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(
-            m_director.currentLayer, m_director.playback().currentKey));
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->followPlayhead();
+    tellShowKey(
+        m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
+    tellOnionSkinsChanged();
+    tellFollowPlayhead();
 }

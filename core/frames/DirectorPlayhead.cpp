@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
@@ -10,8 +9,6 @@
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 
 #include <QAction>
 
@@ -41,7 +38,7 @@ void PlaybackService::syncCurrentKeyFromPlayhead() {
 
 bool PlaybackService::advancedTimelineActive() const {
     const QAction* action = Commands::instance()->find(QStringLiteral("advanced_timeline"));
-    return action && action->isChecked() && m_director.advancedTimeline;
+    return action && action->isChecked() && !m_director.advancedTimeline.isNull();
 }
 
 bool PlaybackService::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {
@@ -85,12 +82,9 @@ void PlaybackService::setFrame(int index, bool deferOnionSkins) {
                                 true, deferOnionSkins);
     if (kept.size() >= 2)
         m_director.selection().selectedFrames = kept;
-    if (m_director.frameViewer) {
-        m_director.frameViewer->scrollToFrame(index);
-        m_director.frameViewer->update();
-    }
-    if (kept.size() >= 2 && m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellShowKey(index);
+    if (kept.size() >= 2)
+        tellTimelineChanged();
 }
 
 void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refresh) {
@@ -102,11 +96,10 @@ void PlaybackService::setFrameSelection(const std::vector<int>& keys, bool refre
     m_director.selection().selectionFocus = 1;
     if (!refresh)
         return;
-    if (keys.size() >= 2 && m_director.viewer)
+    if (keys.size() >= 2)
         tellOnionSkinsChanged();
     m_director.updateViewer(false);
-    if (m_director.advancedTimeline)
-        m_director.advancedTimeline->refresh();
+    tellTimelineChanged();
 }
 
 void PlaybackService::selectIndexRange(int from, int to) {
@@ -153,8 +146,7 @@ void PlaybackService::dragSelectIndexRange(int anchorIndex, int index) {
         return;
     selectIndexRange(std::clamp(std::min(anchorIndex, index), 0, count - 1),
                      std::clamp(std::max(anchorIndex, index), 0, count - 1));
-    if (m_director.frameViewer)
-        m_director.frameViewer->update();
+    tellStripPictureChanged();
 }
 
 void PlaybackService::placePlayheadAt(int totalFrame) {
@@ -265,9 +257,7 @@ void PlaybackService::selectAllFrames() {
     if (!m_director.selection().selectedFrames.empty())
         currentKey = m_director.selection().selectedFrames.back();
     m_director.selection().selectionFocus = 1;
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(
-            m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
+    tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
@@ -12,7 +11,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
@@ -119,12 +117,10 @@ void SceneKeyService::editCameraAt(int frame, bool selectKeyFrame,
     if (!changed)
         return;
     m_director.frames().invalidateCaches();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
-    if (m_director.frameViewer)
-        m_director.frameViewer->update();
+    tellStripPictureChanged();
     m_director.markModified();
 }
 
@@ -383,8 +379,7 @@ void SceneKeyService::setLayerFxKeyTweenType(int preset) {
     m_director.frames().invalidateCaches();
     m_director.markModified();
     m_director.updateThumbnail(frame);
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
 }

@@ -9,7 +9,6 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "sound/SoundService.h"
-#include "timeline/FrameViewer.h"
 
 #include <algorithm>
 
@@ -145,10 +144,8 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     pushLayerKeysUndo(layerIndex, before);
     m_director.frames().invalidateCaches();
     m_director.sound().invalidateSoundCache();
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateFrameText();
     m_director.markModified();
@@ -198,14 +195,11 @@ void KeyEditService::insertKeyFromTween(int frame) {
     if (!m_director.noUndo)
         Undo::instance()->addFrameInsert(made, frame, L);
     m_director.updateThumbnail(frame);
-    if (m_director.frameViewer)
-        m_director.frameViewer->updateStripWidth();
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.updateProperties();
-    if (m_director.frameViewer)
-        m_director.frameViewer->scrollToFrame(m_director.frames().keyIndexOf(L, frame));
+    tellShowKey(m_director.frames().keyIndexOf(L, frame));
     m_director.sound().invalidateSoundCache();
     m_director.markModified();
 }

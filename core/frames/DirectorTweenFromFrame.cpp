@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -117,8 +116,7 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
     }
     if (!keys.empty())
         Undo::instance()->addFramesWithState(keys, before, after, L, -1, {}, {});
-    if (m_director.viewer)
-        tellOnionSkinsChanged();
+    tellOnionSkinsChanged();
     m_director.updateViewer(false);
     m_director.markModified();
 }

@@ -8,6 +8,8 @@
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
@@ -684,5 +686,46 @@ TEST_F(RefreshTest, EditsSayWhatTheyChangedAndTheCanvasDropsJustThat) {
         log.calls.clear();
         edit.edit(*director);
         EXPECT_EQ(droppedCaches(log), edit.dropped) << edit.name;
+    }
+}
+
+// The frame strip and the advanced timeline follow edits from the notices
+// alone: without the hub's links to them they hear just what they heard with.
+TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
+    const std::vector<SceneEdit> edits = {
+        {"a key appended",
+         [](Director& d) { d.keys().appendFrame(false); },
+         {"strip.updateWidth", "strip.scrollTo 2", "timeline.refresh"}},
+        {"a key moved",
+         [](Director& d) { d.keyDrags().moveSelectedKeys(9); },
+         {"strip.updateWidth", "strip.scrollTo 1", "timeline.ensureVisible 9"}},
+        {"the first key chosen",
+         [](Director& d) { d.playback().setFrame(0, false); },
+         {"strip.scrollTo 0"}},
+    };
+    const auto followed = [this](const SceneEdit& edit, bool linked) {
+        director->frameViewer = linked ? strip.get() : nullptr;
+        director->advancedTimeline = linked ? timeline.get() : nullptr;
+        setKeys(director->layers.front(), {0, 5});
+        director->selection().selectedFrames = {5};
+        director->playback().currentKey = 5;
+        director->playback().playhead = 5;
+        log.calls.clear();
+        edit.edit(*director);
+        QStringList calls;
+        for (const QString& call : log.calls) {
+            if (call.startsWith(QLatin1String("strip.")) ||
+                call.startsWith(QLatin1String("timeline.")))
+                calls << call;
+        }
+        return calls;
+    };
+    for (const SceneEdit& edit : edits) {
+        const QStringList unlinked = followed(edit, false);
+        EXPECT_EQ(unlinked, followed(edit, true)) << edit.name;
+        for (const QString& call : edit.dropped)
+            EXPECT_TRUE(unlinked.contains(call))
+                << edit.name << ": " << call.toStdString() << " missing from "
+                << unlinked.join(QStringLiteral(", ")).toStdString();
     }
 }

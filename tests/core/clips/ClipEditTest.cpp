@@ -1,5 +1,6 @@
 #include "ClipTestSupport.h"
 
+#include "core/SceneSize.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -7,6 +8,8 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
+#include "project/ProjectFileService.h"
+#include "project/SaveSnapshot.h"
 
 #include <QStringList>
 
@@ -150,6 +153,35 @@ TEST_F(ClipEditTest, NestedEditsUnwindLevelByLevel) {
     EXPECT_TRUE(director->clips().clipEditStack.empty());
     EXPECT_EQ(director->playback().playhead, 5);
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// While a clip is edited the scene takes the clip's canvas size and the canvas
+// follows it; a save still keeps the scene's own size, which comes back after.
+TEST_F(ClipEditTest, TheSceneSizeIsTheClipsCanvasWhileItIsEdited) {
+    CallLog log;
+    FakeViewer viewer(log);
+    director->viewer = &viewer;
+    const auto sizes = [&] {
+        return std::pair(QSize(director->sceneWidth, director->sceneHeight),
+                         QSize(viewer.sceneWidth, viewer.sceneHeight));
+    };
+    setSceneSize(*director, 640, 360);
+    EXPECT_EQ(sizes(), std::pair(QSize(640, 360), QSize(640, 360)));
+    director->groups = {makeClip(6, 1)};
+    add(0, makeHost(1, 6));
+    select(1, 1);
+    director->clips().editGroup();
+    ASSERT_TRUE(director->clips().clipEditActive);
+    EXPECT_EQ(sizes(), std::pair(QSize(1920, 1080), QSize(1920, 1080)));
+    SaveSnapshot snapshot;
+    director->projectFiles().prepareSaveSnapshot(snapshot, director->layers, false, QString(),
+                                                 true);
+    EXPECT_EQ(QSize(snapshot.scene.width, snapshot.scene.height), QSize(640, 360));
+
+    director->clips().endClipEdit(false);
+    EXPECT_EQ(sizes(), std::pair(QSize(640, 360), QSize(640, 360)));
+    EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.resetSceneImage 640x360")));
     EXPECT_TRUE(messages.isEmpty());
 }
 

@@ -77,8 +77,8 @@ TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
         const Segment& segment = segmentAt(0, f);
         EXPECT_EQ(segment.imageGroupId, group.groupId);
         EXPECT_EQ(segment.imageIndex, f);
-        // No canvas: the segment is as long as the image is high.
-        EXPECT_DOUBLE_EQ(segment.length, 6);
+        // The image spans the scene's width, canvas or not.
+        EXPECT_DOUBLE_EQ(segment.length, 6.0 * director->sceneWidth / 8);
     }
     EXPECT_EQ(director->images[imagesBefore + 1].id, director->images[imagesBefore].id + 1)
         << "ids run in frame order";
