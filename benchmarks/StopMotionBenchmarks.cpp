@@ -12,6 +12,11 @@
 // - StopMotion/playheadStep/3000 takes at most 2x StopMotion/playheadStep/30:
 //   which captures stay in memory is decided from the windows around the
 //   playhead, not from the number of captures.
+// - StopMotion/captureClick1080p (the Capture button with a 1920x1080 webcam
+//   frame live: the still, its thumbnail and live-view copy written, the key
+//   and undo step made) takes at most 1.5x StopMotion/qtJpeg1080p (the same
+//   frame written once with QImageWriter): the still is the one encode that
+//   must happen before the key exists.
 #include "../tests/FakeCameras.h"
 
 #include "core/Director.h"
@@ -25,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -137,6 +143,48 @@ void liveViewTick1080p(benchmark::State& state) {
     setWebcamBackend(nullptr);
 }
 
+void qtJpeg1080p(benchmark::State& state) {
+    const QImage frame = liveFrame();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("still.jpg"));
+    for (auto _ : state) {
+        QImageWriter writer(path, "jpg");
+        writer.setQuality(95);
+        if (!writer.write(frame))
+            state.SkipWithError("QImageWriter could not write the still");
+    }
+}
+
+void captureClick1080p(benchmark::State& state) {
+    QTemporaryDir dir;
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->projectFiles().projectPath = dir.filePath(QStringLiteral("shots.vxproj"));
+    StopMotionSession::instance()->ensureCaptureFolder();
+    setWebcamBackend(deskCam(liveFrame()));
+    StopMotion* engine = StopMotion::instance();
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Desk Cam"));
+    engine->toggleLiveView();
+    for (int i = 0; i < 500 && engine->liveViewState != 2; ++i) {
+        QMetaObject::invokeMethod(&engine->liveViewTimer, "timeout");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (engine->liveViewState != 2)
+        state.SkipWithError("the webcam delivered no frame");
+    const int before = director->stopMotion().stopMotionCaptureCount();
+    for (auto _ : state) {
+        engine->capture();
+        QCoreApplication::processEvents();
+    }
+    if (director->stopMotion().stopMotionCaptureCount() != before + int(state.iterations()))
+        state.SkipWithError("a click made no capture");
+    engine->selectCamera(QString());
+    setWebcamBackend(nullptr);
+    Undo::instance()->clear();
+    director->resetScene(1920, 1080);
+}
+
 // A saved project whose capture folder holds that many small stills, made
 // into its stop-motion layer once.
 struct CaptureProject {
@@ -192,6 +240,8 @@ void playheadStep(benchmark::State& state) {
 
 BENCHMARK(copy1080p)->Name("StopMotion/copy1080p")->Unit(benchmark::kMicrosecond);
 BENCHMARK(liveViewTick1080p)->Name("StopMotion/liveViewTick1080p")->Unit(benchmark::kMicrosecond);
+BENCHMARK(qtJpeg1080p)->Name("StopMotion/qtJpeg1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(captureClick1080p)->Name("StopMotion/captureClick1080p")->Unit(benchmark::kMillisecond);
 BENCHMARK(playheadStep)
     ->Name("StopMotion/playheadStep")
     ->Arg(30)
