@@ -16,11 +16,14 @@
 //   frame live: the still, its thumbnail and live-view copy written, the key
 //   and undo step made) takes at most 1.5x StopMotion/qtJpeg1080p (the same
 //   frame written once with QImageWriter): the still is the one encode that
-//   must happen before the key exists.
+//   must happen before the key exists. StopMotion/turboJpeg1080p (the
+//   still's own encoder on the same frame) shows how much of the click that
+//   one encode is.
 #include "../tests/FakeCameras.h"
 
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/StopMotion.h"
@@ -155,6 +158,16 @@ void qtJpeg1080p(benchmark::State& state) {
     }
 }
 
+void turboJpeg1080p(benchmark::State& state) {
+    const QImage frame = liveFrame();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("still.jpg"));
+    for (auto _ : state) {
+        if (!saveJpegTurbo(frame, path))
+            state.SkipWithError("the still could not be written");
+    }
+}
+
 void captureClick1080p(benchmark::State& state) {
     QTemporaryDir dir;
     Director* director = Director::instance();
@@ -241,6 +254,7 @@ void playheadStep(benchmark::State& state) {
 BENCHMARK(copy1080p)->Name("StopMotion/copy1080p")->Unit(benchmark::kMicrosecond);
 BENCHMARK(liveViewTick1080p)->Name("StopMotion/liveViewTick1080p")->Unit(benchmark::kMicrosecond);
 BENCHMARK(qtJpeg1080p)->Name("StopMotion/qtJpeg1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(turboJpeg1080p)->Name("StopMotion/turboJpeg1080p")->Unit(benchmark::kMillisecond);
 BENCHMARK(captureClick1080p)->Name("StopMotion/captureClick1080p")->Unit(benchmark::kMillisecond);
 BENCHMARK(playheadStep)
     ->Name("StopMotion/playheadStep")
