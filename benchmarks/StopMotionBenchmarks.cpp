@@ -19,6 +19,9 @@
 //   must happen before the key exists. StopMotion/turboJpeg1080p (the
 //   still's own encoder on the same frame) shows how much of the click that
 //   one encode is.
+// - StopMotion/deleteLastCapture and StopMotion/undoDeleteCapture (the key
+//   7 and its Ctrl+Z among twelve 1080p captures) each take at most 0.25x
+//   StopMotion/captureClick1080p: neither encodes a picture.
 #include "../tests/FakeCameras.h"
 
 #include "core/Director.h"
@@ -168,8 +171,8 @@ void turboJpeg1080p(benchmark::State& state) {
     }
 }
 
-void captureClick1080p(benchmark::State& state) {
-    QTemporaryDir dir;
+// A new scene saved in the folder, the desk camera's 1920x1080 frame live.
+bool startDeskCam(const QTemporaryDir& dir) {
     Director* director = Director::instance();
     director->resetScene(1920, 1080);
     director->projectFiles().projectPath = dir.filePath(QStringLiteral("shots.vxproj"));
@@ -183,19 +186,71 @@ void captureClick1080p(benchmark::State& state) {
         QMetaObject::invokeMethod(&engine->liveViewTimer, "timeout");
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    if (engine->liveViewState != 2)
-        state.SkipWithError("the webcam delivered no frame");
-    const int before = director->stopMotion().stopMotionCaptureCount();
-    for (auto _ : state) {
-        engine->capture();
-        QCoreApplication::processEvents();
-    }
-    if (director->stopMotion().stopMotionCaptureCount() != before + int(state.iterations()))
-        state.SkipWithError("a click made no capture");
-    engine->selectCamera(QString());
+    return engine->liveViewState == 2;
+}
+
+void stopDeskCam() {
+    StopMotion::instance()->selectCamera(QString());
     setWebcamBackend(nullptr);
     Undo::instance()->clear();
-    director->resetScene(1920, 1080);
+    Director::instance()->resetScene(1920, 1080);
+}
+
+void captureClick1080p(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!startDeskCam(dir))
+        state.SkipWithError("the webcam delivered no frame");
+    StopMotionService& captures = Director::instance()->stopMotion();
+    const int before = captures.stopMotionCaptureCount();
+    for (auto _ : state) {
+        StopMotion::instance()->capture();
+        QCoreApplication::processEvents();
+    }
+    if (captures.stopMotionCaptureCount() != before + int(state.iterations()))
+        state.SkipWithError("a click made no capture");
+    stopDeskCam();
+}
+
+// Twelve captures, then the last one deleted and the deletion undone in
+// turn; the step named is timed, the other is not.
+void deleteOrUndo(benchmark::State& state, bool timeUndo) {
+    QTemporaryDir dir;
+    if (!startDeskCam(dir))
+        state.SkipWithError("the webcam delivered no frame");
+    for (int shot = 0; shot < 12; ++shot) {
+        StopMotion::instance()->capture();
+        QCoreApplication::processEvents();
+    }
+    StopMotionService& captures = Director::instance()->stopMotion();
+    const auto run = [&captures](bool undo) {
+        if (undo)
+            Undo::instance()->undoIt();
+        else
+            captures.deleteLastCapture();
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (timeUndo)
+            run(false);
+        state.ResumeTiming();
+        run(timeUndo);
+        state.PauseTiming();
+        if (!timeUndo)
+            run(true);
+        if (captures.stopMotionCaptureCount() != 12)
+            state.SkipWithError("the deletion was not undone");
+        state.ResumeTiming();
+    }
+    stopDeskCam();
+}
+
+void deleteLastCapture(benchmark::State& state) {
+    deleteOrUndo(state, false);
+}
+
+void undoDeleteCapture(benchmark::State& state) {
+    deleteOrUndo(state, true);
 }
 
 // A saved project whose capture folder holds that many small stills, made
@@ -256,6 +311,8 @@ BENCHMARK(liveViewTick1080p)->Name("StopMotion/liveViewTick1080p")->Unit(benchma
 BENCHMARK(qtJpeg1080p)->Name("StopMotion/qtJpeg1080p")->Unit(benchmark::kMillisecond);
 BENCHMARK(turboJpeg1080p)->Name("StopMotion/turboJpeg1080p")->Unit(benchmark::kMillisecond);
 BENCHMARK(captureClick1080p)->Name("StopMotion/captureClick1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(deleteLastCapture)->Name("StopMotion/deleteLastCapture")->Unit(benchmark::kMillisecond);
+BENCHMARK(undoDeleteCapture)->Name("StopMotion/undoDeleteCapture")->Unit(benchmark::kMillisecond);
 BENCHMARK(playheadStep)
     ->Name("StopMotion/playheadStep")
     ->Arg(30)
