@@ -126,7 +126,9 @@ void strokePopupReopen(benchmark::State& state) {
 BENCHMARK(plainFrameSameWidgets)
     ->Name("Palette/plainFrameSameWidgets")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(strokePopupFirstOpen)->Name("Palette/strokePopupFirstOpen")->Unit(benchmark::kMillisecond);
+BENCHMARK(strokePopupFirstOpen)
+    ->Name("Palette/strokePopupFirstOpen")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(strokePopupReopen)->Name("Palette/strokePopupReopen")->Unit(benchmark::kMillisecond);
 BENCHMARK(updateSwatch)->Name("Palette/updateSwatch")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkKeys)->Name("Palette/walkKeys")->Unit(benchmark::kMicrosecond);

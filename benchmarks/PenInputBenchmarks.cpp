@@ -104,9 +104,7 @@ void PenStrokeReleaseBristly(benchmark::State& state) {
     release(state, true);
 }
 BENCHMARK(PenStrokeRelease)->Name("PenStroke/release")->Unit(benchmark::kMillisecond);
-BENCHMARK(PenStrokeReleaseBristly)
-    ->Name("PenStroke/releaseBristly")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PenStrokeReleaseBristly)->Name("PenStroke/releaseBristly")->Unit(benchmark::kMillisecond);
 
 // A captured 2,000-sample stroke and the draw slot's live style, as both
 // preview benchmarks meet them.

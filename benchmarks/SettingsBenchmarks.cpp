@@ -28,7 +28,8 @@ int registeredCommands() {
     static const int count = [] {
         int made = 0;
         for (const CommandEntry& entry : commandCatalogue()) {
-            auto* action = new QAction(QString::fromUtf8(entry.text ? entry.text : entry.id), &owner);
+            auto* action =
+                new QAction(QString::fromUtf8(entry.text ? entry.text : entry.id), &owner);
             QList<QKeySequence> keys;
             for (const char* shortcut : entry.shortcuts) {
                 if (shortcut)

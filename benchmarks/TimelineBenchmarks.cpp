@@ -15,9 +15,9 @@
 //   Timeline/refreshRun (a refresh with the events it posts run): a new
 //   empty layer is one more row to show, nothing more.
 #include "core/Director.h"
-#include "core/frames/LayerService.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
