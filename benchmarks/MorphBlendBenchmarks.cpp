@@ -5,10 +5,18 @@
 //   with 3 channels blends at most four times as dear as copying it.
 // - BM_MorphBlendedClipCached costs at most 1/20 of BM_MorphBlend: a blended
 //   clip instance comes from the clip-frame cache once built.
+// - Morphs/panelFirstOpen (the Morphs panel built, shown and refreshed, as
+//   its first toggle does) costs at most 2x Morphs/plainPanelSameWidgets (a
+//   plain widget holding as many labels, built and shown).
 #include "core/Director.h"
 #include "core/clips/ClipService.h"
 #include "model/Frame.h"
 #include "model/MorphCapture.h"
+#include "morphs/MorphsPanel.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -87,5 +95,44 @@ void BM_MorphBlendedClipCached(benchmark::State& state) {
         benchmark::DoNotOptimize(&director->clips().getGroupFrameAt(5, 0, weights));
 }
 BENCHMARK(BM_MorphBlendedClipCached)->Unit(benchmark::kMicrosecond);
+
+void openMorphsPanel(MorphsPanel& panel) {
+    panel.show();
+    panel.refresh();
+    QCoreApplication::processEvents();
+}
+
+int morphsPanelWidgets() {
+    static const int count = [] {
+        MorphsPanel panel;
+        openMorphsPanel(panel);
+        return int(panel.findChildren<QWidget*>().size());
+    }();
+    return count;
+}
+
+void plainPanelSameWidgets(benchmark::State& state) {
+    const int widgets = morphsPanelWidgets();
+    for (auto _ : state) {
+        QWidget panel;
+        auto* grid = new QGridLayout(&panel);
+        for (int i = 0; i < widgets; ++i)
+            grid->addWidget(new QLabel(QString::number(i), &panel), i / 6, i % 6);
+        panel.show();
+        QCoreApplication::processEvents();
+    }
+    state.counters["widgets"] = widgets;
+}
+BENCHMARK(plainPanelSameWidgets)
+    ->Name("Morphs/plainPanelSameWidgets")
+    ->Unit(benchmark::kMillisecond);
+
+void panelFirstOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        MorphsPanel panel;
+        openMorphsPanel(panel);
+    }
+}
+BENCHMARK(panelFirstOpen)->Name("Morphs/panelFirstOpen")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -15,6 +15,11 @@
 // - Motion/record240Frames, recording 240 frames of that drive, takes at most
 //   3x Motion/applyPose240Frames, laying the same pose on the figure 240
 //   times with the shape build that follows each.
+// - Motion/panelFirstOpen (the Motion Capture panel built, shown and
+//   refreshed, as its first open does) takes at most 2x
+//   Motion/plainPanelSameWidgets (a plain widget holding as many labels,
+//   built and shown); Motion/panelReopen (the kept panel shown and refreshed
+//   again) at most 1x.
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -27,9 +32,13 @@
 #include "geometry/Utilities.h"
 #include "motion/BodyPoseMapping.h"
 #include "motion/LiveMotionState.h"
+#include "motion/MotionPanel.h"
 #include "motion/MotionTracker.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -259,6 +268,50 @@ void applyPose240Frames(benchmark::State& state) {
     }
 }
 
+void openPanel(MotionPanel& panel) {
+    panel.show();
+    panel.refresh();
+    QCoreApplication::processEvents();
+}
+
+int panelWidgets() {
+    static const int count = [] {
+        MotionPanel panel;
+        openPanel(panel);
+        return int(panel.findChildren<QWidget*>().size());
+    }();
+    return count;
+}
+
+void plainPanelSameWidgets(benchmark::State& state) {
+    const int widgets = panelWidgets();
+    for (auto _ : state) {
+        QWidget panel;
+        auto* grid = new QGridLayout(&panel);
+        for (int i = 0; i < widgets; ++i)
+            grid->addWidget(new QLabel(QString::number(i), &panel), i / 6, i % 6);
+        panel.show();
+        QCoreApplication::processEvents();
+    }
+    state.counters["widgets"] = widgets;
+}
+
+void panelFirstOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        MotionPanel panel;
+        openPanel(panel);
+    }
+}
+
+void panelReopen(benchmark::State& state) {
+    MotionPanel panel;
+    openPanel(panel);
+    for (auto _ : state) {
+        panel.hide();
+        openPanel(panel);
+    }
+}
+
 } // namespace
 
 BENCHMARK(pushFrame720p)->Name("Motion/pushFrame720p");
@@ -272,3 +325,8 @@ BENCHMARK(driveTickFifteenParts)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(record240Frames)->Name("Motion/record240Frames")->Unit(benchmark::kMillisecond);
 BENCHMARK(applyPose240Frames)->Name("Motion/applyPose240Frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(plainPanelSameWidgets)
+    ->Name("Motion/plainPanelSameWidgets")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(panelFirstOpen)->Name("Motion/panelFirstOpen")->Unit(benchmark::kMillisecond);
+BENCHMARK(panelReopen)->Name("Motion/panelReopen")->Unit(benchmark::kMillisecond);

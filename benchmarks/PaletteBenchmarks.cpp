@@ -4,9 +4,20 @@
 // Palette/walkKeys, one plain walk over the same 500 keys and 2,000 figures:
 // linked colours resolve when drawn, so a change only finds the figures whose
 // pictures it makes stale, and never rewrites the scene.
+//
+// Palette/strokePopupFirstOpen (the colour picker built and shown, as the
+// first click on the stroke swatch does) takes at most 2x
+// Palette/plainFrameSameWidgets (a plain frame holding as many labels as the
+// picker holds widgets, built and shown); Palette/strokePopupReopen (the kept
+// picker shown again) at most 1x.
+#include "color/ColorPickerPopup.h"
 #include "color/LinkedColorScene.h"
 #include "core/Director.h"
 #include "core/ProjectPaletteService.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +73,62 @@ void walkKeys(benchmark::State& state) {
     Director::instance()->resetScene(1920, 1080);
 }
 
+// As the top bar's stroke swatch opens it: no mode bar, the brush page.
+constexpr ColorPickerPopup::ModeOptions strokeOptions{false, true, false, false, 2};
+
+int pickerWidgets() {
+    static const int count = [] {
+        ColorPickerPopup picker;
+        picker.setModeOptions(strokeOptions);
+        picker.showAt(QPoint(0, 0));
+        QCoreApplication::processEvents();
+        return int(picker.findChildren<QWidget*>().size());
+    }();
+    return count;
+}
+
+void plainFrameSameWidgets(benchmark::State& state) {
+    const int widgets = pickerWidgets();
+    for (auto _ : state) {
+        QFrame frame(nullptr, Qt::Popup);
+        auto* grid = new QGridLayout(&frame);
+        for (int i = 0; i < widgets; ++i)
+            grid->addWidget(new QLabel(QString::number(i), &frame), i / 12, i % 12);
+        frame.show();
+        QCoreApplication::processEvents();
+    }
+    state.counters["widgets"] = widgets;
+}
+
+void strokePopupFirstOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        ColorPickerPopup picker;
+        picker.setModeOptions(strokeOptions);
+        picker.showAt(QPoint(0, 0));
+        QCoreApplication::processEvents();
+    }
+}
+
+void strokePopupReopen(benchmark::State& state) {
+    ColorPickerPopup picker;
+    picker.setModeOptions(strokeOptions);
+    picker.showAt(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        picker.hide();
+        picker.showAt(QPoint(0, 0));
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
+BENCHMARK(plainFrameSameWidgets)
+    ->Name("Palette/plainFrameSameWidgets")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(strokePopupFirstOpen)
+    ->Name("Palette/strokePopupFirstOpen")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(strokePopupReopen)->Name("Palette/strokePopupReopen")->Unit(benchmark::kMillisecond);
 BENCHMARK(updateSwatch)->Name("Palette/updateSwatch")->Unit(benchmark::kMicrosecond);
 BENCHMARK(walkKeys)->Name("Palette/walkKeys")->Unit(benchmark::kMicrosecond);

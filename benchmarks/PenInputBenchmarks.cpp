@@ -9,6 +9,10 @@
 //   it kept the settled part: PenStroke/preview / PenStroke/livePreview is
 //   what keeping it saves.
 // - PenStroke/release (simplify, fit and commit) is below PenStroke/frame.
+// - PenStroke/releaseBristly (the same stroke at thickness 16 with the
+//   textured brush 102, as a painter using a brush pack draws) costs at most
+//   2x PenStroke/release: the brush changes how the stroke is drawn, not
+//   what its release stores.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
@@ -72,12 +76,17 @@ void PenStrokeSamples(benchmark::State& state) {
 }
 BENCHMARK(PenStrokeSamples)->Name("PenStroke/samples")->Unit(benchmark::kMillisecond);
 
-void PenStrokeRelease(benchmark::State& state) {
+void release(benchmark::State& state, bool bristly) {
     Director& director = *Director::instance();
     Viewer& viewer = penCanvas();
     for (auto _ : state) {
         state.PauseTiming();
         resetScene(director);
+        if (bristly) {
+            ToolColorSlot& slot = director.toolSettings().toolColorSlot(DrawSlot);
+            slot.brush = StrokeBrushSettings(102);
+            slot.thickness = 16;
+        }
         viewer.beginStrokeInput(sample(0), 0.5, 0);
         for (int i = 1; i < penSamples; ++i)
             viewer.continueStrokeInput(sample(i), 0.5, quint64(i) * 4167);
@@ -88,7 +97,14 @@ void PenStrokeRelease(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+void PenStrokeRelease(benchmark::State& state) {
+    release(state, false);
+}
+void PenStrokeReleaseBristly(benchmark::State& state) {
+    release(state, true);
+}
 BENCHMARK(PenStrokeRelease)->Name("PenStroke/release")->Unit(benchmark::kMillisecond);
+BENCHMARK(PenStrokeReleaseBristly)->Name("PenStroke/releaseBristly")->Unit(benchmark::kMillisecond);
 
 // A captured 2,000-sample stroke and the draw slot's live style, as both
 // preview benchmarks meet them.

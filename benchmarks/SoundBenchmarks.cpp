@@ -9,11 +9,21 @@
 //   Sound/processedTrackBuilt (a 60 s clip with trim, speed, pan and fades);
 // - Sound/chainPitchReverb (a 60 s stereo clip, pitch +5 and reverb) reaches
 //   xRealTime >= 10, Sound/chainReverb (the same at neutral pitch) >= 200.
+// - Sound/loadVoiceClip (a 4 s mono 22 kHz voice WAV put on the frame, as
+//   the sound library's Load does: kept in the project, decoded, the clip
+//   made with its undo step) takes at most 5x Sound/readVoiceWav (reading
+//   the same file once): beyond the read it only hashes the bytes and brings
+//   the samples to the working rate once.
 #include "core/Director.h"
+#include "core/Undo.h"
 #include "sound/SceneSoundtrack.h"
 #include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
+#include "sound/TSoundTrackReaderWav.h"
+#include "sound/TSoundTrackWriterWav.h"
+
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -120,8 +130,52 @@ void processedTrackCached(benchmark::State& state) {
     director->sound().reloadSoundTracks();
 }
 
+// A spoken clip's size: four seconds of 16-bit mono at 22,050 Hz.
+struct VoiceFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("voice.wav"));
+    VoiceFile() {
+        auto track = TSoundTrack::create(TSoundFormat{22050, 16, 1, true, 1}, 22050 * 4);
+        auto* samples = reinterpret_cast<qint16*>(track->buffer());
+        for (int i = 0; i < track->sampleCount(); ++i)
+            samples[i] = qint16(std::sin(i * 0.05) * std::sin(i * 0.0007) * 12000.0);
+        TSoundTrackWriterWav(path).save(*track);
+    }
+};
+
+const QString& voicePath() {
+    static VoiceFile voice;
+    return voice.path;
+}
+
+void readVoiceWav(benchmark::State& state) {
+    for (auto _ : state) {
+        auto track = TSoundTrackReaderWav(voicePath()).load();
+        if (!track)
+            state.SkipWithError("the voice could not be read");
+        benchmark::DoNotOptimize(track.get());
+    }
+}
+
+void loadVoiceClip(benchmark::State& state) {
+    Director* director = Director::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->resetScene(1920, 1080);
+        Undo::instance()->clear();
+        state.ResumeTiming();
+        // The library's check that the file is a WAV it reads, then the clip.
+        if (!TSoundTrackReaderWav(voicePath()).load() || !director->sound().setSound(voicePath()))
+            state.SkipWithError("the voice made no clip");
+    }
+    Undo::instance()->clear();
+    director->resetScene(1920, 1080);
+}
+
 } // namespace
 
+BENCHMARK(readVoiceWav)->Name("Sound/readVoiceWav")->Unit(benchmark::kMillisecond);
+BENCHMARK(loadVoiceClip)->Name("Sound/loadVoiceClip")->Unit(benchmark::kMillisecond);
 BENCHMARK(resample48kTo44k)->Name("Sound/resample48kTo44k")->Unit(benchmark::kMillisecond);
 BENCHMARK(mix16Clips)->Name("Sound/mix16Clips")->Unit(benchmark::kMillisecond);
 BENCHMARK(processedTrackBuilt)->Name("Sound/processedTrackBuilt")->Unit(benchmark::kMillisecond);

@@ -12,10 +12,21 @@
 // - StopMotion/playheadStep/3000 takes at most 2x StopMotion/playheadStep/30:
 //   which captures stay in memory is decided from the windows around the
 //   playhead, not from the number of captures.
+// - StopMotion/captureClick1080p (the Capture button with a 1920x1080 webcam
+//   frame live: the still, its thumbnail and live-view copy written, the key
+//   and undo step made) takes at most 1.5x StopMotion/qtJpeg1080p (the same
+//   frame written once with QImageWriter): the still is the one encode that
+//   must happen before the key exists. StopMotion/turboJpeg1080p (the
+//   still's own encoder on the same frame) shows how much of the click that
+//   one encode is.
+// - StopMotion/deleteLastCapture and StopMotion/undoDeleteCapture (the key
+//   7 and its Ctrl+Z among twelve 1080p captures) each take at most 0.25x
+//   StopMotion/captureClick1080p: neither encodes a picture.
 #include "../tests/FakeCameras.h"
 
 #include "core/Director.h"
 #include "core/Undo.h"
+#include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/StopMotion.h"
@@ -25,6 +36,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -137,6 +149,110 @@ void liveViewTick1080p(benchmark::State& state) {
     setWebcamBackend(nullptr);
 }
 
+void qtJpeg1080p(benchmark::State& state) {
+    const QImage frame = liveFrame();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("still.jpg"));
+    for (auto _ : state) {
+        QImageWriter writer(path, "jpg");
+        writer.setQuality(95);
+        if (!writer.write(frame))
+            state.SkipWithError("QImageWriter could not write the still");
+    }
+}
+
+void turboJpeg1080p(benchmark::State& state) {
+    const QImage frame = liveFrame();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("still.jpg"));
+    for (auto _ : state) {
+        if (!saveJpegTurbo(frame, path))
+            state.SkipWithError("the still could not be written");
+    }
+}
+
+// A new scene saved in the folder, the desk camera's 1920x1080 frame live.
+bool startDeskCam(const QTemporaryDir& dir) {
+    Director* director = Director::instance();
+    director->resetScene(1920, 1080);
+    director->projectFiles().projectPath = dir.filePath(QStringLiteral("shots.vxproj"));
+    StopMotionSession::instance()->ensureCaptureFolder();
+    setWebcamBackend(deskCam(liveFrame()));
+    StopMotion* engine = StopMotion::instance();
+    engine->refreshCameraList();
+    engine->selectCamera(QStringLiteral("Desk Cam"));
+    engine->toggleLiveView();
+    for (int i = 0; i < 500 && engine->liveViewState != 2; ++i) {
+        QMetaObject::invokeMethod(&engine->liveViewTimer, "timeout");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return engine->liveViewState == 2;
+}
+
+void stopDeskCam() {
+    StopMotion::instance()->selectCamera(QString());
+    setWebcamBackend(nullptr);
+    Undo::instance()->clear();
+    Director::instance()->resetScene(1920, 1080);
+}
+
+void captureClick1080p(benchmark::State& state) {
+    QTemporaryDir dir;
+    if (!startDeskCam(dir))
+        state.SkipWithError("the webcam delivered no frame");
+    StopMotionService& captures = Director::instance()->stopMotion();
+    const int before = captures.stopMotionCaptureCount();
+    for (auto _ : state) {
+        StopMotion::instance()->capture();
+        QCoreApplication::processEvents();
+    }
+    if (captures.stopMotionCaptureCount() != before + int(state.iterations()))
+        state.SkipWithError("a click made no capture");
+    stopDeskCam();
+}
+
+// Twelve captures, then the last one deleted and the deletion undone in
+// turn; the step named is timed, the other is not.
+void deleteOrUndo(benchmark::State& state, bool timeUndo) {
+    QTemporaryDir dir;
+    if (!startDeskCam(dir))
+        state.SkipWithError("the webcam delivered no frame");
+    for (int shot = 0; shot < 12; ++shot) {
+        StopMotion::instance()->capture();
+        QCoreApplication::processEvents();
+    }
+    StopMotionService& captures = Director::instance()->stopMotion();
+    const auto run = [&captures](bool undo) {
+        if (undo)
+            Undo::instance()->undoIt();
+        else
+            captures.deleteLastCapture();
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (timeUndo)
+            run(false);
+        state.ResumeTiming();
+        run(timeUndo);
+        state.PauseTiming();
+        if (!timeUndo)
+            run(true);
+        if (captures.stopMotionCaptureCount() != 12)
+            state.SkipWithError("the deletion was not undone");
+        state.ResumeTiming();
+    }
+    stopDeskCam();
+}
+
+void deleteLastCapture(benchmark::State& state) {
+    deleteOrUndo(state, false);
+}
+
+void undoDeleteCapture(benchmark::State& state) {
+    deleteOrUndo(state, true);
+}
+
 // A saved project whose capture folder holds that many small stills, made
 // into its stop-motion layer once.
 struct CaptureProject {
@@ -192,6 +308,11 @@ void playheadStep(benchmark::State& state) {
 
 BENCHMARK(copy1080p)->Name("StopMotion/copy1080p")->Unit(benchmark::kMicrosecond);
 BENCHMARK(liveViewTick1080p)->Name("StopMotion/liveViewTick1080p")->Unit(benchmark::kMicrosecond);
+BENCHMARK(qtJpeg1080p)->Name("StopMotion/qtJpeg1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(turboJpeg1080p)->Name("StopMotion/turboJpeg1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(captureClick1080p)->Name("StopMotion/captureClick1080p")->Unit(benchmark::kMillisecond);
+BENCHMARK(deleteLastCapture)->Name("StopMotion/deleteLastCapture")->Unit(benchmark::kMillisecond);
+BENCHMARK(undoDeleteCapture)->Name("StopMotion/undoDeleteCapture")->Unit(benchmark::kMillisecond);
 BENCHMARK(playheadStep)
     ->Name("StopMotion/playheadStep")
     ->Arg(30)

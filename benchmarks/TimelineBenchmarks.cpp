@@ -10,8 +10,14 @@
 // - Timeline/toolSwitch costs at most a third of Timeline/refresh: a tool
 //   changes no frame, so neither the timeline nor the in-betweens after the
 //   playhead are prepared again (it cost 80x when they were).
+// - Timeline/addLayer (the Add Content Layer button on a shown timeline of
+//   12 layers, the events it posts run) costs at most 2x
+//   Timeline/refreshRun (a refresh with the events it posts run): a new
+//   empty layer is one more row to show, nothing more.
 #include "core/Director.h"
 #include "core/ToolService.h"
+#include "core/Undo.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
@@ -165,8 +171,38 @@ void toolSwitch(benchmark::State& state) {
     leaveShownTimeline();
 }
 
+void refreshRun(benchmark::State& state) {
+    const auto timeline = shownTimeline();
+    for (auto _ : state) {
+        timeline->refresh();
+        QCoreApplication::processEvents();
+    }
+    leaveShownTimeline();
+}
+
+void addLayer(benchmark::State& state) {
+    const auto timeline = shownTimeline();
+    Director* director = Director::instance();
+    Undo::instance()->clear();
+    const std::size_t layers = director->layers.size();
+    for (auto _ : state) {
+        director->layerCommands().addContentLayer();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (director->layers.size() != layers + 1)
+            state.SkipWithError("no layer was added");
+        Undo::instance()->undoIt();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    Undo::instance()->clear();
+    leaveShownTimeline();
+}
+
 } // namespace
 
+BENCHMARK(refreshRun)->Name("Timeline/refreshRun")->Unit(benchmark::kMillisecond);
+BENCHMARK(addLayer)->Name("Timeline/addLayer")->Unit(benchmark::kMillisecond);
 BENCHMARK(refreshShown)->Name("Timeline/refresh")->Unit(benchmark::kMillisecond);
 BENCHMARK(toolSwitch)->Name("Timeline/toolSwitch")->Unit(benchmark::kMillisecond);
 BENCHMARK(paintRows)->Name("Timeline/paintRows")->Arg(180)->Arg(360)->Unit(benchmark::kMillisecond);
