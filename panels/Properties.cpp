@@ -391,8 +391,9 @@ void Properties::setLibraryWidget(QWidget* widget) {
     widget->setMaximumWidth(QWIDGETSIZE_MAX);
     widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     widget->setContentsMargins(0, 0, 0, 0);
+    // The stack shows and sizes its pages; a page shown by hand stays at its
+    // first size and lies over the page in front.
     pageStack->addWidget(widget);
-    widget->show();
 }
 
 void Properties::syncLibraryToggleAction() {

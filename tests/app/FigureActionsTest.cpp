@@ -230,5 +230,9 @@ TEST_F(FigureActionsTest, AnItemWithoutACoverShowsItsStoredThumbnailInTheLibrary
     const QImage icon = item->iconButton()->grab().toImage();
     EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(30, 60, 200));
     item->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-thumbnail.png")));
+    // The page lays the whole library out, not a widget left at its first size.
+    EXPECT_GT(library->width(), properties()->width() * 3 / 4);
+    EXPECT_GT(library->height(), properties()->height() / 2);
+    window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-page.png")));
     action("library_toggle")->trigger();
 }
