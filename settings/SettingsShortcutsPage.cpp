@@ -79,6 +79,16 @@ QList<QAction*> actionsByName() {
     return actions;
 }
 
+// The commands the table lists: named and not reserved.
+QList<QAction*> editableActionsByName() {
+    QList<QAction*> actions = actionsByName();
+    actions.removeIf([](const QAction* action) {
+        const QString id = action->objectName();
+        return id.isEmpty() || ShortcutStore::isProtectedAction(id);
+    });
+    return actions;
+}
+
 void setEditorQuietly(QKeySequenceEdit* editor, const QKeySequence& sequence) {
     const QSignalBlocker blocker(editor);
     editor->setKeySequence(sequence);
@@ -258,15 +268,35 @@ void SettingsWindow::resetShortcutPage() {
         m_shortcutCategories->setCurrentRow(0);
     }
     m_currentShortcutCategory = QStringLiteral("all");
-    rebuildShortcutTable();
+    refreshShortcutTable();
 }
 
-void SettingsWindow::rebuildShortcutTable() {
+// Building a row costs an editor widget, so the rows stay while the commands
+// are the same ones and only the texts that changed are set again.
+void SettingsWindow::refreshShortcutTable() {
+    const QList<QAction*> actions = editableActionsByName();
+    bool same = actions.size() == m_shortcutTable->rowCount();
+    for (int row = 0; same && row < actions.size(); ++row)
+        same = shortcutActionAt(row) == actions[row];
+    if (!same) {
+        rebuildShortcutTable(actions);
+        return;
+    }
+    for (int row = 0; row < actions.size(); ++row) {
+        QTableWidgetItem* name = m_shortcutTable->item(row, 0);
+        if (const QString text = displayName(actions[row]); name->text() != text)
+            name->setText(text);
+        QKeySequenceEdit* editor = shortcutEditorAt(row);
+        if (const QKeySequence keys = firstShortcut(actions[row]); editor->keySequence() != keys)
+            setEditorQuietly(editor, keys);
+    }
+    applyShortcutFilter();
+    syncPinnedHeader();
+}
+
+void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
     m_shortcutTable->setRowCount(0);
-    for (QAction* action : actionsByName()) {
-        const QString id = action->objectName();
-        if (id.isEmpty() || ShortcutStore::isProtectedAction(id))
-            continue;
+    for (QAction* action : actions) {
         const int row = m_shortcutTable->rowCount();
         m_shortcutTable->insertRow(row);
         auto* name = new QTableWidgetItem(displayName(action));
@@ -532,7 +562,7 @@ void SettingsWindow::assignShortcut(QKeySequenceEdit* editor, QAction* action,
 
 void SettingsWindow::resetAllShortcuts() {
     ShortcutStore::restoreDefaults();
-    rebuildShortcutTable();
+    refreshShortcutTable();
 }
 
 void SettingsWindow::exportShortcuts() {
@@ -578,7 +608,7 @@ void SettingsWindow::importShortcutMapFile() {
     if (runBox(question) != question.button(QMessageBox::Yes))
         return;
     const ShortcutStore::ShortcutImportResult result = ShortcutStore::importShortcuts(map);
-    rebuildShortcutTable();
+    refreshShortcutTable();
     QStringList lines{tr("Imported %1 shortcut assignment(s).").arg(result.applied)};
     if (result.reserved > 0)
         lines.append(tr("%1 reserved shortcut(s) were left unchanged.").arg(result.reserved));
