@@ -1,6 +1,7 @@
 #include "settings/SettingsWindow.h"
 
 #include "core/Commands.h"
+#include "settings/ShortcutClearButton.h"
 #include "settings/ShortcutMapFiles.h"
 
 #include <QAction>
@@ -327,19 +328,7 @@ void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
                     if (target)
                         assignShortcut(editor, target, first);
                 });
-        auto* clear = new QToolButton(cell);
-        clear->setObjectName(QStringLiteral("ShortcutClearButton"));
-        clear->setText(QString(QChar(0x2715)));
-        clear->setToolTip(tr("Clear shortcut"));
-        clear->setAccessibleName(tr("Clear shortcut"));
-        clear->setAutoRaise(true);
-        clear->setFocusPolicy(Qt::NoFocus);
-        clear->setFixedSize(22, 22);
-        clear->setStyleSheet(QStringLiteral(
-            "QToolButton#ShortcutClearButton {  border: 1px solid palette(mid);  border-radius: "
-            "11px;  font-size: 11px;  font-weight: bold;  padding: 0;  margin: 0;}"
-            "QToolButton#ShortcutClearButton:hover {  background: palette(button);}"
-            "QToolButton#ShortcutClearButton:pressed {  background: palette(midlight);}"));
+        auto* clear = new ShortcutClearButton(cell);
         connect(clear, &QToolButton::clicked, this, [this, editor, target] {
             setEditorQuietly(editor, QKeySequence());
             if (target)
