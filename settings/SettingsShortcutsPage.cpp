@@ -297,9 +297,9 @@ void SettingsWindow::refreshShortcutTable() {
 
 void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
     m_shortcutTable->setRowCount(0);
-    for (QAction* action : actions) {
-        const int row = m_shortcutTable->rowCount();
-        m_shortcutTable->insertRow(row);
+    m_shortcutTable->setRowCount(int(actions.size()));
+    for (int row = 0; row < actions.size(); ++row) {
+        QAction* action = actions[row];
         auto* name = new QTableWidgetItem(displayName(action));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         name->setData(Qt::UserRole, QVariant::fromValue<QObject*>(action));
