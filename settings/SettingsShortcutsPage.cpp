@@ -1,6 +1,7 @@
 #include "settings/SettingsWindow.h"
 
 #include "core/Commands.h"
+#include "settings/ShortcutClearButton.h"
 #include "settings/ShortcutMapFiles.h"
 
 #include <QAction>
@@ -75,6 +76,16 @@ QList<QAction*> actionsByName() {
     QList<QAction*> actions = Commands::instance()->allActions();
     std::stable_sort(actions.begin(), actions.end(), [](const QAction* a, const QAction* b) {
         return QString::localeAwareCompare(displayName(a), displayName(b)) < 0;
+    });
+    return actions;
+}
+
+// The commands the table lists: named and not reserved.
+QList<QAction*> editableActionsByName() {
+    QList<QAction*> actions = actionsByName();
+    actions.removeIf([](const QAction* action) {
+        const QString id = action->objectName();
+        return id.isEmpty() || ShortcutStore::isProtectedAction(id);
     });
     return actions;
 }
@@ -258,17 +269,37 @@ void SettingsWindow::resetShortcutPage() {
         m_shortcutCategories->setCurrentRow(0);
     }
     m_currentShortcutCategory = QStringLiteral("all");
-    rebuildShortcutTable();
+    refreshShortcutTable();
 }
 
-void SettingsWindow::rebuildShortcutTable() {
+// Building a row costs an editor widget, so the rows stay while the commands
+// are the same ones and only the texts that changed are set again.
+void SettingsWindow::refreshShortcutTable() {
+    const QList<QAction*> actions = editableActionsByName();
+    bool same = actions.size() == m_shortcutTable->rowCount();
+    for (int row = 0; same && row < actions.size(); ++row)
+        same = shortcutActionAt(row) == actions[row];
+    if (!same) {
+        rebuildShortcutTable(actions);
+        return;
+    }
+    for (int row = 0; row < actions.size(); ++row) {
+        QTableWidgetItem* name = m_shortcutTable->item(row, 0);
+        if (const QString text = displayName(actions[row]); name->text() != text)
+            name->setText(text);
+        QKeySequenceEdit* editor = shortcutEditorAt(row);
+        if (const QKeySequence keys = firstShortcut(actions[row]); editor->keySequence() != keys)
+            setEditorQuietly(editor, keys);
+    }
+    applyShortcutFilter();
+    syncPinnedHeader();
+}
+
+void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
     m_shortcutTable->setRowCount(0);
-    for (QAction* action : actionsByName()) {
-        const QString id = action->objectName();
-        if (id.isEmpty() || ShortcutStore::isProtectedAction(id))
-            continue;
-        const int row = m_shortcutTable->rowCount();
-        m_shortcutTable->insertRow(row);
+    m_shortcutTable->setRowCount(int(actions.size()));
+    for (int row = 0; row < actions.size(); ++row) {
+        QAction* action = actions[row];
         auto* name = new QTableWidgetItem(displayName(action));
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         name->setData(Qt::UserRole, QVariant::fromValue<QObject*>(action));
@@ -297,19 +328,7 @@ void SettingsWindow::rebuildShortcutTable() {
                     if (target)
                         assignShortcut(editor, target, first);
                 });
-        auto* clear = new QToolButton(cell);
-        clear->setObjectName(QStringLiteral("ShortcutClearButton"));
-        clear->setText(QString(QChar(0x2715)));
-        clear->setToolTip(tr("Clear shortcut"));
-        clear->setAccessibleName(tr("Clear shortcut"));
-        clear->setAutoRaise(true);
-        clear->setFocusPolicy(Qt::NoFocus);
-        clear->setFixedSize(22, 22);
-        clear->setStyleSheet(QStringLiteral(
-            "QToolButton#ShortcutClearButton {  border: 1px solid palette(mid);  border-radius: "
-            "11px;  font-size: 11px;  font-weight: bold;  padding: 0;  margin: 0;}"
-            "QToolButton#ShortcutClearButton:hover {  background: palette(button);}"
-            "QToolButton#ShortcutClearButton:pressed {  background: palette(midlight);}"));
+        auto* clear = new ShortcutClearButton(cell);
         connect(clear, &QToolButton::clicked, this, [this, editor, target] {
             setEditorQuietly(editor, QKeySequence());
             if (target)
@@ -532,7 +551,7 @@ void SettingsWindow::assignShortcut(QKeySequenceEdit* editor, QAction* action,
 
 void SettingsWindow::resetAllShortcuts() {
     ShortcutStore::restoreDefaults();
-    rebuildShortcutTable();
+    refreshShortcutTable();
 }
 
 void SettingsWindow::exportShortcuts() {
@@ -578,7 +597,7 @@ void SettingsWindow::importShortcutMapFile() {
     if (runBox(question) != question.button(QMessageBox::Yes))
         return;
     const ShortcutStore::ShortcutImportResult result = ShortcutStore::importShortcuts(map);
-    rebuildShortcutTable();
+    refreshShortcutTable();
     QStringList lines{tr("Imported %1 shortcut assignment(s).").arg(result.applied)};
     if (result.reserved > 0)
         lines.append(tr("%1 reserved shortcut(s) were left unchanged.").arg(result.reserved));

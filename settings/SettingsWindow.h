@@ -106,7 +106,8 @@ private:
     void applyAndAccept();
 
     void resetShortcutPage();
-    void rebuildShortcutTable();
+    void refreshShortcutTable();
+    void rebuildShortcutTable(const QList<QAction*>& actions);
     void applyShortcutFilter();
     void assignShortcut(QKeySequenceEdit* editor, QAction* action, const QKeySequence& sequence);
     bool actionMatchesKeyFilter(const QAction* action, const QKeySequence& filter) const;

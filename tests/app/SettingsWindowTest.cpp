@@ -6,6 +6,7 @@
 #include "panels/StatusBar.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsWindow.h"
+#include "settings/ShortcutMapFiles.h"
 #include "settings/ShortcutStore.h"
 
 #include <QAction>
@@ -353,6 +354,42 @@ TEST_F(SettingsWindowTest, AKeyHeldElsewhereIsAskedForAndReservedKeysAreRefused)
     action("settings")->trigger();
     EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("A")));
     EXPECT_EQ(action("redo")->shortcuts().size(), 2) << "Cancel gives both keys back";
+}
+
+// The rows stay between opens; what each shows is the command's key now.
+TEST_F(SettingsWindowTest, EachOpenShowsTheKeysAsTheyAreNow) {
+    const QString newFrame = QStringLiteral("new_frame");
+    const auto shownKey = [](SettingsWindow& settings, const QString& id) {
+        const int row = settings.shortcutRowOf(id);
+        return row < 0 ? QStringLiteral("no row")
+                       : settings.shortcutEditorAt(row)->keySequence().toString();
+    };
+    QStringList seen;
+    use = [&](SettingsWindow& settings) {
+        seen.append(shownKey(settings, newFrame));
+        seen.append(shownKey(settings, QStringLiteral("redo")));
+    };
+    pressOk = false;
+    action("settings")->trigger();
+    QTableWidgetItem* firstRow = window->settingsWindow()->shortcutTable()->item(0, 0);
+
+    // Changed while the dialog was closed: by an imported map and by code.
+    ShortcutStore::importShortcuts({{newFrame, QStringLiteral("Ctrl+K")}});
+    action("redo")->setShortcuts({});
+    action("settings")->trigger();
+
+    // Changed in the dialog and cancelled: the next open shows the key kept.
+    use = [&](SettingsWindow& settings) {
+        press(settings, newFrame, Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(shownKey(settings, newFrame), QStringLiteral("Ctrl+J"));
+    };
+    action("settings")->trigger();
+    use = [&](SettingsWindow& settings) { seen.append(shownKey(settings, newFrame)); };
+    action("settings")->trigger();
+
+    EXPECT_EQ(seen.join(QLatin1Char('|')), QStringLiteral("A|Ctrl+Shift+Z|Ctrl+K||Ctrl+K"));
+    EXPECT_EQ(window->settingsWindow()->shortcutTable()->item(0, 0), firstRow)
+        << "the rows are kept, not built again";
 }
 
 TEST_F(SettingsWindowTest, RowsFilterByNameKeyAndCategory) {
