@@ -14,9 +14,9 @@
 #include "model/MorphCapture.h"
 #include "morphs/MorphsPanel.h"
 
+#include "PanelOpening.h"
+
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -96,32 +96,8 @@ void BM_MorphBlendedClipCached(benchmark::State& state) {
 }
 BENCHMARK(BM_MorphBlendedClipCached)->Unit(benchmark::kMicrosecond);
 
-void openMorphsPanel(MorphsPanel& panel) {
-    panel.show();
-    panel.refresh();
-    QCoreApplication::processEvents();
-}
-
-int morphsPanelWidgets() {
-    static const int count = [] {
-        MorphsPanel panel;
-        openMorphsPanel(panel);
-        return int(panel.findChildren<QWidget*>().size());
-    }();
-    return count;
-}
-
 void plainPanelSameWidgets(benchmark::State& state) {
-    const int widgets = morphsPanelWidgets();
-    for (auto _ : state) {
-        QWidget panel;
-        auto* grid = new QGridLayout(&panel);
-        for (int i = 0; i < widgets; ++i)
-            grid->addWidget(new QLabel(QString::number(i), &panel), i / 6, i % 6);
-        panel.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["widgets"] = widgets;
+    plainWidgetsShown(state, openPanelWidgets<MorphsPanel>(), 6);
 }
 BENCHMARK(plainPanelSameWidgets)
     ->Name("Morphs/plainPanelSameWidgets")
@@ -130,7 +106,7 @@ BENCHMARK(plainPanelSameWidgets)
 void panelFirstOpen(benchmark::State& state) {
     for (auto _ : state) {
         MorphsPanel panel;
-        openMorphsPanel(panel);
+        openPanel(panel);
     }
 }
 BENCHMARK(panelFirstOpen)->Name("Morphs/panelFirstOpen")->Unit(benchmark::kMillisecond);

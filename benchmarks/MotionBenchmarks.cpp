@@ -35,10 +35,9 @@
 #include "motion/MotionPanel.h"
 #include "motion/MotionTracker.h"
 
-#include <QCoreApplication>
-#include <QGridLayout>
+#include "PanelOpening.h"
+
 #include <QImage>
-#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -268,32 +267,8 @@ void applyPose240Frames(benchmark::State& state) {
     }
 }
 
-void openPanel(MotionPanel& panel) {
-    panel.show();
-    panel.refresh();
-    QCoreApplication::processEvents();
-}
-
-int panelWidgets() {
-    static const int count = [] {
-        MotionPanel panel;
-        openPanel(panel);
-        return int(panel.findChildren<QWidget*>().size());
-    }();
-    return count;
-}
-
 void plainPanelSameWidgets(benchmark::State& state) {
-    const int widgets = panelWidgets();
-    for (auto _ : state) {
-        QWidget panel;
-        auto* grid = new QGridLayout(&panel);
-        for (int i = 0; i < widgets; ++i)
-            grid->addWidget(new QLabel(QString::number(i), &panel), i / 6, i % 6);
-        panel.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["widgets"] = widgets;
+    plainWidgetsShown(state, openPanelWidgets<MotionPanel>(), 6);
 }
 
 void panelFirstOpen(benchmark::State& state) {

@@ -15,9 +15,9 @@
 #include "core/Director.h"
 #include "core/ProjectPaletteService.h"
 
+#include "PanelOpening.h"
+
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QLabel>
 
 #include <benchmark/benchmark.h>
 
@@ -88,16 +88,7 @@ int pickerWidgets() {
 }
 
 void plainFrameSameWidgets(benchmark::State& state) {
-    const int widgets = pickerWidgets();
-    for (auto _ : state) {
-        QFrame frame(nullptr, Qt::Popup);
-        auto* grid = new QGridLayout(&frame);
-        for (int i = 0; i < widgets; ++i)
-            grid->addWidget(new QLabel(QString::number(i), &frame), i / 12, i % 12);
-        frame.show();
-        QCoreApplication::processEvents();
-    }
-    state.counters["widgets"] = widgets;
+    plainWidgetsShown(state, pickerWidgets(), 12, Qt::Popup);
 }
 
 void strokePopupFirstOpen(benchmark::State& state) {
