@@ -21,6 +21,8 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 
+#include "ShownCanvas.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -32,6 +34,28 @@
 
 #include <cmath>
 #include <vector>
+
+Viewer* shownCanvas() {
+    static Viewer* viewer = [] {
+        auto* v = new Viewer;
+        v->setMinimumSize(0, 0);
+        v->resize(640, 400);
+        v->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return v->context() && v->context()->isValid() ? v : nullptr;
+    }();
+    return viewer;
+}
+
+void paintNow(Viewer& viewer) {
+    QPaintEvent event(viewer.rect());
+    QCoreApplication::sendEvent(&viewer, &event);
+    viewer.makeCurrent();
+    viewer.context()->functions()->glFinish();
+}
 
 namespace {
 
@@ -126,22 +150,6 @@ void SegmentInkCache_single(benchmark::State& state) {
 }
 BENCHMARK(SegmentInkCache_single)->Name("SegmentInkCache/single")->Unit(benchmark::kMicrosecond);
 
-// A shown 640 x 400 canvas; null without OpenGL.
-Viewer* paintCanvas() {
-    static Viewer* viewer = [] {
-        auto* v = new Viewer;
-        v->setMinimumSize(0, 0);
-        v->resize(640, 400);
-        v->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return v->context() && v->context()->isValid() ? v : nullptr;
-    }();
-    return viewer;
-}
-
 Figure disc(int id, QPointF centre) {
     Segment segment;
     segment.id = 1;
@@ -159,13 +167,6 @@ Figure disc(int id, QPointF centre) {
     return figure;
 }
 
-// One whole paint, finished on the GPU so the time is the paint's.
-void paintNow(Viewer& viewer) {
-    QPaintEvent event(viewer.rect());
-    QCoreApplication::sendEvent(&viewer, &event);
-    viewer.makeCurrent();
-    viewer.context()->functions()->glFinish();
-}
 
 // A scene of `layerCount` layers whose key at 0 holds the discs `discsOf`
 // gives each, painted at 0 with layer `current` current and no onion skins.
@@ -186,7 +187,7 @@ template <typename Discs> void discScene(int layerCount, int current, Discs disc
 }
 
 void paintLayers(benchmark::State& state, int layerCount) {
-    Viewer* viewer = paintCanvas();
+    Viewer* viewer = shownCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
         return;
@@ -209,7 +210,7 @@ void paintLayers(benchmark::State& state, int layerCount) {
 // The paint after a second layer is added on top: the canvas makes the
 // targets that show the other layers, or finds them made.
 void paintAddedLayer(benchmark::State& state, bool targetsMade) {
-    Viewer* viewer = paintCanvas();
+    Viewer* viewer = shownCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
         return;

@@ -19,31 +19,13 @@
 #include "geometry/Utilities.h"
 #include "model/Layer.h"
 
+#include "ShownCanvas.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QPaintEvent>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-Viewer* stepCanvas() {
-    static Viewer* viewer = [] {
-        auto* v = new Viewer;
-        v->setMinimumSize(0, 0);
-        v->resize(640, 400);
-        v->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (!(v->windowHandle() && v->windowHandle()->isExposed()) && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return v->context() && v->context()->isValid() ? v : nullptr;
-    }();
-    return viewer;
-}
 
 Figure effectDisc(int id, QPointF centre) {
     Segment segment;
@@ -103,17 +85,11 @@ void buildScene(Director& director) {
     director.display().highQuality = true;
 }
 
-void paintNow(Viewer& viewer) {
-    QPaintEvent event(viewer.rect());
-    QCoreApplication::sendEvent(&viewer, &event);
-    viewer.makeCurrent();
-    viewer.context()->functions()->glFinish();
-}
 
 enum class Step { EffectsOn, EffectsOff, RulerClick, Repaint };
 
 void FxFrameStep(benchmark::State& state, Step step) {
-    Viewer* viewer = stepCanvas();
+    Viewer* viewer = shownCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
         return;
