@@ -2,6 +2,7 @@
 
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/ClearedPictureJobs.h"
+#include "canvas/ViewerCanvasView.h"
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -76,6 +77,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setAccessibleName(tr("Animation canvas"));
     setAccessibleDescription(tr("Main drawing canvas. Use the toolbar, menus, and keyboard "
                                 "shortcuts to edit the current frame."));
+    new ViewerCanvasView(*this);
 
     // A picture whose background cleared on a worker shows from the next paint;
     // onion skins and clip caches drawn without it are redrawn.
@@ -171,6 +173,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
 }
 
 Viewer::~Viewer() {
+    // Nobody asks a half-destroyed canvas.
+    delete findChild<ViewerCanvasView*>(QString(), Qt::FindDirectChildrenOnly);
     Utilities::instance().clearClipHitTest(this);
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.
