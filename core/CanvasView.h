@@ -1,19 +1,18 @@
 #pragma once
 
+#include "core/LiveView.h"
+
 #include <QPointF>
 
 #include <functional>
 
 class QObject;
 
-// What a service or a panel must ask of the on-screen canvas. The canvas
-// implements it and registers while it lives; without one (tests without a
-// window, before the window exists) callers fall back to neutral answers.
-class CanvasView {
+// What a service or a panel must ask of the on-screen canvas; the canvas
+// implements it. Without one (tests without a window, before the window
+// exists) callers fall back to neutral answers.
+class CanvasView : public LiveView<CanvasView> {
 public:
-    // The most recently created canvas still alive, or null.
-    static CanvasView* current();
-
     // Screen pixels per scene unit, for hit tolerances that stay constant on screen.
     virtual double zoom() const = 0;
     // The next canvas click picks a scene location; `picked` runs once with it.
@@ -25,12 +24,8 @@ public:
     virtual void beginAuraPick(int stackIndex, QObject* context,
                                std::function<void()> finished) = 0;
 
-    CanvasView(const CanvasView&) = delete;
-    CanvasView& operator=(const CanvasView&) = delete;
-
 protected:
-    CanvasView();
-    virtual ~CanvasView();
+    virtual ~CanvasView() = default;
 };
 
 // The hit tolerance in scene units for `screenPixels` on screen, never below
