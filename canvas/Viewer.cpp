@@ -6,6 +6,8 @@
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
@@ -115,8 +117,18 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     else
                         figureFxResults.dropFigure(change.figureId);
                 }
-                if (change.parts & SceneChange::Stamps)
-                    invalidateStampCache(change.figureId);
+                if (change.parts & SceneChange::Stamps) {
+                    if (change.figureId < 0)
+                        clearStampCache();
+                    else
+                        invalidateStampCache(change.figureId);
+                }
+                if ((change.parts & SceneChange::InkMoved) && director) {
+                    const Frame* key = keyAt(director->layers, director->currentLayer,
+                                             director->playback().currentKey);
+                    if (const Figure* figure = key ? key->findFigure(change.figureId) : nullptr)
+                        offsetInkMeshes(change.figureId, change.offset, *figure);
+                }
                 if (change.parts & SceneChange::FillMesh)
                     invalidateFillMesh(change.figureId);
                 if (change.parts & SceneChange::ToolPreviews)
