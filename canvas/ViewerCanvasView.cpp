@@ -11,8 +11,7 @@ double ViewerCanvasView::zoom() const {
     return m_viewer.zoomProduct();
 }
 
-void ViewerCanvasView::beginLocationPick(QObject* context,
-                                         std::function<void(QPointF)> picked) {
+void ViewerCanvasView::beginLocationPick(QObject* context, std::function<void(QPointF)> picked) {
     // One pick at a time: a new one replaces the callback of the last.
     disconnect(m_locationPick);
     m_viewer.beginLocationPick();

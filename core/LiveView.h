@@ -6,8 +6,7 @@
 // The registration an interface to a view shares: every implementation
 // registers while it lives, and services ask the most recent one. There is
 // one view of each kind per window; none in tests without a window.
-template <class View>
-class LiveView {
+template <class View> class LiveView {
 public:
     static View* current() { return views().empty() ? nullptr : views().back(); }
 

@@ -28,7 +28,8 @@ struct SceneChange {
         InkMoved = 131072,      // one figure moved by `offset`: its ink meshes follow as they are
     };
     int parts = Picture;
-    int figureId = -1; // whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved
+    // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.
+    int figureId = -1;
     int keyIndex = -1; // which key of the current layer, with ShowKey
     int segmentId = -1; // which segment, with SegmentInk
     QPointF offset;     // how far, with InkMoved
