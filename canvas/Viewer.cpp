@@ -2,9 +2,12 @@
 
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/ClearedPictureJobs.h"
+#include "canvas/ViewerCanvasView.h"
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
@@ -76,6 +79,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setAccessibleName(tr("Animation canvas"));
     setAccessibleDescription(tr("Main drawing canvas. Use the toolbar, menus, and keyboard "
                                 "shortcuts to edit the current frame."));
+    new ViewerCanvasView(*this);
 
     // A picture whose background cleared on a worker shows from the next paint;
     // onion skins and clip caches drawn without it are redrawn.
@@ -113,8 +117,18 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     else
                         figureFxResults.dropFigure(change.figureId);
                 }
-                if (change.parts & SceneChange::Stamps)
-                    invalidateStampCache(change.figureId);
+                if (change.parts & SceneChange::Stamps) {
+                    if (change.figureId < 0)
+                        clearStampCache();
+                    else
+                        invalidateStampCache(change.figureId);
+                }
+                if ((change.parts & SceneChange::InkMoved) && director) {
+                    const Frame* key = keyAt(director->layers, director->currentLayer,
+                                             director->playback().currentKey);
+                    if (const Figure* figure = key ? key->findFigure(change.figureId) : nullptr)
+                        offsetInkMeshes(change.figureId, change.offset, *figure);
+                }
                 if (change.parts & SceneChange::FillMesh)
                     invalidateFillMesh(change.figureId);
                 if (change.parts & SceneChange::ToolPreviews)
@@ -171,6 +185,8 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
 }
 
 Viewer::~Viewer() {
+    // Nobody asks a half-destroyed canvas.
+    delete findChild<ViewerCanvasView*>(QString(), Qt::FindDirectChildrenOnly);
     Utilities::instance().clearClipHitTest(this);
     // GL objects die with the context current; without a valid context the
     // wrappers are only deleted.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 
 // What an edit changed, as far as the views' caches care. Services say it;
 // each view that keeps such a cache listens and drops just that, so no
@@ -24,11 +25,14 @@ struct SceneChange {
         ToolPreviews = 16384,   // colours changed: the drawing tools' previews are stale
         SegmentInk = 32768,     // the ink mesh of one segment of one figure is stale
         BrushCursor = 65536,    // the drawing tool's brush changed: the cursor follows
+        InkMoved = 131072,      // one figure moved by `offset`: its ink meshes follow as they are
     };
     int parts = Picture;
-    int figureId = -1; // whose meshes, with InkMeshes, Stamps, FillMesh or SegmentInk
+    // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.
+    int figureId = -1;
     int keyIndex = -1; // which key of the current layer, with ShowKey
     int segmentId = -1; // which segment, with SegmentInk
+    QPointF offset;     // how far, with InkMoved
 };
 
 // The one channel of scene notices in the process: the scene, like the
@@ -46,6 +50,10 @@ signals:
 void tellSceneChange(const SceneChange& change);
 inline void tellOnionSkinsChanged() { tellSceneChange({SceneChange::OnionSkins, -1}); }
 inline void tellInkMeshesChanged(int figureId) { tellSceneChange({SceneChange::InkMeshes, figureId}); }
+inline void tellStampsChanged(int figureId) { tellSceneChange({SceneChange::Stamps, figureId}); }
+inline void tellInkMoved(int figureId, QPointF offset) {
+    tellSceneChange({SceneChange::InkMoved, figureId, -1, -1, offset});
+}
 inline void tellPictureChanged() { tellSceneChange({SceneChange::Picture, -1}); }
 inline void tellKeyCountChanged() {
     tellSceneChange({SceneChange::KeyCount, -1});

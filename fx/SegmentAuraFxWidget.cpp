@@ -1,8 +1,7 @@
 #include "fx/SegmentAuraFxWidget.h"
 
-#include "canvas/Viewer.h"
-#include "canvas/handles/EffectHandles.h"
 #include "color/ColorPickerPopup.h"
+#include "core/CanvasView.h"
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -248,14 +247,11 @@ void SegmentAuraFxWidget::pinShootTarget() {
 }
 
 void SegmentAuraFxWidget::startSegmentPick() {
-    Hub* director = Hub::instance();
-    Viewer* viewer = director->viewer;
-    if (!viewer)
+    CanvasView* canvas = CanvasView::current();
+    if (!canvas)
         return;
-    connect(
-        viewer, &Viewer::auraSegmentPickFinished, m_pickButton,
-        [button = m_pickButton] { button->setText(tr("Pick")); }, Qt::SingleShotConnection);
-    director->effects().setSelectedFigureFx(stackIndex());
-    EffectHandles::of(*viewer).beginAuraPick(stackIndex());
+    Hub::instance()->effects().setSelectedFigureFx(stackIndex());
+    canvas->beginAuraPick(stackIndex(), m_pickButton,
+                          [button = m_pickButton] { button->setText(tr("Pick")); });
     m_pickButton->setText(tr("Picking…"));
 }

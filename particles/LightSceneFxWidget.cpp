@@ -1,7 +1,6 @@
 #include "particles/LightSceneFxWidget.h"
 
-#include "canvas/Viewer.h"
-#include "core/Hub.h"
+#include "core/CanvasView.h"
 #include "particles/EmitterMotionRow.h"
 #include "widgets/XYPadWidget.h"
 
@@ -186,18 +185,14 @@ void LightSceneFxWidget::updateKindUi() {
 }
 
 void LightSceneFxWidget::startLocationPick(int target) {
-    Viewer* viewer = Hub::instance()->viewer;
-    if (!viewer)
+    CanvasView* canvas = CanvasView::current();
+    if (!canvas)
         return;
     m_pickTarget = target;
-    viewer->beginLocationPick();
-    connect(viewer, &Viewer::locationPicked, this, &LightSceneFxWidget::onLocationPicked,
-            Qt::UniqueConnection);
+    canvas->beginLocationPick(this, [this](QPointF p) { onLocationPicked(p); });
 }
 
 void LightSceneFxWidget::onLocationPicked(QPointF canvasPos) {
-    if (Viewer* viewer = Hub::instance()->viewer)
-        disconnect(viewer, &Viewer::locationPicked, this, &LightSceneFxWidget::onLocationPicked);
     const QPointF pad = padValueOfCanvasPoint(canvasPos);
     (m_pickTarget == 1 ? m_end : m_start)->setValue(pad.x(), pad.y());
     m_pickTarget = -1;

@@ -1,7 +1,6 @@
 #include "particles/ParticleSceneFxWidget.h"
 
-#include "canvas/Viewer.h"
-#include "core/Hub.h"
+#include "core/CanvasView.h"
 #include "model/EmitterKeys.h"
 #include "particles/EmitterMotionRow.h"
 #include "particles/ParticleCurveEdit.h"
@@ -358,17 +357,13 @@ void ParticleSceneFxWidget::updateParticleUi() {
 }
 
 void ParticleSceneFxWidget::startLocationPick(bool on) {
-    Viewer* viewer = Hub::instance()->viewer;
-    if (!viewer)
+    CanvasView* canvas = CanvasView::current();
+    if (!canvas)
         return;
-    if (on) {
-        viewer->beginLocationPick();
-        connect(viewer, &Viewer::locationPicked, this, &ParticleSceneFxWidget::onLocationPicked,
-                Qt::UniqueConnection);
-    } else {
-        viewer->cancelLocationPick();
-        disconnect(viewer, &Viewer::locationPicked, this, &ParticleSceneFxWidget::onLocationPicked);
-    }
+    if (on)
+        canvas->beginLocationPick(this, [this](QPointF p) { onLocationPicked(p); });
+    else
+        canvas->cancelLocationPick();
 }
 
 void ParticleSceneFxWidget::onLocationPicked(QPointF canvasPos) {
@@ -376,8 +371,6 @@ void ParticleSceneFxWidget::onLocationPicked(QPointF canvasPos) {
         const QSignalBlocker blocker(m_pick);
         m_pick->setChecked(false);
     }
-    if (Viewer* viewer = Hub::instance()->viewer)
-        disconnect(viewer, &Viewer::locationPicked, this, &ParticleSceneFxWidget::onLocationPicked);
     const QPointF pad = padValueOfCanvasPoint(canvasPos);
     m_position->setValue(pad.x(), pad.y());
     emit changed();

@@ -1,4 +1,4 @@
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/ToolService.h"
@@ -113,9 +113,8 @@ bool RigService::boneHandlePoints(int figureId, int segmentId, QPointF& start, Q
 bool RigService::pickBoneAt(QPointF p, int& figureId, int& segmentId, bool& part) const {
     if (!m_director.display().showDots)
         return false;
-    const double z = m_director.viewer ? std::max(0.001, m_director.viewer->zoomProduct()) : 1.0;
-    const double joint = std::max(14.0 / z, 8.0);
-    double best = std::max(9.0 / z, 6.0);
+    const double joint = sceneTolerance(14.0, 8.0);
+    double best = sceneTolerance(9.0, 6.0);
     struct Candidate {
         int figureId;
         int segmentId;

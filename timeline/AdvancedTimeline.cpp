@@ -9,6 +9,7 @@
 #include "core/frames/TimelineCellService.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
+#include "timeline/AdvancedTimelineView.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
@@ -30,6 +31,7 @@ int timelineCellWidth = 16;
 
 AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     : QWidget(parent) {
+    new AdvancedTimelineView(*this);
     setObjectName(QStringLiteral("advancedTimeline"));
     setAccessibleName(tr("Advanced Timeline"));
     setAccessibleDescription(tr("Advanced multi-layer timeline view."));

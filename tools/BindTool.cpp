@@ -1,6 +1,6 @@
 #include "tools/BindTool.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -42,10 +42,7 @@ void BindTool::setMenuRunner(MenuRunner runner) {
 }
 
 double BindTool::hitRadius() const {
-    const Viewer* viewer = director ? director->viewer : nullptr;
-    if (!viewer)
-        return 14.0;
-    return std::max(14.0 / std::max(viewer->zoomProduct(), 0.001), 8.0);
+    return sceneTolerance(14.0, 8.0);
 }
 
 BindTool::JointHit BindTool::pickJoint(QPointF point, bool jointsOnly) const {

@@ -1,6 +1,6 @@
 #include "tools/ClipHandlesTool.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -102,10 +102,7 @@ QPointF ClipHandlesTool::toClipCoordinates(int id, QPointF point, bool clamp) co
 }
 
 double ClipHandlesTool::hitRadius() const {
-    const Viewer* viewer = director ? director->viewer : nullptr;
-    if (!viewer)
-        return 12.0;
-    return std::max(12.0 / std::max(viewer->zoomProduct(), 0.001), 8.0);
+    return sceneTolerance(12.0, 8.0);
 }
 
 bool ClipHandlesTool::press(const ToolPointerEvent& event) {

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
@@ -19,8 +18,6 @@
 #include "physics/PhysicsService.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
-#include "timeline/AdvancedTimeline.h"
-#include "timeline/FrameViewer.h"
 #include "widgets/DeferredIcon.h"
 
 #include <QAction>
@@ -477,8 +474,7 @@ void FrameService::invalidateCaches() {
     m_director.groupFrameCache.clear();
     dropSpines(m_director.utilities);
     ++renderCacheGeneration;
-    if (m_director.viewer)
-        m_director.viewer->clearStampCache();
+    tellStampsChanged(-1);
 }
 
 void FrameService::invalidateFrameCaches(int totalFrame) {
@@ -567,8 +563,7 @@ void FrameService::invalidateMeshCache(int layerIndex, int figureId) {
     eraseStampMeshesOf(figureStampMeshes, layerIndex, figureId);
     eraseStampMeshesOf(strokeStampMeshes, layerIndex, figureId);
     eraseStrokeLookupEntries(layerIndex, figureId);
-    if (m_director.viewer)
-        m_director.viewer->invalidateStampCache(figureId);
+    tellStampsChanged(figureId);
 }
 
 void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
@@ -587,9 +582,8 @@ void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
 }
 
 void FrameService::offsetCachedInkMeshes(int figureId, const QPointF& delta, Figure* figure) {
-    if (m_director.viewer)
-        if (figure)
-            m_director.viewer->offsetInkMeshes(figureId, delta, *figure);
+    if (figure)
+        tellInkMoved(figureId, delta);
 }
 
 namespace {

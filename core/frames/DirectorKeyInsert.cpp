@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/SceneNotices.h"
+#include "core/TimelineView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,7 +14,6 @@
 #include "geometry/Utilities.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
-#include "timeline/AdvancedTimeline.h"
 
 #include <algorithm>
 #include <functional>
@@ -123,7 +123,7 @@ void KeyEditService::newFrame(bool duplicateKey, bool blank) {
     }
     ensureLayerStartKey(L);
     const int p = m_director.playback().playhead;
-    const int clicked = m_director.advancedTimeline->clickedFrame();
+    const int clicked = timelineClickedFrame();
     const int length = m_director.frames().getTotalFramesInLayer(L);
     int u = p < clicked && length > 0 && clicked >= length ? clicked : p;
     const int last = lastKeyOf(m_director.layers[std::size_t(L)]);
@@ -308,14 +308,14 @@ void KeyEditService::pullBackStopMotionCamera(int cameraAtBefore, int lastFilled
 }
 
 void KeyEditService::deleteSelectedFrames(bool) {
-    if (!m_director.advancedTimeline || m_director.playback().playing ||
+    if (m_director.advancedTimeline.isNull() || m_director.playback().playing ||
         m_director.selection().selectionFocus != 1 || m_director.selection().selectedFrames.empty())
         return;
     deleteSelectedKeys();
 }
 
 void KeyEditService::deleteTimelineSelection() {
-    if (m_director.advancedTimeline)
+    if (!m_director.advancedTimeline.isNull())
         deleteSelectedFrames(false);
     else
         m_director.figures().deleteSelection(false);

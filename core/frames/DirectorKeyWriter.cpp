@@ -1,12 +1,12 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/TimelineView.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
-#include "timeline/AdvancedTimeline.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,7 +46,7 @@ int KeyEditService::pasteTargetFrame(bool after) const {
     }
     int base = m_director.playback().playhead;
     const int length = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
-    const int clicked = m_director.advancedTimeline->clickedFrame();
+    const int clicked = timelineClickedFrame();
     if (length > 0 && m_director.playback().playhead < clicked && clicked >= length)
         base = clicked;
     if (!after)

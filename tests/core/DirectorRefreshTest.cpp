@@ -729,3 +729,26 @@ TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
                 << unlinked.join(QStringLiteral(", ")).toStdString();
     }
 }
+
+// A figure dragged on the canvas: the service says how far it moved, and the
+// canvas shifts that figure's cached ink instead of rebuilding it; the other
+// figure's ink and a move of a figure the key lacks change nothing.
+TEST_F(RefreshTest, AMovedFigureShiftsJustItsCachedInk) {
+    director->layers.front().frames[0].figures = {makeFigure(1), makeFigure(2)};
+    director->playback().currentKey = 0;
+    for (int id : {1, 2})
+        viewer->inkMeshCache[RenderCacheKey::figure(id)].bakedAt = QPointF(10, 10);
+    const auto bakedAt = [this](int id) {
+        return viewer->inkMeshCache.at(RenderCacheKey::figure(id)).bakedAt;
+    };
+
+    Figure* moved = director->layers.front().frames[0].findFigure(1);
+    director->frames().offsetCachedInkMeshes(1, QPointF(3, -4), moved);
+    EXPECT_EQ(bakedAt(1), QPointF(13, 6));
+    EXPECT_EQ(bakedAt(2), QPointF(10, 10));
+
+    director->frames().offsetCachedInkMeshes(2, QPointF(5, 5), nullptr);
+    tellInkMoved(9, QPointF(5, 5));
+    EXPECT_EQ(bakedAt(1), QPointF(13, 6));
+    EXPECT_EQ(bakedAt(2), QPointF(10, 10));
+}

@@ -1,0 +1,32 @@
+#include "canvas/ViewerCanvasView.h"
+
+#include "canvas/Viewer.h"
+#include "canvas/handles/EffectHandles.h"
+
+ViewerCanvasView::ViewerCanvasView(Viewer& viewer)
+    : QObject(&viewer)
+    , m_viewer(viewer) {}
+
+double ViewerCanvasView::zoom() const {
+    return m_viewer.zoomProduct();
+}
+
+void ViewerCanvasView::beginLocationPick(QObject* context, std::function<void(QPointF)> picked) {
+    // One pick at a time: a new one replaces the callback of the last.
+    disconnect(m_locationPick);
+    m_viewer.beginLocationPick();
+    m_locationPick = connect(&m_viewer, &Viewer::locationPicked, context, std::move(picked),
+                             Qt::SingleShotConnection);
+}
+
+void ViewerCanvasView::cancelLocationPick() {
+    disconnect(m_locationPick);
+    m_viewer.cancelLocationPick();
+}
+
+void ViewerCanvasView::beginAuraPick(int stackIndex, QObject* context,
+                                     std::function<void()> finished) {
+    connect(&m_viewer, &Viewer::auraSegmentPickFinished, context, std::move(finished),
+            Qt::SingleShotConnection);
+    EffectHandles::of(m_viewer).beginAuraPick(stackIndex);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/CanvasView.h"
+
+#include <QObject>
+
+class Viewer;
+
+// The canvas's answers to services and panels; a child of the viewer, so it
+// registers and unregisters with it.
+class ViewerCanvasView final : public QObject, public CanvasView {
+    Q_OBJECT
+public:
+    explicit ViewerCanvasView(Viewer& viewer);
+
+    double zoom() const override;
+    void beginLocationPick(QObject* context, std::function<void(QPointF)> picked) override;
+    void cancelLocationPick() override;
+    void beginAuraPick(int stackIndex, QObject* context, std::function<void()> finished) override;
+
+private:
+    Viewer& m_viewer;
+    QMetaObject::Connection m_locationPick;
+};

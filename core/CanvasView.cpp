@@ -1,0 +1,9 @@
+#include "core/CanvasView.h"
+
+#include <algorithm>
+
+double sceneTolerance(double screenPixels, double floor) {
+    const CanvasView* view = CanvasView::current();
+    const double zoom = view ? std::max(view->zoom(), 0.001) : 1.0;
+    return std::max(screenPixels / zoom, floor);
+}

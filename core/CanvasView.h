@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/LiveView.h"
+
+#include <QPointF>
+
+#include <functional>
+
+class QObject;
+
+// What a service or a panel must ask of the on-screen canvas; the canvas
+// implements it. Without one (tests without a window, before the window
+// exists) callers fall back to neutral answers.
+class CanvasView : public LiveView<CanvasView> {
+public:
+    // Screen pixels per scene unit, for hit tolerances that stay constant on screen.
+    virtual double zoom() const = 0;
+    // The next canvas click picks a scene location; `picked` runs once with it.
+    // Nothing runs once `context` is gone or the pick is cancelled.
+    virtual void beginLocationPick(QObject* context, std::function<void(QPointF)> picked) = 0;
+    virtual void cancelLocationPick() = 0;
+    // The next click picks the segment of the selected figure's aura effect at
+    // `stackIndex`; `finished` runs once when the pick ends, picked or not.
+    virtual void beginAuraPick(int stackIndex, QObject* context,
+                               std::function<void()> finished) = 0;
+
+protected:
+    virtual ~CanvasView() = default;
+};
+
+// The hit tolerance in scene units for `screenPixels` on screen, never below
+// `floor`; without a canvas, at zoom 1.
+double sceneTolerance(double screenPixels, double floor);
