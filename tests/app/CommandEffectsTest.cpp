@@ -5,6 +5,7 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 
+#include "core/Clipboard.h"
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
@@ -29,12 +30,12 @@
 
 namespace {
 
-enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8 };
+enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16 };
 
 QString effectNames(unsigned effects) {
     QStringList names;
-    const char* const all[] = {"picture", "message", "window", "state"};
-    for (int bit = 0; bit < 4; ++bit) {
+    const char* const all[] = {"picture", "message", "window", "state", "clipboard"};
+    for (int bit = 0; bit < 5; ++bit) {
         if (effects & (1u << bit))
             names << QString::fromLatin1(all[bit]);
     }
@@ -43,14 +44,22 @@ QString effectNames(unsigned effects) {
 
 // Where a command starts: key 0 current, key 3 current, after an edit, after
 // an edit and its undo, in the Stop Motion workspace, after a copy, with the
-// draw tool on, with the view zoomed and turned, or with a marker on key 3.
-enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked };
+// draw tool on, with the view zoomed and turned, with a marker on key 3 (or
+// on key 0 with key 3 current), with three layers and a second figure in
+// front, with the figure made a clip (or that clip opened for editing), with
+// the dot handles tiny, with onion skins on at key 3, with a camera tween set,
+// or in the Rig workspace.
+enum class Stage {
+    Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
+    Layered, Clip, ClipOpen, TinyDots, Onion, CameraTween, Rigging
+};
 
 // What a command of a family is expected to do. A family is an id or an id
 // prefix ending in '_'; the longest match decides. Picture: the window's
 // picture changes; Message: the status bar or a warning speaks; Window: a
 // dialog, menu or panel appears; State: the scene, the selection, the
-// frame, the tool or another command's check or availability changes.
+// frame, the tool or another command's check or availability changes;
+// Copy: the program's copy buffer holds other content.
 struct Expected {
     const char* family;
     unsigned effect;
@@ -275,52 +284,51 @@ const Expected expectedEffects[] = {
     {"red_marker", State},
     {"white_marker", State},
     {"black_marker", State},
+    {"copy", Copy},
+    {"copy_layer", Copy},
+    {"previous_marker", State, Stage::MarkedBefore},
+    {"layer1", State, Stage::Layered},
+    {"layer2", State, Stage::Layered},
+    {"move_to_layer3", State, Stage::Layered},
+    {"pick_across_layers", State},
+    {"dot_handles_normal", State, Stage::TinyDots},
+    {"set_camera_tween_none", State, Stage::CameraTween},
+    {"handles_tool", State, Stage::Rigging},
 };
 
-// Commands whose effect this small scene cannot show: they need a clip, a
-// second figure or layer, markers, images, a camera, a tool other than move,
-// or a view already changed, or they only fill the clipboard or reach out of
-// the program (a browser, the network).
+// Commands whose effect these scenes cannot show: they need images, a camera,
+// a stroke in progress or playback running, or they reach out of the program
+// (a browser, the network) with no seam of ours to watch.
 const char* const unobserved[] = {
+    "bring_forward",
+    "bring_front",
+    "edit_group",
+    "make_unique_clip",
+    "split_clip",
+    "finalize_edit_group",
+    "cancel_edit_group",
+    "prev_onion",
     "short_play",
     "play_fifty",
-    "pick_across_layers",
     "stopmotion_pick_focus",
     "stopmotion_place_capture_camera",
     "stopmotion_path_bypass",
-    "copy",
-    "finalize_edit_group",
-    "cancel_edit_group",
-    "edit_group",
-    "split_clip",
-    "make_unique_clip",
     "enter_action",
-    "handles_tool",
     "cancel",
-    "bring_forward",
-    "bring_front",
     "toggle_middle_dots",
-    "dot_handles_normal",
     "gradient",
     "open_backups",
-    "previous_marker",
     "check_for_updates",
-    "layer2",
-    "copy_layer",
-    "move_to_layer3",
     "remove_images",
     "remove_image_background",
     "scale_image_to_canvas",
     "rotate_image_ccw",
     "previous_image",
     "high_quality",
-    "prev_onion",
     "rotate_image_cw",
     "clear_images",
     "bake_live_physics",
-    "layer1",
     "next_image",
-    "set_camera_tween_none",
     "dim_fills",
 };
 
@@ -422,6 +430,11 @@ protected:
             for (Segment& segment : figure.segments)
                 segment.shape = Utilities::instance().segmentPath(figure, segment);
             frame.figures.push_back(figure);
+            if (stage == Stage::Layered) {
+                figure.id = 2;
+                figure.location += QPointF(0, 200);
+                frame.figures.push_back(figure);
+            }
             layer.frames[key] = frame;
         }
         const int current = stage == Stage::End ? 3 : 0;
@@ -432,6 +445,13 @@ protected:
         director->selection().selectedFigureIds = {1};
         director->selection().selectedSegment = 2;
         director->selection().selectionFocus = 2;
+        if (stage == Stage::Layered) {
+            director->layers.resize(3, layer);
+            for (Layer& other : director->layers)
+                other.visible = true;
+        }
+        Clipboard::instance()->clear();
+        Clipboard::instance()->contentKind = Clipboard::Nothing;
         director->modified = false;
         director->refreshAfterSceneChange();
         window->statusBarWidget()->clearMessage();
@@ -447,6 +467,24 @@ protected:
             trigger("toggle_marker");
             trigger("first_frame");
         }
+        if (stage == Stage::MarkedBefore) {
+            trigger("toggle_marker");
+            trigger("next_keyframe");
+        }
+        if (stage == Stage::Clip || stage == Stage::ClipOpen)
+            trigger("create_group");
+        if (stage == Stage::ClipOpen)
+            trigger("edit_group");
+        if (stage == Stage::TinyDots)
+            trigger("dot_handles_tiny");
+        if (stage == Stage::Onion) {
+            trigger("last_frame");
+            trigger("onion_skin");
+        }
+        if (stage == Stage::CameraTween)
+            trigger("set_camera_tween_linear");
+        if (stage == Stage::Rigging)
+            window->setWorkspaceMode(2);
         if (stage == Stage::Turned) {
             trigger("zoom_in");
             trigger("rotate_view_left");
@@ -462,6 +500,28 @@ protected:
             window->setWorkspaceMode(1);
         }
         settle();
+    }
+
+    // What a stage turned on (display switches, an open clip) is turned off
+    // again, so the next command starts from the same window.
+    static void unstage(Stage stage) {
+        if (stage == Stage::TinyDots)
+            trigger("dot_handles_normal");
+        if (stage == Stage::Onion)
+            trigger("onion_skin");
+        if (stage == Stage::Clip || stage == Stage::ClipOpen)
+            trigger("cancel_edit_group");
+    }
+
+    // What the copy buffer holds: its kind, the figures by id, the keys.
+    static QString copied() {
+        const Clipboard* clipboard = Clipboard::instance();
+        QString held = QString::number(clipboard->contentKind);
+        for (const Figure& figure : clipboard->figures)
+            held += QStringLiteral(" f%1").arg(figure.id);
+        for (const int key : clipboard->frameKeys)
+            held += QStringLiteral(" k%1").arg(key);
+        return held;
     }
 
     static void trigger(const char* id) {
@@ -499,7 +559,7 @@ protected:
             << director->playback().playhead << ' ' << director->playback().playing << ' '
             << director->tools().activeTool << ' ' << selection.selectedSegment << ' '
             << Undo::instance()->revision() << ' ' << director->modified << ' '
-            << window->workspaceMode();
+            << window->workspaceMode() << ' ' << selection.pickAcrossLayers;
         for (int id : selection.selectedFigureIds)
             out << " f" << id;
         for (int key : selection.selectedFrames)
@@ -526,6 +586,7 @@ protected:
         const QByteArray stateBefore = (lookFor & State) ? state(command) : QByteArray();
         const int messagesBefore = messages + warnings;
         const int windowsBefore = windowsShown();
+        const QString copiedBefore = copied();
         const bool checked = command->isChecked();
         command->setEnabled(true);
         command->trigger();
@@ -548,11 +609,14 @@ protected:
             effects |= Message;
         if (windowsShown() != windowsBefore)
             effects |= Window;
+        if (copied() != copiedBefore)
+            effects |= Copy;
         // A switch is put back, so the next command starts from the same window.
         if (command->isCheckable() && command->isChecked() != checked) {
             command->trigger();
             settle();
         }
+        unstage(from);
         return effects;
     }
 
