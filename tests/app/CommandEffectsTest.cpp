@@ -46,9 +46,9 @@ QString effectNames(unsigned effects) {
 // an edit and its undo, in the Stop Motion workspace, after a copy, with the
 // draw tool on, with the view zoomed and turned, with a marker on key 3 (or
 // on key 0 with key 3 current), with three layers and a second figure in
-// front, with the figure made a clip (or that clip opened for editing), with
-// the dot handles tiny, with onion skins on at key 3, with a camera tween set,
-// or in the Rig workspace.
+// front, with the figure on key 3 made a clip (or that clip opened for
+// editing), with the dot handles tiny, with onion skins on at key 3, with a
+// camera tween set, or in the Rig workspace.
 enum class Stage {
     Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
     Layered, Clip, ClipOpen, TinyDots, Onion, CameraTween, Rigging
@@ -294,19 +294,19 @@ const Expected expectedEffects[] = {
     {"dot_handles_normal", State, Stage::TinyDots},
     {"set_camera_tween_none", State, Stage::CameraTween},
     {"handles_tool", State, Stage::Rigging},
+    {"bring_forward", State, Stage::Layered},
+    {"bring_front", State, Stage::Layered},
+    {"edit_group", State, Stage::Clip},
+    {"make_unique_clip", Message, Stage::Clip},
+    {"split_clip", State, Stage::Clip},
+    {"finalize_edit_group", State, Stage::ClipOpen},
+    {"cancel_edit_group", State, Stage::ClipOpen},
 };
 
 // Commands whose effect these scenes cannot show: they need images, a camera,
 // a stroke in progress or playback running, or they reach out of the program
 // (a browser, the network) with no seam of ours to watch.
 const char* const unobserved[] = {
-    "bring_forward",
-    "bring_front",
-    "edit_group",
-    "make_unique_clip",
-    "split_clip",
-    "finalize_edit_group",
-    "cancel_edit_group",
     "prev_onion",
     "short_play",
     "play_fifty",
@@ -437,7 +437,9 @@ protected:
             }
             layer.frames[key] = frame;
         }
-        const int current = stage == Stage::End ? 3 : 0;
+        // Key 3 is the last, so a clip made there holds one frame.
+        const bool atEnd = stage == Stage::End || stage == Stage::Clip || stage == Stage::ClipOpen;
+        const int current = atEnd ? 3 : 0;
         director->currentLayer = 0;
         director->playback().currentKey = current;
         director->playback().playhead = current;
@@ -446,7 +448,9 @@ protected:
         director->selection().selectedSegment = 2;
         director->selection().selectionFocus = 2;
         if (stage == Stage::Layered) {
-            director->layers.resize(3, layer);
+            // The whole figure, behind figure 2, is what moves.
+            director->selection().selectedSegment = -1;
+            director->layers.resize(3, Layer(layer));
             for (Layer& other : director->layers)
                 other.visible = true;
         }
