@@ -47,11 +47,11 @@ QString effectNames(unsigned effects) {
 // draw tool on, with the view zoomed and turned, with a marker on key 3 (or
 // on key 0 with key 3 current), with three layers and a second figure in
 // front, with the figure on key 3 made a clip (or that clip opened for
-// editing), with the dot handles tiny, with onion skins on at key 3, with a
-// camera tween set, or in the Rig workspace.
+// editing), with the dot handles tiny, with a camera tween set, or in the Rig
+// workspace.
 enum class Stage {
     Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
-    Layered, Clip, ClipOpen, TinyDots, Onion, CameraTween, Rigging
+    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging
 };
 
 // What a command of a family is expected to do. A family is an id or an id
@@ -294,6 +294,7 @@ const Expected expectedEffects[] = {
     {"dot_handles_normal", State, Stage::TinyDots},
     {"set_camera_tween_none", State, Stage::CameraTween},
     {"handles_tool", State, Stage::Rigging},
+    {"prev_onion", Picture, Stage::End},
     {"bring_forward", State, Stage::Layered},
     {"bring_front", State, Stage::Layered},
     {"edit_group", State, Stage::Clip},
@@ -307,7 +308,6 @@ const Expected expectedEffects[] = {
 // a stroke in progress or playback running, or they reach out of the program
 // (a browser, the network) with no seam of ours to watch.
 const char* const unobserved[] = {
-    "prev_onion",
     "short_play",
     "play_fifty",
     "stopmotion_pick_focus",
@@ -481,10 +481,6 @@ protected:
             trigger("edit_group");
         if (stage == Stage::TinyDots)
             trigger("dot_handles_tiny");
-        if (stage == Stage::Onion) {
-            trigger("last_frame");
-            trigger("onion_skin");
-        }
         if (stage == Stage::CameraTween)
             trigger("set_camera_tween_linear");
         if (stage == Stage::Rigging)
@@ -511,8 +507,6 @@ protected:
     static void unstage(Stage stage) {
         if (stage == Stage::TinyDots)
             trigger("dot_handles_normal");
-        if (stage == Stage::Onion)
-            trigger("onion_skin");
         if (stage == Stage::Clip || stage == Stage::ClipOpen)
             trigger("cancel_edit_group");
     }
