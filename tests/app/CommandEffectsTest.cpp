@@ -2,6 +2,7 @@
 // a small scene, changes what the window shows, says something, or opens a
 // window. Dialogs are closed as soon as they appear, so nothing waits.
 #include "ShellTest.h"
+#include "app/UpdateChecker.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -30,12 +32,12 @@
 
 namespace {
 
-enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16 };
+enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16, Outside = 32 };
 
 QString effectNames(unsigned effects) {
     QStringList names;
-    const char* const all[] = {"picture", "message", "window", "state", "clipboard"};
-    for (int bit = 0; bit < 5; ++bit) {
+    const char* const all[] = {"picture", "message", "window", "state", "clipboard", "outside"};
+    for (int bit = 0; bit < 6; ++bit) {
         if (effects & (1u << bit))
             names << QString::fromLatin1(all[bit]);
     }
@@ -59,7 +61,9 @@ enum class Stage {
 // picture changes; Message: the status bar or a warning speaks; Window: a
 // dialog, menu or panel appears; State: the scene, the selection, the
 // frame, the tool or another command's check or availability changes;
-// Copy: the program's copy buffer holds other content.
+// Copy: the program's copy buffer holds other content; Outside: a check for
+// updates or an address to open reaches the layer that would leave the
+// program.
 struct Expected {
     const char* family;
     unsigned effect;
@@ -295,6 +299,8 @@ const Expected expectedEffects[] = {
     {"set_camera_tween_none", State, Stage::CameraTween},
     {"handles_tool", State, Stage::Rigging},
     {"prev_onion", Picture, Stage::End},
+    {"check_for_updates", Outside},
+    {"open_backups", Outside},
     {"bring_forward", State, Stage::Layered},
     {"bring_front", State, Stage::Layered},
     {"edit_group", State, Stage::Clip},
@@ -304,9 +310,8 @@ const Expected expectedEffects[] = {
     {"cancel_edit_group", State, Stage::ClipOpen},
 };
 
-// Commands whose effect these scenes cannot show: they need images, a camera,
-// a stroke in progress or playback running, or they reach out of the program
-// (a browser, the network) with no seam of ours to watch.
+// Commands whose effect these scenes cannot show: they need images, a camera
+// or a stroke in progress.
 const char* const unobserved[] = {
     "short_play",
     "play_fifty",
@@ -317,8 +322,6 @@ const char* const unobserved[] = {
     "cancel",
     "toggle_middle_dots",
     "gradient",
-    "open_backups",
-    "check_for_updates",
     "remove_images",
     "remove_image_background",
     "scale_image_to_canvas",
@@ -382,6 +385,28 @@ private:
     QWidget* m_main;
 };
 
+// Stands in for the desktop and the update service: counts what would have
+// left the program.
+class Outlet : public QObject, public UpdateBackend {
+    Q_OBJECT
+
+public:
+    int reached = 0;
+
+    void setAppcastUrl(const QByteArray&) override {}
+    void setEdDsaPublicKey(const QByteArray&) override {}
+    void setAppDetails(const QString&, const QString&, const QString&) override {}
+    void setAppBuildVersion(const QString&) override {}
+    void setCanShutdownCallback(int (*)()) override {}
+    void setShutdownRequestCallback(void (*)()) override {}
+    void init() override {}
+    void checkUpdateWithUi(QWidget*) override { ++reached; }
+    void cleanup() override {}
+
+public slots:
+    void open(const QUrl& url) { reached += url.isValid(); }
+};
+
 // The catalogue is walked in slices, each a test of its own, so that no one
 // test runs for minutes.
 constexpr int sliceCount = 8;
@@ -394,6 +419,11 @@ protected:
             ++warnings;
             return false;
         });
+        auto backend = std::make_unique<Outlet>();
+        outlet = backend.get();
+        setUpdateBackend(std::move(backend));
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), outlet, "open");
         QObject::connect(window->statusBarWidget(), &QStatusBar::messageChanged,
                          [this](const QString& text) { messages += !text.isEmpty(); });
     }
@@ -401,7 +431,10 @@ protected:
         Director* director = Director::instance();
         director->playback().stopPlaying();
         director->setWarningRunner(nullptr);
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         ShellTest::TearDown();
+        setUpdateBackend(nullptr);
     }
 
     // Keys 0 and 3, each with figure 1 of two segments; the figure and its
@@ -585,6 +618,7 @@ protected:
         const int messagesBefore = messages + warnings;
         const int windowsBefore = windowsShown();
         const QString copiedBefore = copied();
+        const int reachedBefore = outlet->reached;
         const bool checked = command->isChecked();
         command->setEnabled(true);
         command->trigger();
@@ -609,6 +643,8 @@ protected:
             effects |= Window;
         if (copied() != copiedBefore)
             effects |= Copy;
+        if (outlet->reached != reachedBefore)
+            effects |= Outside;
         // A switch is put back, so the next command starts from the same window.
         if (command->isCheckable() && command->isChecked() != checked) {
             command->trigger();
@@ -620,6 +656,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<WindowWatcher> watcher;
+    Outlet* outlet = nullptr;
     int messages = 0;
     int warnings = 0;
 };
@@ -655,3 +692,5 @@ TEST_P(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Slices, CommandEffectsTest, ::testing::Range(0, sliceCount));
 
 } // namespace
+
+#include "CommandEffectsTest.moc"
