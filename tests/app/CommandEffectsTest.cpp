@@ -10,6 +10,7 @@
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "io/XmlWriter.h"
@@ -49,11 +50,11 @@ QString effectNames(unsigned effects) {
 // draw tool on, with the view zoomed and turned, with a marker on key 3 (or
 // on key 0 with key 3 current), with three layers and a second figure in
 // front, with the figure on key 3 made a clip (or that clip opened for
-// editing), with the dot handles tiny, with a camera tween set, or in the Rig
-// workspace.
+// editing), with the dot handles tiny, with a camera tween set, in the Rig
+// workspace, or with a figure of three dropped pictures selected.
 enum class Stage {
     Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
-    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging
+    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging, Images
 };
 
 // What a command of a family is expected to do. A family is an id or an id
@@ -301,6 +302,13 @@ const Expected expectedEffects[] = {
     {"prev_onion", Picture, Stage::End},
     {"check_for_updates", Outside},
     {"open_backups", Outside},
+    {"next_image", State, Stage::Images},
+    {"previous_image", State, Stage::Images},
+    {"rotate_image_cw", Window, Stage::Images},
+    {"rotate_image_ccw", Window, Stage::Images},
+    {"scale_image_to_canvas", State, Stage::Images},
+    {"remove_images", Window, Stage::Images},
+    {"clear_images", State, Stage::Images},
     {"bring_forward", State, Stage::Layered},
     {"bring_front", State, Stage::Layered},
     {"edit_group", State, Stage::Clip},
@@ -310,29 +318,23 @@ const Expected expectedEffects[] = {
     {"cancel_edit_group", State, Stage::ClipOpen},
 };
 
-// Commands whose effect these scenes cannot show: they need images, a camera
-// or a stroke in progress.
+// Commands whose effect these scenes cannot show: they need a camera, a
+// stroke in progress, playback watched while it runs, fills to dim, a model
+// to cut out a background, or a picture finer than this small scene.
 const char* const unobserved[] = {
-    "short_play",
     "play_fifty",
+    "short_play",
+    "remove_image_background",
+    "toggle_middle_dots",
+    "dim_fills",
+    "high_quality",
     "stopmotion_pick_focus",
     "stopmotion_place_capture_camera",
     "stopmotion_path_bypass",
     "enter_action",
     "cancel",
-    "toggle_middle_dots",
     "gradient",
-    "remove_images",
-    "remove_image_background",
-    "scale_image_to_canvas",
-    "rotate_image_ccw",
-    "previous_image",
-    "high_quality",
-    "rotate_image_cw",
-    "clear_images",
     "bake_live_physics",
-    "next_image",
-    "dim_fills",
 };
 
 const Expected* expectedFor(const QString& id) {
@@ -518,6 +520,20 @@ protected:
             trigger("set_camera_tween_linear");
         if (stage == Stage::Rigging)
             window->setWorkspaceMode(2);
+        if (stage == Stage::Images) {
+            QStringList pictures;
+            for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+                QImage picture(QSize(40, 20), QImage::Format_ARGB32);
+                picture.fill(colour);
+                pictures << folder.filePath(colour.name().mid(1) + QStringLiteral(".png"));
+                picture.save(pictures.back(), "PNG");
+            }
+            director->canvasInput().addImageFiles(pictures, {300, 400}, false);
+            const Figure& dropped = director->layers.front().frames.at(0).figures.back();
+            director->selection().selectedFigureIds = {dropped.id};
+            director->selection().selectedSegment = dropped.segments.front().id;
+            settle();
+        }
         if (stage == Stage::Turned) {
             trigger("zoom_in");
             trigger("rotate_view_left");
