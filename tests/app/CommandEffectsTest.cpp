@@ -307,6 +307,7 @@ const Expected expectedEffects[] = {
     {"rotate_image_cw", Window, Stage::Images},
     {"rotate_image_ccw", Window, Stage::Images},
     {"scale_image_to_canvas", State, Stage::Images},
+    {"remove_image_background", Picture, Stage::Images},
     {"remove_images", Window, Stage::Images},
     {"clear_images", State, Stage::Images},
     {"bring_forward", State, Stage::Layered},
@@ -319,12 +320,11 @@ const Expected expectedEffects[] = {
 };
 
 // Commands whose effect these scenes cannot show: they need a camera, a
-// stroke in progress, playback watched while it runs, fills to dim, a model
-// to cut out a background, or a picture finer than this small scene.
+// stroke in progress, playback watched while it runs, fills to dim, or a
+// picture finer than this small scene.
 const char* const unobserved[] = {
-    "play_fifty",
     "short_play",
-    "remove_image_background",
+    "play_fifty",
     "toggle_middle_dots",
     "dim_fills",
     "high_quality",
