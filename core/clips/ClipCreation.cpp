@@ -158,6 +158,9 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     }
     selection.selectedFigureIds = {host.id};
     selection.primaryFigureId = host.id;
+    // The old segment is gone with its figure; the clip's own is selected, so
+    // the clip can be edited straight away.
+    selection.selectedSegment = host.segments.front().id;
     tellOnionSkinsChanged();
     m_director.updateProperties();
     m_director.updateViewer(false);

@@ -2,12 +2,15 @@
 // a small scene, changes what the window shows, says something, or opens a
 // window. Dialogs are closed as soon as they appear, so nothing waits.
 #include "ShellTest.h"
+#include "app/UpdateChecker.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 
+#include "core/Clipboard.h"
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "io/XmlWriter.h"
@@ -16,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -29,12 +33,12 @@
 
 namespace {
 
-enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8 };
+enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16, Outside = 32 };
 
 QString effectNames(unsigned effects) {
     QStringList names;
-    const char* const all[] = {"picture", "message", "window", "state"};
-    for (int bit = 0; bit < 4; ++bit) {
+    const char* const all[] = {"picture", "message", "window", "state", "clipboard", "outside"};
+    for (int bit = 0; bit < 6; ++bit) {
         if (effects & (1u << bit))
             names << QString::fromLatin1(all[bit]);
     }
@@ -43,14 +47,24 @@ QString effectNames(unsigned effects) {
 
 // Where a command starts: key 0 current, key 3 current, after an edit, after
 // an edit and its undo, in the Stop Motion workspace, after a copy, with the
-// draw tool on, with the view zoomed and turned, or with a marker on key 3.
-enum class Stage { Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked };
+// draw tool on, with the view zoomed and turned, with a marker on key 3 (or
+// on key 0 with key 3 current), with three layers and a second figure in
+// front, with the figure on key 3 made a clip (or that clip opened for
+// editing), with the dot handles tiny, with a camera tween set, in the Rig
+// workspace, or with a figure of three dropped pictures selected.
+enum class Stage {
+    Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
+    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging, Images
+};
 
 // What a command of a family is expected to do. A family is an id or an id
 // prefix ending in '_'; the longest match decides. Picture: the window's
 // picture changes; Message: the status bar or a warning speaks; Window: a
 // dialog, menu or panel appears; State: the scene, the selection, the
-// frame, the tool or another command's check or availability changes.
+// frame, the tool or another command's check or availability changes;
+// Copy: the program's copy buffer holds other content; Outside: a check for
+// updates or an address to open reaches the layer that would leave the
+// program.
 struct Expected {
     const char* family;
     unsigned effect;
@@ -275,53 +289,52 @@ const Expected expectedEffects[] = {
     {"red_marker", State},
     {"white_marker", State},
     {"black_marker", State},
+    {"copy", Copy},
+    {"copy_layer", Copy},
+    {"previous_marker", State, Stage::MarkedBefore},
+    {"layer1", State, Stage::Layered},
+    {"layer2", State, Stage::Layered},
+    {"move_to_layer3", State, Stage::Layered},
+    {"pick_across_layers", State},
+    {"dot_handles_normal", State, Stage::TinyDots},
+    {"set_camera_tween_none", State, Stage::CameraTween},
+    {"handles_tool", State, Stage::Rigging},
+    {"prev_onion", Picture, Stage::End},
+    {"check_for_updates", Outside},
+    {"open_backups", Outside},
+    {"next_image", State, Stage::Images},
+    {"previous_image", State, Stage::Images},
+    {"rotate_image_cw", Window, Stage::Images},
+    {"rotate_image_ccw", Window, Stage::Images},
+    {"scale_image_to_canvas", State, Stage::Images},
+    {"remove_image_background", Picture, Stage::Images},
+    {"remove_images", Window, Stage::Images},
+    {"clear_images", State, Stage::Images},
+    {"bring_forward", State, Stage::Layered},
+    {"bring_front", State, Stage::Layered},
+    {"edit_group", State, Stage::Clip},
+    {"make_unique_clip", Message, Stage::Clip},
+    {"split_clip", State, Stage::Clip},
+    {"finalize_edit_group", State, Stage::ClipOpen},
+    {"cancel_edit_group", State, Stage::ClipOpen},
 };
 
-// Commands whose effect this small scene cannot show: they need a clip, a
-// second figure or layer, markers, images, a camera, a tool other than move,
-// or a view already changed, or they only fill the clipboard or reach out of
-// the program (a browser, the network).
+// Commands whose effect these scenes cannot show: they need a camera, a
+// stroke in progress, playback watched while it runs, fills to dim, or a
+// picture finer than this small scene.
 const char* const unobserved[] = {
     "short_play",
     "play_fifty",
-    "pick_across_layers",
+    "toggle_middle_dots",
+    "dim_fills",
+    "high_quality",
     "stopmotion_pick_focus",
     "stopmotion_place_capture_camera",
     "stopmotion_path_bypass",
-    "copy",
-    "finalize_edit_group",
-    "cancel_edit_group",
-    "edit_group",
-    "split_clip",
-    "make_unique_clip",
     "enter_action",
-    "handles_tool",
     "cancel",
-    "bring_forward",
-    "bring_front",
-    "toggle_middle_dots",
-    "dot_handles_normal",
     "gradient",
-    "open_backups",
-    "previous_marker",
-    "check_for_updates",
-    "layer2",
-    "copy_layer",
-    "move_to_layer3",
-    "remove_images",
-    "remove_image_background",
-    "scale_image_to_canvas",
-    "rotate_image_ccw",
-    "previous_image",
-    "high_quality",
-    "prev_onion",
-    "rotate_image_cw",
-    "clear_images",
     "bake_live_physics",
-    "layer1",
-    "next_image",
-    "set_camera_tween_none",
-    "dim_fills",
 };
 
 const Expected* expectedFor(const QString& id) {
@@ -374,6 +387,28 @@ private:
     QWidget* m_main;
 };
 
+// Stands in for the desktop and the update service: counts what would have
+// left the program.
+class Outlet : public QObject, public UpdateBackend {
+    Q_OBJECT
+
+public:
+    int reached = 0;
+
+    void setAppcastUrl(const QByteArray&) override {}
+    void setEdDsaPublicKey(const QByteArray&) override {}
+    void setAppDetails(const QString&, const QString&, const QString&) override {}
+    void setAppBuildVersion(const QString&) override {}
+    void setCanShutdownCallback(int (*)()) override {}
+    void setShutdownRequestCallback(void (*)()) override {}
+    void init() override {}
+    void checkUpdateWithUi(QWidget*) override { ++reached; }
+    void cleanup() override {}
+
+public slots:
+    void open(const QUrl& url) { reached += url.isValid(); }
+};
+
 // The catalogue is walked in slices, each a test of its own, so that no one
 // test runs for minutes.
 constexpr int sliceCount = 8;
@@ -386,6 +421,11 @@ protected:
             ++warnings;
             return false;
         });
+        auto backend = std::make_unique<Outlet>();
+        outlet = backend.get();
+        setUpdateBackend(std::move(backend));
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), outlet, "open");
         QObject::connect(window->statusBarWidget(), &QStatusBar::messageChanged,
                          [this](const QString& text) { messages += !text.isEmpty(); });
     }
@@ -393,7 +433,10 @@ protected:
         Director* director = Director::instance();
         director->playback().stopPlaying();
         director->setWarningRunner(nullptr);
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         ShellTest::TearDown();
+        setUpdateBackend(nullptr);
     }
 
     // Keys 0 and 3, each with figure 1 of two segments; the figure and its
@@ -422,9 +465,16 @@ protected:
             for (Segment& segment : figure.segments)
                 segment.shape = Utilities::instance().segmentPath(figure, segment);
             frame.figures.push_back(figure);
+            if (stage == Stage::Layered) {
+                figure.id = 2;
+                figure.location += QPointF(0, 200);
+                frame.figures.push_back(figure);
+            }
             layer.frames[key] = frame;
         }
-        const int current = stage == Stage::End ? 3 : 0;
+        // Key 3 is the last, so a clip made there holds one frame.
+        const bool atEnd = stage == Stage::End || stage == Stage::Clip || stage == Stage::ClipOpen;
+        const int current = atEnd ? 3 : 0;
         director->currentLayer = 0;
         director->playback().currentKey = current;
         director->playback().playhead = current;
@@ -432,6 +482,15 @@ protected:
         director->selection().selectedFigureIds = {1};
         director->selection().selectedSegment = 2;
         director->selection().selectionFocus = 2;
+        if (stage == Stage::Layered) {
+            // The whole figure, behind figure 2, is what moves.
+            director->selection().selectedSegment = -1;
+            director->layers.resize(3, Layer(layer));
+            for (Layer& other : director->layers)
+                other.visible = true;
+        }
+        Clipboard::instance()->clear();
+        Clipboard::instance()->contentKind = Clipboard::Nothing;
         director->modified = false;
         director->refreshAfterSceneChange();
         window->statusBarWidget()->clearMessage();
@@ -446,6 +505,34 @@ protected:
             trigger("next_keyframe");
             trigger("toggle_marker");
             trigger("first_frame");
+        }
+        if (stage == Stage::MarkedBefore) {
+            trigger("toggle_marker");
+            trigger("next_keyframe");
+        }
+        if (stage == Stage::Clip || stage == Stage::ClipOpen)
+            trigger("create_group");
+        if (stage == Stage::ClipOpen)
+            trigger("edit_group");
+        if (stage == Stage::TinyDots)
+            trigger("dot_handles_tiny");
+        if (stage == Stage::CameraTween)
+            trigger("set_camera_tween_linear");
+        if (stage == Stage::Rigging)
+            window->setWorkspaceMode(2);
+        if (stage == Stage::Images) {
+            QStringList pictures;
+            for (const QColor colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+                QImage picture(QSize(40, 20), QImage::Format_ARGB32);
+                picture.fill(colour);
+                pictures << folder.filePath(colour.name().mid(1) + QStringLiteral(".png"));
+                picture.save(pictures.back(), "PNG");
+            }
+            director->canvasInput().addImageFiles(pictures, {300, 400}, false);
+            const Figure& dropped = director->layers.front().frames.at(0).figures.back();
+            director->selection().selectedFigureIds = {dropped.id};
+            director->selection().selectedSegment = dropped.segments.front().id;
+            settle();
         }
         if (stage == Stage::Turned) {
             trigger("zoom_in");
@@ -462,6 +549,26 @@ protected:
             window->setWorkspaceMode(1);
         }
         settle();
+    }
+
+    // What a stage turned on (display switches, an open clip) is turned off
+    // again, so the next command starts from the same window.
+    static void unstage(Stage stage) {
+        if (stage == Stage::TinyDots)
+            trigger("dot_handles_normal");
+        if (stage == Stage::Clip || stage == Stage::ClipOpen)
+            trigger("cancel_edit_group");
+    }
+
+    // What the copy buffer holds: its kind, the figures by id, the keys.
+    static QString copied() {
+        const Clipboard* clipboard = Clipboard::instance();
+        QString held = QString::number(clipboard->contentKind);
+        for (const Figure& figure : clipboard->figures)
+            held += QStringLiteral(" f%1").arg(figure.id);
+        for (const int key : clipboard->frameKeys)
+            held += QStringLiteral(" k%1").arg(key);
+        return held;
     }
 
     static void trigger(const char* id) {
@@ -499,7 +606,7 @@ protected:
             << director->playback().playhead << ' ' << director->playback().playing << ' '
             << director->tools().activeTool << ' ' << selection.selectedSegment << ' '
             << Undo::instance()->revision() << ' ' << director->modified << ' '
-            << window->workspaceMode();
+            << window->workspaceMode() << ' ' << selection.pickAcrossLayers;
         for (int id : selection.selectedFigureIds)
             out << " f" << id;
         for (int key : selection.selectedFrames)
@@ -526,6 +633,8 @@ protected:
         const QByteArray stateBefore = (lookFor & State) ? state(command) : QByteArray();
         const int messagesBefore = messages + warnings;
         const int windowsBefore = windowsShown();
+        const QString copiedBefore = copied();
+        const int reachedBefore = outlet->reached;
         const bool checked = command->isChecked();
         command->setEnabled(true);
         command->trigger();
@@ -548,16 +657,22 @@ protected:
             effects |= Message;
         if (windowsShown() != windowsBefore)
             effects |= Window;
+        if (copied() != copiedBefore)
+            effects |= Copy;
+        if (outlet->reached != reachedBefore)
+            effects |= Outside;
         // A switch is put back, so the next command starts from the same window.
         if (command->isCheckable() && command->isChecked() != checked) {
             command->trigger();
             settle();
         }
+        unstage(from);
         return effects;
     }
 
     QTemporaryDir folder;
     std::unique_ptr<WindowWatcher> watcher;
+    Outlet* outlet = nullptr;
     int messages = 0;
     int warnings = 0;
 };
@@ -593,3 +708,5 @@ TEST_P(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Slices, CommandEffectsTest, ::testing::Range(0, sliceCount));
 
 } // namespace
+
+#include "CommandEffectsTest.moc"
