@@ -32,7 +32,7 @@ struct SceneChange {
     int figureId = -1;
     int keyIndex = -1; // which key of the current layer, with ShowKey
     int segmentId = -1; // which segment, with SegmentInk
-    QPointF offset;     // how far, with InkMoved
+    QPointF offset{};   // how far, with InkMoved
 };
 
 // The one channel of scene notices in the process: the scene, like the

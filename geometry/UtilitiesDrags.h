@@ -25,7 +25,7 @@ struct SelectionDrag {
     QRectF groupRect;
     // A segment grabbed off its axis: the angle from the pointer to its end,
     // seen from its start, so that the turn does not jump at the first step.
-    std::optional<double> grabAngle;
+    std::optional<double> grabAngle{};
 };
 
 // One drag step: point is the pointer minus the grab offset (the pointer
