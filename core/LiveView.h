@@ -8,18 +8,22 @@
 // one view of each kind per window; none in tests without a window.
 template <class View> class LiveView {
 public:
-    static View* current() { return views().empty() ? nullptr : views().back(); }
+    // Cast only here, once the view is whole: while the base is built or
+    // torn down the object is not yet, or no longer, a View.
+    static View* current() {
+        return views().empty() ? nullptr : static_cast<View*>(views().back());
+    }
 
     LiveView(const LiveView&) = delete;
     LiveView& operator=(const LiveView&) = delete;
 
 protected:
-    LiveView() { views().push_back(static_cast<View*>(this)); }
-    ~LiveView() { std::erase(views(), static_cast<View*>(this)); }
+    LiveView() { views().push_back(this); }
+    ~LiveView() { std::erase(views(), this); }
 
 private:
-    static std::vector<View*>& views() {
-        static std::vector<View*> live;
+    static std::vector<LiveView*>& views() {
+        static std::vector<LiveView*> live;
         return live;
     }
 };
