@@ -14,6 +14,8 @@
 #include "motion/MotionLibrary.h"
 #include "motion/MotionPose.h"
 
+#include "../tests/TestSegments.h"
+
 #include <QImage>
 #include <QPixmap>
 
@@ -22,17 +24,6 @@
 #include <cmath>
 
 namespace {
-
-Segment limb(int id, int parent, double angle, double length) {
-    Segment s;
-    s.id = id;
-    s.parent = parent;
-    s.angle = angle;
-    s.length = length;
-    s.dx = std::cos(angle) * length;
-    s.dy = std::sin(angle) * length;
-    return s;
-}
 
 // Fifteen segments, each bound to its body part: torso up from the hips,
 // upper torso, head, arms from the shoulders, legs from the hips.
@@ -50,7 +41,7 @@ std::pair<Figure, MotionBinding> fifteenParts() {
     MotionBinding binding;
     binding.figureId = 1;
     for (int p = 0; p < 15; ++p) {
-        figure.appendSegment(limb(p + 1, parts[p].parent, parts[p].angle, parts[p].length));
+        figure.appendSegment(segmentAtAngle(p + 1, parts[p].parent, parts[p].angle, parts[p].length));
         binding.partSegment[std::size_t(p)] = p + 1;
     }
     return {figure, binding};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ShellTest.h"
+#include "app/StartupLabel.h"
+#include "app/StartupPopup.h"
 #include "core/DisplayService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
@@ -40,6 +42,25 @@ protected:
              {defaultCanvasGradientKey(), defaultInterpolationKey(),
               QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
             settings.remove(key);
+    }
+
+    // The next start of the program: a new window whose start-up dialog
+    // reopens its first recent tile, which must show `sceneName`.
+    void restartFromFirstRecentTile(const QString& sceneName) {
+        window.reset();
+        director->resetScene(1920, 1080);
+        window = std::make_unique<MainWindow>();
+        window->resize(1400, 900);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        answer = [sceneName](QDialog& dialog) {
+            auto& popup = static_cast<StartupPopup&>(dialog);
+            EXPECT_EQ(popup.tiles.value(0)->sceneName(), sceneName);
+            popup.tiles.value(0)->click();
+            return popup.result();
+        };
+        window->runDeferredStartup();
+        answer = nullptr;
     }
 
     Director* director = nullptr;

@@ -13,8 +13,6 @@
 #include "StepClock.h"
 #include "TestEnvironment.h"
 
-#include "app/StartupLabel.h"
-#include "app/StartupPopup.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
@@ -635,19 +633,9 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     // ---- Close, start again, reopen from the recent tile.
     clock.begin(QStringLiteral("close and reopen"));
     EXPECT_TRUE(window->close());
-    window.reset();
-    director->resetScene(1920, 1080);
-    window = std::make_unique<MainWindow>();
-    window->resize(1400, 900);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    answer = [](QDialog& dialog) {
-        auto& popup = static_cast<StartupPopup&>(dialog);
-        EXPECT_EQ(popup.tiles.value(0)->sceneName(), QStringLiteral("second-hour"));
-        popup.tiles.value(0)->click();
-        return popup.result();
-    };
-    window->runDeferredStartup();
+    restartFromFirstRecentTile(QStringLiteral("second-hour"));
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(title(), QStringLiteral("Vexlora - second-hour"));
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
     for (int frame : {0, 6, 24}) {

@@ -18,8 +18,6 @@
 #include "TestEnvironment.h"
 
 #include "TestPaths.h"
-#include "app/StartupLabel.h"
-#include "app/StartupPopup.h"
 #include "assets/BrushPackExport.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushPanelTestSupport.h"
@@ -818,20 +816,9 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     // ---- Close, start again, reopen from the recent tile.
     step(QStringLiteral("close and reopen"));
     EXPECT_TRUE(window->close());
-    window.reset();
-    director->resetScene(1920, 1080);
-    window = std::make_unique<MainWindow>();
-    window->resize(1400, 900);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    answer = [](QDialog& dialog) {
-        auto& popup = static_cast<StartupPopup&>(dialog);
-        EXPECT_EQ(popup.tiles.value(0)->sceneName(), QStringLiteral("third-hour"));
-        popup.tiles.value(0)->click();
-        return popup.result();
-    };
-    window->runDeferredStartup();
-    answer = nullptr;
+    restartFromFirstRecentTile(QStringLiteral("third-hour"));
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(title(), QStringLiteral("Vexlora - third-hour"));
     EXPECT_EQ(captureKeys().size(), 12u);
     for (int frame : {0, 6, 12}) {
