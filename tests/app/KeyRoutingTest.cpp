@@ -16,7 +16,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDir>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +24,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabletEvent>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -52,7 +52,7 @@ public:
     // Stop Motion opens on saved projects only.
     void enterStopMotion() {
         Director::instance()->projectFiles().projectPath =
-            QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+            projectFolder.filePath(QStringLiteral("shoot.vxproj"));
         window->setWorkspaceMode(1);
         ASSERT_EQ(window->workspaceMode(), 1);
     }
@@ -67,6 +67,7 @@ public:
     }
 
     qint64 now = 1000;
+    QTemporaryDir projectFolder;
 };
 
 // ---- Temporary pan

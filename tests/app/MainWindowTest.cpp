@@ -39,6 +39,7 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -349,8 +350,9 @@ TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
 
 TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
     // Stop Motion opens on saved projects only.
+    QTemporaryDir folder;
     Director::instance()->projectFiles().projectPath =
-        QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+        folder.filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();

@@ -18,9 +18,9 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
-#include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -185,7 +185,8 @@ TEST_F(SceneWindowTest, ResetUsesTheDefaultInterpolationAndWorkspace) {
               QStringLiteral("Layer 1; hold for visibility"));
 
     // Stop Motion opens on a saved project only.
-    director->projectFiles().projectPath = QDir::temp().filePath(QStringLiteral("shoot.vxproj"));
+    QTemporaryDir folder;
+    director->projectFiles().projectPath = folder.filePath(QStringLiteral("shoot.vxproj"));
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
     director->resetScene(1920, 1080);
