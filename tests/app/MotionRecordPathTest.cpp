@@ -2,6 +2,7 @@
 // mapped by its shape, a fake controller's left stick turns its left upper
 // arm live, a second of the test's clock becomes keys in one undo step, and
 // the binding survives saving and reopening.
+#include "FakeAudioInput.h"
 #include "FakeSoundOutput.h"
 #include "MotionPanelFixture.h"
 #include "SoundTracks.h"
@@ -48,36 +49,16 @@ struct Microphone {
     }
 };
 
-class PushedMicrophone : public AudioInput {
-public:
-    PushedMicrophone(Microphone* microphone, bool present)
-        : m_microphone(microphone)
-        , m_present(present) {}
-    QStringList deviceDescriptions() const override {
-        return m_present ? QStringList{QStringLiteral("Test microphone")} : QStringList();
-    }
-    QString defaultDeviceDescription() const override { return deviceDescriptions().value(0); }
-    void selectDevice(const QString&, int, int) override {}
-    QAudioFormat format() const override {
-        QAudioFormat format;
-        format.setSampleRate(8000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
-    bool start(QIODevice* sink) override {
-        m_microphone->sink = m_present ? sink : nullptr;
-        return m_present;
-    }
-    void stop() override { m_microphone->sink = nullptr; }
-    qint64 processedUSecs() const override { return m_microphone->bytes * 1000000 / (8000 * 2); }
-    void suspend() override {}
-    void resume() override {}
-
-private:
-    Microphone* m_microphone;
-    bool m_present;
-};
+// The microphone a take records from: present or not, 8 kHz mono, its
+// captured time the bytes the test pushed.
+std::unique_ptr<AudioInput> pushedMicrophone(Microphone* microphone, bool present) {
+    auto input = std::make_unique<FakeAudioInput>(&microphone->sink, 8000);
+    if (!present)
+        input->devices.clear();
+    input->starts = present;
+    input->capturedUs = [microphone] { return microphone->bytes * 1000000 / (8000 * 2); };
+    return input;
+}
 
 // An output device whose played time the test sets; it has played out
 // when that time reaches the end of the range it was given.
@@ -214,7 +195,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     Director* director = Director::instance();
     Microphone microphone;
     service().setVoiceInputFactory(
-        [&microphone] { return std::make_unique<PushedMicrophone>(&microphone, true); });
+        [&microphone] { return pushedMicrophone(&microphone, true); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     QCheckBox* voice = voiceBox(panel);
@@ -267,7 +248,7 @@ TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     Director* director = Director::instance();
     Microphone microphone;
     service().setVoiceInputFactory(
-        [&microphone] { return std::make_unique<PushedMicrophone>(&microphone, false); });
+        [&microphone] { return pushedMicrophone(&microphone, false); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     service().setMotionRecordVoice(true);

@@ -1,6 +1,7 @@
 // Recording the live drive through the Director, a fake controller holding
 // the left stick and a clock the test steps.
 #include "DirectorTestSupport.h"
+#include "FakeAudioInput.h"
 #include "TestSegments.h"
 
 #include "FakeCameras.h"
@@ -26,32 +27,6 @@ public:
         raw.buttons = buttonA ? 0x1000 : 0;
         return true;
     }
-};
-
-// A microphone whose captured time the test sets; what it records is
-// thrown away.
-class SteppedMicrophone : public AudioInput {
-public:
-    explicit SteppedMicrophone(const qint64& processedUs)
-        : m_processedUs(processedUs) {}
-    QStringList deviceDescriptions() const override { return {QStringLiteral("Test microphone")}; }
-    QString defaultDeviceDescription() const override { return deviceDescriptions().front(); }
-    void selectDevice(const QString&, int, int) override {}
-    QAudioFormat format() const override {
-        QAudioFormat format;
-        format.setSampleRate(8000);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
-    bool start(QIODevice*) override { return true; }
-    void stop() override {}
-    qint64 processedUSecs() const override { return m_processedUs; }
-    void suspend() override {}
-    void resume() override {}
-
-private:
-    const qint64& m_processedUs;
 };
 
 // Figure 2: a torso (segment 1) with an upper arm (2) and a forearm (3);
@@ -192,7 +167,12 @@ TEST_F(MotionRecordingTest, MouthHoldTakesANewMouthEveryOtherFrame) {
 TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
     qint64 capturedUs = 300000;
     motion().setVoiceInputFactory(
-        [&capturedUs] { return std::make_unique<SteppedMicrophone>(capturedUs); });
+        [&capturedUs] {
+            // What the microphone records is thrown away; its captured time is the test's.
+            auto input = std::make_unique<FakeAudioInput>(nullptr, 8000);
+            input->capturedUs = [&capturedUs] { return capturedUs; };
+            return input;
+        });
     motion().motionOptions.recordVoice = true;
     motion().setMotionRecording(true);
     ASSERT_TRUE(motion().isVoiceTakeRunning());

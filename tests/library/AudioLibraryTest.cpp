@@ -1,5 +1,6 @@
 #include "library/AudioLibrary.h"
 #include "ExternalTools.h"
+#include "FakeAudioInput.h"
 #include "TestEnvironment.h"
 #include "core/Director.h"
 #include "devices/AudioDecoder.h"
@@ -19,34 +20,6 @@
 
 namespace {
 
-// An input the test feeds by hand.
-class PushedInput : public AudioInput {
-public:
-    explicit PushedInput(QIODevice** sink)
-        : m_sink(sink) {}
-    QStringList deviceDescriptions() const override { return {QStringLiteral("Desk")}; }
-    QString defaultDeviceDescription() const override { return QStringLiteral("Desk"); }
-    void selectDevice(const QString&, int, int) override {}
-    QAudioFormat format() const override {
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
-    bool start(QIODevice* sink) override {
-        *m_sink = sink;
-        return true;
-    }
-    void stop() override { *m_sink = nullptr; }
-    qint64 processedUSecs() const override { return 0; }
-    void suspend() override {}
-    void resume() override {}
-
-private:
-    QIODevice** m_sink;
-};
-
 class AudioLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,7 +35,12 @@ protected:
     }
     AudioLibrary& open() {
         library = std::make_unique<AudioLibrary>(
-            [this] { return std::make_unique<PushedInput>(&sink); }, nullptr, user, included);
+            [this]() -> std::unique_ptr<AudioInput> {
+                auto input = std::make_unique<FakeAudioInput>(&sink);
+                input->devices = {QStringLiteral("Desk")};
+                return input;
+            },
+            nullptr, user, included);
         library->setRunners(
             {[this](const QString&) { return nextName; }, [](const QString&) { return true; },
              [this](const QString& text, const QString&) { told << text; },

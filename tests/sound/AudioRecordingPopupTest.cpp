@@ -1,4 +1,5 @@
 #include "sound/AudioRecordingPopup.h"
+#include "FakeAudioInput.h"
 #include "FileSizeLimit.h"
 #include "sound/AudioFormatChoice.h"
 #include "sound/AudioInput.h"
@@ -17,50 +18,21 @@
 
 namespace {
 
-// An input that records nothing by itself: the test pushes the audio.
-class FakeInput : public AudioInput {
-public:
-    explicit FakeInput(QIODevice** sink, bool available = true)
-        : m_sink(sink)
-        , m_available(available) {}
-    QStringList deviceDescriptions() const override { return devices; }
-    QString defaultDeviceDescription() const override { return defaultDevice; }
-    void selectDevice(const QString& description, int sampleRate, int formatCode) override {
-        selections << QStringLiteral("%1 %2 %3").arg(description).arg(sampleRate).arg(formatCode);
-    }
-    QAudioFormat format() const override {
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        return format;
-    }
-    bool start(QIODevice* sink) override {
-        *m_sink = m_available ? sink : nullptr;
-        return m_available;
-    }
-    void stop() override { *m_sink = nullptr; }
-    qint64 processedUSecs() const override { return 0; }
-    void suspend() override { ++suspends; }
-    void resume() override { ++resumes; }
-
-    QStringList devices{QStringLiteral("Built-in Microphone"), QStringLiteral("USB Headset")};
-    QString defaultDevice = QStringLiteral("USB Headset");
-    QStringList selections;
-    int suspends = 0;
-    int resumes = 0;
-
-private:
-    QIODevice** m_sink;
-    bool m_available;
-};
+// The two inputs the popup lists, the second the system's default.
+std::unique_ptr<FakeAudioInput> fakeInput(QIODevice** sink, bool starts = true) {
+    auto input = std::make_unique<FakeAudioInput>(sink);
+    input->devices = {QStringLiteral("Built-in Microphone"), QStringLiteral("USB Headset")};
+    input->defaultDevice = QStringLiteral("USB Headset");
+    input->starts = starts;
+    return input;
+}
 
 TEST(AudioRecordingPopup, SaveAndInsertMidTakeFinishesTheFileFirst) {
     const QTemporaryDir dir;
     const QString takes = dir.filePath(QStringLiteral("cache"));
     const QString recordings = dir.filePath(QStringLiteral("Recordings"));
     QIODevice* sink = nullptr;
-    AudioRecordingPopup popup(std::make_unique<FakeInput>(&sink), takes, recordings);
+    AudioRecordingPopup popup(fakeInput(&sink), takes, recordings);
     EXPECT_EQ(popup.takePath(), takes + QStringLiteral("/recordedAudio1.wav"));
     EXPECT_FALSE(popup.saveButton->isEnabled());
     QStringList announced;
@@ -93,7 +65,7 @@ TEST(AudioRecordingPopup, ATakeThatCouldNotBeWrittenIsNeitherKeptNorInserted) {
     const QTemporaryDir dir;
     const QString recordings = dir.filePath(QStringLiteral("Recordings"));
     QIODevice* sink = nullptr;
-    AudioRecordingPopup popup(std::make_unique<FakeInput>(&sink),
+    AudioRecordingPopup popup(fakeInput(&sink),
                               dir.filePath(QStringLiteral("cache")), recordings);
     QStringList announced;
     QObject::connect(&popup, &AudioRecordingPopup::audioRecorded,
@@ -130,7 +102,7 @@ TEST(AudioRecordingPopup, ATakeThatCouldNotBeWrittenIsNeitherKeptNorInserted) {
 TEST(AudioRecordingPopup, WithoutAnInputNothingRecords) {
     const QTemporaryDir dir;
     QIODevice* sink = nullptr;
-    AudioRecordingPopup popup(std::make_unique<FakeInput>(&sink, false), dir.path(),
+    AudioRecordingPopup popup(fakeInput(&sink, false), dir.path(),
                               dir.filePath(QStringLiteral("Recordings")));
     QStringList announced;
     QObject::connect(&popup, &AudioRecordingPopup::audioRecorded,
@@ -145,8 +117,8 @@ TEST(AudioRecordingPopup, WithoutAnInputNothingRecords) {
 TEST(AudioRecordingPopup, ControlsFollowTheTakeThroughRecordingPausingAndStopping) {
     const QTemporaryDir dir;
     QIODevice* sink = nullptr;
-    auto input = std::make_unique<FakeInput>(&sink);
-    FakeInput* fake = input.get();
+    auto input = fakeInput(&sink);
+    FakeAudioInput* fake = input.get();
     AudioRecordingPopup popup(std::move(input), dir.filePath(QStringLiteral("cache")),
                               dir.filePath(QStringLiteral("Recordings")));
     EXPECT_EQ(popup.deviceList->count(), 2);
