@@ -11,6 +11,7 @@
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
+#include "panels/DirectorProperties.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
@@ -486,8 +487,8 @@ class TopBarTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->topBar = &bar;
-        director->properties = &panel;
+        // No link from the hub: the bar and the panel follow the notices.
+        setProperties(*director, &panel);
         Frame& frame = director->layers.front().frames[0];
         Figure parent = makeFigure(1, {{1, -1}, {2, 1}, {3, -1}});
         parent.location = QPointF(40, 25);
