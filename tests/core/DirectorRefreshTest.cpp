@@ -676,7 +676,12 @@ TEST_F(TopBarTest, TheBarAndThePanelTakeOrdersTheHubHasNoLinkFor) {
         order.give(*director);
         EXPECT_TRUE(order.shown()) << order.name;
     }
+    // The drag ends; the modes outlive the scene.
     director->effects().layerFxOpacitySet(0, 0.4, false);
+    director->rig().setAddBoneMode(false);
+    director->rig().setRigidityPaintMode(false);
+    director->canvasInput().topBarEditSelectionModeChanged(0);
+    director->timelineCells().setSelectedEmitter(-1);
 }
 
 namespace {
