@@ -239,7 +239,8 @@ void FxService::recordSceneFxEdit(const SceneFxState& before) {
 void FxService::refreshAfterFxEdit() {
     m_director.frames().invalidateCaches();
     m_director.markModified();
-    tellSceneChange({SceneChange::OnionSkins | SceneChange::FxCards, -1});
+    tellOnionSkinsChanged();
+    tellSceneChange({SceneChange::FxCards, -1});
     m_director.updateViewer(false);
 }
 
@@ -328,7 +329,8 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         if (m_auraDragLinked)
             undo->setTopEntryMode(LinkLast);
         m_auraDragLinked = false;
-        tellSceneChange({SceneChange::FxCards | SceneChange::OnionSkins, -1});
+        tellSceneChange({SceneChange::FxCards, -1});
+        tellOnionSkinsChanged();
         m_director.updateViewer(false);
         return;
     }
