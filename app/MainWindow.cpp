@@ -136,7 +136,6 @@ void MainWindow::buildWidgetTree() {
 
     m_topBar = new TopBar(this);
     addToolBar(Qt::TopToolBarArea, m_topBar);
-    director->toolSettings().setTopBar(m_topBar);
 
     m_toolsBar = new Toolbar(this);
     addToolBar(Qt::LeftToolBarArea, m_toolsBar);

@@ -36,7 +36,6 @@ void refresh(benchmark::State& state) {
     for (auto _ : state)
         director->updateProperties();
     state.counters["figures"] = figures;
-    director->properties = nullptr;
     director->resetScene(1920, 1080);
 }
 

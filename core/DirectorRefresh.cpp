@@ -4,24 +4,17 @@
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
-#include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
-#include "panels/Properties.h"
-#include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
-#include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <QTimer>
-#include <QtMath>
 
 #include <algorithm>
 
@@ -130,58 +123,8 @@ void Hub::refreshWhileDragging() {
 }
 
 void Hub::updateTopBar() {
-    if (topBar)
-        topBar->beginBatchUpdate();
     playback().syncCurrentKeyFromPlayhead();
-    if (topBar && tools().activeTool == 20)
-        topBar->setRigFrameLabel(int(rig().rigTargetFrames().size()));
-
-    const bool stopMotion = StopMotionSession::instance()->isWorkspaceActive();
-    const Frame* frame = keyAt(layers, currentLayer, playback().currentKey);
-    if (!frame) {
-        if (properties)
-            properties->hidePositionPanel();
-        if (topBar) {
-            if (stopMotion)
-                topBar->hideAllToolOptions();
-            topBar->endBatchUpdate();
-        }
-        return;
-    }
-
-    updateTopBarRows(*frame, stopMotion);
-    updateMoveBox(*frame);
-    if (topBar)
-        topBar->endBatchUpdate();
-}
-
-void Hub::updateTopBarRows(const Frame& frame, bool stopMotion) {
-    if (!topBar)
-        return;
-    const int tool = tools().activeTool;
-    const bool moveRows = !stopMotion && (tool == 0 || tool == 9);
-    const bool splitRow = !stopMotion && (tool == 0 || tool == 1 || tool == 9);
-
-    const Figure* figure = firstSelectedFigureIn(frame);
-
-    const bool attachedChild = selection().figureAttachedAtSelectedSegment() >= 0;
-
-    const bool attached = figure && figure->attachedFigure != -1;
-    const bool tempRootSet = figure && figure->tempRootSegmentId != -1;
-    const bool canTempRoot = figures().canRootAtSelectedSegment();
-    const bool canChangeRoot = figures().canChangeFigureRoot();
-
-    topBar->setMoveDragMode(moveRows, tools().moveDragMode[0], tools().moveDragMode[1],
-                            tools().moveDragMode[2]);
-    topBar->setAttachFigureState(moveRows, tools().attachFigureModeActive,
-                                 attachedChild && !tools().attachFigureModeActive, true);
-    topBar->setJoinFiguresState(moveRows, tools().joinFiguresModeActive, true);
-    topBar->setSplitFigureState(splitRow, selection().canRipOffSelectedSegment());
-    topBar->setTempRootState(moveRows, tempRootSet,
-                             figure && !attached && (tempRootSet || canTempRoot));
-    topBar->setChangeRootState(moveRows, canChangeRoot);
-    if (stopMotion)
-        topBar->hideAllToolOptions();
+    tellSceneChange({SceneChange::ToolOptions, -1});
 }
 
 const Figure* Hub::firstSelectedFigureIn(const Frame& frame) const {
@@ -190,28 +133,6 @@ const Figure* Hub::firstSelectedFigureIn(const Frame& frame) const {
             return figure;
     }
     return nullptr;
-}
-
-void Hub::updateMoveBox(const Frame& frame) {
-    if (!properties)
-        return;
-    const Figure* figure = firstSelectedFigureIn(frame);
-    if (!figure) {
-        properties->hidePositionPanel();
-        return;
-    }
-    const int index =
-        selection().selectedSegment >= 0 ? figure->segmentIndex(selection().selectedSegment) : -1;
-    if (index >= 0) {
-        const Segment& segment = figure->segments[std::size_t(index)];
-        properties->showLengthAngle();
-        properties->setAngleValue(qRadiansToDegrees(std::atan2(segment.dy, segment.dx)));
-        properties->setLengthValue(segment.length);
-    } else {
-        properties->showPosition();
-        properties->setXValue(figure->location.x());
-        properties->setYValue(-figure->location.y());
-    }
 }
 
 void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {

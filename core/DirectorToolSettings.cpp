@@ -3,6 +3,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "color/SwatchIcon.h"
 #include "core/DirectorWindow.h"
+#include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -10,7 +11,6 @@
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "model/ColorPalette.h"
-#include "panels/TopBar.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 
@@ -271,10 +271,6 @@ void ToolSettingsService::setStabilizationType(int type) {
                                                            stringStabilization ? 1 : 0);
 }
 
-void ToolSettingsService::setTopBar(TopBar* bar) {
-    m_director.topBar = bar;
-}
-
 void ToolSettingsService::updateBrowseFolder(const QString& folder) {
     lastBrowseFolder = folder;
     if (m_director.mainWindow)
@@ -320,8 +316,8 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
             slot.fill.normalizeMode();
             polyfillColor = slot.fill.paint.firstColor();
             persistToolSettings(PolyfillSlot, false);
-            if (m_director.topBar)
-                m_director.topBar->setColorButtonSwatch(slot.fill.paint, false);
+            if (ToolOptionsView* bar = ToolOptionsView::current())
+                bar->setColorButtonSwatch(slot.fill.paint, false);
             return;
         }
         GradientData paint = m_director.canvasInput().selectedPolyfillColor();
@@ -335,8 +331,8 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
     case 11:
     case 13:
         emit m_director.asDirector().drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
-        if (m_director.topBar)
-            m_director.topBar->refreshColorSwatches();
+        if (ToolOptionsView* bar = ToolOptionsView::current())
+            bar->refreshColorSwatches();
         return;
     default:
         return;
@@ -356,8 +352,8 @@ void ToolSettingsService::drawColorChanged(QColor value) {
     toolColorSlot(slot).color = value;
     toolStrokeLinks[std::size_t(slot)].unlink();
     persistToolSettings(slot, false);
-    if (m_director.topBar)
-        m_director.topBar->showStrokeColorSwatch(value);
+    if (ToolOptionsView* bar = ToolOptionsView::current())
+        bar->showStrokeColorSwatch(value);
 }
 
 void ToolSettingsService::drawFillColorChanged(QColor value) {
@@ -382,8 +378,8 @@ void ToolSettingsService::drawFillPaintChanged(FillPaintData paint) {
     toolColorSlot(slot).fill = paint;
     toolFillLinks[std::size_t(slot)].unlink();
     persistToolSettings(slot, false);
-    if (m_director.topBar)
-        m_director.topBar->showFillPaintSwatch(paint, false);
+    if (ToolOptionsView* bar = ToolOptionsView::current())
+        bar->showFillPaintSwatch(paint, false);
 }
 
 void ToolSettingsService::drawFillToggled(bool value) {
@@ -443,6 +439,6 @@ void ToolSettingsService::polyfillGradientChanged(GradientData gradient) {
         gradient.isGradient() ? FillPaintData::Gradient : FillPaintData::FirstColor;
     polyfillColor = gradient.firstColor();
     persistToolSettings(PolyfillSlot, false);
-    if (m_director.topBar)
-        m_director.topBar->setColorButtonSwatch(gradient, false);
+    if (ToolOptionsView* bar = ToolOptionsView::current())
+        bar->setColorButtonSwatch(gradient, false);
 }

@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"
+#include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -11,7 +12,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "library/Library.h"
-#include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
@@ -158,8 +158,8 @@ void ToolService::cancel(bool) {
 
     if (m_director.library)
         m_director.library->clearSearch();
-    if (m_director.properties)
-        m_director.properties->closePopups();
+    if (PropertiesView* panel = PropertiesView::current())
+        panel->closePopups();
 
     if (m_director.physics().liveDynamicsOn) {
         m_director.physics().stopLiveDynamics();

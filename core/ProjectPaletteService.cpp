@@ -22,7 +22,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "fx/FxPropertyCatalog.h"
 #include "fx/FxService.h"
-#include "panels/TopBar.h"
 
 #include <QUuid>
 

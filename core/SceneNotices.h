@@ -26,6 +26,8 @@ struct SceneChange {
         SegmentInk = 32768,     // the ink mesh of one segment of one figure is stale
         BrushCursor = 65536,    // the drawing tool's brush changed: the cursor follows
         InkMoved = 131072,      // one figure moved by `offset`: its ink meshes follow as they are
+        ToolOptions = 262144,   // tool, selection or key changed: option bar and move box follow
+        FxCards = 524288,       // effect stacks changed: the effect cards read them again
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.

@@ -2,8 +2,8 @@
 
 #include "color/SwatchIcon.h"
 #include "core/Director.h"
+#include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
-#include "panels/TopBar.h"
 
 #include <algorithm>
 
@@ -139,6 +139,7 @@ void ToolSettingsService::refreshLinkedToolColors(const QString& swatchId,
 }
 
 void ToolSettingsService::refreshToolColorBar() {
-    if (m_director.topBar && toolHasColorSlot(m_director.tools().activeTool))
-        m_director.topBar->refreshColorSwatches();
+    ToolOptionsView* bar = ToolOptionsView::current();
+    if (bar && toolHasColorSlot(m_director.tools().activeTool))
+        bar->refreshColorSwatches();
 }

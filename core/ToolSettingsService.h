@@ -39,7 +39,6 @@ public:
     SwatchLink currentToolStrokeLink() const;
     SwatchLink currentToolFillLink() const;
     void setStabilizationType(int type);
-    void setTopBar(TopBar* bar);
     void updateBrowseFolder(const QString& folder);
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);

@@ -1,6 +1,7 @@
 #include "fx/FxService.h"
 
 #include "core/Director.h"
+#include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -11,7 +12,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "fx/FxClipResolve.h"
 #include "fx/FxPropertyCatalog.h"
-#include "panels/Properties.h"
 
 #include <algorithm>
 
@@ -240,8 +240,7 @@ void FxService::refreshAfterFxEdit() {
     m_director.frames().invalidateCaches();
     m_director.markModified();
     tellOnionSkinsChanged();
-    if (m_director.properties)
-        m_director.properties->refreshFxWidgets();
+    tellSceneChange({SceneChange::FxCards, -1});
     m_director.updateViewer(false);
 }
 
@@ -320,8 +319,8 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
     const bool pending = undo->pendingKind() == LayerFxUndo;
     if (!dragging && !pending) {
         applyFigureFxPropertyEdit(stackIndex, updated);
-        if (m_director.properties)
-            m_director.properties->applyCanvasEditedFigureFx(stackIndex, updated);
+        if (PropertiesView* panel = PropertiesView::current())
+            panel->applyCanvasEditedFigureFx(stackIndex, updated);
         return;
     }
     if (!dragging) {
@@ -330,8 +329,7 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         if (m_auraDragLinked)
             undo->setTopEntryMode(LinkLast);
         m_auraDragLinked = false;
-        if (m_director.properties)
-            m_director.properties->refreshFxWidgets();
+        tellSceneChange({SceneChange::FxCards, -1});
         tellOnionSkinsChanged();
         m_director.updateViewer(false);
         return;
@@ -358,8 +356,8 @@ void FxService::applySegmentAuraCanvasEdit(int stackIndex, FigureFx updated, boo
         written.clipId = clip->id;
         clip->writeFigureFxAt(written, m_director.playback().playhead);
     }
-    if (m_director.properties)
-        m_director.properties->applyCanvasEditedFigureFx(stackIndex, updated);
+    if (PropertiesView* panel = PropertiesView::current())
+        panel->applyCanvasEditedFigureFx(stackIndex, updated);
     m_director.frames().invalidateCaches();
     m_director.markModified();
     m_director.updateViewer(true);
@@ -415,8 +413,8 @@ void FxService::layerFxOpacitySet(int layerIndex, double stackOpacity, bool drag
     }
     key.stackOpacity = std::clamp(stackOpacity, 0.0, 1.0);
     layer.fxKeys[playhead] = std::move(key);
-    if (m_director.properties)
-        m_director.properties->updateLayerFxOpacity(layer.fxKeys[playhead].stackOpacity);
+    if (PropertiesView* panel = PropertiesView::current())
+        panel->updateLayerFxOpacity(layer.fxKeys[playhead].stackOpacity);
     m_director.markModified();
     if (dragging) {
         m_director.updateViewer(true);

@@ -5,6 +5,8 @@
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/LayerFxState.h"
+#include "core/PropertiesView.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -45,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QtMath>
 
 #include <cmath>
 #include <memory>
@@ -570,12 +573,68 @@ void connectEffects(Hub& director, Properties* panel) {
                      [panel] { panel->markCanvasEditedFigureFx(true); });
 }
 
+// The panel's side of the services: it follows their notices and takes
+// their orders. A child of the panel, gone with it.
+class PropertiesPanelView final : public QObject, public PropertiesView {
+public:
+    PropertiesPanelView(Hub& hub, Properties& panel)
+        : QObject(&panel)
+        , m_hub(hub)
+        , m_panel(panel) {
+        connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+                [this](const SceneChange& change) {
+                    if (change.parts & SceneChange::ToolOptions)
+                        showMoveBox();
+                    if (change.parts & SceneChange::FxCards)
+                        m_panel.refreshFxWidgets();
+                });
+    }
+
+    void refresh() override { refreshPanel(m_hub, m_panel); }
+    void closePopups() override { m_panel.closePopups(); }
+    void showFxFrameOnly() override { m_panel.showFxFrameOnly(); }
+    void setSceneLevel(bool sceneLevel) override { m_panel.setSceneLevel(sceneLevel); }
+    void applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) override {
+        m_panel.applyCanvasEditedFigureFx(stackIndex, fx);
+    }
+    void updateLayerFxOpacity(double stackOpacity) override {
+        m_panel.updateLayerFxOpacity(stackOpacity);
+    }
+
+private:
+    // The first selected figure of the current key: its segment's length and
+    // angle, or the figure's position.
+    void showMoveBox() {
+        const Frame* frame = keyAt(m_hub.layers, m_hub.currentLayer, m_hub.playback().currentKey);
+        const Figure* figure = frame ? m_hub.firstSelectedFigureIn(*frame) : nullptr;
+        if (!figure) {
+            m_panel.hidePositionPanel();
+            return;
+        }
+        const int segmentId = m_hub.selection().selectedSegment;
+        const int index = segmentId >= 0 ? figure->segmentIndex(segmentId) : -1;
+        if (index >= 0) {
+            const Segment& segment = figure->segments[std::size_t(index)];
+            m_panel.showLengthAngle();
+            m_panel.setAngleValue(qRadiansToDegrees(std::atan2(segment.dy, segment.dx)));
+            m_panel.setLengthValue(segment.length);
+        } else {
+            m_panel.showPosition();
+            m_panel.setXValue(figure->location.x());
+            m_panel.setYValue(-figure->location.y());
+        }
+    }
+
+    Hub& m_hub;
+    Properties& m_panel;
+};
+
 } // namespace
 
 void setProperties(Hub& director, Properties* panel) {
-    director.properties = panel;
     if (!panel)
         return;
+    new PropertiesPanelView(director, *panel);
     panel->defaultBackground = director.defaultCanvasBackground();
     StyleService* styles = &director.styles();
     FigureEditService* figures = &director.figures();
@@ -847,12 +906,13 @@ void Hub::updateProperties() {
         picker && (!stopMotion || picker->isVisible()))
         picker->refresh();
     emit morphs().refreshDue();
-    if (!stopMotion && properties) {
+    PropertiesView* panel = PropertiesView::current();
+    if (!stopMotion && panel) {
         if (playback().propertiesHeld) {
             playback().propertiesOwed = true;
         } else {
             playback().propertiesOwed = false;
-            refreshPanel(*this, *properties);
+            panel->refresh();
         }
     }
     // The tween state and the status text follow the current key.

@@ -3,6 +3,7 @@
 class Hub;
 class Properties;
 
-// Hands the panel to the Director: stores it, connects every edit signal of
-// the panel to the service that applies it, and fills the panel once.
+// Wires the panel to the services: it follows their notices and takes their
+// orders as the live properties view, every edit signal of the panel goes to
+// the service that applies it, and the panel is filled once.
 void setProperties(Hub& director, Properties* panel);

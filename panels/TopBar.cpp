@@ -9,6 +9,7 @@
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyEditService.h"
+#include "panels/TopBarView.h"
 #include "rig/RigService.h"
 #include "widgets/DeferredIcon.h"
 #include "widgets/SegmentedToggle.h"
@@ -555,6 +556,7 @@ double thicknessStep(double value) {
 
 TopBar::TopBar(QWidget* parent)
     : QToolBar(parent) {
+    new TopBarView(*this);
     setFixedHeight(30);
     setAllowedAreas(Qt::TopToolBarArea);
     setMovable(false);

@@ -1,4 +1,5 @@
 #include "core/Hub.h"
+#include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -7,7 +8,6 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "panels/TopBar.h"
 #include "rig/RigFigureEdits.h"
 #include "rig/RigService.h"
 
@@ -183,7 +183,7 @@ bool RigService::editBones(int figureId, int segmentId) {
             anchor.valid = true;
         }
     }
-    if (TopBar* bar = m_director.topBar) {
+    if (ToolOptionsView* bar = ToolOptionsView::current()) {
         bar->setBoneChainCurved(host->curvedChain);
         bar->setRigToggleIndex(host->flexiSolver ? 1 : 0);
         bar->setMeshEdgeLength(host->meshEdge);
@@ -234,7 +234,7 @@ void RigService::beginRigEdit() {
         pending.before.push_back(*frame);
     }
     pending.open = true;
-    if (TopBar* bar = m_director.topBar)
+    if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setRigFrameLabel(int(rigTargetFrames().size()));
 }
 
@@ -403,7 +403,7 @@ void RigService::setAddBoneMode(bool on) {
     addBoneMode = on;
     if (!on)
         rubberBand.shown = false;
-    TopBar* bar = m_director.topBar;
+    ToolOptionsView* bar = ToolOptionsView::current();
     if (on && rigidityPaintMode) {
         rigidityPaintMode = false;
         brushCursorShown = false;

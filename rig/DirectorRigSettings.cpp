@@ -1,5 +1,5 @@
 #include "core/Hub.h"
-#include "panels/TopBar.h"
+#include "core/ToolOptionsView.h"
 #include "rig/RigService.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ template <typename Test> bool RigService::anyTargetHost(Test test) const {
 void RigService::setCurvedChain(bool on) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    TopBar* bar = m_director.topBar;
+    ToolOptionsView* bar = ToolOptionsView::current();
     if (!targetOnCurrentKey(figure, host)) {
         if (bar)
             bar->setBoneChainCurved(false);
@@ -65,7 +65,7 @@ void RigService::setSkinSolverFlexi(bool flexi) {
         editTargetHosts([flexi](Figure&, Segment& s) { s.flexiSolver = flexi; });
         commitRigEdit();
     }
-    if (TopBar* bar = m_director.topBar)
+    if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setRigToggleIndex(isSkinSolverFlexi() ? 1 : 0);
 }
 
@@ -79,8 +79,9 @@ void RigService::setMeshEdge(double value, bool dragging) {
     Figure* figure = nullptr;
     Segment* host = nullptr;
     if (!targetOnCurrentKey(figure, host)) {
-        if (!dragging && m_director.topBar)
-            m_director.topBar->setMeshEdgeLength(defaultMeshEdge);
+        ToolOptionsView* bar = ToolOptionsView::current();
+        if (!dragging && bar)
+            bar->setMeshEdgeLength(defaultMeshEdge);
         return;
     }
     const double edge = std::clamp(value, 10.0, 32.0);

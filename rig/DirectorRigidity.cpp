@@ -1,6 +1,6 @@
 #include "core/Hub.h"
+#include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
-#include "panels/TopBar.h"
 #include "rig/RigFigureEdits.h"
 #include "rig/RigService.h"
 #include "rig/SkinKeys.h"
@@ -31,10 +31,10 @@ void RigService::setRigidityPaintMode(bool on) {
     if (on && addBoneMode) {
         addBoneMode = false;
         rubberBand.shown = false;
-        if (TopBar* bar = m_director.topBar)
+        if (ToolOptionsView* bar = ToolOptionsView::current())
             bar->setAddBoneChecked(false);
     }
-    if (TopBar* bar = m_director.topBar)
+    if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->setRigidityPaintState(on, rigidityErase, rigidityBrushSize);
     m_director.updateViewer(false);
 }

@@ -9,6 +9,7 @@
 #include "core/SceneNotices.h"
 #include "core/ToolEditStep.h"
 #include "core/ToolIds.h"
+#include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -28,7 +29,6 @@
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
-#include "panels/TopBar.h"
 #include "rig/RigService.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
@@ -888,8 +888,8 @@ void CanvasInputService::topBarEditSelectionModeChanged(int index) {
         return;
     m_director.tools().editSelectionMode = index;
     // The node buttons belong to the stroke modes only.
-    if (m_director.topBar)
-        m_director.topBar->setEditSelectionMode(index);
+    if (ToolOptionsView* bar = ToolOptionsView::current())
+        bar->setEditSelectionMode(index);
     m_director.updateViewer(false);
 }
 

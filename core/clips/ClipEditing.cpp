@@ -2,8 +2,10 @@
 
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
+#include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrames.h"
@@ -16,8 +18,6 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
-#include "panels/Properties.h"
-#include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "widgets/WaitDialog.h"
@@ -97,11 +97,8 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     context.pendingSegment = std::exchange(pendingSegmentAssignment, {});
     context.pendingBlankClip = std::exchange(pendingBlankClipPlacement, {});
 
-    if (m_director.topBar) {
-        m_director.topBar->beginBatchUpdate();
-        m_director.topBar->hideAllToolOptions();
-        m_director.topBar->endBatchUpdate();
-    }
+    if (ToolOptionsView* bar = ToolOptionsView::current())
+        bar->hideAllToolOptions();
     m_director.tools().setActiveTool(0);
     const std::unique_ptr<QDialog> waiting =
         showWaitDialog(m_director.mainWindow, tr("Preparing to Edit Movie. Please wait."));
@@ -120,8 +117,8 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         m_director.mainWindow->setClipEditMode(true);
     // Every edit starts with the scene faintly behind the clip.
     m_director.display().showClipEditSceneContext(true);
-    if (m_director.properties)
-        m_director.properties->setSceneLevel(false);
+    if (PropertiesView* panel = PropertiesView::current())
+        panel->setSceneLevel(false);
     setSceneSize(m_director, 1920, 1080);
 
     const Group& clip = m_director.groups[std::size_t(index)];
@@ -217,8 +214,8 @@ void ClipService::endClipEdit(bool cancel) {
         m_director.projectFiles().projectPath = context.projectPath;
         if (m_director.mainWindow)
             m_director.mainWindow->setClipEditMode(false);
-        if (m_director.properties)
-            m_director.properties->setSceneLevel(true);
+        if (PropertiesView* panel = PropertiesView::current())
+            panel->setSceneLevel(true);
         if (context.canvasSceneWidth > 0)
             setSceneSize(m_director, context.canvasSceneWidth, context.canvasSceneHeight);
         restorePlayhead();

@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -7,7 +8,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
-#include "panels/Properties.h"
 
 #include <algorithm>
 
@@ -134,8 +134,9 @@ void TimelineCellService::setSelectedEmitter(int emitterId) {
         return;
     m_director.selection().selectedEmitterId = emitterId;
     // The emitter's card is on the effects page.
-    if (emitterId >= 0 && m_director.properties)
-        m_director.properties->showFxFrameOnly();
+    PropertiesView* panel = PropertiesView::current();
+    if (emitterId >= 0 && panel)
+        panel->showFxFrameOnly();
     emit m_director.asDirector().selectedEmitterChanged(emitterId);
     m_director.updateViewer(false);
 }

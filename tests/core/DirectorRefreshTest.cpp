@@ -11,12 +11,18 @@
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
+#include "fx/FxService.h"
+#include "panels/DirectorProperties.h"
+#include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
+#include "rig/RigService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -486,8 +492,8 @@ class TopBarTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->topBar = &bar;
-        director->properties = &panel;
+        // No link from the hub: the bar and the panel follow the notices.
+        setProperties(*director, &panel);
         Frame& frame = director->layers.front().frames[0];
         Figure parent = makeFigure(1, {{1, -1}, {2, 1}, {3, -1}});
         parent.location = QPointF(40, 25);
@@ -638,6 +644,44 @@ TEST_F(TopBarTest, NoKeyOrStopMotionHidesTheRows) {
     director->updateTopBar();
     EXPECT_FALSE(shown(panel.positionPanel));
     EXPECT_EQ(bar.batchDepth(), 0);
+}
+
+// What the bar and the panel cannot read themselves the services push through
+// the views the widgets register; the hub holds neither widget.
+TEST_F(TopBarTest, TheBarAndThePanelTakeOrdersTheHubHasNoLinkFor) {
+    struct Order {
+        const char* name;
+        std::function<void(Director&)> give;
+        std::function<bool()> shown;
+    };
+    const std::vector<Order> orders = {
+        {"the edit selection mode",
+         [](Director& d) { d.canvasInput().topBarEditSelectionModeChanged(2); },
+         [this] { return bar.toggle(3)->currentIndex() == 2; }},
+        {"add bone mode", [](Director& d) { d.rig().setAddBoneMode(true); },
+         [this] { return bar.button(73)->isChecked(); }},
+        {"rigidity painting", [](Director& d) { d.rig().setRigidityPaintMode(true); },
+         [this] { return bar.button(79)->isChecked(); }},
+        {"a mesh edge without a rig target", [](Director& d) { d.rig().setMeshEdge(30.0, false); },
+         [this] { return bar.slider(84)->editValue() == 24.0; }},
+        {"a picked emitter", [](Director& d) { d.timelineCells().setSelectedEmitter(3); },
+         [this] { return panel.currentPage() == Properties::FxPage; }},
+        {"a layer's effect opacity dragged",
+         [](Director& d) { d.effects().layerFxOpacitySet(0, 0.4, true); },
+         [this] { return panel.fxStacks()->layerOpacitySlider()->editValue() == 40.0; }},
+    };
+    bar.slider(84)->setValue(30.0);
+    for (const Order& order : orders) {
+        EXPECT_FALSE(order.shown()) << order.name << " before the order";
+        order.give(*director);
+        EXPECT_TRUE(order.shown()) << order.name;
+    }
+    // The drag ends; the modes outlive the scene.
+    director->effects().layerFxOpacitySet(0, 0.4, false);
+    director->rig().setAddBoneMode(false);
+    director->rig().setRigidityPaintMode(false);
+    director->canvasInput().topBarEditSelectionModeChanged(0);
+    director->timelineCells().setSelectedEmitter(-1);
 }
 
 namespace {

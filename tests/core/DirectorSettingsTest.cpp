@@ -475,7 +475,6 @@ TEST_F(SettingsTest, LinkingCountsCopiesThePreviousCount) {
 TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     open({});
     TopBar bar;
-    director->topBar = &bar;
     director->tools().activeTool = 5;
     director->toolSettings().toolColorSlot(PolyfillSlot).fill.paint =
         GradientData::fromColor(QColor(0, 0, 255, 128));
@@ -498,7 +497,6 @@ TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     EXPECT_GT(shown.red(), 240);
     EXPECT_LT(shown.green(), 140);
     EXPECT_EQ(shown.green(), shown.blue());
-    director->topBar = nullptr;
 }
 
 TEST_F(SettingsTest, LiveDynamicsTimersFollowTheFrameRate) {

@@ -96,8 +96,6 @@ void DirectorTest::SetUp() {
     director->viewer = nullptr;
     director->frameViewer = nullptr;
     director->advancedTimeline = nullptr;
-    director->topBar = nullptr;
-    director->properties = nullptr;
     director->library = nullptr;
     director->mainWindow = nullptr;
     director->tools().activeTool = 0;
@@ -141,8 +139,6 @@ void DirectorTest::TearDown() {
     director->viewer = nullptr;
     director->frameViewer = nullptr;
     director->advancedTimeline = nullptr;
-    director->topBar = nullptr;
-    director->properties = nullptr;
     director->library = nullptr;
     director->mainWindow = nullptr;
 }

@@ -34,12 +34,7 @@ namespace {
 
 class TopBarPages : public DirectorTest {
 protected:
-    void SetUp() override {
-        DirectorTest::SetUp();
-        director->topBar = &bar;
-    }
     void TearDown() override {
-        director->topBar = nullptr;
         director->tools().activeTool = 0;
         DirectorTest::TearDown();
     }

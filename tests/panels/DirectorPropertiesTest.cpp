@@ -46,10 +46,6 @@ protected:
         key.figures = {limbs, text, shape, drawn, clip};
         setProperties(*director, &panel);
     }
-    void TearDown() override {
-        director->properties = nullptr;
-        DirectorTest::TearDown();
-    }
     void select(std::vector<int> figures, int segment = -1) {
         director->selection().selectedFigureIds = std::move(figures);
         director->selection().selectedSegment = segment;

@@ -97,10 +97,6 @@ protected:
         panel.show();
         QCoreApplication::processEvents();
     }
-    void TearDown() override {
-        director->properties = nullptr;
-        DirectorTest::TearDown();
-    }
     std::vector<FxWidget*> cards() const {
         return cardsOf<FxWidget>(panel.fxStacks()->figureStack());
     }

@@ -64,7 +64,6 @@ protected:
         setProperties(*director, &panel);
     }
     void TearDown() override {
-        director->properties = nullptr;
         director->viewer = nullptr;
         director->groups.clear();
         DirectorTest::TearDown();

@@ -44,7 +44,6 @@ protected:
         setProperties(*director, &panel);
     }
     void TearDown() override {
-        director->properties = nullptr;
         director->explosions.clear();
         director->propKeyframes.windKeys.clear();
         DirectorTest::TearDown();

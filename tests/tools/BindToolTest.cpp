@@ -130,7 +130,6 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
 
 TEST_F(BindToolTest, TheOptionsBarRigRowReachesTheRigAndShowsIt) {
     TopBar bar;
-    director->topBar = &bar;
     rig().setAddBoneMode(true);
     EXPECT_TRUE(bar.button(73)->isChecked());
     rig().editBones(1, 1);
@@ -156,5 +155,4 @@ TEST_F(BindToolTest, TheOptionsBarRigRowReachesTheRigAndShowsIt) {
     rig().beginRigEdit();
     EXPECT_EQ(bar.label(85)->text(), "Rig: 2 frames");
     rig().dropRigEdit();
-    director->topBar = nullptr;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/LiveView.h"
+
+struct FigureFx;
+
+// What a service must order of the properties panel beyond what the panel
+// reads itself on a notice (`SceneChange::ToolOptions`, `SceneChange::FxCards`);
+// the panel implements it. Without one (tests without a window) nothing happens.
+class PropertiesView : public LiveView<PropertiesView> {
+public:
+    // Every page shows the current key, figure and selection again.
+    virtual void refresh() = 0;
+    virtual void closePopups() = 0;
+    // The effects page with only the scene effect cards, for a picked emitter.
+    virtual void showFxFrameOnly() = 0;
+    // False while a clip is edited: the scene-wide pages do not apply.
+    virtual void setSceneLevel(bool sceneLevel) = 0;
+    // A figure effect edited on the canvas, shown on its card without its signals.
+    virtual void applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) = 0;
+    virtual void updateLayerFxOpacity(double stackOpacity) = 0;
+
+protected:
+    virtual ~PropertiesView() = default;
+};
