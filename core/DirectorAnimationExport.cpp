@@ -200,7 +200,8 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         const QImage image = render->renderExportFrame(first + p - 1, true, transparent, true);
         if (image.isNull()) {
             warn(withExportErrorDetails(
-                render->lastExportError(), tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
+                render->lastExportError(),
+                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
             errorShown = true;
             break;
         }

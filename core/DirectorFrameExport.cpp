@@ -78,11 +78,10 @@ void ImportExportService::exportCurrentFrame(bool) {
         return;
     const QImage image = renderEditedFrame(m_director, *render, popup.scalePercent() / 100.0);
     if (image.isNull()) {
-        QMessageBox::warning(
-            parent, title,
-            withExportErrorDetails(
-                render->lastExportError(),
-                tr("OpenGL rendering failed while exporting the current frame.")));
+        QMessageBox::warning(parent, title,
+                             withExportErrorDetails(
+                                 render->lastExportError(),
+                                 tr("OpenGL rendering failed while exporting the current frame.")));
         return;
     }
     if (!saveImage(image, path)) {

@@ -223,10 +223,10 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     if (image.isNull())
         return QPixmap();
     // A very tall scene is rendered a little larger than the thumbnail.
-    return QPixmap::fromImage(image.height() == ThumbnailDecoder::height
-                                  ? image
-                                  : image.scaledToHeight(ThumbnailDecoder::height,
-                                                         Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        image.height() == ThumbnailDecoder::height
+            ? image
+            : image.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
 }
 
 void MarkerService::updateHasMarkers() {

@@ -63,4 +63,3 @@ public:
 protected:
     virtual ~OffscreenRender() = default;
 };
-

@@ -26,8 +26,10 @@ struct SceneChange {
         SegmentInk = 32768,     // the ink mesh of one segment of one figure is stale
         BrushCursor = 65536,    // the drawing tool's brush changed: the cursor follows
         InkMoved = 131072,      // one figure moved by `offset`: its ink meshes follow as they are
-        FigureOutlines = 262144, // the clip outlines kept for hit tests are stale
-        RenderTargets = 524288,  // the high-quality switch changed: targets at the new ratio
+        // The clip outlines kept for hit tests are stale.
+        FigureOutlines = 262144,
+        // The high-quality switch changed: the canvas's targets follow at the new ratio.
+        RenderTargets = 524288,
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.

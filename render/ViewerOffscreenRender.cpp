@@ -53,9 +53,8 @@ void ViewerOffscreenRender::setExportScale(double scale) {
 
 void ViewerOffscreenRender::drawFigureOnImage(QPainter& painter, const Frame& frame,
                                               const std::vector<Image>& images,
-                                              const std::vector<ImageGroup>& imageGroups,
-                                              int count, bool isClip,
-                                              const std::vector<Group>& clips,
+                                              const std::vector<ImageGroup>& imageGroups, int count,
+                                              bool isClip, const std::vector<Group>& clips,
                                               double previewScale) {
     if (Viewer* viewer = canvas())
         viewer->drawFigureOnImage(painter, frame, images, imageGroups, count, isClip, clips,
