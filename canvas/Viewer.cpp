@@ -11,6 +11,7 @@
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
+#include "render/ViewerOffscreenRender.h"
 #include "stopmotion/paths/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -80,6 +81,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     setAccessibleDescription(tr("Main drawing canvas. Use the toolbar, menus, and keyboard "
                                 "shortcuts to edit the current frame."));
     new ViewerCanvasView(*this);
+    ViewerOffscreenRender::install();
 
     // A picture whose background cleared on a worker shows from the next paint;
     // onion skins and clip caches drawn without it are redrawn.
@@ -139,6 +141,10 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     updateBrushCursor();
                 if (change.parts & SceneChange::FloatingButtons)
                     updateFloatingButtons();
+                if (change.parts & SceneChange::FigureOutlines)
+                    clearFigurePathCache();
+                if (change.parts & SceneChange::RenderTargets)
+                    rebuildRenderTargets();
                 // The timelines' notices are theirs alone.
                 if (change.parts &
                     (SceneChange::OnionSkins | SceneChange::InkMeshes | SceneChange::Picture))

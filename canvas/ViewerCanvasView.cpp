@@ -30,3 +30,27 @@ void ViewerCanvasView::beginAuraPick(int stackIndex, QObject* context,
             Qt::SingleShotConnection);
     EffectHandles::of(m_viewer).beginAuraPick(stackIndex);
 }
+
+double ViewerCanvasView::viewToCanvasLength(double length) const {
+    return m_viewer.viewToCanvasLength(length);
+}
+
+void ViewerCanvasView::resetGestureState() {
+    m_viewer.resetGestureState();
+}
+
+bool ViewerCanvasView::dimFills() const {
+    return m_viewer.translucentFigures;
+}
+
+void ViewerCanvasView::setDimFills(bool on) {
+    m_viewer.translucentFigures = on;
+}
+
+bool ViewerCanvasView::cameraPreviewShown() const {
+    return m_viewer.cameraPreviewShown;
+}
+
+void ViewerCanvasView::setCameraPreviewShown(bool on) {
+    m_viewer.cameraPreviewShown = on;
+}

@@ -17,6 +17,12 @@ public:
     void beginLocationPick(QObject* context, std::function<void(QPointF)> picked) override;
     void cancelLocationPick() override;
     void beginAuraPick(int stackIndex, QObject* context, std::function<void()> finished) override;
+    double viewToCanvasLength(double length) const override;
+    void resetGestureState() override;
+    bool dimFills() const override;
+    void setDimFills(bool on) override;
+    bool cameraPreviewShown() const override;
+    void setCameraPreviewShown(bool on) override;
 
 private:
     Viewer& m_viewer;

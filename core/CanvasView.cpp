@@ -1,6 +1,12 @@
 #include "core/CanvasView.h"
 
+#include "core/PanelLinks.h"
+
 #include <algorithm>
+
+CanvasView* CanvasView::shown(const PanelLinks& window) {
+    return window.viewer.isNull() ? nullptr : current();
+}
 
 double sceneTolerance(double screenPixels, double floor) {
     const CanvasView* view = CanvasView::current();

@@ -7,12 +7,17 @@
 #include <functional>
 
 class QObject;
+struct PanelLinks;
 
 // What a service or a panel must ask of the on-screen canvas; the canvas
 // implements it. Without one (tests without a window, before the window
 // exists) callers fall back to neutral answers.
 class CanvasView : public LiveView<CanvasView> {
 public:
+    // The canvas the window shows: the registered one while the window links
+    // a canvas (tests that only build a canvas widget link none).
+    static CanvasView* shown(const PanelLinks& window);
+
     // Screen pixels per scene unit, for hit tolerances that stay constant on screen.
     virtual double zoom() const = 0;
     // The next canvas click picks a scene location; `picked` runs once with it.
@@ -23,6 +28,18 @@ public:
     // `stackIndex`; `finished` runs once when the pick ends, picked or not.
     virtual void beginAuraPick(int stackIndex, QObject* context,
                                std::function<void()> finished) = 0;
+    // Scene units per screen length `length`.
+    virtual double viewToCanvasLength(double length) const = 0;
+    // Forgets a touch pan half done and a release to swallow: a menu took the input.
+    virtual void resetGestureState() = 0;
+
+    // Display switches playback and export set for their duration.
+    // Figures drawn translucent ("dim fills").
+    virtual bool dimFills() const = 0;
+    virtual void setDimFills(bool on) = 0;
+    // The camera framing shown.
+    virtual bool cameraPreviewShown() const = 0;
+    virtual void setCameraPreviewShown(bool on) = 0;
 
 protected:
     virtual ~CanvasView() = default;

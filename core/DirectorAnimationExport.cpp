@@ -3,11 +3,11 @@
 // soundtrack beside them.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/FrameService.h"
 #include "devices/GifWriter.h"
@@ -66,7 +66,7 @@ void cleanupGifTempFrames(const QString& folder, int count) {
 } // namespace
 
 void ImportExportService::exportAnimation(int format) {
-    if (!m_director.viewer)
+    if (!offscreen())
         return;
     ExportDialog dialog(m_director.mainWindow);
     dialog.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
@@ -80,8 +80,8 @@ void ImportExportService::exportAnimation(int format) {
 }
 
 void ImportExportService::runAnimationExport(const ExportSettings& settings) {
-    Viewer* viewer = m_director.viewer;
-    if (!viewer)
+    OffscreenRender* render = offscreen();
+    if (!render)
         return;
     QWidget* parent = m_director.mainWindow;
     const int format = settings.format;
@@ -148,7 +148,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
 
     const int width = fileNumberWidth(settings.fileNumberStart, count);
     const ExportRenderState renderState(m_director);
-    viewer->setExportScale(percent / 100.0);
+    render->setExportScale(percent / 100.0);
 
     QProgressDialog progress(format == ExportSettings::Video ? tr("Exporting Video")
                              : format == ExportSettings::Gif ? tr("Exporting Gif")
@@ -173,7 +173,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     };
 
     const QSize rendered =
-        renderedSize(m_director.sceneWidth, m_director.sceneHeight, viewer->exportScale);
+        renderedSize(m_director.sceneWidth, m_director.sceneHeight, render->exportScale());
     MfVideoExporter::Handle video;
     QString error;
     bool cancelled = false;
@@ -197,11 +197,11 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         }
         progress.setValue(std::min(97, int(double(p) / count * 100.0)));
         const int number = settings.fileNumberStart - 1 + p;
-        viewer->renderExportFrame(first + p - 1, true, transparent, true);
-        const QImage image = viewer->exportImage.copy();
+        const QImage image = render->renderExportFrame(first + p - 1, true, transparent, true);
         if (image.isNull()) {
             warn(withExportErrorDetails(
-                *viewer, tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
+                render->lastExportError(),
+                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
             errorShown = true;
             break;
         }

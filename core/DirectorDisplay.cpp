@@ -1,6 +1,5 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
@@ -185,8 +184,7 @@ void DisplayService::toggleHighQuality(bool on) {
     if (m_director.mainWindow)
         m_director.mainWindow->settings().updateSettingBool(QStringLiteral("viewer/highquality"),
                                                             on);
-    if (m_director.viewer)
-        m_director.viewer->rebuildRenderTargets();
+    tellSceneChange({SceneChange::RenderTargets, -1});
     m_director.updateViewer(false);
 }
 

@@ -2,10 +2,10 @@
 // as a new background, and the stop-motion captures as a numbered sequence.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/DirectorWindow.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/frames/FrameService.h"
@@ -49,21 +49,20 @@ QString nextBackgroundPath(const QString& folder) {
 
 // The key being edited rendered opaque with the camera at full quality, at
 // the scale given (the export scale in force when 0).
-QImage renderEditedFrame(Hub& director, Viewer& viewer, double scale) {
+QImage renderEditedFrame(Hub& director, OffscreenRender& render, double scale) {
     const int key = director.frames().getKeyForFrameOrIndex(director.playback().currentKey,
                                                             director.currentLayer);
     const ExportRenderState renderState(director);
     if (scale > 0)
-        viewer.setExportScale(scale);
-    viewer.renderExportFrame(key, true, false, true);
-    return viewer.exportImage.copy();
+        render.setExportScale(scale);
+    return render.renderExportFrame(key, true, false, true);
 }
 
 } // namespace
 
 void ImportExportService::exportCurrentFrame(bool) {
-    Viewer* viewer = m_director.viewer;
-    if (!viewer)
+    OffscreenRender* render = offscreen();
+    if (!render)
         return;
     QWidget* parent = m_director.mainWindow;
     const QString title = tr("Export Current Frame");
@@ -77,12 +76,12 @@ void ImportExportService::exportCurrentFrame(bool) {
                                                       QStringLiteral("Image Files (*.png)"));
     if (path.isEmpty())
         return;
-    const QImage image = renderEditedFrame(m_director, *viewer, popup.scalePercent() / 100.0);
+    const QImage image = renderEditedFrame(m_director, *render, popup.scalePercent() / 100.0);
     if (image.isNull()) {
-        QMessageBox::warning(
-            parent, title,
-            withExportErrorDetails(
-                *viewer, tr("OpenGL rendering failed while exporting the current frame.")));
+        QMessageBox::warning(parent, title,
+                             withExportErrorDetails(
+                                 render->lastExportError(),
+                                 tr("OpenGL rendering failed while exporting the current frame.")));
         return;
     }
     if (!saveImage(image, path)) {
@@ -94,8 +93,8 @@ void ImportExportService::exportCurrentFrame(bool) {
 }
 
 void ImportExportService::frameToBackground(bool) {
-    Viewer* viewer = m_director.viewer;
-    if (!viewer)
+    OffscreenRender* render = offscreen();
+    if (!render)
         return;
     QWidget* parent = m_director.mainWindow;
     const QString title = tr("Make Background From Frame");
@@ -109,11 +108,11 @@ void ImportExportService::frameToBackground(bool) {
     }
     const QString path = nextBackgroundPath(folder);
     // At the export scale in force (1 outside an export).
-    const QImage image = renderEditedFrame(m_director, *viewer, 0.0);
+    const QImage image = renderEditedFrame(m_director, *render, 0.0);
     if (image.isNull()) {
         QMessageBox::warning(
             parent, title,
-            withExportErrorDetails(*viewer,
+            withExportErrorDetails(render->lastExportError(),
                                    tr("OpenGL rendering failed while rendering the frame.")));
         return;
     }

@@ -1,6 +1,6 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -98,21 +98,24 @@ void PlaybackService::togglePlay() {
     m_director.sound().stopAllSounds();
     // Kept per call: a toggle from inside the loop must not overwrite what
     // the running playback restores when it ends.
-    const bool dimFillsBefore = m_director.viewer && m_director.viewer->translucentFigures;
+    CanvasView* canvas = CanvasView::shown(m_director);
+    const bool dimFillsBefore = canvas && canvas->dimFills();
     bool previewSwitchedOn = false;
-    if (m_director.viewer) {
-        m_director.viewer->translucentFigures = false;
-        if (!m_director.viewer->cameraPreviewShown) {
-            m_director.viewer->cameraPreviewShown = true;
+    if (canvas) {
+        canvas->setDimFills(false);
+        if (!canvas->cameraPreviewShown()) {
+            canvas->setCameraPreviewShown(true);
             previewSwitchedOn = true;
         }
     }
     const auto restoreCanvasFlags = [this, dimFillsBefore, previewSwitchedOn] {
-        if (!m_director.viewer)
+        // Asked again: the canvas may have gone while playing.
+        CanvasView* canvas = CanvasView::shown(m_director);
+        if (!canvas)
             return;
         if (previewSwitchedOn)
-            m_director.viewer->cameraPreviewShown = false;
-        m_director.viewer->translucentFigures = dimFillsBefore;
+            canvas->setCameraPreviewShown(false);
+        canvas->setDimFills(dimFillsBefore);
     };
 
     playing = !playing;

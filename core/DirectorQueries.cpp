@@ -1,8 +1,8 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipFrames.h"
@@ -201,37 +201,32 @@ QPixmap ImportExportService::renderFiguresToPixmap(Frame frame, const QRectF& re
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Without a canvas nothing can draw: the pixmap stays empty.
-        if (m_director.viewer)
-            m_director.viewer->drawFigureOnImage(painter, frame, m_director.images,
-                                                 m_director.imageGroups, 1, false,
-                                                 m_director.groups, 1.0);
+        if (OffscreenRender* render = offscreen())
+            render->drawFigureOnImage(painter, frame, m_director.images, m_director.imageGroups, 1,
+                                      false, m_director.groups, 1.0);
     }
     pixmap.setDevicePixelRatio(scale > 1.0 ? scale : 1.0);
     return pixmap;
 }
 
 QPixmap ImportExportService::renderFrameThumbnail(int frame) {
-    if (!m_director.viewer)
+    OffscreenRender* render = offscreen();
+    if (!render)
         return QPixmap();
     // Thumbnails never carry the high-quality effects, and are rendered at
     // the height they are kept at: every edit renders one.
-    Viewer& viewer = *m_director.viewer;
     const bool quality = m_director.display().highQuality;
-    const double scale = viewer.exportScale;
     m_director.display().highQuality = false;
-    viewer.setExportScale(double(ThumbnailDecoder::height) / std::max(m_director.sceneHeight, 1));
-    viewer.thumbnailMode = true;
-    viewer.renderExportFrame(frame, true, false, false);
-    viewer.thumbnailMode = false;
-    viewer.exportScale = scale;
+    const QImage image = render->renderThumbnailFrame(
+        frame, double(ThumbnailDecoder::height) / std::max(m_director.sceneHeight, 1));
     m_director.display().highQuality = quality;
-    if (viewer.exportImage.isNull())
+    if (image.isNull())
         return QPixmap();
     // A very tall scene is rendered a little larger than the thumbnail.
-    return QPixmap::fromImage(viewer.exportImage.height() == ThumbnailDecoder::height
-                                  ? viewer.exportImage
-                                  : viewer.exportImage.scaledToHeight(ThumbnailDecoder::height,
-                                                                      Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        image.height() == ThumbnailDecoder::height
+            ? image
+            : image.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
 }
 
 void MarkerService::updateHasMarkers() {
@@ -271,19 +266,20 @@ bool ToolSettingsService::saveFillTextureLibrary() {
 }
 
 void Director::invalidateBrushTexture(int brushIndex) {
-    if (viewer)
-        viewer->invalidateBrushTexture(brushIndex);
+    if (OffscreenRender* render = exports().offscreen())
+        render->invalidateBrushTexture(brushIndex);
 }
 
 QPixmap Director::renderStrokeBrushPickerPreview(const StrokeBrushSettings& settings,
                                                  const QColor& colour, const QSize& size) {
     // Without a canvas the panel paints its own preview.
-    return viewer ? viewer->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
+    OffscreenRender* render = exports().offscreen();
+    return render ? render->renderStrokeBrushPickerPreview(settings, colour, size) : QPixmap();
 }
 
 void Director::clearStampCache() {
-    if (viewer)
-        viewer->clearStampCache();
+    if (OffscreenRender* render = exports().offscreen())
+        render->clearStampCache();
 }
 
 void ImportExportService::requestThumbnail(int frame) {

@@ -40,8 +40,7 @@ void Hub::markModified() {
     }
     if (morphs().morphSessionOpen)
         morphs().morphSessionEdited = true;
-    if (viewer)
-        viewer->clearFigurePathCache();
+    tellSceneChange({SceneChange::FigureOutlines, -1});
     ++editCount;
     if (!modified) {
         modified = true;

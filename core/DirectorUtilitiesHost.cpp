@@ -1,6 +1,6 @@
 #include "core/DirectorUtilitiesHost.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"
@@ -58,7 +58,8 @@ bool DirectorUtilitiesHost::soloRotateDrag() const {
 }
 
 double DirectorUtilitiesHost::viewToCanvasLength(double length) const {
-    return m_director.viewer ? m_director.viewer->viewToCanvasLength(length) : length;
+    const CanvasView* canvas = CanvasView::shown(m_director);
+    return canvas ? canvas->viewToCanvasLength(length) : length;
 }
 
 const Group* DirectorUtilitiesHost::clipById(int clipId) const {

@@ -1,9 +1,11 @@
 // Services of the export side that renders and the Director share.
 #include "core/ExportServices.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -16,10 +18,14 @@
 
 #include <algorithm>
 
-QString withExportErrorDetails(const Viewer& viewer, const QString& message) {
-    if (viewer.lastExportError.isEmpty())
+QString withExportErrorDetails(const QString& details, const QString& message) {
+    if (details.isEmpty())
         return message;
-    return message + QStringLiteral("\n\nDetails:\n") + viewer.lastExportError;
+    return message + QStringLiteral("\n\nDetails:\n") + details;
+}
+
+OffscreenRender* ImportExportService::offscreen() const {
+    return m_director.viewer.isNull() ? nullptr : OffscreenRender::current();
 }
 
 int fileNumberWidth(int start, int count) {
@@ -64,10 +70,10 @@ ExportRenderState::ExportRenderState(Hub& director)
     : m_director(director)
     , m_highQuality(director.display().highQuality) {
     director.display().highQuality = true;
-    if (Viewer* viewer = director.viewer) {
-        m_dimFills = viewer->translucentFigures;
-        m_exportScale = viewer->exportScale;
-    }
+    if (const CanvasView* canvas = CanvasView::shown(director))
+        m_dimFills = canvas->dimFills();
+    if (const OffscreenRender* render = director.exports().offscreen())
+        m_exportScale = render->exportScale();
     // Frames show the full captured images, not their live-view copies.
     StopMotionSession* session = StopMotionSession::instance();
     if (director.stopMotion().stopMotionCaptureCount() >= 1 && session->preferLiveView()) {
@@ -78,10 +84,10 @@ ExportRenderState::ExportRenderState(Hub& director)
 
 ExportRenderState::~ExportRenderState() {
     m_director.display().highQuality = m_highQuality;
-    if (Viewer* viewer = m_director.viewer) {
-        viewer->translucentFigures = m_dimFills;
-        viewer->setExportScale(m_exportScale);
-    }
+    if (CanvasView* canvas = CanvasView::shown(m_director))
+        canvas->setDimFills(m_dimFills);
+    if (OffscreenRender* render = m_director.exports().offscreen())
+        render->setExportScale(m_exportScale);
     if (m_liveViewSwitchedOff)
         StopMotionSession::instance()->setPreferLiveView(true);
 }

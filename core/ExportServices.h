@@ -4,11 +4,10 @@
 
 class Hub;
 class QWidget;
-class Viewer;
 
-// The message with the canvas's last export failure appended as details,
-// or unchanged when there was none.
-QString withExportErrorDetails(const Viewer& viewer, const QString& message);
+// The message with the last export failure (`details`) appended, or
+// unchanged when there was none.
+QString withExportErrorDetails(const QString& details, const QString& message);
 
 // Digits of the last number of a sequence (start alone for fewer than two
 // files; negative as 0), at least 4.

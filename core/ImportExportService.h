@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class OffscreenRender;
 struct ExportSettings;
 
 // Import and export of animations, frames and image sequences.
@@ -66,6 +67,9 @@ public:
     void setSceneImportRunners(FileRunner file, ImportChoiceRunner choice);
 
 public:
+    // The renders away from the screen, through the canvas the window shows;
+    // null without one.
+    OffscreenRender* offscreen() const;
     QPixmap renderFiguresToPixmap(Frame frame, const QRectF& rect, double scale);
     QPixmap renderFrameThumbnail(int frame);
     void refreshFirstThumbnail();

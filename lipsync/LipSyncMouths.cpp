@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/ClipSelectionContext.h"
@@ -114,8 +115,8 @@ QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, 
                                            Figure figure) const {
     constexpr int size = 72;
     const MorphChannel* found = clipFrame.findMorph(channel);
-    Viewer* viewer = m_director.viewer;
-    if (!viewer || !found || channel.isEmpty())
+    OffscreenRender* render = m_director.exports().offscreen();
+    if (!render || !found || channel.isEmpty())
         return {};
     DrawingSwitch target = firstDrawingSwitch(found->changesAt(value));
     if (target.segmentId < 0)
@@ -123,7 +124,7 @@ QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, 
     const Figure* shown = clipFrame.findFigure(target.figureId);
     const int index = shown ? shown->segmentIndex(target.segmentId) : -1;
     if (index < 0)
-        return viewer->renderGroupFrameToPixmap(clip, figure, frameNumber, size,
+        return render->renderGroupFrameToPixmap(clip, figure, frameNumber, size,
                                                 {{channel, value}});
     const Segment& segment = shown->segments[std::size_t(index)];
     if (target.number < 0) {
@@ -146,7 +147,7 @@ QPixmap LipSyncService::morphStopThumbnail(Group& clip, const Frame& clipFrame, 
     Figure host = !innerFrame.figures.empty() && !innerFrame.figures.front().segments.empty()
                       ? innerFrame.figures.front()
                       : figure;
-    return viewer->renderGroupFrameToPixmap(inner, host, target.number, size, {});
+    return render->renderGroupFrameToPixmap(inner, host, target.number, size, {});
 }
 
 bool LipSyncService::morphChannelSwitchesDrawings(int clipId, const QString& channel) const {

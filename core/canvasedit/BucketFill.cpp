@@ -2,9 +2,10 @@
 // filled stroke below that linework, or recolours the fill clicked.
 #include "core/canvasedit/BucketFill.h"
 
-#include "canvas/Viewer.h"
 #include "color/ToolFillPaint.h"
 #include "core/Hub.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -400,12 +401,13 @@ bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hi
     const auto noRegion = [&] { return hit.isHit() && recolorBucketFillHit(hit); };
     const int w = m_director.sceneWidth;
     const int h = m_director.sceneHeight;
-    if (!m_director.viewer)
+    OffscreenRender* render = m_director.exports().offscreen();
+    if (!render)
         return noRegion();
     const QRectF hitBounds = bucketFillHitBounds(hit);
     renderingBucketMask = true;
-    const QImage mask = m_director.viewer->drawBucketMaskOnImage(m_director.playback().playhead,
-                                                                 m_director.currentLayer, true);
+    const QImage mask = render->drawBucketMaskOnImage(m_director.playback().playhead,
+                                                      m_director.currentLayer, true);
     renderingBucketMask = false;
     if (mask.isNull())
         return noRegion();

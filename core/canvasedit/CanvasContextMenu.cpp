@@ -2,7 +2,7 @@
 // under the pointer, a figure, one of its segments, its images or nothing.
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
@@ -207,9 +207,9 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
                     [](const QAction* action) { return action->isSeparator(); }))
         return;
     m_director.updateViewer(false);
-    if (m_director.viewer)
-        m_director.viewer->resetGestureState();
+    if (CanvasView* canvas = CanvasView::shown(m_director))
+        canvas->resetGestureState();
     runMenu(menu, QPoint(int(screenPoint.x()), int(screenPoint.y())));
-    if (m_director.viewer)
-        m_director.viewer->resetGestureState();
+    if (CanvasView* canvas = CanvasView::shown(m_director))
+        canvas->resetGestureState();
 }

@@ -1,8 +1,9 @@
 #include "core/figures/StyleService.h"
 
 #include "brushes/DrawingSegmentBounds.h"
-#include "canvas/Viewer.h"
 #include "core/Hub.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -51,11 +52,11 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
     Segment& segment = figure->segments[std::size_t(index)];
 
     if (!segment.drawingStrokes.empty()) {
-        if (!segment.hasDrawingReferenceRect() || !m_director.viewer)
+        OffscreenRender* render = m_director.exports().offscreen();
+        if (!segment.hasDrawingReferenceRect() || !render)
             return false;
         const QRectF bounds = drawingSegmentBounds(*figure, segment, m_director.utilities);
-        picture =
-            m_director.viewer->renderDrawingSegmentToPixmap(*figure, segment, handlePictureSize);
+        picture = render->renderDrawingSegmentToPixmap(*figure, segment, handlePictureSize);
         if (picture.isNull())
             return false;
         segment.anchorFractionsInRect(bounds, start, end);
@@ -84,11 +85,11 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
             image->clearImage && image->ensureClearPixmap() ? image->clearedPixmap : image->pixmap;
     } else {
         const int clipIndex = m_director.clips().getGroupIndex(segment.segGroupId);
-        if (clipIndex < 0 || !m_director.groups[std::size_t(clipIndex)].hasFrames() ||
-            !m_director.viewer)
+        OffscreenRender* render = m_director.exports().offscreen();
+        if (clipIndex < 0 || !m_director.groups[std::size_t(clipIndex)].hasFrames() || !render)
             return false;
-        picture = m_director.viewer->renderGroupFrameToPixmap(
-            m_director.groups[std::size_t(clipIndex)], *figure, handlePictureSize);
+        picture = render->renderGroupFrameToPixmap(m_director.groups[std::size_t(clipIndex)],
+                                                   *figure, 0, handlePictureSize, {});
     }
     if (picture.isNull())
         return false;

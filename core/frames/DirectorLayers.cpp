@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
-#include "canvas/Viewer.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -231,7 +232,8 @@ void KeyEditService::selectFigureSegment(int figureId, int segmentId) {
 QImage KeyEditService::renderTweenPreview(double t) {
     const int k = m_director.playback().currentKey;
     const int n = m_director.frames().nextFullKeyAfter(m_director.currentLayer, k);
-    if (n == k || !m_director.viewer || !m_director.isValidLayer(m_director.currentLayer))
+    OffscreenRender* render = m_director.exports().offscreen();
+    if (n == k || !render || !m_director.isValidLayer(m_director.currentLayer))
         return QImage();
     const Frame blend = m_director.frames().blendKeys(k, n, t, m_director.currentLayer, false);
     const std::vector<Layer> savedLayers = m_director.layers;
@@ -248,8 +250,7 @@ QImage KeyEditService::renderTweenPreview(double t) {
     m_director.layers[std::size_t(m_director.currentLayer)].frames[s] = blend;
     // In-betweens cached for the real layout would show in the shifted one.
     m_director.frames().invalidateCaches();
-    m_director.viewer->renderExportFrame(s, true, false, true);
-    const QImage image = m_director.viewer->exportImage.copy();
+    const QImage image = render->renderExportFrame(s, true, false, true);
     m_director.layers = savedLayers;
     m_director.propKeyframes = savedTracks;
     m_director.soundClips = savedSound;
