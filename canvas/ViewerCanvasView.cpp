@@ -30,3 +30,7 @@ void ViewerCanvasView::beginAuraPick(int stackIndex, QObject* context,
             Qt::SingleShotConnection);
     EffectHandles::of(m_viewer).beginAuraPick(stackIndex);
 }
+
+QPointF ViewerCanvasView::scenePoint(QPointF widgetPosition) const {
+    return m_viewer.mapToCanvas(widgetPosition - m_viewer.viewOffset);
+}

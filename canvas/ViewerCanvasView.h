@@ -17,6 +17,7 @@ public:
     void beginLocationPick(QObject* context, std::function<void(QPointF)> picked) override;
     void cancelLocationPick() override;
     void beginAuraPick(int stackIndex, QObject* context, std::function<void()> finished) override;
+    QPointF scenePoint(QPointF widgetPosition) const override;
 
 private:
     Viewer& m_viewer;

@@ -23,6 +23,8 @@ public:
     // `stackIndex`; `finished` runs once when the pick ends, picked or not.
     virtual void beginAuraPick(int stackIndex, QObject* context,
                                std::function<void()> finished) = 0;
+    // The scene point under a position in the canvas widget's own pixels.
+    virtual QPointF scenePoint(QPointF widgetPosition) const = 0;
 
 protected:
     virtual ~CanvasView() = default;
