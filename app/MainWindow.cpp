@@ -17,6 +17,7 @@
 #include "library/LibraryService.h"
 #include "panels/Controls.h"
 #include "panels/DirectorProperties.h"
+#include "panels/PanelFrameDialogs.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
@@ -66,6 +67,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     Director* director = Director::instance();
     director->frames().setMainWindow(this);
+    installPanelFrameDialogs();
     m_viewer = new Viewer(this);
     m_viewer->temporaryTools = this;
     director->viewer = m_viewer;

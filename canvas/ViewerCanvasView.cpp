@@ -54,3 +54,7 @@ bool ViewerCanvasView::cameraPreviewShown() const {
 void ViewerCanvasView::setCameraPreviewShown(bool on) {
     m_viewer.cameraPreviewShown = on;
 }
+
+QPointF ViewerCanvasView::scenePoint(QPointF widgetPosition) const {
+    return m_viewer.mapToCanvas(widgetPosition - m_viewer.viewOffset);
+}

@@ -23,6 +23,7 @@ public:
     void setDimFills(bool on) override;
     bool cameraPreviewShown() const override;
     void setCameraPreviewShown(bool on) override;
+    QPointF scenePoint(QPointF widgetPosition) const override;
 
 private:
     Viewer& m_viewer;

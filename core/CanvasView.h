@@ -40,6 +40,8 @@ public:
     // The camera framing shown.
     virtual bool cameraPreviewShown() const = 0;
     virtual void setCameraPreviewShown(bool on) = 0;
+    // The scene point under a position in the canvas widget's own pixels.
+    virtual QPointF scenePoint(QPointF widgetPosition) const = 0;
 
 protected:
     virtual ~CanvasView() = default;

@@ -15,7 +15,6 @@
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
-#include "panels/ChangeResPopup.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
@@ -23,6 +22,7 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/ChangeResPopup.h"
 #include "widgets/DeferredIcon.h"
 
 #include <QAction>

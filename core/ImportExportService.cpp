@@ -1,9 +1,9 @@
 #include "core/ImportExportService.h"
 
 #include "core/Hub.h"
-#include "panels/ImportScenePopup.h"
-#include "panels/VideoImportRangeDialog.h"
+#include "widgets/ImportScenePopup.h"
 #include "widgets/NumericLineEdit.h"
+#include "widgets/VideoImportRangeDialog.h"
 
 #include <QFileDialog>
 

@@ -8,9 +8,9 @@
 #include "core/frames/PlaybackService.h"
 #include "io/ImageSequence.h"
 #include "io/MediaTools.h"
-#include "panels/VideoImportRangeDialog.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
+#include "widgets/VideoImportRangeDialog.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphPanelIcons.h"
 #include "morphs/MorphService.h"
 #include "morphs/MorphStopBar.h"
 #include "morphs/MorphWeights.h"
+#include "widgets/PanelIcons.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/figures/ClipSelectionContext.h"
-#include "panels/DockablePanel.h"
+#include "widgets/DockablePanel.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -24,12 +24,12 @@
 #include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "panels/ColorDragRecorder.h"
-#include "panels/IconicTabBar.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundClipPreview.h"
 #include "sound/SoundService.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -536,26 +536,23 @@ void connectEffects(Hub& director, Properties* panel) {
                      edit([effects](std::vector<FigureFx> stack) {
                          effects->figureFxStackSet(std::move(stack));
                      }));
-    QObject::connect(panel, &Properties::figureFxPropertyEdit, effects,
-                     edit([effects](int index, FigureFx fx) {
-                         effects->applyFigureFxPropertyEdit(index, fx);
-                     }));
+    QObject::connect(
+        panel, &Properties::figureFxPropertyEdit, effects,
+        edit([effects](int index, FigureFx fx) { effects->applyFigureFxPropertyEdit(index, fx); }));
     QObject::connect(panel, &Properties::layerFxStackChanged, effects,
                      edit([effects](std::vector<FigureFx> stack, int tween, double opacity) {
                          effects->layerFxStackSet(std::move(stack), tween, opacity);
                      }));
-    QObject::connect(panel, &Properties::layerFxPropertyEdit, effects,
-                     edit([effects](int index, FigureFx fx) {
-                         effects->applyLayerFxPropertyEdit(index, fx);
-                     }));
+    QObject::connect(
+        panel, &Properties::layerFxPropertyEdit, effects,
+        edit([effects](int index, FigureFx fx) { effects->applyLayerFxPropertyEdit(index, fx); }));
     QObject::connect(panel, &Properties::sceneFxStackChanged, effects,
                      edit([effects](std::vector<SceneFx> stack) {
                          effects->sceneFxStackSet(std::move(stack));
                      }));
-    QObject::connect(panel, &Properties::sceneFxPropertyEdit, effects,
-                     edit([effects](int index, SceneFx fx) {
-                         effects->applySceneFxPropertyEdit(index, fx);
-                     }));
+    QObject::connect(
+        panel, &Properties::sceneFxPropertyEdit, effects,
+        edit([effects](int index, SceneFx fx) { effects->applySceneFxPropertyEdit(index, fx); }));
     QObject::connect(panel, &Properties::sceneFxParticleEdit, effects,
                      edit([effects](SceneFx fx) { effects->applyParticleEmitterEdit(fx); }));
     QObject::connect(panel, &Properties::sceneFxNonTweenEntryEdit, effects,
@@ -895,7 +892,8 @@ void setProperties(Hub& director, Properties* panel) {
                                                    selection.selectedSegment, QPointF(x, y));
                      });
     connectEffects(director, panel);
-    QObject::connect(panel, &Properties::refreshRequested, panel, [hub] { hub->updateProperties(); });
+    QObject::connect(panel, &Properties::refreshRequested, panel,
+                     [hub] { hub->updateProperties(); });
     director.updateProperties();
 }
 
@@ -918,9 +916,9 @@ void Hub::updateProperties() {
     // The tween state and the status text follow the current key.
     const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
     const int stepAmount = key ? key->tweenStepAmount : 1;
-    emit asDirector().tweenStateUpdated(frames().getTweenFrameCount(playback().currentKey, currentLayer),
-                           frames().getKeyTweenType(playback().currentKey, currentLayer),
-                           stepAmount);
+    emit asDirector().tweenStateUpdated(
+        frames().getTweenFrameCount(playback().currentKey, currentLayer),
+        frames().getKeyTweenType(playback().currentKey, currentLayer), stepAmount);
     sceneKeys().emitPropTweenState();
     effects().enableTrimmedClipsOnce();
     updateFrameText();

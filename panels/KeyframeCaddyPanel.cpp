@@ -1,6 +1,6 @@
 #include "panels/KeyframeCaddyPanel.h"
 
-#include "morphs/MorphPanelIcons.h"
+#include "widgets/PanelIcons.h"
 
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
@@ -173,9 +173,9 @@ QToolButton* KeyframeCaddyPanel::makeFrameButton(int index, const QPixmap& pictu
     connect(button, &QToolButton::clicked, this, [this, index] {
         if (!m_context.valid)
             return;
-        Hub::instance()->clipChanges().setSegmentClipFrame(
-            m_context.layerIndex, m_context.figureId, m_context.segmentId, index,
-            m_context.isImageGroup);
+        Hub::instance()->clipChanges().setSegmentClipFrame(m_context.layerIndex, m_context.figureId,
+                                                           m_context.segmentId, index,
+                                                           m_context.isImageGroup);
     });
     return button;
 }

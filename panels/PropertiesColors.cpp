@@ -2,8 +2,8 @@
 
 #include "color/ColorPickerPopup.h"
 #include "color/SwatchIcon.h"
-#include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"

@@ -2,9 +2,9 @@
 
 #include "color/ColorPickerPopup.h"
 #include "library/Backgrounds.h"
-#include "panels/IconicTabBar.h"
 #include "panels/PropertiesBuilders.h"
 #include "widgets/HeaderGroupBox.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"

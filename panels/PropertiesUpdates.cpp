@@ -2,7 +2,7 @@
 
 #include "color/ColorPickerPopup.h"
 #include "core/frames/Interpolation.h"
-#include "panels/IconicTabBar.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/QuietSetters.h"
 #include "widgets/SegmentedToggle.h"

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "model/SceneLimits.h"
 #include "physics/PhysicsExplosion.h"
 
 #include <vector>
 
 class XmlReader;
 class XmlWriter;
-
-// The sides a scene may have: what the renderer can allocate, and the range
-// the scene-size dialog offers.
-namespace SceneLimits {
-constexpr int minSide = 1;
-constexpr int maxSide = 8192;
-} // namespace SceneLimits
 
 // The scene settings the "SceneInfo" section carries.
 struct SceneSettings {

@@ -1,9 +1,9 @@
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
+#include "core/frames/FrameDialogRunners.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-#include "panels/FrameDialogRunners.h"
 #include "sound/SoundService.h"
 
 #include <algorithm>
@@ -47,8 +47,8 @@ void SoundService::splitSoundAtPlayhead() {
         return;
     const std::vector<int> candidates = soundClipsAtFrame(m_director.playback().playhead);
     if (candidates.empty()) {
-        m_director.showTransientStatus(
-            tr("There is no sound clip at the playhead to split."), 4000);
+        m_director.showTransientStatus(tr("There is no sound clip at the playhead to split."),
+                                       4000);
         return;
     }
     int chosen = candidates.front();

@@ -5,11 +5,11 @@
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameDialogRunners.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "panels/FrameDialogRunners.h"
 
 #include <algorithm>
 

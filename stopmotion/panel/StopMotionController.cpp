@@ -1,12 +1,12 @@
 #include "stopmotion/panel/StopMotionController.h"
 
 #include "devices/Canon.h"
-#include "panels/IconicTabBar.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/paths/MotionPathPanel.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SliderEdit.h"
 

@@ -1,10 +1,11 @@
 #include "stopmotion/paths/MotionPathViewport.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "stopmotion/StopMotionHost.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <climits>
 #include <cmath>
@@ -28,9 +29,9 @@ int truncated(double v) {
 
 } // namespace
 
-MotionPathViewport::MotionPathViewport(Viewer* viewer)
-    : QObject(viewer)
-    , m_viewer(viewer) {
+MotionPathViewport::MotionPathViewport(QWidget* canvas)
+    : QObject(canvas)
+    , m_canvas(canvas) {
     connect(host(), &StopMotionHost::pathsChanged, this, [this] {
         rebuildGeometry();
         repaint();
@@ -51,8 +52,8 @@ void MotionPathViewport::rebuildGeometry() {
 }
 
 void MotionPathViewport::repaint() {
-    if (m_viewer)
-        m_viewer->update();
+    if (m_canvas)
+        m_canvas->update();
 }
 
 bool MotionPathViewport::takesInput() const {
@@ -60,9 +61,8 @@ bool MotionPathViewport::takesInput() const {
 }
 
 QPointF MotionPathViewport::canvasPoint(QMouseEvent* event) const {
-    if (!m_viewer)
-        return event->position();
-    return m_viewer->mapToCanvas(event->position() - m_viewer->viewOffset);
+    const CanvasView* view = CanvasView::current();
+    return view ? view->scenePoint(event->position()) : event->position();
 }
 
 bool MotionPathViewport::mousePress(QMouseEvent* event) {

@@ -10,7 +10,7 @@
 
 class QMouseEvent;
 class QPainter;
-class Viewer;
+class QWidget;
 
 // The motion path tools on the canvas: while the paths overlay is shown and
 // a path tool above Bypass is active, left-button input draws new paths,
@@ -18,7 +18,8 @@ class Viewer;
 // the playback dot and the selection frame. The paths live in the host.
 class MotionPathViewport : public QObject {
 public:
-    explicit MotionPathViewport(Viewer* viewer);
+    // The canvas widget owns the tools and is repainted when they change.
+    explicit MotionPathViewport(QWidget* canvas);
 
     void draw(QPainter& painter);
     // True when the event was consumed.
@@ -35,7 +36,7 @@ private:
     void moveOrResize(const QPointF& point, Qt::KeyboardModifiers modifiers, bool finish);
     void repaint();
 
-    Viewer* m_viewer;
+    QWidget* m_canvas;
     PathFreeDraw m_freeDraw;
     bool m_dragging = false;
     QPointF m_dragStart;

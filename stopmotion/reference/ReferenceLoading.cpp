@@ -8,7 +8,7 @@
 #include "devices/GifFrames.h"
 #include "io/ImageSequence.h"
 #include "io/MediaTools.h"
-#include "panels/VideoImportRangeDialog.h"
+#include "widgets/VideoImportRangeDialog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

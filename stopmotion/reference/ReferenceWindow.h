@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/VideoImportRangeDialog.h"
+#include "widgets/VideoImportRangeDialog.h"
 
 #include <QHash>
 #include <QPixmap>

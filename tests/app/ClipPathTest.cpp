@@ -8,9 +8,9 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
-#include "panels/IconicTabBar.h"
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
+#include "widgets/IconicTabBar.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -89,7 +89,8 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     ASSERT_NE(properties, nullptr);
     EXPECT_TRUE(properties->sceneContextCheck->isVisibleTo(properties));
     EXPECT_TRUE(properties->sceneContextCheck->isChecked()) << "the scene shows behind";
-    EXPECT_FALSE(properties->tabBar->isTabVisible(Properties::SoundPage)) << "sounds are the scene's";
+    EXPECT_FALSE(properties->tabBar->isTabVisible(Properties::SoundPage))
+        << "sounds are the scene's";
     const auto command = [](const char* id) {
         return Commands::instance()->find(QString::fromLatin1(id));
     };

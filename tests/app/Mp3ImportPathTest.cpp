@@ -5,9 +5,9 @@
 
 #include "devices/AudioDecoder.h"
 #include "library/AudioLibrary.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
+#include "widgets/IconicTabBar.h"
 
 #include <QLabel>
 #include <QPushButton>

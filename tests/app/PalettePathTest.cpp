@@ -23,9 +23,9 @@
 #include "fx/FxService.h"
 #include "fx/GlowFxWidget.h"
 #include "panels/FxStacksPage.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
+#include "widgets/IconicTabBar.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -9,11 +9,11 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "geometry/Utilities.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
 

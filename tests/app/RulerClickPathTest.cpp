@@ -11,12 +11,12 @@
 #include "fx/SceneFxWidget.h"
 #include "model/SceneFx.h"
 #include "panels/FxStacksPage.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QPointer>

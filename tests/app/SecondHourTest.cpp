@@ -32,7 +32,6 @@
 #include "model/SceneFx.h"
 #include "panels/Controls.h"
 #include "panels/FxStacksPage.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
@@ -49,6 +48,7 @@
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
@@ -602,8 +602,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
                  [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); });
     ASSERT_EQ(prompts.size(), 1);
     // The file is written while the window goes on; the title tells when.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(title(), QStringLiteral("Vexlora - second-hour"));
     // What the canvas shows on a grid of scene points: the reopened window
     // may lay the canvas out at another size.

@@ -8,7 +8,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "library/AudioLibrary.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
 #include "sound/AudioInput.h"
@@ -17,6 +16,7 @@
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrackWriterWav.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/SliderEdit.h"
 
 #include <QAction>

@@ -2,14 +2,14 @@
 
 #include "core/Commands.h"
 #include "core/ToolService.h"
-#include "panels/CharacterDesignColumn.h"
 #include "core/clips/ClipService.h"
-#include "panels/IconicTabBar.h"
+#include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 #include "panels/Toolbar.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>

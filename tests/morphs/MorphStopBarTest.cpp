@@ -1,6 +1,6 @@
 #include "morphs/MorphStopBar.h"
-#include "morphs/MorphPanelIcons.h"
 #include "morphs/MorphsPanel.h"
+#include "widgets/PanelIcons.h"
 
 #include <QImage>
 #include <QSignalSpy>

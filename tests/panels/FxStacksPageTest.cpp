@@ -10,8 +10,8 @@
 #include "fx/FxWidget.h"
 #include "fx/SceneFxWidget.h"
 #include "panels/DirectorProperties.h"
-#include "panels/IconicTabBar.h"
 #include "panels/Properties.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"
 
@@ -123,13 +123,11 @@ TEST_F(FxStacksPageUnit, StackEditsEmitTheWholeStackTopToBottom) {
         std::function<void(int)> remove;
     };
     const Case cases[] = {
-        {"figure", page.figureStack(),
-         [this](int kind) { page.onAddFigureFxClicked(kind); },
+        {"figure", page.figureStack(), [this](int kind) { page.onAddFigureFxClicked(kind); },
          [this](int at, int by) { page.onFxMoveRequested(at, by); },
          [this](FxWidget* s, FxWidget* t, bool b) { page.onFxDropRequested(s, t, b); },
          [this](int at) { page.onFxRemoveRequested(at); }},
-        {"layer", page.layerStack(),
-         [this](int kind) { page.onAddLayerFxClicked(kind); },
+        {"layer", page.layerStack(), [this](int kind) { page.onAddLayerFxClicked(kind); },
          [this](int at, int by) { page.onLayerFxMoveRequested(at, by); },
          [this](FxWidget* s, FxWidget* t, bool b) { page.onLayerFxDropRequested(s, t, b); },
          [this](int at) { page.onLayerFxRemoveRequested(at); }},
@@ -137,16 +135,16 @@ TEST_F(FxStacksPageUnit, StackEditsEmitTheWholeStackTopToBottom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::vector<FigureFx>> emitted;
-        QMetaObject::Connection figure = QObject::connect(
-            &page, &FxStacksPage::figureFxStackChanged,
-            [&](std::vector<FigureFx> stack) { emitted.push_back(stack); });
-        QMetaObject::Connection layer = QObject::connect(
-            &page, &FxStacksPage::layerFxStackChanged,
-            [&](std::vector<FigureFx> stack, int tween, double opacity) {
-                EXPECT_EQ(tween, 1);
-                EXPECT_EQ(opacity, 1.0) << "an Opacity of 100 is exactly 1";
-                emitted.push_back(stack);
-            });
+        QMetaObject::Connection figure =
+            QObject::connect(&page, &FxStacksPage::figureFxStackChanged,
+                             [&](std::vector<FigureFx> stack) { emitted.push_back(stack); });
+        QMetaObject::Connection layer =
+            QObject::connect(&page, &FxStacksPage::layerFxStackChanged,
+                             [&](std::vector<FigureFx> stack, int tween, double opacity) {
+                                 EXPECT_EQ(tween, 1);
+                                 EXPECT_EQ(opacity, 1.0) << "an Opacity of 100 is exactly 1";
+                                 emitted.push_back(stack);
+                             });
         const auto last = [&] { return kindsOf(emitted.back()); };
         const auto indexesArePlaces = [&] {
             const std::vector<FxWidget*> cards = cardsOf<FxWidget>(c.column);
@@ -156,9 +154,8 @@ TEST_F(FxStacksPageUnit, StackEditsEmitTheWholeStackTopToBottom) {
         for (int kind : {FigureFx::Blur, FigureFx::Glow, FigureFx::Bloom, FigureFx::Wave})
             c.add(kind);
         ASSERT_EQ(emitted.size(), 4u);
-        EXPECT_EQ(last(),
-                  (std::vector<int>{FigureFx::Blur, FigureFx::Glow, FigureFx::Bloom,
-                                    FigureFx::Wave}));
+        EXPECT_EQ(last(), (std::vector<int>{FigureFx::Blur, FigureFx::Glow, FigureFx::Bloom,
+                                            FigureFx::Wave}));
         c.add(-1);
         c.move(0, -1);
         c.move(3, +1);

@@ -1,9 +1,9 @@
-#include "panels/ChangeResPopup.h"
 #include "panels/FrameRangePopup.h"
-#include "panels/ImportScenePopup.h"
 #include "panels/TweenPopups.h"
-#include "panels/VideoImportRangeDialog.h"
+#include "widgets/ChangeResPopup.h"
+#include "widgets/ImportScenePopup.h"
 #include "widgets/NumericLineEdit.h"
+#include "widgets/VideoImportRangeDialog.h"
 
 #include "core/Director.h"
 

@@ -1,8 +1,8 @@
 #include "panels/Properties.h"
 
 #include "color/ColorPickerPopup.h"
-#include "panels/IconicTabBar.h"
 #include "widgets/HeaderGroupBox.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
 #include "widgets/SegmentedToggle.h"
 #include "widgets/SliderEdit.h"

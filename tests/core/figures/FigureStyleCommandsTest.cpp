@@ -5,11 +5,11 @@
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
+#include "core/frames/FrameDialogRunners.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/EyeBuilder.h"
-#include "panels/FrameDialogRunners.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -321,8 +321,8 @@ TEST_F(FigureStyleCommandsTest, EyeClipReplacesAnOldClipAndItsOrphanedNestedClip
         }
         const std::vector<Group> before = director->groups;
 
-        ASSERT_TRUE(director->motion().applyEyeClip(1, 2, EyeStyleFlatten, 0,
-                                                     EyeOptions::defaults()));
+        ASSERT_TRUE(
+            director->motion().applyEyeClip(1, 2, EyeStyleFlatten, 0, EyeOptions::defaults()));
         std::vector<int> ids;
         for (const Group& clip : director->groups)
             ids.push_back(clip.id);

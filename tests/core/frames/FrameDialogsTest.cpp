@@ -2,6 +2,7 @@
 
 #include "../DirectorTestSupport.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/FrameDialogRunners.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/FrameRangePopup.h"
@@ -67,6 +68,18 @@ TEST(FrameDialogs, TweenPopupsKeepTheirChoices) {
     custom.slider->setValue(30);
     button(custom, QStringLiteral("Insert"))->click();
     EXPECT_DOUBLE_EQ(custom.position, 0.3);
+}
+
+// The panels install the real dialogs with the main window; without one a
+// command that asks is cancelled instead of calling an empty runner.
+TEST(FrameDialogs, WithoutInstalledDialogsEveryQuestionIsCancelled) {
+    const FrameDialogRunners runners = modalFrameDialogs(nullptr, nullptr);
+    EXPECT_FALSE(runners.insertTweenedFrames());
+    EXPECT_FALSE(runners.customTween());
+    EXPECT_FALSE(runners.tweenFromFrame(3));
+    EXPECT_FALSE(runners.frameRange(FrameRangeRequest()));
+    EXPECT_TRUE(runners.message);
+    EXPECT_FALSE(chooseClipToSplit(nullptr, nullptr, {1, 2}));
 }
 
 TEST_F(DirectorTest, TweenControlsDriveTheCurrentKey) {

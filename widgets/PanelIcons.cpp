@@ -1,4 +1,4 @@
-#include "morphs/MorphPanelIcons.h"
+#include "widgets/PanelIcons.h"
 
 #include <QPainter>
 #include <QPixmap>

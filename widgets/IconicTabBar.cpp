@@ -1,4 +1,4 @@
-#include "panels/IconicTabBar.h"
+#include "widgets/IconicTabBar.h"
 
 #include <QStyleOptionTab>
 #include <QStylePainter>

@@ -1,4 +1,6 @@
-#include "panels/FrameDialogRunners.h"
+#include "panels/PanelFrameDialogs.h"
+
+#include "core/frames/FrameDialogRunners.h"
 
 #include "panels/FrameRangePopup.h"
 #include "panels/SplitAudioChooserPopup.h"
@@ -6,12 +8,12 @@
 #include "widgets/NumericLineEdit.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 
-FrameDialogRunners modalFrameDialogs(Hub* director, QWidget* window) {
+namespace {
+
+FrameDialogRunners panelFrameDialogs(Hub* director, QWidget* window) {
     QPointer<QWidget> parent(window);
     FrameDialogRunners runners;
     runners.insertTweenedFrames = [parent]() -> std::optional<InsertTweenedFramesChoice> {
@@ -57,31 +59,19 @@ FrameDialogRunners modalFrameDialogs(Hub* director, QWidget* window) {
             return std::nullopt;
         return FrameRangeChoice{popup.from, popup.to, popup.extra, popup.option->isChecked()};
     };
-    runners.message = [parent](const QString& text) {
-        QMessageBox::information(parent, QCoreApplication::applicationName(), text);
-    };
     return runners;
 }
 
-namespace {
-
-ClipToSplitChooser& clipToSplitChooser() {
-    static ClipToSplitChooser chooser;
-    return chooser;
-}
-
-} // namespace
-
-std::optional<int> chooseClipToSplit(Hub* director, QWidget* window,
-                                     const std::vector<int>& clipIds) {
-    if (clipToSplitChooser())
-        return clipToSplitChooser()(clipIds);
+std::optional<int> chooseClipWithPopup(Hub* director, QWidget* window,
+                                       const std::vector<int>& clipIds) {
     SplitAudioChooserPopup popup(director, clipIds, window);
     if (popup.exec() != QDialog::Accepted)
         return std::nullopt;
     return popup.chosenClip;
 }
 
-void setClipToSplitChooser(ClipToSplitChooser chooser) {
-    clipToSplitChooser() = std::move(chooser);
+} // namespace
+
+void installPanelFrameDialogs() {
+    installModalFrameDialogs({panelFrameDialogs, chooseClipWithPopup});
 }

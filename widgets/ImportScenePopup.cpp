@@ -1,4 +1,4 @@
-#include "panels/ImportScenePopup.h"
+#include "widgets/ImportScenePopup.h"
 
 #include "widgets/NumericLineEdit.h"
 

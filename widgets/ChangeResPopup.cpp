@@ -1,6 +1,6 @@
-#include "panels/ChangeResPopup.h"
+#include "widgets/ChangeResPopup.h"
 
-#include "project/SceneInfoXml.h"
+#include "model/SceneLimits.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

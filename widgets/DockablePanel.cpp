@@ -1,6 +1,6 @@
-#include "panels/DockablePanel.h"
+#include "widgets/DockablePanel.h"
 
-#include "morphs/MorphPanelIcons.h"
+#include "widgets/PanelIcons.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

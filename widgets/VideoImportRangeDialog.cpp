@@ -1,4 +1,4 @@
-#include "panels/VideoImportRangeDialog.h"
+#include "widgets/VideoImportRangeDialog.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
