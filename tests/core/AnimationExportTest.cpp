@@ -33,11 +33,14 @@ protected:
         director->viewer = &viewer;
         setKeys(director->layers.front(), {0, 9});
         director->fps = 12;
+        highQualityBefore = director->display().highQuality;
         director->display().highQuality = false;
         viewer.setExportScale(0.75);
     }
     void TearDown() override {
         director->viewer = nullptr;
+        // The switch is the program's setting: later tests expect it as they found it.
+        director->display().highQuality = highQualityBefore;
         DirectorTest::TearDown();
     }
 
@@ -69,6 +72,7 @@ protected:
 
     QTemporaryDir folder;
     ColourViewer viewer;
+    bool highQualityBefore = true;
 };
 
 TEST(ExportNumbering, WidthsNamesAndProjectNames) {
