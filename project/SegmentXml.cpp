@@ -393,6 +393,11 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
         }
         // A view: every test on the name comes before the reader moves on.
         const XmlString name = reader.name();
+        // Most children are plain values, found at once; no name below is one.
+        if (const SegmentValueReader read = segmentValueReader(name)) {
+            read(segment, readText(reader, buffer));
+            continue;
+        }
         if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
             name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
@@ -424,11 +429,8 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             figure.appendSegment(std::move(segment));
             appended = true;
         } else {
-            const SegmentValueReader read = segmentValueReader(name);
             // Reading the text consumes an unknown child whole.
-            const XmlString value = readText(reader, buffer);
-            if (read)
-                read(segment, value);
+            readText(reader, buffer);
         }
     }
 }
