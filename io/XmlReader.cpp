@@ -35,7 +35,8 @@ enum NameByte : quint8 { NameStart = 1, NameChar = 2 };
 constexpr std::array<quint8, 256> kNameBytes = [] {
     std::array<quint8, 256> table{};
     for (int u = 0; u < 256; ++u) {
-        const bool start = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+        const bool start =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
         const bool other = (u >= '0' && u <= '9') || u == '.' || u == '-';
         table[size_t(u)] = quint8((start ? NameStart | NameChar : 0) | (other ? NameChar : 0));
     }
@@ -126,8 +127,8 @@ bool equalName(QByteArrayView bytes, QAnyStringView name) {
                         return false;
                 return true;
             }
-            const bool asciiName = std::all_of(view.begin(), view.end(),
-                                               [](QChar c) { return c.unicode() < 0x80; });
+            const bool asciiName =
+                std::all_of(view.begin(), view.end(), [](QChar c) { return c.unicode() < 0x80; });
             return !asciiName && QString::fromUtf8(bytes) == view;
         } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
             const QByteArrayView latin(view.data(), view.size());

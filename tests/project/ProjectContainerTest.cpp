@@ -1,5 +1,5 @@
-#include "project/PipedBodyCompressor.h"
 #include "project/ProjectContainer.h"
+#include "project/PipedBodyCompressor.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyDevice.h"
 #include "project/SceneBodyXml.h"
