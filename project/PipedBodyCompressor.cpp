@@ -1,5 +1,6 @@
 #include "project/PipedBodyCompressor.h"
 
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -9,8 +10,13 @@ constexpr size_t kMaxWaiting = 8;
 
 } // namespace
 
-PipedBodyCompressor::PipedBodyCompressor()
-    : m_thread([this] { run(); }) {}
+PipedBodyCompressor::PipedBodyCompressor() {
+    // Without a thread to be had, the pieces are deflated as they come.
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
+}
 
 PipedBodyCompressor::~PipedBodyCompressor() {
     stop();
@@ -19,6 +25,8 @@ PipedBodyCompressor::~PipedBodyCompressor() {
 void PipedBodyCompressor::add(QByteArray bytes) {
     if (bytes.isEmpty())
         return;
+    if (!m_thread.joinable())
+        return m_compressor.add(bytes);
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_pieces.size() < kMaxWaiting; });
     m_pieces.push_back(std::move(bytes));
