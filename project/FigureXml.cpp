@@ -481,6 +481,12 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
     std::vector<PolyfillOrderEntry> entries;
     while (reader.readNextStartElement()) {
+        // The segments, most of a figure's children, are told by the name's
+        // bytes; no other child's name starts so.
+        if (reader.name().startsWith(QLatin1String("Segment"))) {
+            readSegmentXml(reader, figure);
+            continue;
+        }
         const QString name = reader.name().toString();
         if (name == QLatin1String("Color")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
