@@ -9,6 +9,7 @@
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
@@ -118,7 +119,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
         frames().invalidateCaches();
     markModified();
     updateThumbnail(changedKey);
-    tellOnionSkinsChanged();
+    tellKeyPicturesChanged(*this, currentLayer, {changedKey});
     updateViewer(false);
     updateProperties();
 }

@@ -9,6 +9,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -301,7 +302,7 @@ bool editSelectedFigures(Hub& director,
     director.frames().invalidateCaches();
     for (const int key : changed)
         director.updateThumbnail(key);
-    tellOnionSkinsChanged();
+    tellKeyPicturesChanged(director, director.currentLayer, changed);
     director.markModified();
     director.updateViewer(false);
     director.updateProperties();
