@@ -5,6 +5,7 @@
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
@@ -759,14 +760,15 @@ TEST_F(RefreshTest, AMovedFigureShiftsJustItsCachedInk) {
 namespace {
 
 // An edit, the keys of layer 0 it starts from, and the onion composites it
-// meets: each stands at a frame of layer 0, showing the drawing before and
-// after it, and stays or goes.
+// meets: each stands at a frame of layer 0, showing the drawings before and
+// after it (or the frames beside it), and stays or goes.
 struct OnionEdit {
     const char* name;
     std::initializer_list<int> keys;
     std::function<void(Director&)> edit;
     std::vector<std::pair<int, bool>> composites; // frame, kept
     QStringList otherDrops; // the canvas's other caches it throws away
+    bool besideFrames = false;
 };
 
 } // namespace
@@ -814,6 +816,25 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
          [](Director&) { tellFramesChanged(1, 1, 19); },
          {{0, true}, {20, true}, {10, false}},
          {}},
+        {"a colour of one figure on frame 10, the frames beside shown",
+         {0, 10, 20, 30, 40},
+         [](Director& d) {
+             d.selection().selectedFigureIds = {2};
+             d.styles().setColor(Qt::red);
+         },
+         {{30, true}, {10, false}, {19, false}},
+         {},
+         true},
+        {"a limb of one figure on frame 10 turned, the frames beside shown",
+         {0, 10, 20, 30, 40},
+         [](Director& d) {
+             d.selection().selectedFigureIds = {2};
+             d.selection().selectedSegment = 1;
+             d.figures().snap(0, 10);
+         },
+         {{30, true}, {20, false}, {10, false}},
+         {},
+         true},
         {"a layer's opacity",
          {0, 10, 20, 30, 40},
          [](Director& d) { d.effects().layerFxOpacitySet(0, 0.5, false); },
@@ -834,18 +855,26 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
             director->layers.push_back(Layer());
             setKeys(director->layers.front(), edit.keys);
             for (auto& [key, content] : director->layers.front().frames)
-                content.figures = {makeFigure(1), makeFigure(2)};
+                content.figures = {makeFigure(1), makeFigure(2, {{1, -1}})};
             setKeys(director->layers.back(), {0});
             director->currentLayer = 0;
             director->playback().playhead = director->playback().currentKey = 10;
             director->selection().selectedFrames = {10};
-            // The composite shows the keys on both sides of its frame.
+            // The composite shows the keys on both sides of its frame, or
+            // the frames beside it.
+            display.onionSourceMode = edit.besideFrames ? 1 : 0;
             const auto& keys = director->layers.front().frames;
             std::vector<int> shown;
-            if (const auto before = keys.lower_bound(frame); before != keys.begin())
-                shown.push_back(std::prev(before)->first);
-            if (const auto after = keys.upper_bound(frame); after != keys.end())
-                shown.push_back(after->first);
+            if (edit.besideFrames) {
+                shown = {frame - 1};
+                if (frame < keys.rbegin()->first)
+                    shown.push_back(frame + 1);
+            } else {
+                if (const auto before = keys.lower_bound(frame); before != keys.begin())
+                    shown.push_back(std::prev(before)->first);
+                if (const auto after = keys.upper_bound(frame); after != keys.end())
+                    shown.push_back(after->first);
+            }
             viewer->onionCacheFrame = frame;
             viewer->onionCacheLayer = 0;
             viewer->onionCacheTargets = shown;
