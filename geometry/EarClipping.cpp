@@ -236,12 +236,21 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
 struct Vertex {
     double x = 0.0;
     double y = 0.0;
-    std::uint32_t index = 0; // the point's place in the rings
-    std::uint32_t z = 0;     // z-order hash, once the curve is indexed
+    std::uint32_t index = 0;     // the point's place in the rings
+    std::uint32_t slot = noSlot; // place in the grid's table, once the curve is indexed
     Vertex* prev = nullptr;
     Vertex* next = nullptr;
-    Vertex* prevZ = nullptr;
-    Vertex* nextZ = nullptr;
+
+    static constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
+};
+
+// A vertex in the grid's table, its position copied so that a scan reads the
+// table in order instead of chasing links; a removed vertex keeps its entry
+// with x not a number, which no box holds.
+struct GridEntry {
+    double x = 0.0;
+    double y = 0.0;
+    Vertex* vertex = nullptr;
 };
 
 double orient(const Vertex* a, const Vertex* b, const Vertex* c) {
@@ -266,21 +275,6 @@ bool locallyInside(const Vertex* a, const Vertex* b) {
     return orient(a, a->next, b) >= 0 && orient(a, b, a->prev) >= 0;
 }
 
-// The hash grid's cells per side, and the hash's width: the bits of both cell
-// numbers interleaved.
-constexpr double hashCells = 4096.0;
-constexpr int hashBits = 24;
-
-// Interleaves the low 16 bits of x (even bits) and y (odd bits), both spread at once.
-std::uint32_t interleave(std::uint32_t x, std::uint32_t y) {
-    std::uint64_t v = std::uint64_t(x) | (std::uint64_t(y) << 32);
-    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
-    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
-    v = (v | (v << 2)) & 0x3333333333333333ull;
-    v = (v | (v << 1)) & 0x5555555555555555ull;
-    return std::uint32_t(v) | std::uint32_t(v >> 31);
-}
-
 class EarClipper {
 public:
     explicit EarClipper(std::vector<std::uint32_t>& indices)
@@ -291,31 +285,39 @@ public:
 private:
     Vertex* linkRing(const std::vector<QPointF>& ring, std::uint32_t base, bool leftTurning);
     Vertex* insertAfter(Vertex* last, double x, double y, std::uint32_t index);
-    static void unlink(Vertex* v);
-    static Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
+    void unlink(Vertex* v);
+    Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
     Vertex* joinHoles(Vertex* outer, const std::vector<Vertex*>& holes);
     static Vertex* bridgeFrom(Vertex* hole, Vertex* outer);
     Vertex* splitAlong(Vertex* a, Vertex* b);
-    void indexCurve(Vertex* start) const;
+    void indexCurve(Vertex* start);
+    void compactGrid();
     bool clipEars(Vertex* ear, bool retried);
     bool isEar(const Vertex* ear) const;
-    bool isHashedEar(const Vertex* ear) const;
+    bool isGriddedEar(const Vertex* ear) const;
     bool blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const;
-    std::uint32_t zOrder(double x, double y) const {
-        const auto cell = [&](double v, double min) {
-            return std::uint32_t(std::clamp((v - min) * m_scale, 0.0, hashCells - 1.0));
-        };
-        return interleave(cell(x, m_minX), cell(y, m_minY));
+    std::size_t cellOf(double v, double min, double scale) const {
+        return std::size_t(std::clamp((v - min) * scale, 0.0, double(m_cells - 1)));
     }
+    std::size_t column(double x) const { return cellOf(x, m_minX, m_scaleX); }
+    std::size_t row(double y) const { return cellOf(y, m_minY, m_scaleY); }
 
     std::vector<std::uint32_t>& m_indices;
     // Reserved up front for every vertex a run can add, so the links' addresses
     // stay put.
     std::vector<Vertex> m_vertices;
-    bool m_hashed = false;
+    // Once the curve is indexed, its vertices on a grid of m_cells by
+    // m_cells over its box, row by row and cell by cell: the entries of cell
+    // (column, row) are m_table[m_cellStart[row * m_cells + column]] up to the
+    // next cell's start, so a row of cells is one run of the table.
+    std::vector<GridEntry> m_table;
+    std::vector<std::uint32_t> m_cellStart;
+    std::size_t m_cells = 0;
+    std::size_t m_live = 0; // entries of vertices still linked
     double m_minX = 0.0;
     double m_minY = 0.0;
-    double m_scale = 0.0; // box to hash grid
+    double m_scaleX = 0.0; // box to grid
+    double m_scaleY = 0.0;
 };
 
 // Links the ring after nothing, turning the requested way; consecutive repeats are left out.
@@ -357,10 +359,11 @@ Vertex* EarClipper::insertAfter(Vertex* last, double x, double y, std::uint32_t 
 void EarClipper::unlink(Vertex* v) {
     v->next->prev = v->prev;
     v->prev->next = v->next;
-    if (v->prevZ)
-        v->prevZ->nextZ = v->nextZ;
-    if (v->nextZ)
-        v->nextZ->prevZ = v->prevZ;
+    if (v->slot != Vertex::noSlot) {
+        m_table[v->slot].x = std::numeric_limits<double>::quiet_NaN();
+        v->slot = Vertex::noSlot;
+        --m_live;
+    }
 }
 
 // Removes repeated points and straight or folded-back corners between start
@@ -493,32 +496,50 @@ Vertex* EarClipper::splitAlong(Vertex* a, Vertex* b) {
     return &b2;
 }
 
-// Hashes every vertex and links them in z order.
-void EarClipper::indexCurve(Vertex* start) const {
-    std::vector<Vertex*> order;
-    order.reserve(m_vertices.size());
+// Sorts every vertex into its grid cell.
+void EarClipper::indexCurve(Vertex* start) {
+    std::vector<std::uint32_t> cellOfVertex;
+    cellOfVertex.reserve(m_vertices.size());
+    m_cellStart.assign(m_cells * m_cells + 1, 0);
     Vertex* v = start;
     do {
-        v->z = zOrder(v->x, v->y);
-        order.push_back(v);
+        const std::size_t cell = row(v->y) * m_cells + column(v->x);
+        cellOfVertex.push_back(std::uint32_t(cell));
+        ++m_cellStart[cell + 1];
         v = v->next;
     } while (v != start);
-    // By hash, a byte at a time: any order among equal hashes serves the scans.
-    std::vector<Vertex*> sorted(order.size());
-    for (int shift = 0; shift < hashBits; shift += 8) {
-        std::array<std::uint32_t, 257> start{};
-        for (const Vertex* vertex : order)
-            ++start[((vertex->z >> shift) & 0xFFu) + 1];
-        for (std::size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        for (Vertex* vertex : order)
-            sorted[start[(vertex->z >> shift) & 0xFFu]++] = vertex;
-        order.swap(sorted);
+    for (std::size_t c = 1; c < m_cellStart.size(); ++c)
+        m_cellStart[c] += m_cellStart[c - 1];
+    m_table.resize(cellOfVertex.size());
+    std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    v = start;
+    for (std::uint32_t cell : cellOfVertex) {
+        const std::uint32_t slot = fill[cell]++;
+        m_table[slot] = GridEntry{v->x, v->y, v};
+        v->slot = slot;
+        v = v->next;
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i]->prevZ = i > 0 ? order[i - 1] : nullptr;
-        order[i]->nextZ = i + 1 < order.size() ? order[i + 1] : nullptr;
+    m_live = m_table.size();
+}
+
+// Drops the removed vertices' entries once they are half the table: the
+// late ears are large, and their boxes hold many vertices cut away before.
+void EarClipper::compactGrid() {
+    std::uint32_t kept = 0;
+    std::size_t from = 0;
+    for (std::size_t cell = 0; cell + 1 < m_cellStart.size(); ++cell) {
+        const std::size_t end = m_cellStart[cell + 1];
+        m_cellStart[cell] = kept;
+        for (; from < end; ++from) {
+            const GridEntry& entry = m_table[from];
+            if (std::isnan(entry.x))
+                continue;
+            entry.vertex->slot = kept;
+            m_table[kept++] = entry;
+        }
     }
+    m_cellStart.back() = kept;
+    m_table.resize(kept);
 }
 
 // Whether p keeps abc from being an ear: a corner that is not convex inside or
@@ -540,8 +561,8 @@ bool EarClipper::isEar(const Vertex* ear) const {
     return true;
 }
 
-// isEar, visiting only vertices whose hash lies in the triangle's box.
-bool EarClipper::isHashedEar(const Vertex* ear) const {
+// isEar, visiting only vertices in the grid cells under the triangle's box.
+bool EarClipper::isGriddedEar(const Vertex* ear) const {
     const Vertex* a = ear->prev;
     const Vertex* c = ear->next;
     if (orient(a, ear, c) <= 0)
@@ -550,18 +571,19 @@ bool EarClipper::isHashedEar(const Vertex* ear) const {
     const double minY = std::min({a->y, ear->y, c->y});
     const double maxX = std::max({a->x, ear->x, c->x});
     const double maxY = std::max({a->y, ear->y, c->y});
-    const std::uint32_t minZ = zOrder(minX, minY);
-    const std::uint32_t maxZ = zOrder(maxX, maxY);
-    const auto inBox = [&](const Vertex* p) {
-        return p->x >= minX && p->x <= maxX && p->y >= minY && p->y <= maxY;
-    };
-    for (const Vertex* p = ear->prevZ; p && p->z >= minZ; p = p->prevZ) {
-        if (inBox(p) && blocks(p, a, ear, c))
-            return false;
-    }
-    for (const Vertex* p = ear->nextZ; p && p->z <= maxZ; p = p->nextZ) {
-        if (inBox(p) && blocks(p, a, ear, c))
-            return false;
+    const std::size_t firstColumn = column(minX);
+    const std::size_t lastColumn = column(maxX);
+    const std::size_t lastRow = row(maxY);
+    const GridEntry* table = m_table.data();
+    for (std::size_t r = row(minY); r <= lastRow; ++r) {
+        const std::size_t end = m_cellStart[r * m_cells + lastColumn + 1];
+        for (std::size_t i = m_cellStart[r * m_cells + firstColumn]; i < end; ++i) {
+            const GridEntry& p = table[i];
+            // One branch for the box: most entries miss it, and unpredictably where.
+            if ((p.x >= minX) & (p.x <= maxX) & (p.y >= minY) & (p.y <= maxY) &&
+                blocks(p.vertex, a, ear, c))
+                return false;
+        }
     }
     return true;
 }
@@ -573,14 +595,19 @@ bool EarClipper::clipEars(Vertex* ear, bool retried) {
     while (ear->prev != ear->next) {
         Vertex* a = ear->prev;
         Vertex* c = ear->next;
-        if (m_hashed ? isHashedEar(ear) : isEar(ear)) {
+        if (m_cells ? isGriddedEar(ear) : isEar(ear)) {
             m_indices.push_back(a->index);
             m_indices.push_back(ear->index);
             m_indices.push_back(c->index);
+            const bool wasReflex = orient(ear, c, c->next) <= 0;
             unlink(ear);
-            // Skipping a vertex spreads the cuts and avoids fans of slivers.
-            ear = c->next;
-            stop = c->next;
+            if (2 * m_live < m_table.size())
+                compactGrid();
+            // Skipping a vertex spreads the cuts and avoids fans of slivers;
+            // a reflex corner the cut made convex is tried at once, or a
+            // concave run would lose only one corner at either end a round.
+            ear = wasReflex && orient(a, c, c->next) > 0 ? c : c->next;
+            stop = ear;
             continue;
         }
         ear = c;
@@ -622,8 +649,8 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
     if (!outer)
         return false;
 
-    constexpr std::size_t hashFrom = 80; // below this a plain scan is quicker
-    if (base > hashFrom) {
+    constexpr std::size_t gridFrom = 80; // below this a plain scan is quicker
+    if (base > gridFrom) {
         double maxX = outer->x, maxY = outer->y;
         m_minX = outer->x;
         m_minY = outer->y;
@@ -633,9 +660,10 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
             maxX = std::max(maxX, v.x);
             maxY = std::max(maxY, v.y);
         }
-        const double size = std::max(maxX - m_minX, maxY - m_minY);
-        m_scale = size > 0 ? (hashCells - 1.0) / size : 0.0;
-        m_hashed = true;
+        // About four cells a vertex: a cell on the curve holds a few vertices.
+        m_cells = std::clamp<std::size_t>(std::size_t(2.0 * std::sqrt(double(base))), 1, 1024);
+        m_scaleX = maxX > m_minX ? double(m_cells) / (maxX - m_minX) : 0.0;
+        m_scaleY = maxY > m_minY ? double(m_cells) / (maxY - m_minY) : 0.0;
         indexCurve(outer);
     }
     return clipEars(outer, false);

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-// Ear clipping of one polygon with holes, for the small fills where it beats
-// the general tessellator several times over. rings holds the outer ring first,
+// Ear clipping of one polygon with holes, for the fills where it beats the
+// general tessellator several times over. rings holds the outer ring first,
 // then its holes, in any winding; each hole is joined to the outer ring by a
-// bridge edge, and the ear tests look only at vertices whose z-order hash
-// falls in the ear's box. indices receives three entries per triangle, counting
+// bridge edge, and the ear tests look only at vertices in the grid cells under
+// the ear's box. indices receives three entries per triangle, counting
 // points through the rings in order. The rings must not cross or overlap one
 // another (touching at a shared vertex is fine), every hole must lie inside the
 // outer ring and outside the other holes: ringsNestSimply checks exactly that.

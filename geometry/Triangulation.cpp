@@ -75,9 +75,10 @@ GLUtesselator* tessellator() {
     return tess.get();
 }
 
-// Up to this many points ear clipping is the quicker way; beyond it the
-// tessellator's sweep wins.
-constexpr std::size_t earClipLimit = 2000;
+// Ear clipping with its grid beats the tessellator by far on fills of
+// thousands of points; beyond this many the tessellator's sweep, which never
+// needs more than n log n steps, is the safer bound.
+constexpr std::size_t earClipLimit = 20000;
 
 } // namespace
 

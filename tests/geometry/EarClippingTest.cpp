@@ -120,14 +120,14 @@ ShapeCase largeWithHoles() {
     return c;
 }
 
-// A wavy outline, concave in many places, around the same holes: the hashed
+// A wavy outline, concave in many places, around the same holes: the gridded
 // ear tests meet reflex corners on the outline and on every hole.
-ShapeCase wavyWithHoles() {
+ShapeCase wavyWithHoles(int count = 500) {
     ShapeCase c = largeWithHoles();
-    c.name = "wavy_with_holes";
+    c.name = count == 500 ? "wavy_with_holes" : "long_wavy_with_holes";
     c.rings[0].clear();
-    for (int i = 0; i < 500; ++i) {
-        const double a = 2 * M_PI * i / 500;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2 * M_PI * i / count;
         const double r = 400 + 20 * std::sin(a * 9);
         c.rings[0].emplace_back(r * std::cos(a), r * std::sin(a));
     }
@@ -238,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {square(0, 0, 100), {{20, 20}, {50, 20}, {50, 50}}, {{50, 50}, {80, 50}, {80, 80}}},
                   9100,
                   true},
-        largeWithHoles(), wavyWithHoles()),
+        // The long outline's concave runs are eaten along in one round each.
+        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000)),
     [](const auto& info) { return info.param.name; });
 
 TEST(RingTriangulation, DegenerateRingsGiveNothingEitherWay) {
