@@ -277,8 +277,9 @@ bool locallyInside(const Vertex* a, const Vertex* b) {
 
 class EarClipper {
 public:
-    explicit EarClipper(std::vector<std::uint32_t>& indices)
-        : m_indices(indices) {}
+    EarClipper(std::vector<std::uint32_t>& indices, EarSearch search)
+        : m_indices(indices)
+        , m_search(search) {}
 
     bool run(const std::vector<std::vector<QPointF>>& rings);
 
@@ -286,6 +287,8 @@ private:
     Vertex* linkRing(const std::vector<QPointF>& ring, std::uint32_t base, bool leftTurning);
     Vertex* insertAfter(Vertex* last, double x, double y, std::uint32_t index);
     void unlink(Vertex* v);
+    void forget(Vertex* v);
+    void recheckCorner(Vertex* v);
     Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
     Vertex* joinHoles(Vertex* outer, const std::vector<Vertex*>& holes);
     static Vertex* bridgeFrom(Vertex* hole, Vertex* outer);
@@ -303,17 +306,23 @@ private:
     std::size_t row(double y) const { return cellOf(y, m_minY, m_scaleY); }
 
     std::vector<std::uint32_t>& m_indices;
+    const EarSearch m_search;
     // Reserved up front for every vertex a run can add, so the links' addresses
     // stay put.
     std::vector<Vertex> m_vertices;
-    // Once the curve is indexed, its vertices on a grid of m_cells by
-    // m_cells over its box, row by row and cell by cell: the entries of cell
-    // (column, row) are m_table[m_cellStart[row * m_cells + column]] up to the
-    // next cell's start, so a row of cells is one run of the table.
+    // Once the curve is indexed, its reflex corners (only they can keep a
+    // triangle from being an ear) on a grid of m_cells by m_cells over its
+    // box, row by row and cell by cell: the entries of cell (column, row) are
+    // m_table[m_cellStart[row * m_cells + column]] up to the next cell's
+    // start, so a row of cells is one run of the table. A cut mostly makes
+    // its neighbours more convex; one it leaves reflex (straight, or at a
+    // bridge) without an entry goes to m_extra.
+    bool m_indexed = false;
     std::vector<GridEntry> m_table;
     std::vector<std::uint32_t> m_cellStart;
+    std::vector<Vertex*> m_extra;
     std::size_t m_cells = 0;
-    std::size_t m_live = 0; // entries of vertices still linked
+    std::size_t m_live = 0; // entries of corners still linked and reflex
     double m_minX = 0.0;
     double m_minY = 0.0;
     double m_scaleX = 0.0; // box to grid
@@ -359,11 +368,27 @@ Vertex* EarClipper::insertAfter(Vertex* last, double x, double y, std::uint32_t 
 void EarClipper::unlink(Vertex* v) {
     v->next->prev = v->prev;
     v->prev->next = v->next;
+    forget(v);
+}
+
+// Takes the vertex out of the index.
+void EarClipper::forget(Vertex* v) {
     if (v->slot != Vertex::noSlot) {
         m_table[v->slot].x = std::numeric_limits<double>::quiet_NaN();
         v->slot = Vertex::noSlot;
         --m_live;
+    } else if (!m_extra.empty()) {
+        std::erase(m_extra, v);
     }
+}
+
+// Brings the index up to date with a corner whose neighbour was cut away.
+void EarClipper::recheckCorner(Vertex* v) {
+    if (orient(v->prev, v, v->next) > 0)
+        forget(v);
+    else if (v->slot == Vertex::noSlot &&
+             std::find(m_extra.begin(), m_extra.end(), v) == m_extra.end())
+        m_extra.push_back(v);
 }
 
 // Removes repeated points and straight or folded-back corners between start
@@ -496,30 +521,47 @@ Vertex* EarClipper::splitAlong(Vertex* a, Vertex* b) {
     return &b2;
 }
 
-// Sorts every vertex into its grid cell.
+// Sorts every reflex corner into its grid cell, over the box of all vertices.
 void EarClipper::indexCurve(Vertex* start) {
-    std::vector<std::uint32_t> cellOfVertex;
-    cellOfVertex.reserve(m_vertices.size());
-    m_cellStart.assign(m_cells * m_cells + 1, 0);
+    double maxX = start->x, maxY = start->y;
+    m_minX = start->x;
+    m_minY = start->y;
+    std::vector<Vertex*> reflex;
     Vertex* v = start;
     do {
-        const std::size_t cell = row(v->y) * m_cells + column(v->x);
-        cellOfVertex.push_back(std::uint32_t(cell));
-        ++m_cellStart[cell + 1];
+        m_minX = std::min(m_minX, v->x);
+        m_minY = std::min(m_minY, v->y);
+        maxX = std::max(maxX, v->x);
+        maxY = std::max(maxY, v->y);
+        v->slot = Vertex::noSlot;
+        if (orient(v->prev, v, v->next) <= 0)
+            reflex.push_back(v);
         v = v->next;
     } while (v != start);
+    // About one cell a corner.
+    m_cells = std::clamp<std::size_t>(std::size_t(std::sqrt(double(reflex.size()))), 1, 1024);
+    m_scaleX = maxX > m_minX ? double(m_cells) / (maxX - m_minX) : 0.0;
+    m_scaleY = maxY > m_minY ? double(m_cells) / (maxY - m_minY) : 0.0;
+    m_cellStart.assign(m_cells * m_cells + 1, 0);
+    std::vector<std::uint32_t> cellOfCorner;
+    cellOfCorner.reserve(reflex.size());
+    for (const Vertex* corner : reflex) {
+        const std::size_t cell = row(corner->y) * m_cells + column(corner->x);
+        cellOfCorner.push_back(std::uint32_t(cell));
+        ++m_cellStart[cell + 1];
+    }
     for (std::size_t c = 1; c < m_cellStart.size(); ++c)
         m_cellStart[c] += m_cellStart[c - 1];
-    m_table.resize(cellOfVertex.size());
+    m_table.resize(reflex.size());
     std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    v = start;
-    for (std::uint32_t cell : cellOfVertex) {
-        const std::uint32_t slot = fill[cell]++;
-        m_table[slot] = GridEntry{v->x, v->y, v};
-        v->slot = slot;
-        v = v->next;
+    for (std::size_t k = 0; k < reflex.size(); ++k) {
+        const std::uint32_t slot = fill[cellOfCorner[k]]++;
+        m_table[slot] = GridEntry{reflex[k]->x, reflex[k]->y, reflex[k]};
+        reflex[k]->slot = slot;
     }
     m_live = m_table.size();
+    m_extra.clear();
+    m_indexed = true;
 }
 
 // Drops the removed vertices' entries once they are half the table: the
@@ -585,6 +627,10 @@ bool EarClipper::isGriddedEar(const Vertex* ear) const {
                 return false;
         }
     }
+    for (const Vertex* p : m_extra) {
+        if (blocks(p, a, ear, c))
+            return false;
+    }
     return true;
 }
 
@@ -595,14 +641,18 @@ bool EarClipper::clipEars(Vertex* ear, bool retried) {
     while (ear->prev != ear->next) {
         Vertex* a = ear->prev;
         Vertex* c = ear->next;
-        if (m_cells ? isGriddedEar(ear) : isEar(ear)) {
+        if (m_indexed ? isGriddedEar(ear) : isEar(ear)) {
             m_indices.push_back(a->index);
             m_indices.push_back(ear->index);
             m_indices.push_back(c->index);
             const bool wasReflex = orient(ear, c, c->next) <= 0;
             unlink(ear);
-            if (2 * m_live < m_table.size())
-                compactGrid();
+            if (m_indexed) {
+                recheckCorner(a);
+                recheckCorner(c);
+                if (2 * m_live < m_table.size())
+                    compactGrid();
+            }
             // Skipping a vertex spreads the cuts and avoids fans of slivers;
             // a reflex corner the cut made convex is tried at once, or a
             // concave run would lose only one corner at either end a round.
@@ -614,7 +664,10 @@ bool EarClipper::clipEars(Vertex* ear, bool retried) {
         if (ear == stop) {
             if (retried)
                 return false;
+            // Dropping corners turns their neighbours either way.
             ear = dropDegenerate(ear);
+            if (m_indexed && ear != ear->next)
+                indexCurve(ear);
             stop = ear;
             retried = true;
         }
@@ -649,30 +702,16 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
     if (!outer)
         return false;
 
-    constexpr std::size_t gridFrom = 80; // below this a plain scan is quicker
-    if (base > gridFrom) {
-        double maxX = outer->x, maxY = outer->y;
-        m_minX = outer->x;
-        m_minY = outer->y;
-        for (const Vertex& v : m_vertices) {
-            m_minX = std::min(m_minX, v.x);
-            m_minY = std::min(m_minY, v.y);
-            maxX = std::max(maxX, v.x);
-            maxY = std::max(maxY, v.y);
-        }
-        // About four cells a vertex: a cell on the curve holds a few vertices.
-        m_cells = std::clamp<std::size_t>(std::size_t(2.0 * std::sqrt(double(base))), 1, 1024);
-        m_scaleX = maxX > m_minX ? double(m_cells) / (maxX - m_minX) : 0.0;
-        m_scaleY = maxY > m_minY ? double(m_cells) / (maxY - m_minY) : 0.0;
+    constexpr std::size_t gridFrom = 80; // below this a walk is quicker
+    if (m_search == EarSearch::Grid || (m_search == EarSearch::Automatic && base > gridFrom))
         indexCurve(outer);
-    }
     return clipEars(outer, false);
 }
 
 } // namespace
 
 bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
-                  std::vector<std::uint32_t>& indices) {
+                  std::vector<std::uint32_t>& indices, EarSearch search) {
     indices.clear();
     for (const auto& ring : rings) {
         for (const QPointF& p : ring) {
@@ -682,7 +721,7 @@ bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
     }
     if (rings.empty())
         return false;
-    return EarClipper(indices).run(rings) && !indices.empty();
+    return EarClipper(indices, search).run(rings) && !indices.empty();
 }
 
 bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings) {

@@ -15,8 +15,12 @@
 // outer ring and outside the other holes: ringsNestSimply checks exactly that.
 // False for a coordinate that is not finite, when a hole finds no bridge or when
 // no ear is left before the polygon is used up; indices then hold nothing useful.
+// search says how an ear test finds the corners that could lie inside the ear:
+// by walking the whole polygon or through a grid of its reflex corners; both
+// cut the same ears, and by default the grid serves polygons of over 80 points.
+enum class EarSearch { Automatic, Walk, Grid };
 bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
-                  std::vector<std::uint32_t>& indices);
+                  std::vector<std::uint32_t>& indices, EarSearch search = EarSearch::Automatic);
 
 // Whether the rings form a polygon with holes that earClipRings fills exactly
 // as the odd winding rule does: no two edges cross, overlap or touch except at

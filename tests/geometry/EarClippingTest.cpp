@@ -155,9 +155,47 @@ TEST_P(RingTriangulation, FillsExactlyWhatTheOddRuleFills) {
     expectExactCoverage(c.rings, ringPoints, indices, c.area);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, RingTriangulation,
-    ::testing::Values(
+// A ring of random points, crossing itself everywhere.
+Ring scribble(std::uint32_t seed, int count) {
+    Ring points;
+    std::uint32_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double x = (state >> 8) % 1000 / 10.0;
+        state = state * 1664525u + 1013904223u;
+        points.emplace_back(x, (state >> 8) % 1000 / 10.0);
+    }
+    return points;
+}
+
+// The grid of reflex corners finds every corner that the walk round the
+// polygon finds inside an ear, so both cut the very same ears, on shapes
+// that nest simply and on those that do not; the small and degenerate shapes
+// take the grid too here, and the large ones the walk.
+void expectGridCutsAsTheWalkDoes(const Rings& rings) {
+    std::vector<std::uint32_t> walked;
+    std::vector<std::uint32_t> gridded;
+    EXPECT_EQ(earClipRings(rings, gridded, EarSearch::Grid),
+              earClipRings(rings, walked, EarSearch::Walk));
+    EXPECT_EQ(gridded, walked);
+}
+
+TEST_P(RingTriangulation, GridAndWalkCutTheSameEars) {
+    expectGridCutsAsTheWalkDoes(GetParam().rings);
+}
+
+// Rings whose ears run out, so that straight and repeated corners are dropped
+// and the search starts again; in the first two a cut leaves a convex corner
+// reflex, which the grid must then learn of.
+TEST(RingTriangulation, GridAndWalkCutTheSameEarsOnScribbles) {
+    expectGridCutsAsTheWalkDoes({scribble(12, 22)});
+    expectGridCutsAsTheWalkDoes({scribble(18, 28)});
+    for (int count : {12, 90, 300})
+        expectGridCutsAsTheWalkDoes({scribble(12345, count), square(40, 40, 5)});
+}
+
+std::vector<ShapeCase> shapeCases() {
+    return {
         ShapeCase{"convex", {{{0, 0}, {100, 0}, {120, 50}, {100, 100}, {0, 100}}}, 11000, true},
         ShapeCase{"concave_comb",
                   {{{0, 0},
@@ -239,8 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
                   9100,
                   true},
         // The long outline's concave runs are eaten along in one round each.
-        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000)),
-    [](const auto& info) { return info.param.name; });
+        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RingTriangulation, ::testing::ValuesIn(shapeCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(RingTriangulation, DegenerateRingsGiveNothingEitherWay) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
