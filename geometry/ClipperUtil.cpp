@@ -362,6 +362,28 @@ Contour dropNearDuplicates(const Contour& contour) {
     return out;
 }
 
+namespace {
+
+// A hole's box, holding a point as QRectF::contains does (edges included,
+// nothing for a flat box) with the same arithmetic, but inline: a union's
+// holes are tested against one another many thousand times.
+struct HoleBox {
+    HoleBox(double left, double top, double right, double bottom)
+        : left(left)
+        , right(left + (right - left))
+        , top(top)
+        , bottom(top + (bottom - top)) {}
+
+    bool holds(const QPointF& p) const {
+        return left != right && top != bottom && p.x() >= left && p.x() <= right && p.y() >= top &&
+               p.y() <= bottom;
+    }
+
+    double left, right, top, bottom;
+};
+
+} // namespace
+
 void orderAndPruneHoles(std::vector<Contour>& holes) {
     if (holes.size() < 2)
         return;
@@ -373,7 +395,7 @@ void orderAndPruneHoles(std::vector<Contour>& holes) {
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
     std::vector<Contour> retained;
     // A union leaves many holes; their boxes spare most of the crossing tests.
-    std::vector<QRectF> boxes;
+    std::vector<HoleBox> boxes;
     for (size_t index : order) {
         Contour& hole = holes[index];
         if (hole.size() < 3)
@@ -381,13 +403,13 @@ void orderAndPruneHoles(std::vector<Contour>& holes) {
         const QPointF mean = vertexMean(hole);
         bool nested = false;
         for (size_t r = 0; r < retained.size() && !nested; ++r)
-            nested = boxes[r].contains(mean) && pointInContour(mean, retained[r]);
+            nested = boxes[r].holds(mean) && pointInContour(mean, retained[r]);
         if (!nested) {
             const auto [left, right] = std::minmax_element(
                 hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
             const auto [top, bottom] = std::minmax_element(
                 hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-            boxes.push_back(QRectF(QPointF(left->x(), top->y()), QPointF(right->x(), bottom->y())));
+            boxes.push_back(HoleBox(left->x(), top->y(), right->x(), bottom->y()));
             retained.push_back(std::move(hole));
         }
     }
