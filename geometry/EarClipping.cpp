@@ -237,17 +237,17 @@ struct Vertex {
     double x = 0.0;
     double y = 0.0;
     std::uint32_t index = 0;     // the point's place in the rings
-    std::uint32_t slot = noSlot; // place in the grid's table, once the curve is indexed
+    std::uint32_t slot = noSlot; // place in the band table, once the curve is indexed
     Vertex* prev = nullptr;
     Vertex* next = nullptr;
 
     static constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
 };
 
-// A vertex in the grid's table, its position copied so that a scan reads the
-// table in order instead of chasing links; a removed vertex keeps its entry
-// with x not a number, which no box holds.
-struct GridEntry {
+// A corner in the band table, its position copied so that a scan reads the
+// table in order instead of chasing links; a corner taken out keeps its entry
+// with y not a number, which no box holds.
+struct BandEntry {
     double x = 0.0;
     double y = 0.0;
     Vertex* vertex = nullptr;
@@ -294,16 +294,14 @@ private:
     static Vertex* bridgeFrom(Vertex* hole, Vertex* outer);
     Vertex* splitAlong(Vertex* a, Vertex* b);
     void indexCurve(Vertex* start);
-    void compactGrid();
+    void compactBand(std::size_t band);
     bool clipEars(Vertex* ear, bool retried);
     bool isEar(const Vertex* ear) const;
-    bool isGriddedEar(const Vertex* ear) const;
+    bool isBandedEar(const Vertex* ear) const;
     bool blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const;
-    std::size_t cellOf(double v, double min, double scale) const {
-        return std::size_t(std::clamp((v - min) * scale, 0.0, double(m_cells - 1)));
+    std::size_t bandOf(double y) const {
+        return std::size_t(std::clamp((y - m_minY) * m_bandsPerUnit, 0.0, double(m_bandCount - 1)));
     }
-    std::size_t column(double x) const { return cellOf(x, m_minX, m_scaleX); }
-    std::size_t row(double y) const { return cellOf(y, m_minY, m_scaleY); }
 
     std::vector<std::uint32_t>& m_indices;
     const EarSearch m_search;
@@ -311,22 +309,20 @@ private:
     // stay put.
     std::vector<Vertex> m_vertices;
     // Once the curve is indexed, its reflex corners (only they can keep a
-    // triangle from being an ear) on a grid of m_cells by m_cells over its
-    // box, row by row and cell by cell: the entries of cell (column, row) are
-    // m_table[m_cellStart[row * m_cells + column]] up to the next cell's
-    // start, so a row of cells is one run of the table. A cut mostly makes
-    // its neighbours more convex; one it leaves reflex (straight, or at a
-    // bridge) without an entry goes to m_extra.
+    // triangle from being an ear) in level bands a few edges high, each band's
+    // by x: band b's entries are m_table[m_bandStart[b]] up to m_bandEnd[b],
+    // m_bandDead[b] of them taken out. A cut mostly makes its neighbours more
+    // convex; one it leaves reflex (straight, or at a bridge) without an entry
+    // goes to m_extra.
     bool m_indexed = false;
-    std::vector<GridEntry> m_table;
-    std::vector<std::uint32_t> m_cellStart;
+    std::vector<BandEntry> m_table;
+    std::vector<std::uint32_t> m_bandStart;
+    std::vector<std::uint32_t> m_bandEnd;
+    std::vector<std::uint32_t> m_bandDead;
     std::vector<Vertex*> m_extra;
-    std::size_t m_cells = 0;
-    std::size_t m_live = 0; // entries of corners still linked and reflex
-    double m_minX = 0.0;
+    std::size_t m_bandCount = 0;
     double m_minY = 0.0;
-    double m_scaleX = 0.0; // box to grid
-    double m_scaleY = 0.0;
+    double m_bandsPerUnit = 0.0;
 };
 
 // Links the ring after nothing, turning the requested way; consecutive repeats are left out.
@@ -374,9 +370,12 @@ void EarClipper::unlink(Vertex* v) {
 // Takes the vertex out of the index.
 void EarClipper::forget(Vertex* v) {
     if (v->slot != Vertex::noSlot) {
-        m_table[v->slot].x = std::numeric_limits<double>::quiet_NaN();
+        m_table[v->slot].y = std::numeric_limits<double>::quiet_NaN();
         v->slot = Vertex::noSlot;
-        --m_live;
+        const std::size_t band = bandOf(v->y);
+        // Once half a band is gone its scans would mostly read the gone.
+        if (2 * ++m_bandDead[band] > m_bandEnd[band] - m_bandStart[band])
+            compactBand(band);
     } else if (!m_extra.empty()) {
         std::erase(m_extra, v);
     }
@@ -521,67 +520,69 @@ Vertex* EarClipper::splitAlong(Vertex* a, Vertex* b) {
     return &b2;
 }
 
-// Sorts every reflex corner into its grid cell, over the box of all vertices.
+// Sorts every reflex corner into its band, by x within it.
 void EarClipper::indexCurve(Vertex* start) {
-    double maxX = start->x, maxY = start->y;
-    m_minX = start->x;
+    double maxY = start->y;
     m_minY = start->y;
+    double edgeLengths = 0.0;
+    std::size_t corners = 0;
     std::vector<Vertex*> reflex;
     Vertex* v = start;
     do {
-        m_minX = std::min(m_minX, v->x);
         m_minY = std::min(m_minY, v->y);
-        maxX = std::max(maxX, v->x);
         maxY = std::max(maxY, v->y);
+        {
+            const double dx = v->next->x - v->x;
+            const double dy = v->next->y - v->y;
+            edgeLengths += std::sqrt(dx * dx + dy * dy);
+        }
+        ++corners;
         v->slot = Vertex::noSlot;
         if (orient(v->prev, v, v->next) <= 0)
             reflex.push_back(v);
         v = v->next;
     } while (v != start);
-    // About one cell a corner.
-    m_cells = std::clamp<std::size_t>(std::size_t(std::sqrt(double(reflex.size()))), 1, 1024);
-    m_scaleX = maxX > m_minX ? double(m_cells) / (maxX - m_minX) : 0.0;
-    m_scaleY = maxY > m_minY ? double(m_cells) / (maxY - m_minY) : 0.0;
-    m_cellStart.assign(m_cells * m_cells + 1, 0);
-    std::vector<std::uint32_t> cellOfCorner;
-    cellOfCorner.reserve(reflex.size());
-    for (const Vertex* corner : reflex) {
-        const std::size_t cell = row(corner->y) * m_cells + column(corner->x);
-        cellOfCorner.push_back(std::uint32_t(cell));
-        ++m_cellStart[cell + 1];
-    }
-    for (std::size_t c = 1; c < m_cellStart.size(); ++c)
-        m_cellStart[c] += m_cellStart[c - 1];
+    // Bands about eight edges high: fewer bands to visit for a large ear, few
+    // corners of a curve crossing each.
+    const double bandHeight = edgeLengths / double(corners) * 8.0;
+    const double height = maxY - m_minY;
+    m_bandCount = bandHeight > 0.0 && height > 0.0
+                      ? std::size_t(std::clamp(height / bandHeight, 1.0, 65536.0))
+                      : 1;
+    m_bandsPerUnit = height > 0.0 ? double(m_bandCount) / height : 0.0;
+    m_bandStart.assign(m_bandCount + 1, 0);
+    for (const Vertex* corner : reflex)
+        ++m_bandStart[bandOf(corner->y) + 1];
+    for (std::size_t b = 1; b <= m_bandCount; ++b)
+        m_bandStart[b] += m_bandStart[b - 1];
     m_table.resize(reflex.size());
-    std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (std::size_t k = 0; k < reflex.size(); ++k) {
-        const std::uint32_t slot = fill[cellOfCorner[k]]++;
-        m_table[slot] = GridEntry{reflex[k]->x, reflex[k]->y, reflex[k]};
-        reflex[k]->slot = slot;
+    m_bandEnd.assign(m_bandStart.begin(), m_bandStart.end() - 1);
+    for (Vertex* corner : reflex)
+        m_table[m_bandEnd[bandOf(corner->y)]++] = BandEntry{corner->x, corner->y, corner};
+    for (std::size_t b = 0; b < m_bandCount; ++b) {
+        const auto first = m_table.begin() + m_bandStart[b];
+        const auto last = m_table.begin() + m_bandEnd[b];
+        std::sort(first, last, [](const BandEntry& l, const BandEntry& r) { return l.x < r.x; });
     }
-    m_live = m_table.size();
+    for (std::size_t slot = 0; slot < m_table.size(); ++slot)
+        m_table[slot].vertex->slot = std::uint32_t(slot);
+    m_bandDead.assign(m_bandCount, 0);
     m_extra.clear();
     m_indexed = true;
 }
 
-// Drops the removed vertices' entries once they are half the table: the
-// late ears are large, and their boxes hold many vertices cut away before.
-void EarClipper::compactGrid() {
-    std::uint32_t kept = 0;
-    std::size_t from = 0;
-    for (std::size_t cell = 0; cell + 1 < m_cellStart.size(); ++cell) {
-        const std::size_t end = m_cellStart[cell + 1];
-        m_cellStart[cell] = kept;
-        for (; from < end; ++from) {
-            const GridEntry& entry = m_table[from];
-            if (std::isnan(entry.x))
-                continue;
-            entry.vertex->slot = kept;
-            m_table[kept++] = entry;
-        }
+// Closes the gaps the band's corners taken out have left; x order stays.
+void EarClipper::compactBand(std::size_t band) {
+    std::uint32_t kept = m_bandStart[band];
+    for (std::uint32_t from = kept; from < m_bandEnd[band]; ++from) {
+        const BandEntry& entry = m_table[from];
+        if (std::isnan(entry.y))
+            continue;
+        entry.vertex->slot = kept;
+        m_table[kept++] = entry;
     }
-    m_cellStart.back() = kept;
-    m_table.resize(kept);
+    m_bandEnd[band] = kept;
+    m_bandDead[band] = 0;
 }
 
 // Whether p keeps abc from being an ear: a corner that is not convex inside or
@@ -603,8 +604,9 @@ bool EarClipper::isEar(const Vertex* ear) const {
     return true;
 }
 
-// isEar, visiting only vertices in the grid cells under the triangle's box.
-bool EarClipper::isGriddedEar(const Vertex* ear) const {
+// isEar, visiting only the corners in the bands the triangle's box spans
+// whose x lies in the box.
+bool EarClipper::isBandedEar(const Vertex* ear) const {
     const Vertex* a = ear->prev;
     const Vertex* c = ear->next;
     if (orient(a, ear, c) <= 0)
@@ -613,17 +615,14 @@ bool EarClipper::isGriddedEar(const Vertex* ear) const {
     const double minY = std::min({a->y, ear->y, c->y});
     const double maxX = std::max({a->x, ear->x, c->x});
     const double maxY = std::max({a->y, ear->y, c->y});
-    const std::size_t firstColumn = column(minX);
-    const std::size_t lastColumn = column(maxX);
-    const std::size_t lastRow = row(maxY);
-    const GridEntry* table = m_table.data();
-    for (std::size_t r = row(minY); r <= lastRow; ++r) {
-        const std::size_t end = m_cellStart[r * m_cells + lastColumn + 1];
-        for (std::size_t i = m_cellStart[r * m_cells + firstColumn]; i < end; ++i) {
-            const GridEntry& p = table[i];
-            // One branch for the box: most entries miss it, and unpredictably where.
-            if ((p.x >= minX) & (p.x <= maxX) & (p.y >= minY) & (p.y <= maxY) &&
-                blocks(p.vertex, a, ear, c))
+    const BandEntry* table = m_table.data();
+    const std::size_t lastBand = bandOf(maxY);
+    for (std::size_t band = bandOf(minY); band <= lastBand; ++band) {
+        const BandEntry* end = table + m_bandEnd[band];
+        const BandEntry* p = std::partition_point(
+            table + m_bandStart[band], end, [minX](const BandEntry& e) { return e.x < minX; });
+        for (; p != end && p->x <= maxX; ++p) {
+            if (p->y >= minY && p->y <= maxY && blocks(p->vertex, a, ear, c))
                 return false;
         }
     }
@@ -641,7 +640,7 @@ bool EarClipper::clipEars(Vertex* ear, bool retried) {
     while (ear->prev != ear->next) {
         Vertex* a = ear->prev;
         Vertex* c = ear->next;
-        if (m_indexed ? isGriddedEar(ear) : isEar(ear)) {
+        if (m_indexed ? isBandedEar(ear) : isEar(ear)) {
             m_indices.push_back(a->index);
             m_indices.push_back(ear->index);
             m_indices.push_back(c->index);
@@ -650,8 +649,6 @@ bool EarClipper::clipEars(Vertex* ear, bool retried) {
             if (m_indexed) {
                 recheckCorner(a);
                 recheckCorner(c);
-                if (2 * m_live < m_table.size())
-                    compactGrid();
             }
             // Skipping a vertex spreads the cuts and avoids fans of slivers;
             // a reflex corner the cut made convex is tried at once, or a
@@ -702,8 +699,8 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
     if (!outer)
         return false;
 
-    constexpr std::size_t gridFrom = 80; // below this a walk is quicker
-    if (m_search == EarSearch::Grid || (m_search == EarSearch::Automatic && base > gridFrom))
+    constexpr std::size_t bandsFrom = 80; // below this a walk is quicker
+    if (m_search == EarSearch::Bands || (m_search == EarSearch::Automatic && base > bandsFrom))
         indexCurve(outer);
     return clipEars(outer, false);
 }

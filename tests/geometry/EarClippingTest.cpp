@@ -120,7 +120,7 @@ ShapeCase largeWithHoles() {
     return c;
 }
 
-// A wavy outline, concave in many places, around the same holes: the gridded
+// A wavy outline, concave in many places, around the same holes: the banded
 // ear tests meet reflex corners on the outline and on every hole.
 ShapeCase wavyWithHoles(int count = 500) {
     ShapeCase c = largeWithHoles();
@@ -168,30 +168,30 @@ Ring scribble(std::uint32_t seed, int count) {
     return points;
 }
 
-// The grid of reflex corners finds every corner that the walk round the
+// The bands of reflex corners hold every corner that the walk round the
 // polygon finds inside an ear, so both cut the very same ears, on shapes
 // that nest simply and on those that do not; the small and degenerate shapes
-// take the grid too here, and the large ones the walk.
-void expectGridCutsAsTheWalkDoes(const Rings& rings) {
+// take the bands too here, and the large ones the walk.
+void expectBandsCutAsTheWalkDoes(const Rings& rings) {
     std::vector<std::uint32_t> walked;
-    std::vector<std::uint32_t> gridded;
-    EXPECT_EQ(earClipRings(rings, gridded, EarSearch::Grid),
+    std::vector<std::uint32_t> banded;
+    EXPECT_EQ(earClipRings(rings, banded, EarSearch::Bands),
               earClipRings(rings, walked, EarSearch::Walk));
-    EXPECT_EQ(gridded, walked);
+    EXPECT_EQ(banded, walked);
 }
 
-TEST_P(RingTriangulation, GridAndWalkCutTheSameEars) {
-    expectGridCutsAsTheWalkDoes(GetParam().rings);
+TEST_P(RingTriangulation, BandsAndWalkCutTheSameEars) {
+    expectBandsCutAsTheWalkDoes(GetParam().rings);
 }
 
 // Rings whose ears run out, so that straight and repeated corners are dropped
 // and the search starts again; in the first two a cut leaves a convex corner
-// reflex, which the grid must then learn of.
-TEST(RingTriangulation, GridAndWalkCutTheSameEarsOnScribbles) {
-    expectGridCutsAsTheWalkDoes({scribble(12, 22)});
-    expectGridCutsAsTheWalkDoes({scribble(18, 28)});
+// reflex, which the bands must then learn of.
+TEST(RingTriangulation, BandsAndWalkCutTheSameEarsOnScribbles) {
+    expectBandsCutAsTheWalkDoes({scribble(12, 22)});
+    expectBandsCutAsTheWalkDoes({scribble(18, 28)});
     for (int count : {12, 90, 300})
-        expectGridCutsAsTheWalkDoes({scribble(12345, count), square(40, 40, 5)});
+        expectBandsCutAsTheWalkDoes({scribble(12345, count), square(40, 40, 5)});
 }
 
 std::vector<ShapeCase> shapeCases() {
