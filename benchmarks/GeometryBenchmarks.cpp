@@ -97,7 +97,8 @@ void BM_UnionOfStrokeRegions(benchmark::State& state) {
 BENCHMARK(BM_UnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The reference: Clipper's own union of the same contours on the same grid,
-// into the tree of outlines and holes that the regions are read from.
+// into the tree of outlines and holes that the regions are read from. The
+// product's union is to take at most half its time at both sizes.
 void BM_ClipperUnionOfStrokeRegions(benchmark::State& state) {
     ClipperLib::Paths paths;
     for (const BlobContourSet& region : strokeRegions(int(state.range(0)))) {

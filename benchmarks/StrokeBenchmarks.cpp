@@ -160,12 +160,14 @@ void GLAPIENTRY collectVertex(void* data, void* polygon) {
 
 void GLAPIENTRY ignoreEdgeFlag(GLboolean, void*) {}
 
+// The rings never cross, so no point is ever added.
 void GLAPIENTRY combineAtCrossing(GLdouble[3], void* [4], GLfloat[4], void** out, void*) {
     *out = nullptr;
 }
 
 // The reference: the GLU tessellator on the same contours, odd winding rule,
-// plain triangles, the tessellator made once.
+// plain triangles, the tessellator made once. The fill mesh is to take at
+// most half its time at both sizes.
 void BM_GluTessellateTenHoles(benchmark::State& state) {
     using Callback = void(GLAPIENTRY*)();
     std::vector<std::array<GLdouble, 3>> coords;
