@@ -619,8 +619,10 @@ bool EarClipper::isBandedEar(const Vertex* ear) const {
     const std::size_t lastBand = bandOf(maxY);
     for (std::size_t band = bandOf(minY); band <= lastBand; ++band) {
         const BandEntry* end = table + m_bandEnd[band];
-        const BandEntry* p = std::partition_point(
-            table + m_bandStart[band], end, [minX](const BandEntry& e) { return e.x < minX; });
+        // A band holds a few corners: walking to the box beats a binary search.
+        const BandEntry* p = table + m_bandStart[band];
+        while (p != end && p->x < minX)
+            ++p;
         for (; p != end && p->x <= maxX; ++p) {
             if (p->y >= minY && p->y <= maxY && blocks(p->vertex, a, ear, c))
                 return false;

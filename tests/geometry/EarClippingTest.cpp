@@ -15,6 +15,16 @@ Ring square(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
 }
 
+// A square with perEdge points along each edge.
+Ring subdividedSquare(double x, double y, double side, int perEdge) {
+    Ring points;
+    const QPointF corners[] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    for (int e = 0; e < 4; ++e)
+        for (int i = 0; i < perEdge; ++i)
+            points.push_back(corners[e] + (corners[(e + 1) % 4] - corners[e]) * (double(i) / perEdge));
+    return points;
+}
+
 Ring reversed(Ring ring) {
     std::reverse(ring.begin(), ring.end());
     return ring;
@@ -276,6 +286,11 @@ std::vector<ShapeCase> shapeCases() {
                   {square(0, 0, 100), {{20, 20}, {50, 20}, {50, 50}}, {{50, 50}, {80, 50}, {80, 80}}},
                   9100,
                   true},
+        // Crossing rings of many points go to a tessellator of their own.
+        ShapeCase{"large_overlapping_squares",
+                  {subdividedSquare(0, 0, 100, 100), subdividedSquare(50, 50, 100, 100)},
+                  15000,
+                  false},
         // The long outline's concave runs are eaten along in one round each.
         largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000)};
 }
