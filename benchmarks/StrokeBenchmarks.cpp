@@ -166,9 +166,10 @@ void GLAPIENTRY combineAtCrossing(GLdouble[3], void* [4], GLfloat[4], void** out
 }
 
 // The reference: the GLU tessellator on the same contours, odd winding rule,
-// plain triangles, a new tessellator for each fill (one used again sweeps a
-// large polygon about a third slower). The fill mesh is to take at most half
-// its time at both sizes.
+// plain triangles, a new tessellator for each fill. One tessellator used again
+// in this tight loop takes about 40% longer on the large fill, by the way its
+// memory comes and goes rather than by its work, so the quicker way is the
+// measure. The fill mesh is to take at most half its time at both sizes.
 void BM_GluTessellateTenHoles(benchmark::State& state) {
     using Callback = void(GLAPIENTRY*)();
     std::vector<std::array<GLdouble, 3>> coords;

@@ -55,28 +55,25 @@ struct TessellatorDeleter {
     void operator()(GLUtesselator* tess) const { gluDeleteTess(tess); }
 };
 
-using Tessellator = std::unique_ptr<GLUtesselator, TessellatorDeleter>;
-
-Tessellator newTessellator() {
-    Tessellator made(gluNewTess());
-    if (GLUtesselator* t = made.get()) {
-        gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&onBegin));
-        gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&onVertex));
-        gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&onEnd));
-        gluTessCallback(t, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&onEdgeFlag));
-        gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&onCombine));
-        gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&onError));
-        gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
-        gluTessNormal(t, 0.0, 0.0, 1.0);
-    }
-    return made;
+// One tessellator per thread, set up once: creating it costs more than
+// tessellating a small polygon.
+GLUtesselator* tessellator() {
+    thread_local const std::unique_ptr<GLUtesselator, TessellatorDeleter> tess = [] {
+        std::unique_ptr<GLUtesselator, TessellatorDeleter> made(gluNewTess());
+        if (GLUtesselator* t = made.get()) {
+            gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&onBegin));
+            gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&onVertex));
+            gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&onEnd));
+            gluTessCallback(t, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&onEdgeFlag));
+            gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&onCombine));
+            gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&onError));
+            gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+            gluTessNormal(t, 0.0, 0.0, 1.0);
+        }
+        return made;
+    }();
+    return tess.get();
 }
-
-// Small polygons share one tessellator per thread, set up once: creating it
-// costs more than tessellating them. From this many points on a fresh one is
-// quicker: a tessellator used again sweeps a large polygon about a third
-// slower than a new one.
-constexpr std::size_t freshTessellatorFrom = 256;
 
 // Ear clipping with its grid beats the tessellator by far on fills of
 // thousands of points; beyond this many the tessellator's sweep, which never
@@ -109,11 +106,7 @@ bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vecto
         }
     }
 
-    thread_local const Tessellator shared = newTessellator();
-    Tessellator fresh;
-    if (total >= freshTessellatorFrom)
-        fresh = newTessellator();
-    GLUtesselator* tess = fresh ? fresh.get() : shared.get();
+    GLUtesselator* tess = tessellator();
     if (!tess)
         return false;
     // The tessellator keeps pointers to the coordinates until the polygon ends.
