@@ -286,7 +286,7 @@ std::vector<ShapeCase> shapeCases() {
                   {square(0, 0, 100), {{20, 20}, {50, 20}, {50, 50}}, {{50, 50}, {80, 50}, {80, 80}}},
                   9100,
                   true},
-        // Crossing rings of many points go to a tessellator of their own.
+        // Crossing rings of many points go to the tessellator.
         ShapeCase{"large_overlapping_squares",
                   {subdividedSquare(0, 0, 100, 100), subdividedSquare(50, 50, 100, 100)},
                   15000,
