@@ -312,8 +312,8 @@ private:
     // triangle from being an ear) in level bands a few edges high, each band's
     // by x: band b's entries are m_table[m_bandStart[b]] up to m_bandEnd[b],
     // m_bandDead[b] of them taken out. A cut mostly makes its neighbours more
-    // convex; one it leaves reflex (straight, or at a bridge) without an entry
-    // goes to m_extra.
+    // convex; one it leaves reflex without an entry (a straight corner, a
+    // bridge's end, rings that cross) goes to m_extra.
     bool m_indexed = false;
     std::vector<BandEntry> m_table;
     std::vector<std::uint32_t> m_bandStart;
