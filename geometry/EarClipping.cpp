@@ -277,9 +277,10 @@ bool locallyInside(const Vertex* a, const Vertex* b) {
 
 class EarClipper {
 public:
-    EarClipper(std::vector<std::uint32_t>& indices, EarSearch search)
+    EarClipper(std::vector<std::uint32_t>& indices, EarSearch search, std::size_t workLimit)
         : m_indices(indices)
-        , m_search(search) {}
+        , m_search(search)
+        , m_workLimit(workLimit) {}
 
     bool run(const std::vector<std::vector<QPointF>>& rings);
 
@@ -305,6 +306,10 @@ private:
 
     std::vector<std::uint32_t>& m_indices;
     const EarSearch m_search;
+    // Corners visited and corners looked up so far, and how many may be
+    // (none: no limit).
+    mutable std::size_t m_work = 0;
+    const std::size_t m_workLimit;
     // Reserved up front for every vertex a run can add, so the links' addresses
     // stay put.
     std::vector<Vertex> m_vertices;
@@ -621,6 +626,7 @@ bool EarClipper::isBandedEar(const Vertex* ear) const {
         const BandEntry* end = table + m_bandEnd[band];
         // A band holds a few corners: walking to the box beats a binary search.
         const BandEntry* p = table + m_bandStart[band];
+        m_work += 1 + std::size_t(end - p);
         while (p != end && p->x < minX)
             ++p;
         for (; p != end && p->x <= maxX; ++p) {
@@ -640,6 +646,8 @@ bool EarClipper::isBandedEar(const Vertex* ear) const {
 bool EarClipper::clipEars(Vertex* ear, bool retried) {
     Vertex* stop = ear;
     while (ear->prev != ear->next) {
+        if (++m_work > m_workLimit && m_workLimit)
+            return false;
         Vertex* a = ear->prev;
         Vertex* c = ear->next;
         if (m_indexed ? isBandedEar(ear) : isEar(ear)) {
@@ -710,7 +718,7 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
 } // namespace
 
 bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
-                  std::vector<std::uint32_t>& indices, EarSearch search) {
+                  std::vector<std::uint32_t>& indices, EarSearch search, std::size_t workLimit) {
     indices.clear();
     for (const auto& ring : rings) {
         for (const QPointF& p : ring) {
@@ -720,7 +728,7 @@ bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
     }
     if (rings.empty())
         return false;
-    return EarClipper(indices, search).run(rings) && !indices.empty();
+    return EarClipper(indices, search, workLimit).run(rings) && !indices.empty();
 }
 
 bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings) {

@@ -18,10 +18,13 @@
 // search says how an ear test finds the corners that could lie inside the ear:
 // by walking the whole polygon or through level bands of its reflex corners;
 // both cut the same ears, and by default the bands serve polygons of over 80
-// points.
+// points. Long thin shapes (combs, spirals) make ear clipping slow; with a
+// workLimit it gives up, false, once it has visited and looked up that many
+// corners (0: no limit).
 enum class EarSearch { Automatic, Walk, Bands };
 bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
-                  std::vector<std::uint32_t>& indices, EarSearch search = EarSearch::Automatic);
+                  std::vector<std::uint32_t>& indices, EarSearch search = EarSearch::Automatic,
+                  std::size_t workLimit = 0);
 
 // Whether the rings form a polygon with holes that earClipRings fills exactly
 // as the odd winding rule does: no two edges cross, overlap or touch except at

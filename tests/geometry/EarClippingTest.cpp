@@ -130,6 +130,19 @@ ShapeCase largeWithHoles() {
     return c;
 }
 
+// A band wound round and round: ear clipping gives up on it within its work
+// limit and the tessellator fills it.
+ShapeCase longSpiral() {
+    Ring outer, inner;
+    for (int i = 0; i < 1000; ++i) {
+        const double a = 0.02 * i, r = 10 + 2 * a;
+        outer.emplace_back((r + 1) * std::cos(a), (r + 1) * std::sin(a));
+        inner.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    outer.insert(outer.end(), inner.rbegin(), inner.rend());
+    return {"long_spiral", {outer}, shoelace(outer), true};
+}
+
 // A wavy outline, concave in many places, around the same holes: the banded
 // ear tests meet reflex corners on the outline and on every hole.
 ShapeCase wavyWithHoles(int count = 500) {
@@ -292,7 +305,7 @@ std::vector<ShapeCase> shapeCases() {
                   15000,
                   false},
         // The long outline's concave runs are eaten along in one round each.
-        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000)};
+        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000), longSpiral()};
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RingTriangulation, ::testing::ValuesIn(shapeCases()),
