@@ -130,17 +130,19 @@ ShapeCase largeWithHoles() {
     return c;
 }
 
-// A band wound round and round: ear clipping gives up on it within its work
-// limit and the tessellator fills it.
-ShapeCase longSpiral() {
-    Ring outer, inner;
-    for (int i = 0; i < 1000; ++i) {
-        const double a = 0.02 * i, r = 10 + 2 * a;
-        outer.emplace_back((r + 1) * std::cos(a), (r + 1) * std::sin(a));
-        inner.emplace_back(r * std::cos(a), r * std::sin(a));
+// A comb of 500 tall teeth on a thin back: ear clipping gives up on it within
+// its work limit and the tessellator fills it.
+ShapeCase longComb() {
+    Ring ring;
+    for (int t = 0; t < 500; ++t) {
+        ring.emplace_back(4.0 * t, 0);
+        ring.emplace_back(4.0 * t + 1, 100);
+        ring.emplace_back(4.0 * t + 2, 100);
+        ring.emplace_back(4.0 * t + 3, 0.5);
     }
-    outer.insert(outer.end(), inner.rbegin(), inner.rend());
-    return {"long_spiral", {outer}, shoelace(outer), true};
+    ring.emplace_back(2000, -10);
+    ring.emplace_back(0, -10);
+    return {"long_comb", {ring}, shoelace(ring), true};
 }
 
 // A wavy outline, concave in many places, around the same holes: the banded
@@ -205,6 +207,16 @@ void expectBandsCutAsTheWalkDoes(const Rings& rings) {
 
 TEST_P(RingTriangulation, BandsAndWalkCutTheSameEars) {
     expectBandsCutAsTheWalkDoes(GetParam().rings);
+}
+
+// Ear clipping the long comb takes hundreds of lookups a point: with a limit
+// below that it gives up, without one it fills the comb.
+TEST(RingTriangulation, EarClippingGivesUpPastItsWorkLimit) {
+    const Rings rings = longComb().rings;
+    std::vector<std::uint32_t> indices;
+    EXPECT_FALSE(earClipRings(rings, indices, EarSearch::Automatic, 256 * rings[0].size()));
+    EXPECT_TRUE(earClipRings(rings, indices, EarSearch::Automatic, 0));
+    EXPECT_TRUE(earClipRings(wavyWithHoles(5000).rings, indices, EarSearch::Automatic, 256 * 5240));
 }
 
 // Rings whose ears run out, so that straight and repeated corners are dropped
@@ -305,7 +317,7 @@ std::vector<ShapeCase> shapeCases() {
                   15000,
                   false},
         // The long outline's concave runs are eaten along in one round each.
-        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000), longSpiral()};
+        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000), longComb()};
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RingTriangulation, ::testing::ValuesIn(shapeCases()),
