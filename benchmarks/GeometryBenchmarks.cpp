@@ -68,10 +68,10 @@ void BM_VariableWidthSilhouette(benchmark::State& state) {
 // Ten thousand samples show how the cost grows with the stroke's length.
 BENCHMARK(BM_VariableWidthSilhouette)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Stroke outlines in rows of ten, each overlapping its neighbours, merged into one fill.
-void BM_UnionOfStrokeRegions(benchmark::State& state) {
+// Stroke outlines in rows of ten, each overlapping its neighbours.
+std::vector<BlobContourSet> strokeRegions(int count) {
     std::vector<BlobContourSet> regions;
-    for (int i = 0; i < int(state.range(0)); ++i) {
+    for (int i = 0; i < count; ++i) {
         std::vector<QPointF> chain;
         std::vector<double> widths;
         const QPointF origin(20.0 * (i % 10), 20.0 * (i / 10));
@@ -83,11 +83,37 @@ void BM_UnionOfStrokeRegions(benchmark::State& state) {
              ClipperUtil::strokeSilhouetteFromSampleChain(chain, widths, false, 0))
             regions.push_back(std::move(r));
     }
+    return regions;
+}
+
+// The regions merged into one fill.
+void BM_UnionOfStrokeRegions(benchmark::State& state) {
+    const std::vector<BlobContourSet> regions = strokeRegions(int(state.range(0)));
     for (auto _ : state) {
         auto merged = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
         benchmark::DoNotOptimize(merged);
     }
 }
 BENCHMARK(BM_UnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The reference: Clipper's own union of the same contours on the same grid,
+// into the tree of outlines and holes that the regions are read from. The
+// product's union is to take at most half its time at both sizes.
+void BM_ClipperUnionOfStrokeRegions(benchmark::State& state) {
+    ClipperLib::Paths paths;
+    for (const BlobContourSet& region : strokeRegions(int(state.range(0)))) {
+        paths.push_back(ClipperUtil::detail::scaledPath(region.outer, kUnitsPerPixel));
+        for (const auto& hole : region.holes)
+            paths.push_back(ClipperUtil::detail::scaledPath(hole, kUnitsPerPixel));
+    }
+    for (auto _ : state) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+        ClipperLib::PolyTree tree;
+        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        benchmark::DoNotOptimize(tree);
+    }
+}
+BENCHMARK(BM_ClipperUnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "strokes/LivePreviewMesh.h"
 #include "strokes/StrokeMesh.h"
 
+#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -123,8 +126,7 @@ BENCHMARK(BM_LivePreviewStrokeMesh2000Samples)->Unit(benchmark::kMillisecond);
 
 // A wobbly outline of the given vertex count with 10 round holes of 24
 // vertices inside it (740 and 5,240 vertices in all).
-void BM_FillMeshTenHoles(benchmark::State& state) {
-    const int outline = int(state.range(0));
+std::vector<std::vector<QPointF>> outlineWithTenHoles(int outline) {
     std::vector<std::vector<QPointF>> contours(1);
     for (int i = 0; i < outline; ++i) {
         const double a = 2 * M_PI * i / outline;
@@ -141,10 +143,67 @@ void BM_FillMeshTenHoles(benchmark::State& state) {
         }
         contours.push_back(hole);
     }
+    return contours;
+}
+
+void BM_FillMeshTenHoles(benchmark::State& state) {
+    const auto contours = outlineWithTenHoles(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(fillMeshFromContours(contours, true));
 }
 BENCHMARK(BM_FillMeshTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void GLAPIENTRY collectVertex(void* data, void* polygon) {
+    static_cast<std::vector<std::uint32_t>*>(polygon)->push_back(
+        std::uint32_t(reinterpret_cast<std::uintptr_t>(data)));
+}
+
+void GLAPIENTRY ignoreEdgeFlag(GLboolean, void*) {}
+
+// The rings never cross, so no point is ever added.
+void GLAPIENTRY combineAtCrossing(GLdouble[3], void* [4], GLfloat[4], void** out, void*) {
+    *out = nullptr;
+}
+
+// The reference: the GLU tessellator on the same contours, odd winding rule,
+// plain triangles, a new tessellator for each fill. One tessellator used again
+// in this tight loop takes about 40% longer on the large fill, by the way its
+// memory comes and goes rather than by its work, so the quicker way is the
+// measure. The fill mesh is to take at most half its time at both sizes.
+void BM_GluTessellateTenHoles(benchmark::State& state) {
+    using Callback = void(GLAPIENTRY*)();
+    std::vector<std::array<GLdouble, 3>> coords;
+    std::vector<std::size_t> ringSizes;
+    for (const auto& contour : outlineWithTenHoles(int(state.range(0)))) {
+        ringSizes.push_back(contour.size());
+        for (const QPointF& p : contour)
+            coords.push_back({p.x(), p.y(), 0.0});
+    }
+    std::vector<std::uint32_t> indices;
+    for (auto _ : state) {
+        GLUtesselator* tess = gluNewTess();
+        gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&collectVertex));
+        gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&ignoreEdgeFlag));
+        gluTessCallback(tess, GLU_TESS_COMBINE_DATA,
+                        reinterpret_cast<Callback>(&combineAtCrossing));
+        gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+        gluTessNormal(tess, 0.0, 0.0, 1.0);
+        indices.clear();
+        gluTessBeginPolygon(tess, &indices);
+        std::size_t next = 0;
+        for (std::size_t size : ringSizes) {
+            gluTessBeginContour(tess);
+            for (std::size_t i = 0; i < size; ++i, ++next)
+                gluTessVertex(tess, coords[next].data(), reinterpret_cast<void*>(next));
+            gluTessEndContour(tess);
+        }
+        gluTessEndPolygon(tess);
+        gluDeleteTess(tess);
+        benchmark::DoNotOptimize(indices);
+    }
+    state.counters["triangles"] = double(indices.size() / 3);
+}
+BENCHMARK(BM_GluTessellateTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The live fill preview: a hand-drawn 2,000-point loop that crosses itself once.
 void BM_LiveFillOfCapturedLoop(benchmark::State& state) {

@@ -1,7 +1,9 @@
 #include "geometry/ClipperCompat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 using ClipperLib::cInt;
@@ -391,12 +393,14 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
     // Candidates for removal in a heap ordered by distance, then index; each
     // vertex is in it at most once and knows where, so re-measuring moves it.
     // The entries carry their distances, so comparing them reads no other array.
+    // Distances are never negative, so their bit patterns order as they do,
+    // and integers compare without the care a double needs.
     struct Candidate {
-        double dist;
+        std::uint64_t distBits;
         int vertex;
     };
     const auto before = [](const Candidate& a, const Candidate& b) {
-        return a.dist < b.dist || (a.dist == b.dist && a.vertex < b.vertex);
+        return a.distBits < b.distBits || (a.distBits == b.distBits && a.vertex < b.vertex);
     };
     std::vector<Candidate> heap;
     heap.reserve(n);
@@ -450,9 +454,10 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
     const auto measure = [&](int i) {
         if (ring.prev[i] < 0 || ring.next[i] < 0)
             return; // an open path's ends stay
-        const Candidate candidate{distanceOf(i), i};
+        const double dist = distanceOf(i);
+        const Candidate candidate{std::bit_cast<std::uint64_t>(dist), i};
         const int slot = heapPos[i];
-        if (candidate.dist < limit) {
+        if (dist < limit) {
             if (slot < 0) {
                 heap.push_back(candidate);
                 siftUp(int(heap.size()) - 1, candidate);
@@ -470,7 +475,7 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
         const double dist = distanceOf(i);
         if (dist < limit) {
             heapPos[i] = int(heap.size());
-            heap.push_back({dist, i});
+            heap.push_back({std::bit_cast<std::uint64_t>(dist), i});
         }
     }
     for (int slot = int(heap.size()) / 2 - 1; slot >= 0; --slot)

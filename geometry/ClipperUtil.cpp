@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -362,6 +363,28 @@ Contour dropNearDuplicates(const Contour& contour) {
     return out;
 }
 
+namespace {
+
+// A hole's box, holding a point as QRectF::contains does (edges included,
+// nothing for a flat box) with the same arithmetic, but inline: a union's
+// holes are tested against one another many thousand times.
+struct HoleBox {
+    HoleBox(double left, double top, double right, double bottom)
+        : left(left)
+        , right(left + (right - left))
+        , top(top)
+        , bottom(top + (bottom - top)) {}
+
+    bool holds(const QPointF& p) const {
+        return left != right && top != bottom && p.x() >= left && p.x() <= right && p.y() >= top &&
+               p.y() <= bottom;
+    }
+
+    double left, right, top, bottom;
+};
+
+} // namespace
+
 void orderAndPruneHoles(std::vector<Contour>& holes) {
     if (holes.size() < 2)
         return;
@@ -371,26 +394,67 @@ void orderAndPruneHoles(std::vector<Contour>& holes) {
     std::vector<size_t> order(holes.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
-    std::vector<Contour> retained;
-    // A union leaves many holes; their boxes spare most of the crossing tests.
-    std::vector<QRectF> boxes;
+    // A union leaves many holes; their boxes spare most of the crossing tests,
+    // and a coarse grid over them most of the box tests: a kept hole is listed
+    // in every cell its box meets, and a mean is tested against its cell's.
+    std::vector<HoleBox> boxes;
+    boxes.reserve(holes.size());
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (const Contour& hole : holes) {
+        if (hole.size() < 3) {
+            boxes.push_back(HoleBox(0, 0, 0, 0));
+            continue;
+        }
+        const auto [left, right] = std::minmax_element(
+            hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        const auto [top, bottom] = std::minmax_element(
+            hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        boxes.push_back(HoleBox(left->x(), top->y(), right->x(), bottom->y()));
+        minX = std::min(minX, left->x());
+        maxX = std::max(maxX, right->x());
+        minY = std::min(minY, top->y());
+        maxY = std::max(maxY, bottom->y());
+    }
+    const auto cells = std::size_t(std::sqrt(double(holes.size())));
+    const double toColumn = maxX > minX ? double(cells) / (maxX - minX) : 0.0;
+    const double toRow = maxY > minY ? double(cells) / (maxY - minY) : 0.0;
+    // Monotonic in v, and safe for coordinates that are not finite.
+    const auto cellOf = [cells](double v, double min, double scale) {
+        const double cell = (v - min) * scale;
+        if (!(cell >= 1.0))
+            return std::size_t(0);
+        return cell >= double(cells - 1) ? cells - 1 : std::size_t(cell);
+    };
+    std::vector<std::vector<std::uint32_t>> kept(cells * cells);
+    std::vector<char> isKept(holes.size(), 0);
     for (size_t index : order) {
-        Contour& hole = holes[index];
+        const Contour& hole = holes[index];
         if (hole.size() < 3)
             continue;
         const QPointF mean = vertexMean(hole);
         bool nested = false;
-        for (size_t r = 0; r < retained.size() && !nested; ++r)
-            nested = boxes[r].contains(mean) && pointInContour(mean, retained[r]);
-        if (!nested) {
-            const auto [left, right] = std::minmax_element(
-                hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-            const auto [top, bottom] = std::minmax_element(
-                hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-            boxes.push_back(QRectF(QPointF(left->x(), top->y()), QPointF(right->x(), bottom->y())));
-            retained.push_back(std::move(hole));
+        if (mean.x() >= minX && mean.x() <= maxX && mean.y() >= minY && mean.y() <= maxY) {
+            const auto& near = kept[cellOf(mean.y(), minY, toRow) * cells +
+                                    cellOf(mean.x(), minX, toColumn)];
+            for (size_t k = 0; k < near.size() && !nested; ++k)
+                nested = boxes[near[k]].holds(mean) && pointInContour(mean, holes[near[k]]);
         }
+        if (nested)
+            continue;
+        isKept[index] = 1;
+        const HoleBox& box = boxes[index];
+        const std::size_t lastRow = cellOf(box.bottom, minY, toRow);
+        const std::size_t lastColumn = cellOf(box.right, minX, toColumn);
+        for (std::size_t row = cellOf(box.top, minY, toRow); row <= lastRow; ++row)
+            for (std::size_t column = cellOf(box.left, minX, toColumn); column <= lastColumn;
+                 ++column)
+                kept[row * cells + column].push_back(std::uint32_t(index));
     }
+    std::vector<Contour> retained;
+    for (size_t index : order)
+        if (isKept[index])
+            retained.push_back(std::move(holes[index]));
     holes = std::move(retained);
 }
 

@@ -236,12 +236,21 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
 struct Vertex {
     double x = 0.0;
     double y = 0.0;
-    std::uint32_t index = 0; // the point's place in the rings
-    std::uint32_t z = 0;     // z-order hash, once the curve is indexed
+    std::uint32_t index = 0;     // the point's place in the rings
+    std::uint32_t slot = noSlot; // place in the band table, once the curve is indexed
     Vertex* prev = nullptr;
     Vertex* next = nullptr;
-    Vertex* prevZ = nullptr;
-    Vertex* nextZ = nullptr;
+
+    static constexpr std::uint32_t noSlot = std::numeric_limits<std::uint32_t>::max();
+};
+
+// A corner in the band table, its position copied so that a scan reads the
+// table in order instead of chasing links; a corner taken out keeps its entry
+// with y not a number, which no box holds.
+struct BandEntry {
+    double x = 0.0;
+    double y = 0.0;
+    Vertex* vertex = nullptr;
 };
 
 double orient(const Vertex* a, const Vertex* b, const Vertex* c) {
@@ -266,56 +275,59 @@ bool locallyInside(const Vertex* a, const Vertex* b) {
     return orient(a, a->next, b) >= 0 && orient(a, b, a->prev) >= 0;
 }
 
-// The hash grid's cells per side, and the hash's width: the bits of both cell
-// numbers interleaved.
-constexpr double hashCells = 4096.0;
-constexpr int hashBits = 24;
-
-// Interleaves the low 16 bits of x (even bits) and y (odd bits), both spread at once.
-std::uint32_t interleave(std::uint32_t x, std::uint32_t y) {
-    std::uint64_t v = std::uint64_t(x) | (std::uint64_t(y) << 32);
-    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
-    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
-    v = (v | (v << 2)) & 0x3333333333333333ull;
-    v = (v | (v << 1)) & 0x5555555555555555ull;
-    return std::uint32_t(v) | std::uint32_t(v >> 31);
-}
-
 class EarClipper {
 public:
-    explicit EarClipper(std::vector<std::uint32_t>& indices)
-        : m_indices(indices) {}
+    EarClipper(std::vector<std::uint32_t>& indices, EarSearch search, std::size_t workLimit)
+        : m_indices(indices)
+        , m_search(search)
+        , m_workLimit(workLimit) {}
 
     bool run(const std::vector<std::vector<QPointF>>& rings);
 
 private:
     Vertex* linkRing(const std::vector<QPointF>& ring, std::uint32_t base, bool leftTurning);
     Vertex* insertAfter(Vertex* last, double x, double y, std::uint32_t index);
-    static void unlink(Vertex* v);
-    static Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
+    void unlink(Vertex* v);
+    void forget(Vertex* v);
+    void recheckCorner(Vertex* v);
+    Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
     Vertex* joinHoles(Vertex* outer, const std::vector<Vertex*>& holes);
     static Vertex* bridgeFrom(Vertex* hole, Vertex* outer);
     Vertex* splitAlong(Vertex* a, Vertex* b);
-    void indexCurve(Vertex* start) const;
+    void indexCurve(Vertex* start);
+    void compactBand(std::size_t band);
     bool clipEars(Vertex* ear, bool retried);
     bool isEar(const Vertex* ear) const;
-    bool isHashedEar(const Vertex* ear) const;
+    bool isBandedEar(const Vertex* ear) const;
     bool blocks(const Vertex* p, const Vertex* a, const Vertex* b, const Vertex* c) const;
-    std::uint32_t zOrder(double x, double y) const {
-        const auto cell = [&](double v, double min) {
-            return std::uint32_t(std::clamp((v - min) * m_scale, 0.0, hashCells - 1.0));
-        };
-        return interleave(cell(x, m_minX), cell(y, m_minY));
+    std::size_t bandOf(double y) const {
+        return std::size_t(std::clamp((y - m_minY) * m_bandsPerUnit, 0.0, double(m_bandCount - 1)));
     }
 
     std::vector<std::uint32_t>& m_indices;
+    const EarSearch m_search;
+    // Corners visited and corners looked up so far, and how many may be
+    // (none: no limit).
+    mutable std::size_t m_work = 0;
+    const std::size_t m_workLimit;
     // Reserved up front for every vertex a run can add, so the links' addresses
     // stay put.
     std::vector<Vertex> m_vertices;
-    bool m_hashed = false;
-    double m_minX = 0.0;
+    // Once the curve is indexed, its reflex corners (only they can keep a
+    // triangle from being an ear) in level bands a few edges high, each band's
+    // by x: band b's entries are m_table[m_bandStart[b]] up to m_bandEnd[b],
+    // m_bandDead[b] of them taken out. A cut mostly makes its neighbours more
+    // convex; one it leaves reflex without an entry (a straight corner, a
+    // bridge's end, rings that cross) goes to m_extra.
+    bool m_indexed = false;
+    std::vector<BandEntry> m_table;
+    std::vector<std::uint32_t> m_bandStart;
+    std::vector<std::uint32_t> m_bandEnd;
+    std::vector<std::uint32_t> m_bandDead;
+    std::vector<Vertex*> m_extra;
+    std::size_t m_bandCount = 0;
     double m_minY = 0.0;
-    double m_scale = 0.0; // box to hash grid
+    double m_bandsPerUnit = 0.0;
 };
 
 // Links the ring after nothing, turning the requested way; consecutive repeats are left out.
@@ -357,10 +369,30 @@ Vertex* EarClipper::insertAfter(Vertex* last, double x, double y, std::uint32_t 
 void EarClipper::unlink(Vertex* v) {
     v->next->prev = v->prev;
     v->prev->next = v->next;
-    if (v->prevZ)
-        v->prevZ->nextZ = v->nextZ;
-    if (v->nextZ)
-        v->nextZ->prevZ = v->prevZ;
+    forget(v);
+}
+
+// Takes the vertex out of the index.
+void EarClipper::forget(Vertex* v) {
+    if (v->slot != Vertex::noSlot) {
+        m_table[v->slot].y = std::numeric_limits<double>::quiet_NaN();
+        v->slot = Vertex::noSlot;
+        const std::size_t band = bandOf(v->y);
+        // Once half a band is gone its scans would mostly read the gone.
+        if (2 * ++m_bandDead[band] > m_bandEnd[band] - m_bandStart[band])
+            compactBand(band);
+    } else if (!m_extra.empty()) {
+        std::erase(m_extra, v);
+    }
+}
+
+// Brings the index up to date with a corner whose neighbour was cut away.
+void EarClipper::recheckCorner(Vertex* v) {
+    if (orient(v->prev, v, v->next) > 0)
+        forget(v);
+    else if (v->slot == Vertex::noSlot &&
+             std::find(m_extra.begin(), m_extra.end(), v) == m_extra.end())
+        m_extra.push_back(v);
 }
 
 // Removes repeated points and straight or folded-back corners between start
@@ -493,32 +525,69 @@ Vertex* EarClipper::splitAlong(Vertex* a, Vertex* b) {
     return &b2;
 }
 
-// Hashes every vertex and links them in z order.
-void EarClipper::indexCurve(Vertex* start) const {
-    std::vector<Vertex*> order;
-    order.reserve(m_vertices.size());
+// Sorts every reflex corner into its band, by x within it.
+void EarClipper::indexCurve(Vertex* start) {
+    double maxY = start->y;
+    m_minY = start->y;
+    double edgeLengths = 0.0;
+    std::size_t corners = 0;
+    std::vector<Vertex*> reflex;
     Vertex* v = start;
     do {
-        v->z = zOrder(v->x, v->y);
-        order.push_back(v);
+        m_minY = std::min(m_minY, v->y);
+        maxY = std::max(maxY, v->y);
+        {
+            const double dx = v->next->x - v->x;
+            const double dy = v->next->y - v->y;
+            edgeLengths += std::sqrt(dx * dx + dy * dy);
+        }
+        ++corners;
+        v->slot = Vertex::noSlot;
+        if (orient(v->prev, v, v->next) <= 0)
+            reflex.push_back(v);
         v = v->next;
     } while (v != start);
-    // By hash, a byte at a time: any order among equal hashes serves the scans.
-    std::vector<Vertex*> sorted(order.size());
-    for (int shift = 0; shift < hashBits; shift += 8) {
-        std::array<std::uint32_t, 257> start{};
-        for (const Vertex* vertex : order)
-            ++start[((vertex->z >> shift) & 0xFFu) + 1];
-        for (std::size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        for (Vertex* vertex : order)
-            sorted[start[(vertex->z >> shift) & 0xFFu]++] = vertex;
-        order.swap(sorted);
+    // Bands about eight edges high: fewer bands to visit for a large ear, few
+    // corners of a curve crossing each.
+    const double bandHeight = edgeLengths / double(corners) * 8.0;
+    const double height = maxY - m_minY;
+    m_bandCount = bandHeight > 0.0 && height > 0.0
+                      ? std::size_t(std::clamp(height / bandHeight, 1.0, 65536.0))
+                      : 1;
+    m_bandsPerUnit = height > 0.0 ? double(m_bandCount) / height : 0.0;
+    m_bandStart.assign(m_bandCount + 1, 0);
+    for (const Vertex* corner : reflex)
+        ++m_bandStart[bandOf(corner->y) + 1];
+    for (std::size_t b = 1; b <= m_bandCount; ++b)
+        m_bandStart[b] += m_bandStart[b - 1];
+    m_table.resize(reflex.size());
+    m_bandEnd.assign(m_bandStart.begin(), m_bandStart.end() - 1);
+    for (Vertex* corner : reflex)
+        m_table[m_bandEnd[bandOf(corner->y)]++] = BandEntry{corner->x, corner->y, corner};
+    for (std::size_t b = 0; b < m_bandCount; ++b) {
+        const auto first = m_table.begin() + m_bandStart[b];
+        const auto last = m_table.begin() + m_bandEnd[b];
+        std::sort(first, last, [](const BandEntry& l, const BandEntry& r) { return l.x < r.x; });
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i]->prevZ = i > 0 ? order[i - 1] : nullptr;
-        order[i]->nextZ = i + 1 < order.size() ? order[i + 1] : nullptr;
+    for (std::size_t slot = 0; slot < m_table.size(); ++slot)
+        m_table[slot].vertex->slot = std::uint32_t(slot);
+    m_bandDead.assign(m_bandCount, 0);
+    m_extra.clear();
+    m_indexed = true;
+}
+
+// Closes the gaps the band's corners taken out have left; x order stays.
+void EarClipper::compactBand(std::size_t band) {
+    std::uint32_t kept = m_bandStart[band];
+    for (std::uint32_t from = kept; from < m_bandEnd[band]; ++from) {
+        const BandEntry& entry = m_table[from];
+        if (std::isnan(entry.y))
+            continue;
+        entry.vertex->slot = kept;
+        m_table[kept++] = entry;
     }
+    m_bandEnd[band] = kept;
+    m_bandDead[band] = 0;
 }
 
 // Whether p keeps abc from being an ear: a corner that is not convex inside or
@@ -540,8 +609,9 @@ bool EarClipper::isEar(const Vertex* ear) const {
     return true;
 }
 
-// isEar, visiting only vertices whose hash lies in the triangle's box.
-bool EarClipper::isHashedEar(const Vertex* ear) const {
+// isEar, visiting only the corners in the bands the triangle's box spans
+// whose x lies in the box.
+bool EarClipper::isBandedEar(const Vertex* ear) const {
     const Vertex* a = ear->prev;
     const Vertex* c = ear->next;
     if (orient(a, ear, c) <= 0)
@@ -550,17 +620,22 @@ bool EarClipper::isHashedEar(const Vertex* ear) const {
     const double minY = std::min({a->y, ear->y, c->y});
     const double maxX = std::max({a->x, ear->x, c->x});
     const double maxY = std::max({a->y, ear->y, c->y});
-    const std::uint32_t minZ = zOrder(minX, minY);
-    const std::uint32_t maxZ = zOrder(maxX, maxY);
-    const auto inBox = [&](const Vertex* p) {
-        return p->x >= minX && p->x <= maxX && p->y >= minY && p->y <= maxY;
-    };
-    for (const Vertex* p = ear->prevZ; p && p->z >= minZ; p = p->prevZ) {
-        if (inBox(p) && blocks(p, a, ear, c))
-            return false;
+    const BandEntry* table = m_table.data();
+    const std::size_t lastBand = bandOf(maxY);
+    for (std::size_t band = bandOf(minY); band <= lastBand; ++band) {
+        const BandEntry* end = table + m_bandEnd[band];
+        // A band holds a few corners: walking to the box beats a binary search.
+        const BandEntry* p = table + m_bandStart[band];
+        m_work += 1 + std::size_t(end - p);
+        while (p != end && p->x < minX)
+            ++p;
+        for (; p != end && p->x <= maxX; ++p) {
+            if (p->y >= minY && p->y <= maxY && blocks(p->vertex, a, ear, c))
+                return false;
+        }
     }
-    for (const Vertex* p = ear->nextZ; p && p->z <= maxZ; p = p->nextZ) {
-        if (inBox(p) && blocks(p, a, ear, c))
+    for (const Vertex* p : m_extra) {
+        if (blocks(p, a, ear, c))
             return false;
     }
     return true;
@@ -571,23 +646,35 @@ bool EarClipper::isHashedEar(const Vertex* ear) const {
 bool EarClipper::clipEars(Vertex* ear, bool retried) {
     Vertex* stop = ear;
     while (ear->prev != ear->next) {
+        if (++m_work > m_workLimit && m_workLimit)
+            return false;
         Vertex* a = ear->prev;
         Vertex* c = ear->next;
-        if (m_hashed ? isHashedEar(ear) : isEar(ear)) {
+        if (m_indexed ? isBandedEar(ear) : isEar(ear)) {
             m_indices.push_back(a->index);
             m_indices.push_back(ear->index);
             m_indices.push_back(c->index);
+            const bool wasReflex = orient(ear, c, c->next) <= 0;
             unlink(ear);
-            // Skipping a vertex spreads the cuts and avoids fans of slivers.
-            ear = c->next;
-            stop = c->next;
+            if (m_indexed) {
+                recheckCorner(a);
+                recheckCorner(c);
+            }
+            // Skipping a vertex spreads the cuts and avoids fans of slivers;
+            // a reflex corner the cut made convex is tried at once, or a
+            // concave run would lose only one corner at either end a round.
+            ear = wasReflex && orient(a, c, c->next) > 0 ? c : c->next;
+            stop = ear;
             continue;
         }
         ear = c;
         if (ear == stop) {
             if (retried)
                 return false;
+            // Dropping corners turns their neighbours either way.
             ear = dropDegenerate(ear);
+            if (m_indexed && ear != ear->next)
+                indexCurve(ear);
             stop = ear;
             retried = true;
         }
@@ -622,29 +709,16 @@ bool EarClipper::run(const std::vector<std::vector<QPointF>>& rings) {
     if (!outer)
         return false;
 
-    constexpr std::size_t hashFrom = 80; // below this a plain scan is quicker
-    if (base > hashFrom) {
-        double maxX = outer->x, maxY = outer->y;
-        m_minX = outer->x;
-        m_minY = outer->y;
-        for (const Vertex& v : m_vertices) {
-            m_minX = std::min(m_minX, v.x);
-            m_minY = std::min(m_minY, v.y);
-            maxX = std::max(maxX, v.x);
-            maxY = std::max(maxY, v.y);
-        }
-        const double size = std::max(maxX - m_minX, maxY - m_minY);
-        m_scale = size > 0 ? (hashCells - 1.0) / size : 0.0;
-        m_hashed = true;
+    constexpr std::size_t bandsFrom = 80; // below this a walk is quicker
+    if (m_search == EarSearch::Bands || (m_search == EarSearch::Automatic && base > bandsFrom))
         indexCurve(outer);
-    }
     return clipEars(outer, false);
 }
 
 } // namespace
 
 bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
-                  std::vector<std::uint32_t>& indices) {
+                  std::vector<std::uint32_t>& indices, EarSearch search, std::size_t workLimit) {
     indices.clear();
     for (const auto& ring : rings) {
         for (const QPointF& p : ring) {
@@ -654,7 +728,7 @@ bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
     }
     if (rings.empty())
         return false;
-    return EarClipper(indices).run(rings) && !indices.empty();
+    return EarClipper(indices, search, workLimit).run(rings) && !indices.empty();
 }
 
 bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings) {

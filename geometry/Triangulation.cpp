@@ -75,9 +75,14 @@ GLUtesselator* tessellator() {
     return tess.get();
 }
 
-// Up to this many points ear clipping is the quicker way; beyond it the
-// tessellator's sweep wins.
-constexpr std::size_t earClipLimit = 2000;
+// Ear clipping with its bands beats the tessellator by far on fills of
+// thousands of points, but long thin shapes make it slow: past about as much
+// work as the tessellator's sweep would take it gives up and the sweep, which
+// never needs more than n log n steps, fills them. Beyond this many points the
+// sweep goes first: the nesting test ahead of ear clipping meets every edge
+// of a comb at once, and its cost grows with the square of the teeth.
+constexpr std::size_t earClipLimit = 6000;
+constexpr std::size_t earClipWorkPerPoint = 256;
 
 } // namespace
 
@@ -95,7 +100,8 @@ bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vecto
     for (const auto& ring : rings)
         points.insert(points.end(), ring.begin(), ring.end());
     // Ear clipping refuses coordinates that are not finite by itself.
-    if (total <= earClipLimit && (nested || ringsNestSimply(rings)) && earClipRings(rings, indices))
+    if (total <= earClipLimit && (nested || ringsNestSimply(rings)) &&
+        earClipRings(rings, indices, EarSearch::Automatic, earClipWorkPerPoint * total))
         return true;
     indices.clear();
     for (const QPointF& p : points) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPolygonF>
+
+#include <algorithm>
 #include <limits>
+#include <numeric>
 
 using namespace shapes;
 using namespace ClipperUtil;
@@ -53,6 +57,75 @@ TEST(ContourHelpers, HolesAreOrderedByAreaAndNestedOnesDropped) {
     orderAndPruneHoles(holes);
     EXPECT_EQ(holes,
               (std::vector<Contour>{rect(0, 0, 20, 20), rect(30, 0, 10, 10), rect(50, 50, 5, 5)}));
+}
+
+// Every hole tested against every larger one kept before it, by QRectF;
+// holes of equal area keep the order the same sort gives them.
+std::vector<Contour> prunedPairwise(std::vector<Contour> holes) {
+    std::vector<double> areas;
+    for (const Contour& hole : holes)
+        areas.push_back(std::fabs(signedArea(hole)));
+    std::vector<std::size_t> order(holes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return areas[a] > areas[b]; });
+    std::vector<Contour> kept;
+    for (std::size_t index : order) {
+        const Contour& hole = holes[index];
+        if (hole.size() < 3)
+            continue;
+        QPointF mean;
+        for (const QPointF& p : hole)
+            mean += p;
+        mean /= double(hole.size());
+        const bool nested = std::any_of(kept.begin(), kept.end(), [&](const Contour& other) {
+            return QPolygonF(QList<QPointF>(other.begin(), other.end())).boundingRect().contains(mean) &&
+                   pointInContour(mean, other);
+        });
+        if (!nested)
+            kept.push_back(hole);
+    }
+    return kept;
+}
+
+// The many holes of a union are pruned through a grid of their boxes; the
+// result is the one of testing every pair: nested (also in a hole over many
+// cells), touching, flat, U-shaped (mean inside the box, outside the hole)
+// and far-off holes.
+TEST(ContourHelpers, HolePruningOnManyHolesMatchesTestingEveryPair) {
+    std::vector<Contour> holes;
+    for (int i = 0; i < 12; ++i) {
+        for (int k = 0; k < 12; ++k) {
+            const double x = 30.0 * i, y = 30.0 * k;
+            const double size = 10 + 0.01 * (12 * i + k);
+            holes.push_back(rect(x, y, size, size));
+            if ((i + k) % 3 == 0) // nested: dropped
+                holes.push_back(rect(x + 2, y + 2, 3 + 0.001 * (12 * i + k), 3));
+            if ((i + k) % 4 == 1) // touching its neighbour's edge: kept
+                holes.push_back(rect(x + size, y, 5 + 0.001 * (12 * i + k), 4));
+            if ((i + k) % 5 == 2) // flat, and a stray pair of points
+                holes.push_back({{x, y}, {x + 5, y + 5}, {x + 10, y + 10}});
+            if ((i + k) % 7 == 3) // around a smaller hole, its mean in the gap
+                holes.push_back({{x - 8, y - 8},
+                                 {x + 25, y - 8},
+                                 {x + 25, y + 25 + 0.001 * k},
+                                 {x + 22, y + 25},
+                                 {x + 22, y - 5},
+                                 {x - 5, y - 5},
+                                 {x - 5, y + 25},
+                                 {x - 8, y + 25}});
+        }
+    }
+    // A large hole over many grid cells, small ones spread inside it.
+    holes.push_back(rect(400, 0, 300, 300));
+    for (int j = 0; j < 10; ++j)
+        holes.push_back(rect(410 + 28 * j, 280 - 27 * j, 4, 4 + 0.01 * j));
+    holes.push_back({{1, 1}, {2, 2}});
+    holes.push_back(rect(900, 900, 1, 1.5));
+    const std::vector<Contour> expected = prunedPairwise(holes);
+    orderAndPruneHoles(holes);
+    EXPECT_EQ(holes, expected);
+    EXPECT_LT(expected.size(), 300u);
 }
 
 TEST(ContourHelpers, RegionInsideTheLargestBecomesItsHole) {

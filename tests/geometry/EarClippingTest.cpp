@@ -15,6 +15,16 @@ Ring square(double x, double y, double side) {
     return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
 }
 
+// A square with perEdge points along each edge.
+Ring subdividedSquare(double x, double y, double side, int perEdge) {
+    Ring points;
+    const QPointF corners[] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+    for (int e = 0; e < 4; ++e)
+        for (int i = 0; i < perEdge; ++i)
+            points.push_back(corners[e] + (corners[(e + 1) % 4] - corners[e]) * (double(i) / perEdge));
+    return points;
+}
+
 Ring reversed(Ring ring) {
     std::reverse(ring.begin(), ring.end());
     return ring;
@@ -120,14 +130,29 @@ ShapeCase largeWithHoles() {
     return c;
 }
 
-// A wavy outline, concave in many places, around the same holes: the hashed
+// A comb of 500 tall teeth on a thin back: ear clipping gives up on it within
+// its work limit and the tessellator fills it.
+ShapeCase longComb() {
+    Ring ring;
+    for (int t = 0; t < 500; ++t) {
+        ring.emplace_back(4.0 * t, 0);
+        ring.emplace_back(4.0 * t + 1, 100);
+        ring.emplace_back(4.0 * t + 2, 100);
+        ring.emplace_back(4.0 * t + 3, 0.5);
+    }
+    ring.emplace_back(2000, -10);
+    ring.emplace_back(0, -10);
+    return {"long_comb", {ring}, shoelace(ring), true};
+}
+
+// A wavy outline, concave in many places, around the same holes: the banded
 // ear tests meet reflex corners on the outline and on every hole.
-ShapeCase wavyWithHoles() {
+ShapeCase wavyWithHoles(int count = 500) {
     ShapeCase c = largeWithHoles();
-    c.name = "wavy_with_holes";
+    c.name = count == 500 ? "wavy_with_holes" : "long_wavy_with_holes";
     c.rings[0].clear();
-    for (int i = 0; i < 500; ++i) {
-        const double a = 2 * M_PI * i / 500;
+    for (int i = 0; i < count; ++i) {
+        const double a = 2 * M_PI * i / count;
         const double r = 400 + 20 * std::sin(a * 9);
         c.rings[0].emplace_back(r * std::cos(a), r * std::sin(a));
     }
@@ -155,9 +180,57 @@ TEST_P(RingTriangulation, FillsExactlyWhatTheOddRuleFills) {
     expectExactCoverage(c.rings, ringPoints, indices, c.area);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, RingTriangulation,
-    ::testing::Values(
+// A ring of random points, crossing itself everywhere.
+Ring scribble(std::uint32_t seed, int count) {
+    Ring points;
+    std::uint32_t state = seed;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double x = (state >> 8) % 1000 / 10.0;
+        state = state * 1664525u + 1013904223u;
+        points.emplace_back(x, (state >> 8) % 1000 / 10.0);
+    }
+    return points;
+}
+
+// The bands of reflex corners hold every corner that the walk round the
+// polygon finds inside an ear, so both cut the very same ears, on shapes
+// that nest simply and on those that do not; the small and degenerate shapes
+// take the bands too here, and the large ones the walk.
+void expectBandsCutAsTheWalkDoes(const Rings& rings) {
+    std::vector<std::uint32_t> walked;
+    std::vector<std::uint32_t> banded;
+    EXPECT_EQ(earClipRings(rings, banded, EarSearch::Bands),
+              earClipRings(rings, walked, EarSearch::Walk));
+    EXPECT_EQ(banded, walked);
+}
+
+TEST_P(RingTriangulation, BandsAndWalkCutTheSameEars) {
+    expectBandsCutAsTheWalkDoes(GetParam().rings);
+}
+
+// Ear clipping the long comb takes hundreds of lookups a point: with a limit
+// below that it gives up, without one it fills the comb.
+TEST(RingTriangulation, EarClippingGivesUpPastItsWorkLimit) {
+    const Rings rings = longComb().rings;
+    std::vector<std::uint32_t> indices;
+    EXPECT_FALSE(earClipRings(rings, indices, EarSearch::Automatic, 256 * rings[0].size()));
+    EXPECT_TRUE(earClipRings(rings, indices, EarSearch::Automatic, 0));
+    EXPECT_TRUE(earClipRings(wavyWithHoles(5000).rings, indices, EarSearch::Automatic, 256 * 5240));
+}
+
+// Rings whose ears run out, so that straight and repeated corners are dropped
+// and the search starts again; in the first two a cut leaves a convex corner
+// reflex, which the bands must then learn of.
+TEST(RingTriangulation, BandsAndWalkCutTheSameEarsOnScribbles) {
+    expectBandsCutAsTheWalkDoes({scribble(12, 22)});
+    expectBandsCutAsTheWalkDoes({scribble(18, 28)});
+    for (int count : {12, 90, 300})
+        expectBandsCutAsTheWalkDoes({scribble(12345, count), square(40, 40, 5)});
+}
+
+std::vector<ShapeCase> shapeCases() {
+    return {
         ShapeCase{"convex", {{{0, 0}, {100, 0}, {120, 50}, {100, 100}, {0, 100}}}, 11000, true},
         ShapeCase{"concave_comb",
                   {{{0, 0},
@@ -238,8 +311,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {square(0, 0, 100), {{20, 20}, {50, 20}, {50, 50}}, {{50, 50}, {80, 50}, {80, 80}}},
                   9100,
                   true},
-        largeWithHoles(), wavyWithHoles()),
-    [](const auto& info) { return info.param.name; });
+        // Crossing rings of many points go to the tessellator.
+        ShapeCase{"large_overlapping_squares",
+                  {subdividedSquare(0, 0, 100, 100), subdividedSquare(50, 50, 100, 100)},
+                  15000,
+                  false},
+        // The long outline's concave runs are eaten along in one round each.
+        largeWithHoles(), wavyWithHoles(), wavyWithHoles(5000), longComb()};
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RingTriangulation, ::testing::ValuesIn(shapeCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(RingTriangulation, DegenerateRingsGiveNothingEitherWay) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
