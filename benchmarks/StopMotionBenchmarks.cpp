@@ -13,12 +13,13 @@
 //   which captures stay in memory is decided from the windows around the
 //   playhead, not from the number of captures.
 // - StopMotion/captureClick1080p (the Capture button with a 1920x1080 webcam
-//   frame live: the still, its thumbnail and live-view copy written, the key
-//   and undo step made) takes at most 1.5x StopMotion/qtJpeg1080p (the same
-//   frame written once with QImageWriter): the still is the one encode that
-//   must happen before the key exists. StopMotion/turboJpeg1080p (the
-//   still's own encoder on the same frame) shows how much of the click that
-//   one encode is.
+//   frame live: the still written, its thumbnail and live-view copy handed
+//   to the writer thread, the key and undo step made) takes at most 1.5x
+//   StopMotion/qtJpeg1080p (the same frame written once with QImageWriter):
+//   the still is the one encode that must happen before the key exists. Its
+//   counter clickOverTurboJpeg is the click over one saveJpegTurbo of the
+//   frame, both timed in the same run; StopMotion/turboJpeg1080p shows that
+//   encode alone.
 // - StopMotion/deleteLastCapture and StopMotion/undoDeleteCapture (the key
 //   7 and its Ctrl+Z among twelve 1080p captures) each take at most 0.25x
 //   StopMotion/captureClick1080p: neither encodes a picture.
@@ -40,6 +41,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <map>
 
 #include <benchmark/benchmark.h>
@@ -197,15 +199,34 @@ void stopDeskCam() {
 }
 
 void captureClick1080p(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     QTemporaryDir dir;
     if (!startDeskCam(dir))
         state.SkipWithError("the webcam delivered no frame");
+    StopMotion* engine = StopMotion::instance();
     StopMotionService& captures = Director::instance()->stopMotion();
     const int before = captures.stopMotionCaptureCount();
+    const QImage frame = liveFrame();
+    const QString still = dir.filePath(QStringLiteral("still.jpg"));
+    Clock::duration clicks{};
+    Clock::duration encodes{};
     for (auto _ : state) {
-        StopMotion::instance()->capture();
+        const Clock::time_point start = Clock::now();
+        engine->capture();
         QCoreApplication::processEvents();
+        clicks += Clock::now() - start;
+        // The copies behind the press, and the one encode it cannot skip,
+        // are not the click's.
+        state.PauseTiming();
+        engine->waitForPendingWrites();
+        const Clock::time_point encode = Clock::now();
+        if (!saveJpegTurbo(frame, still))
+            state.SkipWithError("the still could not be written");
+        encodes += Clock::now() - encode;
+        state.ResumeTiming();
     }
+    state.counters["clickOverTurboJpeg"] =
+        encodes.count() > 0 ? double(clicks.count()) / double(encodes.count()) : 0.0;
     if (captures.stopMotionCaptureCount() != before + int(state.iterations()))
         state.SkipWithError("a click made no capture");
     stopDeskCam();

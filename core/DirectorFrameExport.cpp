@@ -16,6 +16,7 @@
 #include "model/ImageGroup.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureFiles.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -192,6 +193,7 @@ void ImportExportService::exportStopMotionSequence() {
     const int groupId = m_director.imageGroups[std::size_t(groupIndex)].groupId;
     const int width = fileNumberWidth(1, length);
     const bool fromWebcam = StopMotionSession::instance()->capturesFromWebcam();
+    StopMotionSession::instance()->stopMotion()->waitForPendingWrites();
     QProgressDialog progress(tr("Exporting stop-motion sequence…"), tr("Cancel"), 0, length,
                              parent);
     progress.setWindowTitle(title);

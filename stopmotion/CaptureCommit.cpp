@@ -147,6 +147,7 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     const QString thumbPath = store.capturePath(CaptureStore::Thumbs, record.fileName);
 
     if (record.image.isNull()) {
+        session->stopMotion()->waitForPendingWrites();
         QPixmap thumbnail;
         if (thumbnail.load(thumbPath))
             m_director.thumbnails[slot] = thumbnail;

@@ -101,12 +101,15 @@ void StopMotionSession::removeFolderOfThisRun(const QString& folder) {
     // After a copy failed the folder holds the only copies; it stays.
     if (m_keepTempCaptures || folder.isEmpty())
         return;
+    stopMotion()->waitForPendingWrites();
     const QFileInfo info(folder);
     if (info.exists() && !info.isSymLink())
         QDir(folder).removeRecursively();
 }
 
 void StopMotionSession::bindFolder(const QString& folder) {
+    // Copies still on their way belong to the folder bound until now.
+    stopMotion()->waitForPendingWrites();
     if (isTempCaptureFolder(folder)) {
         const QString parent = QFileInfo(folder).absolutePath();
         QDir().mkpath(parent);
@@ -166,6 +169,7 @@ void StopMotionSession::ensureCaptureFolder() {
 }
 
 void StopMotionSession::reloadCaptures() {
+    stopMotion()->waitForPendingWrites();
     if (!m_store->root().isEmpty()) {
         m_store->makeFolders();
         stopMotion()->setCaptureRoot(m_store->root());
@@ -179,6 +183,7 @@ void StopMotionSession::reloadCaptures() {
 }
 
 bool StopMotionSession::copyCaptures(const QString& fromRoot, const QString& toRoot) const {
+    stopMotion()->waitForPendingWrites();
     const QString from = normalizeFolderPath(fromRoot) + QLatin1Char('/');
     const QString to = normalizeFolderPath(toRoot) + QLatin1Char('/');
     bool complete = QDir().mkpath(to);
@@ -255,6 +260,7 @@ void StopMotionSession::followProjectPath(const QString& newProjectPath) {
 
 void StopMotionSession::rescanCaptures() {
     StopMotion* engine = stopMotion();
+    engine->waitForPendingWrites();
     if (m_store->root().isEmpty()) {
         engine->nextCaptureNumber = 1;
         return;

@@ -1,5 +1,6 @@
 #include "stopmotion/CaptureImageCache.h"
 
+#include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureStore.h"
 
 #include <QFileInfo>
@@ -21,18 +22,21 @@ QStringList CaptureImageCache::candidatePaths(const QString& fileName) const {
 
 bool CaptureImageCache::hasImageFile(const QString& fileName) const {
     const QStringList paths = candidatePaths(fileName);
-    return std::any_of(paths.begin(), paths.end(),
-                       [](const QString& path) { return QFileInfo::exists(path); });
+    return std::any_of(paths.begin(), paths.end(), [this](const QString& path) {
+        return QFileInfo::exists(path) || (m_writer && m_writer->isPending(path));
+    });
 }
 
 QPixmap CaptureImageCache::loadCapturePixmap(const QString& fileName, QString* loadedPath) const {
     if (loadedPath)
         loadedPath->clear();
     for (const QString& path : candidatePaths(fileName)) {
-        if (!QFileInfo::exists(path))
-            continue;
         QPixmap pixmap;
-        if (pixmap.load(path) && !pixmap.isNull()) {
+        if (m_writer)
+            pixmap = QPixmap::fromImage(m_writer->pendingImage(path));
+        if (pixmap.isNull() && QFileInfo::exists(path))
+            pixmap.load(path);
+        if (!pixmap.isNull()) {
             if (loadedPath)
                 *loadedPath = path;
             return pixmap;

@@ -13,6 +13,7 @@
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -195,6 +196,8 @@ bool StopMotionService::requestCaptureImage(int index, bool urgent, bool* change
 void StopMotionService::startCaptureImageLoader(int index) {
     if (hasCaptureImageLoader(index))
         return;
+    // The loader reads the live-view copies on its own thread.
+    StopMotionSession::instance()->stopMotion()->waitForPendingWrites();
     const int row = captureImageRow(index);
     if (row < 0)
         return;
@@ -372,8 +375,7 @@ std::size_t keyCount(const Hub& director) {
 
 // The capture indices a key's segments of the group name; -1 for one that
 // picks its capture per frame.
-template <typename Visit>
-void visitCaptureSegments(const Frame& frame, int groupId, Visit visit) {
+template <typename Visit> void visitCaptureSegments(const Frame& frame, int groupId, Visit visit) {
     for (const Figure& figure : frame.figures)
         for (const Segment& segment : figure.segments)
             if (segment.imageGroupId == groupId)

@@ -18,6 +18,7 @@
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureStore.h"
+#include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -104,6 +105,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
     if (m_director.playback().playing)
         return;
     StopMotionSession* session = StopMotionSession::instance();
+    session->stopMotion()->waitForPendingWrites();
     const QString title = tr("Rebuild Stop Motion");
     QString start = m_director.toolSettings().lastBrowseFolder;
     const QString storeRoot = session->store().root();

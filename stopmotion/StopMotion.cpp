@@ -3,6 +3,7 @@
 #include "devices/Canon.h"
 #include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
+#include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLight.h"
@@ -37,7 +38,12 @@ StopMotion::StopMotion()
         QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
     })
     , m_webcam(std::make_unique<Webcam>())
-    , m_light(std::make_unique<StopMotionLight>()) {
+    , m_light(std::make_unique<StopMotionLight>())
+    , m_writer(std::make_unique<CaptureFileWriter>()) {
+    connect(m_writer.get(), &CaptureFileWriter::writeFailed, this, [this](const QString& path) {
+        warn(tr("The capture could not be written to the folder %1.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    });
     setCaptureRoot(tempCaptureFolder());
     liveViewTimer.setTimerType(Qt::PreciseTimer);
     dslrLiveViewTimer.setSingleShot(true);
@@ -66,7 +72,12 @@ StopMotion::~StopMotion() {
     releaseCameras();
 }
 
+void StopMotion::waitForPendingWrites() {
+    m_writer->waitForPendingWrites();
+}
+
 void StopMotion::releaseCameras() {
+    waitForPendingWrites();
     if (liveViewState > 0)
         toggleLiveView();
     m_webcam->releaseWebcam();
@@ -390,15 +401,13 @@ void StopMotion::importImage() {
                  .arg(QDir::toNativeSeparators(root + "Images")));
         return;
     }
+    // The still is on disk; its copies follow on the writer's thread, and
+    // the strip shows the thumbnail from memory meanwhile.
     const QImage thumbnail = capturedImage.scaledToHeight(thumbnailHeight, Qt::FastTransformation);
-    saveJpegTurbo(thumbnail, root + "Thumbs/" + name);
-    if (lastCaptureValid) {
-        const QImage& source = webcamMode ? capturedImage : lastCaptureImage;
-        const QImage copy = source.width() > kLiveViewCopyWidth
-                                ? source.scaledToWidth(kLiveViewCopyWidth, Qt::FastTransformation)
-                                : source;
-        copy.save(root + "LiveView/" + name, "jpg", 100);
-    }
+    m_writer->write(thumbnail, root + "Thumbs/" + name, CaptureFileWriter::Turbo);
+    if (lastCaptureValid)
+        m_writer->write(webcamMode ? capturedImage : lastCaptureImage, root + "LiveView/" + name,
+                        CaptureFileWriter::Best, kLiveViewCopyWidth);
     emit StopMotionHost::instance()->captureAdded(CaptureFrame{thumbnail, name, false});
     if (!webcamMode) {
         QString raw = Canon::instance().rawSuffix;

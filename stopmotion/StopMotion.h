@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class CaptureFileWriter;
 class StopMotionLight;
 class Webcam;
 
@@ -29,6 +30,11 @@ public:
 
     Webcam& webcam() { return *m_webcam; }
     StopMotionLight& light() { return *m_light; }
+    // Writes each shot's thumbnail and live-view copy behind the press.
+    CaptureFileWriter& captureWriter() { return *m_writer; }
+    // Before anything reads the capture folders: the copies still being
+    // written are on disk, and any that failed has been warned about.
+    void waitForPendingWrites();
 
     // Re-reads the webcams and the DSLRs, lets go of a chosen camera that is
     // gone and announces the list with the name to select.
@@ -171,6 +177,7 @@ private:
 
     std::unique_ptr<Webcam> m_webcam;
     std::unique_ptr<StopMotionLight> m_light;
+    std::unique_ptr<CaptureFileWriter> m_writer;
     // A list entry: where the camera sits in its own kind's list, and its
     // webcam id or DSLR port.
     struct CameraEntry {

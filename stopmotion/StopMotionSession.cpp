@@ -8,6 +8,7 @@
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
 #include "project/ProjectFileService.h"
+#include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
@@ -43,6 +44,7 @@ StopMotionSession* StopMotionSession::instance() {
 StopMotionSession::StopMotionSession()
     : m_store(new CaptureStore(this))
     , m_cache(new CaptureImageCache(m_store, this)) {
+    m_cache->setPendingWrites(&StopMotion::instance()->captureWriter());
     qRegisterMetaType<CaptureRecord>();
     connect(StopMotionHost::instance(), &StopMotionHost::captureAdded, this,
             &StopMotionSession::onCaptureImported);
@@ -210,9 +212,10 @@ void StopMotionSession::refreshLineUpImage() {
         return;
     }
     const QString name = images[std::size_t(entry)].captureFileName;
-    QImage image;
     const QString live = m_store->capturePath(CaptureStore::LiveView, name);
-    if (QFileInfo::exists(live))
+    // The shot just taken: its live-view copy may still be on its way.
+    QImage image = stopMotion()->captureWriter().pendingImage(live);
+    if (image.isNull() && QFileInfo::exists(live))
         image.load(live);
     if (image.isNull()) {
         const QString full = m_store->capturePath(CaptureStore::Images, name);
@@ -351,6 +354,7 @@ void StopMotionSession::resetOptions() {
 }
 
 void StopMotionSession::resetForNewScene() {
+    stopMotion()->waitForPendingWrites();
     m_store->clear();
     m_cache->clear();
     resetOptions();
@@ -373,6 +377,8 @@ void StopMotionSession::resetForNewScene() {
 }
 
 StopMotionSections StopMotionSession::projectSections() {
+    // A saved project finds every file of its captures in place.
+    stopMotion()->waitForPendingWrites();
     StopMotionSections sections = m_projectSections;
     // Only a scene that shoots stop motion keeps a capture section.
     const bool shoots = firstStopMotionLayer(*Hub::instance()) >= 0;
@@ -399,6 +405,7 @@ StopMotionSections StopMotionSession::projectSections() {
 }
 
 void StopMotionSession::setProjectSections(const StopMotionSections& sections) {
+    stopMotion()->waitForPendingWrites();
     m_projectSections = sections;
     m_store->clear();
     m_cache->clear();

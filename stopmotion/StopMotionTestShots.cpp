@@ -108,6 +108,8 @@ QList<QPair<QString, QString>> StopMotion::testShotSettings() const {
 
 void StopMotion::saveTestShot() {
     testShotPending = false;
+    // The tests index is rewritten beside the capture folders.
+    waitForPendingWrites();
     if (webcamMode)
         capturedImage = liveImage;
     m_light->hideLights();

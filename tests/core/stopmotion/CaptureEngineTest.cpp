@@ -22,6 +22,7 @@ TEST_F(CaptureEngine, AShotWritesItsFilesAndBecomesAKey) {
     goLive(frame);
     QSignalSpy committed(session, &StopMotionSession::captureCommitted);
     shoot();
+    engine->waitForPendingWrites();
 
     const QString name = QStringLiteral("stopmo_0001.jpg");
     EXPECT_EQ(fileSize(capturePath(CaptureStore::Images, name)), QSize(1920, 1080));
@@ -71,6 +72,7 @@ TEST_F(CaptureEngine, AShotWritesItsFilesAndBecomesAKey) {
 TEST_F(CaptureEngine, ASmallFrameKeepsItsSizeInTheLiveViewCopy) {
     goLive(testFrame({640, 480}, qRgb(10, 10, 200)));
     shoot();
+    engine->waitForPendingWrites();
     EXPECT_EQ(fileSize(capturePath(CaptureStore::LiveView, QStringLiteral("stopmo_0001.jpg"))),
               QSize(640, 480));
 }

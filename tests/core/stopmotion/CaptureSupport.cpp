@@ -25,6 +25,8 @@ void CaptureTest::SetUp() {
 }
 
 void CaptureTest::TearDown() {
+    // The copies still being written go to this test's folder.
+    engine->waitForPendingWrites();
     engine->stopInterval();
     engine->setIntervalMode(false);
     engine->setReviewTime(0);

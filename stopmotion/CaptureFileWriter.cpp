@@ -1,0 +1,93 @@
+#include "stopmotion/CaptureFileWriter.h"
+
+#include "devices/JpegTurbo.h"
+
+#include <QMutexLocker>
+#include <QSaveFile>
+
+namespace {
+
+bool writeBestJpeg(const QImage& picture, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!picture.save(&file, "jpg", 100)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+CaptureFileWriter::CaptureFileWriter(QObject* parent)
+    : QObject(parent) {
+    // One thread: writes to one path land in the order they were queued.
+    m_pool.setMaxThreadCount(1);
+}
+
+CaptureFileWriter::~CaptureFileWriter() {
+    m_pool.waitForDone();
+}
+
+QImage CaptureFileWriter::fitToWidth(const QImage& picture, int maxWidth) {
+    return maxWidth > 0 && picture.width() > maxWidth
+               ? picture.scaledToWidth(maxWidth, Qt::FastTransformation)
+               : picture;
+}
+
+void CaptureFileWriter::write(const QImage& picture, const QString& path, Encoder encoder,
+                              int maxWidth) {
+    int serial = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        serial = ++m_serial;
+        m_pending.insert(path, Pending{picture, maxWidth, serial});
+    }
+    m_pool.start([this, picture, path, encoder, maxWidth, serial] {
+        const QImage scaled = fitToWidth(picture, maxWidth);
+        const bool ok = !scaled.isNull() && (encoder == Turbo ? saveJpegTurbo(scaled, path)
+                                                              : writeBestJpeg(scaled, path));
+        finished(path, serial, ok);
+    });
+}
+
+void CaptureFileWriter::finished(const QString& path, int serial, bool ok) {
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_pending.constFind(path);
+    if (it != m_pending.cend() && it->serial == serial)
+        m_pending.erase(it);
+    if (ok)
+        return;
+    m_failed.append(path);
+    QMetaObject::invokeMethod(this, &CaptureFileWriter::announceFailures, Qt::QueuedConnection);
+}
+
+QImage CaptureFileWriter::pendingImage(const QString& path) const {
+    Pending pending;
+    {
+        QMutexLocker lock(&m_mutex);
+        pending = m_pending.value(path);
+    }
+    return fitToWidth(pending.picture, pending.maxWidth);
+}
+
+bool CaptureFileWriter::isPending(const QString& path) const {
+    QMutexLocker lock(&m_mutex);
+    return m_pending.contains(path);
+}
+
+void CaptureFileWriter::waitForPendingWrites() {
+    m_pool.waitForDone();
+    announceFailures();
+}
+
+void CaptureFileWriter::announceFailures() {
+    QStringList failed;
+    {
+        QMutexLocker lock(&m_mutex);
+        failed.swap(m_failed);
+    }
+    for (const QString& path : failed)
+        emit writeFailed(path);
+}
