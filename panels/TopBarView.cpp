@@ -16,7 +16,7 @@ TopBarView::TopBarView(TopBar& bar)
     , m_bar(bar) {
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
             [this](const SceneChange& change) {
-                if ((change.parts & SceneChange::ToolOptions) && Hub::instance())
+                if (change.parts & SceneChange::ToolOptions)
                     showToolState(*Hub::instance());
             });
 }
