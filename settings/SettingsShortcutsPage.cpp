@@ -178,8 +178,35 @@ QWidget* SettingsWindow::buildShortcutHeader(QWidget* parent) {
     return m_pinnedHeader;
 }
 
+void SettingsWindow::ensureShortcutsPage() {
+    if (m_shortcutTable)
+        return;
+    m_shortcutsHolder->layout()->addWidget(buildShortcutsPage());
+    resetShortcutPage();
+}
+
+QListWidget* SettingsWindow::shortcutCategoryList() {
+    ensureShortcutsPage();
+    return m_shortcutCategories;
+}
+
+QLineEdit* SettingsWindow::nameSearchEdit() {
+    ensureShortcutsPage();
+    return m_nameSearch;
+}
+
+QLineEdit* SettingsWindow::keySearchEdit() {
+    ensureShortcutsPage();
+    return m_keySearch;
+}
+
+QTableWidget* SettingsWindow::shortcutTable() {
+    ensureShortcutsPage();
+    return m_shortcutTable;
+}
+
 QWidget* SettingsWindow::buildShortcutsPage() {
-    QFrame* page = makeFormPage(m_pages);
+    QFrame* page = makeFormPage(m_shortcutsHolder);
     auto* container = new QWidget(page);
     auto* row = new QHBoxLayout(container);
     row->setContentsMargins(0, 0, 0, 0);
@@ -275,6 +302,8 @@ void SettingsWindow::resetShortcutPage() {
 // Building a row costs an editor widget, so the rows stay while the commands
 // are the same ones and only the texts that changed are set again.
 void SettingsWindow::refreshShortcutTable() {
+    if (!m_shortcutTable)
+        return;
     const QList<QAction*> actions = editableActionsByName();
     bool same = actions.size() == m_shortcutTable->rowCount();
     for (int row = 0; same && row < actions.size(); ++row)
@@ -343,7 +372,8 @@ void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
     syncPinnedHeader();
 }
 
-int SettingsWindow::shortcutRowOf(const QString& id) const {
+int SettingsWindow::shortcutRowOf(const QString& id) {
+    ensureShortcutsPage();
     for (int row = 0; row < m_shortcutTable->rowCount(); ++row) {
         if (const QAction* action = shortcutActionAt(row); action && action->objectName() == id)
             return row;

@@ -28,7 +28,8 @@ class QTableWidget;
 // The preferences dialog: a list of categories and one page each, "Scene",
 // "Playback", "Drawing" and "Shortcuts". Every show loads the pages from the
 // settings; OK stores them, Cancel leaves the settings as they were and
-// takes back the shortcut edits, which apply to the commands at once.
+// takes back the shortcut edits, which apply to the commands at once. The
+// Shortcuts page, a row per command, is built the first time it is shown.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 
@@ -70,12 +71,13 @@ public:
     QComboBox* stabilizationCombo() const { return m_stabilization; }
     GradientData defaultCanvasPaint() const { return m_canvasPaint; }
 
-    QListWidget* shortcutCategoryList() const { return m_shortcutCategories; }
-    QLineEdit* nameSearchEdit() const { return m_nameSearch; }
-    QLineEdit* keySearchEdit() const { return m_keySearch; }
-    QTableWidget* shortcutTable() const { return m_shortcutTable; }
+    // The Shortcuts page is built when first shown or asked for.
+    QListWidget* shortcutCategoryList();
+    QLineEdit* nameSearchEdit();
+    QLineEdit* keySearchEdit();
+    QTableWidget* shortcutTable();
     // The table row of a command, -1 when it has none.
-    int shortcutRowOf(const QString& id) const;
+    int shortcutRowOf(const QString& id);
     QKeySequenceEdit* shortcutEditorAt(int row) const;
     QAction* shortcutActionAt(int row) const;
 
@@ -99,6 +101,8 @@ private:
     QWidget* buildPlaybackPage();
     QWidget* buildDrawingPage();
     QWidget* buildShortcutsPage();
+    void ensureShortcutsPage();
+    void showPage(int page);
     QWidget* buildShortcutHeader(QWidget* parent);
     void loadPages();
     void refreshCanvasSwatch();
@@ -130,6 +134,7 @@ private:
 
     QListWidget* m_categories = nullptr;
     QStackedWidget* m_pages = nullptr;
+    QWidget* m_shortcutsHolder = nullptr;
     QComboBox* m_language = nullptr;
     QPushButton* m_canvasColor = nullptr;
     QComboBox* m_interpolation = nullptr;
