@@ -2,8 +2,8 @@
 
 #include "color/SwatchIcon.h"
 #include "core/Commands.h"
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
+#include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"

@@ -141,6 +141,44 @@ TEST_F(SettingsWindowTest, OpensOnSceneUnlessTheShortcutCommandAsksForItsPage) {
     EXPECT_EQ(window->settingsWindow()->startCategory(), 0);
 }
 
+// The rows are built when the page is first shown, from the keys held then.
+TEST_F(SettingsWindowTest, TheShortcutsPageFirstShownLaterShowsTheKeysHeldThen) {
+    const auto table = [](SettingsWindow& settings) {
+        return settings.pageStack()
+            ->widget(SettingsWindow::ShortcutsPage)
+            ->findChild<QTableWidget*>();
+    };
+    bool builtOnScene = true;
+    use = [&](SettingsWindow& settings) { builtOnScene = table(settings) != nullptr; };
+    pressOk = false;
+    action("settings")->trigger();
+    EXPECT_FALSE(builtOnScene) << "an open on Scene builds no shortcut rows";
+
+    action("new_frame")->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    QString shown;
+    use = [&](SettingsWindow& settings) {
+        QListWidget* pages = settings.categoryList();
+        QTest::mouseClick(
+            pages->viewport(), Qt::LeftButton, {},
+            pages->visualItemRect(pages->item(SettingsWindow::ShortcutsPage)).center());
+        EXPECT_EQ(settings.pageStack()->currentIndex(), int(SettingsWindow::ShortcutsPage));
+        QTableWidget* rows = table(settings);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(rows->isVisible());
+        EXPECT_EQ(rows, settings.shortcutTable());
+        shown = editorOf(settings, QStringLiteral("new_frame"))->keySequence().toString();
+        // Edited on the page built late: recorded, and a held key is asked for.
+        press(settings, QStringLiteral("new_frame"), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("Shortcut already in use|")));
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    };
+    pressOk = true;
+    action("settings")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(ShortcutStore::readOverrides().value(QStringLiteral("new_frame")),
+              QStringLiteral("Ctrl+Y"));
+}
+
 TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
     chosenColor = QColor(200, 30, 40);
     use = [](SettingsWindow& settings) {
