@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QKeySequence>
+#include <QPersistentModelIndex>
 
 #include <functional>
 #include <optional>
@@ -78,7 +79,8 @@ public:
     QTableWidget* shortcutTable();
     // The table row of a command, -1 when it has none.
     int shortcutRowOf(const QString& id);
-    QKeySequenceEdit* shortcutEditorAt(int row) const;
+    // The key editor of a row, opened there; the other rows paint their keys.
+    QKeySequenceEdit* shortcutEditorAt(int row);
     QAction* shortcutActionAt(int row) const;
 
     void resetAllShortcuts();
@@ -112,6 +114,10 @@ private:
     void resetShortcutPage();
     void refreshShortcutTable();
     void rebuildShortcutTable(const QList<QAction*>& actions);
+    void refreshShortcutTexts();
+    QKeySequenceEdit* makeShortcutEditor(QWidget* parent, int row);
+    void closeShortcutEditor();
+    void clearShortcutAt(int row);
     void applyShortcutFilter();
     void assignShortcut(QKeySequenceEdit* editor, QAction* action, const QKeySequence& sequence);
     bool actionMatchesKeyFilter(const QAction* action, const QKeySequence& filter) const;
@@ -149,6 +155,7 @@ private:
     QAction* m_clearKeyFilter = nullptr;
     QKeySequence m_keyFilter;
     QTableWidget* m_shortcutTable = nullptr;
+    QPersistentModelIndex m_editedKeys;
     QWidget* m_pinnedHeader = nullptr;
     QWidget* m_actionHeader = nullptr;
     QWidget* m_shortcutHeader = nullptr;
