@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPushButton>
@@ -240,16 +241,11 @@ QWidget* SettingsWindow::buildShortcutsPage() {
     m_shortcutTable->horizontalHeader()->hide();
     m_shortcutTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_shortcutTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const auto openEditor = [this](const QModelIndex& index) {
-        if (QKeySequenceEdit* editor = shortcutEditorAt(index.row()))
-            editor->setFocus(Qt::MouseFocusReason);
-    };
     m_shortcutTable->setItemDelegateForColumn(
         1, new ShortcutKeyDelegate(
-               {[this](QWidget* parent, const QModelIndex& index) {
-                    return makeShortcutEditor(parent, index.row());
-                },
-                [this](const QModelIndex& index) { clearShortcutAt(index.row()); }, openEditor},
+               [this](QWidget* parent, const QModelIndex& index) {
+                   return makeShortcutEditor(parent, index.row());
+               },
                m_shortcutTable));
     m_shortcutTable->installEventFilter(this);
     m_shortcutTable->setShowGrid(true);
@@ -528,6 +524,19 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
                          key == Qt::Key_F2)) {
             if (QKeySequenceEdit* editor = shortcutEditorAt(row))
                 editor->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (m_shortcutTable && watched == m_shortcutTable->viewport() &&
+               event->type() == QEvent::MouseButtonRelease) {
+        // A click on a row's keys opens its editor; on its mark, clears it.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = m_shortcutTable->indexAt(at);
+        if (mouse->button() == Qt::LeftButton && index.column() == 1) {
+            if (ShortcutKeyDelegate::clearRect(m_shortcutTable->visualRect(index)).contains(at))
+                clearShortcutAt(index.row());
+            else if (QKeySequenceEdit* editor = shortcutEditorAt(index.row()))
+                editor->setFocus(Qt::MouseFocusReason);
             return true;
         }
     } else if (m_shortcutTable && (watched == m_shortcutTable->viewport() ||

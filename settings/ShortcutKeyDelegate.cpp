@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeySequenceEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -18,9 +17,9 @@ constexpr int clearGap = 6;
 
 } // namespace
 
-ShortcutKeyDelegate::ShortcutKeyDelegate(Hooks hooks, QObject* parent)
+ShortcutKeyDelegate::ShortcutKeyDelegate(EditorMaker makeEditor, QObject* parent)
     : QStyledItemDelegate(parent)
-    , m_hooks(std::move(hooks)) {}
+    , m_makeEditor(std::move(makeEditor)) {}
 
 QRect ShortcutKeyDelegate::clearRect(const QRect& cell) {
     const QRect inner = cell.marginsRemoved(cellMargins);
@@ -63,7 +62,7 @@ void ShortcutKeyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
 QWidget* ShortcutKeyDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                            const QModelIndex& index) const {
-    return m_hooks.makeEditor(parent, index);
+    return m_makeEditor(parent, index);
 }
 
 void ShortcutKeyDelegate::setEditorData(QWidget*, const QModelIndex&) const {
@@ -77,21 +76,6 @@ void ShortcutKeyDelegate::updateEditorGeometry(QWidget* editor, const QStyleOpti
     QRect area = option.rect.marginsRemoved(cellMargins);
     area.setRight(clearRect(option.rect).left() - clearGap);
     editor->setGeometry(area);
-}
-
-bool ShortcutKeyDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
-                                      const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
-        return false;
-    if (clearRect(option.rect).contains(mouse->position().toPoint()))
-        m_hooks.clear(index);
-    else
-        m_hooks.edit(index);
-    return true;
 }
 
 // Every key goes to the editor, Escape and Tab included: the editor records
