@@ -31,7 +31,6 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>

@@ -7,8 +7,9 @@
 class QKeySequenceEdit;
 
 // The shortcut column of the Settings table: each row paints its keys and a
-// round "clear" mark (the view takes its clicks); only the row being edited gets a key editor. An
-// editor widget per row cost most of the page's first show.
+// round "clear" mark (the view takes its clicks); only the row being edited
+// gets a key editor. An editor widget per row cost most of the page's first
+// show.
 class ShortcutKeyDelegate : public QStyledItemDelegate {
 public:
     // Makes the editor of a row, wired to its command.
