@@ -1,7 +1,7 @@
 #include "settings/SettingsWindow.h"
 
 #include "core/Commands.h"
-#include "settings/ShortcutClearButton.h"
+#include "settings/ShortcutKeyDelegate.h"
 #include "settings/ShortcutMapFiles.h"
 
 #include <QAction>
@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QPushButton>
@@ -30,7 +31,6 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -178,8 +178,35 @@ QWidget* SettingsWindow::buildShortcutHeader(QWidget* parent) {
     return m_pinnedHeader;
 }
 
+void SettingsWindow::ensureShortcutsPage() {
+    if (m_shortcutTable)
+        return;
+    m_shortcutsHolder->layout()->addWidget(buildShortcutsPage());
+    resetShortcutPage();
+}
+
+QListWidget* SettingsWindow::shortcutCategoryList() {
+    ensureShortcutsPage();
+    return m_shortcutCategories;
+}
+
+QLineEdit* SettingsWindow::nameSearchEdit() {
+    ensureShortcutsPage();
+    return m_nameSearch;
+}
+
+QLineEdit* SettingsWindow::keySearchEdit() {
+    ensureShortcutsPage();
+    return m_keySearch;
+}
+
+QTableWidget* SettingsWindow::shortcutTable() {
+    ensureShortcutsPage();
+    return m_shortcutTable;
+}
+
 QWidget* SettingsWindow::buildShortcutsPage() {
-    QFrame* page = makeFormPage(m_pages);
+    QFrame* page = makeFormPage(m_shortcutsHolder);
     auto* container = new QWidget(page);
     auto* row = new QHBoxLayout(container);
     row->setContentsMargins(0, 0, 0, 0);
@@ -213,6 +240,13 @@ QWidget* SettingsWindow::buildShortcutsPage() {
     m_shortcutTable->horizontalHeader()->hide();
     m_shortcutTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_shortcutTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_shortcutTable->setItemDelegateForColumn(
+        1, new ShortcutKeyDelegate(
+               [this](QWidget* parent, const QModelIndex& index) {
+                   return makeShortcutEditor(parent, index.row());
+               },
+               m_shortcutTable));
+    m_shortcutTable->installEventFilter(this);
     m_shortcutTable->setShowGrid(true);
     m_shortcutTable->horizontalHeader()->setStretchLastSection(false);
     m_shortcutTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -272,9 +306,12 @@ void SettingsWindow::resetShortcutPage() {
     refreshShortcutTable();
 }
 
-// Building a row costs an editor widget, so the rows stay while the commands
-// are the same ones and only the texts that changed are set again.
+// The rows stay while the commands are the same ones and only the texts
+// that changed are set again.
 void SettingsWindow::refreshShortcutTable() {
+    if (!m_shortcutTable)
+        return;
+    closeShortcutEditor();
     const QList<QAction*> actions = editableActionsByName();
     bool same = actions.size() == m_shortcutTable->rowCount();
     for (int row = 0; same && row < actions.size(); ++row)
@@ -287,12 +324,21 @@ void SettingsWindow::refreshShortcutTable() {
         QTableWidgetItem* name = m_shortcutTable->item(row, 0);
         if (const QString text = displayName(actions[row]); name->text() != text)
             name->setText(text);
-        QKeySequenceEdit* editor = shortcutEditorAt(row);
-        if (const QKeySequence keys = firstShortcut(actions[row]); editor->keySequence() != keys)
-            setEditorQuietly(editor, keys);
     }
+    refreshShortcutTexts();
     applyShortcutFilter();
     syncPinnedHeader();
+}
+
+void SettingsWindow::refreshShortcutTexts() {
+    for (int row = 0; row < m_shortcutTable->rowCount(); ++row) {
+        QTableWidgetItem* keys = m_shortcutTable->item(row, 1);
+        const QAction* action = shortcutActionAt(row);
+        const QString text =
+            action ? firstShortcut(action).toString(QKeySequence::NativeText) : QString();
+        if (keys && keys->text() != text)
+            keys->setText(text);
+    }
 }
 
 void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
@@ -304,46 +350,70 @@ void SettingsWindow::rebuildShortcutTable(const QList<QAction*>& actions) {
         name->setFlags(name->flags() & ~Qt::ItemIsEditable);
         name->setData(Qt::UserRole, QVariant::fromValue<QObject*>(action));
         m_shortcutTable->setItem(row, 0, name);
-
-        auto* cell = new QWidget;
-        auto* layout = new QHBoxLayout(cell);
-        layout->setContentsMargins(4, 2, 6, 2);
-        layout->setSpacing(6);
-        auto* editor = new QKeySequenceEdit(firstShortcut(action), cell);
-        editor->setObjectName(QStringLiteral("ShortcutKeySequenceEdit"));
-        if (auto* line = editor->findChild<QLineEdit*>())
-            line->setObjectName(QStringLiteral("ShortcutKeySequenceLineEdit"));
-        QPointer<QAction> target(action);
-        connect(editor, &QKeySequenceEdit::keySequenceChanged, this,
-                [this, editor, target](const QKeySequence& sequence) {
-                    // This Qt's editor has no length limit and would go on
-                    // recording; setting the first combination back ends the
-                    // recording, so the next key starts a new one.
-                    // It also reports an empty sequence as each recording
-                    // starts; clearing is the clear button's.
-                    if (sequence.isEmpty())
-                        return;
-                    const QKeySequence first(sequence[0]);
-                    setEditorQuietly(editor, first);
-                    if (target)
-                        assignShortcut(editor, target, first);
-                });
-        auto* clear = new ShortcutClearButton(cell);
-        connect(clear, &QToolButton::clicked, this, [this, editor, target] {
-            setEditorQuietly(editor, QKeySequence());
-            if (target)
-                target->setShortcuts({});
-            applyShortcutFilter();
-        });
-        layout->addWidget(editor, 1);
-        layout->addWidget(clear, 0, Qt::AlignVCenter);
-        m_shortcutTable->setCellWidget(row, 1, cell);
+        auto* keys = new QTableWidgetItem(firstShortcut(action).toString(QKeySequence::NativeText));
+        keys->setFlags(Qt::ItemIsEnabled | Qt::ItemIsEditable);
+        m_shortcutTable->setItem(row, 1, keys);
     }
     applyShortcutFilter();
     syncPinnedHeader();
 }
 
-int SettingsWindow::shortcutRowOf(const QString& id) const {
+QKeySequenceEdit* SettingsWindow::makeShortcutEditor(QWidget* parent, int row) {
+    QPointer<QAction> target(shortcutActionAt(row));
+    auto* editor = new QKeySequenceEdit(target ? firstShortcut(target) : QKeySequence(), parent);
+    editor->setObjectName(QStringLiteral("ShortcutKeySequenceEdit"));
+    if (auto* line = editor->findChild<QLineEdit*>())
+        line->setObjectName(QStringLiteral("ShortcutKeySequenceLineEdit"));
+    connect(editor, &QKeySequenceEdit::keySequenceChanged, this,
+            [this, editor, target](const QKeySequence& sequence) {
+                // This Qt's editor has no length limit and would go on
+                // recording; setting the first combination back ends the
+                // recording, so the next key starts a new one.
+                // It also reports an empty sequence as each recording
+                // starts; clearing is the clear mark's.
+                if (sequence.isEmpty())
+                    return;
+                const QKeySequence first(sequence[0]);
+                setEditorQuietly(editor, first);
+                if (target)
+                    assignShortcut(editor, target, first);
+            });
+    return editor;
+}
+
+QKeySequenceEdit* SettingsWindow::shortcutEditorAt(int row) {
+    ensureShortcutsPage();
+    const QModelIndex index = m_shortcutTable->model()->index(row, 1);
+    if (!index.isValid())
+        return nullptr;
+    if (m_editedKeys != index) {
+        closeShortcutEditor();
+        m_shortcutTable->openPersistentEditor(m_shortcutTable->item(row, 1));
+        m_editedKeys = index;
+    }
+    return qobject_cast<QKeySequenceEdit*>(m_shortcutTable->indexWidget(index));
+}
+
+void SettingsWindow::closeShortcutEditor() {
+    if (m_editedKeys.isValid())
+        m_shortcutTable->closePersistentEditor(m_shortcutTable->item(m_editedKeys.row(), 1));
+    m_editedKeys = QPersistentModelIndex();
+}
+
+void SettingsWindow::clearShortcutAt(int row) {
+    if (QAction* action = shortcutActionAt(row))
+        action->setShortcuts({});
+    if (m_editedKeys.isValid() && m_editedKeys.row() == row) {
+        if (auto* editor =
+                qobject_cast<QKeySequenceEdit*>(m_shortcutTable->indexWidget(m_editedKeys)))
+            setEditorQuietly(editor, QKeySequence());
+    }
+    refreshShortcutTexts();
+    applyShortcutFilter();
+}
+
+int SettingsWindow::shortcutRowOf(const QString& id) {
+    ensureShortcutsPage();
     for (int row = 0; row < m_shortcutTable->rowCount(); ++row) {
         if (const QAction* action = shortcutActionAt(row); action && action->objectName() == id)
             return row;
@@ -354,11 +424,6 @@ int SettingsWindow::shortcutRowOf(const QString& id) const {
 QAction* SettingsWindow::shortcutActionAt(int row) const {
     const QTableWidgetItem* item = m_shortcutTable->item(row, 0);
     return item ? qobject_cast<QAction*>(item->data(Qt::UserRole).value<QObject*>()) : nullptr;
-}
-
-QKeySequenceEdit* SettingsWindow::shortcutEditorAt(int row) const {
-    const QWidget* cell = m_shortcutTable->cellWidget(row, 1);
-    return cell ? cell->findChild<QKeySequenceEdit*>() : nullptr;
 }
 
 void SettingsWindow::applyShortcutFilter() {
@@ -450,6 +515,29 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
             m_keySearch->setPlaceholderText(tr("Search by shortcut…"));
         else if (event->type() == QEvent::KeyPress)
             return captureFilterKey(static_cast<QKeyEvent*>(event));
+    } else if (m_shortcutTable && watched == m_shortcutTable && event->type() == QEvent::KeyPress) {
+        // The keyboard's way into a row: move to it, then Enter, Space or F2.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int row = m_shortcutTable->currentIndex().row();
+        if (row >= 0 && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+                         key == Qt::Key_F2)) {
+            if (QKeySequenceEdit* editor = shortcutEditorAt(row))
+                editor->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    } else if (m_shortcutTable && watched == m_shortcutTable->viewport() &&
+               event->type() == QEvent::MouseButtonRelease) {
+        // A click on a row's keys opens its editor; on its mark, clears it.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = m_shortcutTable->indexAt(at);
+        if (mouse->button() == Qt::LeftButton && index.column() == 1) {
+            if (ShortcutKeyDelegate::clearRect(m_shortcutTable->visualRect(index)).contains(at))
+                clearShortcutAt(index.row());
+            else if (QKeySequenceEdit* editor = shortcutEditorAt(index.row()))
+                editor->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
     } else if (m_shortcutTable && (watched == m_shortcutTable->viewport() ||
                                    watched == m_shortcutTable->verticalScrollBar())) {
         const QEvent::Type type = event->type();
@@ -478,6 +566,8 @@ void SettingsWindow::syncPinnedHeader() {
                                                              : std::max(40, total - gap - w1));
     m_shortcutHeader->setFixedWidth(w1);
     m_headerGap->setFixedWidth(gap);
+    // Placed now: the table may settle its columns while a frame is drawn.
+    m_pinnedHeader->layout()->activate();
 }
 
 void SettingsWindow::assignShortcut(QKeySequenceEdit* editor, QAction* action,
@@ -487,6 +577,7 @@ void SettingsWindow::assignShortcut(QKeySequenceEdit* editor, QAction* action,
     m_applyingShortcut = true;
     const QKeySequence old = firstShortcut(action);
     const auto finish = [this] {
+        refreshShortcutTexts();
         applyShortcutFilter();
         m_applyingShortcut = false;
     };
@@ -538,12 +629,8 @@ void SettingsWindow::assignShortcut(QKeySequenceEdit* editor, QAction* action,
             setEditorQuietly(editor, old);
             return finish();
         }
-        for (QAction* other : conflicts) {
+        for (QAction* other : conflicts)
             other->setShortcuts({});
-            const int row = shortcutRowOf(other->objectName());
-            if (QKeySequenceEdit* otherEditor = row >= 0 ? shortcutEditorAt(row) : nullptr)
-                setEditorQuietly(otherEditor, QKeySequence());
-        }
     }
     action->setShortcut(sequence);
     finish();

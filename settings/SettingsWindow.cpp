@@ -2,8 +2,8 @@
 
 #include "color/SwatchIcon.h"
 #include "core/Commands.h"
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
+#include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
@@ -79,7 +79,9 @@ SettingsWindow::SettingsWindow(DirectorWindow* window)
     m_pages->addWidget(buildScenePage());
     m_pages->addWidget(buildPlaybackPage());
     m_pages->addWidget(buildDrawingPage());
-    m_pages->addWidget(buildShortcutsPage());
+    m_shortcutsHolder = new QWidget(m_pages);
+    (new QVBoxLayout(m_shortcutsHolder))->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_shortcutsHolder);
 
     m_categories = new QListWidget(this);
     m_categories->setObjectName(QStringLiteral("SettingsCategoryList"));
@@ -87,8 +89,7 @@ SettingsWindow::SettingsWindow(DirectorWindow* window)
     m_categories->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_categories->setSpacing(2);
     m_categories->addItems({tr("Scene"), tr("Playback"), tr("Drawing"), tr("Shortcuts")});
-    connect(m_categories, &QListWidget::currentRowChanged, m_pages,
-            &QStackedWidget::setCurrentIndex);
+    connect(m_categories, &QListWidget::currentRowChanged, this, &SettingsWindow::showPage);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
@@ -165,6 +166,12 @@ QWidget* SettingsWindow::buildDrawingPage() {
     return page;
 }
 
+void SettingsWindow::showPage(int page) {
+    if (page == ShortcutsPage)
+        ensureShortcutsPage();
+    m_pages->setCurrentIndex(page);
+}
+
 void SettingsWindow::setStartCategory(int row) {
     m_startCategory = std::max(0, std::min(row, m_categories->count() - 1));
 }
@@ -216,11 +223,12 @@ void SettingsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     loadPages();
     m_shortcutSnapshot = ShortcutStore::captureShortcuts();
-    resetShortcutPage();
+    if (m_shortcutTable)
+        resetShortcutPage();
     const int page = m_startCategory;
     m_startCategory = 0;
     m_categories->setCurrentRow(page);
-    m_pages->setCurrentIndex(page);
+    showPage(page);
     QTimer::singleShot(0, this, &SettingsWindow::syncPinnedHeader);
 }
 

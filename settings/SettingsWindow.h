@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QKeySequence>
+#include <QPersistentModelIndex>
 
 #include <functional>
 #include <optional>
@@ -28,7 +29,8 @@ class QTableWidget;
 // The preferences dialog: a list of categories and one page each, "Scene",
 // "Playback", "Drawing" and "Shortcuts". Every show loads the pages from the
 // settings; OK stores them, Cancel leaves the settings as they were and
-// takes back the shortcut edits, which apply to the commands at once.
+// takes back the shortcut edits, which apply to the commands at once. The
+// Shortcuts page, a row per command, is built the first time it is shown.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 
@@ -70,13 +72,15 @@ public:
     QComboBox* stabilizationCombo() const { return m_stabilization; }
     GradientData defaultCanvasPaint() const { return m_canvasPaint; }
 
-    QListWidget* shortcutCategoryList() const { return m_shortcutCategories; }
-    QLineEdit* nameSearchEdit() const { return m_nameSearch; }
-    QLineEdit* keySearchEdit() const { return m_keySearch; }
-    QTableWidget* shortcutTable() const { return m_shortcutTable; }
+    // The Shortcuts page is built when first shown or asked for.
+    QListWidget* shortcutCategoryList();
+    QLineEdit* nameSearchEdit();
+    QLineEdit* keySearchEdit();
+    QTableWidget* shortcutTable();
     // The table row of a command, -1 when it has none.
-    int shortcutRowOf(const QString& id) const;
-    QKeySequenceEdit* shortcutEditorAt(int row) const;
+    int shortcutRowOf(const QString& id);
+    // The key editor of a row, opened there; the other rows paint their keys.
+    QKeySequenceEdit* shortcutEditorAt(int row);
     QAction* shortcutActionAt(int row) const;
 
     void resetAllShortcuts();
@@ -99,6 +103,8 @@ private:
     QWidget* buildPlaybackPage();
     QWidget* buildDrawingPage();
     QWidget* buildShortcutsPage();
+    void ensureShortcutsPage();
+    void showPage(int page);
     QWidget* buildShortcutHeader(QWidget* parent);
     void loadPages();
     void refreshCanvasSwatch();
@@ -108,6 +114,10 @@ private:
     void resetShortcutPage();
     void refreshShortcutTable();
     void rebuildShortcutTable(const QList<QAction*>& actions);
+    void refreshShortcutTexts();
+    QKeySequenceEdit* makeShortcutEditor(QWidget* parent, int row);
+    void closeShortcutEditor();
+    void clearShortcutAt(int row);
     void applyShortcutFilter();
     void assignShortcut(QKeySequenceEdit* editor, QAction* action, const QKeySequence& sequence);
     bool actionMatchesKeyFilter(const QAction* action, const QKeySequence& filter) const;
@@ -130,6 +140,7 @@ private:
 
     QListWidget* m_categories = nullptr;
     QStackedWidget* m_pages = nullptr;
+    QWidget* m_shortcutsHolder = nullptr;
     QComboBox* m_language = nullptr;
     QPushButton* m_canvasColor = nullptr;
     QComboBox* m_interpolation = nullptr;
@@ -144,6 +155,7 @@ private:
     QAction* m_clearKeyFilter = nullptr;
     QKeySequence m_keyFilter;
     QTableWidget* m_shortcutTable = nullptr;
+    QPersistentModelIndex m_editedKeys;
     QWidget* m_pinnedHeader = nullptr;
     QWidget* m_actionHeader = nullptr;
     QWidget* m_shortcutHeader = nullptr;

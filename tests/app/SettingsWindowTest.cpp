@@ -6,6 +6,7 @@
 #include "panels/StatusBar.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsWindow.h"
+#include "settings/ShortcutKeyDelegate.h"
 #include "settings/ShortcutMapFiles.h"
 #include "settings/ShortcutStore.h"
 
@@ -139,6 +140,94 @@ TEST_F(SettingsWindowTest, OpensOnSceneUnlessTheShortcutCommandAsksForItsPage) {
     EXPECT_EQ(window->settingsWindow()->startCategory(), 3);
     window->settingsWindow()->setStartCategory(-2);
     EXPECT_EQ(window->settingsWindow()->startCategory(), 0);
+}
+
+// The rows are built when the page is first shown, from the keys held then.
+TEST_F(SettingsWindowTest, TheShortcutsPageFirstShownLaterShowsTheKeysHeldThen) {
+    const auto table = [](SettingsWindow& settings) {
+        return settings.pageStack()
+            ->widget(SettingsWindow::ShortcutsPage)
+            ->findChild<QTableWidget*>();
+    };
+    bool builtOnScene = true;
+    use = [&](SettingsWindow& settings) { builtOnScene = table(settings) != nullptr; };
+    pressOk = false;
+    action("settings")->trigger();
+    EXPECT_FALSE(builtOnScene) << "an open on Scene builds no shortcut rows";
+
+    action("new_frame")->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    QString shown;
+    use = [&](SettingsWindow& settings) {
+        QListWidget* pages = settings.categoryList();
+        QTest::mouseClick(
+            pages->viewport(), Qt::LeftButton, {},
+            pages->visualItemRect(pages->item(SettingsWindow::ShortcutsPage)).center());
+        EXPECT_EQ(settings.pageStack()->currentIndex(), int(SettingsWindow::ShortcutsPage));
+        QTableWidget* rows = table(settings);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(rows->isVisible());
+        EXPECT_EQ(rows, settings.shortcutTable());
+        shown = editorOf(settings, QStringLiteral("new_frame"))->keySequence().toString();
+        // Edited on the page built late: recorded, and a held key is asked for.
+        press(settings, QStringLiteral("new_frame"), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("Shortcut already in use|")));
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    };
+    pressOk = true;
+    action("settings")->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(ShortcutStore::readOverrides().value(QStringLiteral("new_frame")),
+              QStringLiteral("Ctrl+Y"));
+}
+
+// Rows paint their keys; a click, or Enter on the current row, opens the one
+// key editor there, and the clear mark empties the row.
+TEST_F(SettingsWindowTest, ARowIsEditedThroughTheEditorOpenedOnItAndClearedByItsMark) {
+    use = [this](SettingsWindow& settings) {
+        QTableWidget* table = settings.shortcutTable();
+        const int newFrame = settings.shortcutRowOf(QStringLiteral("new_frame"));
+        const int redo = settings.shortcutRowOf(QStringLiteral("redo"));
+        ASSERT_GE(newFrame, 0);
+        ASSERT_GE(redo, 0);
+        EXPECT_TRUE(table->findChildren<QKeySequenceEdit*>().isEmpty()) << "no editor until asked";
+        EXPECT_EQ(table->item(redo, 1)->text(),
+                  QKeySequence(QStringLiteral("Ctrl+Shift+Z")).toString(QKeySequence::NativeText));
+
+        table->scrollToItem(table->item(newFrame, 1));
+        const QRect cell = table->visualItemRect(table->item(newFrame, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(12, 8));
+        auto* editor =
+            qobject_cast<QKeySequenceEdit*>(table->indexWidget(table->model()->index(newFrame, 1)));
+        ASSERT_NE(editor, nullptr) << "the click opens the row's editor";
+        QSignalSpy finished(editor, &QKeySequenceEdit::editingFinished);
+        QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(finished.wait(3000));
+        EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("Shortcut already in use|")));
+        EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+        EXPECT_TRUE(action("redo")->shortcuts().isEmpty());
+        EXPECT_EQ(table->item(newFrame, 1)->text(),
+                  QKeySequence(QStringLiteral("Ctrl+Y")).toString(QKeySequence::NativeText));
+        EXPECT_TRUE(table->item(redo, 1)->text().isEmpty())
+            << "the row that lost its key shows none";
+
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          ShortcutKeyDelegate::clearRect(cell).center());
+        EXPECT_TRUE(action("new_frame")->shortcuts().isEmpty());
+        EXPECT_TRUE(editor->keySequence().isEmpty());
+        EXPECT_TRUE(table->item(newFrame, 1)->text().isEmpty());
+
+        table->setFocus();
+        table->setCurrentCell(redo, 0);
+        QTest::keyClick(table, Qt::Key_Return);
+        EXPECT_EQ(settings.result(), 0) << "Enter on a row opens its editor, not OK";
+        EXPECT_NE(table->indexWidget(table->model()->index(redo, 1)), nullptr);
+        EXPECT_EQ(table->indexWidget(table->model()->index(newFrame, 1)), nullptr)
+            << "one editor at a time";
+    };
+    pressOk = false;
+    action("shortcuts")->trigger();
+    EXPECT_EQ(action("new_frame")->shortcut(), QKeySequence(QStringLiteral("A")));
+    EXPECT_EQ(action("redo")->shortcuts().size(), 2) << "Cancel gives the keys back";
 }
 
 TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
