@@ -81,7 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
     buildTitleBarCluster();
 
     director->loadSettings();
-    director->frameViewer = m_timeline->frameViewer();
     director->advancedTimeline = m_timeline->advancedTimeline();
     setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::timelineSplitterMoved);

@@ -58,3 +58,19 @@ void ViewerCanvasView::setCameraPreviewShown(bool on) {
 QPointF ViewerCanvasView::scenePoint(QPointF widgetPosition) const {
     return m_viewer.mapToCanvas(widgetPosition - m_viewer.viewOffset);
 }
+
+void ViewerCanvasView::markUnsettled() {
+    m_viewer.markViewUnsettled();
+}
+
+void ViewerCanvasView::markSettled() {
+    m_viewer.markViewSettled();
+}
+
+void ViewerCanvasView::repaintNow() {
+    m_viewer.repaint();
+}
+
+bool ViewerCanvasView::showsEffects() const {
+    return m_viewer.showsEffects();
+}

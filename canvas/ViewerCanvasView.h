@@ -24,6 +24,10 @@ public:
     bool cameraPreviewShown() const override;
     void setCameraPreviewShown(bool on) override;
     QPointF scenePoint(QPointF widgetPosition) const override;
+    void markUnsettled() override;
+    void markSettled() override;
+    void repaintNow() override;
+    bool showsEffects() const override;
 
 private:
     Viewer& m_viewer;

@@ -43,6 +43,15 @@ public:
     // The scene point under a position in the canvas widget's own pixels.
     virtual QPointF scenePoint(QPointF widgetPosition) const = 0;
 
+    // The playhead moved: stepping renders the onion skins once it pauses,
+    // a settled move renders them now.
+    virtual void markUnsettled() = 0;
+    virtual void markSettled() = 0;
+    // Draws the frame before returning, as playback needs.
+    virtual void repaintNow() = 0;
+    // Effects are drawn: a repaint is costly.
+    virtual bool showsEffects() const = 0;
+
 protected:
     virtual ~CanvasView() = default;
 };

@@ -1,6 +1,6 @@
 #include "core/Director.h"
 
-#include "canvas/Viewer.h"
+#include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
@@ -71,7 +71,7 @@ void Hub::updateViewer(bool interactive) {
     if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
         physics().tickLiveDynamics(false);
 
-    if (viewer)
+    if (!viewer.isNull())
         tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
     tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
     if (!interactive)
@@ -82,7 +82,7 @@ void Hub::updateThumbnail(int frame) {
     if (currentLayer >= 0 && currentLayer < int(layers.size()) &&
         !layers[currentLayer].frames.contains(frame))
         frame = frames().keyAtIndex(currentLayer, frame);
-    if (!viewer)
+    if (viewer.isNull())
         return;
     thumbnails[frame] = exports().renderFrameThumbnail(frame);
     tellStripPictureChanged();
@@ -186,15 +186,16 @@ void Hub::refreshPastLayerEnd(bool settled, bool stepping) {
 }
 
 void Hub::onionSkinsAfterMove(bool settled, bool stepping) {
-    if (!viewer)
+    CanvasView* canvas = CanvasView::shown(*this);
+    if (!canvas)
         return;
     // Scrubbing drops the onion skins; stepping renders them once it pauses.
     if (!settled)
         tellOnionSkinsChanged();
     else if (stepping)
-        viewer->markViewUnsettled();
+        canvas->markUnsettled();
     else
-        viewer->markViewSettled();
+        canvas->markSettled();
 }
 
 void Hub::showPlaybackFrame(int frame) {
@@ -212,8 +213,8 @@ void Hub::showPlaybackFrame(int frame) {
         return;
     }
     playback().currentKey = position.key;
-    if (viewer)
-        viewer->repaint();
+    if (CanvasView* canvas = CanvasView::shown(*this))
+        canvas->repaintNow();
     tellShowKey(frames().keyIndexOf(currentLayer, playback().currentKey));
     tellFollowPlayhead();
 }
@@ -231,8 +232,8 @@ void Hub::validateSelection() {
 }
 
 bool Hub::viewerBusy() {
-    const Hub* director = instance();
-    return !director->viewer || director->viewer->showsEffects();
+    const CanvasView* canvas = CanvasView::shown(*instance());
+    return !canvas || canvas->showsEffects();
 }
 
 void Hub::warnBoneToolSegment() {
@@ -281,7 +282,7 @@ void Hub::updateFrameText() {
 }
 
 void Director::livePhysicsRedrawStep() {
-    if (!physics().livePhysicsOn || !viewer)
+    if (!physics().livePhysicsOn || viewer.isNull())
         return;
     const int frame = playback().playing || playback().liveViewHeld || playback().onTweenFrame
                           ? playback().displayedFrame

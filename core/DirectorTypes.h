@@ -68,11 +68,9 @@
 #include <vector>
 
 class AdvancedTimeline;
-class FrameViewer;
 class IKTool;
 class Library;
 class DirectorWindow;
-class Properties;
 class SettingsStore;
 class QAudioOutput;
 class QDialog;
@@ -82,7 +80,6 @@ class QTimer;
 class TSoundOutputDevice;
 class TSoundTrack;
 class Tool;
-class TopBar;
 class Utilities;
 struct FittedCubic;
 struct LayerFxResolved;

@@ -185,8 +185,6 @@ protected:
 
 private:
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
-    void updateTopBarRows(const Frame& frame, bool stopMotion);
-    void updateMoveBox(const Frame& frame);
 
     OptionalWarningRunner m_warningRunner;
 };

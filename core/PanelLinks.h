@@ -4,10 +4,7 @@
 
 class AdvancedTimeline;
 class DirectorWindow;
-class FrameViewer;
 class Library;
-class Properties;
-class TopBar;
 class Utilities;
 class Viewer;
 
@@ -16,10 +13,7 @@ class Viewer;
 struct PanelLinks {
     QPointer<DirectorWindow> mainWindow;
     Utilities* utilities = nullptr;
-    QPointer<TopBar> topBar;
     QPointer<Viewer> viewer;
-    QPointer<FrameViewer> frameViewer;
     QPointer<AdvancedTimeline> advancedTimeline;
-    QPointer<Properties> properties;
     QPointer<Library> library;
 };

@@ -544,7 +544,6 @@ TEST_F(MainWindowTest, WidgetTreeHoldsCanvasControlsAndTimeline) {
     EXPECT_TRUE(dock->isAncestorOf(pane));
     EXPECT_EQ(dock->count(), 2);
     EXPECT_TRUE(window->timeline()->isVisible());
-    EXPECT_EQ(Director::instance()->frameViewer, window->timeline()->frameViewer());
     // The title bar spans the full width; closed, the side margins return.
     EXPECT_EQ(window->contentsMargins(), QMargins(0, 0, 0, 2));
     window->detachTitleBar();

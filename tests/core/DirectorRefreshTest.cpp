@@ -48,7 +48,6 @@ protected:
         strip = std::make_unique<FakeFrameViewer>(log);
         timeline = std::make_unique<FakeTimeline>(log);
         director->viewer = viewer.get();
-        director->frameViewer = strip.get();
         director->advancedTimeline = timeline.get();
         connections.push_back(QObject::connect(director, &Director::tweenStateUpdated, [this] {
             log.add(QStringLiteral("properties.tweenState"));
@@ -751,7 +750,6 @@ TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
          {"strip.scrollTo 0"}},
     };
     const auto followed = [this](const SceneEdit& edit, bool linked) {
-        director->frameViewer = linked ? strip.get() : nullptr;
         director->advancedTimeline = linked ? timeline.get() : nullptr;
         setKeys(director->layers.front(), {0, 5});
         director->selection().selectedFrames = {5};

@@ -94,7 +94,6 @@ void DirectorTest::SetUp() {
     director = Director::instance();
     undo = Undo::instance();
     director->viewer = nullptr;
-    director->frameViewer = nullptr;
     director->advancedTimeline = nullptr;
     director->library = nullptr;
     director->mainWindow = nullptr;
@@ -137,7 +136,6 @@ void DirectorTest::TearDown() {
     director->projectFiles().setProjectPromptRunner(nullptr);
     director->setSceneSizeRunner(nullptr);
     director->viewer = nullptr;
-    director->frameViewer = nullptr;
     director->advancedTimeline = nullptr;
     director->library = nullptr;
     director->mainWindow = nullptr;
