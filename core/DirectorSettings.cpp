@@ -101,6 +101,16 @@ void Director::loadViewerSettings() {
         if (const auto on = storedBool(store, QStringLiteral("viewer/onionnextslot") + number))
             display().nextOnionSlotOn[i] = *on;
     }
+
+    // The switches show what was loaded: an unchecked switch over a shown
+    // overlay would do nothing on its first press.
+    const std::pair<const char*, bool> switches[] = {
+        {"rule_of_thirds", display().ruleOfThirds},   {"high_quality", display().highQuality},
+        {"toggle_middle_dots", display().drawMiddleDots}, {"show_dot_handles", display().showDots},
+        {"onion_skin", display().onionEnabled},       {"prev_onion", display().showPrevOnions},
+        {"next_onion", display().showNextOnions}};
+    for (const auto& [id, on] : switches)
+        setActionChecked(QString::fromLatin1(id), on);
 }
 
 void Director::loadFrameRateSettings() {

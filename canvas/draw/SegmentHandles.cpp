@@ -4,6 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "canvas/draw/ImageSegments.h"
+#include "core/DisplayService.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
@@ -79,10 +80,12 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
         if (selectedSegment && picture)
             addLabel();
     }
-    // A limb or a clip offers its bend only when it draws something to bend.
+    // A limb or a clip offers its bend only when it draws something to bend,
+    // and its middle dots only while they are shown (and so can be grabbed).
     const bool drawsSomething = kind == SegmentHandleKind::Image ||
                                 !segment.drawingStrokes.empty() || !shape.path.isEmpty();
-    if (selectedSegment && drawsSomething && offersBendHandle(figure, segment)) {
+    if (selectedSegment && drawsSomething && director.display().drawMiddleDots &&
+        offersBendHandle(figure, segment)) {
         (segment.bendy ? lists.bendyBendHandles : lists.bendHandles).push_back(shape.midPoint);
         if (kind == SegmentHandleKind::Limb && segment.type == Segment::Ellipse)
             lists.bendHandles.push_back(shape.sidePoint);

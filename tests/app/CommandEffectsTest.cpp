@@ -1,7 +1,7 @@
 // No command is silent: each registered command, triggered in a real window on
 // a small scene, changes what the window shows, says something, or opens a
 // window. Dialogs are closed as soon as they appear, so nothing waits.
-#include "ShellTest.h"
+#include "CaptureShellTest.h"
 #include "app/UpdateChecker.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
@@ -13,18 +13,22 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "devices/Canon.h"
 #include "io/XmlWriter.h"
 #include "panels/StatusBar.h"
+#include "physics/PhysicsService.h"
 #include "project/LayersXml.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -33,12 +37,15 @@
 
 namespace {
 
-enum Effect : unsigned { Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16, Outside = 32 };
+enum Effect : unsigned {
+    Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16, Outside = 32, Played = 64
+};
 
 QString effectNames(unsigned effects) {
     QStringList names;
-    const char* const all[] = {"picture", "message", "window", "state", "clipboard", "outside"};
-    for (int bit = 0; bit < 6; ++bit) {
+    const char* const all[] = {"picture", "message", "window", "state",
+                               "clipboard", "outside", "playback"};
+    for (int bit = 0; bit < 7; ++bit) {
         if (effects & (1u << bit))
             names << QString::fromLatin1(all[bit]);
     }
@@ -51,10 +58,16 @@ QString effectNames(unsigned effects) {
 // on key 0 with key 3 current), with three layers and a second figure in
 // front, with the figure on key 3 made a clip (or that clip opened for
 // editing), with the dot handles tiny, with a camera tween set, in the Rig
-// workspace, or with a figure of three dropped pictures selected.
+// workspace, with a figure of three dropped pictures selected, with the
+// DSLR's live view on the capture camera at the playhead (or the camera at the
+// start and the playhead at the end), with a timing-path tool other than
+// bypass, with a polyfill of two corners being drawn, with a text figure
+// selected, with figure 1 under live physics, or with figure 1 translucent
+// and filled.
 enum class Stage {
     Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
-    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging, Images
+    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging, Images, LiveCamera, CameraAway,
+    PathTool, Polygon, Text, LivePhysics, Filled
 };
 
 // What a command of a family is expected to do. A family is an id or an id
@@ -64,7 +77,7 @@ enum class Stage {
 // frame, the tool or another command's check or availability changes;
 // Copy: the program's copy buffer holds other content; Outside: a check for
 // updates or an address to open reaches the layer that would leave the
-// program.
+// program; Played: playback runs over two frames or more.
 struct Expected {
     const char* family;
     unsigned effect;
@@ -317,24 +330,18 @@ const Expected expectedEffects[] = {
     {"split_clip", State, Stage::Clip},
     {"finalize_edit_group", State, Stage::ClipOpen},
     {"cancel_edit_group", State, Stage::ClipOpen},
-};
-
-// Commands whose effect these scenes cannot show: they need a camera, a
-// stroke in progress, playback watched while it runs, fills to dim, or a
-// picture finer than this small scene.
-const char* const unobserved[] = {
-    "short_play",
-    "play_fifty",
-    "toggle_middle_dots",
-    "dim_fills",
-    "high_quality",
-    "stopmotion_pick_focus",
-    "stopmotion_place_capture_camera",
-    "stopmotion_path_bypass",
-    "enter_action",
-    "cancel",
-    "gradient",
-    "bake_live_physics",
+    {"stopmotion_pick_focus", Picture, Stage::LiveCamera},
+    {"stopmotion_place_capture_camera", Picture, Stage::CameraAway},
+    {"stopmotion_path_bypass", State, Stage::PathTool},
+    {"enter_action", State, Stage::Polygon},
+    {"cancel", Picture, Stage::Polygon},
+    {"gradient", Window, Stage::Text},
+    {"short_play", Played, Stage::End},
+    {"play_fifty", Played, Stage::End},
+    {"toggle_middle_dots", Picture},
+    {"dim_fills", Picture, Stage::Filled},
+    {"high_quality", Picture, Stage::Filled},
+    {"bake_live_physics", State, Stage::LivePhysics},
 };
 
 const Expected* expectedFor(const QString& id) {
@@ -413,10 +420,28 @@ public slots:
 // test runs for minutes.
 constexpr int sliceCount = 8;
 
-class CommandEffectsTest : public ShellTest, public ::testing::WithParamInterface<int> {
+// The picture the DSLR's live view sends: grey with a dark band.
+QByteArray liveViewJpeg() {
+    QImage picture(480, 320, QImage::Format_RGB32);
+    picture.fill(qRgb(150, 150, 150));
+    QPainter(&picture).fillRect(QRect(0, 120, 480, 80), QColor(40, 40, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 90);
+    return jpeg;
+}
+
+class CommandEffectsTest : public CaptureShellTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
+        auto sdk = std::make_unique<FakeDslrSdk>();
+        sdk->product = "Canon EOS 5D";
+        sdk->properties[DslrProperty::LiveViewOutput] = 0;
+        sdk->liveView.jpeg = liveViewJpeg();
+        sdk->liveView.coordinateSize = QSize(1200, 800);
+        sdk->liveView.zoomRect = QRect(0, 0, 240, 160);
+        setUpWithCameras(setPieces(320, 180), std::move(sdk));
         Director::instance()->setWarningRunner([this](QWidget*, const QString&, const QString&) {
             ++warnings;
             return false;
@@ -435,7 +460,7 @@ protected:
         director->setWarningRunner(nullptr);
         for (const char* scheme : {"file", "http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        ShellTest::TearDown();
+        CaptureShellTest::TearDown();
         setUpdateBackend(nullptr);
     }
 
@@ -461,6 +486,16 @@ protected:
                 segment.dx = segment.length = 120.0;
                 segment.thickness = 14;
                 figure.segments.push_back(segment);
+            }
+            if (stage == Stage::Filled) {
+                // A translucent colour over an opaque fill.
+                figure.color = QColor(30, 60, 200, 120);
+                figure.filled = true;
+                figure.setFillColor(QColor(240, 160, 20));
+                for (Segment& segment : figure.segments) {
+                    segment.filled = true;
+                    segment.fillColor = QColor(20, 180, 60);
+                }
             }
             for (Segment& segment : figure.segments)
                 segment.shape = Utilities::instance().segmentPath(figure, segment);
@@ -488,6 +523,10 @@ protected:
             director->layers.resize(3, Layer(layer));
             for (Layer& other : director->layers)
                 other.visible = true;
+        }
+        if (stage == Stage::Filled) {
+            for (auto& [key, frame] : layer.frames)
+                director->buildFigureUnionPath(frame, 0, 1);
         }
         Clipboard::instance()->clear();
         Clipboard::instance()->contentKind = Clipboard::Nothing;
@@ -544,11 +583,56 @@ protected:
             trigger("copy");
             trigger("next_keyframe");
         }
-        if (stage == Stage::StopMotion) {
+        if (stage == Stage::Text) {
+            Figure text;
+            text.id = 3;
+            text.text = QStringLiteral("Hello");
+            text.location = QPointF(600, 300);
+            director->layers.front().frames.at(0).figures.push_back(text);
+            director->selection().selectedFigureIds = {3};
+            director->selection().selectedSegment = -1;
+            director->refreshAfterSceneChange();
+        }
+        if (stage == Stage::Polygon) {
+            // Two corners of a polyfill, on the ends of figure 1's segments.
+            trigger("fill_tool");
+            director->canvasInput().buildingPolyfill = true;
+            director->canvasInput().fillPoints = {1, 2};
+            director->updateViewer(false);
+        }
+        if (stage == Stage::LivePhysics) {
+            for (auto& [key, frame] : director->layers.front().frames)
+                frame.figures.front().physicsEnabled = true;
+            director->refreshAfterSceneChange();
+            trigger("toggle_live_physics");
+        }
+        const bool camera = stage == Stage::LiveCamera || stage == Stage::CameraAway;
+        if (stage == Stage::StopMotion || stage == Stage::PathTool || camera) {
             promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
             window->setWorkspaceMode(1);
         }
+        if (stage == Stage::PathTool)
+            trigger("stopmotion_path_move");
+        if (camera)
+            goLive();
+        if (stage == Stage::CameraAway)
+            director->setPlayheadFrame(3, true, false);
         settle();
+    }
+
+    // The DSLR chosen in the capture panel, its live view on and the capture
+    // camera at the end of its layer, where the playhead goes with it.
+    void goLive() {
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+        ASSERT_NE(choice, nullptr);
+        const QString dslr = QStringLiteral("Canon EOS 5D");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(dslr) > 0; }));
+        const int index = choice->findText(dslr);
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+        trigger("stopmotion_go_live");
+        ASSERT_TRUE(QTest::qWaitFor([] { return !StopMotion::instance()->liveImage.isNull(); }));
+        trigger("stopmotion_move_capture_camera_end");
     }
 
     // What a stage turned on (display switches, an open clip) is turned off
@@ -558,6 +642,18 @@ protected:
             trigger("dot_handles_normal");
         if (stage == Stage::Clip || stage == Stage::ClipOpen)
             trigger("cancel_edit_group");
+        Director* director = Director::instance();
+        if (director->physics().livePhysicsOn)
+            trigger("toggle_live_physics");
+        director->canvasInput().buildingPolyfill = false;
+        director->canvasInput().fillPoints.clear();
+        if (stage == Stage::LiveCamera || stage == Stage::CameraAway) {
+            Canon::instance().pickFocusCheck = false;
+            if (StopMotion::instance()->isLiveViewOn())
+                trigger("stopmotion_go_live");
+            StopMotion::instance()->selectCamera(QString());
+            StopMotion::instance()->liveImage = QImage();
+        }
     }
 
     // What the copy buffer holds: its kind, the figures by id, the keys.
@@ -636,10 +732,22 @@ protected:
         const QString copiedBefore = copied();
         const int reachedBefore = outlet->reached;
         const bool checked = command->isChecked();
+        // The frames playback shows while it runs, sampled from inside its loop.
+        QSet<int> played;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&played] {
+            const PlaybackService& playback = Director::instance()->playback();
+            if (playback.playing)
+                played.insert(playback.playhead);
+        });
+        if (lookFor & Played)
+            watch.start();
         command->setEnabled(true);
         command->trigger();
         settle();
-        unsigned effects = 0;
+        watch.stop();
+        unsigned effects = played.size() >= 2 ? Played : 0u;
         if ((lookFor & State) && state(command) != stateBefore)
             effects |= State;
         if (lookFor & Picture) {
@@ -670,7 +778,6 @@ protected:
         return effects;
     }
 
-    QTemporaryDir folder;
     std::unique_ptr<WindowWatcher> watcher;
     Outlet* outlet = nullptr;
     int messages = 0;
@@ -689,8 +796,6 @@ TEST_P(CommandEffectsTest, EveryCommandChangesTheWindowOrSaysSo) {
         QAction* command = Commands::instance()->find(id);
         ASSERT_NE(command, nullptr) << entry.id;
         const Expected* expected = expectedFor(id);
-        if (std::find(std::begin(unobserved), std::end(unobserved), id) != std::end(unobserved))
-            continue;
         if (!expected) {
             failures << QStringLiteral("%1: no expected effect").arg(id);
             continue;

@@ -311,8 +311,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         click(onion, QPoint(groove.right() - 2, groove.center().y()));
         EXPECT_GT(onion->value(), before) << "the onion of the last capture grows stronger";
     }
-    choose("onion_skin");
-    EXPECT_TRUE(command("onion_skin")->isChecked());
+    EXPECT_TRUE(command("onion_skin")->isChecked()) << "on from the start, and its switch says so";
     for (int shot = 0; shot < 12; ++shot)
         click(bar->captureButton());
     ASSERT_EQ(captureKeys().size(), 12u);
