@@ -6,6 +6,7 @@
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
+#include "render/FxResultKeyParts.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -87,6 +88,22 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return true;
     }
 
+    // A layer whose effect result is kept under the same key is composited
+    // from it: its figures are not drawn and its effects do not run.
+    const float alpha = float(std::clamp(opacity, 0.0, 1.0));
+    std::optional<FigureFxResultKey> resultKey;
+    if (effectsApply && !override)
+        resultKey = layerFxResultKey(*this, painter, frame, layerIndex, state);
+    if (resultKey) {
+        if (QOpenGLFramebufferObject* kept =
+                figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
+            endNativePaintingIfActive(painter);
+            drawKeptFigureFx(painter, *kept, alpha, QRect());
+            applyViewTransform(painter, false);
+            return true;
+        }
+    }
+
     QOpenGLFunctions* gl = current->functions();
     endNativePaintingIfActive(painter);
     if (painter.isActive())
@@ -137,7 +154,6 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         }
     }
     applyViewTransform(painter, false);
-    const float alpha = float(std::clamp(opacity, 0.0, 1.0));
     if (effectsApply) {
         const bool framing =
             exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
@@ -146,6 +162,18 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                    (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
         applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
                      layerTarget->height(), float(effectScale));
+        // A kept copy is composited as the chain's result is: from a picture
+        // of the layer target's size.
+        if (resultKey && fxChainResult && fxChainResult->size() == layerTarget->size()) {
+            // Raw GL inside the painter's native section, so that it resyncs after.
+            const bool active = painter.isActive();
+            if (active)
+                painter.beginNativePainting();
+            figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
+                                 *fxChainResult);
+            if (active)
+                painter.endNativePainting();
+        }
     } else {
         const QSize previous = figureContentSize;
         figureContentSize = layerTarget->size();
