@@ -142,7 +142,8 @@ void addTime(std::uint64_t& h, const Viewer& v) {
 } // namespace FxResultKeyParts
 
 std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, int frame,
-                                                  int layerIndex, const LayerFxResolved& state) {
+                                                  int layerIndex, const LayerFxResolved& state,
+                                                  std::vector<Figure>& figures) {
     using namespace FxResultKeyParts;
     if (!canvasKeepsResults(v, painter) || !v.layerCompositeFbo ||
         v.showsLiveImageOnLayer(layerIndex, false))
@@ -156,9 +157,8 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
         return std::nullopt;
 
     // The figures as the layer's own drawing fetches them.
-    std::vector<Figure> figures = v.drawnFramePlaying
-                                      ? d.frames().getFrameAt(frame, layerIndex, false).figures
-                                      : d.frames().getFiguresAt(frame, layerIndex);
+    figures = v.drawnFramePlaying ? d.frames().getFrameAt(frame, layerIndex, false).figures
+                                  : d.frames().getFiguresAt(frame, layerIndex);
     FigureFxResultKey key;
     key.stack = state.stack;
     std::uint64_t h = HashCombine::kSeed;

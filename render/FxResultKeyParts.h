@@ -39,6 +39,7 @@ inline constexpr int keptLayerResultId = -2147483647 - 1;
 
 // The key of a layer's effect result at a frame, or none where the layer's
 // picture is not kept (see canvasKeepsResults; also a live camera view or a
-// selection preview drawn into it).
+// selection preview drawn into it); `figures` gets the figures it is made of.
 std::optional<FigureFxResultKey> layerFxResultKey(Viewer& viewer, QPainter& painter, int frame,
-                                                  int layerIndex, const LayerFxResolved& state);
+                                                  int layerIndex, const LayerFxResolved& state,
+                                                  std::vector<Figure>& figures);
