@@ -64,9 +64,11 @@ bool drawingReadsFrame(const Figure& figure) {
 namespace FxResultKeyParts {
 
 bool canvasKeepsResults(Viewer& v, QPainter& painter) {
+    // The canvas's other layers are drawn into an onion target too: they keep
+    // results, the onion skins (drawn without effects) never reach here.
     return !(v.exporting || v.exportRendering || v.insideClip || !v.nestedClipIds.empty() ||
              v.thumbnailMode || v.figureImageRendering || v.offscreenRendering ||
-             v.centredOffscreenRender || v.drawingCharacterParts || v.onionTargetFbo ||
+             v.centredOffscreenRender || v.drawingCharacterParts ||
              &painter == v.groupPainter.get() || !v.director || !v.mainFbo);
 }
 
@@ -81,6 +83,7 @@ void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
     addSize(h, v.mainFbo->size());
     addSize(h, v.mainResolveFbo ? v.mainResolveFbo->size() : QSize());
     HashCombine::add(h, v.layerFxTargetFbo != nullptr);
+    HashCombine::add(h, v.onionTargetFbo != nullptr);
     HashCombine::add(h, v.pad);
     HashCombine::add(h, v.renderDevicePixelRatio());
     HashCombine::add(h, v.devicePixelRatioF());

@@ -86,6 +86,8 @@ protected:
     QImage paintFresh() {
         viewer.makeCurrent();
         viewer.figureFxResults.clear();
+        // The other layers' composite is kept apart from the results.
+        viewer.invalidateOnionSkins();
         return paint();
     }
 };
@@ -161,6 +163,15 @@ protected:
         show(figures);
         director->layers.front().fxKeys[0].stack = std::move(stack);
     }
+    // The layer above the current one, whose disc moves by frame 1.
+    void showLayerAbove(const std::vector<Figure>& figures, std::vector<FigureFx> stack) {
+        setUpLayers(*director,
+                    {{{0, {discFigure(9, QPointF(-200, -100), 30, QColor(90, 90, 90))}},
+                      {2, {discFigure(9, QPointF(-200, 60), 30, QColor(90, 90, 90))}}},
+                     {{0, figures}, {2, figures}}});
+        director->layers.back().fxKeys[0].stack = std::move(stack);
+        director->currentLayer = 0;
+    }
 };
 
 TEST_F(LayerFxResults, AnUnchangedFrameIsCompositedFromTheLayersKeptResultAsDrawn) {
@@ -187,6 +198,9 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         std::vector<Figure> figures;
         std::vector<FigureFx> stack;
         std::function<void(Director&, Viewer&)> edit;
+        bool above = false;
+        // The edit leaves the layer as it was: its kept result shows.
+        bool unchanged = false;
     };
     const std::vector<LayerCase> cases = {
         {"a stroke drawn on the layer's frame", {drawnFigure(1, QPointF(-100, 0)), other},
@@ -205,16 +219,29 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
          [](Director&, Viewer& v) { v.panBy(QPointF(37, -21)); }},
         {"a frame step with a time-varying layer effect", {disc, other}, {wave()},
          [](Director& d, Viewer&) { d.playback().playhead = 1; }},
+        {"a frame step under an unchanged layer above the current one", {disc, other},
+         {blur(6)}, [](Director& d, Viewer&) { d.playback().playhead = 1; }, true, true},
+        {"a layer effect parameter above the current one", {disc, other}, {blur(6)},
+         [](Director& d, Viewer&) { d.layers.back().fxKeys[0].stack.front().blurRadius = 18; },
+         true},
     };
     for (const LayerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        showLayer(c.figures, c.stack);
+        if (c.above)
+            showLayerAbove(c.figures, c.stack);
+        else
+            showLayer(c.figures, c.stack);
         const QImage before = paintFresh();
         const int hits = viewer.figureFxResults.hits;
         paint();
-        ASSERT_EQ(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
+        // The other layers' composite is drawn again only when they change.
+        if (!c.above)
+            ASSERT_EQ(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
         c.edit(*director, viewer);
+        const int hitsBefore = viewer.figureFxResults.hits;
         const QImage kept = paint();
+        if (c.unchanged)
+            EXPECT_GT(viewer.figureFxResults.hits, hitsBefore) << "the layer above is kept";
         const QImage fresh = paintFresh();
         EXPECT_TRUE(fresh != before) << "the edit shows";
         EXPECT_TRUE(kept == fresh) << "the kept picture is stale";
