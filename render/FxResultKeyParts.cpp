@@ -34,8 +34,8 @@ void addPaint(std::uint64_t& h, const GradientData& paint) {
 }
 
 void addTransform(std::uint64_t& h, const QTransform& t) {
-    for (double v : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(),
-                     t.m33()})
+    for (double v :
+         {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
         HashCombine::add(h, v);
 }
 
@@ -54,9 +54,8 @@ bool timeVarying(const FigureFx& fx) {
 // and clip segments that step through their pictures.
 bool drawingReadsFrame(const Figure& figure) {
     return figure.wobble || figure.brush.brushIndex != 0 ||
-           std::any_of(figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
-               return s.imageGroupId != -1 || s.segGroupId != -1;
-           });
+           std::any_of(figure.segments.begin(), figure.segments.end(),
+                       [](const Segment& s) { return s.imageGroupId != -1 || s.segGroupId != -1; });
 }
 
 } // namespace

@@ -38,8 +38,7 @@ QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figure
         v.exportRendering || v.playingSnapshot || v.cameraPreviewShown || v.previewFrameShown;
     const bool plainView = !v.playingSnapshot && !v.cameraPreviewShown && !v.exportRendering &&
                            !v.previewFrameShown && !v.thumbnailMode;
-    const double angle =
-        (framing ? v.cameraRotation : 0.0) - (plainView ? v.viewRotation : 0.0);
+    const double angle = (framing ? v.cameraRotation : 0.0) - (plainView ? v.viewRotation : 0.0);
     Figure layerEffects;
     layerEffects.fxStack = stack;
     return figureEffectPadding(QRectF(content), layerEffects,
