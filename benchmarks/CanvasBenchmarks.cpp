@@ -12,10 +12,20 @@
 // - CanvasPaint/layerAdded costs at most 1.2x CanvasPaint/layerAddedTargetsMade:
 //   the targets a second layer needs carry a stencil and no depth, which a
 //   software renderer would clear at every sample when it makes them.
+// - CanvasPaint/afterFigureEdit's counter "fullOverEdited" is at least 5: after
+//   a colour change of one of the 100 figures of the current key (/1: one onion
+//   skin each side, /2: two), which keeps the other figures' ink meshes and the
+//   onion skins of the keys around it, the paint that shows the whole picture
+//   again costs at most a fifth of the paints that do after the same edit with
+//   every ink mesh and onion skin dropped (those onion skins come back a
+//   drawing per paint; "firstPaintFullOverEdited" compares the first paints).
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
+#include "core/SceneNotices.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "model/DrawingStroke.h"
@@ -32,6 +42,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -253,6 +264,128 @@ void CanvasPaint_currentLayerOnly(benchmark::State& state) {
 }
 BENCHMARK(CanvasPaint_currentLayerOnly)
     ->Name("CanvasPaint/currentLayerOnly")
+    ->Unit(benchmark::kMillisecond);
+
+// A small drawing, 100 scene units across, of `strokes` freehand lines of 32
+// pieces each, their pressure rising and falling along them.
+Figure sketchFigure(int strokes) {
+    Segment segment;
+    segment.id = 1;
+    const auto pressure = [](int j) { return 0.3 + 0.7 * std::abs(std::sin(j * 0.2)); };
+    for (int i = 0; i < strokes; ++i) {
+        DrawingStroke stroke;
+        for (int j = 0; j < 32; ++j) {
+            ThickCubic c;
+            c.p0 = QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i));
+            c.p3 = QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i));
+            c.cp1 = c.p0 + (c.p3 - c.p0) / 3;
+            c.cp2 = c.p0 + (c.p3 - c.p0) * 2 / 3;
+            c.pressure0 = pressure(j);
+            c.pressure1 = pressure(j + 1);
+            c.pressureCp1 = c.pressure0 + (c.pressure1 - c.pressure0) / 3;
+            c.pressureCp2 = c.pressure0 + (c.pressure1 - c.pressure0) * 2 / 3;
+            stroke.cubics.push_back(c);
+        }
+        stroke.thickness = 3;
+        stroke.hasThickness = true;
+        stroke.strokeId = QStringLiteral("s%1").arg(i);
+        segment.drawingStrokes.push_back(stroke);
+    }
+    Figure figure;
+    figure.setColor(QColor(20, 20, 20));
+    figure.segments = {segment};
+    return figure;
+}
+
+// Keys 10 frames apart of 100 drawings each, the playhead on the middle one
+// and `onions` onion skins on each side showing the keys around it.
+void hundredFigureKeys(Director& director, int onions) {
+    director.resetScene(1920, 1080);
+    Layer& layer = director.layers.front();
+    layer.frames.clear();
+    for (int key = 0; key <= 20 * onions; key += 10) {
+        Frame& frame = layer.frames[key];
+        for (int i = 0; i < 100; ++i) {
+            Figure figure = sketchFigure(12);
+            figure.id = 1000 * (key + 1) + i;
+            figure.location = QPointF((i % 10) * 150.0 - 750 + key, (i / 10) * 100.0 - 500);
+            frame.figures.push_back(figure);
+            director.buildFigure(frame, 0, figure.id);
+        }
+    }
+    director.frames().invalidateCaches();
+    director.currentLayer = 0;
+    director.playback().playhead = director.playback().currentKey = 10 * onions;
+    DisplayService& display = director.display();
+    display.onionSourceMode = 0;
+    display.showPrevOnions = display.showNextOnions = true;
+    display.prevOnionCount = display.nextOnionCount = onions;
+}
+
+using PaintClock = std::chrono::steady_clock;
+
+// The paints until the canvas shows the whole picture again (the onion
+// composite takes a drawing or a layer per paint), timed without the event
+// handling between them; the first one's time goes to `first`.
+PaintClock::duration paintWhole(Viewer& viewer, PaintClock::duration* first = nullptr,
+                                int* paints = nullptr) {
+    PaintClock::duration spent{};
+    for (int i = 0; i < 40; ++i) {
+        const PaintClock::time_point start = PaintClock::now();
+        paintNow(viewer);
+        spent += PaintClock::now() - start;
+        if (i == 0 && first)
+            *first += spent;
+        if (paints)
+            ++*paints;
+        if (viewer.onionCacheValid)
+            break;
+        QCoreApplication::processEvents();
+    }
+    return spent;
+}
+
+// Each iteration changes the colour of one figure twice: once as the edit says
+// what it changed, once with every ink mesh and onion skin dropped.
+void CanvasPaint_afterFigureEdit(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    const int onions = int(state.range(0));
+    hundredFigureKeys(*director, onions);
+    director->selection().selectedFigureIds = {1000 * (10 * onions + 1) + 50};
+    director->selection().selectedFrames = {10 * onions};
+    paintWhole(*viewer);
+    PaintClock::duration edited{};
+    PaintClock::duration full{};
+    PaintClock::duration editedFirst{};
+    PaintClock::duration fullFirst{};
+    int editedPaints = 0;
+    int fullPaints = 0;
+    int step = 0;
+    for (auto _ : state) {
+        director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
+        edited += paintWhole(*viewer, &editedFirst, &editedPaints);
+        director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
+        tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes, -1});
+        full += paintWhole(*viewer, &fullFirst, &fullPaints);
+    }
+    const auto ratio = [](PaintClock::duration a, PaintClock::duration b) {
+        return b.count() > 0 ? double(a.count()) / double(b.count()) : 0.0;
+    };
+    state.counters["fullOverEdited"] = ratio(full, edited);
+    state.counters["firstPaintFullOverEdited"] = ratio(fullFirst, editedFirst);
+    state.counters["paintsAfterEdit"] = double(editedPaints) / double(state.iterations());
+    state.counters["paintsAfterFull"] = double(fullPaints) / double(state.iterations());
+    director->display().onionSourceMode = 1;
+}
+BENCHMARK(CanvasPaint_afterFigureEdit)
+    ->Name("CanvasPaint/afterFigureEdit")
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

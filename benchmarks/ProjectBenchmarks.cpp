@@ -1,7 +1,8 @@
 // Project files: writing and reading a generated 1,000-frame project.
-// Targets, as ratios within one run: BM_BuildProjectContainer reaches at least
-// half the bytes per second of BM_ZlibCompressBody on the same body bytes,
-// BM_ReadProject is no slower than BM_BuildProjectContainer, and
+// Targets, as ratios within one run: BM_BuildProjectContainer takes at most
+// 1.25 times BM_ZlibCompressBody on the same body bytes,
+// BM_ReadProject takes at most four times BM_ZlibUncompressBody and is no
+// slower than BM_BuildProjectContainer, and
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 // BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
@@ -159,6 +160,22 @@ void BM_ZlibCompressBody(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * body.size());
 }
 BENCHMARK(BM_ZlibCompressBody)->Unit(benchmark::kMillisecond);
+
+// The reference for reading: zlib alone inflating the same body.
+void BM_ZlibUncompressBody(benchmark::State& state) {
+    const QByteArray& body = bodyBytes();
+    const QByteArray compressed = compressSceneBody(body);
+    // qCompress's four size bytes come before zlib's stream.
+    const auto* stream = reinterpret_cast<const Bytef*>(compressed.constData() + 4);
+    std::vector<Bytef> out(size_t(body.size()));
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        uncompress(out.data(), &size, stream, uLong(compressed.size() - 4));
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetBytesProcessed(state.iterations() * body.size());
+}
+BENCHMARK(BM_ZlibUncompressBody)->Unit(benchmark::kMillisecond);
 
 void BM_BuildProjectContainer(benchmark::State& state) {
     const SaveSnapshot& snapshot = thousandFrames();

@@ -110,8 +110,12 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     sceneHeight = director->sceneHeight;
                     resetSceneImage();
                 }
-                if (change.parts & SceneChange::OnionSkins)
-                    invalidateOnionSkins();
+                if (change.parts & SceneChange::OnionSkins) {
+                    if (onionCompositeOutside(change))
+                        clipBackdropValid = false;
+                    else
+                        invalidateOnionSkins();
+                }
                 if (change.parts & SceneChange::InkMeshes) {
                     invalidateInkMeshes(change.figureId);
                     if (change.figureId < 0)

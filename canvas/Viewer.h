@@ -71,6 +71,7 @@ struct ParticleGLState;
 class QOpenGLTexture;
 struct FillTextureSettings;
 struct ResolvedSceneState;
+struct SceneChange;
 struct SceneFx;
 struct Segment;
 struct SegmentStrokeContext;
@@ -821,6 +822,8 @@ public:
     int onionCacheFrame = -1;
     int onionCacheLayer = -1;
     bool onionCacheFrameOnly = false;
+    // The current layer's frames the composite shows, as they stood when it began.
+    std::vector<int> onionCacheTargets;
     int onionProgress = 0;
     int onionCursor = 0;
     bool onionHasFront = false;
@@ -1136,6 +1139,11 @@ private:
     std::unique_ptr<QPainter> openPaddedPainter(std::unique_ptr<QOpenGLPaintDevice>& device);
     // Whether a paint of the canvas composites other layers or onion skins.
     bool onionCompositeWanted(int frame, int layer) const;
+    // The current layer's frames the onion skins of `frame` show, in drawing order.
+    std::vector<int> onionTargetFrames(int frame, int layer) const;
+    // Whether a change of some frames' pictures leaves every picture in the
+    // onion composite as it is.
+    bool onionCompositeOutside(const SceneChange& change) const;
     bool buildInkProgram();
     void buildInkPlainProgram();
     void buildStampAnchorProgram();

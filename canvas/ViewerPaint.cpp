@@ -538,6 +538,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         if (!onionCacheValid) {
             makeTargetUnder(target, onionScratchFbo, &Viewer::ensureOnionScratchTargets);
             onionScratchIdleTimer.start();
+            if (onionProgress == 0)
+                onionCacheTargets = onionTargetFrames(frame, current);
             const int budget = onionProgress == 0 || onionRenderMs >= 8.0 ? 1 : 3;
             QElapsedTimer clock;
             clock.start();

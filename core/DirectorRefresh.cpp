@@ -7,6 +7,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
@@ -110,7 +111,7 @@ void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
         frames().invalidateCaches();
     markModified();
     updateThumbnail(changedKey);
-    tellOnionSkinsChanged();
+    tellKeyPicturesChanged(*this, currentLayer, {changedKey});
     updateViewer(false);
     updateProperties();
 }

@@ -39,6 +39,12 @@ struct SceneChange {
     int keyIndex = -1; // which key of the current layer, with ShowKey
     int segmentId = -1; // which segment, with SegmentInk
     QPointF offset{};   // how far, with InkMoved
+    // With OnionSkins: only the pictures of frames firstFrame..lastFrame of
+    // `layer` changed (keys there may have come, gone or moved). Layer -1:
+    // any picture may have, so every onion skin goes.
+    int layer = -1;
+    int firstFrame = 0;
+    int lastFrame = 0;
 };
 
 // The one channel of scene notices in the process: the scene, like the
@@ -55,6 +61,9 @@ signals:
 
 void tellSceneChange(const SceneChange& change);
 inline void tellOnionSkinsChanged() { tellSceneChange({SceneChange::OnionSkins, -1}); }
+inline void tellFramesChanged(int layer, int firstFrame, int lastFrame) {
+    tellSceneChange({SceneChange::OnionSkins, -1, -1, -1, {}, layer, firstFrame, lastFrame});
+}
 inline void tellInkMeshesChanged(int figureId) { tellSceneChange({SceneChange::InkMeshes, figureId}); }
 inline void tellStampsChanged(int figureId) { tellSceneChange({SceneChange::Stamps, figureId}); }
 inline void tellInkMoved(int figureId, QPointF offset) {

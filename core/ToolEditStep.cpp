@@ -1,6 +1,7 @@
 #include "core/ToolEditStep.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
@@ -16,7 +17,11 @@ int closeOpenFrameEdit(Hub& director) {
         undo.abandonPending(FrameEditUndo);
         return -1;
     }
+    const bool otherLayer = pending->layerIndex != director.currentLayer;
     undo.commitFrameEdit(*key);
+    // The refresh after it reads the current layer's keys.
+    if (otherLayer)
+        tellOnionSkinsChanged();
     return frameKey;
 }
 

@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <set>
-#include <unordered_map>
 
 namespace {
 
@@ -40,6 +40,45 @@ std::vector<int> attachmentChain(const Frame& frame, int figureId) {
         chain.push_back(figure->id);
     return chain;
 }
+
+// The place of each figure id in a frame's list (the first, should a hostile
+// file repeat an id), in one open-addressed table: one allocation for the
+// whole frame, where a node-based map takes one per figure.
+class FigurePlaces {
+public:
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+    explicit FigurePlaces(const std::vector<Figure>& figures) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * figures.size())
+            capacity *= 2;
+        m_mask = capacity - 1;
+        m_slots.assign(capacity, {0, none});
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            Slot& slot = m_slots[probe(figures[i].id)];
+            if (slot.place == none)
+                slot = {figures[i].id, i};
+        }
+    }
+    std::size_t find(int id) const { return m_slots[probe(id)].place; }
+
+private:
+    struct Slot {
+        int id;
+        std::size_t place;
+    };
+    // The slot holding id, or the empty one where it would go.
+    std::size_t probe(int id) const {
+        std::size_t at =
+            std::size_t((std::uint64_t(std::uint32_t(id)) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+        while (m_slots[at].place != none && m_slots[at].id != id)
+            at = (at + 1) & m_mask;
+        return at;
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
 
 } // namespace
 
@@ -198,50 +237,46 @@ void Utilities::updateAttachmentsInFrame(Frame& frame, bool rebuildShapes,
                                          bool includePhysicsFigures) {
     // Figures are looked up by id once and marked by their place in the frame:
     // a frame of many figures repairs in linear time, with no node per figure.
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
     std::vector<Figure>& figures = frame.figures;
-    std::unordered_map<int, std::size_t> indexOf;
-    indexOf.reserve(figures.size());
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        indexOf.try_emplace(figures[i].id, i);
-    const auto find = [&indexOf](int id) {
-        const auto it = indexOf.find(id);
-        return it == indexOf.end() ? none : it->second;
-    };
+    const FigurePlaces places(figures);
 
     // Chains run from an attached figure up to the top of its tree; they lie
     // one after another in members.
     std::vector<std::size_t> members;
     std::vector<std::pair<std::size_t, std::size_t>> chains;
-    std::vector<char> collected(figures.size(), 0);
     // The walk that last passed each figure: a walk meeting its own mark has
     // closed a cycle (only a hostile file makes one), which has no top to place from.
-    std::vector<std::size_t> walkedBy(figures.size(), none);
+    struct Mark {
+        std::size_t walkedBy = FigurePlaces::none;
+        bool collected = false;
+        bool handled = false;
+    };
+    std::vector<Mark> marks(figures.size());
     for (Figure& figure : figures) {
         if (figure.attachedFigure != -1)
             figure.tempRootSegmentId = -1;
-        const std::size_t self = find(figure.id);
-        if (collected[self] || figure.attachedFigure < 0)
+        const std::size_t self = places.find(figure.id);
+        if (marks[self].collected || figure.attachedFigure < 0)
             continue;
-        if (find(figure.attachedFigure) == none) {
+        if (places.find(figure.attachedFigure) == FigurePlaces::none) {
             detachFigure(figure);
             continue;
         }
         const std::size_t first = members.size();
         members.push_back(self);
-        walkedBy[self] = self;
+        marks[self].walkedBy = self;
         bool broken = false;
         for (int p = figure.attachedFigure;;) {
-            const std::size_t parent = find(p);
-            if (parent == none) {
+            const std::size_t parent = places.find(p);
+            if (parent == FigurePlaces::none) {
                 broken = true;
                 break;
             }
-            if (walkedBy[parent] == self) {
+            if (marks[parent].walkedBy == self) {
                 members.resize(first);
                 break;
             }
-            walkedBy[parent] = self;
+            marks[parent].walkedBy = self;
             members.push_back(parent);
             if (figures[parent].attachedFigure == -1)
                 break;
@@ -250,14 +285,13 @@ void Utilities::updateAttachmentsInFrame(Frame& frame, bool rebuildShapes,
         if (broken)
             detachFigure(figure);
         for (std::size_t i = first; i < members.size(); ++i)
-            collected[members[i]] = 1;
+            marks[members[i]].collected = true;
         if (broken)
             members.resize(first);
         else if (members.size() > first)
             chains.emplace_back(first, members.size());
     }
 
-    std::vector<char> handled(figures.size(), 0);
     for (const auto& [first, end] : chains) {
         const Figure* parent = &figures[members[end - 1]];
         for (std::size_t i = end - 1; i-- > first;) {
@@ -265,9 +299,9 @@ void Utilities::updateAttachmentsInFrame(Frame& frame, bool rebuildShapes,
             Figure& figure = figures[at];
             const Figure* above = parent;
             parent = &figure;
-            if (handled[at])
+            if (marks[at].handled)
                 continue;
-            handled[at] = 1;
+            marks[at].handled = true;
             if (figure.physicsEnabled && !includePhysicsFigures)
                 continue;
             const std::optional<QPointF> point =

@@ -4,6 +4,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -28,13 +29,25 @@ constexpr qsizetype kMaxEntity = 32;
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+// What each byte may be in a name, looked up: names are most of what the
+// parser scans.
+enum NameByte : quint8 { NameStart = 1, NameChar = 2 };
+constexpr std::array<quint8, 256> kNameBytes = [] {
+    std::array<quint8, 256> table{};
+    for (int u = 0; u < 256; ++u) {
+        const bool start =
+            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+        const bool other = (u >= '0' && u <= '9') || u == '.' || u == '-';
+        table[size_t(u)] = quint8((start ? NameStart | NameChar : 0) | (other ? NameChar : 0));
+    }
+    return table;
+}();
+
 bool isNameStart(char c) {
-    const uchar u = uchar(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+    return kNameBytes[uchar(c)] & NameStart;
 }
 bool isNameChar(char c) {
-    const uchar u = uchar(c);
-    return isNameStart(c) || (u >= '0' && u <= '9') || u == '.' || u == '-';
+    return kNameBytes[uchar(c)] & NameChar;
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -99,21 +112,31 @@ bool isAscii(QByteArrayView bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
+// UTF-8 spells a text in at least as many bytes as it has UTF-16 units or
+// Latin-1 characters, and in just as many only when the text is ASCII: most
+// names that differ are told apart by their sizes or first bytes at once.
 bool equalName(QByteArrayView bytes, QAnyStringView name) {
     return name.visit([bytes](auto view) {
         using View = decltype(view);
         if constexpr (std::is_same_v<View, QStringView>) {
-            if (view.size() == bytes.size() && isAscii(bytes)) {
+            if (bytes.size() < view.size())
+                return false;
+            if (bytes.size() == view.size()) {
                 for (qsizetype i = 0; i < view.size(); ++i)
-                    if (view[i].unicode() != uchar(bytes[i]))
+                    if (view[i].unicode() >= 0x80 || view[i].unicode() != uchar(bytes[i]))
                         return false;
                 return true;
             }
-            return QString::fromUtf8(bytes) == view;
+            const bool asciiName =
+                std::all_of(view.begin(), view.end(), [](QChar c) { return c.unicode() < 0x80; });
+            return !asciiName && QString::fromUtf8(bytes) == view;
         } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
-            if (isAscii(bytes))
-                return bytes == QByteArrayView(view.data(), view.size());
-            return QString::fromUtf8(bytes) == view;
+            const QByteArrayView latin(view.data(), view.size());
+            if (bytes.size() < latin.size())
+                return false;
+            if (bytes.size() == latin.size())
+                return bytes == latin && isAscii(latin);
+            return !isAscii(latin) && QString::fromUtf8(bytes) == view;
         } else {
             return bytes == QByteArrayView(view.data(), view.size());
         }
@@ -265,33 +288,66 @@ bool XmlString::readReal(double& value) const {
         return false;
     const char* c = m_data;
     const char* last = m_data + m_size;
-    if (*c == '-')
+    const bool negative = *c == '-';
+    if (negative)
         ++c;
-    const char* digits = c;
+    // The digits gather into an integer on the way, for the short spellings
+    // our writer gives.
+    quint64 mantissa = 0;
+    int digits = 0; // significant ones in the mantissa
+    int decimals = 0;
+    const auto take = [&](char digit) {
+        if (digits > 0 || digit != '0')
+            ++digits;
+        mantissa = mantissa * 10 + quint64(digit - '0');
+    };
+    const char* integral = c;
     bool nonZero = false;
-    while (c != last && isDigit(*c))
-        nonZero |= *c++ != '0';
-    if (c == digits)
+    while (c != last && isDigit(*c)) {
+        nonZero |= *c != '0';
+        if (digits < 16)
+            take(*c);
+        ++c;
+    }
+    if (c == integral)
         return false;
     if (c != last && *c == '.') {
         const char* fraction = ++c;
-        while (c != last && isDigit(*c))
-            nonZero |= *c++ != '0';
+        while (c != last && isDigit(*c)) {
+            nonZero |= *c != '0';
+            if (digits < 16) {
+                take(*c);
+                ++decimals;
+            }
+            ++c;
+        }
         if (c == fraction)
             return false;
     }
+    bool exponent = false;
     if (c != last && (*c == 'e' || *c == 'E')) {
+        exponent = true;
         ++c;
         if (c != last && (*c == '+' || *c == '-'))
             ++c;
-        const char* exponent = c;
+        const char* exponentDigits = c;
         while (c != last && isDigit(*c))
             ++c;
-        if (c == exponent)
+        if (c == exponentDigits)
             return false;
     }
     if (c != last)
         return false;
+    // Up to 15 digits over a power of ten up to 22: both are exact doubles,
+    // so one division rounds as the standard's conversion does.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!exponent && digits <= 15 && decimals <= 22) {
+        const double magnitude = double(mantissa) / kPowers[decimals];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
     // Results at the edges of the range, where Qt's verdict may differ from
     // the standard's, are left to Qt.
     const auto [end, error] = std::from_chars(m_data, last, value);

@@ -451,9 +451,21 @@ void XmlWriter::writeTextElement(QAnyStringView name, QAnyStringView text) {
 
 void XmlWriter::writeTextElement(QAnyStringView name, const XmlNumber& value) {
     const Call call(*this);
-    writeStartElement(name);
-    writeCharacters(value);
-    writeEndElement();
+    finishStartTag();
+    // Most of a body is these: the name is spelled once, above the open
+    // elements' names, and never stays there.
+    const size_t start = m_names.size();
+    appendUtf8(m_names, name);
+    const char* spelled = m_names.data() + start;
+    const qsizetype size = qsizetype(m_names.size() - start);
+    append("<", 1);
+    append(spelled, size);
+    append(">", 1);
+    append(value.text());
+    append("</", 2);
+    append(spelled, size);
+    append(">", 1);
+    m_names.resize(start);
 }
 
 void XmlWriter::writeRawXml(const QByteArray& xml) {

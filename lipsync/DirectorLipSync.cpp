@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -339,6 +340,8 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
     }
     m_director.keys().pushLayerKeysUndo(layer, before);
     m_director.refreshAfterEdit(pairs.front().first);
+    // Keys all along the sound changed, not just the first one's frames.
+    tellOnionSkinsChanged();
     m_director.sound().invalidateSoundCache();
     return true;
 }
@@ -407,6 +410,8 @@ bool LipSyncService::applyLipSyncToMorph(const ClipSelectionContext& selection,
     m_director.keys().pushLayerKeysUndo(layer, before);
     m_director.frames().invalidateCaches();
     m_director.refreshAfterEdit(pairs.front().first, false);
+    // Keys all along the sound changed, not just the first one's frames.
+    tellOnionSkinsChanged();
     return true;
 }
 
@@ -492,6 +497,8 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     m_director.keys().pushLayerKeysUndo(layer, before);
     m_director.updateThumbnailsInTurns(layer, start, end - 1);
     m_director.refreshAfterEdit(start);
+    // Keys all along the sound changed, not just the first one's frames.
+    tellOnionSkinsChanged();
     m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -120,18 +120,21 @@ void GradientData::normalize() {
         if (!stop.color.isValid())
             stop.color = opaqueWhite();
     }
-    std::stable_sort(stops.begin(), stops.end(), [](const GradientStop& a, const GradientStop& b) {
+    // Every segment holds a gradient of a stop or two, normalized as each is
+    // read: sorted stops are left as they are, and merging needs no copy.
+    const auto before = [](const GradientStop& a, const GradientStop& b) {
         return a.position < b.position;
-    });
-    std::vector<GradientStop> merged;
-    merged.reserve(stops.size());
-    for (const GradientStop& stop : stops) {
-        if (!merged.empty() && near(stop.position, merged.back().position))
-            merged.back().color = stop.color;
+    };
+    if (!std::is_sorted(stops.begin(), stops.end(), before))
+        std::stable_sort(stops.begin(), stops.end(), before);
+    size_t kept = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (kept > 0 && near(stops[i].position, stops[kept - 1].position))
+            stops[kept - 1].color = stops[i].color;
         else
-            merged.push_back(stop);
+            stops[kept++] = stops[i];
     }
-    stops = std::move(merged);
+    stops.erase(stops.begin() + qsizetype(kept), stops.end());
     angle = wrapAngle(angle);
     type = std::clamp(type, 0, 1);
     direction = derivedDirection();

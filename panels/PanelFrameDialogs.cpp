@@ -75,3 +75,7 @@ std::optional<int> chooseClipWithPopup(Hub* director, QWidget* window,
 void installPanelFrameDialogs() {
     installModalFrameDialogs({panelFrameDialogs, chooseClipWithPopup});
 }
+
+void removePanelFrameDialogs() {
+    installModalFrameDialogs({});
+}

@@ -1,5 +1,6 @@
 #pragma once
 
-// Installs the panels' time-axis dialogs as the ones the services show; the
-// main window does it once it is built.
+// The panels' time-axis dialogs are the ones the services show while the main
+// window lives: it installs them once built and removes them as it goes.
 void installPanelFrameDialogs();
+void removePanelFrameDialogs();

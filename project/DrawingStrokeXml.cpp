@@ -280,6 +280,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
                 else
                     reader.skipCurrentElement();
             }
+            hole.shrink_to_fit();
             if (!hole.empty())
                 stroke.holes.push_back(std::move(hole));
         } else if (name == QLatin1String("Color")) {
@@ -323,5 +324,9 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             }
         }
     }
+    // Read one by one, the cubics would keep up to twice the room they need
+    // for as long as the project is open.
+    stroke.cubics.shrink_to_fit();
+    stroke.holes.shrink_to_fit();
     return !stroke.cubics.empty();
 }

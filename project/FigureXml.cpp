@@ -22,11 +22,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace {
 
 using namespace XmlValues;
+
+// Read one by one, a figure's segments and strokes keep up to twice the room
+// they need (the segments at least eight) for as long as the project is open.
+// A segment's move may throw, so shrink_to_fit would copy them: they are moved
+// into a vector of the right size instead.
+void releaseSpareRoom(Figure& figure) {
+    if (figure.segments.capacity() > figure.segments.size()) {
+        std::vector<Segment> fitted;
+        fitted.reserve(figure.segments.size());
+        std::move(figure.segments.begin(), figure.segments.end(), std::back_inserter(fitted));
+        figure.segments.swap(fitted);
+    }
+    for (Segment& segment : figure.segments)
+        segment.drawingStrokes.shrink_to_fit();
+}
 
 const QColor kBlack(0, 0, 0);
 const QColor kMagenta(255, 0, 255);
@@ -465,6 +481,12 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     Figure figure;
     std::vector<PolyfillOrderEntry> entries;
     while (reader.readNextStartElement()) {
+        // The segments, most of a figure's children, are told by the name's
+        // bytes; no other child's name starts so.
+        if (reader.name().startsWith(QLatin1String("Segment"))) {
+            readSegmentXml(reader, figure);
+            continue;
+        }
         const QString name = reader.name().toString();
         if (name == QLatin1String("Color")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
@@ -516,5 +538,6 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
     if (hasDrawingStrokes(figure))
         figure.initInkLocalSpaceOnLoad(utilities);
     figure.normalizeCoMoveGroups();
+    releaseSpareRoom(figure);
     frame.figures.push_back(std::move(figure));
 }

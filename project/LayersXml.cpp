@@ -108,6 +108,8 @@ Frame readFrameXml(XmlReader& reader, Utilities* utilities) {
         }
     }
     cutAttachmentCycles(frame);
+    // Figures are read one by one: the frame keeps only the room they take.
+    frame.figures.shrink_to_fit();
     return frame;
 }
 

@@ -8,6 +8,7 @@
 #include "project/ImagesXml.h"
 #include "project/LayersXml.h"
 #include "project/LegacyFramesXml.h"
+#include "project/PipedBodyCompressor.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/PropKeyframesXml.h"
@@ -286,10 +287,14 @@ QString describeMissingAssets(const MissingAssets& missing) {
 
 QByteArray buildProjectContainer(const SaveSnapshot& snapshot) {
     AssetMap assets;
-    // The body is compressed as it is written: it never lies whole in memory.
-    SceneBodyCompressor compressor;
+    // The body is compressed as it is written, beside the writing: it never
+    // lies whole in memory, and the save takes about as long as zlib alone.
+    PipedBodyCompressor compressor;
     QByteArray piece;
-    XmlWriter writer(&piece, [&compressor](const QByteArray& bytes) { compressor.add(bytes); });
+    // A copy of each piece, so the writer's buffer keeps its room.
+    XmlWriter writer(&piece, [&compressor](const QByteArray& bytes) {
+        compressor.add(QByteArray(bytes.constData(), bytes.size()));
+    });
     writeSceneBody(writer, snapshot, &assets);
     QList<ProjectEntry> entries;
     entries.append({QStringLiteral("scene"), compressor.finish(), true});

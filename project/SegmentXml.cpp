@@ -282,8 +282,19 @@ template <auto member> void readInteger(Segment& segment, const XmlString& value
 // The reader of a plain-text child, found by its name's bytes (a segment has
 // a dozen such children, so no string is built for their names); null for
 // any other name.
+// The names differ in their sizes and a few bytes: enough to spread them,
+// and cheaper than hashing every byte of every child's name.
+struct ChildNameHash {
+    size_t operator()(std::string_view name) const noexcept {
+        if (name.empty())
+            return 0;
+        return name.size() * 131 + size_t(uchar(name.front())) * 31 +
+               size_t(uchar(name[name.size() / 2])) * 7 + size_t(uchar(name.back()));
+    }
+};
+
 SegmentValueReader segmentValueReader(const XmlString& name) {
-    static const std::unordered_map<std::string_view, SegmentValueReader> readers = {
+    static const std::unordered_map<std::string_view, SegmentValueReader, ChildNameHash> readers = {
         {"UseSegmentColor", readFlag<&Segment::useSegmentColor>},
         {"Filled", readFlag<&Segment::filled>},
         {"Static", readFlag<&Segment::isStatic>},
@@ -325,7 +336,8 @@ SegmentValueReader segmentValueReader(const XmlString& name) {
         {"CapStyle", readInteger<&Segment::capStyle>},
         {"GradientColor",
          [](Segment& s, const XmlString& v) { s.setGradientEndColor(toColor(v)); }},
-        {"UseGradient", [](Segment& s, const XmlString& v) { s.setGradientEnabled(isNotFalse(v)); }},
+        {"UseGradient",
+         [](Segment& s, const XmlString& v) { s.setGradientEnabled(isNotFalse(v)); }},
         {"Thickness",
          [](Segment& s, const XmlString& v) {
              double thickness = 0;
@@ -393,6 +405,11 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
         }
         // A view: every test on the name comes before the reader moves on.
         const XmlString name = reader.name();
+        // Most children are plain values, found at once; no name below is one.
+        if (const SegmentValueReader read = segmentValueReader(name)) {
+            read(segment, readText(reader, buffer));
+            continue;
+        }
         if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
             name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
@@ -424,11 +441,8 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             figure.appendSegment(std::move(segment));
             appended = true;
         } else {
-            const SegmentValueReader read = segmentValueReader(name);
             // Reading the text consumes an unknown child whole.
-            const XmlString value = readText(reader, buffer);
-            if (read)
-                read(segment, value);
+            readText(reader, buffer);
         }
     }
 }

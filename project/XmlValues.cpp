@@ -22,7 +22,7 @@ int toInt(QStringView text) {
 // goes the way Qt reads it, blanks and all.
 int toInt(const XmlString& text) {
     qint64 value = 0;
-    if (text.trimmed().readInteger(value))
+    if (text.readInteger(value) || text.trimmed().readInteger(value))
         return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
                    ? int(value)
                    : 0;
@@ -38,7 +38,8 @@ QColor toColor(const XmlString& text) {
 }
 
 bool readFiniteReal(const XmlString& text, double& value) {
-    if (text.trimmed().readReal(value))
+    // Our writer puts no blanks around numbers: trimming waits for a miss.
+    if (text.readReal(value) || text.trimmed().readReal(value))
         return true;
     bool ok = false;
     value = text.toString().trimmed().toDouble(&ok);

@@ -12,6 +12,48 @@ namespace {
 constexpr double AffineReach = 64.0;
 constexpr int MaxBinSide = 96;
 
+double dot(const QPointF& a, const QPointF& b) {
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+// What barycentric weights in a triangle need of its corners alone, worked
+// out once: a mapped point then pays two dot products per triangle tried.
+struct RestTriangle {
+    QPointF a, e1, e2;
+    double e11 = 0.0, e22 = 0.0, e12 = 0.0, d = 0.0;
+    std::array<std::uint32_t, 3> corners{};
+    // False for a degenerate triangle or one with a bad corner index.
+    bool usable = false;
+
+    RestTriangle() = default;
+    RestTriangle(const QPointF& a, const QPointF& b, const QPointF& c)
+        : a(a)
+        , e1(b - a)
+        , e2(c - a)
+        , e11(dot(e1, e1))
+        , e22(dot(e2, e2))
+        , e12(dot(e1, e2))
+        , d(e22 * e11 - e12 * e12)
+        , usable(std::abs(d) >= 1e-12) {}
+
+    void weights(const QPointF& p, std::array<double, 3>& w) const {
+        const QPointF v = p - a;
+        w[1] = (dot(v, e1) * e22 - dot(v, e2) * e12) / d;
+        w[2] = (dot(v, e2) * e11 - dot(v, e1) * e12) / d;
+        w[0] = 1.0 - w[1] - w[2];
+    }
+};
+
+// Barycentric weights of p in (a, b, c); false for a degenerate triangle.
+bool barycentricInTriangle(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c,
+                           std::array<double, 3>& w) {
+    const RestTriangle triangle(a, b, c);
+    if (!triangle.usable)
+        return false;
+    triangle.weights(p, w);
+    return true;
+}
+
 // One mesh's bent points and its rest triangles sorted into a grid of bins.
 struct SkinPointMapSlot {
     const CachedMesh* mesh = nullptr;
@@ -28,6 +70,8 @@ struct SkinPointMapSlot {
     // Prefix sums, columns * rows + 1 of them, into the triangle numbers.
     std::vector<std::uint32_t> binOffsets;
     std::vector<std::uint32_t> binEntries;
+    // The mesh's rest triangles, in its order.
+    std::vector<RestTriangle> triangles;
     std::vector<QPointF> positions;
     std::uint64_t owner = 0;
     std::int64_t lastHit = -1;
@@ -81,24 +125,6 @@ std::uint64_t& solveCount() {
     return count;
 }
 
-double dot(const QPointF& a, const QPointF& b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-// Barycentric weights of p in (a, b, c); false for a degenerate triangle.
-bool barycentricInTriangle(const QPointF& p, const QPointF& a, const QPointF& b, const QPointF& c,
-                           std::array<double, 3>& w) {
-    const QPointF e1 = b - a, e2 = c - a, v = p - a;
-    const double e11 = dot(e1, e1), e22 = dot(e2, e2), e12 = dot(e1, e2);
-    const double d = e22 * e11 - e12 * e12;
-    if (std::abs(d) < 1e-12)
-        return false;
-    w[1] = (dot(v, e1) * e22 - dot(v, e2) * e12) / d;
-    w[2] = (dot(v, e2) * e11 - dot(v, e1) * e12) / d;
-    w[0] = 1.0 - w[1] - w[2];
-    return true;
-}
-
 QPointF mirrored(const QPointF& point, const SkinPictureSpace* space, bool flipH, bool flipV) {
     const bool middle = space && !space->centred;
     const double x = middle ? space->width : 0.0;
@@ -143,6 +169,19 @@ void buildBins(SkinPointMapSlot& slot, const CachedMesh& mesh) {
         }
         return true;
     };
+    slot.triangles.resize(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        std::array<std::uint32_t, 3> v;
+        bool valid = true;
+        for (std::size_t k = 0; k < 3; ++k) {
+            v[k] = mesh.triangles[3 * t + k];
+            valid = valid && v[k] < points;
+        }
+        if (!valid)
+            continue;
+        slot.triangles[t] = RestTriangle(mesh.points[v[0]], mesh.points[v[1]], mesh.points[v[2]]);
+        slot.triangles[t].corners = v;
+    }
     std::vector<std::uint32_t> counts(cells, 0);
     int c0, r0, c1, r1;
     for (std::size_t t = 0; t < triangles; ++t)
@@ -185,30 +224,24 @@ public:
     }
 
 private:
-    bool corners(std::uint32_t t, std::array<std::uint32_t, 3>& v) const {
-        if (3 * std::size_t(t) + 2 >= mesh.triangles.size())
-            return false;
-        for (std::size_t k = 0; k < 3; ++k) {
-            v[k] = mesh.triangles[3 * std::size_t(t) + k];
-            if (v[k] >= mesh.points.size() || v[k] >= slot.positions.size())
-                return false;
-        }
-        return true;
-    }
-    bool weights(std::uint32_t t, std::array<std::uint32_t, 3>& v, std::array<double, 3>& w) const {
-        return corners(t, v) && barycentricInTriangle(p, mesh.points[v[0]], mesh.points[v[1]],
-                                                      mesh.points[v[2]], w);
+    // The corners and weights of triangle t; false when it cannot hold a point.
+    const RestTriangle* weights(std::uint32_t t, std::array<double, 3>& w) const {
+        if (t >= slot.triangles.size() || !slot.triangles[t].usable)
+            return nullptr;
+        const RestTriangle& triangle = slot.triangles[t];
+        triangle.weights(p, w);
+        return &triangle;
     }
     QPointF bent(const std::array<std::uint32_t, 3>& v, const std::array<double, 3>& w) const {
         return slot.positions[v[0]] * w[0] + slot.positions[v[1]] * w[1] +
                slot.positions[v[2]] * w[2];
     }
     bool inside(std::uint32_t t) {
-        std::array<std::uint32_t, 3> v;
         std::array<double, 3> w;
-        if (!weights(t, v, w) || std::min({w[0], w[1], w[2]}) < -0.001)
+        const RestTriangle* triangle = weights(t, w);
+        if (!triangle || std::min({w[0], w[1], w[2]}) < -0.001)
             return false;
-        answer = bent(v, w);
+        answer = bent(triangle->corners, w);
         slot.lastHit = t;
         return true;
     }
@@ -244,10 +277,11 @@ private:
             return;
         const std::size_t cell = std::size_t(row) * std::size_t(slot.columns) + std::size_t(column);
         for (std::uint32_t i = slot.binOffsets[cell]; i < slot.binOffsets[cell + 1]; ++i) {
-            std::array<std::uint32_t, 3> v;
             std::array<double, 3> w;
-            if (!weights(slot.binEntries[i], v, w))
+            const RestTriangle* triangle = weights(slot.binEntries[i], w);
+            if (!triangle)
                 continue;
+            const std::array<std::uint32_t, 3>& v = triangle->corners;
             std::array<double, 3> clamped{std::max(0.0, w[0]), std::max(0.0, w[1]),
                                           std::max(0.0, w[2])};
             const double sum = clamped[0] + clamped[1] + clamped[2];

@@ -11,15 +11,17 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Lowest first. scripts/ holds the precompiled header every file sees, so it
-# stands at the bottom.
+# stands at the bottom. The views stand above the services and feature
+# folders: a service tells them what changed and never includes one.
 layers=(
     "model scripts"
     "geometry"
     "strokes"
     "widgets"
     "brushes assets io color"
-    "core canvas render project timeline tools rig panels fx particles physics sound
-     stopmotion devices motion morphs lipsync library settings resources"
+    "core project tools rig fx particles physics sound stopmotion devices motion morphs
+     lipsync library settings resources"
+    "canvas render timeline panels"
     "app tests benchmarks fuzz"
 )
 

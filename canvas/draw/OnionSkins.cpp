@@ -5,6 +5,7 @@
 #include "core/Hub.h"
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
+#include "core/SceneNotices.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
@@ -15,6 +16,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,6 +44,19 @@ QOpenGLFramebufferObject* frontComposite(Viewer::FramebufferPtr& front, QSize si
             gl->glEnable(GL_SCISSOR_TEST);
     }
     return front->isValid() ? front.get() : nullptr;
+}
+
+// The frame an onion slot shows, or -1 when the slot shows none.
+int onionSlotFrame(const Hub& director, bool previous, int slot, int frame, int layer,
+                   bool drawingsMode) {
+    const DisplayService& display = director.display();
+    if (slot > maximumOnionSlots || !display.isOnionSlotEnabled(previous, slot) ||
+        display.getOnionOpacity(previous, slot) <= 0)
+        return -1;
+    if (drawingsMode)
+        return display.getOnionKeyFrame(frame, slot, previous, layer);
+    const int target = previous ? frame - slot : frame + slot;
+    return target < 0 || target >= director.frames().getTotalFramesInLayer(layer) ? -1 : target;
 }
 
 } // namespace
@@ -108,20 +123,10 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
 
 bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
                               bool keepColours, double layerOpacity) {
-    const double opacity = director->display().getOnionOpacity(previous, slot);
-    if (slot > maximumOnionSlots || !director->display().isOnionSlotEnabled(previous, slot) ||
-        opacity <= 0)
+    const int target = onionSlotFrame(*director, previous, slot, frame, layer, drawingsMode);
+    if (target < 0)
         return false;
-    int target = -1;
-    if (drawingsMode) {
-        target = director->display().getOnionKeyFrame(frame, slot, previous, layer);
-        if (target < 0)
-            return false;
-    } else {
-        target = previous ? frame - slot : frame + slot;
-        if (target < 0 || target >= director->frames().getTotalFramesInLayer(layer))
-            return false;
-    }
+    const double opacity = director->display().getOnionOpacity(previous, slot);
     if (director->frames().getFigureCountAt(target, layer) <= 0)
         return false;
     onionTint = previous ? director->display().prevOnionColor : director->display().nextOnionColor;
@@ -146,6 +151,41 @@ bool Viewer::onionCompositeWanted(int frame, int layer) const {
     const bool after = display.showNextOnions && display.nextOnionCount > 0 &&
                        frame < director->frames().getTotalFramesInLayer(layer) - 1;
     return before || after;
+}
+
+std::vector<int> Viewer::onionTargetFrames(int frame, int layer) const {
+    std::vector<int> targets;
+    if (!director->isValidLayer(layer) || !director->layerCommands().getLayerVisible(layer))
+        return targets;
+    const DisplayService& display = director->display();
+    const bool drawingsMode = display.onionSourceMode == 0;
+    const auto add = [&](bool previous, int count) {
+        for (int slot = std::clamp(count, 0, maximumOnionSlots); slot > 0; --slot) {
+            const int target =
+                onionSlotFrame(*director, previous, slot, frame, layer, drawingsMode);
+            if (target >= 0)
+                targets.push_back(target);
+        }
+    };
+    if (frame > 0 && display.showPrevOnions)
+        add(true, display.prevOnionCount);
+    if (display.showNextOnions && frame < director->frames().getTotalFramesInLayer(layer) - 1)
+        add(false, display.nextOnionCount);
+    return targets;
+}
+
+bool Viewer::onionCompositeOutside(const SceneChange& change) const {
+    if (change.layer < 0 || onionCacheFrame < 0 || !director)
+        return false;
+    const auto changed = [&change](int frame) {
+        return frame >= change.firstFrame && frame <= change.lastFrame;
+    };
+    // The composite holds the other layers at its frame and the current
+    // layer's onion frames; keys that came or went change which those are.
+    if (change.layer != onionCacheLayer)
+        return !changed(onionCacheFrame);
+    return onionTargetFrames(onionCacheFrame, onionCacheLayer) == onionCacheTargets &&
+           std::none_of(onionCacheTargets.begin(), onionCacheTargets.end(), changed);
 }
 
 bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,

@@ -6,6 +6,7 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
@@ -108,6 +109,7 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
     // Before the thumbnail: it renders through the frame caches this drops.
     m_director.markModified();
     m_director.updateThumbnail(at);
+    tellKeyPicturesChanged(m_director, m_director.currentLayer, {at});
     if (recordKey) {
         history.commitFrameEdit(*key);
     } else if (const int placed = key->figureIndex(id); undo && placed >= 0) {

@@ -1,7 +1,6 @@
 #include "core/figures/SegmentEdit.h"
 
 #include "core/Hub.h"
-#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -9,6 +8,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -197,9 +197,8 @@ void dragSelectedKeys(Hub& director, bool dragging, const std::function<void(Fra
             const Frame* key = keyAt(director.layers, pending->layerIndex, k);
             after.push_back(key ? *key : Frame());
         }
+        tellKeyPicturesChanged(director, pending->layerIndex, pending->keys);
         undo.commitFramesEdit(std::move(after));
-        if (director.selection().selectedFrames.size() >= 2)
-            tellOnionSkinsChanged();
     }
     if (beforeRefresh)
         beforeRefresh();
@@ -253,13 +252,13 @@ bool editSelectedKeys(Hub& director, const std::function<bool(Frame& key)>& edit
     EditedKeys edited = editEachSelectedKey(director, edit);
     if (edited.keys.empty())
         return false;
+    const std::vector<int> keys = edited.keys;
     Undo::instance()->addFrames(std::move(edited.keys), std::move(edited.before),
                                 std::move(edited.after));
     if (beforeRefresh)
         beforeRefresh();
-    // The onion skins show the other selected keys.
-    if (director.selection().selectedFrames.size() >= 2)
-        tellOnionSkinsChanged();
+    // The in-betweens around each key show it too, as onion skins may.
+    tellKeyPicturesChanged(director, director.currentLayer, keys);
     director.updateViewer(false);
     director.updateProperties();
     director.markModified();
@@ -301,7 +300,7 @@ bool editSelectedFigures(Hub& director,
     director.frames().invalidateCaches();
     for (const int key : changed)
         director.updateThumbnail(key);
-    tellOnionSkinsChanged();
+    tellKeyPicturesChanged(director, director.currentLayer, changed);
     director.markModified();
     director.updateViewer(false);
     director.updateProperties();

@@ -16,18 +16,9 @@ double FrameService::getTweenProgress(int span, int offset, int type, int stepAm
 
 Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
                                 bool baking) {
-    // The scratch frame keeps its capacity between blends; a blend started
-    // inside another (a figure rebuild that resolves frames) uses its own.
-    Frame nestedScratch;
-    const bool nested = m_blending;
-    Frame& scratch = nested ? nestedScratch : m_blendScratch;
-    m_blending = true;
-    scratch.figures.clear();
-    scratch.tweenType = 0;
-    scratch.tweenStepAmount = 1;
-    scratch.clipOnlyChange = false;
-    scratch.clipChanges.clear();
-    scratch.morphChannels.clear();
+    // Built in a frame of its own and handed back whole: a frame kept for
+    // its capacity had to be copied out, strokes and all, on every blend.
+    Frame scratch;
     scratch.figures.reserve(std::max(a.figures.size(), b.figures.size()));
 
     for (const Figure& from : a.figures) {
@@ -48,8 +39,6 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
     shapes.updateAttachmentsInFrame(scratch, false, true);
     for (const int id : scratch.figureIds())
         m_director.buildFigure(scratch, layerIndex, id, false);
-    if (!nested)
-        m_blending = false;
     return scratch;
 }
 

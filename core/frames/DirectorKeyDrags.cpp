@@ -6,6 +6,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyDragService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/KeySpans.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "model/GlobalConstants.h"
@@ -71,8 +72,11 @@ struct KeyPlacement {
     const std::map<int, QPixmap>& thumbnails;
     std::map<int, Frame> keys;
     std::map<int, QPixmap> keyThumbnails;
+    // Where each key went, for the frames whose pictures change.
+    std::vector<std::pair<int, int>> moves;
 
     void place(int from, int to) {
+        moves.emplace_back(from, to);
         keys[to] = frames.at(from);
         if (const auto thumbnail = thumbnails.find(from); thumbnail != thumbnails.end())
             keyThumbnails[to] = thumbnail->second;
@@ -96,9 +100,10 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
         std::clamp(targetFrame, 0, maxTotalFrame - (dragged.back() - dragged.front()));
     const int delta = target - dragged.front();
     const KeyDragState before = keyDragState();
+    const KeyPlaces places = keyPlacesOf(m_director, m_director.currentLayer);
     const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
 
-    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}};
+    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}, {}};
     for (const int key : dragged)
         placement.place(key, key + delta);
     // A key in the way goes to the next free frame after it.
@@ -123,7 +128,7 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
     tellTimelineChanged();
     tellShowPlayhead();
-    tellOnionSkinsChanged();
+    tellKeysMoved(m_director, m_director.currentLayer, places, placement.moves);
     m_director.updateViewer(false);
     m_director.markModified();
 }
@@ -141,9 +146,10 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     for (const int key : dragged)
         copies.insert(key + delta);
     const KeyDragState before = keyDragState();
+    const KeyPlaces places = keyPlacesOf(m_director, m_director.currentLayer);
     const Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
 
-    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}};
+    KeyPlacement placement{layer.frames, m_director.thumbnails, {}, {}, {}};
     for (const auto& [key, frame] : layer.frames) {
         if (!copies.contains(key))
             placement.place(key, key);
@@ -164,7 +170,7 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     tellKeyCountChanged();
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
-    tellOnionSkinsChanged();
+    tellKeysMoved(m_director, m_director.currentLayer, places, placement.moves);
     m_director.updateViewer(false);
     m_director.markModified();
 }

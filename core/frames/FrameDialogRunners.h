@@ -9,8 +9,8 @@
 class Hub;
 class QWidget;
 
-// The time axis's dialogs are the panels' own: the views install them when the
-// window is built, so no service includes one. Without them (tests without a
+// The time axis's dialogs are the panels' own: the views install them while
+// the window lives, so no service includes one. Without them (tests without a
 // window) every dialog answers Cancel.
 struct ModalFrameDialogs {
     // The four dialog runners, parented to the window; the message is core's own.

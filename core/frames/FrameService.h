@@ -163,9 +163,6 @@ private:
     };
     // By (layer index, figure id); each is taken by the shift it was noted for.
     std::map<std::pair<int, int>, StampLayoutSource> m_stampLayoutSources;
-    // Reused by every blend; blends never nest.
-    Frame m_blendScratch;
-    bool m_blending = false;
 
 public:
     QPointF getSegmentEndPoint(int frame, int figureId, int segmentId) const;

@@ -8,6 +8,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "tools/PenTool.h"
@@ -96,6 +97,45 @@ protected:
     Viewer viewer;
     bool ready = false;
 };
+
+// A figure edited on the current key leaves the onion skins of the keys around
+// it as they were; an edit of a key they show brings them back changed.
+TEST_F(CanvasPaint, AnEditKeepsTheOnionSkinsOfKeysItDidNotTouch) {
+    ASSERT_TRUE(ready);
+    setUpLayers(*director, {{{0, {discFigure(1, {-500, 0}, 120, red)}},
+                             {10, {discFigure(2, {0, 0}, 120, green)}},
+                             {20, {discFigure(3, {500, 0}, 120, blue)}}}});
+    DisplayService& display = director->display();
+    display.onionSourceMode = 0;
+    display.onionColorMode = 1;
+    display.showPrevOnions = display.showNextOnions = true;
+    display.prevOnionCount = display.nextOnionCount = 1;
+    director->currentLayer = 0;
+    director->playback().playhead = director->playback().currentKey = 10;
+    const QImage before = paintSettled();
+    ASSERT_TRUE(viewer.onionCacheValid);
+
+    director->selection().selectedFigureIds = {2};
+    director->selection().selectedFrames = {10};
+    director->styles().setColor(QColor(230, 200, 30));
+    EXPECT_TRUE(viewer.onionCacheValid) << "keys 0 and 20 are as they were";
+    const QImage edited = paintSettled();
+    EXPECT_EQ(at(edited, {-500, 0}), at(before, {-500, 0}));
+    EXPECT_EQ(at(edited, {500, 0}), at(before, {500, 0}));
+    EXPECT_TRUE(near(at(edited, {0, 0}), QColor(230, 200, 30)));
+
+    director->selection().selectedFigureIds = {3};
+    director->selection().selectedFrames = {20};
+    director->styles().setColor(QColor(30, 200, 200));
+    EXPECT_FALSE(viewer.onionCacheValid) << "key 20 is an onion skin";
+    const QImage again = paintSettled();
+    EXPECT_NE(at(again, {500, 0}), at(before, {500, 0}));
+    EXPECT_EQ(at(again, {-500, 0}), at(before, {-500, 0}));
+
+    display.onionSourceMode = 1;
+    display.onionColorMode = 0;
+    display.showPrevOnions = display.showNextOnions = false;
+}
 
 TEST_F(CanvasPaint, LayersShowThroughTheCompositeAndTheCurrentLayerLive) {
     ASSERT_TRUE(ready);

@@ -5,6 +5,7 @@
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
@@ -33,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -695,7 +697,8 @@ struct SceneEdit {
 QStringList droppedCaches(const CallLog& log) {
     QStringList dropped;
     for (const QString& call : log.calls) {
-        if (call.startsWith(QLatin1String("canvas.invalidate")))
+        if (call.startsWith(QLatin1String("canvas.invalidate")) ||
+            call.startsWith(QLatin1String("canvas.resetSceneImage")))
             dropped << call;
     }
     return dropped;
@@ -795,4 +798,137 @@ TEST_F(RefreshTest, AMovedFigureShiftsJustItsCachedInk) {
     tellInkMoved(9, QPointF(5, 5));
     EXPECT_EQ(bakedAt(1), QPointF(13, 6));
     EXPECT_EQ(bakedAt(2), QPointF(10, 10));
+}
+
+namespace {
+
+// An edit, the keys of layer 0 it starts from, and the onion composites it
+// meets: each stands at a frame of layer 0, showing the drawings before and
+// after it (or the frames beside it), and stays or goes.
+struct OnionEdit {
+    const char* name;
+    std::initializer_list<int> keys;
+    std::function<void(Director&)> edit;
+    std::vector<std::pair<int, bool>> composites; // frame, kept
+    QStringList otherDrops; // the canvas's other caches it throws away
+    bool besideFrames = false;
+};
+
+} // namespace
+
+// The onion composite holds the neighbouring drawings of its frame: an edit
+// drops it only when it changed one of them or which ones they are.
+TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
+    // The display settings outlive a test run in the same process.
+    DisplayService& display = director->display();
+    const auto saved = std::tuple(display.onionSourceMode, display.showPrevOnions,
+                                  display.showNextOnions, display.prevOnionCount,
+                                  display.nextOnionCount);
+    display.onionSourceMode = 0;
+    display.showPrevOnions = display.showNextOnions = true;
+    display.prevOnionCount = display.nextOnionCount = 1;
+    const std::vector<QPointF> stroke{{-300, 10}, {-250, 40}, {-200, 20}};
+    const std::vector<OnionEdit> edits = {
+        {"a stroke on frame 10",
+         {0, 10, 20, 30, 40},
+         [&stroke](Director& d) {
+             d.canvasInput().commitPolylineStroke(stroke, {}, {}, -1, -1, false);
+         },
+         {{10, true}, {30, true}, {40, true}, {0, false}, {20, false}},
+         {}},
+        {"a key moved from 10 to 20",
+         {0, 10, 30, 40},
+         [](Director& d) { d.keyDrags().moveSelectedKeys(20); },
+         {{40, true}, {0, false}, {30, false}},
+         {}},
+        {"a colour of one figure on frame 10",
+         {0, 10, 20, 30, 40},
+         [](Director& d) {
+             d.selection().selectedFigureIds = {2};
+             d.styles().setColor(Qt::red);
+         },
+         {{10, true}, {30, true}, {20, false}},
+         {}},
+        {"an edit of frame 15 on another layer",
+         {0, 10, 20, 30, 40},
+         [](Director&) { tellFramesChanged(1, 11, 19); },
+         {{10, true}, {20, true}, {30, true}},
+         {}},
+        {"an edit of frames 1 to 19 on another layer",
+         {0, 10, 20, 30, 40},
+         [](Director&) { tellFramesChanged(1, 1, 19); },
+         {{0, true}, {20, true}, {10, false}},
+         {}},
+        {"a colour of one figure on frame 10, the frames beside shown",
+         {0, 10, 20, 30, 40},
+         [](Director& d) {
+             d.selection().selectedFigureIds = {2};
+             d.styles().setColor(Qt::red);
+         },
+         {{30, true}, {10, false}, {19, false}},
+         {},
+         true},
+        {"a limb of one figure on frame 10 turned, the frames beside shown",
+         {0, 10, 20, 30, 40},
+         [](Director& d) {
+             d.selection().selectedFigureIds = {2};
+             d.selection().selectedSegment = 1;
+             d.figures().snap(0, 10);
+         },
+         {{30, true}, {20, false}, {10, false}},
+         {},
+         true},
+        {"a layer's opacity",
+         {0, 10, 20, 30, 40},
+         [](Director& d) { d.effects().layerFxOpacitySet(0, 0.5, false); },
+         {{10, false}, {30, false}},
+         {}},
+        {"a scene resize",
+         {0, 10, 20, 30, 40},
+         [](Director& d) {
+             d.setSceneSizeRunner([](QWidget*, QSize) { return QSize(640, 360); });
+             d.sceneResolution(false);
+         },
+         {{10, false}, {30, false}},
+         {"canvas.resetSceneImage 640x360"}},
+    };
+    for (const OnionEdit& edit : edits) {
+        for (const auto& [frame, kept] : edit.composites) {
+            director->resetScene(1920, 1080);
+            director->layers.push_back(Layer());
+            setKeys(director->layers.front(), edit.keys);
+            for (auto& [key, content] : director->layers.front().frames)
+                content.figures = {makeFigure(1), makeFigure(2, {{1, -1}})};
+            setKeys(director->layers.back(), {0});
+            director->currentLayer = 0;
+            director->playback().playhead = director->playback().currentKey = 10;
+            director->selection().selectedFrames = {10};
+            // The composite shows the keys on both sides of its frame, or
+            // the frames beside it.
+            display.onionSourceMode = edit.besideFrames ? 1 : 0;
+            const auto& keys = director->layers.front().frames;
+            std::vector<int> shown;
+            if (edit.besideFrames) {
+                shown = {frame - 1};
+                if (frame < keys.rbegin()->first)
+                    shown.push_back(frame + 1);
+            } else {
+                if (const auto before = keys.lower_bound(frame); before != keys.begin())
+                    shown.push_back(std::prev(before)->first);
+                if (const auto after = keys.upper_bound(frame); after != keys.end())
+                    shown.push_back(after->first);
+            }
+            viewer->onionCacheFrame = frame;
+            viewer->onionCacheLayer = 0;
+            viewer->onionCacheTargets = shown;
+            log.calls.clear();
+            edit.edit(*director);
+            QStringList dropped = droppedCaches(log);
+            EXPECT_EQ(dropped.removeAll(QStringLiteral("canvas.invalidateOnions")) == 0, kept)
+                << edit.name << ", composite at " << frame;
+            EXPECT_EQ(dropped, edit.otherDrops) << edit.name;
+        }
+    }
+    std::tie(display.onionSourceMode, display.showPrevOnions, display.showNextOnions,
+             display.prevOnionCount, display.nextOnionCount) = saved;
 }

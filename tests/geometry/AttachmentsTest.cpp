@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using fixtures::figureAt;
 using fixtures::limb;
@@ -128,6 +129,28 @@ TEST(AttachmentRepair, BrokenAndCyclicLinks) {
     u.moveAttachedFigures(cyclic, 1);
     u.rotateChildSegments(cyclic, 1, -1, 0.3);
     u.rotateAttachedFigures(cyclic, 1, 0.3, -1);
+}
+
+TEST(AttachmentRepair, FindsEveryParentWhateverItsId) {
+    // Ids far apart, at the top of the range, many sharing their low bits:
+    // each figure hangs on the origin of the one after it, the last stands
+    // alone, so the whole list ends where that one stands.
+    std::vector<int> ids{std::numeric_limits<int>::max(), 7};
+    for (int k = 0; k < 300; ++k)
+        ids.push_back(k * 65536 + 100000);
+    Frame frame;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        Figure figure = elbow(ids[i], {double(i), 0});
+        frame.figures.push_back(i + 1 < ids.size() ? hungOn(figure, ids[i + 1], -1) : figure);
+    }
+    // A repeated id: a link names the first figure holding it.
+    frame.figures.push_back(elbow(ids.back(), {-1, -1}));
+    frame.figures.push_back(hungOn(elbow(5, {-2, -2}), ids.back(), -1));
+    Utilities::instance().updateAttachmentsInFrame(frame, false, false);
+    const QPointF top(double(ids.size() - 1), 0);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        expectNear(frame.figures[i].location, top);
+    expectNear(frame.figures.back().location, top);
 }
 
 TEST(AttachmentRepair, MovingDetachesFromMissingSegmentsAndTurningKeepsOrigins) {

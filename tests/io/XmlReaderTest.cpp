@@ -301,7 +301,10 @@ TEST(XmlString, ReadsNumbersAsQStringDoes) {
                       "1e-320", "1e-400", "0e5", "0.000", "nan", "inf", "-inf", "0x10", "1,5",
                       "2147483647", "2147483648", "-2147483648", "-2147483649",
                       "9223372036854775807", "9223372036854775808", "12abc", "1.2.3", "e5",
-                      "\xD9\xA3", "\xC2\xA0" "5"};
+                      "\xD9\xA3", "\xC2\xA0" "5", "0.841471", "-0.0", "00.50", "-000",
+                      "123456789012345", "1234567890123456", "0.1234567890123456789",
+                      "0.0000000000000000000001", "0.00000000000000000000001",
+                      "9007199254740993", "0.30000000000000004"};
     std::mt19937_64 random(47);
     std::uniform_real_distribution<double> spread(-1e6, 1e6);
     for (int i = 0; i < 2000; ++i) {
@@ -341,6 +344,16 @@ TEST(XmlString, ComparesAsTheTextItStandsFor) {
     EXPECT_EQ(plain.mid(6).toInt(), 12);
     EXPECT_TRUE(plain.contains(QLatin1String("me_1")));
     EXPECT_EQ(plain.compare(QLatin1String("FRAME_12"), Qt::CaseInsensitive), 0);
+    // Names of other sizes, and accented ones in either form.
+    EXPECT_FALSE(plain == QLatin1String("Frame_1"));
+    EXPECT_FALSE(plain == QStringLiteral("Frame_123"));
+    EXPECT_TRUE(plain == QStringLiteral("Frame_12"));
+    const QByteArray accentedName = "\xC3\xA9t\xC3\xA9";
+    const XmlString accentedView(accentedName.constData(), accentedName.size());
+    EXPECT_TRUE(accentedView == QLatin1String("\xE9t\xE9"));
+    EXPECT_TRUE(accentedView == QString::fromUtf8(accentedName));
+    EXPECT_FALSE(accentedView == QLatin1String("\xC3\xA9t\xC3\xA9"));
+    EXPECT_FALSE(accentedView == QLatin1String("\xE9t"));
     const QByteArray accented = "\xC3\xA9t\xC3\xA9_3";
     EXPECT_EQ(XmlString(accented.constData(), accented.size()).mid(4).toInt(), 3);
 }

@@ -1,4 +1,5 @@
 #include "project/ProjectContainer.h"
+#include "project/PipedBodyCompressor.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyDevice.h"
 #include "project/SceneBodyXml.h"
@@ -101,13 +102,21 @@ TEST(ProjectContainer, ABodyCompressedInPiecesIsTheWholeBodyCompressed) {
                 QByteArray(i % 23, char('a' + i % 26));
     for (const qsizetype piece : {qsizetype(1), qsizetype(777), qsizetype(65536), body.size()}) {
         SceneBodyCompressor compressor;
-        for (qsizetype at = 0; at < body.size(); at += piece)
+        // The save's own: the pieces deflated on a thread of their own.
+        PipedBodyCompressor piped;
+        for (qsizetype at = 0; at < body.size(); at += piece) {
             compressor.add(body.mid(at, piece));
+            piped.add(body.mid(at, piece));
+        }
         EXPECT_EQ(compressor.finish(), compressSceneBody(body)) << piece;
+        EXPECT_EQ(piped.finish(), compressSceneBody(body)) << piece;
     }
     SceneBodyCompressor nothing;
     nothing.add(QByteArray());
     EXPECT_EQ(nothing.finish(), compressSceneBody(QByteArray()));
+    PipedBodyCompressor pipedNothing;
+    pipedNothing.add(QByteArray());
+    EXPECT_EQ(pipedNothing.finish(), compressSceneBody(QByteArray()));
 }
 
 namespace {

@@ -448,3 +448,56 @@ TEST(SceneBodyXml, MotionBindingPartsOutsideTheBodyAreIgnored) {
     EXPECT_EQ(binding.partOffset[3], 0.5);
     EXPECT_EQ(binding.partPad[3], 0);
 }
+
+// An opened project holds its lists at their size: read one by one, they
+// would keep up to twice the room for as long as the project is open.
+TEST(SceneBodyXml, ReadListsKeepNoSpareRoom) {
+    SaveSnapshot snapshot;
+    Layer layer;
+    Frame key;
+    for (int f = 0; f < 3; ++f) {
+        Figure figure;
+        figure.id = f + 1;
+        for (int s = 0; s < 3 + 6 * f; ++s) {
+            Segment segment;
+            segment.id = s + 1;
+            segment.parent = s;
+            segment.length = 10 + s;
+            segment.updateVector();
+            figure.segments.push_back(segment);
+        }
+        DrawingStroke stroke;
+        for (int c = 0; c < 5 + 4 * f; ++c) {
+            ThickCubic cubic;
+            cubic.p0 = {double(c), 0};
+            cubic.p3 = {c + 1.0, 1};
+            stroke.cubics.push_back(cubic);
+        }
+        stroke.holes = {{stroke.cubics.front(), stroke.cubics.back(), stroke.cubics.front()}};
+        figure.segments[1].drawingStrokes = {stroke, stroke, stroke};
+        key.figures.push_back(figure);
+    }
+    layer.frames[0] = key;
+    snapshot.layers = {layer};
+    ProjectLoadState state;
+    ASSERT_TRUE(readSceneBodyXml(writeSceneBodyXml(snapshot, nullptr), state));
+    ASSERT_EQ(state.layers.size(), 1u);
+    const std::vector<Figure>& figures = state.layers[0].frames.at(0).figures;
+    ASSERT_EQ(figures.size(), 3u);
+    EXPECT_EQ(figures.capacity(), figures.size());
+    for (size_t f = 0; f < figures.size(); ++f) {
+        const std::vector<Segment>& segments = figures[f].segments;
+        ASSERT_EQ(segments.size(), 3 + 6 * f);
+        EXPECT_EQ(segments.capacity(), segments.size());
+        const std::vector<DrawingStroke>& strokes = segments[1].drawingStrokes;
+        ASSERT_EQ(strokes.size(), 3u);
+        EXPECT_EQ(strokes.capacity(), strokes.size());
+        for (const DrawingStroke& stroke : strokes) {
+            EXPECT_EQ(stroke.cubics.size(), 5 + 4 * f);
+            EXPECT_EQ(stroke.cubics.capacity(), stroke.cubics.size());
+            ASSERT_EQ(stroke.holes.size(), 1u);
+            EXPECT_EQ(stroke.holes[0].capacity(), 3u);
+        }
+        EXPECT_EQ(segments.back().id, int(segments.size()));
+    }
+}

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -145,4 +148,61 @@ TEST(SkinMeshMapping, withoutAUsableMeshALatticeOverTheBonesBends) {
     bare.points = {{0, 0}, {10, 0}, {0, 10}};
     for (const CachedMesh* mesh : {&twoPoints, &bare})
         EXPECT_EQ(mapped({0, 40}, bones, 7200, mesh, 0), end);
+}
+
+TEST(SkinMeshMapping, aPointInsideTakesItsRestTrianglesWeightsToTheBit) {
+    // A bend no triangle maps affinely, so each triangle gives its own answer;
+    // a degenerate triangle and one with a bad corner are skipped.
+    CachedMesh mesh = clipMesh(9200);
+    mesh.triangles.insert(mesh.triangles.end(), {0, 0, 1, 0, 1, 99999});
+    const std::vector<SkinBone> bones = swungBones(30);
+    SkinResultCache::Request request;
+    request.key = 7300;
+    request.poseBindHash = skinPoseHash(bones) ^ skinBindHash(bones, false, false);
+    request.mesh = &mesh;
+    request.meshSerial = mesh.serial;
+    std::vector<QPointF> bent;
+    for (const QPointF& p : mesh.points)
+        bent.emplace_back(p.x() + 0.01 * p.y() * p.y(), p.y() + 0.02 * p.x() * p.y());
+    std::vector<QPointF> stored = bent; // the cache takes what it stores
+    SkinResultCache::instance().store(request, stored);
+
+    // The weights as a fresh look at the rest corners gives them, from the
+    // one triangle holding the point.
+    const auto fresh = [&mesh, &bent](const QPointF& p) -> std::optional<QPointF> {
+        std::optional<QPointF> found;
+        for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+            const std::uint32_t i = mesh.triangles[t], j = mesh.triangles[t + 1],
+                                k = mesh.triangles[t + 2];
+            if (std::max({i, j, k}) >= mesh.points.size())
+                continue;
+            const QPointF a = mesh.points[i], e1 = mesh.points[j] - a, e2 = mesh.points[k] - a,
+                          v = p - a;
+            const auto dot = [](QPointF u, QPointF w) { return u.x() * w.x() + u.y() * w.y(); };
+            const double d = dot(e2, e2) * dot(e1, e1) - dot(e1, e2) * dot(e1, e2);
+            if (std::abs(d) < 1e-12)
+                continue;
+            const double w1 = (dot(v, e1) * dot(e2, e2) - dot(v, e2) * dot(e1, e2)) / d;
+            const double w2 = (dot(v, e2) * dot(e1, e1) - dot(v, e1) * dot(e1, e2)) / d;
+            const double w0 = 1.0 - w1 - w2;
+            if (std::min({w0, w1, w2}) < -0.001)
+                continue;
+            if (found)
+                return std::nullopt; // on an edge: either neighbour may answer
+            found = bent[i] * w0 + bent[j] * w1 + bent[k] * w2;
+        }
+        return found;
+    };
+    int compared = 0;
+    for (int n = 0; n < 400; ++n) {
+        const QPointF p(-49.5 + 99.0 * ((n * 37) % 400) / 400.0, -49.5 + 99.0 * n / 400.0);
+        const std::optional<QPointF> expected = fresh(p);
+        if (!expected)
+            continue;
+        ++compared;
+        const QPointF got = mapped(p, bones, 7300, &mesh, 0);
+        ASSERT_EQ(got.x(), expected->x()) << p.x() << ", " << p.y();
+        ASSERT_EQ(got.y(), expected->y()) << p.x() << ", " << p.y();
+    }
+    EXPECT_GT(compared, 300);
 }

@@ -1,0 +1,100 @@
+#include "core/frames/KeySpans.h"
+
+#include "core/Hub.h"
+#include "core/SceneNotices.h"
+#include "model/Layer.h"
+#include "physics/PhysicsService.h"
+#include "physics/SegmentDynamics.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+struct FrameSpan {
+    int first = 0;
+    int last = 0;
+};
+
+FrameSpan spanIn(const KeyPlaces& keys, int key) {
+    FrameSpan span{0, INT_MAX};
+    for (auto it = std::make_reverse_iterator(keys.lower_bound(key)); it != keys.rend(); ++it) {
+        if (!it->second) {
+            span.first = it->first + 1;
+            break;
+        }
+    }
+    for (auto it = keys.upper_bound(key); it != keys.end(); ++it) {
+        if (!it->second) {
+            span.last = it->first - 1;
+            break;
+        }
+    }
+    return span;
+}
+
+// Dynamics step every frame from the ones before it, and wind follows the
+// current layer's keys: a key edit may then change any picture.
+bool simulationCarriesEdits(const Hub& director) {
+    const PhysicsService& physics = director.physics();
+    if (physics.livePhysicsOn || physics.liveDynamicsOn)
+        return true;
+    return std::any_of(director.layers.begin(), director.layers.end(), [](const Layer& layer) {
+        return std::any_of(layer.frames.begin(), layer.frames.end(),
+                           [](const auto& key) { return frameHasDynamicSegments(key.second); });
+    });
+}
+
+void widen(FrameSpan& span, FrameSpan more) {
+    span.first = std::min(span.first, more.first);
+    span.last = std::max(span.last, more.last);
+}
+
+void tellSpan(const Hub& director, int layer, FrameSpan span) {
+    if (!director.isValidLayer(layer) || simulationCarriesEdits(director))
+        tellOnionSkinsChanged();
+    else
+        tellFramesChanged(layer, span.first, span.last);
+}
+
+} // namespace
+
+KeyPlaces keyPlacesOf(const Hub& director, int layer) {
+    KeyPlaces places;
+    if (director.isValidLayer(layer)) {
+        for (const auto& [frame, key] : director.layers[std::size_t(layer)].frames)
+            places.emplace_hint(places.end(), frame, key.clipOnlyChange);
+    }
+    return places;
+}
+
+void tellKeyPicturesChanged(const Hub& director, int layer, const std::vector<int>& keys) {
+    const KeyPlaces places = keyPlacesOf(director, layer);
+    FrameSpan changed{INT_MAX, -1};
+    for (const int key : keys)
+        widen(changed, spanIn(places, key));
+    if (changed.first <= changed.last)
+        tellSpan(director, layer, changed);
+}
+
+void tellKeysMoved(const Hub& director, int layer, const KeyPlaces& before,
+                   const std::vector<std::pair<int, int>>& moves) {
+    const KeyPlaces after = keyPlacesOf(director, layer);
+    FrameSpan changed{INT_MAX, -1};
+    for (const auto& [from, to] : moves) {
+        if (from != to) {
+            widen(changed, spanIn(before, from));
+            widen(changed, spanIn(after, to));
+        }
+    }
+    for (const auto& [frame, clipOnly] : before) {
+        if (!after.contains(frame))
+            widen(changed, spanIn(before, frame));
+    }
+    for (const auto& [frame, clipOnly] : after) {
+        if (!before.contains(frame))
+            widen(changed, spanIn(after, frame));
+    }
+    if (changed.first <= changed.last)
+        tellSpan(director, layer, changed);
+}
