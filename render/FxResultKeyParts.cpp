@@ -6,6 +6,7 @@
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/ToolService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "model/Figure.h"
@@ -136,6 +137,21 @@ bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure) {
     return readsTime || drawingReadsFrame(figure);
 }
 
+void addEditState(std::uint64_t& h, Viewer& v, int layerIndex) {
+    Hub& d = *v.director;
+    if (layerIndex != d.currentLayer)
+        return;
+    HashCombine::add(h, d.tools().activeTool);
+    HashCombine::add(h, v.translucentFigures);
+    HashCombine::add(h, d.selection().selectedSegment);
+    HashCombine::add(h, int(d.selection().selectedFigureIds.size()));
+    for (int id : d.selection().selectedFigureIds)
+        HashCombine::add(h, id);
+    HashCombine::add(h, int(d.canvasInput().fillPoints.size()));
+    for (int id : d.canvasInput().fillPoints)
+        HashCombine::add(h, id);
+}
+
 void addTime(std::uint64_t& h, const Viewer& v) {
     HashCombine::add(h, v.drawnFrame + v.drawnFrameOffset);
     HashCombine::add(h, v.director->fps);
@@ -168,6 +184,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     addSize(h, v.layerCompositeFbo->size());
     bool readsTime = addStack(h, state.stack);
     HashCombine::add(h, v.hiddenFigureId);
+    addEditState(h, v, layerIndex);
     HashCombine::add(h, int(figures.size()));
     for (Figure& figure : figures) {
         HashCombine::add(h, figure.id);

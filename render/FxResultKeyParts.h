@@ -29,6 +29,9 @@ bool addStack(std::uint64_t& h, const std::vector<FigureFx>& stack);
 // `content`, the rest to the hash; true when its drawing or effects read the
 // frame.
 bool addFigure(std::uint64_t& h, QString& content, Viewer& viewer, Figure& figure);
+// The editing state drawn into the current layer's figures: the tool, the
+// selection with its highlighted segment, the fill polygon being built.
+void addEditState(std::uint64_t& h, Viewer& viewer, int layerIndex);
 // The time, for results that read it.
 void addTime(std::uint64_t& h, const Viewer& viewer);
 

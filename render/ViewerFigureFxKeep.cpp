@@ -19,6 +19,7 @@ std::optional<FigureFxResultKey> Viewer::figureFxResultKey(QPainter& painter, Fi
     key.stack = figure.fxStack;
     std::uint64_t h = HashCombine::kSeed;
     addView(h, *this, painter);
+    addEditState(h, *this, drawnLayer);
     if (addFigure(h, key.content, *this, figure))
         addTime(h, *this);
     key.render = h;
