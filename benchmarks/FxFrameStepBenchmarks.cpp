@@ -11,6 +11,10 @@
 // - FxFrameStep/rulerClick costs at most 2x FxFrameStep/repaint: a click on
 //   the ruler (the playhead moved there and the frame painted) is little more
 //   than painting that frame again.
+// - FxFrameStep/layerEffectsOn costs at most 3x FxFrameStep/layerEffectsOff:
+//   with the moving disc on a layer of its own and a blur on both layers, a
+//   step re-renders that layer's effects only, the other layer's picture
+//   comes from its kept result.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
@@ -65,6 +69,14 @@ std::vector<Figure> discsAt(int frame) {
     return figures;
 }
 
+void setUpDisplay(Director& director) {
+    director.playback().playhead = 0;
+    director.display().showPrevOnions = false;
+    director.display().showNextOnions = false;
+    director.display().showSceneFx = true;
+    director.display().highQuality = true;
+}
+
 void buildScene(Director& director) {
     director.resetScene(1920, 1080);
     Layer layer;
@@ -78,15 +90,34 @@ void buildScene(Director& director) {
     director.propKeyframes.sceneFxKeys[0] = {emitter};
     director.frames().invalidateCaches();
     director.currentLayer = 0;
-    director.playback().playhead = 0;
-    director.display().showPrevOnions = false;
-    director.display().showNextOnions = false;
-    director.display().showSceneFx = true;
-    director.display().highQuality = true;
+    setUpDisplay(director);
+}
+
+// The moving disc on a layer of its own above the others, both layers
+// blurred.
+void buildLayeredScene(Director& director) {
+    director.resetScene(1920, 1080);
+    FigureFx blur;
+    blur.kind = FigureFx::Blur;
+    blur.blurRadius = 6;
+    Layer still;
+    Layer moving;
+    for (int frame : {0, 1}) {
+        std::vector<Figure> figures = discsAt(frame);
+        moving.frames[frame].figures = {figures.front()};
+        figures.erase(figures.begin());
+        still.frames[frame].figures = std::move(figures);
+    }
+    still.fxKeys[0].stack = {blur};
+    moving.fxKeys[0].stack = {blur};
+    director.layers = {still, moving};
+    director.frames().invalidateCaches();
+    director.currentLayer = 0;
+    setUpDisplay(director);
 }
 
 
-enum class Step { EffectsOn, EffectsOff, RulerClick, Repaint };
+enum class Step { EffectsOn, EffectsOff, RulerClick, Repaint, LayerEffectsOn, LayerEffectsOff };
 
 void FxFrameStep(benchmark::State& state, Step step) {
     Viewer* viewer = shownCanvas();
@@ -95,8 +126,12 @@ void FxFrameStep(benchmark::State& state, Step step) {
         return;
     }
     Director& director = *Director::instance();
-    buildScene(director);
-    viewer->fxPreviewShown = step != Step::EffectsOff;
+    const bool layered = step == Step::LayerEffectsOn || step == Step::LayerEffectsOff;
+    if (layered)
+        buildLayeredScene(director);
+    else
+        buildScene(director);
+    viewer->fxPreviewShown = step != Step::EffectsOff && step != Step::LayerEffectsOff;
     for (int frame : {0, 1, 0})
         director.playback().playhead = frame, paintNow(*viewer);
     const int passesBefore = viewer->fxChainCounters.effectPasses;
@@ -105,6 +140,8 @@ void FxFrameStep(benchmark::State& state, Step step) {
         switch (step) {
         case Step::EffectsOn:
         case Step::EffectsOff:
+        case Step::LayerEffectsOn:
+        case Step::LayerEffectsOff:
             frame = 1 - frame;
             director.playback().playhead = frame;
             break;
@@ -127,5 +164,11 @@ BENCHMARK_CAPTURE(FxFrameStep, effectsOn, Step::EffectsOn)->UseRealTime()->Unit(
 BENCHMARK_CAPTURE(FxFrameStep, effectsOff, Step::EffectsOff)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FxFrameStep, rulerClick, Step::RulerClick)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FxFrameStep, repaint, Step::Repaint)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, layerEffectsOn, Step::LayerEffectsOn)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, layerEffectsOff, Step::LayerEffectsOff)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

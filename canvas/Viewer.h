@@ -374,9 +374,10 @@ public:
     bool compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                           const std::function<void(QPainter&)>& content,
                           const LayerFxResolved* override = nullptr);
+    // Within the reach (widget pixels) when one is given.
     void applyLayerFx(QPainter& painter, GLuint texture, float opacity,
                       const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
-                      float effectScale);
+                      float effectScale, const QRect& reach = QRect());
     // The scene effects over a picture; returns the framebuffer holding the result.
     QOpenGLFramebufferObject*
     runSceneFxPasses(QOpenGLFramebufferObject* source, QOpenGLFramebufferObject* work,

@@ -629,7 +629,7 @@ float Viewer::figureEffectScale(const Figure& figure) const {
 
 void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
                           const std::vector<FigureFx>& stack, int contentWidth, int contentHeight,
-                          float effectScale) {
+                          float effectScale, const QRect& reach) {
     if (!quadVbo || !quadVbo->isCreated() || !textureCompositeProgram ||
         !textureCompositeProgram->isLinked())
         return;
@@ -640,7 +640,7 @@ void Viewer::applyLayerFx(QPainter& painter, GLuint texture, float opacity,
     const bool framing =
         exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
     runEffectComposite(painter, target, size, texture, opacity, stack, effectScale, framing,
-                       nullptr);
+                       nullptr, reach);
     figureContentSize = previous;
 }
 

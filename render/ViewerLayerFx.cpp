@@ -6,6 +6,9 @@
 #include "core/DisplayService.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
+#include "model/Figure.h"
+#include "render/FigureEffectBounds.h"
+#include "render/FxResultKeyParts.h"
 #include "render/GroupFboDepthGuard.h"
 
 #include <QOpenGLContext>
@@ -13,6 +16,37 @@
 #include <QPainter>
 
 #include <algorithm>
+
+namespace {
+
+// Where a layer's effect result can show, in widget pixels: its figures'
+// effect bounds grown by the layer's own effects; none (the whole target)
+// where an energy effect's particles may fly past its figures.
+QRect layerEffectReach(Viewer& v, QPainter& painter, std::vector<Figure>& figures,
+                       const std::vector<FigureFx>& stack) {
+    QRect content;
+    for (Figure& figure : figures) {
+        if (std::any_of(figure.fxStack.begin(), figure.fxStack.end(), [](const FigureFx& fx) {
+                return fx.enabled && fx.kind == FigureFx::Energy;
+            }))
+            return {};
+        content |= v.figureEffectBounds(painter, figure, false);
+    }
+    if (content.isEmpty())
+        return {};
+    const bool framing =
+        v.exportRendering || v.playingSnapshot || v.cameraPreviewShown || v.previewFrameShown;
+    const bool plainView = !v.playingSnapshot && !v.cameraPreviewShown && !v.exportRendering &&
+                           !v.previewFrameShown && !v.thumbnailMode;
+    const double angle = (framing ? v.cameraRotation : 0.0) - (plainView ? v.viewRotation : 0.0);
+    Figure layerEffects;
+    layerEffects.fxStack = stack;
+    return figureEffectPadding(QRectF(content), layerEffects,
+                               v.zoom * (framing ? v.cameraZoom : 1.0), angle != 0.0, angle)
+        .toAlignedRect();
+}
+
+} // namespace
 
 bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool skip,
                               const std::function<void(QPainter&)>& content,
@@ -87,6 +121,28 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         return true;
     }
 
+    // A layer whose effect result is kept under the same key is composited
+    // from it: its figures are not drawn and its effects do not run.
+    const float alpha = float(std::clamp(opacity, 0.0, 1.0));
+    // Its results are made and shown within the layer's reach.
+    std::optional<FigureFxResultKey> resultKey;
+    QRect reach;
+    if (effectsApply && !override) {
+        std::vector<Figure> figures;
+        resultKey = layerFxResultKey(*this, painter, frame, layerIndex, state, figures);
+        if (resultKey)
+            reach = layerEffectReach(*this, painter, figures, state.stack);
+    }
+    if (resultKey) {
+        if (QOpenGLFramebufferObject* kept =
+                figureFxResults.find(layerIndex, keptLayerResultId, *resultKey)) {
+            endNativePaintingIfActive(painter);
+            drawKeptFigureFx(painter, *kept, alpha, reach);
+            applyViewTransform(painter, false);
+            return true;
+        }
+    }
+
     QOpenGLFunctions* gl = current->functions();
     endNativePaintingIfActive(painter);
     if (painter.isActive())
@@ -137,7 +193,6 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         }
     }
     applyViewTransform(painter, false);
-    const float alpha = float(std::clamp(opacity, 0.0, 1.0));
     if (effectsApply) {
         const bool framing =
             exportRendering || playingSnapshot || cameraPreviewShown || previewFrameShown;
@@ -145,7 +200,19 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
                                    (exportRendering ? exportScale : zoom) *
                                    (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
         applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
-                     layerTarget->height(), float(effectScale));
+                     layerTarget->height(), float(effectScale), reach);
+        // A kept copy is composited as the chain's result is: from a picture
+        // of the layer target's size.
+        if (resultKey && fxChainResult && fxChainResult->size() == layerTarget->size()) {
+            // Raw GL inside the painter's native section, so that it resyncs after.
+            const bool active = painter.isActive();
+            if (active)
+                painter.beginNativePainting();
+            figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
+                                 *fxChainResult);
+            if (active)
+                painter.endNativePainting();
+        }
     } else {
         const QSize previous = figureContentSize;
         figureContentSize = layerTarget->size();

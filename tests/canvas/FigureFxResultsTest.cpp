@@ -1,5 +1,5 @@
-// Kept figure effect results on a painted canvas: after each kind of edit the
-// canvas shows exactly what it shows with no results kept.
+// Kept figure and layer effect results on a painted canvas: after each kind
+// of edit the canvas shows exactly what it shows with no results kept.
 #include "CanvasTestSupport.h"
 
 #include "core/frames/FrameService.h"
@@ -86,6 +86,8 @@ protected:
     QImage paintFresh() {
         viewer.makeCurrent();
         viewer.figureFxResults.clear();
+        // The other layers' composite is kept apart from the results.
+        viewer.invalidateOnionSkins();
         return paint();
     }
 };
@@ -147,6 +149,99 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         paint(); // the results are kept now
         c.edit(*director, viewer);
         const QImage kept = paint();
+        const QImage fresh = paintFresh();
+        EXPECT_TRUE(fresh != before) << "the edit shows";
+        EXPECT_TRUE(kept == fresh) << "the kept picture is stale";
+    }
+}
+
+// One layer blurred as a whole (its stack is the layer's, its figures carry
+// none of their own unless the case gives them).
+class LayerFxResults : public FigureFxResults {
+protected:
+    void showLayer(const std::vector<Figure>& figures, std::vector<FigureFx> stack) {
+        show(figures);
+        director->layers.front().fxKeys[0].stack = std::move(stack);
+    }
+    // The layer above the current one, whose disc moves by frame 1.
+    void showLayerAbove(const std::vector<Figure>& figures, std::vector<FigureFx> stack) {
+        setUpLayers(*director,
+                    {{{0, {discFigure(9, QPointF(-200, -100), 30, QColor(90, 90, 90))}},
+                      {2, {discFigure(9, QPointF(-200, 60), 30, QColor(90, 90, 90))}}},
+                     {{0, figures}, {2, figures}}});
+        director->layers.back().fxKeys[0].stack = std::move(stack);
+        director->currentLayer = 0;
+    }
+};
+
+TEST_F(LayerFxResults, AnUnchangedFrameIsCompositedFromTheLayersKeptResultAsDrawn) {
+    ASSERT_TRUE(ready);
+    showLayer({discFigure(1, QPointF(-120, 0), 70, QColor(200, 40, 40)),
+               withEffects(discFigure(2, QPointF(140, 20), 60, QColor(40, 160, 60)), {glow()})},
+              {blur(10)});
+    const QImage fresh = paintFresh();
+    const int hits = viewer.figureFxResults.hits;
+    const int passes = viewer.fxChainCounters.effectPasses;
+    const QImage kept = paint();
+    EXPECT_EQ(viewer.figureFxResults.hits - hits, 2) << "the layer, both paints";
+    EXPECT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
+    EXPECT_TRUE(kept == fresh);
+}
+
+TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
+    ASSERT_TRUE(ready);
+    const Figure disc = discFigure(1, QPointF(-100, 0), 80, QColor(200, 40, 40));
+    const Figure other = withEffects(discFigure(2, QPointF(160, 40), 60, QColor(40, 160, 60)),
+                                     {glow()});
+    struct LayerCase {
+        const char* name;
+        std::vector<Figure> figures;
+        std::vector<FigureFx> stack;
+        std::function<void(Director&, Viewer&)> edit;
+        bool above = false;
+        // The edit leaves the layer as it was: its kept result shows.
+        bool unchanged = false;
+    };
+    const std::vector<LayerCase> cases = {
+        {"a stroke drawn on the layer's frame", {drawnFigure(1, QPointF(-100, 0)), other},
+         {blur(8)},
+         [](Director& d, Viewer&) {
+             Segment& segment = firstFigure(d).segments.front();
+             segment.drawingStrokes.push_back(
+                 strokeThrough({QPointF(-80, 50), QPointF(80, 50)}, 16, "bar"));
+             d.frames().invalidateCaches();
+         }},
+        {"a layer effect parameter", {disc, other}, {blur(6)},
+         [](Director& d, Viewer&) { d.layers.front().fxKeys[0].stack.front().blurRadius = 18; }},
+        {"the layer's opacity", {disc, other}, {blur(6)},
+         [](Director& d, Viewer&) { d.layers.front().fxKeys[0].stackOpacity = 0.5; }},
+        {"a view pan", {disc, other}, {blur(6)},
+         [](Director&, Viewer& v) { v.panBy(QPointF(37, -21)); }},
+        {"a frame step with a time-varying layer effect", {disc, other}, {wave()},
+         [](Director& d, Viewer&) { d.playback().playhead = 1; }},
+        {"a frame step under an unchanged layer above the current one", {disc, other},
+         {blur(6)}, [](Director& d, Viewer&) { d.playback().playhead = 1; }, true, true},
+        {"a layer effect parameter above the current one", {disc, other}, {blur(6)},
+         [](Director& d, Viewer&) { d.layers.back().fxKeys[0].stack.front().blurRadius = 18; },
+         true},
+    };
+    for (const LayerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.above)
+            showLayerAbove(c.figures, c.stack);
+        else
+            showLayer(c.figures, c.stack);
+        const QImage before = paintFresh();
+        const int hits = viewer.figureFxResults.hits;
+        paint();
+        // The other layers' composite is drawn again only when they change.
+        if (!c.above)
+            ASSERT_EQ(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
+        c.edit(*director, viewer);
+        const int hitsBefore = viewer.figureFxResults.hits;
+        const QImage kept = paint();
+        if (c.unchanged)
+            EXPECT_GT(viewer.figureFxResults.hits, hitsBefore) << "the layer above is kept";
         const QImage fresh = paintFresh();
         EXPECT_TRUE(fresh != before) << "the edit shows";
         EXPECT_TRUE(kept == fresh) << "the kept picture is stale";
