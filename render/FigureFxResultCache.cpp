@@ -13,13 +13,18 @@ std::int64_t costOf(const QOpenGLFramebufferObject& picture) {
     return std::int64_t(picture.width()) * picture.height() * 4;
 }
 
-// A plain copy of every pixel, outside any scissor, with the sampling the
-// source's texture had so that a composite reads the copy as it read that.
-void copyPicture(QOpenGLFramebufferObject& from, QOpenGLFramebufferObject& to) {
+// A plain copy of the box's pixels (all of them for a null box), outside any
+// scissor, with the sampling the source's texture had so that a composite
+// reads the copy as it read that.
+void copyPicture(QOpenGLFramebufferObject& from, QOpenGLFramebufferObject& to, const QRect& box) {
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     const GLboolean scissored = gl->glIsEnabled(GL_SCISSOR_TEST);
     gl->glDisable(GL_SCISSOR_TEST);
-    QOpenGLFramebufferObject::blitFramebuffer(&to, &from, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (box.isNull())
+        QOpenGLFramebufferObject::blitFramebuffer(&to, &from, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else
+        QOpenGLFramebufferObject::blitFramebuffer(&to, box, &from, box, GL_COLOR_BUFFER_BIT,
+                                                  GL_NEAREST);
     if (scissored)
         gl->glEnable(GL_SCISSOR_TEST);
     constexpr GLenum parameters[] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER,
@@ -48,7 +53,7 @@ QOpenGLFramebufferObject* FigureFxResultCache::find(int layer, int figureId,
 }
 
 void FigureFxResultCache::keep(int layer, int figureId, FigureFxResultKey key,
-                               QOpenGLFramebufferObject& picture) {
+                               QOpenGLFramebufferObject& picture, const QRect& box) {
     Entry entry;
     const auto old = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
         return e.layer == layer && e.figureId == figureId;
@@ -69,7 +74,7 @@ void FigureFxResultCache::keep(int layer, int figureId, FigureFxResultKey key,
     while (!m_entries.empty() &&
            (int(m_entries.size()) >= maxEntries || bytes() + cost > maxBytes))
         m_entries.erase(m_entries.begin());
-    copyPicture(picture, *entry.picture);
+    copyPicture(picture, *entry.picture, box.intersected(QRect(QPoint(), picture.size())));
     entry.layer = layer;
     entry.figureId = figureId;
     entry.key = std::move(key);

@@ -3,6 +3,7 @@
 #include "model/FigureFx.h"
 
 #include <QOpenGLFramebufferObject>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -33,7 +34,10 @@ public:
     QOpenGLFramebufferObject* find(int layer, int figureId, const FigureFxResultKey& key);
     // Copies the picture in as the figure's result, in place of the one it had;
     // the oldest results go while there are too many or they are too large.
-    void keep(int layer, int figureId, FigureFxResultKey key, QOpenGLFramebufferObject& picture);
+    // A box (pixels from the bottom left) copies only that part: the one the
+    // passes computed, all a composite of the result reads.
+    void keep(int layer, int figureId, FigureFxResultKey key, QOpenGLFramebufferObject& picture,
+              const QRect& box = QRect());
     void dropFigure(int figureId);
     void clear();
 

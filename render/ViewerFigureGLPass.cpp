@@ -225,7 +225,10 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
-            figureFxResults.keep(drawnLayer, figure.id, std::move(*resultKey), *fxChainResult);
+            // The chain computed only the picture's box when it had one.
+            figureFxResults.keep(drawnLayer, figure.id, std::move(*resultKey), *fxChainResult,
+                                 fxChainResult->size() == figureTarget->size() ? pictureBox
+                                                                               : QRect());
             if (active)
                 painter.endNativePainting();
         }
