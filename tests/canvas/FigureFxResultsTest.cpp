@@ -233,10 +233,14 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
             showLayer(c.figures, c.stack);
         const QImage before = paintFresh();
         const int hits = viewer.figureFxResults.hits;
+        const int passes = viewer.fxChainCounters.effectPasses;
         paint();
-        // The other layers' composite is drawn again only when they change.
-        if (!c.above)
-            ASSERT_EQ(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
+        // The other layers' composite is drawn again only when they change. A
+        // paint the event loop adds on a loaded machine uses the kept result too.
+        if (!c.above) {
+            ASSERT_GE(viewer.figureFxResults.hits - hits, 2) << "the layer's result is kept";
+            ASSERT_EQ(viewer.fxChainCounters.effectPasses, passes) << "no effect ran again";
+        }
         c.edit(*director, viewer);
         const int hitsBefore = viewer.figureFxResults.hits;
         const QImage kept = paint();
