@@ -805,7 +805,7 @@ namespace {
 // after it (or the frames beside it), and stays or goes.
 struct OnionEdit {
     const char* name;
-    std::initializer_list<int> keys;
+    std::vector<int> keys;
     std::function<void(Director&)> edit;
     std::vector<std::pair<int, bool>> composites; // frame, kept
     QStringList otherDrops; // the canvas's other caches it throws away
@@ -894,7 +894,9 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
         for (const auto& [frame, kept] : edit.composites) {
             director->resetScene(1920, 1080);
             director->layers.push_back(Layer());
-            setKeys(director->layers.front(), edit.keys);
+            director->layers.front().frames.clear();
+            for (const int key : edit.keys)
+                director->layers.front().frames[key] = Frame();
             for (auto& [key, content] : director->layers.front().frames)
                 content.figures = {makeFigure(1), makeFigure(2, {{1, -1}})};
             setKeys(director->layers.back(), {0});
