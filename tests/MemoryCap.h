@@ -20,6 +20,15 @@
 // with the test: work that starts threads of a pool the test already used
 // must not run here.
 inline bool runsWithinMemory(qint64 bytes, const std::function<bool()>& work, int seconds = 120) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator is not made safe across fork: a child forked
+    // while another thread (the display connection's reader) holds its lock
+    // waits for it forever. The sanitized pass runs the work here, uncapped;
+    // the release pass holds the cap.
+    Q_UNUSED(bytes);
+    Q_UNUSED(seconds);
+    return work();
+#endif
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child < 0)

@@ -163,6 +163,8 @@ TEST_F(PhotoshopImportTest, FrameGroupsTooLargeForOneCanvasComeInLayerByLayer) {
                    clips().activeCharacter()->parts.size() >= 2;
         }));
     }
+    // The sanitized pass runs the imports above in this process.
+    director->resetScene(1920, 1080);
 
     // Apart as far as one layer may be wide, a group is still one clip.
     PsdTestFile file(100, 100);
