@@ -12,13 +12,16 @@
 // - CanvasPaint/layerAdded costs at most 1.2x CanvasPaint/layerAddedTargetsMade:
 //   the targets a second layer needs carry a stencil and no depth, which a
 //   software renderer would clear at every sample when it makes them.
-// - CanvasPaint/afterFigureEdit's counter "fullOverEdited" is at least 5: after
-//   a colour change of one of the 100 figures of the current key (/1: one onion
-//   skin each side, /2: two), which keeps the other figures' ink meshes and the
-//   onion skins of the keys around it, the paint that shows the whole picture
-//   again costs at most a fifth of the paints that do after the same edit with
-//   every ink mesh and onion skin dropped (those onion skins come back a
-//   drawing per paint; "firstPaintFullOverEdited" compares the first paints).
+// - CanvasPaint/afterFigureEdit's counter "firstPaintFullOverEdited" is at
+//   least 5: after a colour change of one of the 100 figures of the current key
+//   (/1: one onion skin each side, /2: two), which keeps the other figures' ink
+//   meshes and the onion skins of the keys around it, the first paint costs at
+//   most a fifth of the first paint after the same edit with every ink mesh and
+//   onion skin dropped. "fullOverEdited" compares all the paints until the
+//   whole picture shows again (the dropped onion skins come back a drawing per
+//   paint). "firstPaintFullOverLoneFigure" is the same comparison with the
+//   edited figure alone on its key: how far the first paint would come if it
+//   did not draw the unchanged figures again.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
@@ -346,7 +349,8 @@ PaintClock::duration paintWhole(Viewer& viewer, PaintClock::duration* first = nu
 }
 
 // Each iteration changes the colour of one figure twice: once as the edit says
-// what it changed, once with every ink mesh and onion skin dropped.
+// what it changed, once with every ink mesh and onion skin dropped; then the
+// 99 other figures leave the key and the edit is timed again.
 void CanvasPaint_afterFigureEdit(benchmark::State& state) {
     Viewer* viewer = shownCanvas();
     if (!viewer) {
@@ -376,8 +380,20 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
     const auto ratio = [](PaintClock::duration a, PaintClock::duration b) {
         return b.count() > 0 ? double(a.count()) / double(b.count()) : 0.0;
     };
+    // The same edit with the edited figure alone on its key.
+    const int editedId = director->selection().selectedFigureIds.front();
+    std::erase_if(director->layers.front().frames[10 * onions].figures,
+                  [editedId](const Figure& figure) { return figure.id != editedId; });
+    director->frames().invalidateCaches();
+    paintWhole(*viewer);
+    PaintClock::duration loneFirst{};
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
+        paintWhole(*viewer, &loneFirst);
+    }
     state.counters["fullOverEdited"] = ratio(full, edited);
     state.counters["firstPaintFullOverEdited"] = ratio(fullFirst, editedFirst);
+    state.counters["firstPaintFullOverLoneFigure"] = ratio(fullFirst, loneFirst);
     state.counters["paintsAfterEdit"] = double(editedPaints) / double(state.iterations());
     state.counters["paintsAfterFull"] = double(fullPaints) / double(state.iterations());
     director->display().onionSourceMode = 1;
