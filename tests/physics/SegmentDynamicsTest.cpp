@@ -6,6 +6,7 @@
 #include "physics/SegmentDynamics.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -170,20 +171,47 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     dynamics.clearCache();
     expectSameSwing(keptAfterEdit, figureAt(40), "after the edit");
 
-    // Frame 40 with the figure moved: not the kept pose, but the state's swing.
-    Frame moved = director->frames().getFrameAt(40, 0, false);
-    dynamics.clearCache();
-    play();
-    ASSERT_TRUE(cache().poses.contains(40));
-    Frame fresh = moved;
-    for (Frame* frame : {&moved, &fresh}) {
-        frame->figures.front().location += QPointF(25, 0);
-        frame->figures.front().segments[1].setVector(QPointF(0, 30));
-        frame->figures.front().segments[1].updateAngleAndLength();
+    // Frame 40 edited without the caches hearing of it, the tail back at
+    // rest: a changed pose or a segment edit is swung afresh from the state;
+    // a recoloured tail keeps the kept swing and its new colour.
+    const Frame shown = director->frames().getFrameAt(40, 0, false);
+    const std::pair<const char*, std::function<void(Figure&)>> edits[] = {
+        {"moved", [](Figure& f) { f.location += QPointF(25, 0); }},
+        {"a longer root",
+         [](Figure& f) {
+             f.segments[0].setVector(QPointF(55, 0));
+             f.segments[0].updateAngleAndLength();
+         }},
+        {"a thicker tail", [](Figure& f) { f.segments[1].thickness = 6.0; }},
+        {"a dynamic tip added",
+         [](Figure& f) {
+             Segment tip;
+             tip.id = 3;
+             tip.parent = 2;
+             tip.setVector(QPointF(0, 12));
+             tip.updateAngleAndLength();
+             tip.dynamics = true;
+             f.segments.push_back(tip);
+         }},
+        {"another figure under the id", [](Figure& f) { f.segments.erase(f.segments.begin()); }},
+        {"recoloured", [](Figure& f) { f.segments[1].setColor(Qt::red); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        dynamics.clearCache();
+        play();
+        ASSERT_TRUE(cache().poses.contains(40)) << name;
+        Frame resolved = shown;
+        Figure& figure = resolved.figures.front();
+        figure.segments[1].setVector(QPointF(0, 30));
+        figure.segments[1].updateAngleAndLength();
+        edit(figure);
+        Frame fresh = resolved;
+        ASSERT_TRUE(dynamics.resolveFrame(*director, resolved, 40, 0, 24)) << name;
+        applyDynamicsState(fresh, cache().frames.at(40));
+        expectSameSwing(resolved.figures.front(), fresh.figures.front(), name);
+        EXPECT_TRUE(resolved.figures.front().segments == fresh.figures.front().segments)
+            << name << ": the rest of each segment is the caller's";
     }
-    ASSERT_TRUE(dynamics.resolveFrame(*director, moved, 40, 0, 24));
-    applyDynamicsState(fresh, cache().frames.at(40));
-    expectSameSwing(moved.figures.front(), fresh.figures.front(), "moved");
 }
 
 TEST_F(SegmentDynamicsTimeline, TheLivePreviewStepsAtMostEightTimesATick) {
