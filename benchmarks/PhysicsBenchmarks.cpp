@@ -5,8 +5,9 @@
 //   reports realTimeRatio = 10 s of animation / the run's time of at least 10:
 //   a bake of ten seconds takes at most one.
 // - BM_CachedSegmentDynamics (240 frames of 30 figures, each a chain of eight
-//   swinging segments) reports cachedSpeedup = the first pass over the frames
-//   / a second pass that the per-frame cache answers, of at least 20.
+//   swinging segments) reports cachedSpeedup = the resolves of the first pass
+//   over the frames / those of a second pass that the per-frame cache
+//   answers, of at least 20.
 #include "core/Director.h"
 #include "core/frames/FrameService.h"
 #include "physics/PhysicsService.h"
@@ -89,16 +90,20 @@ Frame tailScene() {
     return frame;
 }
 
-// Resolves the frames in order and returns the seconds it took; the copies
-// the resolve writes into are made beforehand.
+// Resolves the frames in order and returns the seconds the resolves took.
+// Each frame is copied untimed right before its own resolve, as the program
+// resolves a frame straight after copying it: copies of all frames made in
+// advance would be cold by the time their resolve reads them, a cost the
+// program never pays. Both passes go through here, so both are timed alike.
 double resolveAll(Director& director, const std::vector<Frame>& frames) {
-    std::vector<Frame> work = frames;
-    const auto begin = std::chrono::steady_clock::now();
-    for (int f = 0; f < int(work.size()); ++f)
-        director.physics().applySegmentDynamics(work[std::size_t(f)], f, 0, fps);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    benchmark::DoNotOptimize(work);
+    double seconds = 0.0;
+    for (int f = 0; f < int(frames.size()); ++f) {
+        Frame work = frames[std::size_t(f)];
+        const auto begin = std::chrono::steady_clock::now();
+        director.physics().applySegmentDynamics(work, f, 0, fps);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        benchmark::DoNotOptimize(work);
+    }
     return seconds;
 }
 
