@@ -53,14 +53,17 @@ private:
 class XmlWriter {
 public:
     explicit XmlWriter(QByteArray* out);
-    // Hands the bytes to `drain` in pieces as elements end and at flush(),
+    // Hands the bytes to `drain` in pieces of some 64 KiB and at flush(),
     // emptying the buffer each time, so that a large document never lies
-    // whole in memory.
+    // whole in memory. A piece may end inside an element.
     XmlWriter(QByteArray* out, std::function<void(const QByteArray&)> drain);
 
     void writeStartDocument();
     void writeEndDocument();
     void writeStartElement(QAnyStringView name);
+    // A list element: the ASCII prefix and the number ("Segment" and 7 give
+    // "Segment7"), spelled without building a string.
+    void writeStartElement(QLatin1String prefix, int number);
     void writeEmptyElement(QAnyStringView name);
     void writeEndElement();
     void writeAttribute(QAnyStringView name, QAnyStringView value);
@@ -112,6 +115,7 @@ private:
     void appendEscaped(QAnyStringView text, bool attribute);
     void finishStartTag();
     void commitStage();
+    void drainOut();
     void commit();
 
     QByteArray* m_out;

@@ -115,7 +115,9 @@ TEST(XmlWriter, SpellsNumbersAsQStringNumber) {
                                0.5, 1.5, 2.5, -0.5, -2.5, 0.0625, 0.1875, -0.0625, 1.234375,
                                123456.5, 1234567.5, 0.00048828125, std::nan(""), -std::nan(""),
                                std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()};
+                               -std::numeric_limits<double>::infinity(), 36.0, -2.0, 9.0, 10.0,
+                               99999.0, 999999.0, -999999.0, 1e5, 1e14, 999999999999999.0,
+                               1e15 - 2, 4503599627370497.0};
     const struct {
         char format;
         int precision;
@@ -129,6 +131,9 @@ TEST(XmlWriter, SpellsNumbersAsQStringNumber) {
         const double value = mantissa(random) * std::pow(10.0, exponent(random));
         // Drawn values seldom sit on a tie; these often do.
         values.push_back(i % 2 ? value : std::round(value * 64) / 64);
+        // Whole numbers spell as integers up to the precision's digits.
+        if (i % 16 == 0)
+            values.push_back(std::round(value));
     }
     for (const double value : values) {
         for (const auto& [format, precision] : formats) {
