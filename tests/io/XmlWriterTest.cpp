@@ -167,3 +167,68 @@ TEST(XmlWriter, NumbersGoOutAsTheirText) {
     EXPECT_EQ(out,
               QByteArray("<Cubic index=\"7\"><P0X>-0.123457</P0X><Angle>37.123</Angle></Cubic>"));
 }
+
+namespace {
+
+// A document of some megabyte: numbered list elements, value elements named
+// in each string form, attributes, escaped text and one text longer than
+// any buffer the writer keeps.
+void writeLargeDocument(XmlWriter& writer, bool numberedNames) {
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("body"));
+    const QString longText = QString(70000, QLatin1Char('x')) + QStringLiteral("<&>\u00e9");
+    for (int i = 0; i < 6000; ++i) {
+        if (numberedNames)
+            writer.writeStartElement(QLatin1String("Segment"), i - 3);
+        else
+            writer.writeStartElement(QStringLiteral("Segment") + QString::number(i - 3));
+        writer.writeAttribute(QStringLiteral("name"), QStringLiteral("a \"b\" & c"));
+        writer.writeTextElement(QLatin1String("P0X"), XmlNumber::general(i * 0.37, 6));
+        writer.writeTextElement(QStringLiteral("P0Y"), XmlNumber::general(-i * 1.5, 6));
+        writer.writeTextElement(QLatin1String("Caf\xe9"), XmlNumber(i));
+        writer.writeTextElement(QStringLiteral("Text"), QStringLiteral("<%1>").arg(i));
+        if (i == 4000)
+            writer.writeTextElement(QStringLiteral("Long"), longText);
+        writer.writeEmptyElement(QStringLiteral("Stop"));
+        writer.writeEndElement();
+    }
+    writer.writeEndDocument();
+}
+
+} // namespace
+
+TEST(XmlWriter, DrainedPiecesMakeTheWholeDocument) {
+    QByteArray plain;
+    {
+        XmlWriter writer(&plain);
+        writeLargeDocument(writer, false);
+    }
+    QByteArray numbered;
+    {
+        XmlWriter writer(&numbered);
+        writeLargeDocument(writer, true);
+    }
+    EXPECT_EQ(numbered, plain);
+    QByteArray buffer;
+    QByteArray joined;
+    qsizetype largest = 0;
+    int pieces = 0;
+    {
+        XmlWriter writer(&buffer, [&](const QByteArray& piece) {
+            joined += piece;
+            largest = std::max(largest, piece.size());
+            ++pieces;
+        });
+        writeLargeDocument(writer, true);
+        // Nothing lies in the writer once the document ends.
+        EXPECT_TRUE(buffer.isEmpty());
+    }
+    EXPECT_EQ(joined, plain);
+    EXPECT_GT(pieces, 4);
+    // Pieces stay near their size; only the long text makes one larger.
+    EXPECT_LT(largest, 64 * 1024 + 4096 + 70010);
+    QXmlStreamReader reader(joined);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+}
