@@ -486,12 +486,12 @@ void XmlWriter::writeTextElement(QAnyStringView name, const XmlNumber& value) {
             if (m_staged + size <= qsizetype(m_stage.size())) {
                 char* out = m_stage.data() + m_staged;
                 *out++ = '<';
-                out = std::copy_n(latin.data(), latin.size(), out);
+                out = copyShort(out, latin.data(), latin.size());
                 *out++ = '>';
-                out = std::copy_n(text.data(), text.size(), out);
+                out = copyShort(out, text.data(), text.size());
                 *out++ = '<';
                 *out++ = '/';
-                out = std::copy_n(latin.data(), latin.size(), out);
+                out = copyShort(out, latin.data(), latin.size());
                 *out = '>';
                 m_staged += size;
                 return;
