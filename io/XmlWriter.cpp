@@ -282,6 +282,10 @@ void XmlNumber::setReal(double value, char format, int precision) {
     // Qt spells negative zero without its sign.
     if (value == 0)
         value = 0;
+    // A whole number within the precision's digits spells as an integer.
+    if (format == 'g' && precision >= 1 && precision <= 15 &&
+        std::abs(value) < kPowersOfTen[precision] && value == std::trunc(value))
+        return setInteger(static_cast<long long>(value));
     if (spellQuickly(value, format, precision, m_chars.data(), m_size))
         return;
     const auto chars = format == 'f' ? std::chars_format::fixed : std::chars_format::general;
@@ -332,22 +336,29 @@ XmlWriter::XmlWriter(QByteArray* out, std::function<void(const QByteArray&)> dra
 void XmlWriter::commitStage() {
     m_out->append(m_stage.data(), m_staged);
     m_staged = 0;
-}
-
-void XmlWriter::commit() {
-    commitStage();
     // Small pieces keep the buffer in the cache; large ones spare the drain calls.
     if (m_drain && m_out->size() >= 64 * 1024)
-        flush();
+        drainOut();
 }
 
-void XmlWriter::flush() {
-    const Call call(*this);
-    commitStage();
-    if (!m_drain || m_out->isEmpty())
+void XmlWriter::drainOut() {
+    if (m_out->isEmpty())
         return;
     m_drain(*m_out);
     m_out->truncate(0); // keeps its room, which stays in the cache
+}
+
+void XmlWriter::commit() {
+    // With a drain nobody reads the array between calls: the bytes stay
+    // staged until the stage is full, sparing an append for every element.
+    if (!m_drain)
+        commitStage();
+}
+
+void XmlWriter::flush() {
+    commitStage();
+    if (m_drain)
+        drainOut();
 }
 
 void XmlWriter::finishStartTag() {
@@ -384,6 +395,15 @@ void XmlWriter::writeStartElement(QAnyStringView name) {
     append("<", 1);
     append(m_names.data() + start, qsizetype(m_names.size() - start));
     m_inStartTag = true;
+}
+
+void XmlWriter::writeStartElement(QLatin1String prefix, int number) {
+    char name[96];
+    if (prefix.size() > 64)
+        return writeStartElement(QString(prefix) + QString::number(number));
+    std::copy_n(prefix.data(), prefix.size(), name);
+    char* end = std::to_chars(name + prefix.size(), name + sizeof name, number).ptr;
+    writeStartElement(QLatin1String(name, end - name));
 }
 
 void XmlWriter::writeEmptyElement(QAnyStringView name) {
@@ -452,8 +472,42 @@ void XmlWriter::writeTextElement(QAnyStringView name, QAnyStringView text) {
 void XmlWriter::writeTextElement(QAnyStringView name, const XmlNumber& value) {
     const Call call(*this);
     finishStartTag();
-    // Most of a body is these: the name is spelled once, above the open
-    // elements' names, and never stays there.
+    // Most of a body is these, named by ASCII literals: such a name goes
+    // out as it stands.
+    QLatin1String latin;
+    name.visit([&latin](auto view) {
+        if constexpr (std::is_same_v<decltype(view), QLatin1String>)
+            latin = view;
+    });
+    if (!latin.isNull()) {
+        if (std::all_of(latin.begin(), latin.end(), [](char c) { return uchar(c) < 0x80; })) {
+            const QLatin1String text = value.text();
+            const qsizetype size = 2 * latin.size() + text.size() + 5;
+            if (m_staged + size <= qsizetype(m_stage.size())) {
+                char* out = m_stage.data() + m_staged;
+                *out++ = '<';
+                out = copyShort(out, latin.data(), latin.size());
+                *out++ = '>';
+                out = copyShort(out, text.data(), text.size());
+                *out++ = '<';
+                *out++ = '/';
+                out = copyShort(out, latin.data(), latin.size());
+                *out = '>';
+                m_staged += size;
+                return;
+            }
+            append("<", 1);
+            append(latin);
+            append(">", 1);
+            append(value.text());
+            append("</", 2);
+            append(latin);
+            append(">", 1);
+            return;
+        }
+    }
+    // Any other name is spelled once, above the open elements' names, and
+    // never stays there.
     const size_t start = m_names.size();
     appendUtf8(m_names, name);
     const char* spelled = m_names.data() + start;

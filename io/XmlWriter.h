@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -52,15 +53,36 @@ private:
 // out too, where Qt's encoder garbles everything after it.
 class XmlWriter {
 public:
+    // Copies as memcpy does; the names and numbers a body is made of are a
+    // few bytes each, which fixed-size moves copy without a call.
+    static char* copyShort(char* to, const char* from, qsizetype size) {
+        if (size > 16) {
+            std::memcpy(to, from, size_t(size));
+        } else if (size >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else {
+            for (qsizetype i = 0; i < size; ++i)
+                to[i] = from[i];
+        }
+        return to + size;
+    }
+
     explicit XmlWriter(QByteArray* out);
-    // Hands the bytes to `drain` in pieces as elements end and at flush(),
+    // Hands the bytes to `drain` in pieces of some 64 KiB and at flush(),
     // emptying the buffer each time, so that a large document never lies
-    // whole in memory.
+    // whole in memory. A piece may end inside an element.
     XmlWriter(QByteArray* out, std::function<void(const QByteArray&)> drain);
 
     void writeStartDocument();
     void writeEndDocument();
     void writeStartElement(QAnyStringView name);
+    // A list element: the ASCII prefix and the number ("Segment" and 7 give
+    // "Segment7"), spelled without building a string.
+    void writeStartElement(QLatin1String prefix, int number);
     void writeEmptyElement(QAnyStringView name);
     void writeEndElement();
     void writeAttribute(QAnyStringView name, QAnyStringView value);
@@ -104,7 +126,7 @@ private:
             if (size > qsizetype(m_stage.size()))
                 return void(m_out->append(data, size));
         }
-        std::copy_n(data, size, m_stage.data() + m_staged);
+        copyShort(m_stage.data() + m_staged, data, size);
         m_staged += size;
     }
     void append(QLatin1String text) { append(text.data(), text.size()); }
@@ -112,6 +134,7 @@ private:
     void appendEscaped(QAnyStringView text, bool attribute);
     void finishStartTag();
     void commitStage();
+    void drainOut();
     void commit();
 
     QByteArray* m_out;

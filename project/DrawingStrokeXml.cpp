@@ -23,9 +23,8 @@ void writeReal(XmlWriter& writer, const char* name, double value) {
     writer.writeTextElement(QLatin1String(name), real(value));
 }
 
-void writeCubicXml(XmlWriter& writer, const QString& name, const ThickCubic& cubic,
-                   bool withPressures) {
-    writer.writeStartElement(name);
+void writeCubicXml(XmlWriter& writer, int number, const ThickCubic& cubic, bool withPressures) {
+    writer.writeStartElement(QLatin1String("Cubic"), number);
     writeReal(writer, "P0X", cubic.p0.x());
     writeReal(writer, "P0Y", cubic.p0.y());
     writeReal(writer, "CP1X", cubic.cp1.x());
@@ -218,7 +217,7 @@ bool readFillTextureChild(const QString& name, const QString& value, FillTexture
 }
 
 void writeStrokeXml(XmlWriter& writer, int index, const DrawingStroke& stroke) {
-    writer.writeStartElement(QStringLiteral("DrawingStroke") + QString::number(index));
+    writer.writeStartElement(QLatin1String("DrawingStroke"), index);
     if (!stroke.strokeId.isEmpty())
         writer.writeTextElement(QStringLiteral("StrokeId"), stroke.strokeId);
     if (stroke.hasColor || stroke.colorLink.linked)
@@ -244,14 +243,13 @@ void writeStrokeXml(XmlWriter& writer, int index, const DrawingStroke& stroke) {
     if (stroke.hasFillTexture && stroke.fillTexture.textureId > 0)
         writeFillTextureXml(writer, stroke.fillTexture);
     for (size_t i = 0; i < stroke.cubics.size(); ++i)
-        writeCubicXml(writer, QStringLiteral("Cubic") + QString::number(i), stroke.cubics[i], true);
+        writeCubicXml(writer, int(i), stroke.cubics[i], true);
     for (size_t h = 0; h < stroke.holes.size(); ++h) {
         if (stroke.holes[h].empty())
             continue;
-        writer.writeStartElement(QStringLiteral("HoleContour") + QString::number(h));
+        writer.writeStartElement(QLatin1String("HoleContour"), int(h));
         for (size_t i = 0; i < stroke.holes[h].size(); ++i)
-            writeCubicXml(writer, QStringLiteral("Cubic") + QString::number(i), stroke.holes[h][i],
-                          false);
+            writeCubicXml(writer, int(i), stroke.holes[h][i], false);
         writer.writeEndElement();
     }
     writer.writeEndElement();

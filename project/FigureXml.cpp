@@ -105,7 +105,7 @@ void writePolyfillXml(ChildWriter& out, const Figure& figure, int number, const 
                       const ColorPalette* palette) {
     XmlWriter& writer = out.writer;
     const GradientData fill = polyfill.fillLink.resolve(polyfill.fillPaint, palette);
-    writer.writeStartElement(QStringLiteral("Polyfill") + QString::number(number));
+    writer.writeStartElement(QLatin1String("Polyfill"), number);
     out.integer("Id", polyfill.id);
     out.color("Color", fill.firstColor());
     out.color("StrokeColor", polyfill.strokeColor);
@@ -114,7 +114,7 @@ void writePolyfillXml(ChildWriter& out, const Figure& figure, int number, const 
     out.integer("StackPosition", figure.polyfillPlaceholderIndex(polyfill.id));
     writer.writeTextElement(QStringLiteral("StrokePath"), flag(polyfill.strokePath));
     for (size_t i = 0; i < polyfill.segmentIds.size(); ++i) {
-        writer.writeStartElement(QStringLiteral("FillId") + QString::number(i));
+        writer.writeStartElement(QLatin1String("FillId"), int(i));
         out.integer("Id", polyfill.segmentIds[i]);
         writer.writeEndElement();
     }
@@ -135,7 +135,7 @@ void writePolyfillXml(ChildWriter& out, const Figure& figure, int number, const 
 void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
                        const ColorPalette* palette) {
     ChildWriter out{writer};
-    writer.writeStartElement(QStringLiteral("Figure") + QString::number(number));
+    writer.writeStartElement(QLatin1String("Figure"), number);
     if (figure.color != kBlack || figure.colorLink.linked)
         writeColorXml(writer, QStringLiteral("Color"), figure.color, figure.colorLink);
     out.realIf("Scale", figure.scale, 1.0);

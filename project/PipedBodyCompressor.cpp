@@ -5,8 +5,12 @@
 
 namespace {
 
-// Pieces the writer may run ahead by (each some 64 KiB).
+// Pieces the writer may run ahead by (each some 64 KiB). A writer that
+// found them full goes on once half are taken: on a loaded machine every
+// wake-up may wait for a turn, so the threads wake seldom rather than at
+// every piece.
 constexpr size_t kMaxWaiting = 8;
+constexpr size_t kResumeAt = kMaxWaiting / 2;
 
 } // namespace
 
@@ -28,9 +32,14 @@ void PipedBodyCompressor::add(QByteArray bytes) {
     if (!m_thread.joinable())
         return m_compressor.add(bytes);
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_pieces.size() < kMaxWaiting; });
+    if (m_pieces.size() >= kMaxWaiting) {
+        m_writerWaiting = true;
+        m_changed.wait(lock, [this] { return m_pieces.size() <= kResumeAt; });
+        m_writerWaiting = false;
+    }
     m_pieces.push_back(std::move(bytes));
-    m_changed.notify_all();
+    if (m_compressorWaiting)
+        m_changed.notify_all();
 }
 
 void PipedBodyCompressor::run() {
@@ -38,12 +47,15 @@ void PipedBodyCompressor::run() {
         QByteArray piece;
         {
             std::unique_lock lock(m_mutex);
+            m_compressorWaiting = true;
             m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
+            m_compressorWaiting = false;
             if (m_pieces.empty())
                 return;
             piece = std::move(m_pieces.front());
             m_pieces.pop_front();
-            m_changed.notify_all();
+            if (m_writerWaiting && m_pieces.size() <= kResumeAt)
+                m_changed.notify_all();
         }
         m_compressor.add(piece);
     }

@@ -34,5 +34,8 @@ private:
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
     bool m_ended = false;
+    // Who sleeps on m_changed: the other side wakes it only then.
+    bool m_writerWaiting = false;
+    bool m_compressorWaiting = false;
     std::thread m_thread;
 };

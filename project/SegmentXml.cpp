@@ -91,9 +91,9 @@ void writeSkinBonesXml(SegmentWriter& out, const Segment& segment) {
     writer.writeEndElement();
 }
 
-void writeSegmentXml(XmlWriter& writer, int number, Segment segment) {
+void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     SegmentWriter out{writer};
-    writer.writeStartElement(QStringLiteral("Segment") + QString::number(number));
+    writer.writeStartElement(QLatin1String("Segment"), number);
     if (segment.color != kBlack || segment.colorLink.linked)
         writeColorXml(writer, QStringLiteral("Color"), segment.color, segment.colorLink);
     if (storedEndColor(segment) != kBlack)
@@ -185,7 +185,8 @@ void writeSegmentXml(XmlWriter& writer, int number, Segment segment) {
         writeDrawingStrokesXml(writer, segment.drawingStrokes);
     }
     out.real("Length", segment.length);
-    out.real("Angle", segment.updateAngle());
+    // The angle as updateAngle() gives it, from the vector.
+    out.real("Angle", std::atan2(segment.dy, segment.dx));
     writer.writeEndElement();
 }
 

@@ -115,7 +115,9 @@ TEST(XmlWriter, SpellsNumbersAsQStringNumber) {
                                0.5, 1.5, 2.5, -0.5, -2.5, 0.0625, 0.1875, -0.0625, 1.234375,
                                123456.5, 1234567.5, 0.00048828125, std::nan(""), -std::nan(""),
                                std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()};
+                               -std::numeric_limits<double>::infinity(), 36.0, -2.0, 9.0, 10.0,
+                               99999.0, 999999.0, -999999.0, 1e5, 1e14, 999999999999999.0,
+                               1e15 - 2, 4503599627370497.0};
     const struct {
         char format;
         int precision;
@@ -129,6 +131,9 @@ TEST(XmlWriter, SpellsNumbersAsQStringNumber) {
         const double value = mantissa(random) * std::pow(10.0, exponent(random));
         // Drawn values seldom sit on a tie; these often do.
         values.push_back(i % 2 ? value : std::round(value * 64) / 64);
+        // Whole numbers spell as integers up to the precision's digits.
+        if (i % 16 == 0)
+            values.push_back(std::round(value));
     }
     for (const double value : values) {
         for (const auto& [format, precision] : formats) {
@@ -161,4 +166,69 @@ TEST(XmlWriter, NumbersGoOutAsTheirText) {
     writer.writeEndElement();
     EXPECT_EQ(out,
               QByteArray("<Cubic index=\"7\"><P0X>-0.123457</P0X><Angle>37.123</Angle></Cubic>"));
+}
+
+namespace {
+
+// A document of some megabyte: numbered list elements, value elements named
+// in each string form, attributes, escaped text and one text longer than
+// any buffer the writer keeps.
+void writeLargeDocument(XmlWriter& writer, bool numberedNames) {
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("body"));
+    const QString longText = QString(70000, QLatin1Char('x')) + QStringLiteral("<&>\u00e9");
+    for (int i = 0; i < 6000; ++i) {
+        if (numberedNames)
+            writer.writeStartElement(QLatin1String("Segment"), i - 3);
+        else
+            writer.writeStartElement(QStringLiteral("Segment") + QString::number(i - 3));
+        writer.writeAttribute(QStringLiteral("name"), QStringLiteral("a \"b\" & c"));
+        writer.writeTextElement(QLatin1String("P0X"), XmlNumber::general(i * 0.37, 6));
+        writer.writeTextElement(QStringLiteral("P0Y"), XmlNumber::general(-i * 1.5, 6));
+        writer.writeTextElement(QLatin1String("Caf\xe9"), XmlNumber(i));
+        writer.writeTextElement(QStringLiteral("Text"), QStringLiteral("<%1>").arg(i));
+        if (i == 4000)
+            writer.writeTextElement(QStringLiteral("Long"), longText);
+        writer.writeEmptyElement(QStringLiteral("Stop"));
+        writer.writeEndElement();
+    }
+    writer.writeEndDocument();
+}
+
+} // namespace
+
+TEST(XmlWriter, DrainedPiecesMakeTheWholeDocument) {
+    QByteArray plain;
+    {
+        XmlWriter writer(&plain);
+        writeLargeDocument(writer, false);
+    }
+    QByteArray numbered;
+    {
+        XmlWriter writer(&numbered);
+        writeLargeDocument(writer, true);
+    }
+    EXPECT_EQ(numbered, plain);
+    QByteArray buffer;
+    QByteArray joined;
+    qsizetype largest = 0;
+    int pieces = 0;
+    {
+        XmlWriter writer(&buffer, [&](const QByteArray& piece) {
+            joined += piece;
+            largest = std::max(largest, piece.size());
+            ++pieces;
+        });
+        writeLargeDocument(writer, true);
+        // Nothing lies in the writer once the document ends.
+        EXPECT_TRUE(buffer.isEmpty());
+    }
+    EXPECT_EQ(joined, plain);
+    EXPECT_GT(pieces, 4);
+    // Pieces stay near their size; only the long text makes one larger.
+    EXPECT_LT(largest, 64 * 1024 + 4096 + 70010);
+    QXmlStreamReader reader(joined);
+    while (!reader.atEnd())
+        reader.readNext();
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
 }
