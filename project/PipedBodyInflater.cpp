@@ -1,0 +1,111 @@
+#include "project/PipedBodyInflater.h"
+
+#include "project/SceneBodyDevice.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// What the thread inflates at a time, and how many pieces it may run ahead by.
+constexpr qsizetype kPiece = 64 * 1024;
+constexpr size_t kMaxWaiting = 8;
+
+} // namespace
+
+PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
+    : m_body(std::move(body)) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_failed = m_body->failed();
+    // Without a thread to be had, the pieces are inflated as they are read.
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
+}
+
+PipedBodyInflater::~PipedBodyInflater() {
+    stop();
+}
+
+void PipedBodyInflater::stop() {
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+bool PipedBodyInflater::inflatePiece(QByteArray& piece) {
+    piece.resize(kPiece);
+    const qint64 read = m_body->read(piece.data(), kPiece);
+    if (read <= 0)
+        return false;
+    piece.resize(read);
+    return true;
+}
+
+void PipedBodyInflater::run() {
+    for (;;) {
+        QByteArray piece;
+        const bool more = inflatePiece(piece);
+        std::unique_lock lock(m_mutex);
+        if (!more) {
+            m_ended = true;
+            m_failed = m_body->failed();
+            m_changed.notify_all();
+            return;
+        }
+        m_changed.wait(lock, [this] { return m_stopping || m_pieces.size() < kMaxWaiting; });
+        if (m_stopping)
+            return;
+        m_pieces.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+}
+
+bool PipedBodyInflater::atEnd() const {
+    const std::lock_guard lock(m_mutex);
+    return m_ended && m_pieces.empty();
+}
+
+bool PipedBodyInflater::failed() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failed;
+}
+
+qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
+    if (maxSize <= 0)
+        return 0;
+    if (!m_thread.joinable()) {
+        QByteArray piece;
+        while (m_pieces.empty() && !m_ended) {
+            if (inflatePiece(piece)) {
+                m_pieces.push_back(std::move(piece));
+            } else {
+                m_ended = true;
+                m_failed = m_body->failed();
+            }
+        }
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
+    qint64 copied = 0;
+    while (copied < maxSize && !m_pieces.empty()) {
+        const QByteArray& front = m_pieces.front();
+        const qint64 count = std::min<qint64>(maxSize - copied, front.size() - m_frontRead);
+        std::copy_n(front.constData() + m_frontRead, count, data + copied);
+        copied += count;
+        m_frontRead += count;
+        if (m_frontRead == front.size()) {
+            m_pieces.pop_front();
+            m_frontRead = 0;
+        }
+    }
+    m_changed.notify_all();
+    return copied;
+}
