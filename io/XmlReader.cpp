@@ -603,6 +603,8 @@ XmlReader::Step XmlReader::token(TokenType type, qsizetype end) {
 XmlReader::TokenType XmlReader::readNext() {
     if (m_error != NoError)
         return Invalid;
+    if (m_wholeTextEnd >= 0)
+        openWholeChild();
     if (m_type == EndDocument)
         return EndDocument;
     if (m_pendingEnd) {
@@ -952,6 +954,8 @@ XmlReader::Step XmlReader::parseText() {
 }
 
 bool XmlReader::readNextStartElement() {
+    if (startWholeChild())
+        return true;
     while (readNext() != Invalid) {
         if (m_type == EndElement || m_type == EndDocument)
             return false;
@@ -973,7 +977,69 @@ void XmlReader::skipCurrentElement() {
     }
 }
 
+bool XmlReader::startWholeChild() {
+    // Inside an element, after a whole token: where readNext() would go on
+    // with no more than the bytes below.
+    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
+        m_openStarts.isEmpty() || m_openStarts.size() >= kMaxDepth)
+        return false;
+    const char* data = m_data;
+    const qsizetype end = m_checked;
+    qsizetype i = m_pos;
+    // Blanks between children are text readNextStartElement() passes over.
+    while (i < end && isBlank(data[i]))
+        ++i;
+    const qsizetype tagStart = i;
+    if (end - i < 4 || data[i] != '<' || !isNameStart(data[i + 1]))
+        return false;
+    const qsizetype nameStart = ++i;
+    while (i < end && isNameChar(data[i]))
+        ++i;
+    if (i >= end || data[i] != '>')
+        return false;
+    const qsizetype nameSize = i - nameStart;
+    const qsizetype textStart = ++i;
+    while (i < end) {
+        const char c = data[i];
+        if (c == '<' || c == '&' || c == '\r' || c == ']')
+            break;
+        ++i;
+    }
+    if (i >= end || data[i] != '<')
+        return false;
+    const qsizetype textEnd = i;
+    const qsizetype close = textEnd + 2 + nameSize;
+    if (close >= end || data[textEnd + 1] != '/' || data[close] != '>' ||
+        std::memcmp(data + textEnd + 2, data + nameStart, size_t(nameSize)) != 0)
+        return false;
+    m_name = XmlString(data + nameStart, nameSize);
+    m_text = {};
+    m_attributes.m_entries.clear();
+    m_attributes.m_span = 0;
+    m_tokenStart = tagStart;
+    m_wholeTextEnd = textEnd;
+    token(StartElement, textStart);
+    return true;
+}
+
+void XmlReader::openWholeChild() {
+    const QByteArrayView name = m_name.bytes();
+    m_openStarts.append(qsizetype(m_openNames.size()));
+    m_openNames.append(name.data(), size_t(name.size()));
+    m_wholeTextEnd = -1;
+}
+
 bool XmlReader::readPlainElementText(XmlString& text) {
+    if (m_wholeTextEnd >= 0) {
+        const qsizetype textEnd = m_wholeTextEnd;
+        const qsizetype nameSize = m_name.bytes().size();
+        text = textEnd > m_pos ? XmlString(m_data + m_pos, textEnd - m_pos) : XmlString();
+        m_wholeTextEnd = -1;
+        m_name = XmlString(m_data + textEnd + 2, nameSize);
+        m_tokenStart = textEnd;
+        token(EndElement, textEnd + 2 + nameSize + 1);
+        return true;
+    }
     if (m_pendingEnd || m_openStarts.isEmpty())
         return false;
     const qsizetype end = m_checked;

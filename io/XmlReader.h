@@ -195,6 +195,14 @@ private:
     // bytes read and needing no decoding: the common value element, read to
     // its end in one step. False, having read nothing, for any other.
     bool readPlainElementText(XmlString& text);
+    // The next start tag when it begins "<name>text</name>" standing whole
+    // in the bytes read, with nothing to decode: the common value element.
+    // The reader stands on its start with the name not yet taken among the
+    // open ones; reading its text ends it at once, and any other step takes
+    // the name first (openWholeChild), going on as after any start tag.
+    // False, having read nothing, for any other bytes.
+    bool startWholeChild();
+    void openWholeChild();
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);
     Step failAt(qsizetype position, const QString& message);
@@ -217,6 +225,8 @@ private:
     XmlString m_text;
     XmlAttributes m_attributes;
     bool m_pendingEnd = false;   // "<a/>" gives its end next
+    // Where the text of a child startWholeChild() stands on ends; -1 when none.
+    qsizetype m_wholeTextEnd = -1;
     bool m_rootSeen = false;
     bool m_rootDone = false;
     // Names of the open elements, end to end, with where each begins.
