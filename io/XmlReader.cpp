@@ -291,39 +291,21 @@ bool XmlString::readReal(double& value) const {
     const bool negative = *c == '-';
     if (negative)
         ++c;
-    // The digits gather into an integer on the way, for the short spellings
-    // our writer gives.
-    quint64 mantissa = 0;
-    int digits = 0; // significant ones in the mantissa
-    int decimals = 0;
-    const auto take = [&](char digit) {
-        if (digits > 0 || digit != '0')
-            ++digits;
-        mantissa = mantissa * 10 + quint64(digit - '0');
-    };
     const char* integral = c;
-    bool nonZero = false;
-    while (c != last && isDigit(*c)) {
-        nonZero |= *c != '0';
-        if (digits < 16)
-            take(*c);
+    while (c != last && isDigit(*c))
         ++c;
-    }
-    if (c == integral)
+    const char* integralEnd = c;
+    if (integralEnd == integral)
         return false;
+    const char* fraction = c;
     if (c != last && *c == '.') {
-        const char* fraction = ++c;
-        while (c != last && isDigit(*c)) {
-            nonZero |= *c != '0';
-            if (digits < 16) {
-                take(*c);
-                ++decimals;
-            }
+        fraction = ++c;
+        while (c != last && isDigit(*c))
             ++c;
-        }
         if (c == fraction)
             return false;
     }
+    const char* fractionEnd = c;
     bool exponent = false;
     if (c != last && (*c == 'e' || *c == 'E')) {
         exponent = true;
@@ -338,6 +320,27 @@ bool XmlString::readReal(double& value) const {
     }
     if (c != last)
         return false;
+    // The digits without the zeros that lead them: the significant ones.
+    const int decimals = int(fractionEnd - fraction);
+    int digits = int(integralEnd - integral) + decimals;
+    bool nonZero = false;
+    for (const char* d = integral; d != fractionEnd; ++d) {
+        if (*d == '.')
+            continue;
+        if (*d != '0') {
+            nonZero = true;
+            break;
+        }
+        --digits;
+    }
+    // The digits gather into an integer, for the short spellings our writer gives.
+    quint64 mantissa = 0;
+    if (!exponent && digits <= 15) {
+        for (const char* d = integral; d != integralEnd; ++d)
+            mantissa = mantissa * 10 + quint64(*d - '0');
+        for (const char* d = fraction; d != fractionEnd; ++d)
+            mantissa = mantissa * 10 + quint64(*d - '0');
+    }
     // Up to 15 digits over a power of ten up to 22: both are exact doubles,
     // so one division rounds as the standard's conversion does.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -1029,17 +1032,18 @@ void XmlReader::openWholeChild() {
     m_wholeTextEnd = -1;
 }
 
+XmlString XmlReader::endWholeChild() {
+    const qsizetype textStart = m_pos;
+    const qsizetype textEnd = m_wholeTextEnd;
+    const qsizetype nameSize = m_name.bytes().size();
+    m_wholeTextEnd = -1;
+    m_name = XmlString(m_data + textEnd + 2, nameSize);
+    m_tokenStart = textEnd;
+    token(EndElement, textEnd + 2 + nameSize + 1);
+    return textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart) : XmlString();
+}
+
 bool XmlReader::readPlainElementText(XmlString& text) {
-    if (m_wholeTextEnd >= 0) {
-        const qsizetype textEnd = m_wholeTextEnd;
-        const qsizetype nameSize = m_name.bytes().size();
-        text = textEnd > m_pos ? XmlString(m_data + m_pos, textEnd - m_pos) : XmlString();
-        m_wholeTextEnd = -1;
-        m_name = XmlString(m_data + textEnd + 2, nameSize);
-        m_tokenStart = textEnd;
-        token(EndElement, textEnd + 2 + nameSize + 1);
-        return true;
-    }
     if (m_pendingEnd || m_openStarts.isEmpty())
         return false;
     const qsizetype end = m_checked;
@@ -1072,7 +1076,7 @@ bool XmlReader::readPlainElementText(XmlString& text) {
     return true;
 }
 
-XmlString XmlReader::readElementTextView(std::string& scratch) {
+XmlString XmlReader::readElementTextPieces(std::string& scratch) {
     scratch.clear();
     if (m_type != StartElement)
         return {};

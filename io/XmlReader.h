@@ -152,7 +152,9 @@ public:
     // The element's text as readElementText(SkipChildElements) gives it: a
     // view of the bytes when it stands in one piece, else decoded into
     // `scratch` (valid while it is).
-    XmlString readElementTextView(std::string& scratch);
+    XmlString readElementTextView(std::string& scratch) {
+        return m_wholeTextEnd >= 0 ? endWholeChild() : readElementTextPieces(scratch);
+    }
 
     bool isStartDocument() const { return m_type == StartDocument; }
     bool isEndDocument() const { return m_type == EndDocument; }
@@ -203,6 +205,9 @@ private:
     // False, having read nothing, for any other bytes.
     bool startWholeChild();
     void openWholeChild();
+    // The text of the child startWholeChild() stands on, leaving the reader on its end.
+    XmlString endWholeChild();
+    XmlString readElementTextPieces(std::string& scratch);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);
     Step failAt(qsizetype position, const QString& message);
