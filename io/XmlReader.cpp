@@ -534,7 +534,11 @@ bool XmlReader::fill() {
     // caller, is no longer needed.
     const qsizetype drop = m_keepFrom >= 0 ? std::min(m_keepFrom, m_tokenStart) : m_tokenStart;
     if (drop > 0) {
-        m_droppedLines += std::count(m_buffer.cbegin(), m_buffer.cbegin() + drop, '\n');
+        // Our bodies hold few line ends: found by memchr, not byte by byte.
+        const char* last = m_buffer.constData() + drop;
+        for (const char* c = m_buffer.constData();
+             (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
+            ++m_droppedLines;
         m_buffer.remove(0, drop);
         m_pos -= drop;
         m_checked -= drop;

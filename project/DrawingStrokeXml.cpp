@@ -89,6 +89,18 @@ CubicChild cubicChild(const XmlString& name) {
         {"CornerP3", CubicChild::CornerP3},
     };
     const QByteArrayView bytes = name.bytes();
+    // The eight points, nearly every child, told by their bytes at once.
+    const auto axis = [](char c, CubicChild x) {
+        return c == 'X' ? x : c == 'Y' ? CubicChild(int(x) + 1) : CubicChild::Other;
+    };
+    if (bytes.size() == 3 && bytes[0] == 'P')
+        return bytes[1] == '0'   ? axis(bytes[2], CubicChild::P0X)
+               : bytes[1] == '3' ? axis(bytes[2], CubicChild::P3X)
+                                 : CubicChild::Other;
+    if (bytes.size() == 4 && bytes[0] == 'C' && bytes[1] == 'P')
+        return bytes[2] == '1'   ? axis(bytes[3], CubicChild::Cp1X)
+               : bytes[2] == '2' ? axis(bytes[3], CubicChild::Cp2X)
+                                 : CubicChild::Other;
     const std::string_view text(bytes.data(), size_t(bytes.size()));
     for (const auto& [childName, child] : children) {
         if (text == childName)
