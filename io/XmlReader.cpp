@@ -43,6 +43,15 @@ constexpr std::array<quint8, 256> kNameBytes = [] {
     return table;
 }();
 
+// Bytes that end a value child's plain text: markup, and what needs decoding
+// or may begin "]]>".
+constexpr std::array<bool, 256> kTextStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'<', '&', '\r', ']'})
+        table[uchar(c)] = true;
+    return table;
+}();
+
 bool isNameStart(char c) {
     return kNameBytes[uchar(c)] & NameStart;
 }
@@ -1006,19 +1015,18 @@ bool XmlReader::startWholeChild() {
         return false;
     const qsizetype nameSize = i - nameStart;
     const qsizetype textStart = ++i;
-    while (i < end) {
-        const char c = data[i];
-        if (c == '<' || c == '&' || c == '\r' || c == ']')
-            break;
+    while (i < end && !kTextStops[uchar(data[i])])
         ++i;
-    }
     if (i >= end || data[i] != '<')
         return false;
     const qsizetype textEnd = i;
     const qsizetype close = textEnd + 2 + nameSize;
-    if (close >= end || data[textEnd + 1] != '/' || data[close] != '>' ||
-        std::memcmp(data + textEnd + 2, data + nameStart, size_t(nameSize)) != 0)
+    if (close >= end || data[textEnd + 1] != '/' || data[close] != '>')
         return false;
+    // Names are short: compared in place rather than by a call.
+    for (qsizetype k = 0; k < nameSize; ++k)
+        if (data[textEnd + 2 + k] != data[nameStart + k])
+            return false;
     m_name = XmlString(data + nameStart, nameSize);
     m_text = {};
     m_attributes.m_entries.clear();

@@ -95,6 +95,7 @@ qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
     qint64 copied = 0;
+    bool taken = false;
     while (copied < maxSize && !m_pieces.empty()) {
         const QByteArray& front = m_pieces.front();
         const qint64 count = std::min<qint64>(maxSize - copied, front.size() - m_frontRead);
@@ -104,8 +105,11 @@ qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
         if (m_frontRead == front.size()) {
             m_pieces.pop_front();
             m_frontRead = 0;
+            taken = true;
         }
     }
-    m_changed.notify_all();
+    // The thread waits only for room.
+    if (taken)
+        m_changed.notify_all();
     return copied;
 }
