@@ -356,7 +356,9 @@ bool XmlString::readReal(double& value) const {
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (!exponent && digits <= 15 && decimals <= 22) {
-        const double magnitude = double(mantissa) / kPowers[decimals];
+        // An integer needs no division, whose latency is most of the reading.
+        const double magnitude =
+            decimals == 0 ? double(mantissa) : double(mantissa) / kPowers[decimals];
         value = negative ? -magnitude : magnitude;
         return true;
     }

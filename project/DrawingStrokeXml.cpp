@@ -277,10 +277,14 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
 }
 
 bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
+    // The cubics gather in room of their own and are moved to the stroke's
+    // list once, in one piece of the size they need.
+    std::vector<ThickCubic> cubics = std::move(stroke.cubics);
+    cubics.reserve(16);
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
         if (reader.name().startsWith(QLatin1String("Cubic"))) {
-            stroke.cubics.push_back(readCubicXml(reader, true));
+            cubics.push_back(readCubicXml(reader, true));
             continue;
         }
         const QString name = reader.name().toString();
@@ -338,7 +342,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     }
     // Read one by one, the cubics would keep up to twice the room they need
     // for as long as the project is open.
-    stroke.cubics.shrink_to_fit();
+    stroke.cubics.assign(cubics.begin(), cubics.end());
     stroke.holes.shrink_to_fit();
     return !stroke.cubics.empty();
 }

@@ -9,8 +9,11 @@
 namespace {
 
 // What the thread inflates at a time, and how many pieces it may run ahead by.
-constexpr qsizetype kPiece = 64 * 1024;
+constexpr qsizetype kPiece = 128 * 1024;
 constexpr size_t kMaxWaiting = 8;
+// The reader wakes a thread waiting for room once this few are left: a wake
+// costs about as much as inflating a piece, so it is had once per several.
+constexpr size_t kWakeAt = kMaxWaiting / 2;
 
 } // namespace
 
@@ -109,7 +112,7 @@ qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
         }
     }
     // The thread waits only for room.
-    if (taken)
+    if (taken && m_pieces.size() <= kWakeAt)
         m_changed.notify_all();
     return copied;
 }

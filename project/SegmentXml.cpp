@@ -310,12 +310,21 @@ public:
     SegmentValueReader find(std::string_view name) const {
         for (size_t slot = ChildNameHash()(name) & kMask; m_slots[slot].second;
              slot = (slot + 1) & kMask)
-            if (m_slots[slot].first == name)
+            if (equal(m_slots[slot].first, name))
                 return m_slots[slot].second;
         return nullptr;
     }
 
 private:
+    // The names are short: compared in place rather than by a call.
+    static bool equal(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
     // Four times the names, so that runs stay short and one is always free.
     static constexpr size_t kMask = 255;
     std::array<Entry, kMask + 1> m_slots{};
