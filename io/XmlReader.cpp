@@ -628,7 +628,7 @@ XmlReader::TokenType XmlReader::readNext() {
     if (m_pendingEnd) {
         // The end of "<a/>": its name is the one the start gave.
         m_pendingEnd = false;
-        m_attributes.m_entries.clear();
+        m_attributes.forget();
         m_type = EndElement;
         if (m_openStarts.isEmpty())
             m_rootDone = true;
@@ -636,8 +636,7 @@ XmlReader::TokenType XmlReader::readNext() {
     }
     m_name = {};
     m_text = {};
-    m_attributes.m_entries.clear();
-    m_attributes.m_span = 0;
+    m_attributes.forget();
     do {
         m_tokenStart = m_pos;
         while (parseToken() == Step::More) {
@@ -743,7 +742,7 @@ XmlReader::Step XmlReader::parseStartTag() {
     const qsizetype nameSize = i - nameStart;
     XmlAttributes& attributes = m_attributes;
     attributes.m_base = m_data;
-    attributes.m_entries.clear();
+    attributes.forget();
     for (;;) {
         const qsizetype beforeBlanks = i;
         while (i < end && isBlank(m_data[i]))
@@ -1031,8 +1030,7 @@ bool XmlReader::startWholeChild() {
             return false;
     m_name = XmlString(data + nameStart, nameSize);
     m_text = {};
-    m_attributes.m_entries.clear();
-    m_attributes.m_span = 0;
+    m_attributes.forget();
     m_tokenStart = tagStart;
     m_wholeTextEnd = textEnd;
     token(StartElement, textStart);
@@ -1083,8 +1081,7 @@ bool XmlReader::readPlainElementText(XmlString& text) {
         m_rootDone = true;
     m_name = XmlString(m_data + textEnd + 2, name.size());
     m_text = {};
-    m_attributes.m_entries.clear();
-    m_attributes.m_span = 0;
+    m_attributes.forget();
     m_tokenStart = textEnd;
     token(EndElement, close + 1);
     return true;

@@ -96,6 +96,13 @@ private:
     };
     qsizetype find(QAnyStringView name) const;
     void copyFrom(const XmlAttributes& other);
+    // Emptied where the parser moves on: most tags have no attributes, and
+    // QVarLengthArray's clear() is a call even then.
+    void forget() {
+        if (!m_entries.isEmpty())
+            m_entries.clear();
+        m_span = 0;
+    }
 
     const char* m_base = nullptr;
     qsizetype m_span = 0; // bytes from m_base the entries reach into

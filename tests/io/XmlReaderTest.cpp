@@ -406,6 +406,58 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
     EXPECT_TRUE(deep.errorString().contains(QLatin1String("nested")));
 }
 
+// A body's values and containers walked as the scene readers walk them,
+// damaged at random: the same values, or an error where Qt gives one.
+TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
+    QByteArray body = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < 6; ++i)
+        body += "<C" + QByteArray::number(i) + "><V1>12</V1><V2>x&amp;y</V2>\n <C><V3>-3.5</V3>"
+                "<V4></V4><V5 a=\"1\">5</V5></C><V6>6<!--c--></V6><E/></C" +
+                QByteArray::number(i) + ">";
+    body += "</r>";
+    const auto walk = [](auto& reader) {
+        QStringList trace;
+        const auto children = [&](const auto& self) -> void {
+            while (reader.readNextStartElement()) {
+                const QString name = reader.name().toString();
+                trace.append(QStringLiteral("<") + name);
+                if (name.startsWith(QLatin1Char('V')))
+                    trace.append(reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
+                else
+                    self(self);
+                trace.append(QStringLiteral("/") + reader.name().toString());
+            }
+        };
+        reader.readNextStartElement();
+        children(children);
+        // Qt reads ahead of what it hands out: a broken body counts by its
+        // verdict alone.
+        return reader.hasError() ? QStringList{QStringLiteral("error")} : trace;
+    };
+    const QByteArray damage = "<>/&;] \r\nVCa\"=";
+    std::mt19937 random(93);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray xml = body;
+        // The declaration's spellings are a matter of their own.
+        const qsizetype after = xml.indexOf("<r>");
+        for (int hits = 1 + int(random() % 3); hits > 0; --hits)
+            xml[after + random() % (xml.size() - after)] = damage[random() % damage.size()];
+        if (round % 4 == 0)
+            xml.truncate(random() % xml.size());
+        QXmlStreamReader qt(xml);
+        const QStringList expected = walk(qt);
+        XmlReader whole(xml);
+        EXPECT_EQ(walk(whole).join(QLatin1Char('|')).toStdString(),
+                  expected.join(QLatin1Char('|')).toStdString())
+            << xml.toStdString();
+        TrickleDevice device(xml);
+        XmlReader trickled(&device);
+        EXPECT_EQ(walk(trickled).join(QLatin1Char('|')).toStdString(),
+                  expected.join(QLatin1Char('|')).toStdString())
+            << xml.toStdString();
+    }
+}
+
 // The spellings numbers take in our files and the odd ones hostile files may
 // hold, read to the values and verdicts QString gives.
 TEST(XmlString, ReadsNumbersAsQStringDoes) {
