@@ -55,6 +55,13 @@ bool PipedBodyInflater::inflatePiece(QByteArray& piece) {
 void PipedBodyInflater::run() {
     for (;;) {
         QByteArray piece;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                piece = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
         const bool more = inflatePiece(piece);
         std::unique_lock lock(m_mutex);
         if (!more) {
@@ -106,6 +113,7 @@ qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
         copied += count;
         m_frontRead += count;
         if (m_frontRead == front.size()) {
+            m_spare.push_back(std::move(m_pieces.front()));
             m_pieces.pop_front();
             m_frontRead = 0;
             taken = true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class SceneBodyDevice;
 
@@ -43,6 +44,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
+    // Pieces read through, whose room the thread fills again.
+    std::vector<QByteArray> m_spare;
     qsizetype m_frontRead = 0; // bytes of the front piece already handed on
     bool m_ended = false;      // the body gives no more
     bool m_stopping = false;   // the reader is gone
