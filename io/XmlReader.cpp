@@ -1044,17 +1044,6 @@ void XmlReader::openWholeChild() {
     m_wholeTextEnd = -1;
 }
 
-XmlString XmlReader::endWholeChild() {
-    const qsizetype textStart = m_pos;
-    const qsizetype textEnd = m_wholeTextEnd;
-    const qsizetype nameSize = m_name.bytes().size();
-    m_wholeTextEnd = -1;
-    m_name = XmlString(m_data + textEnd + 2, nameSize);
-    m_tokenStart = textEnd;
-    token(EndElement, textEnd + 2 + nameSize + 1);
-    return textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart) : XmlString();
-}
-
 bool XmlReader::readPlainElementText(XmlString& text) {
     if (m_pendingEnd || m_openStarts.isEmpty())
         return false;

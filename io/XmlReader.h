@@ -160,7 +160,20 @@ public:
     // view of the bytes when it stands in one piece, else decoded into
     // `scratch` (valid while it is).
     XmlString readElementTextView(std::string& scratch) {
-        return m_wholeTextEnd >= 0 ? endWholeChild() : readElementTextPieces(scratch);
+        if (m_wholeTextEnd < 0)
+            return readElementTextPieces(scratch);
+        // A child startWholeChild() stands on ends at once; inline, so that
+        // the view reaches the caller in registers.
+        const qsizetype textStart = m_pos;
+        const qsizetype textEnd = m_wholeTextEnd;
+        const qsizetype nameSize = m_name.bytes().size();
+        m_wholeTextEnd = -1;
+        m_name = XmlString(m_data + textEnd + 2, nameSize);
+        m_tokenStart = textEnd;
+        m_type = EndElement;
+        m_pos = textEnd + 2 + nameSize + 1;
+        return textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart)
+                                   : XmlString();
     }
 
     bool isStartDocument() const { return m_type == StartDocument; }
@@ -212,8 +225,6 @@ private:
     // False, having read nothing, for any other bytes.
     bool startWholeChild();
     void openWholeChild();
-    // The text of the child startWholeChild() stands on, leaving the reader on its end.
-    XmlString endWholeChild();
     XmlString readElementTextPieces(std::string& scratch);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);

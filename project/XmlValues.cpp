@@ -10,10 +10,6 @@ QString text(XmlReader& reader) {
     return reader.readElementText(XmlReader::SkipChildElements);
 }
 
-XmlString readText(XmlReader& reader, TextBuffer& buffer) {
-    return reader.readElementTextView(buffer);
-}
-
 namespace {
 
 // The text's bytes when it is short ASCII, as XmlString's plain readings take
