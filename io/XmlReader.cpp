@@ -973,6 +973,8 @@ XmlReader::Step XmlReader::parseText() {
 bool XmlReader::readNextStartElement() {
     if (startWholeChild())
         return true;
+    if (endParent())
+        return false;
     while (readNext() != Invalid) {
         if (m_type == EndElement || m_type == EndDocument)
             return false;
@@ -1034,6 +1036,34 @@ bool XmlReader::startWholeChild() {
     m_tokenStart = tagStart;
     m_wholeTextEnd = textEnd;
     token(StartElement, textStart);
+    return true;
+}
+
+bool XmlReader::endParent() {
+    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
+        m_openStarts.isEmpty())
+        return false;
+    const char* data = m_data;
+    const qsizetype end = m_checked;
+    qsizetype i = m_pos;
+    while (i < end && isBlank(data[i]))
+        ++i;
+    const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
+    const qsizetype close = i + 2 + name.size();
+    if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>')
+        return false;
+    for (qsizetype k = 0; k < name.size(); ++k)
+        if (data[i + 2 + k] != name[k])
+            return false;
+    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openStarts.removeLast();
+    if (m_openStarts.isEmpty())
+        m_rootDone = true;
+    m_name = XmlString(data + i + 2, close - i - 2);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = i;
+    token(EndElement, close + 1);
     return true;
 }
 

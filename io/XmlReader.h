@@ -225,6 +225,10 @@ private:
     // False, having read nothing, for any other bytes.
     bool startWholeChild();
     void openWholeChild();
+    // The open element's end tag, "</name>" after blanks, standing whole in
+    // the bytes read: where readNextStartElement() ends a list of children.
+    // False, having read nothing, for any other bytes.
+    bool endParent();
     XmlString readElementTextPieces(std::string& scratch);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);
