@@ -3,6 +3,7 @@
 #include "project/SceneBodyDevice.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -62,11 +63,18 @@ void PipedBodyInflater::run() {
                 m_spare.pop_back();
             }
         }
-        const bool more = inflatePiece(piece);
+        // Room refused ends the body as a failure, never the program.
+        bool more = false;
+        bool outOfRoom = false;
+        try {
+            more = inflatePiece(piece);
+        } catch (const std::bad_alloc&) {
+            outOfRoom = true;
+        }
         std::unique_lock lock(m_mutex);
         if (!more) {
             m_ended = true;
-            m_failed = m_body->failed();
+            m_failed = outOfRoom || m_body->failed();
             m_changed.notify_all();
             return;
         }
