@@ -22,7 +22,7 @@ PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
     : m_body(std::move(body)) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_failed = m_body->failed();
-    // Without a thread to be had, the pieces are inflated as they are read.
+    // Without a thread to be had, the reader inflates every piece itself.
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -53,36 +53,49 @@ bool PipedBodyInflater::inflatePiece(QByteArray& piece) {
     return true;
 }
 
+bool PipedBodyInflater::inflateNext() {
+    QByteArray piece;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_ended)
+            return false;
+        if (!m_spare.empty()) {
+            piece = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    // Room refused ends the body as a failure, never the program.
+    bool more = false;
+    bool outOfRoom = false;
+    try {
+        more = inflatePiece(piece);
+    } catch (const std::bad_alloc&) {
+        outOfRoom = true;
+    }
+    const std::lock_guard lock(m_mutex);
+    if (more) {
+        m_pieces.push_back(std::move(piece));
+    } else {
+        m_ended = true;
+        m_failed = outOfRoom || m_body->failed();
+    }
+    m_changed.notify_all();
+    return more;
+}
+
 void PipedBodyInflater::run() {
     for (;;) {
-        QByteArray piece;
         {
-            const std::lock_guard lock(m_mutex);
-            if (!m_spare.empty()) {
-                piece = std::move(m_spare.back());
-                m_spare.pop_back();
-            }
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] {
+                return m_stopping || m_ended || m_pieces.size() < kMaxWaiting;
+            });
+            if (m_stopping || m_ended)
+                return;
         }
-        // Room refused ends the body as a failure, never the program.
-        bool more = false;
-        bool outOfRoom = false;
-        try {
-            more = inflatePiece(piece);
-        } catch (const std::bad_alloc&) {
-            outOfRoom = true;
-        }
-        std::unique_lock lock(m_mutex);
-        if (!more) {
-            m_ended = true;
-            m_failed = outOfRoom || m_body->failed();
-            m_changed.notify_all();
+        const std::lock_guard body(m_bodyMutex);
+        if (!inflateNext())
             return;
-        }
-        m_changed.wait(lock, [this] { return m_stopping || m_pieces.size() < kMaxWaiting; });
-        if (m_stopping)
-            return;
-        m_pieces.push_back(std::move(piece));
-        m_changed.notify_all();
     }
 }
 
@@ -99,19 +112,27 @@ bool PipedBodyInflater::failed() const {
 qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
     if (maxSize <= 0)
         return 0;
-    if (!m_thread.joinable()) {
-        QByteArray piece;
-        while (m_pieces.empty() && !m_ended) {
-            if (inflatePiece(piece)) {
-                m_pieces.push_back(std::move(piece));
-            } else {
-                m_ended = true;
-                m_failed = m_body->failed();
-            }
+    for (;;) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_ended || !m_pieces.empty())
+                break;
         }
+        // Nothing inflated yet: the reader inflates the next piece itself
+        // rather than wait for a thread still to be scheduled, unless that
+        // thread is inflating it now.
+        std::unique_lock body(m_bodyMutex, std::defer_lock);
+        if (!m_thread.joinable())
+            body.lock();
+        if (body.owns_lock() || body.try_lock()) {
+            inflateNext();
+            continue;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
+        break;
     }
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
     qint64 copied = 0;
     bool taken = false;
     while (copied < maxSize && !m_pieces.empty()) {

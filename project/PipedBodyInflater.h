@@ -38,9 +38,15 @@ private:
     void run();
     // Reads a piece from the body; false at its end.
     bool inflatePiece(QByteArray& piece);
+    // Inflates the next piece into the queue, or notes the body's end
+    // (false). Called by whoever holds m_bodyMutex.
+    bool inflateNext();
     void stop();
 
     std::unique_ptr<SceneBodyDevice> m_body;
+    // Held while the body is inflated, by the thread or by a reader that
+    // found nothing ready, so that the pieces keep their order.
+    std::mutex m_bodyMutex;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
