@@ -13,8 +13,10 @@ void cutLoops(std::size_t count, const std::function<int(std::size_t)>& next,
               const std::function<void(std::size_t)>& unlink) {
     enum State { Unvisited, OnWalk, Done };
     std::vector<State> state(count, Unvisited);
+    // One walk's room serves every walk: most figures are read with this.
+    std::vector<std::size_t> walk;
     for (std::size_t start = 0; start < count; ++start) {
-        std::vector<std::size_t> walk;
+        walk.clear();
         for (std::size_t i = start; state[i] == Unvisited;) {
             state[i] = OnWalk;
             walk.push_back(i);

@@ -43,6 +43,15 @@ constexpr std::array<quint8, 256> kNameBytes = [] {
     return table;
 }();
 
+// Bytes that end a value child's plain text: markup, and what needs decoding
+// or may begin "]]>".
+constexpr std::array<bool, 256> kTextStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'<', '&', '\r', ']'})
+        table[uchar(c)] = true;
+    return table;
+}();
+
 bool isNameStart(char c) {
     return kNameBytes[uchar(c)] & NameStart;
 }
@@ -291,39 +300,21 @@ bool XmlString::readReal(double& value) const {
     const bool negative = *c == '-';
     if (negative)
         ++c;
-    // The digits gather into an integer on the way, for the short spellings
-    // our writer gives.
-    quint64 mantissa = 0;
-    int digits = 0; // significant ones in the mantissa
-    int decimals = 0;
-    const auto take = [&](char digit) {
-        if (digits > 0 || digit != '0')
-            ++digits;
-        mantissa = mantissa * 10 + quint64(digit - '0');
-    };
     const char* integral = c;
-    bool nonZero = false;
-    while (c != last && isDigit(*c)) {
-        nonZero |= *c != '0';
-        if (digits < 16)
-            take(*c);
+    while (c != last && isDigit(*c))
         ++c;
-    }
-    if (c == integral)
+    const char* integralEnd = c;
+    if (integralEnd == integral)
         return false;
+    const char* fraction = c;
     if (c != last && *c == '.') {
-        const char* fraction = ++c;
-        while (c != last && isDigit(*c)) {
-            nonZero |= *c != '0';
-            if (digits < 16) {
-                take(*c);
-                ++decimals;
-            }
+        fraction = ++c;
+        while (c != last && isDigit(*c))
             ++c;
-        }
         if (c == fraction)
             return false;
     }
+    const char* fractionEnd = c;
     bool exponent = false;
     if (c != last && (*c == 'e' || *c == 'E')) {
         exponent = true;
@@ -338,13 +329,36 @@ bool XmlString::readReal(double& value) const {
     }
     if (c != last)
         return false;
+    // The digits without the zeros that lead them: the significant ones.
+    const int decimals = int(fractionEnd - fraction);
+    int digits = int(integralEnd - integral) + decimals;
+    bool nonZero = false;
+    for (const char* d = integral; d != fractionEnd; ++d) {
+        if (*d == '.')
+            continue;
+        if (*d != '0') {
+            nonZero = true;
+            break;
+        }
+        --digits;
+    }
+    // The digits gather into an integer, for the short spellings our writer gives.
+    quint64 mantissa = 0;
+    if (!exponent && digits <= 15) {
+        for (const char* d = integral; d != integralEnd; ++d)
+            mantissa = mantissa * 10 + quint64(*d - '0');
+        for (const char* d = fraction; d != fractionEnd; ++d)
+            mantissa = mantissa * 10 + quint64(*d - '0');
+    }
     // Up to 15 digits over a power of ten up to 22: both are exact doubles,
     // so one division rounds as the standard's conversion does.
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (!exponent && digits <= 15 && decimals <= 22) {
-        const double magnitude = double(mantissa) / kPowers[decimals];
+        // An integer needs no division, whose latency is most of the reading.
+        const double magnitude =
+            decimals == 0 ? double(mantissa) : double(mantissa) / kPowers[decimals];
         value = negative ? -magnitude : magnitude;
         return true;
     }
@@ -531,7 +545,11 @@ bool XmlReader::fill() {
     // caller, is no longer needed.
     const qsizetype drop = m_keepFrom >= 0 ? std::min(m_keepFrom, m_tokenStart) : m_tokenStart;
     if (drop > 0) {
-        m_droppedLines += std::count(m_buffer.cbegin(), m_buffer.cbegin() + drop, '\n');
+        // Our bodies hold few line ends: found by memchr, not byte by byte.
+        const char* last = m_buffer.constData() + drop;
+        for (const char* c = m_buffer.constData();
+             (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
+            ++m_droppedLines;
         m_buffer.remove(0, drop);
         m_pos -= drop;
         m_checked -= drop;
@@ -603,12 +621,14 @@ XmlReader::Step XmlReader::token(TokenType type, qsizetype end) {
 XmlReader::TokenType XmlReader::readNext() {
     if (m_error != NoError)
         return Invalid;
+    if (m_wholeTextEnd >= 0)
+        openWholeChild();
     if (m_type == EndDocument)
         return EndDocument;
     if (m_pendingEnd) {
         // The end of "<a/>": its name is the one the start gave.
         m_pendingEnd = false;
-        m_attributes.m_entries.clear();
+        m_attributes.forget();
         m_type = EndElement;
         if (m_openStarts.isEmpty())
             m_rootDone = true;
@@ -616,8 +636,7 @@ XmlReader::TokenType XmlReader::readNext() {
     }
     m_name = {};
     m_text = {};
-    m_attributes.m_entries.clear();
-    m_attributes.m_span = 0;
+    m_attributes.forget();
     do {
         m_tokenStart = m_pos;
         while (parseToken() == Step::More) {
@@ -723,7 +742,7 @@ XmlReader::Step XmlReader::parseStartTag() {
     const qsizetype nameSize = i - nameStart;
     XmlAttributes& attributes = m_attributes;
     attributes.m_base = m_data;
-    attributes.m_entries.clear();
+    attributes.forget();
     for (;;) {
         const qsizetype beforeBlanks = i;
         while (i < end && isBlank(m_data[i]))
@@ -952,6 +971,10 @@ XmlReader::Step XmlReader::parseText() {
 }
 
 bool XmlReader::readNextStartElement() {
+    if (startWholeChild())
+        return true;
+    if (endParent())
+        return false;
     while (readNext() != Invalid) {
         if (m_type == EndElement || m_type == EndDocument)
             return false;
@@ -971,6 +994,84 @@ void XmlReader::skipCurrentElement() {
         else if (m_type == EndDocument)
             return;
     }
+}
+
+bool XmlReader::startWholeChild() {
+    // Inside an element, after a whole token: where readNext() would go on
+    // with no more than the bytes below.
+    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
+        m_openStarts.isEmpty() || m_openStarts.size() >= kMaxDepth)
+        return false;
+    const char* data = m_data;
+    const qsizetype end = m_checked;
+    qsizetype i = m_pos;
+    // Blanks between children are text readNextStartElement() passes over.
+    while (i < end && isBlank(data[i]))
+        ++i;
+    const qsizetype tagStart = i;
+    if (end - i < 4 || data[i] != '<' || !isNameStart(data[i + 1]))
+        return false;
+    const qsizetype nameStart = ++i;
+    while (i < end && isNameChar(data[i]))
+        ++i;
+    if (i >= end || data[i] != '>')
+        return false;
+    const qsizetype nameSize = i - nameStart;
+    const qsizetype textStart = ++i;
+    while (i < end && !kTextStops[uchar(data[i])])
+        ++i;
+    if (i >= end || data[i] != '<')
+        return false;
+    const qsizetype textEnd = i;
+    const qsizetype close = textEnd + 2 + nameSize;
+    if (close >= end || data[textEnd + 1] != '/' || data[close] != '>')
+        return false;
+    // Names are short: compared in place rather than by a call.
+    for (qsizetype k = 0; k < nameSize; ++k)
+        if (data[textEnd + 2 + k] != data[nameStart + k])
+            return false;
+    m_name = XmlString(data + nameStart, nameSize);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = tagStart;
+    m_wholeTextEnd = textEnd;
+    token(StartElement, textStart);
+    return true;
+}
+
+bool XmlReader::endParent() {
+    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
+        m_openStarts.isEmpty())
+        return false;
+    const char* data = m_data;
+    const qsizetype end = m_checked;
+    qsizetype i = m_pos;
+    while (i < end && isBlank(data[i]))
+        ++i;
+    const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
+    const qsizetype close = i + 2 + name.size();
+    if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>')
+        return false;
+    for (qsizetype k = 0; k < name.size(); ++k)
+        if (data[i + 2 + k] != name[k])
+            return false;
+    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openStarts.removeLast();
+    if (m_openStarts.isEmpty())
+        m_rootDone = true;
+    m_name = XmlString(data + i + 2, close - i - 2);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = i;
+    token(EndElement, close + 1);
+    return true;
+}
+
+void XmlReader::openWholeChild() {
+    const QByteArrayView name = m_name.bytes();
+    m_openStarts.append(qsizetype(m_openNames.size()));
+    m_openNames.append(name.data(), size_t(name.size()));
+    m_wholeTextEnd = -1;
 }
 
 bool XmlReader::readPlainElementText(XmlString& text) {
@@ -999,14 +1100,13 @@ bool XmlReader::readPlainElementText(XmlString& text) {
         m_rootDone = true;
     m_name = XmlString(m_data + textEnd + 2, name.size());
     m_text = {};
-    m_attributes.m_entries.clear();
-    m_attributes.m_span = 0;
+    m_attributes.forget();
     m_tokenStart = textEnd;
     token(EndElement, close + 1);
     return true;
 }
 
-XmlString XmlReader::readElementTextView(std::string& scratch) {
+XmlString XmlReader::readElementTextPieces(std::string& scratch) {
     scratch.clear();
     if (m_type != StartElement)
         return {};

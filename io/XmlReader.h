@@ -96,6 +96,13 @@ private:
     };
     qsizetype find(QAnyStringView name) const;
     void copyFrom(const XmlAttributes& other);
+    // Emptied where the parser moves on: most tags have no attributes, and
+    // QVarLengthArray's clear() is a call even then.
+    void forget() {
+        if (!m_entries.isEmpty())
+            m_entries.clear();
+        m_span = 0;
+    }
 
     const char* m_base = nullptr;
     qsizetype m_span = 0; // bytes from m_base the entries reach into
@@ -152,7 +159,22 @@ public:
     // The element's text as readElementText(SkipChildElements) gives it: a
     // view of the bytes when it stands in one piece, else decoded into
     // `scratch` (valid while it is).
-    XmlString readElementTextView(std::string& scratch);
+    XmlString readElementTextView(std::string& scratch) {
+        if (m_wholeTextEnd < 0)
+            return readElementTextPieces(scratch);
+        // A child startWholeChild() stands on ends at once; inline, so that
+        // the view reaches the caller in registers.
+        const qsizetype textStart = m_pos;
+        const qsizetype textEnd = m_wholeTextEnd;
+        const qsizetype nameSize = m_name.bytes().size();
+        m_wholeTextEnd = -1;
+        m_name = XmlString(m_data + textEnd + 2, nameSize);
+        m_tokenStart = textEnd;
+        m_type = EndElement;
+        m_pos = textEnd + 2 + nameSize + 1;
+        return textEnd > textStart ? XmlString(m_data + textStart, textEnd - textStart)
+                                   : XmlString();
+    }
 
     bool isStartDocument() const { return m_type == StartDocument; }
     bool isEndDocument() const { return m_type == EndDocument; }
@@ -195,6 +217,19 @@ private:
     // bytes read and needing no decoding: the common value element, read to
     // its end in one step. False, having read nothing, for any other.
     bool readPlainElementText(XmlString& text);
+    // The next start tag when it begins "<name>text</name>" standing whole
+    // in the bytes read, with nothing to decode: the common value element.
+    // The reader stands on its start with the name not yet taken among the
+    // open ones; reading its text ends it at once, and any other step takes
+    // the name first (openWholeChild), going on as after any start tag.
+    // False, having read nothing, for any other bytes.
+    bool startWholeChild();
+    void openWholeChild();
+    // The open element's end tag, "</name>" after blanks, standing whole in
+    // the bytes read: where readNextStartElement() ends a list of children.
+    // False, having read nothing, for any other bytes.
+    bool endParent();
+    XmlString readElementTextPieces(std::string& scratch);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);
     Step failAt(qsizetype position, const QString& message);
@@ -217,6 +252,8 @@ private:
     XmlString m_text;
     XmlAttributes m_attributes;
     bool m_pendingEnd = false;   // "<a/>" gives its end next
+    // Where the text of a child startWholeChild() stands on ends; -1 when none.
+    qsizetype m_wholeTextEnd = -1;
     bool m_rootSeen = false;
     bool m_rootDone = false;
     // Names of the open elements, end to end, with where each begins.

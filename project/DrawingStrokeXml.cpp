@@ -88,6 +88,18 @@ CubicChild cubicChild(const XmlString& name) {
         {"CornerP3", CubicChild::CornerP3},
     };
     const QByteArrayView bytes = name.bytes();
+    // The eight points, nearly every child, told by their bytes at once.
+    const auto axis = [](char c, CubicChild x) {
+        return c == 'X' ? x : c == 'Y' ? CubicChild(int(x) + 1) : CubicChild::Other;
+    };
+    if (bytes.size() == 3 && bytes[0] == 'P')
+        return bytes[1] == '0'   ? axis(bytes[2], CubicChild::P0X)
+               : bytes[1] == '3' ? axis(bytes[2], CubicChild::P3X)
+                                 : CubicChild::Other;
+    if (bytes.size() == 4 && bytes[0] == 'C' && bytes[1] == 'P')
+        return bytes[2] == '1'   ? axis(bytes[3], CubicChild::Cp1X)
+               : bytes[2] == '2' ? axis(bytes[3], CubicChild::Cp2X)
+                                 : CubicChild::Other;
     const std::string_view text(bytes.data(), size_t(bytes.size()));
     for (const auto& [childName, child] : children) {
         if (text == childName)
@@ -263,10 +275,14 @@ void writeDrawingStrokesXml(XmlWriter& writer, const std::vector<DrawingStroke>&
 }
 
 bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
+    // The cubics gather in room of their own and are moved to the stroke's
+    // list once, in one piece of the size they need.
+    std::vector<ThickCubic> cubics = std::move(stroke.cubics);
+    cubics.reserve(16);
     while (reader.readNextStartElement()) {
         // The cubics, most of a stroke's children, are told by the name's bytes.
         if (reader.name().startsWith(QLatin1String("Cubic"))) {
-            stroke.cubics.push_back(readCubicXml(reader, true));
+            cubics.push_back(readCubicXml(reader, true));
             continue;
         }
         const QString name = reader.name().toString();
@@ -324,7 +340,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
     }
     // Read one by one, the cubics would keep up to twice the room they need
     // for as long as the project is open.
-    stroke.cubics.shrink_to_fit();
+    stroke.cubics.assign(cubics.begin(), cubics.end());
     stroke.holes.shrink_to_fit();
     return !stroke.cubics.empty();
 }

@@ -9,6 +9,7 @@
 #include "project/LayersXml.h"
 #include "project/LegacyFramesXml.h"
 #include "project/PipedBodyCompressor.h"
+#include "project/PipedBodyInflater.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"
 #include "project/PropKeyframesXml.h"
@@ -248,23 +249,24 @@ bool loadProjectFile(const QString& path, ProjectLoadState& state) {
 
 bool loadProjectData(QIODevice& device, const QString& path, ProjectLoadState& state) {
     state = ProjectLoadState(path);
-    const std::unique_ptr<SceneBodyDevice> body = openProjectSceneBody(device, &state.assets);
-    if (!body || body->failed()) {
+    std::unique_ptr<SceneBodyDevice> opened = openProjectSceneBody(device, &state.assets);
+    if (!opened || opened->failed()) {
         state.assets.clear();
         state.error = tr("The file is not a project or is damaged.");
         return false;
     }
+    PipedBodyInflater body(std::move(opened));
     bool read = false;
     {
         const ScopedEmbeddedLoad embedded(state.embeddedReferences);
-        read = readSceneBodyXml(*body, state);
+        read = readSceneBodyXml(body, state);
     }
     // The reader stops at the root's end: the rest must inflate whole too,
     // since a body cut short or running past its size may end in whole XML.
     char rest[4096];
-    while (body->read(rest, sizeof rest) > 0) {
+    while (body.read(rest, sizeof rest) > 0) {
     }
-    if (body->failed()) {
+    if (body.failed()) {
         state.error = tr("The project body is damaged.");
         return false;
     }

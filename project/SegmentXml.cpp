@@ -10,9 +10,10 @@
 
 #include "io/XmlReader.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -294,8 +295,44 @@ struct ChildNameHash {
     }
 };
 
+// The readers by name in a table of their own, found in a probe or two:
+// dividing by a prime for a bucket cost more than the rest of the look-up.
+class ValueReaders {
+public:
+    using Entry = std::pair<std::string_view, SegmentValueReader>;
+    ValueReaders(std::initializer_list<Entry> entries) {
+        for (const Entry& entry : entries) {
+            size_t slot = ChildNameHash()(entry.first) & kMask;
+            while (m_slots[slot].second)
+                slot = (slot + 1) & kMask;
+            m_slots[slot] = entry;
+        }
+    }
+    SegmentValueReader find(std::string_view name) const {
+        for (size_t slot = ChildNameHash()(name) & kMask; m_slots[slot].second;
+             slot = (slot + 1) & kMask)
+            if (equal(m_slots[slot].first, name))
+                return m_slots[slot].second;
+        return nullptr;
+    }
+
+private:
+    // The names are short: compared in place rather than by a call.
+    static bool equal(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    // Four times the names, so that runs stay short and one is always free.
+    static constexpr size_t kMask = 255;
+    std::array<Entry, kMask + 1> m_slots{};
+};
+
 SegmentValueReader segmentValueReader(const XmlString& name) {
-    static const std::unordered_map<std::string_view, SegmentValueReader, ChildNameHash> readers = {
+    static const ValueReaders readers = {
         {"UseSegmentColor", readFlag<&Segment::useSegmentColor>},
         {"Filled", readFlag<&Segment::filled>},
         {"Static", readFlag<&Segment::isStatic>},
@@ -380,8 +417,7 @@ SegmentValueReader segmentValueReader(const XmlString& name) {
          [](Segment& s, const XmlString& v) { s.inkRestBounds.setHeight(toReal(v)); }},
     };
     const QByteArrayView bytes = name.bytes();
-    const auto found = readers.find(std::string_view(bytes.data(), size_t(bytes.size())));
-    return found == readers.end() ? nullptr : found->second;
+    return readers.find(std::string_view(bytes.data(), size_t(bytes.size())));
 }
 
 } // namespace

@@ -10,11 +10,33 @@ QString text(XmlReader& reader) {
     return reader.readElementText(XmlReader::SkipChildElements);
 }
 
-XmlString readText(XmlReader& reader, TextBuffer& buffer) {
-    return reader.readElementTextView(buffer);
+namespace {
+
+// The text's bytes when it is short ASCII, as XmlString's plain readings take
+// them; false for any other text, which goes Qt's way.
+bool asciiBytes(QStringView text, char (&bytes)[64], qsizetype& size) {
+    if (text.size() > qsizetype(sizeof bytes))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return false;
+        bytes[i] = char(c);
+    }
+    size = text.size();
+    return true;
 }
 
+} // namespace
+
 int toInt(QStringView text) {
+    char bytes[64];
+    qsizetype size = 0;
+    qint64 value = 0;
+    if (asciiBytes(text, bytes, size) && XmlString(bytes, size).trimmed().readInteger(value))
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()
+                   ? int(value)
+                   : 0;
     return text.trimmed().toInt();
 }
 
@@ -53,8 +75,13 @@ double toReal(const XmlString& text) {
 }
 
 double toReal(QStringView text) {
+    char bytes[64];
+    qsizetype size = 0;
+    double value = 0;
+    if (asciiBytes(text, bytes, size) && XmlString(bytes, size).trimmed().readReal(value))
+        return value;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    value = text.trimmed().toDouble(&ok);
     // "nan" and "inf" parse, but no stored value may be one.
     return ok && std::isfinite(value) ? value : 0.0;
 }

@@ -34,7 +34,9 @@ QString text(XmlReader& reader);
 using TextBuffer = std::string;
 // The same text as text() gives: a view of the reader's bytes, or held in
 // the buffer (valid until the reader's next step, or while the buffer is).
-XmlString readText(XmlReader& reader, TextBuffer& buffer);
+inline XmlString readText(XmlReader& reader, TextBuffer& buffer) {
+    return reader.readElementTextView(buffer);
+}
 // 0 when the text is not a decimal integer (surrounding blanks allowed).
 int toInt(QStringView text);
 int toInt(const XmlString& text);

@@ -293,6 +293,171 @@ TEST(XmlReader, ElementTextAsQtGivesIt) {
     }
 }
 
+// Every step a reader may take on a child found by readNextStartElement(),
+// as Qt takes it: value children read in one step (with blanks before them,
+// empty, at the depth limit's edge) stay children like any other for a
+// reader that looks inside them, skips them or reads their tokens.
+TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
+    enum Step { Tokens, Skip, Text, Children, Raw };
+    const QByteArray documents[] = {
+        "<r><a>1</a><b>two</b>\n  <c></c><d>x</d><e a=\"1\">y</e><f>z</f></r>",
+        "<r><a>1</a><a>2</a><b><c>3</c></b><d>4</d >tail<e>5</e></r>",
+        "<r><a>1</ab><b>2</b></r>",
+        "<r><a>1</a><b>2</b",
+        "<r><a>1</a><b>2</b></r><x/>",
+        "<r><a>1</a></r>",
+    };
+    const auto ourTrace = [](XmlReader& reader, Step step) {
+        QStringList trace;
+        reader.readNextStartElement();
+        while (reader.readNextStartElement()) {
+            trace.append(QStringLiteral("<") + reader.name().toString());
+            switch (step) {
+            case Tokens:
+                for (int i = 0; i < 2 && !reader.atEnd(); ++i)
+                    trace.append(QString::number(reader.readNext()) + reader.name().toString() +
+                                 reader.text().toString());
+                break;
+            case Skip:
+                reader.skipCurrentElement();
+                break;
+            case Text:
+                trace.append(reader.readElementText());
+                break;
+            case Children:
+                while (reader.readNextStartElement())
+                    trace.append(reader.readElementText());
+                break;
+            case Raw:
+                trace.append(QString::fromUtf8(reader.rawToken().toByteArray()));
+                reader.skipCurrentElement();
+                break;
+            }
+            trace.append(QStringLiteral("/") + reader.name().toString());
+        }
+        if (reader.hasError())
+            trace.append(QStringLiteral("error"));
+        return trace;
+    };
+    const auto qtTrace = [](QXmlStreamReader& reader, Step step, const QByteArray& xml) {
+        QStringList trace;
+        reader.readNextStartElement();
+        while (reader.readNextStartElement()) {
+            trace.append(QStringLiteral("<") + reader.name().toString());
+            switch (step) {
+            case Tokens:
+                for (int i = 0; i < 2 && !reader.atEnd(); ++i)
+                    trace.append(QString::number(reader.readNext()) + reader.name().toString() +
+                                 reader.text().toString());
+                break;
+            case Skip:
+                reader.skipCurrentElement();
+                break;
+            case Text:
+                trace.append(reader.readElementText());
+                break;
+            case Children:
+                while (reader.readNextStartElement())
+                    trace.append(reader.readElementText());
+                break;
+            case Raw: {
+                const qint64 end = reader.characterOffset();
+                trace.append(QString::fromUtf8(xml.left(end).mid(xml.lastIndexOf('<', end - 1))));
+                reader.skipCurrentElement();
+                break;
+            }
+            }
+            trace.append(QStringLiteral("/") + reader.name().toString());
+        }
+        if (reader.hasError())
+            trace.append(QStringLiteral("error"));
+        return trace;
+    };
+    for (const QByteArray& xml : documents) {
+        for (const Step step : {Tokens, Skip, Text, Children, Raw}) {
+            QXmlStreamReader qt(xml);
+            QStringList expected = qtTrace(qt, step, xml);
+            // Qt reads ahead of what it hands out: a broken document counts
+            // by its verdict alone.
+            if (expected.contains(QStringLiteral("error")))
+                expected = {QStringLiteral("error")};
+            TrickleDevice device(xml);
+            XmlReader whole(xml);
+            XmlReader trickled(&device);
+            for (XmlReader* ours : {&whole, &trickled}) {
+                QStringList read = ourTrace(*ours, step);
+                if (read.contains(QStringLiteral("error")))
+                    read = {QStringLiteral("error")};
+                EXPECT_EQ(read.join(QLatin1Char('|')).toStdString(),
+                          expected.join(QLatin1Char('|')).toStdString())
+                    << xml.toStdString() << " step " << step;
+            }
+        }
+    }
+
+    // A value child one level past the deepest nesting is refused as any is.
+    const int depth = 1024;
+    const QByteArray tooDeep = QByteArray("<a>").repeated(depth) + "<v>1</v>" +
+                               QByteArray("</a>").repeated(depth);
+    XmlReader deep(tooDeep);
+    while (deep.readNextStartElement()) {
+    }
+    EXPECT_EQ(deep.error(), XmlReader::NotWellFormedError);
+    EXPECT_TRUE(deep.errorString().contains(QLatin1String("nested")));
+}
+
+// A body's values and containers walked as the scene readers walk them,
+// damaged at random: the same values, or an error where Qt gives one.
+TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
+    QByteArray body = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < 6; ++i)
+        body += "<C" + QByteArray::number(i) + "><V1>12</V1><V2>x&amp;y</V2>\n <C><V3>-3.5</V3>"
+                "<V4></V4><V5 a=\"1\">5</V5></C><V6>6<!--c--></V6><E/></C" +
+                QByteArray::number(i) + ">";
+    body += "</r>";
+    const auto walk = [](auto& reader) {
+        QStringList trace;
+        const auto children = [&](const auto& self) -> void {
+            while (reader.readNextStartElement()) {
+                const QString name = reader.name().toString();
+                trace.append(QStringLiteral("<") + name);
+                if (name.startsWith(QLatin1Char('V')))
+                    trace.append(reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
+                else
+                    self(self);
+                trace.append(QStringLiteral("/") + reader.name().toString());
+            }
+        };
+        reader.readNextStartElement();
+        children(children);
+        // Qt reads ahead of what it hands out: a broken body counts by its
+        // verdict alone.
+        return reader.hasError() ? QStringList{QStringLiteral("error")} : trace;
+    };
+    const QByteArray damage = "<>/&;] \r\nVCa\"=";
+    std::mt19937 random(93);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray xml = body;
+        // The declaration's spellings are a matter of their own.
+        const qsizetype after = xml.indexOf("<r>");
+        for (int hits = 1 + int(random() % 3); hits > 0; --hits)
+            xml[after + random() % (xml.size() - after)] = damage[random() % damage.size()];
+        if (round % 4 == 0)
+            xml.truncate(random() % xml.size());
+        QXmlStreamReader qt(xml);
+        const QStringList expected = walk(qt);
+        XmlReader whole(xml);
+        EXPECT_EQ(walk(whole).join(QLatin1Char('|')).toStdString(),
+                  expected.join(QLatin1Char('|')).toStdString())
+            << xml.toStdString();
+        TrickleDevice device(xml);
+        XmlReader trickled(&device);
+        EXPECT_EQ(walk(trickled).join(QLatin1Char('|')).toStdString(),
+                  expected.join(QLatin1Char('|')).toStdString())
+            << xml.toStdString();
+    }
+}
+
 // The spellings numbers take in our files and the odd ones hostile files may
 // hold, read to the values and verdicts QString gives.
 TEST(XmlString, ReadsNumbersAsQStringDoes) {

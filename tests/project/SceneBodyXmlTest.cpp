@@ -9,6 +9,7 @@
 #include "project/SceneBodyXml.h"
 
 #include "io/XmlReader.h"
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -268,6 +269,83 @@ INSTANTIATE_TEST_SUITE_P(
                     "</Layers></body>",
                     "Frame number"},
         BadBodyCase{"", "empty"}));
+
+// Spellings a hand-edited or foreign file may use for the same scene read to
+// the model the plain spelling gives; each is read whole and from a
+// compressed body inflated beside the reading, and that body cut short
+// anywhere is refused with a reason.
+TEST(SceneBodyXml, OtherSpellingsReadAsThePlainOne) {
+    const auto body = [](const QString& segment, int frames) {
+        QString xml = QStringLiteral("<?xml version=\"1.0\"?><body><Layers><Layer_0><Frames>");
+        for (int frame = 0; frame < frames; ++frame)
+            xml += QStringLiteral("<Frame_%1><Figure0><Id>1</Id><XLocation>%1.5</XLocation>")
+                       .arg(frame) +
+                   segment + QStringLiteral("</Figure0></Frame_%1>").arg(frame);
+        return (xml + QStringLiteral("</Frames></Layer_0></Layers></body>")).toUtf8();
+    };
+    const auto modelOf = [](const QByteArray& bytes, bool compressed) {
+        ProjectLoadState state(QStringLiteral("/tmp/spellings.vxproj"));
+        QBuffer device;
+        device.setData(compressed ? compressSceneBody(bytes) : bytes);
+        device.open(QIODevice::ReadOnly);
+        const bool read = compressed ? loadProjectData(device, state.path, state)
+                                     : readSceneBodyXml(bytes, state);
+        EXPECT_TRUE(read) << state.error.toStdString();
+        return writeSceneBodyXml(snapshotOf(state, state.path), nullptr);
+    };
+    const QString plain = QStringLiteral(
+        "<Segment0><Color>#ff0028c8</Color><Id>1</Id><Parent>0</Parent><Thickness>2.5</Thickness>"
+        "<DrawingStroke0><Cubic0><P0X>1</P0X><CP1X>-2.25</CP1X><P3Y>3</P3Y></Cubic0>"
+        "</DrawingStroke0><Length>30</Length><Angle>0.25</Angle></Segment0>");
+    const QString spellings[] = {
+        // Entities where the digits stand.
+        QStringLiteral("<Segment0><Color>#ff0028c8</Color><Id>&#49;</Id><Parent>0</Parent>"
+                       "<Thickness>2&#46;5</Thickness><DrawingStroke0><Cubic0><P0X>&#x31;</P0X>"
+                       "<CP1X>-2.25</CP1X><P3Y>3</P3Y></Cubic0></DrawingStroke0>"
+                       "<Length>3&#48;</Length><Angle>0.25</Angle></Segment0>"),
+        // CDATA sections and comments inside values.
+        QStringLiteral("<Segment0><Color><![CDATA[#ff0028c8]]></Color><Id>1<!-- one --></Id>"
+                       "<Parent><!-- p -->0</Parent><Thickness>2.5</Thickness><DrawingStroke0>"
+                       "<Cubic0><P0X><![CDATA[1]]></P0X><CP1X>-2.<!---->25</CP1X><P3Y>3</P3Y>"
+                       "</Cubic0></DrawingStroke0><Length><![CDATA[30]]></Length>"
+                       "<Angle>0.25</Angle></Segment0>"),
+        // Blanks and line ends between children and in tags, another order.
+        QStringLiteral("<Segment0>\n  <Parent>0</Parent>\r\n  <Id >1</Id>\n\t<Color>#ff0028c8"
+                       "</Color >\n <Thickness> 2.5 </Thickness>\n <DrawingStroke0>\n <Cubic0>"
+                       "\n<P3Y>3</P3Y>\r\n<CP1X>-2.25</CP1X> <P0X>1</P0X></Cubic0>\n"
+                       "</DrawingStroke0><Length>30</Length>\n  <Angle>0.25</Angle>\n</Segment0>"),
+        // Attributes no reader asks for, unknown elements with children,
+        // instructions and empty elements among the values.
+        QStringLiteral("<Segment0 note=\"x\"><Color>#ff0028c8</Color><Unknown a=\"1\"><Deep>7"
+                       "</Deep></Unknown><Id b='2' a=\"1\">1</Id><?pi x?><Parent>0</Parent>"
+                       "<Empty/><Other></Other><Thickness>2.5</Thickness><DrawingStroke0 z=\"\">"
+                       "<Cubic0><P0X>1</P0X><Mystery><P0X>9</P0X></Mystery><CP1X>-2.25</CP1X>"
+                       "<P3Y a=\"1\">3</P3Y></Cubic0></DrawingStroke0><Length>30</Length>"
+                       "<Angle>0.25</Angle></Segment0>"),
+    };
+    const QByteArray expected = modelOf(body(plain, 1), false);
+    ASSERT_TRUE(expected.contains("<Thickness>2.5</Thickness>")) << expected.toStdString();
+    ASSERT_TRUE(expected.contains("<Cubic0>")) << expected.toStdString();
+    for (const QString& spelling : spellings) {
+        EXPECT_EQ(modelOf(body(spelling, 1), false), expected) << spelling.toStdString();
+        EXPECT_EQ(modelOf(body(spelling, 1), true), expected) << spelling.toStdString();
+    }
+
+    // Thousands of frames: the inflating runs well ahead of the reader and waits.
+    const QByteArray many = body(plain, 6000);
+    ASSERT_GT(many.size(), 1 << 20);
+    EXPECT_EQ(modelOf(many, true), modelOf(many, false));
+    const QByteArray packed = compressSceneBody(many);
+    for (const qsizetype cut : {qsizetype(5), packed.size() / 7, packed.size() / 2,
+                                packed.size() - 5, packed.size() - 1}) {
+        ProjectLoadState state(QStringLiteral("/tmp/cut.vxproj"));
+        QBuffer device;
+        device.setData(packed.left(cut));
+        device.open(QIODevice::ReadOnly);
+        EXPECT_FALSE(loadProjectData(device, state.path, state)) << cut;
+        EXPECT_FALSE(state.error.isEmpty()) << cut;
+    }
+}
 
 TEST(SceneBodyXml, UnknownSectionsAreSkippedWhole) {
     ProjectLoadState state;
