@@ -115,17 +115,26 @@ void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs) {
         else
             poses.push_back(twoStepPoseJob(job));
     }
-    std::vector<char> pending(poses.size(), 0);
-    runTasks(poses.size(), [&poses, &pending](std::size_t i) {
+    // Meshes prepared already begin here; those to prepare, on the threads.
+    std::vector<TwoStepBegun> begun(poses.size(), TwoStepBegun::Done);
+    std::vector<std::size_t> toPrepare;
+    const auto begin = [&poses, &begun](std::size_t i, bool prepare) {
         try {
-            pending[i] = beginTwoStepPose(poses[i]);
+            begun[i] = beginTwoStepPose(poses[i], prepare);
         } catch (const std::exception&) {
+            begun[i] = TwoStepBegun::Done;
             poses[i].output->clear();
         }
-    });
+    };
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        begin(i, false);
+        if (begun[i] == TwoStepBegun::Prepare)
+            toPrepare.push_back(i);
+    }
+    runTasks(toPrepare.size(), [&toPrepare, &begin](std::size_t i) { begin(toPrepare[i], true); });
     std::vector<std::vector<TwoStepPoseJob*>> groups;
     for (std::size_t i = 0; i < poses.size(); ++i) {
-        if (!pending[i])
+        if (begun[i] != TwoStepBegun::Solve)
             continue;
         const auto same = [&](const std::vector<TwoStepPoseJob*>& group) {
             return group.front()->prepared == poses[i].prepared && group.size() < BatchColumns;

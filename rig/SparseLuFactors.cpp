@@ -172,9 +172,8 @@ void SparseLuFactors::solve(std::vector<double>& values, int columns) const {
     // Blocks of up to 16 columns, each through a kernel of its width.
     for (std::size_t first = 0; first < k;) {
         const auto run = [&](auto width) {
-            substitute<decltype(width)::value>(n, k, lowerStart, lowerRows, lowerValues,
-                                               upperStart, upperRows, upperValues, diagonal,
-                                               x.data() + first);
+            substitute<decltype(width)::value>(n, k, lowerStart, lowerRows, lowerValues, upperStart,
+                                               upperRows, upperValues, diagonal, x.data() + first);
             first += decltype(width)::value;
         };
         const std::size_t left = k - first;

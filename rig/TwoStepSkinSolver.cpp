@@ -332,8 +332,7 @@ void solvePatchPoses(const SkinPatch& patch, const std::vector<const std::vector
             const QPointF p0(at(2 * t0, c), at(2 * t0 + 1, c));
             const QPointF p1(at(2 * t1, c), at(2 * t1 + 1, c));
             const QPointF p2(at(2 * t2, c), at(2 * t2 + 1, c));
-            const double g[4] = {p0.x() + u * p2.x() + y * p2.y(),
-                                 p0.y() - y * p2.x() + u * p2.y(),
+            const double g[4] = {p0.x() + u * p2.x() + y * p2.y(), p0.y() - y * p2.x() + u * p2.y(),
                                  p1.x() + x * p2.x() - y * p2.y(),
                                  p1.y() + y * p2.x() + x * p2.y()};
             double s[4] = {0, 0, 0, 0};
@@ -379,9 +378,9 @@ void solvePatchPoses(const SkinPatch& patch, const std::vector<const std::vector
 namespace {
 
 bool samePoints(const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const QPointF& p, const QPointF& q) {
-        return p.x() == q.x() && p.y() == q.y();
-    });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
 }
 
 } // namespace
@@ -417,9 +416,9 @@ bool TwoStepPrepareInputs::operator==(const TwoStepPrepareInputs& other) const {
         return a.bone == b.bone && a.t == b.t && a.x == b.x && a.y == b.y &&
                a.endpoint == b.endpoint;
     };
-    return spacing == other.spacing && weights == other.weights &&
-           triangles == other.triangles && boneIds == other.boneIds &&
-           samePoints(restPoints, other.restPoints) && samePoints(boneEnds, other.boneEnds) &&
+    return spacing == other.spacing && weights == other.weights && triangles == other.triangles &&
+           boneIds == other.boneIds && samePoints(restPoints, other.restPoints) &&
+           samePoints(boneEnds, other.boneEnds) &&
            std::equal(anchors.begin(), anchors.end(), other.anchors.begin(), other.anchors.end(),
                       sameAnchor);
 }

@@ -111,7 +111,8 @@ QPointF closestPointOnSegment(const QPointF& p, const QPointF& a, const QPointF&
 QPointF edgeFrameCoordinates(const QPointF& p, const QPointF& a, const QPointF& b);
 
 // A mesh of a batch between its steps: beginTwoStepPose prepares its state
-// and tells whether the pose needs a solve, solveTwoStepPoses solves poses
+// (unless told not to: then it tells that it must) and tells whether the
+// pose needs a solve, solveTwoStepPoses solves poses
 // sharing one preparation together, finishTwoStepPose writes the output and
 // keeps the result for the next call.
 struct TwoStepPoseJob {
@@ -133,7 +134,8 @@ struct TwoStepPoseJob {
     std::vector<QPointF> posed;
     std::vector<QPointF> deformed;
 };
-bool beginTwoStepPose(TwoStepPoseJob& job);
+enum class TwoStepBegun { Done, Solve, Prepare };
+TwoStepBegun beginTwoStepPose(TwoStepPoseJob& job, bool prepare = true);
 void solveTwoStepPoses(const std::vector<TwoStepPoseJob*>& jobs);
 void finishTwoStepPose(TwoStepPoseJob& job);
 

@@ -43,21 +43,24 @@ SkinSolverCounts twoStepSolverCounts() {
     return pool().counts();
 }
 
-bool beginTwoStepPose(TwoStepPoseJob& job) {
+TwoStepBegun beginTwoStepPose(TwoStepPoseJob& job, bool prepare) {
     const std::vector<SkinBone>& bones = *job.bones;
     const CachedMesh& mesh = *job.mesh;
     job.similarity =
         hostSimilarityOrRest(bones, mesh, job.hostFrame, job.flipH, job.flipV, *job.output);
     if (!job.similarity.valid)
-        return false;
+        return TwoStepBegun::Done;
     const std::size_t n = mesh.points.size();
     const std::uint64_t rigidityHash = job.rigidity ? hashGrid48(*job.rigidity) : 0;
-    job.stateKey = twoStepSolverKey(mesh, skinBindHash(bones, job.flipH, job.flipV), rigidityHash,
-                                    job.jobKey);
+    job.stateKey =
+        twoStepSolverKey(mesh, skinBindHash(bones, job.flipH, job.flipV), rigidityHash, job.jobKey);
     TwoStepSolverState* state = nullptr;
     bool fresh = false;
     const std::unique_lock<std::mutex> held = pool().acquire(job.stateKey, state, fresh);
     if (fresh || !state->prepared || state->prepared->inputs.restPoints.size() != n) {
+        // Left for the call that prepares, which finds it by its key.
+        if (!prepare)
+            return TwoStepBegun::Prepare;
         state->prepared = sharedTwoStepPreparation(twoStepPrepareInputs(
             bones, mesh, job.hostFrame, job.flipH, job.flipV, job.rigidity, job.space));
         state->poseHash = 0;
@@ -86,10 +89,10 @@ bool beginTwoStepPose(TwoStepPoseJob& job) {
     }
     job.poseHash = h;
     if (h != state->poseHash || state->deformedPoints.size() != n)
-        return true;
+        return TwoStepBegun::Solve;
     for (std::size_t i = 0; i < n; ++i)
         (*job.output)[i] = job.similarity.restToPosed(state->deformedPoints[i]);
-    return false;
+    return TwoStepBegun::Done;
 }
 
 void solveTwoStepPoses(const std::vector<TwoStepPoseJob*>& jobs) {
@@ -152,7 +155,7 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
     job.space = space;
     job.jobKey = jobKey;
     job.output = &output;
-    if (!beginTwoStepPose(job))
+    if (beginTwoStepPose(job) != TwoStepBegun::Solve)
         return;
     solveTwoStepPoses({&job});
     finishTwoStepPose(job);
