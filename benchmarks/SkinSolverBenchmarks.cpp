@@ -4,7 +4,8 @@
 // - SkinSolver/<solver>/newPose on a prepared state stays within 1/24 s;
 // - SkinSolver/<solver>/samePose is at least 20x cheaper than newPose;
 // - SkinSolver/<solver>/batchOf8 takes at most 0.75x SkinSolver/<solver>/eightSingles
-//   with two or more hardware threads.
+//   with two or more hardware threads, and its processCpuMs (the CPU time of all
+//   its threads per iteration) is at most 0.75x that of eightSingles too.
 #include "rig/SkinDeformJobs.h"
 #include "rig/WarpMesh.h"
 
@@ -12,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -50,6 +53,12 @@ struct ThreeBoneArm {
         }
     }
 };
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 void run(ThreeBoneArm& arm, std::vector<QPointF>& out, std::uint64_t key) {
     deformSkinMeshAuto(arm.bones, arm.mesh, nullptr, false, false, out, nullptr, nullptr, key);
@@ -94,6 +103,7 @@ void eight(benchmark::State& state, bool arap, bool batched) {
     // The states are prepared before timing, so both forms time new poses only.
     poseAll();
     runSkinDeformJobs(jobs);
+    const double cpuBefore = processCpuSeconds();
     for (auto _ : state) {
         poseAll();
         if (batched) {
@@ -103,6 +113,8 @@ void eight(benchmark::State& state, bool arap, bool batched) {
                 run(arms[std::size_t(&job - jobs.data())], job.output, job.key);
         }
     }
+    state.counters["processCpuMs"] = 1000.0 * (processCpuSeconds() - cpuBefore) /
+                                     double(std::max<std::int64_t>(1, state.iterations()));
 }
 
 } // namespace

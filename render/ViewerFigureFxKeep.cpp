@@ -42,18 +42,23 @@ void Viewer::drawKeptFigureFx(QPainter& painter, QOpenGLFramebufferObject& kept,
 
 QRect Viewer::figurePictureBox(QPainter& painter, const Figure& figure, const QRect& reach,
                                QSize picture) {
+    return keptPictureBox(*this, painter, figure.fxStack, figureEffectScale(figure), reach,
+                          picture);
+}
+
+QRect keptPictureBox(Viewer& viewer, QPainter& painter, const std::vector<FigureFx>& stack,
+                     float effectScale, const QRect& reach, QSize picture) {
     QSize size;
-    compositeTargetFor(painter, size);
+    viewer.compositeTargetFor(painter, size);
     const QRect box =
         reachBox(reach, painter.device() ? painter.device()->devicePixelRatioF() : 1.0, size);
     // The chain computes a window only on targets of the picture's size.
-    const QOpenGLFramebufferObject* chain = effectTarget(ChainA);
+    const QOpenGLFramebufferObject* chain = viewer.effectTarget(ChainA);
     if (box.isNull() || !chain || chain->size() != picture)
         return {};
     const TextureCrop shown = cropWithin(
-        textureCropFor(pad, size.width(), size.height(), picture.width(), picture.height()), box,
-        size);
-    return effectWindowBox(
-        effectChainWindow(shown, picture, effectStackReach(figure.fxStack, figureEffectScale(figure))),
-        picture);
+        textureCropFor(viewer.pad, size.width(), size.height(), picture.width(), picture.height()),
+        box, size);
+    return effectWindowBox(effectChainWindow(shown, picture, effectStackReach(stack, effectScale)),
+                           picture);
 }

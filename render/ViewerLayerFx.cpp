@@ -2,8 +2,8 @@
 // alone into the layer framebuffer and composited as one picture.
 #include "canvas/Viewer.h"
 
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
 #include "model/Figure.h"
@@ -202,14 +202,16 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
                      layerTarget->height(), float(effectScale), reach);
         // A kept copy is composited as the chain's result is: from a picture
-        // of the layer target's size.
+        // of the layer target's size, of which the chain computed the box.
         if (resultKey && fxChainResult && fxChainResult->size() == layerTarget->size()) {
+            const QRect box = keptPictureBox(*this, painter, state.stack, float(effectScale), reach,
+                                             layerTarget->size());
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();
             if (active)
                 painter.beginNativePainting();
             figureFxResults.keep(layerIndex, keptLayerResultId, std::move(*resultKey),
-                                 *fxChainResult);
+                                 *fxChainResult, box);
             if (active)
                 painter.endNativePainting();
         }

@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <tuple>
 
 namespace {
+
+// The poses one solve takes at most.
+constexpr std::size_t BatchColumns = 8;
 
 void runJob(SkinDeformJob& job) {
     if (!job.mesh)
@@ -51,17 +55,20 @@ int skinDeformWorkerCount(std::size_t jobCount, unsigned hardwareThreads) {
     return int(std::min<std::size_t>(jobCount, hardwareThreads)) - 1;
 }
 
-void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs) {
-    const int workers = skinDeformWorkerCount(jobs.size(), std::thread::hardware_concurrency());
-    if (workers == 0) {
-        for (SkinDeformJob& job : jobs)
-            runJobSafely(job);
-        return;
-    }
-    std::atomic<std::uint32_t> next{0};
-    const auto work = [&jobs, &next] {
-        for (std::uint32_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1))
-            runJobSafely(jobs[i]);
+namespace {
+
+bool wantsArap(const std::vector<SkinBone>& bones) {
+    return std::any_of(bones.begin(), bones.end(), [](const SkinBone& b) { return b.flexiSolver; });
+}
+
+// Runs task(0 .. count - 1) on min(count, hardware threads) threads, the
+// calling one included.
+void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
+    const int workers = skinDeformWorkerCount(count, std::thread::hardware_concurrency());
+    std::atomic<std::size_t> next{0};
+    const auto work = [count, &next, &task] {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            task(i);
     };
     std::vector<std::thread> threads;
     threads.reserve(std::size_t(workers));
@@ -76,6 +83,82 @@ void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs) {
     work();
     for (std::thread& thread : threads)
         thread.join();
+}
+
+TwoStepPoseJob twoStepPoseJob(SkinDeformJob& job) {
+    TwoStepPoseJob pose;
+    pose.bones = &job.bones;
+    pose.mesh = job.mesh;
+    pose.hostFrame = job.hasHostFrame ? &job.hostFrame : nullptr;
+    pose.flipH = job.flipH;
+    pose.flipV = job.flipV;
+    pose.rigidity = job.rigidity.empty() ? nullptr : &job.rigidity;
+    pose.space = job.hasPicture ? &job.picture : nullptr;
+    pose.jobKey = job.key;
+    pose.output = &job.output;
+    return pose;
+}
+
+} // namespace
+
+void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs) {
+    // Meshes of the default solver that share a preparation (copies of one
+    // figure) solve their poses together, which reads the factors once for
+    // all of them; the rest run one by one.
+    std::vector<SkinDeformJob*> single;
+    std::vector<TwoStepPoseJob> poses;
+    for (SkinDeformJob& job : jobs) {
+        if (!job.mesh)
+            continue;
+        if (wantsArap(job.bones))
+            single.push_back(&job);
+        else
+            poses.push_back(twoStepPoseJob(job));
+    }
+    // Meshes prepared already begin here; those to prepare, on the threads.
+    std::vector<TwoStepBegun> begun(poses.size(), TwoStepBegun::Done);
+    std::vector<std::size_t> toPrepare;
+    const auto begin = [&poses, &begun](std::size_t i, bool prepare) {
+        try {
+            begun[i] = beginTwoStepPose(poses[i], prepare);
+        } catch (const std::exception&) {
+            begun[i] = TwoStepBegun::Done;
+            poses[i].output->clear();
+        }
+    };
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        begin(i, false);
+        if (begun[i] == TwoStepBegun::Prepare)
+            toPrepare.push_back(i);
+    }
+    runTasks(toPrepare.size(), [&toPrepare, &begin](std::size_t i) { begin(toPrepare[i], true); });
+    std::vector<std::vector<TwoStepPoseJob*>> groups;
+    for (std::size_t i = 0; i < poses.size(); ++i) {
+        if (begun[i] != TwoStepBegun::Solve)
+            continue;
+        const auto same = [&](const std::vector<TwoStepPoseJob*>& group) {
+            return group.front()->prepared == poses[i].prepared && group.size() < BatchColumns;
+        };
+        auto found = std::find_if(groups.begin(), groups.end(), same);
+        if (found == groups.end())
+            groups.push_back({&poses[i]});
+        else
+            found->push_back(&poses[i]);
+    }
+    runTasks(groups.size() + single.size(), [&groups, &single](std::size_t i) {
+        if (i >= groups.size()) {
+            runJobSafely(*single[i - groups.size()]);
+            return;
+        }
+        try {
+            solveTwoStepPoses(groups[i]);
+            for (TwoStepPoseJob* pose : groups[i])
+                finishTwoStepPose(*pose);
+        } catch (const std::exception&) {
+            for (TwoStepPoseJob* pose : groups[i])
+                pose->output->clear();
+        }
+    });
 }
 
 void sortTrianglesByBone(std::vector<std::uint32_t>& triangles, const std::vector<QPointF>& rest,

@@ -6,29 +6,19 @@
 #include "rig/SkinKeys.h"
 #include "rig/SkinMath.h"
 
+#include "model/HashCombine.h"
+
 #include <Eigen/Dense>
-#include <Eigen/Sparse>
-#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <numeric>
 
 using namespace SkinMath;
 
-using SparseMatrix = Eigen::SparseMatrix<double>;
-using Triplet = Eigen::Triplet<double>;
-using LuSolver = Eigen::SparseLU<SparseMatrix, Eigen::COLAMDOrdering<int>>;
-
-struct PatchFactorisations {
-    std::unique_ptr<LuSolver> stepOne;
-    std::unique_ptr<LuSolver> stepTwo;
-};
-
-void PatchFactorisationsDeleter::operator()(PatchFactorisations* f) const {
-    delete f;
-}
+using Triplet = SparseLuFactors::Entry;
 
 void TwoStepSolverState::reset() {
     *this = TwoStepSolverState();
@@ -52,32 +42,22 @@ void addSimilarityTerm(int a, int b, int c, double x, double y, double w,
         for (int j = 0; j < 6; ++j) {
             const double value = w * (u[i] * u[j] + v[i] * v[j]);
             if (value != 0.0)
-                triplets.emplace_back(vars[i], vars[j], value);
+                triplets.push_back({vars[i], vars[j], value});
         }
     }
 }
 
+// x of a pose in column 2c, y in 2c + 1 of `rows`, `stride` values a row.
 void accumulateEdgeFit(int a, int b, const QPointF& qa, const QPointF& qb,
-                       const std::vector<double>& weights, Eigen::VectorXd& bx,
-                       Eigen::VectorXd& by) {
+                       const std::vector<double>& weights, double* rows, std::size_t stride) {
     const double w = std::min(weights[std::size_t(a)], weights[std::size_t(b)]);
     const QPointF d = qa - qb;
-    bx[a] += w * d.x();
-    bx[b] -= w * d.x();
-    by[a] += w * d.y();
-    by[b] -= w * d.y();
-}
-
-std::unique_ptr<LuSolver> factorised(std::vector<Triplet>& triplets, int size) {
-    SparseMatrix matrix(size, size);
-    matrix.setFromTriplets(triplets.begin(), triplets.end());
-    matrix.makeCompressed();
-    auto solver = std::make_unique<LuSolver>();
-    solver->analyzePattern(matrix);
-    solver->factorize(matrix);
-    if (solver->info() != Eigen::Success)
-        return nullptr;
-    return solver;
+    double* ra = rows + std::size_t(a) * stride;
+    double* rb = rows + std::size_t(b) * stride;
+    ra[0] += w * d.x();
+    rb[0] -= w * d.x();
+    ra[1] += w * d.y();
+    rb[1] -= w * d.y();
 }
 
 QPointF bindingRest(const SkinPatch& patch, const AnchorBinding& b) {
@@ -157,7 +137,6 @@ void bindPatchAnchors(SkinPatch& patch, const std::vector<SkinAnchor>& anchors,
                       double maxDistance) {
     patch.ready = false;
     patch.bindings.clear();
-    patch.solvers.reset();
     const int nv = int(patch.restPoints.size());
     const int nt = int(patch.triangles.size());
     if (nv <= 2 || nt <= 0)
@@ -233,16 +212,13 @@ void bindPatchAnchors(SkinPatch& patch, const std::vector<SkinAnchor>& anchors,
         const int r = 2 * nv + 2 * k;
         for (const auto& [v, w] :
              {std::pair(b.c0, b.w0), std::pair(b.c1, b.w1), std::pair(b.c2, b.w2)}) {
-            triplets.emplace_back(r, 2 * v, w);
-            triplets.emplace_back(2 * v, r, w);
-            triplets.emplace_back(r + 1, 2 * v + 1, w);
-            triplets.emplace_back(2 * v + 1, r + 1, w);
+            triplets.push_back({r, 2 * v, w});
+            triplets.push_back({2 * v, r, w});
+            triplets.push_back({r + 1, 2 * v + 1, w});
+            triplets.push_back({2 * v + 1, r + 1, w});
         }
     }
-    auto solvers =
-        std::unique_ptr<PatchFactorisations, PatchFactorisationsDeleter>(new PatchFactorisations);
-    solvers->stepOne = factorised(triplets, 2 * (nv + m));
-    if (!solvers->stepOne)
+    if (!patch.stepOne.factorise(triplets, 2 * (nv + m)))
         return;
     patch.apex.clear();
     patch.fittingInverses.clear();
@@ -268,138 +244,233 @@ void bindPatchAnchors(SkinPatch& patch, const std::vector<SkinAnchor>& anchors,
         for (int e = 0; e < 3; ++e) {
             const int a = tri[std::size_t(e)], b = tri[std::size_t((e + 1) % 3)];
             const double w = std::min(patch.weights[std::size_t(a)], patch.weights[std::size_t(b)]);
-            triplets.emplace_back(a, a, w);
-            triplets.emplace_back(b, a, -w);
-            triplets.emplace_back(a, b, -w);
-            triplets.emplace_back(b, b, w);
+            triplets.push_back({a, a, w});
+            triplets.push_back({b, a, -w});
+            triplets.push_back({a, b, -w});
+            triplets.push_back({b, b, w});
         }
     }
     for (int k = 0; k < m; ++k) {
         const AnchorBinding& b = patch.bindings[std::size_t(k)];
         for (const auto& [v, w] :
              {std::pair(b.c0, b.w0), std::pair(b.c1, b.w1), std::pair(b.c2, b.w2)}) {
-            triplets.emplace_back(nv + k, v, w);
-            triplets.emplace_back(v, nv + k, w);
+            triplets.push_back({nv + k, v, w});
+            triplets.push_back({v, nv + k, w});
         }
     }
-    solvers->stepTwo = factorised(triplets, nv + m);
-    if (!solvers->stepTwo)
+    if (!patch.stepTwo.factorise(triplets, nv + m))
         return;
-    patch.solvers = std::move(solvers);
     patch.ready = true;
 }
 
 bool solvePatch(const SkinPatch& patch, const std::vector<QPointF>& P,
                 std::vector<QPointF>& output) {
-    const int nv = int(patch.restPoints.size());
-    const int m = int(patch.bindings.size());
-    output.resize(std::size_t(nv));
-    if (!patch.ready || m == 0)
-        return false;
-    for (const AnchorBinding& b : patch.bindings)
-        if (b.anchor < 0 || std::size_t(b.anchor) >= P.size())
-            return false;
-    if (m == 1) {
-        const AnchorBinding& b = patch.bindings.front();
-        const QPointF delta = P[std::size_t(b.anchor)] - bindingRest(patch, b);
-        for (int i = 0; i < nv; ++i)
-            output[std::size_t(i)] = patch.restPoints[std::size_t(i)] + delta;
-        return true;
-    }
-    if (!patch.solvers || !patch.solvers->stepOne || !patch.solvers->stepTwo)
-        return false;
-    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(2 * (nv + m));
-    for (int k = 0; k < m; ++k) {
-        const QPointF& target = P[std::size_t(patch.bindings[std::size_t(k)].anchor)];
-        rhs[2 * nv + 2 * k] = target.x();
-        rhs[2 * nv + 2 * k + 1] = target.y();
-    }
-    const Eigen::VectorXd first = patch.solvers->stepOne->solve(rhs);
-    if (patch.solvers->stepOne->info() != Eigen::Success)
-        return false;
-    Eigen::VectorXd bx = Eigen::VectorXd::Zero(nv + m), by = Eigen::VectorXd::Zero(nv + m);
-    for (std::size_t j = 0; j < patch.triangles.size(); ++j) {
-        const auto& [t0, t1, t2] = patch.triangles[j];
-        const QPointF p0(first[2 * t0], first[2 * t0 + 1]);
-        const QPointF p1(first[2 * t1], first[2 * t1 + 1]);
-        const QPointF p2(first[2 * t2], first[2 * t2 + 1]);
-        const double x = patch.apex[j].x(), y = patch.apex[j].y(), u = 1.0 - x;
-        const double g[4] = {p0.x() + u * p2.x() + y * p2.y(), p0.y() - y * p2.x() + u * p2.y(),
-                             p1.x() + x * p2.x() - y * p2.y(), p1.y() + y * p2.x() + x * p2.y()};
-        double s[4] = {0, 0, 0, 0};
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                s[r] += patch.fittingInverses[j][std::size_t(4 * r + c)] * g[c];
-        QPointF q0(s[0], s[1]), q1(s[2], s[3]);
-        QPointF q2 = q0 + x * (q1 - q0) + y * quarter(q1 - q0);
-        double k = 1.0;
-        const double span = dot(q1 - q0, q1 - q0);
-        if (span > 1e-18) {
-            const QPointF rest =
-                patch.restPoints[std::size_t(t1)] - patch.restPoints[std::size_t(t0)];
-            k = std::sqrt(dot(rest, rest) / span);
-        }
-        const QPointF centre = (q0 + q1 + q2) / 3.0;
-        q0 = centre + (q0 - centre) * k;
-        q1 = centre + (q1 - centre) * k;
-        q2 = centre + (q2 - centre) * k;
-        accumulateEdgeFit(t0, t1, q0, q1, patch.weights, bx, by);
-        accumulateEdgeFit(t1, t2, q1, q2, patch.weights, bx, by);
-        accumulateEdgeFit(t2, t0, q2, q0, patch.weights, bx, by);
-    }
-    for (int k = 0; k < m; ++k) {
-        const QPointF& target = P[std::size_t(patch.bindings[std::size_t(k)].anchor)];
-        bx[nv + k] = target.x();
-        by[nv + k] = target.y();
-    }
-    const Eigen::VectorXd xs = patch.solvers->stepTwo->solve(bx);
-    if (patch.solvers->stepTwo->info() != Eigen::Success)
-        return false;
-    const Eigen::VectorXd ys = patch.solvers->stepTwo->solve(by);
-    if (patch.solvers->stepTwo->info() != Eigen::Success)
-        return false;
-    for (int i = 0; i < nv; ++i) {
-        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i]))
-            return false;
-        output[std::size_t(i)] = QPointF(xs[i], ys[i]);
-    }
-    return true;
+    std::vector<std::vector<QPointF>> outputs;
+    std::vector<bool> solved;
+    solvePatchPoses(patch, {&P}, outputs, solved);
+    output = std::move(outputs.front());
+    return solved.front();
 }
 
-void prepareTwoStepSolver(TwoStepSolverState& state, const std::vector<SkinBone>& bones,
-                          const CachedMesh& mesh, const SkinBone* hostFrame, bool flipH, bool flipV,
-                          const std::vector<std::uint8_t>* rigidity,
-                          const SkinPictureSpace* space) {
-    const int n = int(mesh.points.size());
-    state.vertexCount = n;
-    state.poseHash = 0;
-    state.deformedPoints.clear();
-    state.patches.clear();
-    state.restPoints.resize(std::size_t(n));
-    std::vector<double> weights(std::size_t(n), 1.0);
-    const bool painted = rigidity && space && rigidityGridHasPaint(*rigidity);
-    for (int i = 0; i < n; ++i) {
-        const QPointF& p = mesh.points[std::size_t(i)];
-        if (painted && rigidityWeightAt(*rigidity, skinLocalToPicture(p, *space)) > 1.0)
-            weights[std::size_t(i)] = RigidWeight;
-        state.restPoints[std::size_t(i)] =
-            hostFrame ? mirrorInBoneFrame(p, *hostFrame, flipH, flipV) : p;
+void solvePatchPoses(const SkinPatch& patch, const std::vector<const std::vector<QPointF>*>& poses,
+                     std::vector<std::vector<QPointF>>& outputs, std::vector<bool>& solved) {
+    const int nv = int(patch.restPoints.size());
+    const int m = int(patch.bindings.size());
+    outputs.resize(poses.size());
+    solved.assign(poses.size(), false);
+    for (auto& output : outputs)
+        output.resize(std::size_t(nv));
+    if (!patch.ready || m == 0)
+        return;
+    std::vector<std::size_t> columns;
+    for (std::size_t c = 0; c < poses.size(); ++c) {
+        if (std::all_of(patch.bindings.begin(), patch.bindings.end(), [&](const AnchorBinding& b) {
+                return b.anchor >= 0 && std::size_t(b.anchor) < poses[c]->size();
+            }))
+            columns.push_back(c);
     }
-    const double spacing = std::max(1.0, mesh.edgeLength);
-    state.anchors = collectSkinAnchors(bones, spacing);
+    const std::size_t k = columns.size();
+    const auto target = [&](std::size_t column, int binding) -> const QPointF& {
+        return (*poses[columns[column]])[std::size_t(patch.bindings[std::size_t(binding)].anchor)];
+    };
+    if (m == 1) {
+        for (std::size_t c = 0; c < k; ++c) {
+            const QPointF delta = target(c, 0) - bindingRest(patch, patch.bindings.front());
+            std::vector<QPointF>& output = outputs[columns[c]];
+            for (int i = 0; i < nv; ++i)
+                output[std::size_t(i)] = patch.restPoints[std::size_t(i)] + delta;
+            solved[columns[c]] = true;
+        }
+        return;
+    }
+    if (k == 0)
+        return;
+    // Step one: every pose a column of one solve.
+    std::vector<double> first(std::size_t(2 * (nv + m)) * k, 0.0);
+    for (int b = 0; b < m; ++b) {
+        for (std::size_t c = 0; c < k; ++c) {
+            first[std::size_t(2 * nv + 2 * b) * k + c] = target(c, b).x();
+            first[std::size_t(2 * nv + 2 * b + 1) * k + c] = target(c, b).y();
+        }
+    }
+    patch.stepOne.solve(first, int(k));
+    // Step two: x and y of every pose, two columns each.
+    const std::size_t stride = 2 * k;
+    std::vector<double> second(std::size_t(nv + m) * stride, 0.0);
+    const auto at = [&first, k](int row, std::size_t c) { return first[std::size_t(row) * k + c]; };
+    for (std::size_t j = 0; j < patch.triangles.size(); ++j) {
+        const auto& [t0, t1, t2] = patch.triangles[j];
+        const double x = patch.apex[j].x(), y = patch.apex[j].y(), u = 1.0 - x;
+        const std::array<double, 16>& inverse = patch.fittingInverses[j];
+        double rest2 = 0.0;
+        {
+            const QPointF rest =
+                patch.restPoints[std::size_t(t1)] - patch.restPoints[std::size_t(t0)];
+            rest2 = dot(rest, rest);
+        }
+        for (std::size_t c = 0; c < k; ++c) {
+            const QPointF p0(at(2 * t0, c), at(2 * t0 + 1, c));
+            const QPointF p1(at(2 * t1, c), at(2 * t1 + 1, c));
+            const QPointF p2(at(2 * t2, c), at(2 * t2 + 1, c));
+            const double g[4] = {p0.x() + u * p2.x() + y * p2.y(), p0.y() - y * p2.x() + u * p2.y(),
+                                 p1.x() + x * p2.x() - y * p2.y(),
+                                 p1.y() + y * p2.x() + x * p2.y()};
+            double s[4] = {0, 0, 0, 0};
+            for (int r = 0; r < 4; ++r)
+                for (int col = 0; col < 4; ++col)
+                    s[r] += inverse[std::size_t(4 * r + col)] * g[col];
+            QPointF q0(s[0], s[1]), q1(s[2], s[3]);
+            QPointF q2 = q0 + x * (q1 - q0) + y * quarter(q1 - q0);
+            double scale = 1.0;
+            const double span = dot(q1 - q0, q1 - q0);
+            if (span > 1e-18)
+                scale = std::sqrt(rest2 / span);
+            const QPointF centre = (q0 + q1 + q2) / 3.0;
+            q0 = centre + (q0 - centre) * scale;
+            q1 = centre + (q1 - centre) * scale;
+            q2 = centre + (q2 - centre) * scale;
+            double* rows = second.data() + 2 * c;
+            accumulateEdgeFit(t0, t1, q0, q1, patch.weights, rows, stride);
+            accumulateEdgeFit(t1, t2, q1, q2, patch.weights, rows, stride);
+            accumulateEdgeFit(t2, t0, q2, q0, patch.weights, rows, stride);
+        }
+    }
+    for (int b = 0; b < m; ++b) {
+        for (std::size_t c = 0; c < k; ++c) {
+            second[std::size_t(nv + b) * stride + 2 * c] = target(c, b).x();
+            second[std::size_t(nv + b) * stride + 2 * c + 1] = target(c, b).y();
+        }
+    }
+    patch.stepTwo.solve(second, int(stride));
+    for (std::size_t c = 0; c < k; ++c) {
+        std::vector<QPointF>& output = outputs[columns[c]];
+        bool finite = true;
+        for (int i = 0; i < nv && finite; ++i) {
+            const double px = second[std::size_t(i) * stride + 2 * c];
+            const double py = second[std::size_t(i) * stride + 2 * c + 1];
+            finite = std::isfinite(px) && std::isfinite(py);
+            output[std::size_t(i)] = QPointF(px, py);
+        }
+        solved[columns[c]] = finite;
+    }
+}
+
+namespace {
+
+bool samePoints(const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
+}
+
+} // namespace
+
+std::uint64_t TwoStepPrepareInputs::hash() const {
+    std::uint64_t h = HashCombine::kSeed;
+    for (const QPointF& p : restPoints) {
+        HashCombine::add(h, p.x());
+        HashCombine::add(h, p.y());
+    }
+    for (double w : weights)
+        HashCombine::add(h, w);
+    for (std::uint32_t t : triangles)
+        HashCombine::add(h, std::uint64_t(t));
+    for (const SkinAnchor& a : anchors) {
+        HashCombine::add(h, a.bone);
+        for (double v : {a.t, a.x, a.y})
+            HashCombine::add(h, v);
+        HashCombine::add(h, a.endpoint);
+    }
+    for (int id : boneIds)
+        HashCombine::add(h, id);
+    for (const QPointF& p : boneEnds) {
+        HashCombine::add(h, p.x());
+        HashCombine::add(h, p.y());
+    }
+    HashCombine::add(h, spacing);
+    return h;
+}
+
+bool TwoStepPrepareInputs::operator==(const TwoStepPrepareInputs& other) const {
+    const auto sameAnchor = [](const SkinAnchor& a, const SkinAnchor& b) {
+        return a.bone == b.bone && a.t == b.t && a.x == b.x && a.y == b.y &&
+               a.endpoint == b.endpoint;
+    };
+    return spacing == other.spacing && weights == other.weights && triangles == other.triangles &&
+           boneIds == other.boneIds && samePoints(restPoints, other.restPoints) &&
+           samePoints(boneEnds, other.boneEnds) &&
+           std::equal(anchors.begin(), anchors.end(), other.anchors.begin(), other.anchors.end(),
+                      sameAnchor);
+}
+
+TwoStepPrepareInputs twoStepPrepareInputs(const std::vector<SkinBone>& bones,
+                                          const CachedMesh& mesh, const SkinBone* hostFrame,
+                                          bool flipH, bool flipV,
+                                          const std::vector<std::uint8_t>* rigidity,
+                                          const SkinPictureSpace* space) {
+    TwoStepPrepareInputs inputs;
+    const std::size_t n = mesh.points.size();
+    inputs.restPoints.resize(n);
+    inputs.weights.assign(n, 1.0);
+    const bool painted = rigidity && space && rigidityGridHasPaint(*rigidity);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF& p = mesh.points[i];
+        if (painted && rigidityWeightAt(*rigidity, skinLocalToPicture(p, *space)) > 1.0)
+            inputs.weights[i] = RigidWeight;
+        inputs.restPoints[i] = hostFrame ? mirrorInBoneFrame(p, *hostFrame, flipH, flipV) : p;
+    }
+    inputs.triangles = mesh.triangles;
+    inputs.spacing = std::max(1.0, mesh.edgeLength);
+    inputs.anchors = collectSkinAnchors(bones, inputs.spacing);
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        if (!usableBone(bones[i]))
+            continue;
+        inputs.boneIds.push_back(int(i));
+        inputs.boneEnds.push_back(bones[i].restStart);
+        inputs.boneEnds.push_back(bones[i].restEnd);
+    }
+    return inputs;
+}
+
+namespace {
+
+std::vector<SkinPatch> buildPatches(const TwoStepPrepareInputs& inputs) {
+    const std::vector<QPointF>& restPoints = inputs.restPoints;
+    const int n = int(restPoints.size());
+    std::vector<SkinPatch> patches;
     std::vector<std::array<int, 3>> valid;
-    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        const std::uint32_t a = mesh.triangles[t], b = mesh.triangles[t + 1],
-                            c = mesh.triangles[t + 2];
+    for (std::size_t t = 0; t + 2 < inputs.triangles.size(); t += 3) {
+        const std::uint32_t a = inputs.triangles[t], b = inputs.triangles[t + 1],
+                            c = inputs.triangles[t + 2];
         if (a >= std::uint32_t(n) || b >= std::uint32_t(n) || c >= std::uint32_t(n) || a == b ||
             b == c || a == c)
             continue;
-        const QPointF& pa = state.restPoints[a];
-        if (std::abs(cross(state.restPoints[b] - pa, state.restPoints[c] - pa)) < 1e-8)
+        const QPointF& pa = restPoints[a];
+        if (std::abs(cross(restPoints[b] - pa, restPoints[c] - pa)) < 1e-8)
             continue;
         valid.push_back({int(a), int(b), int(c)});
     }
-    std::vector<int> parent(mesh.points.size());
+    std::vector<int> parent(restPoints.size());
     std::iota(parent.begin(), parent.end(), 0);
     const auto find = [&parent](int i) {
         int root = i;
@@ -419,43 +490,84 @@ void prepareTwoStepSolver(TwoStepSolverState& state, const std::vector<SkinBone>
                 parent[std::size_t(r1)] = r0;
         }
     }
-    std::vector<int> patchOfRoot(mesh.points.size(), -1), local(mesh.points.size(), -1);
+    std::vector<int> patchOfRoot(std::size_t(n), -1), local(std::size_t(n), -1);
     for (const auto& tri : valid) {
         const int root = find(tri[0]);
         if (patchOfRoot[std::size_t(root)] < 0) {
-            patchOfRoot[std::size_t(root)] = int(state.patches.size());
-            state.patches.emplace_back();
+            patchOfRoot[std::size_t(root)] = int(patches.size());
+            patches.emplace_back();
         }
-        SkinPatch& patch = state.patches[std::size_t(patchOfRoot[std::size_t(root)])];
+        SkinPatch& patch = patches[std::size_t(patchOfRoot[std::size_t(root)])];
         std::array<int, 3> localTri{};
         for (int k = 0; k < 3; ++k) {
             const int v = tri[std::size_t(k)];
             if (local[std::size_t(v)] < 0) {
                 local[std::size_t(v)] = int(patch.vertexIds.size());
                 patch.vertexIds.push_back(v);
-                patch.restPoints.push_back(state.restPoints[std::size_t(v)]);
-                patch.weights.push_back(weights[std::size_t(v)]);
+                patch.restPoints.push_back(restPoints[std::size_t(v)]);
+                patch.weights.push_back(inputs.weights[std::size_t(v)]);
             }
             localTri[std::size_t(k)] = local[std::size_t(v)];
         }
         patch.triangles.push_back(localTri);
     }
-    for (SkinPatch& patch : state.patches) {
-        bindPatchAnchors(patch, state.anchors, std::max(6.0, spacing));
+    for (SkinPatch& patch : patches) {
+        bindPatchAnchors(patch, inputs.anchors, std::max(6.0, inputs.spacing));
         QPointF centroid(0.0, 0.0);
         for (const QPointF& p : patch.restPoints)
             centroid += p;
         centroid /= std::max<double>(1.0, double(patch.restPoints.size()));
         double best = std::numeric_limits<double>::infinity();
         patch.nearestBone = -1;
-        for (std::size_t i = 0; i < bones.size(); ++i) {
-            if (!usableBone(bones[i]))
-                continue;
-            const double d = pointSegmentDistance(centroid, bones[i].restStart, bones[i].restEnd);
+        for (std::size_t i = 0; i < inputs.boneIds.size(); ++i) {
+            const double d =
+                pointSegmentDistance(centroid, inputs.boneEnds[2 * i], inputs.boneEnds[2 * i + 1]);
             if (d < best) {
                 best = d;
-                patch.nearestBone = int(i);
+                patch.nearestBone = inputs.boneIds[i];
             }
         }
     }
+    return patches;
+}
+
+struct Shared {
+    std::uint64_t hash = 0;
+    std::weak_ptr<const TwoStepPrepared> prepared;
+};
+
+std::mutex sharedLock;
+std::vector<Shared> shared;
+
+std::shared_ptr<const TwoStepPrepared> findShared(const TwoStepPrepareInputs& inputs,
+                                                  std::uint64_t hash) {
+    std::erase_if(shared, [](const Shared& s) { return s.prepared.expired(); });
+    for (const Shared& s : shared) {
+        if (s.hash != hash)
+            continue;
+        std::shared_ptr<const TwoStepPrepared> held = s.prepared.lock();
+        if (held && held->inputs == inputs)
+            return held;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<const TwoStepPrepared> sharedTwoStepPreparation(TwoStepPrepareInputs inputs) {
+    const std::uint64_t hash = inputs.hash();
+    {
+        const std::lock_guard<std::mutex> lock(sharedLock);
+        if (auto found = findShared(inputs, hash))
+            return found;
+    }
+    auto made = std::make_shared<TwoStepPrepared>();
+    made->patches = buildPatches(inputs);
+    made->inputs = std::move(inputs);
+    const std::lock_guard<std::mutex> lock(sharedLock);
+    // Another thread may have made the same one meanwhile.
+    if (auto found = findShared(made->inputs, hash))
+        return found;
+    shared.push_back({hash, made});
+    return made;
 }

@@ -43,51 +43,78 @@ SkinSolverCounts twoStepSolverCounts() {
     return pool().counts();
 }
 
-void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
-                    const SkinBone* hostFrame, bool flipH, bool flipV, std::vector<QPointF>& output,
-                    const std::vector<std::uint8_t>* rigidity, const SkinPictureSpace* space,
-                    std::uint64_t jobKey) {
-    const SkinSimilarity similarity =
-        hostSimilarityOrRest(bones, mesh, hostFrame, flipH, flipV, output);
-    if (!similarity.valid)
-        return;
+TwoStepBegun beginTwoStepPose(TwoStepPoseJob& job, bool prepare) {
+    const std::vector<SkinBone>& bones = *job.bones;
+    const CachedMesh& mesh = *job.mesh;
+    job.similarity =
+        hostSimilarityOrRest(bones, mesh, job.hostFrame, job.flipH, job.flipV, *job.output);
+    if (!job.similarity.valid)
+        return TwoStepBegun::Done;
     const std::size_t n = mesh.points.size();
-    const std::uint64_t rigidityHash = rigidity ? hashGrid48(*rigidity) : 0;
-    const std::uint64_t key =
-        twoStepSolverKey(mesh, skinBindHash(bones, flipH, flipV), rigidityHash, jobKey);
+    const std::uint64_t rigidityHash = job.rigidity ? hashGrid48(*job.rigidity) : 0;
+    job.stateKey =
+        twoStepSolverKey(mesh, skinBindHash(bones, job.flipH, job.flipV), rigidityHash, job.jobKey);
     TwoStepSolverState* state = nullptr;
     bool fresh = false;
-    const std::unique_lock<std::mutex> held = pool().acquire(key, state, fresh);
-    if (fresh || state->vertexCount != int(n)) {
-        prepareTwoStepSolver(*state, bones, mesh, hostFrame, flipH, flipV, rigidity, space);
+    const std::unique_lock<std::mutex> held = pool().acquire(job.stateKey, state, fresh);
+    if (fresh || !state->prepared || state->prepared->inputs.restPoints.size() != n) {
+        // Left for the call that prepares, which finds it by its key.
+        if (!prepare)
+            return TwoStepBegun::Prepare;
+        state->prepared = sharedTwoStepPreparation(twoStepPrepareInputs(
+            bones, mesh, job.hostFrame, job.flipH, job.flipV, job.rigidity, job.space));
+        state->poseHash = 0;
+        state->deformedPoints.clear();
         pool().countPreparation();
     }
-    const std::vector<SkinBone> local = bonesInHostRestFrame(bones, similarity);
-    std::vector<QPointF> posed(state->anchors.size());
-    for (std::size_t i = 0; i < posed.size(); ++i) {
-        const SkinAnchor& anchor = state->anchors[i];
-        posed[i] = std::size_t(anchor.bone) < local.size()
-                       ? local[std::size_t(anchor.bone)].evaluate(anchor.t, 0.0)
-                       : QPointF(anchor.x, anchor.y);
+    job.prepared = state->prepared;
+    job.local = bonesInHostRestFrame(bones, job.similarity);
+    const std::vector<SkinAnchor>& anchors = job.prepared->inputs.anchors;
+    job.posed.resize(anchors.size());
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        const SkinAnchor& anchor = anchors[i];
+        job.posed[i] = std::size_t(anchor.bone) < job.local.size()
+                           ? job.local[std::size_t(anchor.bone)].evaluate(anchor.t, 0.0)
+                           : QPointF(anchor.x, anchor.y);
     }
     std::uint64_t h = 0xbb67ae8584caa73bULL;
-    for (const QPointF& p : posed)
+    for (const QPointF& p : job.posed)
         addRestFramePoseHash(h, p);
-    for (const SkinPatch& patch : state->patches) {
-        if (patch.nearestBone < 0 || std::size_t(patch.nearestBone) >= local.size())
+    for (const SkinPatch& patch : job.prepared->patches) {
+        if (patch.nearestBone < 0 || std::size_t(patch.nearestBone) >= job.local.size())
             continue;
-        const SkinBone& bone = local[std::size_t(patch.nearestBone)];
+        const SkinBone& bone = job.local[std::size_t(patch.nearestBone)];
         addRestFramePoseHash(h, bone.posedStart);
         addRestFramePoseHash(h, bone.posedEnd);
     }
-    if (h != state->poseHash || state->deformedPoints.size() != n) {
+    job.poseHash = h;
+    if (h != state->poseHash || state->deformedPoints.size() != n)
+        return TwoStepBegun::Solve;
+    for (std::size_t i = 0; i < n; ++i)
+        (*job.output)[i] = job.similarity.restToPosed(state->deformedPoints[i]);
+    return TwoStepBegun::Done;
+}
+
+void solveTwoStepPoses(const std::vector<TwoStepPoseJob*>& jobs) {
+    if (jobs.empty())
+        return;
+    const TwoStepPrepared& prepared = *jobs.front()->prepared;
+    std::vector<const std::vector<QPointF>*> poses;
+    for (TwoStepPoseJob* job : jobs) {
         pool().countSolve();
-        state->deformedPoints = state->restPoints;
-        std::vector<QPointF> solution;
-        for (const SkinPatch& patch : state->patches) {
-            if (solvePatch(patch, posed, solution)) {
+        job->deformed = prepared.inputs.restPoints;
+        poses.push_back(&job->posed);
+    }
+    std::vector<std::vector<QPointF>> solutions;
+    std::vector<bool> solved;
+    for (const SkinPatch& patch : prepared.patches) {
+        solvePatchPoses(patch, poses, solutions, solved);
+        for (std::size_t c = 0; c < jobs.size(); ++c) {
+            std::vector<QPointF>& deformed = jobs[c]->deformed;
+            const std::vector<SkinBone>& local = jobs[c]->local;
+            if (solved[c]) {
                 for (std::size_t j = 0; j < patch.vertexIds.size(); ++j)
-                    state->deformedPoints[std::size_t(patch.vertexIds[j])] = solution[j];
+                    deformed[std::size_t(patch.vertexIds[j])] = solutions[c][j];
             } else if (patch.nearestBone >= 0 && std::size_t(patch.nearestBone) < local.size()) {
                 const SkinBone& b = local[std::size_t(patch.nearestBone)];
                 for (std::size_t j = 0; j < patch.vertexIds.size(); ++j) {
@@ -95,12 +122,41 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
                     const double u = (d.x() * b.restDirection.x() + d.y() * b.restDirection.y()) /
                                      std::max(1e-6, b.restLength);
                     const double v = d.x() * b.restNormal.x() + d.y() * b.restNormal.y();
-                    state->deformedPoints[std::size_t(patch.vertexIds[j])] = b.evaluate(u, v);
+                    deformed[std::size_t(patch.vertexIds[j])] = b.evaluate(u, v);
                 }
             }
         }
-        state->poseHash = h;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        output[i] = similarity.restToPosed(state->deformedPoints[i]);
+}
+
+void finishTwoStepPose(TwoStepPoseJob& job) {
+    std::vector<QPointF>& output = *job.output;
+    for (std::size_t i = 0; i < output.size() && i < job.deformed.size(); ++i)
+        output[i] = job.similarity.restToPosed(job.deformed[i]);
+    TwoStepSolverState* state = nullptr;
+    bool fresh = false;
+    const std::unique_lock<std::mutex> held = pool().acquire(job.stateKey, state, fresh);
+    state->prepared = job.prepared;
+    state->deformedPoints = std::move(job.deformed);
+    state->poseHash = job.poseHash;
+}
+
+void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
+                    const SkinBone* hostFrame, bool flipH, bool flipV, std::vector<QPointF>& output,
+                    const std::vector<std::uint8_t>* rigidity, const SkinPictureSpace* space,
+                    std::uint64_t jobKey) {
+    TwoStepPoseJob job;
+    job.bones = &bones;
+    job.mesh = &mesh;
+    job.hostFrame = hostFrame;
+    job.flipH = flipH;
+    job.flipV = flipV;
+    job.rigidity = rigidity;
+    job.space = space;
+    job.jobKey = jobKey;
+    job.output = &output;
+    if (beginTwoStepPose(job) != TwoStepBegun::Solve)
+        return;
+    solveTwoStepPoses({&job});
+    finishTwoStepPose(job);
 }

@@ -45,7 +45,7 @@ protected:
     }
 
     // The next start of the program: a new window whose start-up dialog
-    // reopens its first recent tile, which must show `sceneName`.
+    // reopens its first recent tile, which must show `sceneName` and a cover.
     void restartFromFirstRecentTile(const QString& sceneName) {
         window.reset();
         director->resetScene(1920, 1080);
@@ -56,6 +56,7 @@ protected:
         answer = [sceneName](QDialog& dialog) {
             auto& popup = static_cast<StartupPopup&>(dialog);
             EXPECT_EQ(popup.tiles.value(0)->sceneName(), sceneName);
+            EXPECT_FALSE(popup.tiles.value(0)->cover.isNull());
             popup.tiles.value(0)->click();
             return popup.result();
         };

@@ -295,8 +295,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0].kind, ProjectPrompt::SavePath);
     // The file is written while the window goes on.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     const QByteArray saved = fileBytes(path);
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
@@ -316,20 +315,9 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     EXPECT_TRUE(window->close());
 
     // ---- Next start: the recent grid's first tile reopens the saved scene.
-    window.reset();
-    director->resetScene(1920, 1080);
-    window = std::make_unique<MainWindow>();
-    window->resize(1400, 900);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    answer = [](QDialog& dialog) {
-        auto& popup = static_cast<StartupPopup&>(dialog);
-        EXPECT_EQ(popup.tiles.value(0)->sceneName(), QStringLiteral("walk"));
-        EXPECT_FALSE(popup.tiles.value(0)->cover.isNull());
-        popup.tiles.value(0)->click();
-        return popup.result();
-    };
-    window->runDeferredStartup();
+    restartFromFirstRecentTile(QStringLiteral("walk"));
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(director->projectFiles().getProjectPath(), path);
     EXPECT_EQ(title(), QStringLiteral("Vexlora - walk"));
     expectSamePoses(posesOf(*director, 9), poses);
@@ -343,8 +331,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     // Saving the reopened scene gives the bytes saved first.
     activate();
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(fileBytes(path), saved);
 }
 

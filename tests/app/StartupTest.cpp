@@ -56,12 +56,11 @@ struct LanguageCase {
 
 class LanguageChoice : public ::testing::TestWithParam<LanguageCase> {};
 
-TEST_P(LanguageChoice, FindsFirstCatalogueOfSettingThenSystemLanguages)
-{
+TEST_P(LanguageChoice, FindsFirstCatalogueOfSettingThenSystemLanguages) {
     const LanguageCase& c = GetParam();
     QTranslator translator;
-    const bool loaded = loadInterfaceTranslation(translator, QString::fromLatin1(c.setting),
-                                                 c.systemLanguages);
+    const bool loaded =
+        loadInterfaceTranslation(translator, QString::fromLatin1(c.setting), c.systemLanguages);
     EXPECT_EQ(loaded, *c.expectedCatalogue != '\0');
     EXPECT_EQ(translator.filePath().toStdString(), c.expectedCatalogue)
         << describeLoaded(translator) << "\n"
@@ -70,15 +69,13 @@ TEST_P(LanguageChoice, FindsFirstCatalogueOfSettingThenSystemLanguages)
 
 INSTANTIATE_TEST_SUITE_P(
     Startup, LanguageChoice,
-    ::testing::Values(LanguageCase{"en", {"fr-FR"}, ""},
-                      LanguageCase{"en_GB", {"fr-FR"}, ""},
+    ::testing::Values(LanguageCase{"en", {"fr-FR"}, ""}, LanguageCase{"en_GB", {"fr-FR"}, ""},
                       LanguageCase{" en ", {"fr-FR"}, ""},
                       LanguageCase{"fr", {"en-US"}, ":/i18n/Vexlora_fr.qm"},
                       LanguageCase{"", {"de-DE", "fr-FR"}, ":/i18n/Vexlora_de.qm"},
                       LanguageCase{"", {"en-US", "fr-FR"}, ":/i18n/Vexlora_fr.qm"},
                       LanguageCase{"it", {"es-ES"}, ":/i18n/Vexlora_es.qm"},
-                      LanguageCase{"", {"ja-JP"}, ""},
-                      LanguageCase{"", {}, ""}));
+                      LanguageCase{"", {"ja-JP"}, ""}, LanguageCase{"", {}, ""}));
 
 // Each catalogue shipped as a .ts file is in the built resource and is found
 // through the lookup for its own language alone, as the setting and as a
@@ -123,8 +120,7 @@ TEST(InterfaceCatalogues, EveryShippedCatalogueLoadsForItsOwnLanguage) {
         << describeCatalogues();
 }
 
-TEST(QuitWatcher, RaisesQuittingFlagOnApplicationCloseOrQuitOnly)
-{
+TEST(QuitWatcher, RaisesQuittingFlagOnApplicationCloseOrQuitOnly) {
     QuitWatcher watcher;
     qApp->installEventFilter(&watcher);
     setApplicationQuitting(false);
@@ -139,12 +135,19 @@ TEST(QuitWatcher, RaisesQuittingFlagOnApplicationCloseOrQuitOnly)
     QCoreApplication::sendEvent(qApp, &unrelated);
     EXPECT_FALSE(isApplicationQuitting());
 
-    for (QEvent::Type type : {QEvent::Close, QEvent::Quit}) {
-        setApplicationQuitting(false);
-        QEvent event(type);
-        QCoreApplication::sendEvent(qApp, &event);
-        EXPECT_TRUE(isApplicationQuitting()) << int(type);
-    }
+    setApplicationQuitting(false);
+    QEvent close(QEvent::Close);
+    QCoreApplication::sendEvent(qApp, &close);
+    EXPECT_TRUE(isApplicationQuitting());
+
+    // A Quit the application received would also end every event loop this
+    // process runs after it (each menu's and dialog's, in the tests that
+    // follow): it goes to the watcher alone.
+    setApplicationQuitting(false);
+    QEvent quit(QEvent::Quit);
+    QObject& filter = watcher;
+    EXPECT_FALSE(filter.eventFilter(qApp, &quit)) << "never consumed";
+    EXPECT_TRUE(isApplicationQuitting());
     setApplicationQuitting(false);
     qApp->removeEventFilter(&watcher);
 }

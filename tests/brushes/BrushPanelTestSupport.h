@@ -20,13 +20,18 @@
 // stamp store and a canvas that renders nothing but counts what it is asked.
 class FakeBrushServices : public BrushPanelServices {
 public:
-    FakeBrushServices() {
+    // Stands in for the services installed before (the program's, in a
+    // process that has built one) and gives them back after, so that the
+    // tests after it in the process reach the program's library again.
+    FakeBrushServices()
+        : previous(&brushPanelServices())
+        , previousStamps(brushAssetSources().userStamps) {
         setBrushPanelServices(this);
         brushAssetSources().userStamps = &stamps;
     }
     ~FakeBrushServices() override {
-        setBrushPanelServices(nullptr);
-        brushAssetSources().userStamps = nullptr;
+        setBrushPanelServices(previous);
+        brushAssetSources().userStamps = previousStamps;
     }
 
     ProjectBrushPresets* projectBrushPresets() override { return &table; }
@@ -67,6 +72,10 @@ public:
     QList<Render> renders;
     QList<int> invalidated;
     int stampCacheClears = 0;
+
+private:
+    BrushPanelServices* previous = nullptr;
+    UserStampStore* previousStamps = nullptr;
 };
 
 // Answers the panel's dialogs from a script and records what was asked.

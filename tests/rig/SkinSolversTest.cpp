@@ -252,6 +252,31 @@ TEST(SkinDeformJobs, WorkersAndNullMeshes) {
     EXPECT_EQ(jobs[2].output.size(), arm.mesh.points.size());
 }
 
+TEST(SkinDeformJobs, CopiesOfOneMeshSolvedTogetherMatchEachSolvedAlone) {
+    // Nine copies of one arm in different poses share one preparation and
+    // solve in groups; a flexible arm rides along on its own solver.
+    std::vector<Arm> arms;
+    for (int i = 0; i < 9; ++i) {
+        arms.emplace_back(false, 9100 + std::uint64_t(i));
+        arms.back().bendForearm(10.0 * i - 40.0);
+    }
+    arms.emplace_back(true, 9120);
+    arms.back().bendForearm(30);
+    std::vector<SkinDeformJob> jobs(arms.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].bones = arms[i].bones;
+        jobs[i].mesh = &arms[i].mesh;
+        jobs[i].key = arms[i].key;
+    }
+    runSkinDeformJobs(jobs);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Arm alone = arms[i];
+        alone.key += 50;
+        EXPECT_EQ(jobs[i].output, alone.deform()) << "pose " << i;
+    }
+    EXPECT_NE(jobs[0].output, jobs[1].output);
+}
+
 TEST(SkinDeformJobs, TrianglesDrawAlongTheirBones) {
     Arm arm(false, 0);
     std::vector<std::uint32_t> triangles = arm.mesh.triangles;
