@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-class AdvancedTimeline;
 class DirectorWindow;
 class Library;
 class Utilities;
@@ -14,6 +13,5 @@ struct PanelLinks {
     QPointer<DirectorWindow> mainWindow;
     Utilities* utilities = nullptr;
     QPointer<Viewer> viewer;
-    QPointer<AdvancedTimeline> advancedTimeline;
     QPointer<Library> library;
 };

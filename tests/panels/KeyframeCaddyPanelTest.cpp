@@ -1,7 +1,6 @@
 #include "panels/KeyframeCaddyPanel.h"
 #include "core/Director.h"
 #include "core/Undo.h"
-#include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 
@@ -47,7 +46,6 @@ protected:
         Undo::instance()->clear();
     }
     void TearDown() override {
-        director->clips().framePicker = nullptr;
         director->resetScene(1920, 1080);
     }
     static QStringList texts(const KeyframeCaddyPanel& panel) {
@@ -78,7 +76,6 @@ TEST_F(KeyframeCaddyPanelTest, OffersEveryFrameAndNext) {
 
 TEST_F(KeyframeCaddyPanelTest, AClickSetsTheFrameAsOneUndoStep) {
     KeyframeCaddyPanel panel;
-    director->clips().framePicker = &panel;
     panel.frameButtons()[1]->click();
     const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
     EXPECT_EQ(segment.segGroupFrame, 1);
