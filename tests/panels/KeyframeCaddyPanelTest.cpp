@@ -80,7 +80,7 @@ TEST_F(KeyframeCaddyPanelTest, AClickSetsTheFrameAsOneUndoStep) {
     const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
     EXPECT_EQ(segment.segGroupFrame, 1);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), 1u);
-    EXPECT_EQ(highlighted(panel), 1) << "the refresh follows the new frame";
+    EXPECT_EQ(highlighted(panel), 1) << "the notice refreshes it; the hub holds no link to it";
     panel.frameButtons().back()->click();
     EXPECT_EQ(segment.segGroupFrame, -1);
 }
