@@ -81,7 +81,6 @@ MainWindow::MainWindow(QWidget* parent)
     buildTitleBarCluster();
 
     director->loadSettings();
-    director->advancedTimeline = m_timeline->advancedTimeline();
     setAdvancedTimeline(getSettingBool(QStringLiteral("timeline/advancedmode")), false);
     connect(m_mainSplitter, &QSplitter::splitterMoved, this, &MainWindow::timelineSplitterMoved);
     m_hidePanels = getSettingBool(QStringLiteral("ui/hide_panels"));
@@ -124,6 +123,7 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    Hub::instance()->playback().timelineMode = PlaybackService::TimelineMode::None;
     removePanelFrameDialogs();
     releaseReferenceWindows();
     removeWindowsTitleBar(this, m_rightCluster);
@@ -175,6 +175,9 @@ void MainWindow::buildWidgetTree() {
     auto* library = new Library(this);
     m_properties->setLibraryWidget(library);
     director->libraries().setLibrary(library);
+    connect(&director->libraries(), &LibraryService::itemSaved, library, &Library::addSavedItem);
+    connect(&director->libraries(), &LibraryService::cancelSearchDue, library,
+            &Library::clearSearch);
     setProperties(*director, m_properties);
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);

@@ -5,7 +5,6 @@
 #include "core/Commands.h"
 #include "core/Hub.h"
 #include "panels/CharacterDesignColumn.h"
-#include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
@@ -67,7 +66,6 @@ KeyframeCaddyPanel* MainWindow::ensureFramePicker() {
     if (m_framePicker)
         return m_framePicker;
     m_framePicker = new KeyframeCaddyPanel;
-    Hub::instance()->clips().framePicker = m_framePicker;
     connect(m_framePicker, &KeyframeCaddyPanel::dockToggleRequested, this,
             [this] { m_framePicker->isDocked() ? floatFramePicker() : dockFramePicker(); });
     connect(m_framePicker, &KeyframeCaddyPanel::closeRequested, this, [this] {

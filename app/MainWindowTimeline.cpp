@@ -82,6 +82,8 @@ bool MainWindow::setAdvancedTimeline(bool advanced, bool validate) {
         timelineSwitch->setChecked(mode);
     }
     m_timeline->setAdvanced(mode);
+    Hub::instance()->playback().timelineMode =
+        mode ? PlaybackService::TimelineMode::Advanced : PlaybackService::TimelineMode::Classic;
     if (m_controls)
         m_controls->setAdvancedTimelineMode(mode);
     applyTimelineHeight();

@@ -10,6 +10,7 @@
 #include "panels/Properties.h"
 #include "project/Backups.h"
 #include "timeline/AdvancedTimeline.h"
+#include "timeline/Timeline.h"
 #include "widgets/DeferredIcon.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ void MainWindow::addFrame() {
         return;
     }
     // A click past the end of the layer is where the new key goes.
-    const int clicked = director->advancedTimeline->clickedFrame();
+    const int clicked = m_timeline->advancedTimeline()->clickedFrame();
     if (clicked >= director->frames().getCurrentLayerLength() &&
         director->playback().playhead < clicked)
         director->setPlayheadFrame(clicked, true, false);

@@ -122,7 +122,7 @@ void waveformCached(benchmark::State& state) {
     Director::instance()->resetScene(1920, 1080);
 }
 
-// A shown timeline of 12 layers of 48 keys that the Director refreshes, so
+// A shown timeline of 12 layers of 48 keys that follows the notices, so
 // that what an action refreshes is also painted.
 std::unique_ptr<AdvancedTimeline> shownTimeline() {
     Director* director = Director::instance();
@@ -135,16 +135,13 @@ std::unique_ptr<AdvancedTimeline> shownTimeline() {
     auto timeline = std::make_unique<AdvancedTimeline>();
     timeline->resize(1200, 400);
     timeline->show();
-    director->advancedTimeline = timeline.get();
     timeline->refresh();
     QCoreApplication::processEvents();
     return timeline;
 }
 
 void leaveShownTimeline() {
-    Director* director = Director::instance();
-    director->advancedTimeline = nullptr;
-    director->resetScene(1920, 1080);
+    Director::instance()->resetScene(1920, 1080);
 }
 
 void refreshShown(benchmark::State& state) {

@@ -52,7 +52,7 @@ std::vector<DeleteStep> deleteSteps(const DeleteContext& c) {
     steps.push_back(DeleteStep::LockedPart);
     if (addCellStep(c, steps))
         return steps;
-    if (!c.ripple && c.advancedTimeline && c.selectionFocus == 1) {
+    if (!c.ripple && c.timelineShown && c.selectionFocus == 1) {
         steps.push_back(DeleteStep::TimelineFrames);
         return steps;
     }

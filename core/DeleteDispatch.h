@@ -34,7 +34,8 @@ struct DeleteContext {
     // row, its type (1 camera, 2 sound, 3 background, 4 effects).
     int cellKind = 0;
     int sceneRowType = 0;
-    bool advancedTimeline = false;
+    // A timeline is shown, so focused frames are its selected frames.
+    bool timelineShown = false;
     int selectionFocus = 0;
     int tool = 0;
     bool figuresSelected = false;

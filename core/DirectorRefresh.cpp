@@ -7,9 +7,12 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyLookup.h"
 #include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
+#include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
@@ -120,6 +123,29 @@ void Hub::refreshWhileDragging() {
     markModified();
     updateViewer(true);
     tellTimelinePictureChanged();
+}
+
+void Hub::updateProperties() {
+    const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
+    tellSceneChange({SceneChange::FramePicker, -1});
+    emit morphs().refreshDue();
+    if (!stopMotion) {
+        if (playback().propertiesHeld) {
+            playback().propertiesOwed = true;
+        } else {
+            playback().propertiesOwed = false;
+            tellSceneChange({SceneChange::Properties, -1});
+        }
+    }
+    // The tween state and the status text follow the current key.
+    const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
+    const int stepAmount = key ? key->tweenStepAmount : 1;
+    emit asDirector().tweenStateUpdated(
+        frames().getTweenFrameCount(playback().currentKey, currentLayer),
+        frames().getKeyTweenType(playback().currentKey, currentLayer), stepAmount);
+    sceneKeys().emitPropTweenState();
+    effects().enableTrimmedClipsOnce();
+    updateFrameText();
 }
 
 void Hub::updateTopBar() {

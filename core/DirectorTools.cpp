@@ -11,7 +11,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "library/Library.h"
+#include "library/LibraryService.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
@@ -156,8 +156,7 @@ void ToolService::cancel(bool) {
         m_director.updateViewer(false);
     }
 
-    if (m_director.library)
-        m_director.library->clearSearch();
+    emit m_director.libraries().cancelSearchDue();
     if (PropertiesView* panel = PropertiesView::current())
         panel->closePopups();
 

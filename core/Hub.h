@@ -101,6 +101,9 @@ public:
     void refreshAfterEdit(int changedKey, bool renderedFramesChanged = true);
     // While a value is dragged: only the modified mark and a fast canvas update.
     void refreshWhileDragging();
+    // Tells the properties panel and the frame picker to show the selection
+    // again (owed while the ruler holds the playhead); the tween state and the
+    // status text follow the current key.
     void updateProperties();
     void onionSkinsAfterMove(bool settled, bool stepping);
     void refreshPastLayerEnd(bool settled, bool stepping);

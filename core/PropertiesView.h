@@ -5,12 +5,10 @@
 struct FigureFx;
 
 // What a service must order of the properties panel beyond what the panel
-// reads itself on a notice (`SceneChange::ToolOptions`, `SceneChange::FxCards`);
+// reads itself on a notice (`SceneChange::ToolOptions`, `FxCards`, `Properties`);
 // the panel implements it. Without one (tests without a window) nothing happens.
 class PropertiesView : public LiveView<PropertiesView> {
 public:
-    // Every page shows the current key, figure and selection again.
-    virtual void refresh() = 0;
     virtual void closePopups() = 0;
     // The effects page with only the scene effect cards, for a picked emitter.
     virtual void showFxFrameOnly() = 0;

@@ -32,6 +32,12 @@ struct SceneChange {
         FigureOutlines = 1048576,
         // The high-quality switch changed: the canvas's targets follow at the new ratio.
         RenderTargets = 2097152,
+        // The selection, the current key or their values changed: the
+        // properties panel shows them again.
+        Properties = 4194304,
+        // The same for the clip frame picker (in the Stop Motion workspace
+        // only a shown one follows).
+        FramePicker = 8388608,
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.

@@ -7,7 +7,6 @@
 #include "geometry/Utilities.h"
 
 #include "library/ItemNameDialog.h"
-#include "library/Library.h"
 #include "library/LibraryService.h"
 #include "project/ProjectFileService.h"
 
@@ -169,8 +168,8 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
         m_director.clips().showMessage(tr("The library item could not be saved to %1.").arg(file));
         return QString();
     }
-    if (addToPanel && !(existed && overwrite) && m_director.library)
-        m_director.library->addSavedItem(file);
+    if (addToPanel && !(existed && overwrite))
+        emit itemSaved(file);
     return file;
 }
 

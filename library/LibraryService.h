@@ -43,8 +43,14 @@ public:
     QString libraryFolder() const;
     void setLibraryFolder(const QString& folder) { m_libraryFolder = folder; }
 
-public:
+    // The library panel asked where the user's items live.
     void setLibrary(Library* panel);
+
+signals:
+    // An item was written to the library folder: the panel lists it.
+    void itemSaved(const QString& path);
+    // Escape cancelled what was in progress: the panel's search goes too.
+    void cancelSearchDue();
 
 private:
     NameRunner m_nameRunner;

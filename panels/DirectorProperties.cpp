@@ -2,7 +2,6 @@
 
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
-#include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/LayerFxState.h"
 #include "core/PropertiesView.h"
@@ -24,7 +23,6 @@
 #include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "panels/ColorDragRecorder.h"
-#include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundClipPreview.h"
@@ -584,10 +582,11 @@ public:
                         showMoveBox();
                     if (change.parts & SceneChange::FxCards)
                         m_panel.refreshFxWidgets();
+                    if (change.parts & SceneChange::Properties)
+                        refreshPanel(m_hub, m_panel);
                 });
     }
 
-    void refresh() override { refreshPanel(m_hub, m_panel); }
     void closePopups() override { m_panel.closePopups(); }
     void showFxFrameOnly() override { m_panel.showFxFrameOnly(); }
     void setSceneLevel(bool sceneLevel) override { m_panel.setSceneLevel(sceneLevel); }
@@ -895,31 +894,4 @@ void setProperties(Hub& director, Properties* panel) {
     QObject::connect(panel, &Properties::refreshRequested, panel,
                      [hub] { hub->updateProperties(); });
     director.updateProperties();
-}
-
-void Hub::updateProperties() {
-    const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
-    // In the Stop Motion workspace a hidden picker is left alone.
-    if (KeyframeCaddyPanel* picker = clips().framePicker;
-        picker && (!stopMotion || picker->isVisible()))
-        picker->refresh();
-    emit morphs().refreshDue();
-    PropertiesView* panel = PropertiesView::current();
-    if (!stopMotion && panel) {
-        if (playback().propertiesHeld) {
-            playback().propertiesOwed = true;
-        } else {
-            playback().propertiesOwed = false;
-            panel->refresh();
-        }
-    }
-    // The tween state and the status text follow the current key.
-    const Frame* key = keyAt(layers, currentLayer, playback().currentKey);
-    const int stepAmount = key ? key->tweenStepAmount : 1;
-    emit asDirector().tweenStateUpdated(
-        frames().getTweenFrameCount(playback().currentKey, currentLayer),
-        frames().getKeyTweenType(playback().currentKey, currentLayer), stepAmount);
-    sceneKeys().emitPropTweenState();
-    effects().enableTrimmedClipsOnce();
-    updateFrameText();
 }

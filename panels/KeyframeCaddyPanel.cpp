@@ -3,7 +3,9 @@
 #include "widgets/PanelIcons.h"
 
 #include "canvas/Viewer.h"
+#include "core/DirectorWindow.h"
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
@@ -88,6 +90,15 @@ KeyframeCaddyPanel::KeyframeCaddyPanel(QWidget* parent)
         if (!dragging)
             setThumbnailSize(int(value));
     });
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (!(change.parts & SceneChange::FramePicker))
+                    return;
+                // In the Stop Motion workspace a hidden picker is left alone.
+                const DirectorWindow* window = Hub::instance()->mainWindow;
+                if (isVisible() || !window || window->workspaceMode() != 1)
+                    refresh();
+            });
     refresh();
 }
 

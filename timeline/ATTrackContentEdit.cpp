@@ -517,8 +517,8 @@ void ATTrackContent::finishSoundClipEdit() {
             Undo::instance()->addSoundClips(before, after);
             director.markModified();
             director.updateProperties();
-            if (director.advancedTimeline)
-                director.advancedTimeline->refresh();
+            if (m_timeline)
+                m_timeline->refresh();
         }
     }
     dragMode = TrackDragMode::None;
@@ -556,8 +556,8 @@ void ATTrackContent::keyPressEvent(QKeyEvent* event) {
             director.sound().invalidateSoundCache();
             director.updateProperties();
             resetSoundDrag();
-            if (director.advancedTimeline)
-                director.advancedTimeline->refresh();
+            if (m_timeline)
+                m_timeline->refresh();
         } else {
             resetSoundDrag();
         }

@@ -3,11 +3,8 @@
 #include "core/DirectorService.h"
 #include "core/MessageRunner.h"
 
-#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
-
-class KeyframeCaddyPanel;
 
 // Clips and characters: editing clips in place and the Character workspace.
 class ClipService : public DirectorService {
@@ -137,8 +134,6 @@ public:
     // Whether a stroke tool may start at a press: not on a locked character
     // part, and not a tool that adds or erases strokes on a morph.
     bool canBeginToolEdit(int toolId, bool flag);
-    // The Frame Picker the window registered; refreshed with the panels.
-    QPointer<KeyframeCaddyPanel> framePicker;
     // Runs the commands' message boxes; null restores the real box.
     void setMessageRunner(MessageRunner runner);
     void showMessage(const QString& text, const QString& title = QString()) const;

@@ -35,7 +35,7 @@ DeleteContext deleteContext(const Hub& d, bool ripple) {
     c.ripple = ripple;
     c.cellKind = d.selection().timelineSelection.kind;
     c.sceneRowType = d.selection().timelineSelection.row;
-    c.advancedTimeline = !d.advancedTimeline.isNull();
+    c.timelineShown = d.playback().timelineShown();
     c.selectionFocus = d.selection().selectionFocus;
     c.tool = d.tools().activeTool;
     c.figuresSelected = !d.selection().selectedFigureIds.empty();
@@ -460,7 +460,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
         frames.shiftFrameThumbnails(k + span + 1, -(span + 1));
         frames.shiftSceneKeys(k + span + 1, -(span + 1));
     }
-    if (!m_director.advancedTimeline.isNull())
+    if (m_director.playback().timelineShown())
         keys.ensureLayerStartKey(layerIndex);
     if (everyKey)
         m_director.asDirector().clearLayer(layerIndex);

@@ -308,14 +308,14 @@ void KeyEditService::pullBackStopMotionCamera(int cameraAtBefore, int lastFilled
 }
 
 void KeyEditService::deleteSelectedFrames(bool) {
-    if (m_director.advancedTimeline.isNull() || m_director.playback().playing ||
+    if (!m_director.playback().timelineShown() || m_director.playback().playing ||
         m_director.selection().selectionFocus != 1 || m_director.selection().selectedFrames.empty())
         return;
     deleteSelectedKeys();
 }
 
 void KeyEditService::deleteTimelineSelection() {
-    if (!m_director.advancedTimeline.isNull())
+    if (m_director.playback().timelineShown())
         deleteSelectedFrames(false);
     else
         m_director.figures().deleteSelection(false);

@@ -1,6 +1,5 @@
 #include "core/Hub.h"
 
-#include "core/Commands.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -10,7 +9,6 @@
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 
-#include <QAction>
 
 #include <algorithm>
 #include <iterator>
@@ -34,11 +32,6 @@ void PlaybackService::syncCurrentKeyFromPlayhead() {
         }
     }
     currentKey = key;
-}
-
-bool PlaybackService::advancedTimelineActive() const {
-    const QAction* action = Commands::instance()->find(QStringLiteral("advanced_timeline"));
-    return action && action->isChecked() && !m_director.advancedTimeline.isNull();
 }
 
 bool PlaybackService::prepareFrameContextMenu(int frame, int layerIndex, bool* onKey) {

@@ -33,8 +33,13 @@ public:
     QPixmap thumbnailAtIndex(int index) const;
     QString soundLabelAtIndex(int index) const;
     bool hasCameraTweenAt(int frameOrIndex) const;
-    // The commands run in the advanced timeline when it is shown and exists.
-    bool advancedTimelineActive() const;
+    // Which timeline the window shows, set by the window; without one (tests,
+    // before the window exists) there is no timeline to select frames in.
+    enum class TimelineMode { None, Classic, Advanced };
+    TimelineMode timelineMode = TimelineMode::None;
+    bool timelineShown() const { return timelineMode != TimelineMode::None; }
+    // The commands run in the advanced timeline when it is shown.
+    bool advancedTimelineActive() const { return timelineMode == TimelineMode::Advanced; }
     // Before a timeline's frame menu: makes the layer (the current one for a
     // bad index) current, moves the playhead to the frame and selects the key
     // there, keeping a larger selection that holds it; false (no menu) while

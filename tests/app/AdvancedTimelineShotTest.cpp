@@ -21,10 +21,10 @@ TEST_F(ShellTest, AdvancedTimelineShowsTheScenesKeys) {
     director->propKeyframes.cameraKeyAt(0).tweenType = 1;
     director->propKeyframes.cameraKeyAt(6);
     director->setPlayheadFrame(2, true, false);
-    director->advancedTimeline->refresh();
+    AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
+    timeline->refresh();
     QCoreApplication::processEvents();
 
-    AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
     ASSERT_TRUE(timeline->isVisible());
     const QImage shot = timeline->grab().toImage();
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("advanced-timeline.png"))));

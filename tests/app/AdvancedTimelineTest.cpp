@@ -198,8 +198,8 @@ protected:
     void SetUp() override {
         AdvancedTimelineTest::SetUp();
         setKeys(director->layers[0], {0, 4, 8, 12});
-        director->advancedTimeline->refresh();
-        bar = director->advancedTimeline->scrubBar();
+        window->timeline()->advancedTimeline()->refresh();
+        bar = window->timeline()->advancedTimeline()->scrubBar();
         QObject::connect(&menuCloser, &QTimer::timeout, [this] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 offered = entries(*menu);
@@ -240,7 +240,7 @@ TEST_F(ScrubBarTest, DraggingScrubsThePlayheadAndTheEndSettlesIt) {
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(xOf(6), 10));
     EXPECT_FALSE(director->playback().scrubbing);
     EXPECT_EQ(bar->mode(), ATScrubBar::Idle);
-    EXPECT_EQ(director->advancedTimeline->clickedFrame(), 6);
+    EXPECT_EQ(window->timeline()->advancedTimeline()->clickedFrame(), 6);
 }
 
 TEST_F(ScrubBarTest, PlayRangeIsSelectedMovedAndCleared) {
@@ -304,7 +304,7 @@ TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
     director->markers[6] = QColor(Qt::green);
     director->playback().setPlayRange(0, 1);
     director->setPlayheadFrame(9, true, false);
-    director->advancedTimeline->refresh();
+    window->timeline()->advancedTimeline()->refresh();
     Timeline* panel = window->findChild<Timeline*>();
     ASSERT_TRUE(panel->isAdvanced());
     // The user drags the pane to its full height.
@@ -317,7 +317,7 @@ TEST_F(AdvancedTimelineTest, PictureOfTheMainWindowsTimeline) {
     EXPECT_GE(shot.height(), 28 * (3 + 4));
     // The playhead's yellow line crosses the ruler at frame 9.
     const QPoint ruler =
-        director->advancedTimeline->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
+        window->timeline()->advancedTimeline()->scrubBar()->mapTo(panel, QPoint(9 * 16 + 8, 15));
     EXPECT_EQ(shot.pixelColor(ruler * shot.devicePixelRatio()), QColor(Qt::yellow));
 }
 
@@ -418,7 +418,7 @@ TEST_F(ScrubBarTest, ARightClickOpensTheFrameMenuAtItsKey) {
 TEST_F(ScrubBarTest, CutFromTheMenuRemovesWhatDeleteRemoves) {
     const auto keysAfter = [this](const char* command, int playhead) {
         setKeys(director->layers[0], {0, 4, 8, 12});
-        director->advancedTimeline->refresh();
+        window->timeline()->advancedTimeline()->refresh();
         director->setPlayheadFrame(playhead, true, false);
         director->playback().setSelectionMode(1);
         director->selection().selectedFrames = {8};

@@ -160,7 +160,9 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
     library->categoryBox()->setCurrentText(QStringLiteral("Props"));
     EXPECT_EQ(library->shownItems().size(), 1u);
     EXPECT_EQ(library->shownItems().front()->name(), QStringLiteral("lamp"));
-    library->clearSearch();
+    // Escape cancels the search too, though the services hold no order for it.
+    action("cancel")->trigger();
+    EXPECT_TRUE(library->searchField()->text().isEmpty());
 
     // The included item stays; the user's one takes the new name.
     LibraryItem* lamp = library->itemOfPath(included + QStringLiteral("/Props/lamp.vxlib"));

@@ -1,7 +1,6 @@
 #include "ShellTest.h"
 
 #include "core/Commands.h"
-#include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
@@ -162,7 +161,6 @@ TEST_F(PanelDocksTest, HiddenPanelsAreBuiltWhenFirstShown) {
     EXPECT_TRUE(picker->isVisible());
     EXPECT_TRUE(picker->isWindow()) << "a first run floats it";
     EXPECT_EQ(picker->dockButton()->toolTip(), QStringLiteral("Dock this panel"));
-    EXPECT_EQ(Director::instance()->clips().framePicker, picker);
     picker->dockButton()->click();
     EXPECT_TRUE(picker->isDocked());
     EXPECT_EQ(docks()->indexOf(picker), 1);

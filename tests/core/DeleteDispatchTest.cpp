@@ -36,10 +36,10 @@ DeleteContext ripple(DeleteContext c) {
 
 std::vector<DeleteCase> cases() {
     DeleteContext framesFocused;
-    framesFocused.advancedTimeline = true;
+    framesFocused.timelineShown = true;
     framesFocused.selectionFocus = 1;
-    DeleteContext classicFrames = framesFocused;
-    classicFrames.advancedTimeline = false;
+    DeleteContext framesWithoutTimeline = framesFocused;
+    framesWithoutTimeline.timelineShown = false;
     DeleteContext anchor = tool(1);
     anchor.editAnchorComplete = true;
     anchor.activeDrawingStroke = true;
@@ -50,7 +50,7 @@ std::vector<DeleteCase> cases() {
     DeleteContext soundOverFigures = with(7);
     soundOverFigures.figuresSelected = true;
     DeleteContext cellOverFrames = with(3);
-    cellOverFrames.advancedTimeline = true;
+    cellOverFrames.timelineShown = true;
     cellOverFrames.selectionFocus = 1;
 
     const std::vector<S> head{S::MotionPathSelection, S::LockedPart};
@@ -73,7 +73,7 @@ std::vector<DeleteCase> cases() {
         {"wind key", with(6), after({S::WindKey})},
         {"a key cell is no special row", with(1), after({S::Selection})},
         {"frames of the advanced timeline", framesFocused, after({S::TimelineFrames})},
-        {"frames of the classic strip", classicFrames, after({S::Selection})},
+        {"focused frames without a timeline", framesWithoutTimeline, after({S::Selection})},
         {"fill tool takes the last point only", tool(5), after({S::LastFillPoint})},
         {"pen tool without points falls through", tool(17), after({S::LastPenPoint, S::Selection})},
         {"edit tool on an anchor", anchor, after({S::StrokeEditAnchor, S::Selection})},

@@ -42,13 +42,7 @@ class PlaybackTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
-        director->advancedTimeline = &recorder;
         director->fps = 100;
-    }
-
-    void TearDown() override {
-        director->advancedTimeline = nullptr;
-        DirectorTest::TearDown();
     }
 
     void keys(int count) {
@@ -252,7 +246,6 @@ protected:
     void SetUp() override {
         PlaybackTest::SetUp();
         window = std::make_unique<MainWindow>();
-        director->advancedTimeline = &recorder;
         director->fps = 50;
         auto output = std::make_unique<FakeSoundOutput>();
         sound = output.get();

@@ -48,7 +48,6 @@ protected:
         strip = std::make_unique<FakeFrameViewer>(log);
         timeline = std::make_unique<FakeTimeline>(log);
         director->viewer = viewer.get();
-        director->advancedTimeline = timeline.get();
         connections.push_back(QObject::connect(director, &Director::tweenStateUpdated, [this] {
             log.add(QStringLiteral("properties.tweenState"));
         }));
@@ -736,7 +735,7 @@ TEST_F(RefreshTest, EditsSayWhatTheyChangedAndTheCanvasDropsJustThat) {
 }
 
 // The frame strip and the advanced timeline follow edits from the notices
-// alone: without the hub's links to them they hear just what they heard with.
+// alone: the hub holds no link to them.
 TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
     const std::vector<SceneEdit> edits = {
         {"a key appended",
@@ -749,8 +748,7 @@ TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
          [](Director& d) { d.playback().setFrame(0, false); },
          {"strip.scrollTo 0"}},
     };
-    const auto followed = [this](const SceneEdit& edit, bool linked) {
-        director->advancedTimeline = linked ? timeline.get() : nullptr;
+    const auto followed = [this](const SceneEdit& edit) {
         setKeys(director->layers.front(), {0, 5});
         director->selection().selectedFrames = {5};
         director->playback().currentKey = 5;
@@ -766,12 +764,11 @@ TEST_F(RefreshTest, TheTimelinesFollowEditsTheHubHasNoLinkTo) {
         return calls;
     };
     for (const SceneEdit& edit : edits) {
-        const QStringList unlinked = followed(edit, false);
-        EXPECT_EQ(unlinked, followed(edit, true)) << edit.name;
+        const QStringList heard = followed(edit);
         for (const QString& call : edit.dropped)
-            EXPECT_TRUE(unlinked.contains(call))
+            EXPECT_TRUE(heard.contains(call))
                 << edit.name << ": " << call.toStdString() << " missing from "
-                << unlinked.join(QStringLiteral(", ")).toStdString();
+                << heard.join(QStringLiteral(", ")).toStdString();
     }
 }
 

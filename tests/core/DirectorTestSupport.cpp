@@ -94,7 +94,7 @@ void DirectorTest::SetUp() {
     director = Director::instance();
     undo = Undo::instance();
     director->viewer = nullptr;
-    director->advancedTimeline = nullptr;
+    director->playback().timelineMode = PlaybackService::TimelineMode::None;
     director->library = nullptr;
     director->mainWindow = nullptr;
     director->tools().activeTool = 0;
@@ -136,7 +136,7 @@ void DirectorTest::TearDown() {
     director->projectFiles().setProjectPromptRunner(nullptr);
     director->setSceneSizeRunner(nullptr);
     director->viewer = nullptr;
-    director->advancedTimeline = nullptr;
+    director->playback().timelineMode = PlaybackService::TimelineMode::None;
     director->library = nullptr;
     director->mainWindow = nullptr;
 }

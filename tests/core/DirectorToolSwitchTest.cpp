@@ -4,13 +4,11 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
-#include "library/Library.h"
 #include "library/LibraryService.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/PenTool.h"
 
-#include <QLineEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -139,9 +137,7 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
     director->tools().attachFigureModeActive = true;
     director->tools().joinFiguresModeActive = true;
     director->physics().liveDynamicsOn = true;
-    Library library;
-    library.searchField()->setText(QStringLiteral("tree"));
-    director->libraries().setLibrary(&library);
+    QSignalSpy searchCancelled(&director->libraries(), &LibraryService::cancelSearchDue);
     QSignalSpy status(director, &Director::transientStatusMessage);
 
     director->tools().cancel();
@@ -151,7 +147,7 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
     EXPECT_FALSE(director->tools().attachFigureModeActive);
     EXPECT_FALSE(director->tools().joinFiguresModeActive);
     EXPECT_FALSE(director->physics().liveDynamicsOn);
-    EXPECT_TRUE(library.searchField()->text().isEmpty());
+    EXPECT_EQ(searchCancelled.count(), 1) << "the library panel's search goes too";
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Live dynamics preview off."));
     EXPECT_EQ(status.at(0).at(1).toInt(), 4000);

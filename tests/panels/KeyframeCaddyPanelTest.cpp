@@ -1,7 +1,6 @@
 #include "panels/KeyframeCaddyPanel.h"
 #include "core/Director.h"
 #include "core/Undo.h"
-#include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 
@@ -47,7 +46,6 @@ protected:
         Undo::instance()->clear();
     }
     void TearDown() override {
-        director->clips().framePicker = nullptr;
         director->resetScene(1920, 1080);
     }
     static QStringList texts(const KeyframeCaddyPanel& panel) {
@@ -78,12 +76,11 @@ TEST_F(KeyframeCaddyPanelTest, OffersEveryFrameAndNext) {
 
 TEST_F(KeyframeCaddyPanelTest, AClickSetsTheFrameAsOneUndoStep) {
     KeyframeCaddyPanel panel;
-    director->clips().framePicker = &panel;
     panel.frameButtons()[1]->click();
     const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
     EXPECT_EQ(segment.segGroupFrame, 1);
     EXPECT_EQ(Undo::instance()->undoEntries().size(), 1u);
-    EXPECT_EQ(highlighted(panel), 1) << "the refresh follows the new frame";
+    EXPECT_EQ(highlighted(panel), 1) << "the notice refreshes it; the hub holds no link to it";
     panel.frameButtons().back()->click();
     EXPECT_EQ(segment.segGroupFrame, -1);
 }

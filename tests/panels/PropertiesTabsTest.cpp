@@ -165,6 +165,24 @@ TEST_F(PropertiesTabsTest, TheRefreshShowsTheCurrentClipAndPlaysWithoutADevice) 
     panel.soundPlayButton->click();
 }
 
+// The panel follows the refresh notice, the hub holding no link to it; while
+// the ruler holds the playhead the refresh is owed and comes once it lets go.
+TEST_F(PropertiesTabsTest, ARefreshHeldByTheRulerIsOwedUntilItLetsGo) {
+    SoundKey key;
+    key.soundFile = projectAssetRef(QStringLiteral("abc"));
+    openTab(Properties::SoundPage);
+    director->soundClips.addClip(0, key);
+    director->playback().propertiesHeld = true;
+    director->updateProperties();
+    EXPECT_NE(panel.soundNameLabel->text(), QStringLiteral("audio.wav"));
+    EXPECT_TRUE(director->playback().propertiesOwed);
+
+    director->playback().propertiesHeld = false;
+    director->updateProperties();
+    EXPECT_EQ(panel.soundNameLabel->text(), QStringLiteral("audio.wav"));
+    EXPECT_FALSE(director->playback().propertiesOwed);
+}
+
 TEST_F(PropertiesTabsTest, PhysicsFramesAndRagdollAreClampedAndScaled) {
     QObject::disconnect(&panel, &Properties::physicsPreviewRequestedSignal, nullptr, nullptr);
     QObject::disconnect(&panel, &Properties::physicsRagdollAmountChanged, nullptr, nullptr);

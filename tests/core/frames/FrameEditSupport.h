@@ -2,13 +2,10 @@
 
 #include "../DirectorTestSupport.h"
 
-#include "core/Commands.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/KeyEditService.h"
-
-#include <QAction>
-#include <QCoreApplication>
+#include "core/frames/PlaybackService.h"
 
 #include <vector>
 
@@ -46,30 +43,15 @@ protected:
         };
         runners.message = [this](const QString& text) { messages.append(text); };
         director->keys().setFrameDialogRunners(runners);
-        advancedAction()->setChecked(false);
     }
 
     void TearDown() override {
         director->keys().setFrameDialogRunners({});
-        advancedAction()->setChecked(false);
         DirectorTest::TearDown();
     }
 
-    // The "advanced_timeline" action, registered once for the whole run.
-    static QAction* advancedAction() {
-        QAction* action = Commands::instance()->find(QStringLiteral("advanced_timeline"));
-        if (!action) {
-            // Lives for the whole run, like the window's actions.
-            action = new QAction(QCoreApplication::instance());
-            Commands::instance()->registerAction(action, "advanced_timeline", 0);
-        }
-        action->setCheckable(true);
-        return action;
-    }
-
     void useAdvancedTimeline() {
-        advancedAction()->setChecked(true);
-        director->advancedTimeline = &timeline;
+        director->playback().timelineMode = PlaybackService::TimelineMode::Advanced;
     }
 
     Layer& layer() { return director->layers.front(); }
