@@ -307,7 +307,8 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
         "<r><a>1</a><b>2</b></r><x/>",
         "<r><a>1</a></r>",
     };
-    const auto ourTrace = [](XmlReader& reader, Step step) {
+    // One walk for both readers; `raw` gives the current start tag as written.
+    const auto trace = [](auto& reader, Step step, const auto& raw) {
         QStringList trace;
         reader.readNextStartElement();
         while (reader.readNextStartElement()) {
@@ -329,7 +330,7 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
                     trace.append(reader.readElementText());
                 break;
             case Raw:
-                trace.append(QString::fromUtf8(reader.rawToken().toByteArray()));
+                trace.append(raw(reader));
                 reader.skipCurrentElement();
                 break;
             }
@@ -339,44 +340,17 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
             trace.append(QStringLiteral("error"));
         return trace;
     };
-    const auto qtTrace = [](QXmlStreamReader& reader, Step step, const QByteArray& xml) {
-        QStringList trace;
-        reader.readNextStartElement();
-        while (reader.readNextStartElement()) {
-            trace.append(QStringLiteral("<") + reader.name().toString());
-            switch (step) {
-            case Tokens:
-                for (int i = 0; i < 2 && !reader.atEnd(); ++i)
-                    trace.append(QString::number(reader.readNext()) + reader.name().toString() +
-                                 reader.text().toString());
-                break;
-            case Skip:
-                reader.skipCurrentElement();
-                break;
-            case Text:
-                trace.append(reader.readElementText());
-                break;
-            case Children:
-                while (reader.readNextStartElement())
-                    trace.append(reader.readElementText());
-                break;
-            case Raw: {
-                const qint64 end = reader.characterOffset();
-                trace.append(QString::fromUtf8(xml.left(end).mid(xml.lastIndexOf('<', end - 1))));
-                reader.skipCurrentElement();
-                break;
-            }
-            }
-            trace.append(QStringLiteral("/") + reader.name().toString());
-        }
-        if (reader.hasError())
-            trace.append(QStringLiteral("error"));
-        return trace;
+    const auto ourRaw = [](XmlReader& reader) {
+        return QString::fromUtf8(reader.rawToken().toByteArray());
     };
     for (const QByteArray& xml : documents) {
         for (const Step step : {Tokens, Skip, Text, Children, Raw}) {
             QXmlStreamReader qt(xml);
-            QStringList expected = qtTrace(qt, step, xml);
+            const auto qtRaw = [&xml](QXmlStreamReader& reader) {
+                const qint64 end = reader.characterOffset();
+                return QString::fromUtf8(xml.left(end).mid(xml.lastIndexOf('<', end - 1)));
+            };
+            QStringList expected = trace(qt, step, qtRaw);
             // Qt reads ahead of what it hands out: a broken document counts
             // by its verdict alone.
             if (expected.contains(QStringLiteral("error")))
@@ -385,7 +359,7 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
             XmlReader whole(xml);
             XmlReader trickled(&device);
             for (XmlReader* ours : {&whole, &trickled}) {
-                QStringList read = ourTrace(*ours, step);
+                QStringList read = trace(*ours, step, ourRaw);
                 if (read.contains(QStringLiteral("error")))
                     read = {QStringLiteral("error")};
                 EXPECT_EQ(read.join(QLatin1Char('|')).toStdString(),
