@@ -996,18 +996,25 @@ void XmlReader::skipCurrentElement() {
     }
 }
 
-bool XmlReader::startWholeChild() {
+qsizetype XmlReader::shortcutStart() const {
     // Inside an element, after a whole token: where readNext() would go on
     // with no more than the bytes below.
     if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
-        m_openStarts.isEmpty() || m_openStarts.size() >= kMaxDepth)
+        m_openStarts.isEmpty())
+        return -1;
+    // Blanks between children are text readNextStartElement() passes over.
+    qsizetype i = m_pos;
+    while (i < m_checked && isBlank(m_data[i]))
+        ++i;
+    return i;
+}
+
+bool XmlReader::startWholeChild() {
+    qsizetype i = shortcutStart();
+    if (i < 0 || m_openStarts.size() >= kMaxDepth)
         return false;
     const char* data = m_data;
     const qsizetype end = m_checked;
-    qsizetype i = m_pos;
-    // Blanks between children are text readNextStartElement() passes over.
-    while (i < end && isBlank(data[i]))
-        ++i;
     const qsizetype tagStart = i;
     if (end - i < 4 || data[i] != '<' || !isNameStart(data[i + 1]))
         return false;
@@ -1040,14 +1047,11 @@ bool XmlReader::startWholeChild() {
 }
 
 bool XmlReader::endParent() {
-    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
-        m_openStarts.isEmpty())
+    const qsizetype i = shortcutStart();
+    if (i < 0)
         return false;
     const char* data = m_data;
     const qsizetype end = m_checked;
-    qsizetype i = m_pos;
-    while (i < end && isBlank(data[i]))
-        ++i;
     const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
     const qsizetype close = i + 2 + name.size();
     if (close >= end || data[i] != '<' || data[i + 1] != '/' || data[close] != '>')

@@ -225,6 +225,10 @@ private:
     // False, having read nothing, for any other bytes.
     bool startWholeChild();
     void openWholeChild();
+    // Past the blanks after a whole token inside an element, where
+    // startWholeChild() and endParent() look; -1 where only the general
+    // tokenizer may go on.
+    qsizetype shortcutStart() const;
     // The open element's end tag, "</name>" after blanks, standing whole in
     // the bytes read: where readNextStartElement() ends a list of children.
     // False, having read nothing, for any other bytes.
