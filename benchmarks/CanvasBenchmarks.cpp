@@ -73,16 +73,23 @@ void paintNow(Viewer& viewer) {
 
 namespace {
 
+// A straight piece from p0 to p3, its handles at the thirds.
+ThickCubic straightCubic(QPointF p0, QPointF p3) {
+    ThickCubic c;
+    c.p0 = p0;
+    c.p3 = p3;
+    c.cp1 = p0 + (p3 - p0) / 3;
+    c.cp2 = p0 + (p3 - p0) * 2 / 3;
+    return c;
+}
+
 DrawingStroke waveStroke(int index) {
     DrawingStroke stroke;
     const double y = (index % 40) * 12.0 - 240;
     for (int i = 0; i < 8; ++i) {
-        ThickCubic c;
-        c.p0 = QPointF(-200 + 50 * i, y + 10 * std::sin(i + index));
-        c.p3 = QPointF(-150 + 50 * i, y + 10 * std::sin(i + 1 + index));
-        c.cp1 = c.p0 + (c.p3 - c.p0) / 3;
-        c.cp2 = c.p0 + (c.p3 - c.p0) * 2 / 3;
-        stroke.cubics.push_back(c);
+        stroke.cubics.push_back(
+            straightCubic(QPointF(-200 + 50 * i, y + 10 * std::sin(i + index)),
+                          QPointF(-150 + 50 * i, y + 10 * std::sin(i + 1 + index))));
     }
     stroke.thickness = 6;
     stroke.hasThickness = true;
@@ -181,7 +188,6 @@ Figure disc(int id, QPointF centre) {
     return figure;
 }
 
-
 // A scene of `layerCount` layers whose key at 0 holds the discs `discsOf`
 // gives each, painted at 0 with layer `current` current and no onion skins.
 template <typename Discs> void discScene(int layerCount, int current, Discs discsOf) {
@@ -278,11 +284,9 @@ Figure sketchFigure(int strokes) {
     for (int i = 0; i < strokes; ++i) {
         DrawingStroke stroke;
         for (int j = 0; j < 32; ++j) {
-            ThickCubic c;
-            c.p0 = QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i));
-            c.p3 = QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i));
-            c.cp1 = c.p0 + (c.p3 - c.p0) / 3;
-            c.cp2 = c.p0 + (c.p3 - c.p0) * 2 / 3;
+            ThickCubic c =
+                straightCubic(QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i)),
+                              QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i)));
             c.pressure0 = pressure(j);
             c.pressure1 = pressure(j + 1);
             c.pressureCp1 = c.pressure0 + (c.pressure1 - c.pressure0) / 3;
@@ -405,4 +409,3 @@ BENCHMARK(CanvasPaint_afterFigureEdit)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
