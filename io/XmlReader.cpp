@@ -45,6 +45,14 @@ constexpr std::array<quint8, 256> kNameBytes = [] {
 
 // Bytes that end a value child's plain text: markup, and what needs decoding
 // or may begin "]]>".
+// Where takeElement()'s scan of a start tag stops to look.
+constexpr std::array<bool, 256> kTagStops = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {'<', '>', '"', '\''})
+        table[uchar(c)] = true;
+    return table;
+}();
+
 constexpr std::array<bool, 256> kTextStops = [] {
     std::array<bool, 256> table{};
     for (const char c : {'<', '&', '\r', ']'})
@@ -547,9 +555,17 @@ bool XmlReader::fill() {
     if (drop > 0) {
         // Our bodies hold few line ends: found by memchr, not byte by byte.
         const char* last = m_buffer.constData() + drop;
+        const qint64 before = m_droppedLines;
         for (const char* c = m_buffer.constData();
              (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
             ++m_droppedLines;
+        if (m_lineMark >= drop) {
+            m_lineMark -= drop;
+            m_lineMarkEnds -= m_droppedLines - before;
+        } else {
+            m_lineMark = 0;
+            m_lineMarkEnds = 0;
+        }
         m_buffer.remove(0, drop);
         m_pos -= drop;
         m_checked -= drop;
@@ -589,7 +605,14 @@ void XmlReader::raiseError(const QString& message) {
     fail(CustomError, message);
 }
 
+void XmlReader::adoptError(Error error, const QString& message, qint64 line) {
+    fail(error, message);
+    m_adoptedLine = line;
+}
+
 qint64 XmlReader::lineNumber() const {
+    if (m_adoptedLine >= 0)
+        return m_adoptedLine;
     const qsizetype at = std::clamp<qsizetype>(m_errorAt >= 0 ? m_errorAt : m_tokenStart, 0,
                                                m_buffer.size());
     return 1 + m_droppedLines + std::count(m_buffer.cbegin(), m_buffer.cbegin() + at, '\n');
@@ -814,7 +837,7 @@ XmlReader::Step XmlReader::parseStartTag() {
         attributes.m_entries.append(entry);
         i = close - m_data + 1;
     }
-    if (m_openStarts.size() >= kMaxDepth)
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return failAt(m_pos, tr("Elements are nested too deeply."));
     // Entries are kept relative to the token, so that a copy can hold its bytes.
     attributes.m_base = m_data + m_pos;
@@ -1011,7 +1034,7 @@ qsizetype XmlReader::shortcutStart() const {
 
 bool XmlReader::startWholeChild() {
     qsizetype i = shortcutStart();
-    if (i < 0 || m_openStarts.size() >= kMaxDepth)
+    if (i < 0 || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return false;
     const char* data = m_data;
     const qsizetype end = m_checked;
@@ -1183,4 +1206,136 @@ QString XmlReader::readElementText(ReadElementTextBehaviour behaviour) {
             return QString::fromUtf8(result.data(), qsizetype(result.size()));
         }
     }
+}
+
+qint64 XmlReader::lineAt(qsizetype position) {
+    if (position < m_lineMark) {
+        m_lineMark = 0;
+        m_lineMarkEnds = 0;
+    }
+    // Our bodies hold few line ends: found by memchr, not byte by byte.
+    const char* last = m_data + position;
+    for (const char* c = m_data + m_lineMark;
+         (c = static_cast<const char*>(std::memchr(c, '\n', size_t(last - c)))); ++c)
+        ++m_lineMarkEnds;
+    m_lineMark = position;
+    return 1 + m_droppedLines + m_lineMarkEnds;
+}
+
+// Counts elements by their tags alone: wherever the bytes are well formed
+// that is the parser's count, and where they are not, the parser stops
+// inside the scanned bytes at the same place either way.
+XmlReader::Scan XmlReader::scanElement(qsizetype& at, int& depth, qsizetype& endTag) const {
+    const char* data = m_data + m_tokenStart;
+    const qsizetype end = m_checked - m_tokenStart;
+    const auto find = [&](qsizetype from, QByteArrayView what) -> qsizetype {
+        const void* found = memmem(data + from, size_t(std::max<qsizetype>(end - from, 0)),
+                                   what.data(), size_t(what.size()));
+        return found ? static_cast<const char*>(found) - data : -1;
+    };
+    qsizetype i = at;
+    for (;;) {
+        // Texts and tags are short: a byte at a time beats a call per token.
+        while (i < end && data[i] != '<')
+            ++i;
+        at = i;
+        if (end - i < 9) // room to tell every kind of markup apart
+            return Scan::More;
+        const char next = data[i + 1];
+        if (next == '/') {
+            qsizetype close = i + 2;
+            while (close < end && data[close] != '>')
+                ++close;
+            if (close >= end)
+                return Scan::More;
+            if (--depth == 0) {
+                endTag = i;
+                at = close + 1;
+                return Scan::Done;
+            }
+            i = close + 1;
+        } else if (next == '!') {
+            const QByteArrayView rest(data + i, end - i);
+            qsizetype close = -1;
+            if (rest.startsWith("<!--")) {
+                const qsizetype dashes = find(i + 4, "--");
+                if (dashes < 0 || dashes + 2 >= end)
+                    return Scan::More;
+                if (data[dashes + 2] != '>')
+                    return Scan::Unsure;
+                close = dashes + 3;
+            } else if (rest.startsWith("<![CDATA[")) {
+                close = find(i + 9, "]]>");
+                if (close < 0)
+                    return Scan::More;
+                close += 3;
+            } else {
+                return Scan::Unsure;
+            }
+            i = close;
+        } else if (next == '?') {
+            const qsizetype close = find(i + 2, "?>");
+            if (close < 0)
+                return Scan::More;
+            i = close + 2;
+        } else {
+            // A start tag: its '>' is the first outside quoted values.
+            qsizetype k = i + 1;
+            while (k < end && !kTagStops[uchar(data[k])])
+                ++k;
+            while (k < end && data[k] != '>') {
+                const char c = data[k];
+                if (c == '<')
+                    return Scan::Unsure;
+                if (c == '"' || c == '\'') {
+                    const void* quote = std::memchr(data + k + 1, c, size_t(end - k - 1));
+                    if (!quote)
+                        return Scan::More;
+                    k = static_cast<const char*>(quote) - data;
+                }
+                ++k;
+                while (k < end && !kTagStops[uchar(data[k])])
+                    ++k;
+            }
+            if (k >= end)
+                return Scan::More;
+            if (data[k - 1] != '/')
+                ++depth;
+            i = k + 1;
+        }
+    }
+}
+
+bool XmlReader::takeElement(TakenElement& taken) {
+    if (m_error != NoError || m_type != StartElement || m_pendingEnd || m_wholeTextEnd >= 0)
+        return false;
+    const qsizetype nameOffset = m_name.bytes().data() - (m_data + m_tokenStart);
+    const qsizetype nameSize = m_name.bytes().size();
+    qsizetype at = m_pos - m_tokenStart;
+    int depth = 1;
+    qsizetype endTag = 0;
+    Scan scan;
+    while ((scan = scanElement(at, depth, endTag)) == Scan::More) {
+        if (!fill())
+            break;
+        // The buffer moved: the start tag's views follow it.
+        m_name = XmlString(m_data + m_tokenStart + nameOffset, nameSize);
+        m_attributes.m_base = m_data + m_tokenStart;
+    }
+    if (scan != Scan::Done)
+        return false;
+    taken.bytes = QByteArrayView(m_data + m_tokenStart, at);
+    taken.firstLine = lineAt(m_tokenStart);
+    taken.enclosingDepth = int(m_openStarts.size() - 1 + m_enclosingDepth);
+    const qsizetype tagStart = m_tokenStart + endTag;
+    m_openNames.resize(size_t(m_openStarts.last()));
+    m_openStarts.removeLast();
+    if (m_openStarts.isEmpty())
+        m_rootDone = true;
+    m_name = XmlString(m_data + tagStart + 2, nameSize);
+    m_text = {};
+    m_attributes.forget();
+    m_tokenStart = tagStart;
+    token(EndElement, tagStart - endTag + at);
+    return true;
 }

@@ -197,7 +197,27 @@ public:
     Error error() const { return m_error; }
     QString errorString() const { return m_errorString; }
     void raiseError(const QString& message = QString());
+    // An error met by a reader of bytes this one handed on (takeElement):
+    // as if met here, on `line` of this reader's input.
+    void adoptError(Error error, const QString& message, qint64 line);
     qint64 lineNumber() const;
+
+    // The element the start tag just read opens, from that tag to its end
+    // tag, when a plain scan finds its end: a reader of these bytes alone,
+    // set enclosed as deep (setEnclosingDepth), meets what this one would
+    // inside it, so the element may be read elsewhere. This reader goes on
+    // after the end tag, the element left unchecked. False, having read
+    // nothing, where the scan cannot be sure (a comment holding "--", a
+    // DTD, a body that ends first). The view is valid until the next step.
+    struct TakenElement {
+        QByteArrayView bytes;
+        qint64 firstLine = 1; // where its start tag stands
+        int enclosingDepth = 0; // elements open around it
+    };
+    bool takeElement(TakenElement& taken);
+    // Elements open around the bytes read, which count towards the nesting
+    // limit: for bytes taken from another reader.
+    void setEnclosingDepth(int depth) { m_enclosingDepth = depth; }
 
 private:
     enum class Step { Done, More };
@@ -238,6 +258,14 @@ private:
     Step fail(Error error, const QString& message);
     Step failAt(qsizetype position, const QString& message);
     Step token(TokenType type, qsizetype end);
+    // The line `position` in the buffer stands on, counted on from the last
+    // position asked about.
+    qint64 lineAt(qsizetype position);
+    // takeElement()'s scan from `at` (`depth` elements open), both kept
+    // relative to m_tokenStart and carried on when the bytes read end
+    // first (More): Done with `at` past the end tag, which begins at `endTag`.
+    enum class Scan { Done, More, Unsure };
+    Scan scanElement(qsizetype& at, int& depth, qsizetype& endTag) const;
 
     QIODevice* m_device = nullptr;
     QByteArray m_buffer;
@@ -247,6 +275,9 @@ private:
     qsizetype m_tokenStart = 0;  // where the current one begins
     qsizetype m_errorAt = -1;
     qint64 m_droppedLines = 0;   // line ends in the bytes dropped from the buffer
+    qint64 m_adoptedLine = -1;   // where an adopted error stands
+    qsizetype m_lineMark = 0;    // lineAt()'s last position, and the line
+    qint64 m_lineMarkEnds = 0;   // ends in the buffer before it
     qsizetype m_keepFrom = -1;   // text the caller holds a view of
     bool m_deviceDone = true;
     bool m_invalidByte = false;  // m_checked stands on one
@@ -258,6 +289,7 @@ private:
     bool m_pendingEnd = false;   // "<a/>" gives its end next
     // Where the text of a child startWholeChild() stands on ends; -1 when none.
     qsizetype m_wholeTextEnd = -1;
+    int m_enclosingDepth = 0;
     bool m_rootSeen = false;
     bool m_rootDone = false;
     // Names of the open elements, end to end, with where each begins.

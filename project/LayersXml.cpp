@@ -13,6 +13,7 @@
 #include "io/XmlReader.h"
 
 #include <algorithm>
+#include <optional>
 #include <iterator>
 
 namespace {
@@ -83,41 +84,15 @@ void writeFrameXml(XmlWriter& writer, int number, const Frame& frame, int nextKe
     writer.writeEndElement();
 }
 
-Frame readFrameXml(XmlReader& reader, Utilities* utilities) {
-    Frame frame;
-    while (reader.readNextStartElement()) {
-        const XmlString name = reader.name();
-        if (name == QLatin1String("TweenType")) {
-            frame.tweenType = toInt(text(reader));
-        } else if (name == QLatin1String("TweenStepAmount")) {
-            frame.tweenStepAmount = std::clamp(toInt(text(reader)), 1, 10);
-        } else if (name == QLatin1String("ClipOnlyChange")) {
-            frame.clipOnlyChange = true;
-            while (reader.readNextStartElement()) {
-                if (reader.name() == QLatin1String("ClipChange"))
-                    frame.clipChanges.push_back(readClipChangeXml(reader));
-                else
-                    reader.skipCurrentElement();
-            }
-        } else if (name == QLatin1String("Morphs")) {
-            readMorphs(reader, frame.morphChannels);
-        } else if (name.contains(QLatin1String("Figure"))) {
-            readFigureXml(reader, frame, utilities);
-        } else {
-            reader.skipCurrentElement();
-        }
-    }
-    cutAttachmentCycles(frame);
-    // Figures are read one by one: the frame keeps only the room they take.
-    frame.figures.shrink_to_fit();
-    return frame;
-}
-
 QString tr(const char* text) {
     return QCoreApplication::translate("Project", text);
 }
 
-void readFramesXml(XmlReader& reader, Layer& layer, Utilities* utilities) {
+void readFramesXml(XmlReader& reader, Layer& layer, Utilities* utilities,
+                   const FrameReading& reading) {
+    std::optional<FrameBatches> batches;
+    if (reading.threads > 0)
+        batches.emplace(layer, utilities, reading);
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kFramePrefix)) {
             reader.skipCurrentElement();
@@ -128,10 +103,22 @@ void readFramesXml(XmlReader& reader, Layer& layer, Utilities* utilities) {
             reader.raiseError(tr("Frame number %1 is outside 0 to %2.")
                                   .arg(reader.name().mid(kFramePrefix.size()).toString())
                                   .arg(LayerLimits::maxFrameNumber));
-            return;
+            break;
         }
+        XmlReader::TakenElement taken;
+        if (batches && reader.takeElement(taken)) {
+            if (!batches->add(reader, int(number), taken))
+                return;
+            continue;
+        }
+        // Read here after the frames before it, so that they land in order.
+        if (batches && !batches->finish(reader))
+            return;
         layer.frames[int(number)] = readFrameXml(reader, utilities);
     }
+    // Frames read before an error the reader met stand before it.
+    if (batches)
+        batches->finish(reader);
 }
 
 void writeLayerFxKeysXml(XmlWriter& writer, const Layer& layer) {
@@ -183,11 +170,11 @@ void readLayerFxKeysXml(XmlReader& reader, Layer& layer) {
 }
 
 void readLayerXml(XmlReader& reader, Layer& layer, LayerStaging& staging,
-                  Utilities* utilities) {
+                  Utilities* utilities, const FrameReading& reading) {
     while (reader.readNextStartElement()) {
         const XmlString name = reader.name();
         if (name == QLatin1String("Frames")) {
-            readFramesXml(reader, layer, utilities);
+            readFramesXml(reader, layer, utilities, reading);
             continue;
         }
         if (name == QLatin1String("LayerFxStacks")) {
@@ -229,6 +216,36 @@ void readLayerXml(XmlReader& reader, Layer& layer, LayerStaging& staging,
 
 } // namespace
 
+Frame readFrameXml(XmlReader& reader, Utilities* utilities) {
+    Frame frame;
+    while (reader.readNextStartElement()) {
+        const XmlString name = reader.name();
+        if (name == QLatin1String("TweenType")) {
+            frame.tweenType = toInt(text(reader));
+        } else if (name == QLatin1String("TweenStepAmount")) {
+            frame.tweenStepAmount = std::clamp(toInt(text(reader)), 1, 10);
+        } else if (name == QLatin1String("ClipOnlyChange")) {
+            frame.clipOnlyChange = true;
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("ClipChange"))
+                    frame.clipChanges.push_back(readClipChangeXml(reader));
+                else
+                    reader.skipCurrentElement();
+            }
+        } else if (name == QLatin1String("Morphs")) {
+            readMorphs(reader, frame.morphChannels);
+        } else if (name.contains(QLatin1String("Figure"))) {
+            readFigureXml(reader, frame, utilities);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    cutAttachmentCycles(frame);
+    // Figures are read one by one: the frame keeps only the room they take.
+    frame.figures.shrink_to_fit();
+    return frame;
+}
+
 void writeLayersXml(XmlWriter& writer, const QString& elementName, const std::vector<Layer>& layers,
                     const ColorPalette* palette) {
     writer.writeStartElement(elementName);
@@ -269,7 +286,8 @@ void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStagin
 }
 
 void readLayersXml(XmlReader& reader, std::vector<Layer>& layers,
-                   std::vector<LayerStaging>& staging, Utilities* utilities) {
+                   std::vector<LayerStaging>& staging, Utilities* utilities,
+                   const FrameReading& reading) {
     while (reader.readNextStartElement()) {
         if (!reader.name().startsWith(kLayerPrefix)) {
             reader.skipCurrentElement();
@@ -286,7 +304,7 @@ void readLayersXml(XmlReader& reader, std::vector<Layer>& layers,
             layers.resize(size_t(number) + 1);
         if (staging.size() < size_t(number) + 1)
             staging.resize(size_t(number) + 1);
-        readLayerXml(reader, layers[size_t(number)], staging[size_t(number)], utilities);
+        readLayerXml(reader, layers[size_t(number)], staging[size_t(number)], utilities, reading);
         if (reader.hasError())
             return;
     }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "project/FrameBatches.h"
+
 #include <QColor>
 
 #include <vector>
 
+class Frame;
 class Layer;
 class XmlReader;
 class XmlWriter;
@@ -41,4 +44,8 @@ void applyLayerStaging(std::vector<Layer>& layers, const std::vector<LayerStagin
 // growing both to the highest layer number read. An out-of-range number
 // raises an error on the reader.
 void readLayersXml(XmlReader& reader, std::vector<Layer>& layers,
-                   std::vector<LayerStaging>& staging, Utilities* utilities);
+                   std::vector<LayerStaging>& staging, Utilities* utilities,
+                   const FrameReading& reading = FrameReading::forMachine());
+
+// The frame element the reader stands on.
+Frame readFrameXml(XmlReader& reader, Utilities* utilities);

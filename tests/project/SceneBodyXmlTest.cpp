@@ -1,6 +1,8 @@
 #include "FuzzCorpus.h"
 
 #include "ProjectFixture.h"
+#include "brushes/EmbeddedBrushAssets.h"
+#include "geometry/Utilities.h"
 #include "core/motion/MotionBindingXml.h"
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
@@ -9,6 +11,7 @@
 #include "project/SceneBodyXml.h"
 
 #include "io/XmlReader.h"
+#include "io/XmlWriter.h"
 #include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
@@ -344,6 +347,137 @@ TEST(SceneBodyXml, OtherSpellingsReadAsThePlainOne) {
         device.open(QIODevice::ReadOnly);
         EXPECT_FALSE(loadProjectData(device, state.path, state)) << cut;
         EXPECT_FALSE(state.error.isEmpty()) << cut;
+    }
+}
+
+// Frames read in batches on worker threads give the layer, the error and its
+// line, and the custom brush placeholders that reading each frame in turn
+// gives, whatever the frames hold and wherever the body is damaged.
+TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
+    const auto figureOf = [](int frame, bool restBounds) {
+        Figure figure;
+        figure.id = 1 + frame % 3;
+        figure.location = {frame * 0.5, 10.0 - frame};
+        for (int s = 0; s < 4; ++s) {
+            Segment segment;
+            segment.id = s + 1;
+            segment.parent = s;
+            segment.length = 20 + s + frame * 0.125;
+            segment.angle = 0.1 * s - 0.01 * frame;
+            segment.updateVector();
+            figure.segments.push_back(segment);
+        }
+        DrawingStroke stroke;
+        for (int c = 0; c < 4; ++c) {
+            ThickCubic cubic;
+            cubic.p0 = {c * 2.0, frame * 0.25};
+            cubic.p3 = {c * 2.0 + 2, 1.0};
+            stroke.cubics.push_back(cubic);
+        }
+        figure.segments[2].drawingStrokes = {stroke};
+        // Without a rest box the drawing is placed as it is read, through the
+        // utilities: those frames are read in turn on the caller's thread.
+        if (restBounds) {
+            figure.segments[2].inkLocalSpace = true;
+            figure.segments[2].inkRestBounds = QRectF(0, 0, 8, 2);
+        }
+        return figure;
+    };
+    Layer layer;
+    for (int frame = 0; frame < 120; ++frame) {
+        Frame key;
+        key.figures = {figureOf(frame, frame % 9 != 4)};
+        key.tweenType = frame % 2;
+        layer.frames[frame] = key;
+    }
+    QByteArray plain;
+    {
+        XmlWriter writer(&plain);
+        writeLayersXml(writer, QStringLiteral("Layers"), {layer});
+    }
+    plain.replace("<Frame_", "\n<Frame_");
+    ASSERT_GT(plain.size(), 3 * 64 * 1024); // the reader refills inside frames
+    const auto inFrame = [&plain](int frame, const QByteArray& inside) {
+        QByteArray body = plain;
+        const QByteArray tag = "<Frame_" + QByteArray::number(frame) + ">";
+        return body.replace(tag, tag + inside);
+    };
+    const QByteArray deep = QByteArray("<d>").repeated(1030) + QByteArray("</d>").repeated(1030);
+    struct Case {
+        const char* name;
+        QByteArray body;
+        const char* error; // a piece of it; empty when the body is sound
+    };
+    const Case cases[] = {
+        {"plain", plain, ""},
+        {"comment holding tags", inFrame(40, "<!-- </Frame_40> <Frame_40> -->\n"), ""},
+        {"CDATA holding tags", inFrame(40, "<![CDATA[</Frame_40>]]>"), ""},
+        {"instruction holding tags", inFrame(40, "<?note </Frame_40> ?>"), ""},
+        {"a child of the frame's name", inFrame(40, "<Frame_40><Frame_40/></Frame_40>"), ""},
+        {"quoted values holding '>'",
+         QByteArray(plain).replace("<Frame_40>", "<Frame_40 a='x>y/' b=\"/>\" >"), ""},
+        {"frames read in turn among batches",
+         QByteArray(plain)
+             .replace("\n<Frame_40>", "<Frame_40/><Frame_5>text</Frame_5>\n<Frame_40>")
+             .replace("</Frames>", "<Frame_7/></Frames>"),
+         ""},
+        {"custom brush numbers",
+         inFrame(70, "<Figure9><Id>9</Id><BrushTexture>600</BrushTexture></Figure9>")
+             .replace("<Frame_30>",
+                      "<Frame_30><Figure9><Id>12</Id><BrushTexture>500</BrushTexture></Figure9>"),
+         ""},
+        {"mismatched tags", inFrame(60, "\n<a></b>"), "mismatch"},
+        {"'<' in a quoted value", inFrame(60, "<x a=\"</Frame_60>\"/>"), "may not hold '<'"},
+        {"comment holding --", inFrame(60, "<!-- a -- b -->"), "may not hold '--'"},
+        {"a byte no character begins", inFrame(60, "\xff"), "encoded"},
+        {"nesting too deep", inFrame(60, deep), "nested too deeply"},
+        {"a number out of range", QByteArray(plain).replace("</Frames>", "<Frame_99999999/></Frames>"),
+         "outside"},
+        {"cut inside a frame", plain.left(plain.indexOf("<Frame_61>") + 300), "Premature"},
+    };
+    struct Read {
+        QByteArray layers;
+        QString error;
+        qint64 line = 0;
+        std::vector<int> placeholders;
+    };
+    const auto read = [](const QByteArray& body, const FrameReading& reading) {
+        QBuffer device;
+        device.setData(body);
+        device.open(QIODevice::ReadOnly);
+        XmlReader reader(&device);
+        EmbeddedReferences ledger;
+        std::vector<Layer> layers;
+        std::vector<LayerStaging> staging;
+        {
+            const ScopedEmbeddedLoad load(ledger);
+            reader.readNextStartElement();
+            readLayersXml(reader, layers, staging, &Utilities::instance(), reading);
+        }
+        Read result;
+        XmlWriter writer(&result.layers);
+        writeLayersXml(writer, QStringLiteral("Layers"), layers);
+        if (reader.hasError()) {
+            result.error = reader.errorString();
+            result.line = reader.lineNumber();
+        }
+        for (const EmbeddedReferences::Reference& reference : ledger.references)
+            result.placeholders.push_back(reference.stored);
+        return result;
+    };
+    const FrameReading batched[] = {{3, 1500}, {1, 1}, {4, 128 * 1024}};
+    for (const Case& c : cases) {
+        const Read inTurn = read(c.body, FrameReading{0});
+        EXPECT_TRUE(QLatin1String(c.error).isEmpty() ? inTurn.error.isEmpty()
+                                                     : inTurn.error.contains(QLatin1String(c.error)))
+            << c.name << ": " << inTurn.error.toStdString();
+        for (const FrameReading& reading : batched) {
+            const Read inBatches = read(c.body, reading);
+            EXPECT_EQ(inBatches.layers, inTurn.layers) << c.name << " " << reading.batchBytes;
+            EXPECT_EQ(inBatches.error, inTurn.error) << c.name << " " << reading.batchBytes;
+            EXPECT_EQ(inBatches.line, inTurn.line) << c.name << " " << reading.batchBytes;
+            EXPECT_EQ(inBatches.placeholders, inTurn.placeholders) << c.name;
+        }
     }
 }
 
