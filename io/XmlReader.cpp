@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString tr(const char* text) {
@@ -1306,16 +1310,97 @@ XmlReader::Scan XmlReader::scanElement(qsizetype& at, int& depth, qsizetype& end
     }
 }
 
+XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) const {
+#ifdef __SSE2__
+    const char* data = m_data + m_tokenStart;
+    const qsizetype end = m_checked - m_tokenStart;
+    const QByteArrayView name = m_name.bytes();
+    if (name.isEmpty())
+        return Scan::Unsure;
+    const auto splat = [](char c) { return _mm_set1_epi8(c); };
+    const __m128i lt = splat('<'), slash = splat('/'), bang = splat('!'), question = splat('?'),
+                  quote = splat('"'), apostrophe = splat('\''), first = splat(name.front());
+    // Whether the name at `nameStart` is the element's: -1 when the bytes
+    // end before that is known.
+    const auto named = [&](qsizetype nameStart) {
+        if (nameStart + name.size() >= end)
+            return -1;
+        // Names are short: compared in place rather than by a call.
+        for (qsizetype k = 0; k < name.size(); ++k)
+            if (data[nameStart + k] != name[k])
+                return 0;
+        return int(!isNameChar(data[nameStart + name.size()]));
+    };
+    qsizetype p = at;
+    // Each block looks one byte past its end, at what follows a '<'.
+    for (; p + 17 <= end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 1));
+        const __m128i open = _mm_cmpeq_epi8(bytes, lt);
+        const __m128i odd = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
+            _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
+                                             _mm_cmpeq_epi8(next, question))));
+        const __m128i tag = _mm_and_si128(
+            open, _mm_or_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(next, first)));
+        const int oddBits = _mm_movemask_epi8(odd);
+        int bits = _mm_movemask_epi8(tag) | oddBits;
+        for (; bits; bits &= bits - 1) {
+            const int bit = __builtin_ctz(unsigned(bits));
+            const qsizetype i = p + bit;
+            if (oddBits & (1 << bit))
+                return Scan::Unsure;
+            const bool closing = data[i + 1] == '/';
+            const int same = named(closing ? i + 2 : i + 1);
+            if (same < 0)
+                break; // the name is still to come
+            if (!same)
+                continue;
+            if (!closing)
+                return Scan::Unsure; // a child of the same name
+            qsizetype k = i + 2 + name.size();
+            while (k < end && isBlank(data[k]))
+                ++k;
+            if (k >= end)
+                break; // the tag's end is still to come
+            if (data[k] != '>')
+                return Scan::Unsure;
+            endTag = i;
+            at = k + 1;
+            return Scan::Done;
+        }
+        if (bits)
+            break;
+    }
+    at = p;
+    return Scan::More;
+#else
+    Q_UNUSED(at);
+    Q_UNUSED(endTag);
+    return Scan::Unsure;
+#endif
+}
+
 bool XmlReader::takeElement(TakenElement& taken) {
     if (m_error != NoError || m_type != StartElement || m_pendingEnd || m_wholeTextEnd >= 0)
         return false;
     const qsizetype nameOffset = m_name.bytes().data() - (m_data + m_tokenStart);
     const qsizetype nameSize = m_name.bytes().size();
-    qsizetype at = m_pos - m_tokenStart;
-    int depth = 1;
+    const qsizetype from = m_pos - m_tokenStart;
+    qsizetype at = from;
     qsizetype endTag = 0;
     Scan scan;
-    while ((scan = scanElement(at, depth, endTag)) == Scan::More) {
+    while ((scan = scanPlainElement(at, endTag)) == Scan::More) {
+        if (!fill())
+            break;
+        // The buffer moved: the start tag's views follow it.
+        m_name = XmlString(m_data + m_tokenStart + nameOffset, nameSize);
+        m_attributes.m_base = m_data + m_tokenStart;
+    }
+    int depth = 1;
+    if (scan != Scan::Done)
+        at = from;
+    while (scan != Scan::Done && (scan = scanElement(at, depth, endTag)) == Scan::More) {
         if (!fill())
             break;
         // The buffer moved: the start tag's views follow it.

@@ -266,6 +266,10 @@ private:
     // first (More): Done with `at` past the end tag, which begins at `endTag`.
     enum class Scan { Done, More, Unsure };
     Scan scanElement(qsizetype& at, int& depth, qsizetype& endTag) const;
+    // The same for an element holding no comment, CDATA, instruction,
+    // quote or child of its own name, where the end is the first end tag of
+    // its name: found a block of bytes at a time; Unsure for any other.
+    Scan scanPlainElement(qsizetype& at, qsizetype& endTag) const;
 
     QIODevice* m_device = nullptr;
     QByteArray m_buffer;

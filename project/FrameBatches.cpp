@@ -130,9 +130,27 @@ bool FrameBatches::add(XmlReader& reader, int number, const XmlReader::TakenElem
         }
         if (m_sent.empty() || (!ready && m_sent.size() <= most))
             return true;
+        // Rather than wait, the reader reads a batch no worker has taken.
+        if (!ready && readWaiting())
+            continue;
         if (!merge(reader))
             return false;
     }
+}
+
+bool FrameBatches::readWaiting() {
+    std::shared_ptr<Batch> batch;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_waiting.empty())
+            return false;
+        batch = std::move(m_waiting.front());
+        m_waiting.pop_front();
+    }
+    readAway(*batch);
+    const std::lock_guard lock(m_mutex);
+    batch->done = true;
+    return true;
 }
 
 void FrameBatches::dispatch() {
@@ -213,20 +231,7 @@ bool FrameBatches::finish(XmlReader& reader) {
         }
     }
     // The caller helps with what no worker has taken yet.
-    for (;;) {
-        std::shared_ptr<Batch> batch;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_waiting.empty())
-                break;
-            batch = std::move(m_waiting.front());
-            m_waiting.pop_front();
-        }
-        readAway(*batch);
-        {
-            const std::lock_guard lock(m_mutex);
-            batch->done = true;
-        }
+    while (readWaiting()) {
     }
     while (!m_sent.empty())
         if (!merge(reader))

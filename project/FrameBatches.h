@@ -53,6 +53,9 @@ public:
 private:
     void dispatch();
     void work();
+    // Reads a batch no worker has taken yet, on the caller's thread as a
+    // worker would; false when there is none.
+    bool readWaiting();
     // Gives the front batch's frames to the layer; false when it failed.
     bool merge(XmlReader& reader);
 
