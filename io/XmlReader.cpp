@@ -736,8 +736,11 @@ XmlReader::Step XmlReader::parseDeclaration() {
     const XmlString encoding = pseudo.attributes().value(QLatin1String("encoding"));
     if (pseudo.hasError() || version.isEmpty())
         return failAt(m_pos, tr("Invalid XML declaration."));
-    if (version != QLatin1String("1.0") && !version.startsWith(QLatin1String("1.")))
-        return failAt(m_pos, tr("Unsupported XML version."));
+    // As Qt: 1.0 alone.
+    if (version != QLatin1String("1.0"))
+        return failAt(m_pos, version.contains(QLatin1String(" "))
+                                 ? tr("Invalid XML version string.")
+                                 : tr("Unsupported XML version."));
     if (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0 &&
         encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
         return failAt(m_pos, tr("Encoding %1 is unsupported").arg(encoding.toString()));
