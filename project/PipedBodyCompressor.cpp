@@ -1,20 +1,20 @@
 #include "project/PipedBodyCompressor.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
 namespace {
 
-// Pieces the writer may run ahead by (each some 64 KiB). A writer that
-// found them full goes on once half are taken: on a loaded machine every
-// wake-up may wait for a turn, so the threads wake seldom rather than at
-// every piece.
+// Pieces the writer may run ahead by (each some 64 KiB), and how few are
+// left when a writer that found them full goes on.
 constexpr size_t kMaxWaiting = 8;
 constexpr size_t kResumeAt = kMaxWaiting / 2;
 
 } // namespace
 
-PipedBodyCompressor::PipedBodyCompressor() {
+PipedBodyCompressor::PipedBodyCompressor()
+    : m_pieces(kMaxWaiting, kResumeAt) {
     // Without a thread to be had, the pieces are deflated as they come.
     try {
         m_thread = std::thread([this] { run(); });
@@ -26,49 +26,31 @@ PipedBodyCompressor::~PipedBodyCompressor() {
     stop();
 }
 
-void PipedBodyCompressor::add(QByteArray bytes) {
+void PipedBodyCompressor::add(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return;
     if (!m_thread.joinable())
         return m_compressor.add(bytes);
-    std::unique_lock lock(m_mutex);
-    if (m_pieces.size() >= kMaxWaiting) {
-        m_writerWaiting = true;
-        m_changed.wait(lock, [this] { return m_pieces.size() <= kResumeAt; });
-        m_writerWaiting = false;
-    }
-    m_pieces.push_back(std::move(bytes));
-    if (m_compressorWaiting)
-        m_changed.notify_all();
+    // Into the room of a piece deflated before, when there is one.
+    QByteArray piece = m_pieces.takeSpare();
+    piece.resize(bytes.size());
+    std::copy_n(bytes.constData(), bytes.size(), piece.data());
+    m_pieces.waitForRoom();
+    m_pieces.add(std::move(piece));
 }
 
 void PipedBodyCompressor::run() {
-    for (;;) {
-        QByteArray piece;
-        {
-            std::unique_lock lock(m_mutex);
-            m_compressorWaiting = true;
-            m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
-            m_compressorWaiting = false;
-            if (m_pieces.empty())
-                return;
-            piece = std::move(m_pieces.front());
-            m_pieces.pop_front();
-            if (m_writerWaiting && m_pieces.size() <= kResumeAt)
-                m_changed.notify_all();
-        }
+    QByteArray piece;
+    while (m_pieces.take(piece)) {
         m_compressor.add(piece);
+        m_pieces.giveBack(std::move(piece));
     }
 }
 
 void PipedBodyCompressor::stop() {
     if (!m_thread.joinable())
         return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_ended = true;
-    }
-    m_changed.notify_all();
+    m_pieces.end();
     m_thread.join();
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "project/PieceQueue.h"
 #include "project/ProjectContainer.h"
 
 #include <QByteArray>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <thread>
 
 // A SceneBodyCompressor on a thread of its own: the writer hands pieces over
@@ -21,7 +19,8 @@ public:
     PipedBodyCompressor(const PipedBodyCompressor&) = delete;
     PipedBodyCompressor& operator=(const PipedBodyCompressor&) = delete;
 
-    void add(QByteArray bytes);
+    // Deflates a copy of the bytes, so the caller's buffer keeps its room.
+    void add(const QByteArray& bytes);
     // The bytes SceneBodyCompressor gives for the pieces; empty when zlib failed.
     QByteArray finish();
 
@@ -30,12 +29,6 @@ private:
     void stop();
 
     SceneBodyCompressor m_compressor;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QByteArray> m_pieces;
-    bool m_ended = false;
-    // Who sleeps on m_changed: the other side wakes it only then.
-    bool m_writerWaiting = false;
-    bool m_compressorWaiting = false;
+    PieceQueue m_pieces;
     std::thread m_thread;
 };

@@ -19,7 +19,8 @@ constexpr size_t kWakeAt = kMaxWaiting / 2;
 } // namespace
 
 PipedBodyInflater::PipedBodyInflater(std::unique_ptr<SceneBodyDevice> body)
-    : m_body(std::move(body)) {
+    : m_body(std::move(body))
+    , m_pieces(kMaxWaiting, kWakeAt) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_failed = m_body->failed();
     // Without a thread to be had, the reader inflates every piece itself.
@@ -36,11 +37,7 @@ PipedBodyInflater::~PipedBodyInflater() {
 void PipedBodyInflater::stop() {
     if (!m_thread.joinable())
         return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
+    m_pieces.close();
     m_thread.join();
 }
 
@@ -54,16 +51,9 @@ bool PipedBodyInflater::inflatePiece(QByteArray& piece) {
 }
 
 bool PipedBodyInflater::inflateNext() {
-    QByteArray piece;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_ended)
-            return false;
-        if (!m_spare.empty()) {
-            piece = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-    }
+    if (m_pieces.ended())
+        return false;
+    QByteArray piece = m_pieces.takeSpare();
     // Room refused ends the body as a failure, never the program.
     bool more = false;
     bool outOfRoom = false;
@@ -72,27 +62,17 @@ bool PipedBodyInflater::inflateNext() {
     } catch (const std::bad_alloc&) {
         outOfRoom = true;
     }
-    const std::lock_guard lock(m_mutex);
     if (more) {
-        m_pieces.push_back(std::move(piece));
-    } else {
-        m_ended = true;
-        m_failed = outOfRoom || m_body->failed();
+        m_pieces.add(std::move(piece));
+        return true;
     }
-    m_changed.notify_all();
-    return more;
+    m_failed = outOfRoom || m_body->failed();
+    m_pieces.end();
+    return false;
 }
 
 void PipedBodyInflater::run() {
-    for (;;) {
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] {
-                return m_stopping || m_ended || m_pieces.size() < kMaxWaiting;
-            });
-            if (m_stopping || m_ended)
-                return;
-        }
+    while (m_pieces.waitForRoom()) {
         const std::lock_guard body(m_bodyMutex);
         if (!inflateNext())
             return;
@@ -100,24 +80,21 @@ void PipedBodyInflater::run() {
 }
 
 bool PipedBodyInflater::atEnd() const {
-    const std::lock_guard lock(m_mutex);
-    return m_ended && m_pieces.empty();
+    return m_frontRead == m_front.size() && m_pieces.drained();
 }
 
 bool PipedBodyInflater::failed() const {
-    const std::lock_guard lock(m_mutex);
     return m_failed;
 }
 
-qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
-    if (maxSize <= 0)
-        return 0;
+bool PipedBodyInflater::nextPiece(bool wait) {
     for (;;) {
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_ended || !m_pieces.empty())
-                break;
-        }
+        if (m_pieces.tryTake(m_front))
+            return true;
+        if (m_pieces.ended())
+            return m_pieces.tryTake(m_front);
+        if (!wait)
+            return false;
         // Nothing inflated yet: the reader inflates the next piece itself
         // rather than wait for a thread still to be scheduled, unless that
         // thread is inflating it now.
@@ -128,28 +105,25 @@ qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
             inflateNext();
             continue;
         }
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
-        break;
+        return m_pieces.take(m_front);
     }
-    std::unique_lock lock(m_mutex);
+}
+
+qint64 PipedBodyInflater::readData(char* data, qint64 maxSize) {
     qint64 copied = 0;
-    bool taken = false;
-    while (copied < maxSize && !m_pieces.empty()) {
-        const QByteArray& front = m_pieces.front();
-        const qint64 count = std::min<qint64>(maxSize - copied, front.size() - m_frontRead);
-        std::copy_n(front.constData() + m_frontRead, count, data + copied);
+    while (copied < maxSize) {
+        if (m_frontRead == m_front.size()) {
+            if (!m_front.isEmpty())
+                m_pieces.giveBack(std::exchange(m_front, QByteArray()));
+            m_frontRead = 0;
+            // Once some bytes are had, the reader goes on with them.
+            if (!nextPiece(copied == 0))
+                break;
+        }
+        const qint64 count = std::min<qint64>(maxSize - copied, m_front.size() - m_frontRead);
+        std::copy_n(m_front.constData() + m_frontRead, count, data + copied);
         copied += count;
         m_frontRead += count;
-        if (m_frontRead == front.size()) {
-            m_spare.push_back(std::move(m_pieces.front()));
-            m_pieces.pop_front();
-            m_frontRead = 0;
-            taken = true;
-        }
     }
-    // The thread waits only for room.
-    if (taken && m_pieces.size() <= kWakeAt)
-        m_changed.notify_all();
     return copied;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "project/PieceQueue.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 class SceneBodyDevice;
 
@@ -38,23 +38,21 @@ private:
     void run();
     // Reads a piece from the body; false at its end.
     bool inflatePiece(QByteArray& piece);
-    // Inflates the next piece into the queue, or notes the body's end
-    // (false). Called by whoever holds m_bodyMutex.
+    // Inflates the next piece into the queue, or ends it (false). Called by
+    // whoever holds m_bodyMutex.
     bool inflateNext();
+    // Makes the next piece the one read; false when none is to be had
+    // without waiting (`wait` false) or the body has ended.
+    bool nextPiece(bool wait);
     void stop();
 
     std::unique_ptr<SceneBodyDevice> m_body;
     // Held while the body is inflated, by the thread or by a reader that
     // found nothing ready, so that the pieces keep their order.
     std::mutex m_bodyMutex;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QByteArray> m_pieces;
-    // Pieces read through, whose room the thread fills again.
-    std::vector<QByteArray> m_spare;
-    qsizetype m_frontRead = 0; // bytes of the front piece already handed on
-    bool m_ended = false;      // the body gives no more
-    bool m_stopping = false;   // the reader is gone
-    bool m_failed = false;
+    PieceQueue m_pieces;
+    QByteArray m_front;        // the piece being read: the reader's alone
+    qsizetype m_frontRead = 0; // its bytes already handed on
+    std::atomic<bool> m_failed = false;
     std::thread m_thread;
 };

@@ -293,10 +293,7 @@ QByteArray buildProjectContainer(const SaveSnapshot& snapshot) {
     // lies whole in memory, and the save takes about as long as zlib alone.
     PipedBodyCompressor compressor;
     QByteArray piece;
-    // A copy of each piece, so the writer's buffer keeps its room.
-    XmlWriter writer(&piece, [&compressor](const QByteArray& bytes) {
-        compressor.add(QByteArray(bytes.constData(), bytes.size()));
-    });
+    XmlWriter writer(&piece, [&compressor](const QByteArray& bytes) { compressor.add(bytes); });
     writeSceneBody(writer, snapshot, &assets);
     QList<ProjectEntry> entries;
     entries.append({QStringLiteral("scene"), compressor.finish(), true});
