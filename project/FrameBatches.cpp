@@ -81,8 +81,6 @@ void readAway(Batch& batch) {
     if (batch.onCaller) {
         batch.frames.clear();
         batch.failed = false;
-    } else {
-        batch.bytes = QByteArray();
     }
 }
 
@@ -111,8 +109,15 @@ FrameBatches::~FrameBatches() {
 }
 
 bool FrameBatches::add(XmlReader& reader, int number, const XmlReader::TakenElement& frame) {
-    if (!m_filling)
+    if (!m_filling) {
         m_filling = std::make_shared<Batch>();
+        const std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            m_filling->bytes = std::move(m_spare.back());
+            m_filling->bytes.resize(0);
+            m_spare.pop_back();
+        }
+    }
     m_filling->entries.push_back(
         {number, m_filling->bytes.size(), frame.bytes.size(), frame.firstLine, frame.enclosingDepth});
     m_filling->bytes.append(frame.bytes.data(), frame.bytes.size());
@@ -149,7 +154,7 @@ bool FrameBatches::readWaiting() {
     }
     readAway(*batch);
     const std::lock_guard lock(m_mutex);
-    batch->done = true;
+    release(*batch);
     return true;
 }
 
@@ -190,10 +195,17 @@ void FrameBatches::work() {
         readAway(*batch);
         {
             const std::lock_guard lock(m_mutex);
-            batch->done = true;
+            release(*batch);
         }
         m_done.notify_all();
     }
+}
+
+void FrameBatches::release(Batch& batch) {
+    // A batch read again on the caller's thread keeps its bytes till then.
+    if (!batch.onCaller)
+        m_spare.push_back(std::move(batch.bytes));
+    batch.done = true;
 }
 
 bool FrameBatches::merge(XmlReader& reader) {
