@@ -266,7 +266,8 @@ ScopedEmbeddedLoad::~ScopedEmbeddedLoad() {
 
 int embeddedLoadPlaceholder(const QString& kind, const QString& id, int stored) {
     if (!threadLoad || id.isEmpty() ||
-        (kind != kUserStamp && kind != kShippedStamp && kind != kUserTile && kind != kProjectTile))
+        (kind != kUserStamp && kind != kShippedStamp && kind != kUserTile &&
+         kind != kProjectTile && !threadLoad->holdsEveryKind))
         return -1;
     return placeholderFor(*threadLoad, kind, id, stored);
 }

@@ -40,6 +40,9 @@ struct EmbeddedReferences {
     std::vector<Reference> references; // placeholder order
     std::map<std::pair<QString, QString>, int> byName;
     std::map<int, int> byStored;
+    // Holds references of every kind, resolving none against what this
+    // machine holds: for reading away from the thread that may look.
+    bool holdsEveryKind = false;
 };
 
 // While one lives, its thread reads custom brush references (user and project

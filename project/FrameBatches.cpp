@@ -62,11 +62,13 @@ bool placedThroughUtilities(const Figure& figure) {
     });
 }
 
-// Reads the batch away from the caller's thread: custom brush references
-// go to a ledger of the batch's own, and a batch that met any, or a drawing
-// to place, is left to the caller's thread, whose ledger numbers them in turn.
+// Reads the batch away from the caller's thread: brush references go to a
+// ledger of the batch's own, unresolved, and a batch that met any, or a
+// drawing to place, is left to the caller's thread, which resolves them and
+// numbers the custom ones in turn.
 void readAway(Batch& batch) {
     EmbeddedReferences ledger;
+    ledger.holdsEveryKind = true;
     {
         const ScopedEmbeddedLoad load(ledger);
         readBatch(batch, nullptr);

@@ -429,6 +429,11 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
              .replace("<Frame_30>",
                       "<Frame_30><Figure9><Id>12</Id><BrushTexture>500</BrushTexture></Figure9>"),
          ""},
+        {"named brush references",
+         inFrame(50, "<Figure9><Id>9</Id><BrushTexture kind='bundled-tile' id='none'>3"
+                     "</BrushTexture></Figure9><Figure8><Id>8</Id><BrushTexture kind='user-stamp'"
+                     " id='mine'>700</BrushTexture></Figure8>"),
+         ""},
         {"mismatched tags", inFrame(60, "\n<a></b>"), "mismatch"},
         {"'<' in a quoted value", inFrame(60, "<x a=\"</Frame_60>\"/>"), "may not hold '<'"},
         {"comment holding --", inFrame(60, "<!-- a -- b -->"), "may not hold '--'"},
