@@ -472,6 +472,13 @@ XmlReader::XmlReader(const QString& text)
     init();
 }
 
+XmlReader::XmlReader(const QByteArray& taken, int enclosingDepth)
+    : m_buffer(taken)
+    , m_enclosingDepth(enclosingDepth) {
+    m_data = m_buffer.constData();
+    m_checked = m_buffer.size();
+}
+
 XmlReader::XmlReader(QIODevice* device)
     : m_device(device)
     , m_deviceDone(device == nullptr) {

@@ -150,6 +150,9 @@ public:
         : XmlReader(QByteArray(text)) {}
     // Reads the device as the parser needs it; the device must stay open.
     explicit XmlReader(QIODevice* device);
+    // Bytes of an element another reader took (takeElement), which that
+    // reader has checked, inside `enclosingDepth` elements there.
+    XmlReader(const QByteArray& taken, int enclosingDepth);
 
     TokenType readNext();
     TokenType tokenType() const { return m_type; }
@@ -203,9 +206,9 @@ public:
     qint64 lineNumber() const;
 
     // The element the start tag just read opens, from that tag to its end
-    // tag, when a plain scan finds its end: a reader of these bytes alone,
-    // set enclosed as deep (setEnclosingDepth), meets what this one would
-    // inside it, so the element may be read elsewhere. This reader goes on
+    // tag, when a plain scan finds its end: a reader of these bytes alone
+    // (the taken-bytes constructor) meets what this one would inside it, so
+    // the element may be read elsewhere. This reader goes on
     // after the end tag, the element left unchecked. False, having read
     // nothing, where the scan cannot be sure (a comment holding "--", a
     // DTD, a body that ends first). The view is valid until the next step.
@@ -215,9 +218,6 @@ public:
         int enclosingDepth = 0; // elements open around it
     };
     bool takeElement(TakenElement& taken);
-    // Elements open around the bytes read, which count towards the nesting
-    // limit: for bytes taken from another reader.
-    void setEnclosingDepth(int depth) { m_enclosingDepth = depth; }
 
 private:
     enum class Step { Done, More };

@@ -39,8 +39,8 @@ void readBatch(Batch& batch, Utilities* utilities) {
     batch.frames.clear();
     batch.frames.reserve(batch.entries.size());
     for (const Batch::Entry& entry : batch.entries) {
-        XmlReader reader(QByteArray::fromRawData(batch.bytes.constData() + entry.start, entry.size));
-        reader.setEnclosingDepth(entry.enclosingDepth);
+        XmlReader reader(QByteArray::fromRawData(batch.bytes.constData() + entry.start, entry.size),
+                         entry.enclosingDepth);
         reader.readNextStartElement();
         Frame frame = readFrameXml(reader, utilities);
         batch.frames.push_back(std::move(frame));
