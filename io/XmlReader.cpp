@@ -1342,17 +1342,21 @@ XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) co
         return int(!isNameChar(data[nameStart + name.size()]));
     };
     qsizetype p = at;
-    // Each block looks one byte past its end, at what follows a '<'.
-    for (; p + 17 <= end; p += 16) {
+    // Each block looks two bytes past its end, at what follows a '<'.
+    for (; p + 18 <= end; p += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 1));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p + 2));
         const __m128i open = _mm_cmpeq_epi8(bytes, lt);
         const __m128i odd = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
             _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
                                              _mm_cmpeq_epi8(next, question))));
+        // Tags whose name may be the element's: "</x" and "<x", x its first byte.
         const __m128i tag = _mm_and_si128(
-            open, _mm_or_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(next, first)));
+            open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
+                                             _mm_cmpeq_epi8(after, first)),
+                               _mm_cmpeq_epi8(next, first)));
         const int oddBits = _mm_movemask_epi8(odd);
         int bits = _mm_movemask_epi8(tag) | oddBits;
         for (; bits; bits &= bits - 1) {
