@@ -497,8 +497,16 @@ void XmlReader::check() {
     const qsizetype size = m_buffer.size();
     qsizetype i = m_checked;
     while (i < size) {
-        // Our bodies are mostly ASCII without line ends: eight bytes at a time
-        // while none is above 0x7F or below 0x20.
+        // Our bodies are mostly ASCII without line ends: sixteen or eight
+        // bytes at a time while none is above 0x7F or below 0x20.
+#ifdef __SSE2__
+        // Compared as signed, bytes from 0x80 up fall below a space too.
+        const __m128i space = _mm_set1_epi8(0x20);
+        while (size - i >= 16 &&
+               !_mm_movemask_epi8(_mm_cmplt_epi8(
+                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), space)))
+            i += 16;
+#endif
         constexpr quint64 kHigh = 0x8080808080808080ULL;
         constexpr quint64 kBlanks = 0x2020202020202020ULL;
         while (size - i >= 8) {
