@@ -178,9 +178,10 @@ Figure disc(int id, QPointF centre) {
     segment.filled = true;
     segment.thickness = 0;
     segment.setFillColor(QColor(40, 90, 200));
-    segment.shape.center = centre;
-    segment.shape.end = centre;
-    segment.shape.path.addEllipse(QPointF(0, 0), 120, 120);
+    SegmentShape& shape = segment.shape.edit();
+    shape.center = centre;
+    shape.end = centre;
+    shape.path.addEllipse(QPointF(0, 0), 120, 120);
     Figure figure;
     figure.id = id;
     figure.location = centre;

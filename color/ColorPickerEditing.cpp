@@ -187,7 +187,7 @@ void ColorPickerPopup::endControlDrag() {
 }
 
 void ColorPickerPopup::addStopAt(double position) {
-    std::vector<GradientStop> stops = m_paint.paint.stops;
+    GradientStops stops = m_paint.paint.stops;
     if (stops.empty())
         stops.push_back({0.0, QColor(Qt::white)});
     if (stops.size() >= 2) {
@@ -229,7 +229,7 @@ void ColorPickerPopup::moveStop(int index, double position, bool notify) {
 }
 
 void ColorPickerPopup::removeStop(int index) {
-    std::vector<GradientStop> stops = m_paint.paint.stops;
+    GradientStops stops = m_paint.paint.stops;
     if (stops.size() < 2)
         return;
     const int i = std::clamp(index, 0, int(stops.size()) - 1);

@@ -33,8 +33,8 @@ ClipPlacement placeClipOnSegment(const Segment& segment, const Group& clip, doub
     const QPointF s((segment.imageStart.x() - 0.5) * a, (segment.imageStart.y() - 0.5) * a);
     const QPointF e((segment.imageEnd.x() - 0.5) * a, (segment.imageEnd.y() - 0.5) * a);
     const QPointF v = e - s;
-    const QPointF start = segment.shape.start;
-    const QPointF end = segment.shape.end;
+    const QPointF start = segment.shape->start;
+    const QPointF end = segment.shape->end;
     const double axis = std::hypot(v.x(), v.y());
     const double chord = std::hypot(end.x() - start.x(), end.y() - start.y());
     double alpha = 90.0;

@@ -80,8 +80,8 @@ QRectF Utilities::imageSegmentBounds(const Figure& /*figure*/, const Segment& se
     const Image* image = imageId >= 0 ? m_host->imageById(imageId) : nullptr;
     if (!image || image->pixmap.isNull())
         return {};
-    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape.start,
-                                     segment.shape.end);
+    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape->start,
+                                     segment.shape->end);
 }
 
 QRectF Utilities::clipSegmentBounds(const Figure& figure, const Segment& segment) {
@@ -256,11 +256,11 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) {
                 continue;
             }
         }
-        if (segment.polyfillPlaceholder || segment.shape.path.isEmpty())
+        if (segment.polyfillPlaceholder || segment.shape->path.isEmpty())
             continue;
-        const QPainterPath path = segment.shape.needsPlacement()
-                                      ? segment.shape.placement().map(segment.shape.path)
-                                      : segment.shape.path;
+        const QPainterPath path = segment.shape->needsPlacement()
+                                      ? segment.shape->placement().map(segment.shape->path)
+                                      : segment.shape->path;
         double width = segment.thickness * figure.thickness * figure.scale;
         if (figure.strokeText)
             width += figure.textStrokeWidth * figure.scale;

@@ -201,8 +201,9 @@ bool joinFigureAt(Utilities& shapes, int draggedId, QPointF point) {
     for (Segment& segment : dragged.segments) {
         segment.parent = segment.parent < 0 ? targetSegment : renamed(segment.parent);
         segment.clipTargetId = renamed(segment.clipTargetId);
-        for (SegmentSkinBone& bone : segment.skinBones)
-            bone.segmentId = renamed(bone.segmentId);
+        if (!segment.skinBones->empty())
+            for (SegmentSkinBone& bone : segment.skinBones.edit())
+                bone.segmentId = renamed(bone.segmentId);
     }
     for (Polyfill& fill : dragged.polyfills)
         for (int& member : fill.segmentIds)

@@ -138,9 +138,10 @@ std::vector<int> pathToRoot(const Figure& figure, int segmentId) {
 
 void pruneSkinBones(Figure& figure) {
     for (Segment& segment : figure.segments)
-        std::erase_if(segment.skinBones, [&](const SegmentSkinBone& bone) {
-            return figure.segmentIndex(bone.segmentId) < 0;
-        });
+        if (!segment.skinBones->empty())
+            std::erase_if(segment.skinBones.edit(), [&](const SegmentSkinBone& bone) {
+                return figure.segmentIndex(bone.segmentId) < 0;
+            });
 }
 
 // Link groups and the temporary root name only segments the figure still has.

@@ -516,8 +516,9 @@ std::uint64_t Figure::segmentSpineHash(const Segment& segment) const {
     const QPointF end = utilities.segmentPosition(*this, segment);
     std::uint64_t h = HashCombine::kSeed;
     for (double v : {start.x(), start.y(), end.x(), end.y(), segment.taperStart,
-                     segment.taperMiddle, segment.taperEnd, segment.curve, segment.bezierCp1.x(),
-                     segment.bezierCp1.y(), segment.bezierCp2.x(), segment.bezierCp2.y()})
+                     segment.taperMiddle, segment.taperEnd, segment.curve,
+                     segment.bezierHandles->cp1.x(), segment.bezierHandles->cp1.y(),
+                     segment.bezierHandles->cp2.x(), segment.bezierHandles->cp2.y()})
         HashCombine::add(h, v);
     HashCombine::add(h, segment.bendy);
     HashCombine::add(h, segment.curveGeometry);

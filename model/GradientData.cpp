@@ -156,7 +156,7 @@ void GradientData::setEndColor(const QColor& color) {
     normalize();
 }
 
-void GradientData::setStops(std::vector<GradientStop> newStops) {
+void GradientData::setStops(GradientStops newStops) {
     stops = std::move(newStops);
     normalize();
 }

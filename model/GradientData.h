@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/GradientStops.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QRectF>
@@ -7,11 +9,6 @@
 #include <vector>
 
 struct GradientUniforms;
-
-struct GradientStop {
-    double position = 0.0;
-    QColor color;
-};
 
 // A paint: a solid colour (one stop) or a linear or radial gradient (two stops
 // or more). Setters that say so normalise; plain field writes do not.
@@ -46,7 +43,7 @@ public:
     void normalize();
     void setColor(const QColor& color);
     void setEndColor(const QColor& color);
-    void setStops(std::vector<GradientStop> newStops);
+    void setStops(GradientStops newStops);
     void setType(int newType);
     void setAngle(double newAngle);
     void setDirection(int code);
@@ -63,9 +60,9 @@ public:
     // direction code takes no part.
     bool operator==(const GradientData& other) const;
 
-    std::vector<GradientStop> stops;
-    int type = 0;
+    GradientStops stops;
     double angle = 90.0;
+    int type = 0;
     int direction = TopToBottom;
 };
 

@@ -62,8 +62,9 @@ void Segment::rotatePicture(double radians) {
     const auto rotate = [c, s](const QPointF& p) {
         return QPointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
     };
-    pictureVector = rotate(pictureVector);
-    pictureOrigin = rotate(pictureOrigin);
+    SegmentPicture& own = picture.edit();
+    own.vector = rotate(own.vector);
+    own.origin = rotate(own.origin);
 }
 
 void Segment::setCurveGeometry(int value) {
@@ -82,8 +83,8 @@ void Segment::clearImage() {
 }
 
 bool Segment::hasRigidity() const {
-    return rigidity.size() == RigiditySize &&
-           std::any_of(rigidity.begin(), rigidity.end(), [](std::uint8_t b) { return b != 0; });
+    return rigidity->size() == RigiditySize &&
+           std::any_of(rigidity->begin(), rigidity->end(), [](std::uint8_t b) { return b != 0; });
 }
 
 QColor Segment::effectiveColor() const {
@@ -95,7 +96,7 @@ QColor Segment::effectiveFillColor() const {
 }
 
 const GradientData& Segment::effectiveGradient() const {
-    return gradientLink.resolve(gradient);
+    return gradientLink->resolve(gradient);
 }
 
 QColor Segment::effectiveGradientEndColor() const {
@@ -104,13 +105,13 @@ QColor Segment::effectiveGradientEndColor() const {
 }
 
 void Segment::setColor(const QColor& newColor) {
-    colorLink.unlink();
+    colorLink.reset();
     color = newColor;
     gradient.setColor(newColor);
 }
 
 void Segment::setColorFromPaint(const GradientData& paint) {
-    colorLink.unlink();
+    colorLink.reset();
     GradientData normalized = paint;
     normalized.normalize();
     color = normalized.firstColor();
@@ -119,21 +120,21 @@ void Segment::setColorFromPaint(const GradientData& paint) {
 
 void Segment::setLinkedColor(const QString& swatchId, const GradientData& paint) {
     setColorFromPaint(paint);
-    colorLink.link(swatchId);
+    colorLink.edit().link(swatchId);
 }
 
 void Segment::setFillColor(const QColor& newColor) {
-    fillLink.unlink();
+    fillLink.reset();
     fillColor = newColor;
 }
 
 void Segment::setFillColorFromPaint(const GradientData& paint) {
-    fillLink.unlink();
+    fillLink.reset();
     fillColor = paint.firstColor();
 }
 
 void Segment::setLinkedFillColor(const QString& swatchId, const GradientData& paint) {
-    fillLink.link(swatchId);
+    fillLink.edit().link(swatchId);
     fillColor = paint.firstColor();
 }
 
@@ -151,17 +152,17 @@ void takeGradient(Segment& segment, GradientData paint) {
 } // namespace
 
 void Segment::setGradient(const GradientData& paint) {
-    gradientLink.unlink();
+    gradientLink.reset();
     takeGradient(*this, paint);
 }
 
 void Segment::setLinkedGradient(const QString& swatchId, const GradientData& paint) {
-    gradientLink.link(swatchId);
+    gradientLink.edit().link(swatchId);
     takeGradient(*this, paint.stops.empty() ? GradientData::fromColor(color) : paint);
 }
 
 void Segment::setGradientEndColor(const QColor& endColor) {
-    gradientLink.unlink();
+    gradientLink.reset();
     setPaintEndColor(gradient, gradientEndColor, endColor);
 }
 

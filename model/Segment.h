@@ -2,6 +2,7 @@
 
 #include "model/DrawingStroke.h"
 #include "model/GradientData.h"
+#include "model/LazyRecord.h"
 #include "model/SegmentShape.h"
 #include "model/SwatchLink.h"
 
@@ -31,6 +32,31 @@ struct SegmentSkinBone {
     double strength = 0.0;
 
     friend bool operator==(const SegmentSkinBone&, const SegmentSkinBone&) = default;
+};
+
+// The control points of a segment's Bezier curve.
+struct SegmentBezierHandles {
+    QPointF cp1;
+    QPointF cp2;
+
+    friend bool operator==(const SegmentBezierHandles&, const SegmentBezierHandles&) = default;
+};
+
+// How a segment swings under dynamics.
+struct SegmentDynamicsTuning {
+    double weight = 8.0;
+    double tension = 4.0;
+    double damping = 5.0;
+
+    friend bool operator==(const SegmentDynamicsTuning&, const SegmentDynamicsTuning&) = default;
+};
+
+// The picture a segment carries, as a vector from an origin.
+struct SegmentPicture {
+    QPointF vector;
+    QPointF origin;
+
+    friend bool operator==(const SegmentPicture&, const SegmentPicture&) = default;
 };
 
 // One limb of a figure: a vector from its start (its parent's end, or the
@@ -136,78 +162,76 @@ struct Segment {
     void setGradientEndColor(const QColor& endColor);
     void setGradientEnabled(bool on);
 
+    // Fields are grouped by alignment to keep the record small; the rarely
+    // used ones live out of line until set.
     double dx = 0.0;
     double dy = 0.0;
     double angle = 0.0;
-    bool useSegmentColor = false;
-    bool bendy = false;
-    QColor color;
-    SwatchLink colorLink;
-    QColor fillColor;
-    SwatchLink fillLink;
-    GradientData gradient;
-    QColor gradientEndColor;
-    SwatchLink gradientLink;
     double length = -1.0;
     double thickness = 1.0;
     double ratio = 1.0;
     double curve = 0.0;
-    bool filled = false;
+    double taperStart = 1.0;
+    double taperEnd = 1.0;
+    double taperMiddle = 1.0;
+    double parentSideDistance = 0.0;
+    double parentRatio = 0.0;
+    double rubberBend = 3.0;
+    double meshEdge = 24.0;
+    GradientData gradient;
+    QColor color;
+    QColor fillColor;
+    QColor gradientEndColor;
+    QPointF lookOffset;
+    QPointF imageStart{0.5, 0.0};
+    QPointF imageEnd{0.5, 1.0};
+    QRectF inkRestBounds;
+    std::vector<DrawingStroke> drawingStrokes;
+    QMap<QString, double> morphWeights;
+    LazyRecord<SwatchLink> colorLink;
+    LazyRecord<SwatchLink> fillLink;
+    LazyRecord<SwatchLink> gradientLink;
+    LazyRecord<SegmentBezierHandles> bezierHandles;
+    LazyRecord<SegmentShape> shape;
+    LazyRecord<SegmentDynamicsTuning> dynamicsTuning;
+    LazyRecord<std::vector<SegmentSkinBone>> skinBones;
+    LazyRecord<SegmentPicture> picture;
+    LazyRecord<std::vector<std::uint8_t>> rigidity;
     int parent = -1;
     int type = Line;
     int curveGeometry = 0;
     int bezierHandleMode = 0;
-    QPointF bezierCp1;
-    QPointF bezierCp2;
     int id = -1;
-    double taperStart = 1.0;
-    double taperEnd = 1.0;
-    double taperMiddle = 1.0;
-    bool isStatic = false;
-    bool anchor = false;
-    bool fixedAngle = false;
-    bool clipToParent = false;
     int clipTargetId = -1;
-    bool clipsChildren = false;
-    bool clipMaskOnly = false;
     int clipMaskMode = 0;
-    bool drawOver = false;
-    bool ignoreFillOnly = false;
     int imageGroupId = -1;
     int imageIndex = 0;
     int segGroupId = -1;
     int segGroupFrame = -1;
+    int capStyle = RoundCap;
+    int polyfillId = -1;
+    bool useSegmentColor = false;
+    bool bendy = false;
+    bool filled = false;
+    bool isStatic = false;
+    bool anchor = false;
+    bool fixedAngle = false;
+    bool clipToParent = false;
+    bool clipsChildren = false;
+    bool clipMaskOnly = false;
+    bool drawOver = false;
+    bool ignoreFillOnly = false;
     bool blendGroupFrames = false;
-    QPointF lookOffset;
-    SegmentShape shape;
     bool flippedV = false;
     bool flippedH = false;
-    int capStyle = RoundCap;
     bool smart = false;
-    double parentSideDistance = 0.0;
-    double parentRatio = 0.0;
     bool stretch = false;
     bool dontRotateChildren = false;
     bool rubber = false;
-    double rubberBend = 3.0;
     bool dynamics = false;
-    double dynamicsWeight = 8.0;
-    double dynamicsTension = 4.0;
-    double dynamicsDamping = 5.0;
     bool polyfillPlaceholder = false;
-    int polyfillId = -1;
-    QPointF imageStart{0.5, 0.0};
-    QPointF imageEnd{0.5, 1.0};
-    std::vector<SegmentSkinBone> skinBones;
     bool curvedChain = false;
     bool flexiSolver = false;
     bool hasPicture = false;
-    QPointF pictureVector;
-    QPointF pictureOrigin;
-    std::vector<std::uint8_t> rigidity;
-    double meshEdge = 24.0;
-    QMap<QString, double> morphWeights;
-    std::vector<DrawingStroke> drawingStrokes;
-    QRectF inkRestBounds;
     bool inkLocalSpace = false;
 };

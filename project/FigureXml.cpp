@@ -458,8 +458,9 @@ void renumberReservedSegmentIds(Figure& figure) {
     for (Segment& segment : figure.segments) {
         follow(segment.parent);
         follow(segment.clipTargetId);
-        for (SegmentSkinBone& bone : segment.skinBones)
-            follow(bone.segmentId);
+        if (!segment.skinBones->empty())
+            for (SegmentSkinBone& bone : segment.skinBones.edit())
+                follow(bone.segmentId);
     }
     for (Polyfill& polyfill : figure.polyfills)
         for (int& id : polyfill.segmentIds)

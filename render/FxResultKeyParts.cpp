@@ -121,7 +121,7 @@ bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure) {
     // polyfills.
     for (const Segment& segment : figure.segments) {
         HashCombine::add(h, int(segment.type));
-        HashCombine::add(h, hashPainterPath(segment.shape.path));
+        HashCombine::add(h, hashPainterPath(segment.shape->path));
         if (!segment.drawingStrokes.empty())
             HashCombine::add(h, figure.drawingRenderHash(segment.drawingStrokes));
     }

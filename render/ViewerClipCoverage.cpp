@@ -495,8 +495,8 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
     Image* image = imageSegmentImage(figure, host, false);
     const QPixmap pixmap = image ? imageSegmentPixmap(*image) : QPixmap();
     QTransform placement;
-    if (pixmap.isNull() || !imageSegmentPlacement(host, pixmap.size(), host.shape.start,
-                                                  host.shape.end, host.thickness, placement))
+    if (pixmap.isNull() || !imageSegmentPlacement(host, pixmap.size(), host.shape->start,
+                                                  host.shape->end, host.thickness, placement))
         return false;
     QOpenGLTexture* texture = imageTexture(int(image - director->images.data()));
     if (!texture || !texture->isCreated())

@@ -235,9 +235,9 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
         out << segment.rubber << segment.rubberBend << qint32(segment.imageGroupId)
             << qint32(segment.imageIndex) << qint32(segment.segGroupId)
             << qint32(segment.segGroupFrame);
-        point(segment.shape.start);
-        point(segment.shape.end);
-        const QRectF box = segment.shape.path.boundingRect();
+        point(segment.shape->start);
+        point(segment.shape->end);
+        const QRectF box = segment.shape->path.boundingRect();
         point(box.topLeft());
         point(box.topRight());
         point(box.bottomRight());

@@ -12,7 +12,7 @@
 namespace {
 
 bool listsBone(const Segment& host, int id) {
-    return std::any_of(host.skinBones.begin(), host.skinBones.end(),
+    return std::any_of(host.skinBones->begin(), host.skinBones->end(),
                        [id](const SegmentSkinBone& bone) { return bone.segmentId == id; });
 }
 
@@ -32,7 +32,7 @@ int selectedHost(const Figure& figure, int selectedSegment) {
             return segment.id;
     if (selectedSegment == -1)
         for (const Segment& segment : figure.segments)
-            if (isPictureHost(segment) && !segment.skinBones.empty())
+            if (isPictureHost(segment) && !segment.skinBones->empty())
                 return segment.id;
     return -1;
 }
@@ -117,11 +117,11 @@ void RigService::copyRig(Figure& target, const Figure& source, int hostId) const
     to.skinBones = kept;
     removeSegmentsKeepingChildren(target, removed, m_director.utilities);
     Segment& host = target.segments[std::size_t(target.segmentIndex(hostId))];
-    if (from.skinBones.empty()) {
+    if (from.skinBones->empty()) {
         clearRig(host);
         return;
     }
-    if (host.skinBones.empty())
+    if (host.skinBones->empty())
         clearRig(host);
     copyMissingBoneSegments(target, source, hostId);
     const int index = target.segmentIndex(hostId);
@@ -132,7 +132,7 @@ void RigService::copyRig(Figure& target, const Figure& source, int hostId) const
 bool RigService::copyMissingBoneSegments(Figure& target, const Figure& source, int hostId) const {
     bool result = false;
     for (const Segment& from : source.segments) {
-        if (!isPictureHost(from) || from.skinBones.empty() || (hostId != -1 && from.id != hostId))
+        if (!isPictureHost(from) || from.skinBones->empty() || (hostId != -1 && from.id != hostId))
             continue;
         const int twin = target.segmentIndex(from.id);
         if (twin < 0)
@@ -172,8 +172,8 @@ bool RigService::copyMissingBoneSegments(Figure& target, const Figure& source, i
         Segment& host = target.segments[std::size_t(target.segmentIndex(from.id))];
         if (wasEmpty) {
             if (!host.hasPicture) {
-                host.pictureVector = QPointF(host.dx, host.dy);
-                host.pictureOrigin = QPointF();
+                host.picture.edit().vector = QPointF(host.dx, host.dy);
+                host.picture.edit().origin = QPointF();
                 host.hasPicture = true;
             }
             copyRigSettings(host, from);

@@ -11,17 +11,21 @@
 namespace {
 
 SegmentSkinBone* boneOf(Segment& host, int id) {
-    const auto it =
-        std::find_if(host.skinBones.begin(), host.skinBones.end(),
-                     [id](const SegmentSkinBone& bone) { return bone.segmentId == id; });
-    return it == host.skinBones.end() ? nullptr : &*it;
+    if (host.skinBones->empty())
+        return nullptr;
+    std::vector<SegmentSkinBone>& bones = host.skinBones.edit();
+    const auto it = std::find_if(bones.begin(), bones.end(), [id](const SegmentSkinBone& bone) {
+        return bone.segmentId == id;
+    });
+    return it == bones.end() ? nullptr : &*it;
 }
 
 void removeBones(Figure& figure, const std::set<int>& removed) {
     for (Segment& segment : figure.segments)
-        std::erase_if(segment.skinBones, [&removed](const SegmentSkinBone& bone) {
-            return removed.contains(bone.segmentId);
-        });
+        if (!segment.skinBones->empty())
+            std::erase_if(segment.skinBones.edit(), [&removed](const SegmentSkinBone& bone) {
+                return removed.contains(bone.segmentId);
+            });
 }
 
 // Removes the segments and their bones; the host's rig goes with its last other bone.
@@ -121,12 +125,12 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
                 segment.updateAngleAndLength();
             }
             if (segment.hasPicture)
-                segment.pictureOrigin -= delta;
+                segment.picture.edit().origin -= delta;
         }
         const SkinSimilarity similarity = hostSimilarity(*figure, *host, space);
         if (similarity.valid) {
             const QPointF start = skinLocalToPicture(similarity.posedToRest(worldPoint), space);
-            for (SegmentSkinBone& bone : host->skinBones)
+            for (SegmentSkinBone& bone : host->skinBones.edit())
                 if (const Segment* segment = rigSegment(*figure, bone.segmentId);
                     segment && segment->parent < 0)
                     bone.start = start;
@@ -139,7 +143,7 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
         const QPointF end = skinLocalToPicture(similarity.posedToRest(worldPoint), space);
         const QPointF old = bone->end;
         bone->end = end;
-        for (SegmentSkinBone& other : host->skinBones) {
+        for (SegmentSkinBone& other : host->skinBones.edit()) {
             const Segment* segment = rigSegment(*figure, other.segmentId);
             if (&other == bone || !segment || segment->parent != segmentId)
                 continue;
@@ -170,7 +174,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
         if (!bone->included) {
             beginRigEdit();
             bone->included = true;
-            propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones));
+            propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones.get()));
             if (targetOnCurrentKey(figure, host)) {
                 placeBoneSegments(*figure, *host, space);
                 rebuild(*currentKeyFrame(), rigTargetFigureId);
@@ -192,8 +196,8 @@ bool RigService::bindSegmentAsBone(int segmentId) {
     }
     if (const SegmentSkinBone* parentBone = boneOf(*host, segment->parent))
         start = parentBone->end;
-    host->skinBones.push_back({segmentId, start, end, true, 0.0});
-    propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones));
+    host->skinBones.edit().push_back({segmentId, start, end, true, 0.0});
+    propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones.get()));
     if (targetOnCurrentKey(figure, host)) {
         placeBoneSegments(*figure, *host, space);
         rebuild(*currentKeyFrame(), rigTargetFigureId);

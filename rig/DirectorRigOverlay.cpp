@@ -66,7 +66,7 @@ std::vector<CurvedChainOverlay> RigService::boneCurveHandles() const {
             continue;
         std::set<int> seen;
         for (const Segment& segment : figure.segments) {
-            if (segment.skinBones.empty() || !needsSkinDeform(segment))
+            if (segment.skinBones->empty() || !needsSkinDeform(segment))
                 continue;
             std::vector<SkinBone> poses;
             computeSkinBonePoses(figure, segment, pictureSpaceOf(segment), utilities, poses);

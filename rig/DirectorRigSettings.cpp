@@ -113,14 +113,14 @@ void RigService::resetBoneCurves() {
     if (!targetOnCurrentKey(figure, host) || !host->curvedChain)
         return;
     const auto customCurve = [](const Figure& f, const Segment& h, int id) {
-        if (std::none_of(h.skinBones.begin(), h.skinBones.end(),
+        if (std::none_of(h.skinBones->begin(), h.skinBones->end(),
                          [id](const SegmentSkinBone& b) { return b.segmentId == id; }))
             return false;
         const int index = f.segmentIndex(id);
         return index >= 0 && f.segments[std::size_t(index)].curveGeometry == 2;
     };
     const auto anyCustom = [&](const Figure& f, const Segment& h) {
-        return std::any_of(h.skinBones.begin(), h.skinBones.end(), [&](const SegmentSkinBone& b) {
+        return std::any_of(h.skinBones->begin(), h.skinBones->end(), [&](const SegmentSkinBone& b) {
             return customCurve(f, h, b.segmentId);
         });
     };

@@ -69,8 +69,8 @@ bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
     const SkinPictureSpace& space = lattice.space;
     const double width = std::max(1.0, space.centred ? space.size : space.width);
     const double height = std::max(1.0, space.centred ? space.size : space.height);
-    paintRigidity(host->rigidity, u, v, rigidityBrushSize / width, rigidityBrushSize / height,
-                  rigidityErase ? 0 : 1);
+    paintRigidity(host->rigidity.edit(), u, v, rigidityBrushSize / width,
+                  rigidityBrushSize / height, rigidityErase ? 0 : 1);
     m_director.updateViewer(false);
     return true;
 }

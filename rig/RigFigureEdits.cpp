@@ -18,27 +18,29 @@ Segment* rigSegment(Figure& figure, int id) {
 
 void ensureOwnBone(Segment& host) {
     if (!host.hasPicture) {
-        host.pictureVector = QPointF(host.dx, host.dy);
+        host.picture.edit().vector = QPointF(host.dx, host.dy);
         host.hasPicture = true;
     }
     const bool present =
-        std::any_of(host.skinBones.begin(), host.skinBones.end(),
+        std::any_of(host.skinBones->begin(), host.skinBones->end(),
                     [&host](const SegmentSkinBone& bone) { return bone.segmentId == host.id; });
-    if (!present)
-        host.skinBones.insert(host.skinBones.begin(),
-                              SegmentSkinBone{host.id, host.imageStart, host.imageEnd, true, 0.0});
+    if (!present) {
+        std::vector<SegmentSkinBone>& bones = host.skinBones.edit();
+        bones.insert(bones.begin(),
+                     SegmentSkinBone{host.id, host.imageStart, host.imageEnd, true, 0.0});
+    }
 }
 
 void clearRig(Segment& host) {
     if (host.hasPicture) {
-        host.setVector(host.pictureVector);
+        host.setVector(host.picture->vector);
         host.updateAngleAndLength();
     }
-    host.skinBones.clear();
+    host.skinBones.edit().clear();
     host.hasPicture = false;
-    host.pictureVector = QPointF();
-    host.pictureOrigin = QPointF();
-    host.rigidity.clear();
+    host.picture.edit().vector = QPointF();
+    host.picture.edit().origin = QPointF();
+    host.rigidity.edit().clear();
     host.curvedChain = false;
     host.flexiSolver = false;
 }
@@ -51,7 +53,7 @@ void copyRigSettings(Segment& target, const Segment& source) {
 }
 
 bool hostHasOtherBones(const Figure& figure, const Segment& host) {
-    return std::any_of(host.skinBones.begin(), host.skinBones.end(),
+    return std::any_of(host.skinBones->begin(), host.skinBones->end(),
                        [&](const SegmentSkinBone& bone) {
                            return bone.segmentId != host.id && bone.segmentId != host.parent &&
                                   figure.segmentIndex(bone.segmentId) >= 0;
@@ -82,7 +84,7 @@ bool rigBoneListsDiffer(const Figure& a, const Figure& b) {
         if (twin < 0)
             continue;
         const Segment& partner = b.segments[std::size_t(twin)];
-        if (host.skinBones.empty() && partner.skinBones.empty())
+        if (host.skinBones->empty() && partner.skinBones->empty())
             continue;
         if (sortedBoneIds(host) != sortedBoneIds(partner))
             return true;

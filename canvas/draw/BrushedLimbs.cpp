@@ -150,8 +150,8 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             !outlinePass && segment.useSegmentColor ? segment.effectiveColor() : colour;
         // The figure's rebuild baked the outline; a figure that moved since
         // (or was never built) is outlined here.
-        QPainterPath path = segment.shape.bakedOutlineValid
-                                ? segment.shape.bakedOutline
+        QPainterPath path = segment.shape->bakedOutlineValid
+                                ? segment.shape->bakedOutline
                                 : segmentOutlinePath(figure, segment, figure.brush,
                                                      figure.drawingStrokeSmoothing, &utilities, 0.0);
         if (groupWarp.active) {

@@ -56,8 +56,8 @@ std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figure
                 HashCombine::add(h, std::uint64_t(segmentImagePixmap(director, segment).cacheKey()));
                 HashCombine::add(h, segment.thickness);
                 HashCombine::add(h, int(segment.flippedH) + 2 * int(segment.flippedV));
-                addPoint(h, segment.shape.start);
-                addPoint(h, segment.shape.end);
+                addPoint(h, segment.shape->start);
+                addPoint(h, segment.shape->end);
             } else {
                 HashCombine::add(h, figure.drawingRenderHash(segment.drawingStrokes));
                 // The reference rectangle decides whether and where the strokes land.
@@ -91,8 +91,8 @@ void appendImageContours(const Hub* director, const Segment& segment,
                          std::vector<std::vector<QPointF>>& contours) {
     const QPixmap pixmap = segmentImagePixmap(director, segment);
     QTransform placement;
-    if (pixmap.isNull() || !imageSegmentPlacement(segment, pixmap.size(), segment.shape.start,
-                                                  segment.shape.end, segment.thickness, placement))
+    if (pixmap.isNull() || !imageSegmentPlacement(segment, pixmap.size(), segment.shape->start,
+                                                  segment.shape->end, segment.thickness, placement))
         return;
     const QPointF anchor(pixmap.width() * segment.imageStart.x(),
                          pixmap.height() * segment.imageStart.y());

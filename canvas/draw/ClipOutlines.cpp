@@ -89,10 +89,10 @@ bool clipSegmentRoughlyContains(const Figure& figure, const Segment& segment, co
 ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& segment,
                                           double figureScale) const {
     ClipHitSignature signature;
-    signature.shapeStart = segment.shape.start;
-    signature.shapeEnd = segment.shape.end;
-    signature.shapeControl = segment.shape.midPoint;
-    signature.shapeExtra = segment.shape.sidePoint;
+    signature.shapeStart = segment.shape->start;
+    signature.shapeEnd = segment.shape->end;
+    signature.shapeControl = segment.shape->midPoint;
+    signature.shapeExtra = segment.shape->sidePoint;
     signature.taperStart = segment.taperStart;
     signature.taperMiddle = segment.taperMiddle;
     signature.taperEnd = segment.taperEnd;

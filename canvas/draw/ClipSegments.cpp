@@ -243,8 +243,8 @@ std::array<double, 7> Viewer::clipPlacementOf(const Figure& figure, const Segmen
         Segment rigged = segment;
         rigged.thickness = 1.0;
         if (const RigAnchor& anchor = director->rig().anchor; anchor.valid) {
-            rigged.shape.start = anchor.start;
-            rigged.shape.end = anchor.end;
+            rigged.shape.edit().start = anchor.start;
+            rigged.shape.edit().end = anchor.end;
         }
         placement = place(rigged);
     } else {

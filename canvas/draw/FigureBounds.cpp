@@ -109,19 +109,19 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
             continue;
         const double l = figure.thickness * segment.thickness * s + t;
         if (segment.type == Segment::Ellipse) {
-            const QPainterPath path = segment.shape.placement().map(segment.shape.path);
+            const QPainterPath path = segment.shape->placement().map(segment.shape->path);
             extend(bounds, path.boundingRect());
             extend(bounds, strokedPathBounds(path, l, Qt::RoundCap));
             continue;
         }
-        const QPainterPath& path = segment.shape.path;
+        const QPainterPath& path = segment.shape->path;
         if (path.isEmpty())
             continue;
         extend(bounds, path.boundingRect());
         const Qt::PenCapStyle cap = penCap(segment.capStyle);
         // A limb shaped with a centre line is drawn by filling its outline,
         // straight or bent, so only the text stroke grows it.
-        if (!segment.shape.centerLine.isEmpty()) {
+        if (!segment.shape->centerLine.isEmpty()) {
             if (figure.strokeText)
                 extend(bounds, strokedPathBounds(path, t, cap));
         } else {

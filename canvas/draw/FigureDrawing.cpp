@@ -150,7 +150,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const SegmentShape warped =
         groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
                          : SegmentShape();
-    const SegmentShape& shape = groupWarp.active ? warped : segment.shape;
+    const SegmentShape& shape = groupWarp.active ? warped : segment.shape.get();
     drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;

@@ -53,7 +53,7 @@ FrameCounterLabel frameCounterLabel(const Hub& director, int layer, const Figure
                                     const Segment& segment, int count, bool imageMode) {
     const int shown =
         director.clipChanges().effectiveClipFrame(layer, figure.id, segment.id, imageMode);
-    return {segment.shape.end,
+    return {segment.shape->end,
             shown < 0 ? QStringLiteral("Next") : QStringLiteral("%1/%2").arg(shown + 1).arg(count)};
 }
 
@@ -122,8 +122,8 @@ QRectF Viewer::imageSegmentBounds(const Figure& figure, const Segment& segment,
     Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || image->pixmap.isNull())
         return {};
-    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape.start,
-                                     segment.shape.end);
+    return imageSegmentPictureBounds(segment, image->pixmap.size(), segment.shape->start,
+                                     segment.shape->end);
 }
 
 void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Segment& segment,

@@ -91,7 +91,7 @@ void toggleTemporaryRootAtPress(Hub& director) {
 void shiftFigureCaches(Figure& figure, QPointF offset) {
     for (Segment& segment : figure.segments)
         if (!segment.polyfillPlaceholder)
-            translateSegmentShape(segment.shape, offset);
+            translateSegmentShape(segment.shape.edit(), offset);
     if (figure.cachedOutlineValid)
         figure.cachedOutline.translate(offset);
     if (!figure.fillUnionPathStale)

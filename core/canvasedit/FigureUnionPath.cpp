@@ -18,13 +18,14 @@ QPoint truncated(QPointF p) {
 }
 
 bool isLimb(const Segment& segment) {
-    return segment.isEmptyDrawingTarget() && !segment.shape.path.isEmpty();
+    return segment.isEmptyDrawingTarget() && !segment.shape->path.isEmpty();
 }
 
 // The limb is not drawn as one straight line.
 bool hasShapedOutline(const Segment& segment) {
-    return !segment.shape.centerLine.isEmpty() || std::abs(segment.curve) > 1e-9 || segment.bendy ||
-           segment.type == Segment::Ellipse || segment.shape.path.elementCount() > 2;
+    return !segment.shape->centerLine.isEmpty() || std::abs(segment.curve) > 1e-9 ||
+           segment.bendy || segment.type == Segment::Ellipse ||
+           segment.shape->path.elementCount() > 2;
 }
 
 // In scene space: an ellipse's path is kept about the origin.
@@ -173,12 +174,12 @@ void bakeSegmentOutline(Figure& figure, Segment& segment, Utilities& shapes) {
         return;
     if (isStampBrushId(figure.brush.brushIndex)) {
         // The samples the dabs are laid along, with the widths they cover.
-        segment.shape.bakedSamples =
+        segment.shape.edit().bakedSamples =
             segmentLimbChain(figure, segment, figure.brush, figure.drawingStrokeSmoothing, &shapes);
-        segment.shape.bakedSamplesValid = true;
+        segment.shape.edit().bakedSamplesValid = true;
         return;
     }
-    segment.shape.bakedOutline = segmentOutlinePath(figure, segment, figure.brush,
-                                                    figure.drawingStrokeSmoothing, &shapes, 0.0);
-    segment.shape.bakedOutlineValid = true;
+    segment.shape.edit().bakedOutline = segmentOutlinePath(
+        figure, segment, figure.brush, figure.drawingStrokeSmoothing, &shapes, 0.0);
+    segment.shape.edit().bakedOutlineValid = true;
 }

@@ -73,12 +73,12 @@ std::size_t sampleCount(const std::vector<SampleChain>& chains) {
 // The samples a limb's dabs follow: those its figure's rebuild baked, else
 // its centre path sampled now.
 SampleChain limbDabChain(const Figure& figure, const Segment& segment, int frame) {
-    std::vector<SampleChain> chains{segment.shape.bakedSamplesValid
-                                        ? segment.shape.bakedSamples
+    std::vector<SampleChain> chains{segment.shape->bakedSamplesValid
+                                        ? segment.shape->bakedSamples
                                         : segmentLimbChain(figure, segment, figure.brush,
                                                            figure.drawingStrokeSmoothing,
                                                            &Utilities::instance())};
-    if (!segment.shape.bakedSamplesValid)
+    if (!segment.shape->bakedSamplesValid)
         wobbleChains(chains, figure, frame, segment.id);
     return chains.front();
 }

@@ -53,7 +53,7 @@ int clipFrameOutline(const Hub& director, const Figure& figure, const Segment& s
             if (part.polyfillPlaceholder || !part.drawingStrokes.empty())
                 continue;
             if (part.filled)
-                path.addPath(part.shape.placement().map(part.shape.path));
+                path.addPath(part.shape->placement().map(part.shape->path));
             path.addPath(segmentOutlinePath(shown, part, shown.brush, shown.drawingStrokeSmoothing,
                                             &utilities, 0.5));
         }

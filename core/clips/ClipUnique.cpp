@@ -65,8 +65,8 @@ public:
                         (segment.imageStart.y() - 0.5) * side);
         const QPointF h((segment.imageEnd.x() - 0.5) * side - a.x(),
                         (segment.imageEnd.y() - 0.5) * side - a.y());
-        const QPointF p0 = segment.shape.start;
-        const QPointF p1 = segment.shape.end;
+        const QPointF p0 = segment.shape->start;
+        const QPointF p1 = segment.shape->end;
         const QPointF l = p1 - p0;
         const double hLength = std::hypot(h.x(), h.y());
         const double lLength = std::hypot(l.x(), l.y());

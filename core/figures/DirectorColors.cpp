@@ -57,7 +57,7 @@ std::function<bool(Frame&, Figure&)> fillAlphaEdit(int delta) {
 } // namespace
 
 GradientData StyleService::gradientWithAlpha(const GradientData& paint, int alpha) {
-    std::vector<GradientStop> stops = paint.stops;
+    GradientStops stops = paint.stops;
     if (stops.empty()) {
         const QColor first = paint.firstColor();
         stops.push_back({0.0, first.isValid() ? first : QColor(Qt::black)});

@@ -160,13 +160,16 @@ void FigureEditService::setSegmentDynamics(bool enabled) {
 }
 
 void FigureEditService::setSegmentDynamicsValue(int field, double value, bool dragging) {
-    static constexpr double Segment::*fields[] = {
-        &Segment::dynamicsWeight, &Segment::dynamicsTension, &Segment::dynamicsDamping};
+    static constexpr double SegmentDynamicsTuning::*fields[] = {&SegmentDynamicsTuning::weight,
+                                                                &SegmentDynamicsTuning::tension,
+                                                                &SegmentDynamicsTuning::damping};
     if (field < 0 || field > 2)
         return;
     const auto member = fields[field];
     dragSegments(m_director, dragging,
-                 [member, value](Frame&, Figure&, Segment& segment) { segment.*member = value; },
+                 [member, value](Frame&, Figure&, Segment& segment) {
+                     segment.dynamicsTuning.edit().*member = value;
+                 },
                  {{}, [this] { m_director.physics().segmentDynamics.clearCache(); }});
 }
 

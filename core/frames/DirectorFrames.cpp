@@ -572,10 +572,11 @@ void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
     if (!figure)
         return;
     for (Segment& segment : figure->segments) {
-        segment.shape.bakedOutline = QPainterPath();
-        segment.shape.bakedOutlineValid = false;
-        segment.shape.bakedSamplesValid = false;
-        segment.shape.bakedSamples.clear();
+        SegmentShape& shape = segment.shape.edit();
+        shape.bakedOutline = QPainterPath();
+        shape.bakedOutlineValid = false;
+        shape.bakedSamplesValid = false;
+        shape.bakedSamples.clear();
     }
     drawingHashIndex.erase({layerIndex, figureId});
     invalidateMeshCache(layerIndex, figureId);

@@ -96,7 +96,7 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
         << prompts.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(director->images.size(), 1u);
     ASSERT_EQ(
-        director->layers.front().frames.at(0).figures.front().segments.front().skinBones.size(),
+        director->layers.front().frames.at(0).figures.front().segments.front().skinBones->size(),
         2u);
     window->moveToolPressed();
 

@@ -94,8 +94,8 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
             EXPECT_NEAR(bounds.bottom(), 205, 0.5);
             continue;
         }
-        ASSERT_FALSE(limb.shape.centerLine.isEmpty()) << "an outlined limb";
-        const QRectF outline = limb.shape.path.boundingRect().united(QRectF(100, 100, 1, 1));
+        ASSERT_FALSE(limb.shape->centerLine.isEmpty()) << "an outlined limb";
+        const QRectF outline = limb.shape->path.boundingRect().united(QRectF(100, 100, 1, 1));
         EXPECT_NEAR(bounds.left(), outline.left(), 0.01);
         EXPECT_NEAR(bounds.right(), outline.right(), 0.01);
         EXPECT_NEAR(bounds.top(), outline.top(), 0.01);
@@ -111,7 +111,7 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
     stroked.strokeText = true;
     stroked.textStrokeWidth = 6;
     EXPECT_NEAR(viewer.figureBounds(stroked, true).bottom(),
-                limb.shape.path.boundingRect().bottom() + 3, 0.5);
+                limb.shape->path.boundingRect().bottom() + 3, 0.5);
 }
 
 TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothing) {
@@ -140,7 +140,7 @@ TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothi
     };
     for (const Case& c : {
              Case{"coincident anchors", [](Segment& s) { s.imageEnd = s.imageStart; }},
-             Case{"zero length", [](Segment& s) { s.shape.end = s.shape.start; }},
+             Case{"zero length", [](Segment& s) { s.shape.edit().end = s.shape->start; }},
              Case{"index past the group", [](Segment& s) { s.imageIndex = 1; }},
              Case{"unknown group", [](Segment& s) { s.imageGroupId = 8; }},
          }) {

@@ -161,7 +161,7 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
              bone.included = true;
              f.segments[1].skinBones = {bone};
              // With its picture record the rig is drawn as it stands, not migrated first.
-             f.segments[1].pictureVector = QPointF(f.segments[1].dx, f.segments[1].dy);
+             f.segments[1].picture.edit().vector = QPointF(f.segments[1].dx, f.segments[1].dy);
              f.segments[1].hasPicture = true;
          },
          "figure=I segment=L selectedClip=C labels=C"},

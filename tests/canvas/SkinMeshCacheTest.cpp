@@ -411,7 +411,7 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         shown.segGroupFrame = clip ? 0 : -1;
         shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
         // With its picture record the rig is drawn as it stands, not migrated first.
-        shown.pictureVector = QPointF(shown.dx, shown.dy);
+        shown.picture.edit().vector = QPointF(shown.dx, shown.dy);
         shown.hasPicture = true;
         Figure figure;
         figure.id = 31;

@@ -203,7 +203,7 @@ TEST_F(SceneWindowTest, NewStickFigureIsOneUndoableStepOnAKey) {
     const Figure& figure = key.figures.front();
     EXPECT_EQ(figure.segments.size(), 11u);
     EXPECT_GE(figure.id, 1);
-    EXPECT_FALSE(figure.segments.front().shape.path.isEmpty()) << "built after adding";
+    EXPECT_FALSE(figure.segments.front().shape->path.isEmpty()) << "built after adding";
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_TRUE(director->modified);
 

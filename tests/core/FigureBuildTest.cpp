@@ -44,7 +44,7 @@ struct Recorder {
         };
         s.bakeSegmentOutline = [](Figure&, Segment& segment) {
             segment.shape = SegmentShape();
-            segment.shape.bakedOutlineValid = true;
+            segment.shape.edit().bakedOutlineValid = true;
         };
         s.buildFigureUnionPath = [this](Frame&, int, int id) { unionPaths.push_back(id); };
         return s;
@@ -63,12 +63,12 @@ TEST(BuildFigure, RefreshesShapesAndResetsCaches) {
     Frame frame;
     frame.figures.push_back(figure(1, {limb(1, -1, 30, 40)}));
     frame.figures[0].location = QPointF(5, 5);
-    frame.figures[0].segments[0].shape.bakedOutlineValid = true;
+    frame.figures[0].segments[0].shape.edit().bakedOutlineValid = true;
     Recorder r;
     buildFigure(frame, 0, 1, false, r.services());
     const Figure& f = frame.figures[0];
-    EXPECT_EQ(f.segments[0].shape.end, QPointF(35, 45));
-    EXPECT_FALSE(f.segments[0].shape.bakedOutlineValid);
+    EXPECT_EQ(f.segments[0].shape->end, QPointF(35, 45));
+    EXPECT_FALSE(f.segments[0].shape->bakedOutlineValid);
     EXPECT_FALSE(f.cachedOutlineValid);
     EXPECT_FALSE(f.cachedPixmapValid);
     EXPECT_TRUE(r.unionPaths.empty());
@@ -92,7 +92,7 @@ TEST(BuildFigure, AttachmentCyclesEndWithEachFigureOnce) {
 TEST(BuildFigure, PlaceholdersOnlyAndFilledWithoutSegments) {
     Segment placeholder = limb(~5, -1, 10, 0);
     placeholder.polyfillPlaceholder = true;
-    placeholder.shape.midPoint = QPointF(7, 7);
+    placeholder.shape.edit().midPoint = QPointF(7, 7);
     Frame frame;
     frame.figures.push_back(figure(1, {placeholder}));
     frame.figures.push_back(figure(2, {}, 1, -1));
@@ -100,7 +100,7 @@ TEST(BuildFigure, PlaceholdersOnlyAndFilledWithoutSegments) {
     frame.figures[2].filled = true;
     Recorder r;
     buildFigure(frame, 0, 1, false, r.services());
-    EXPECT_EQ(frame.figures[0].segments[0].shape.midPoint, QPointF(7, 7));
+    EXPECT_EQ(frame.figures[0].segments[0].shape->midPoint, QPointF(7, 7));
     EXPECT_EQ(refreshedFigures(frame), (std::vector<int>{1, 2}));
     EXPECT_TRUE(r.unionPaths.empty());
     buildFigure(frame, 0, 3, false, r.services());
@@ -114,7 +114,7 @@ TEST(BuildFigure, StampMeshesAreInvalidatedOnlyWhenTheGeometryChanges) {
     f.brush = StrokeBrushSettings(104); // a stamp brush: the figure is baked
     Recorder r;
     buildFigure(frame, 2, 1, false, r.services());
-    EXPECT_TRUE(frame.figures[0].segments[0].shape.bakedOutlineValid);
+    EXPECT_TRUE(frame.figures[0].segments[0].shape->bakedOutlineValid);
     EXPECT_EQ(r.meshInvalidations, (std::vector<std::pair<int, int>>{{2, 1}}));
     ASSERT_EQ(r.hashes.count({2, 1}), 1u);
     buildFigure(frame, 2, 1, false, r.services());

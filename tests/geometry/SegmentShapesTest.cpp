@@ -69,8 +69,8 @@ TEST(SegmentShapes, TaperedBezierOutlineFollowsItsCubic) {
     Segment& segment = figure.segments[0];
     segment.curveGeometry = 2;
     // Both handles 80 above the chord: the limb arches well clear of it.
-    segment.bezierCp1 = {60, -80};
-    segment.bezierCp2 = {140, -80};
+    segment.bezierHandles.edit().cp1 = {60, -80};
+    segment.bezierHandles.edit().cp2 = {140, -80};
     segment.taperStart = 1.0;
     segment.taperMiddle = 0.5;
     segment.taperEnd = 1.0;

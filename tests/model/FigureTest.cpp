@@ -286,7 +286,7 @@ TEST(FigureTest, SimpleSetters) {
     f.appendSegment(segmentWithId(6));
     f.setLocation(QPointF(3, 4));
     EXPECT_EQ(f.location, QPointF(3, 4));
-    EXPECT_EQ(f.segments.back().shape, SegmentShape{});
+    EXPECT_EQ(f.segments.back().shape.get(), SegmentShape{});
 
     f.cachedOutline.addRect(0, 0, 1, 1);
     f.cachedOutlineValid = true;

@@ -45,7 +45,7 @@ TEST(SegmentShapeTest, AssignmentToASegmentLeavesTheSourceAlone) {
 
     Segment segment;
     segment.shape = computed;
-    segment.shape.path.lineTo(10, 10);
-    segment.shape.bakedSamples.clear();
+    segment.shape.edit().path.lineTo(10, 10);
+    segment.shape.edit().bakedSamples.clear();
     EXPECT_EQ(computed, original);
 }

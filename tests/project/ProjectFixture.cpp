@@ -51,7 +51,7 @@ Segment richSegment(int id, int parent) {
     s.parent = parent;
     s.setColor(QColor(200, 10, 20));
     s.setFillColor(QColor(1, 2, 3, 4));
-    s.fillLink.link(QStringLiteral("skin"));
+    s.fillLink.edit().link(QStringLiteral("skin"));
     s.setGradient(paint(QColor(200, 10, 20), QColor(5, 6, 7), 180.0));
     s.useSegmentColor = true;
     s.length = 42.5;
@@ -63,8 +63,8 @@ Segment richSegment(int id, int parent) {
     s.type = Segment::Ellipse;
     s.setCurveGeometry(2);
     s.setBezierHandleMode(1);
-    s.bezierCp1 = {1.5, -2};
-    s.bezierCp2 = {3, 4.25};
+    s.bezierHandles.edit().cp1 = {1.5, -2};
+    s.bezierHandles.edit().cp2 = {3, 4.25};
     s.taperStart = 0.5;
     s.taperEnd = 1.5;
     s.taperMiddle = 2;
@@ -96,9 +96,9 @@ Segment richSegment(int id, int parent) {
     s.rubber = true;
     s.rubberBend = 4.5;
     s.dynamics = true;
-    s.dynamicsWeight = 7;
-    s.dynamicsTension = 2.5;
-    s.dynamicsDamping = 1.25;
+    s.dynamicsTuning.edit().weight = 7;
+    s.dynamicsTuning.edit().tension = 2.5;
+    s.dynamicsTuning.edit().damping = 1.25;
     s.bendy = true;
     s.imageStart = {0.25, 0.125};
     s.imageEnd = {0.75, 0.875};
@@ -106,10 +106,10 @@ Segment richSegment(int id, int parent) {
     s.curvedChain = true;
     s.flexiSolver = true;
     s.hasPicture = true;
-    s.pictureVector = {10, 20};
-    s.pictureOrigin = {-5, 2.5};
-    s.rigidity.assign(Segment::RigiditySize, 0);
-    s.rigidity[17] = 200;
+    s.picture.edit().vector = {10, 20};
+    s.picture.edit().origin = {-5, 2.5};
+    s.rigidity.edit().assign(Segment::RigiditySize, 0);
+    s.rigidity.edit()[17] = 200;
     s.meshEdge = 16;
     DrawingStroke stroke;
     stroke.cubics = {cubicAt(1, 2), cubicAt(4, 2)};

@@ -101,13 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentValueCase{"<Filled>False</Filled><Smart></Smart>",
                          [](const Segment& s) { return s.filled && s.smart; },
                          "flags true unless exactly false"},
-        SegmentValueCase{
-            "<DynamicsTorque>3</DynamicsTorque><DynamicsSpring>6</DynamicsSpring>",
-            [](const Segment& s) { return s.dynamicsWeight == 7 && s.dynamicsTension == 6; },
-            "older dynamics names"},
+        SegmentValueCase{"<DynamicsTorque>3</DynamicsTorque><DynamicsSpring>6</DynamicsSpring>",
+                         [](const Segment& s) {
+                             return s.dynamicsTuning->weight == 7 && s.dynamicsTuning->tension == 6;
+                         },
+                         "older dynamics names"},
         SegmentValueCase{"<SkinBones><SkinSolver>legacy</SkinSolver><Bone/></SkinBones>",
                          [](const Segment& s) {
-                             return s.flexiSolver && s.skinBones.size() == 1 &&
+                             return s.flexiSolver && s.skinBones->size() == 1 &&
                                     s.skinBones[0].segmentId == -1 &&
                                     s.skinBones[0].start == QPointF(0.5, 0) &&
                                     s.skinBones[0].end == QPointF(0.5, 1) &&
@@ -139,12 +140,12 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
         const Segment read =
             readOne("<SkinBones><Rigidity>" + QString::fromLatin1(bytes.toBase64()) +
                     "</Rigidity></SkinBones>");
-        EXPECT_TRUE(read.rigidity.empty()) << size;
+        EXPECT_TRUE(read.rigidity->empty()) << size;
     }
     Figure figure;
     Segment zeros;
     zeros.skinBones = {SegmentSkinBone{2, {0, 0}, {1, 1}, true, 0}};
-    zeros.rigidity.assign(Segment::RigiditySize, 0);
+    zeros.rigidity.edit().assign(Segment::RigiditySize, 0);
     figure.segments = {zeros};
     const QString xml = segmentsXml(figure);
     EXPECT_FALSE(xml.contains("Rigidity"));
@@ -176,7 +177,7 @@ TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
         "<Bone><Id>4</Id><Strength>inf</Strength></Bone><Bone><Id>5</Id><EndY>-inf</EndY></Bone>"
         "<Bone><Id>6</Id><EndX>12</EndX></Bone>"
         "<PictureX>inf</PictureX><PictureY>1</PictureY></SkinBones>");
-    ASSERT_EQ(mixed.skinBones.size(), 2u);
+    ASSERT_EQ(mixed.skinBones->size(), 2u);
     EXPECT_EQ(mixed.skinBones[0].segmentId, 3);
     EXPECT_EQ(mixed.skinBones[1].segmentId, 6);
     EXPECT_EQ(mixed.skinBones[1].end.x(), 12);
@@ -186,8 +187,8 @@ TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
     for (int i = 0; i < 300; ++i)
         many += QStringLiteral("<Bone><Id>%1</Id></Bone>").arg(i);
     const Segment crowded = readOne(many + QStringLiteral("</SkinBones>"));
-    ASSERT_EQ(crowded.skinBones.size(), 256u);
-    EXPECT_EQ(crowded.skinBones.back().segmentId, 255);
+    ASSERT_EQ(crowded.skinBones->size(), 256u);
+    EXPECT_EQ(crowded.skinBones->back().segmentId, 255);
 }
 
 TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {

@@ -241,8 +241,8 @@ TEST_F(SegmentImagesOnGpu, TheBentMeshEqualsThePainterPictureOnAStraightSegment)
         EXPECT_LE(maxDifferenceAwayFromEdges(gpu, cpu, edges), 16);
         EXPECT_LT(meanDifference(gpu, cpu), 1.5);
         // Something was drawn: the picture's middle is opaque or half covered.
-        const QPointF middle = figure.segments.front().shape.start +
-                               (figure.segments.front().shape.end - figure.segments.front().shape.start) / 2;
+        const SegmentShape& shape = figure.segments.front().shape;
+        const QPointF middle = shape.start + (shape.end - shape.start) / 2;
         EXPECT_NEAR(qAlpha(gpu.pixel(middle.toPoint())), c.alpha, 2);
     }
 }
@@ -279,8 +279,8 @@ TEST_F(SegmentImagesOnGpu, AMeshAtRestEqualsThePlacedQuad) {
     const Segment& segment = figure.segments.front();
     const QPixmap& pixmap = images.front().pixmap;
     SegmentImagePlacement placement;
-    ASSERT_TRUE(segmentImagePlacement(segment, pixmap.size(), segment.shape.start,
-                                      segment.shape.end, placement));
+    ASSERT_TRUE(segmentImagePlacement(segment, pixmap.size(), segment.shape->start,
+                                      segment.shape->end, placement));
     // A 4 x 4 grid of the picture, laid where the placement puts it.
     SkinnedImageMesh mesh;
     for (int i = 0; i <= 3; ++i) {

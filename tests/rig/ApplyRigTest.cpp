@@ -109,10 +109,10 @@ TEST_F(ApplyRigTest, OnlyPureBoneSegmentsTheSourceLacksGo) {
 TEST_F(ApplyRigTest, ASourceWithoutBonesClearsTheTargetsRig) {
     rig().applyRig(1);
     director->playback().currentKey = 5;
-    key(5).findFigure(1)->segments.front().skinBones.clear();
+    key(5).findFigure(1)->segments.front().skinBones.edit().clear();
     director->selection().selectedFrames = {5};
     rig().applyRig(1);
-    EXPECT_TRUE(host(0).skinBones.empty());
+    EXPECT_TRUE(host(0).skinBones->empty());
     EXPECT_FALSE(host(0).hasPicture);
-    EXPECT_TRUE(host(0).rigidity.empty());
+    EXPECT_TRUE(host(0).rigidity->empty());
 }

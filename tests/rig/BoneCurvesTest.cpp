@@ -43,7 +43,7 @@ protected:
         const Segment& s = *segment(id);
         return mapSegmentControlPoint(rigBasePoint(figure(), s, &Utilities::instance()),
                                       worldEnd(id), {s.dx, s.dy},
-                                      second ? s.bezierCp2 : s.bezierCp1);
+                                      second ? s.bezierHandles->cp2 : s.bezierHandles->cp1);
     }
 };
 
@@ -66,8 +66,8 @@ TEST_F(BoneCurvesTest, ControlPointsArePickedAwayFromJointsAndOnlyWithDots) {
 TEST_F(BoneCurvesTest, DraggingAHandleMirrorsTheCustomPartnerThroughTheJoint) {
     segment(3)->setCurveGeometry(2);
     segment(3)->setBezierHandleMode(2);
-    segment(3)->bezierCp1 = {20, 0};
-    segment(3)->bezierCp2 = {40, 0};
+    segment(3)->bezierHandles.edit().cp1 = {20, 0};
+    segment(3)->bezierHandles.edit().cp2 = {40, 0};
     const QPointF joint = worldEnd(2);
     const QPointF handle = overlay(3).startHandle;
     const double partnerLength = std::hypot(handle.x() - joint.x(), handle.y() - joint.y());

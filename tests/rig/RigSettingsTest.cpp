@@ -106,7 +106,7 @@ TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
     for (QPointF p : {QPointF(-80, 20), QPointF(80, 20), QPointF(-80, 80), QPointF(80, 80)})
         rig().continueRigidityStroke(p);
     rig().commitRigEdit();
-    EXPECT_TRUE(host(0).rigidity.empty());
+    EXPECT_TRUE(host(0).rigidity->empty());
     EXPECT_TRUE(rig().rigidityOverlay().cellQuads.empty());
 
     rig().setAddBoneMode(true);

@@ -214,7 +214,7 @@ TEST_F(ProjectPaletteTest, RemovingASwatchBakesItEverywhereItIsUsed) {
     for (Figure* f : figures) {
         EXPECT_FALSE(f->fillLink.linked);
         EXPECT_EQ(f->effectiveFillGradient(), updated);
-        EXPECT_FALSE(f->segments[1].gradientLink.linked);
+        EXPECT_FALSE(f->segments[1].gradientLink->linked);
         EXPECT_EQ(f->segments[1].effectiveGradient(), updated);
         EXPECT_FALSE(f->segments[0].drawingStrokes[0].colorLink.linked);
         EXPECT_EQ(f->segments[0].drawingStrokes[0].color, QColor(Qt::yellow));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
+
+#include <utility>
+
+// A field most records leave at its default, kept out of line so the record
+// stays small: absent (reading the shared default) until first edited, then
+// shared between copies until one of them edits it. Reads never allocate;
+// writes go through `edit()` or a whole-value assignment. Equality compares
+// values, so an absent field equals one holding the default.
+template <class T> class LazyRecord {
+public:
+    LazyRecord() = default;
+
+    LazyRecord& operator=(T value) {
+        if (node_ && node_->ref.loadRelaxed() == 1)
+            node_->value = std::move(value);
+        else
+            node_ = new Node(std::move(value));
+        return *this;
+    }
+
+    const T& get() const { return node_ ? node_->value : defaults(); }
+    operator const T&() const { return get(); }
+    const T& operator*() const { return get(); }
+    const T* operator->() const { return &get(); }
+    // A container field reads in a range-for as it stands.
+    auto begin() const { return get().begin(); }
+    auto end() const { return get().end(); }
+    template <class Index> decltype(auto) operator[](Index i) const { return get()[i]; }
+
+    // The field made private to this record, ready to change.
+    T& edit() {
+        if (!node_)
+            node_ = new Node(T{});
+        else
+            node_.detach();
+        return node_->value;
+    }
+    // Back to the default, freeing the out-of-line value.
+    void reset() { node_.reset(); }
+
+    friend bool operator==(const LazyRecord& a, const LazyRecord& b) {
+        return a.node_ == b.node_ || a.get() == b.get();
+    }
+
+private:
+    struct Node : QSharedData {
+        explicit Node(T v)
+            : value(std::move(v)) {}
+        T value;
+    };
+
+    static const T& defaults() {
+        static const T value{};
+        return value;
+    }
+
+    QExplicitlySharedDataPointer<Node> node_;
+};
