@@ -66,7 +66,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     , director(Director::instance()) {
     QSurfaceFormat surface = format();
     surface.setDepthBufferSize(24);
-    surface.setSamples(8);
+    surface.setSamples(canvasSamples);
     surface.setStencilBufferSize(8);
     setFormat(surface);
     setMinimumSize(600, 350);

@@ -832,6 +832,11 @@ public:
     bool onionKeepsColours = false;
     // The framebuffer the painter of a scratch render draws into.
     QOpenGLFramebufferObject* paintTargetFbo = nullptr;
+    // Onion renders draw into the widget's own multisampled target: set while
+    // the composite is brought up to date before a paint draws on the widget.
+    bool onionIntoCanvasTarget = false;
+    // Whether this paint shows the onion composite under the current layer.
+    bool onionCompositeShown = false;
 
     // ---- Renderer state --------------------------------------------------------------------
 
@@ -936,6 +941,9 @@ public:
     QOpenGLFramebufferObject* layerFxSourceFbo = nullptr;
     QOpenGLPaintDevice* layerFxSourceDevice = nullptr;
     QOpenGLFramebufferObject* onionTargetFbo = nullptr;
+    // An onion render is drawing: into onionTargetFbo, or while that is null,
+    // into the widget's own target.
+    bool onionTargetSet() const { return onionTargetFbo || onionIntoCanvasTarget; }
     bool exporting = false;
     // Set for the length of an export or offscreen render: the view transform
     // frames the camera at the export scale.
@@ -1168,6 +1176,15 @@ private:
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
     void paintLayers(QPainter& target, int frame);
+    // Brings the onion composite paintLayers shows up to date, before a paint
+    // draws anything on the widget; whether its renders drew into the
+    // widget's own target, which then wants clearing again.
+    bool prepareOnionComposite(QPainter& target, int frame);
+    // Whether the widget's own target can take an onion render: multisampled
+    // as an onion scratch would be, at the composites' size. Context current.
+    bool canvasTargetServesOnion();
+    // The samples the widget's own target asks for, and the onion renders.
+    static constexpr int canvasSamples = 8;
     void paintOverlays(QPainter& target, int frame);
     void paintClipBackdrop(QPainter& target);
     void paintOutsideCamera(QPainter& target);

@@ -30,7 +30,6 @@
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "tools/PenTool.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -248,7 +247,9 @@ void Viewer::paintEvent(QPaintEvent*) {
         update();
         return;
     }
-    if (!textureCompositeProgram && context()) {
+    // The canvas targets follow the quality in force, whatever rendered first.
+    if (context() && (!textureCompositeProgram || canvasCoreSize.isEmpty() ||
+                      canvasHighQuality != highQualityEnabled())) {
         makeCurrent();
         initGL();
     }
@@ -308,6 +309,16 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
+    // 9. The onion composite, before anything is drawn on the widget: its
+    // renders may borrow the widget's own target, cleared again after.
+    if (prepareOnionComposite(*target, frame)) {
+        widgetPainter.beginNativePainting();
+        context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        clearToBackground(0);
+        widgetPainter.endNativePainting();
+        if (lowQualityCanvasDevice)
+            lowQualityCanvasFbo->bind();
+    }
     applyViewTransform(*target, false);
     const QRectF camera = cameraRect();
 
@@ -521,39 +532,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             drawFrame(frame, target, false, -1);
         return;
     }
-    if (onionCompositeWanted(frame, current))
-        makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
-    const double ratio = renderDevicePixelRatio();
-    const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
-                     std::max(1, int(std::lround(viewportHeight * ratio))));
-    const bool composite = onionFbo && onionFbo->size() == size && textureCompositeProgram &&
-                           textureCompositeProgram->isLinked();
+    const bool composite = onionCompositeShown;
     if (composite) {
-        if (frame != onionCacheFrame || current != onionCacheLayer ||
-            frameOnly != onionCacheFrameOnly) {
-            onionProgress = 0;
-            onionCursor = 0;
-            onionCacheValid = false;
-        }
-        if (!onionCacheValid) {
-            makeTargetUnder(target, onionScratchFbo, &Viewer::ensureOnionScratchTargets);
-            onionScratchIdleTimer.start();
-            if (onionProgress == 0)
-                onionCacheTargets = onionTargetFrames(frame, current);
-            const int budget = onionProgress == 0 || onionRenderMs >= 8.0 ? 1 : 3;
-            QElapsedTimer clock;
-            clock.start();
-            const bool complete = renderOnionSkins(target, frame, current, frameOnly, budget);
-            onionRenderMs = double(clock.elapsed());
-            onionCacheFrame = frame;
-            onionCacheLayer = current;
-            onionCacheFrameOnly = frameOnly;
-            onionCacheValid = complete;
-            if (!complete && !onionFollowUpQueued) {
-                onionFollowUpQueued = true;
-                QMetaObject::invokeMethod(this, &Viewer::continueOnionRender, Qt::QueuedConnection);
-            }
-        }
         textureSourceWidth = 0;
         textureSourceHeight = 0;
         target.resetTransform();

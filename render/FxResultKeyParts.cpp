@@ -83,7 +83,7 @@ void addView(std::uint64_t& h, Viewer& v, QPainter& painter) {
     addSize(h, v.mainFbo->size());
     addSize(h, v.mainResolveFbo ? v.mainResolveFbo->size() : QSize());
     HashCombine::add(h, v.layerFxTargetFbo != nullptr);
-    HashCombine::add(h, v.onionTargetFbo != nullptr);
+    HashCombine::add(h, v.onionTargetSet());
     HashCombine::add(h, v.pad);
     HashCombine::add(h, v.renderDevicePixelRatio());
     HashCombine::add(h, v.devicePixelRatioF());

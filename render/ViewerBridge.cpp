@@ -54,6 +54,10 @@ Viewer::PainterTarget targetOf(const QOpenGLFramebufferObject* framebuffer) {
 } // namespace
 
 Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
+    const double ratio = devicePixelRatioF();
+    const PainterTarget widgetTarget{defaultFramebufferObject(),
+                                     std::max(1, int(std::lround(width() * ratio))),
+                                     std::max(1, int(std::lround(height() * ratio)))};
     PainterTarget target{defaultFramebufferObject(), 1, 1};
     QPaintDevice* device = painter.device();
     bool matched = true;
@@ -84,15 +88,13 @@ Viewer::PainterTarget Viewer::painterTargetFramebuffer(QPainter& painter) {
         target = targetOf(mainFbo.get());
         mainOrGroup = true;
     } else if (!matched) {
-        const double ratio = devicePixelRatioF();
-        target.width = std::max(1, int(std::lround(width() * ratio)));
-        target.height = std::max(1, int(std::lround(height() * ratio)));
+        target = widgetTarget;
     }
 
     if (layerFxTargetFbo)
         target = targetOf(layerFxTargetFbo);
-    else if (onionTargetFbo && &painter != mainPainter.get() && &painter != groupPainter.get())
-        target = targetOf(onionTargetFbo);
+    else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
+        target = onionTargetFbo ? targetOf(onionTargetFbo) : widgetTarget;
     else if (offscreenRendering && offscreenFbo && offscreenFbo->isValid())
         target = targetOf(offscreenFbo.get());
 
@@ -203,8 +205,8 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
         target = mainFbo.get();
     if (layerFxTargetFbo)
         target = layerFxTargetFbo;
-    else if (onionTargetFbo && &painter != mainPainter.get() && &painter != groupPainter.get())
-        target = onionTargetFbo;
+    else if (onionTargetSet() && &painter != mainPainter.get() && &painter != groupPainter.get())
+        target = onionTargetFbo; // null: the widget's own
     else if (!target && offscreenRendering && offscreenFbo && offscreenFbo->isValid())
         target = offscreenFbo.get();
     if (target) {

@@ -598,9 +598,9 @@ QOpenGLFramebufferObject* Viewer::compositeTargetFor(QPainter& painter, QSize& s
         target = offscreenFbo.get();
     if (layerFxTargetFbo)
         target = layerFxTargetFbo;
-    else if (onionTargetFbo && !((&painter == groupPainter.get() && groupFbo) ||
-                                 (&painter == mainPainter.get() && mainFbo)))
-        target = onionTargetFbo;
+    else if (onionTargetSet() && !((&painter == groupPainter.get() && groupFbo) ||
+                                   (&painter == mainPainter.get() && mainFbo)))
+        target = onionTargetFbo; // null: the widget's own
     if (target)
         size = target->size();
     return target;

@@ -124,6 +124,12 @@ QSize paddedTargetSize(const QSize& core, int pad) {
 }
 
 void Viewer::initGL() {
+    // A thumbnail renders at its own quality, which is not the canvas's: the
+    // canvas targets are sized when the canvas itself paints.
+    if (thumbnailMode) {
+        buildPrograms();
+        return;
+    }
     const bool hq = highQualityEnabled();
     const double ratio = renderDevicePixelRatio();
     const QSize core = coreTargetSize(size(), ratio);
@@ -232,21 +238,48 @@ void Viewer::ensureOnionTargets() {
 }
 
 void Viewer::ensureOnionScratchTargets() {
-    if (onionScratchFbo || !canvasTargetsSized())
+    if (!canvasTargetsSized())
         return;
-    if (QOpenGLFramebufferObject::hasOpenGLFramebufferBlit()) {
+    const bool ownMultisampled =
+        QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() && !onionIntoCanvasTarget;
+    // A scratch made to receive the widget's target has no stencil to draw with.
+    if (ownMultisampled && onionScratchFbo && !onionScratchMsaaFbo &&
+        onionScratchFbo->attachment() == QOpenGLFramebufferObject::NoAttachment)
+        onionScratchFbo.reset();
+    if (onionScratchFbo)
+        return;
+    if (ownMultisampled) {
         // Stencil only: a software renderer clears every buffer it makes,
         // and a multisampled depth-stencil costs it most of a layer's add.
-        onionScratchMsaaFbo = makeRenderTarget(canvasCoreSize, 8, TargetDepth::StencilOnly);
+        onionScratchMsaaFbo =
+            makeRenderTarget(canvasCoreSize, canvasSamples, TargetDepth::StencilOnly);
         if (!onionScratchMsaaFbo->isValid()) {
-            qCWarning(glLog) << "Viewer::initGL onion MSAA FBO invalid at" << 8
+            qCWarning(glLog) << "Viewer::initGL onion MSAA FBO invalid at" << canvasSamples
                              << "samples; onion frames will be aliased";
             onionScratchMsaaFbo.reset();
         }
     }
-    // Behind a multisampled one the scratch only receives finished pictures.
-    onionScratchFbo = makeRenderTarget(
-        canvasCoreSize, 0, onionScratchMsaaFbo ? TargetDepth::ColourOnly : TargetDepth::DepthStencil);
+    // Behind a multisampled target the scratch only receives finished pictures.
+    onionScratchFbo = makeRenderTarget(canvasCoreSize, 0,
+                                       onionScratchMsaaFbo || onionIntoCanvasTarget
+                                           ? TargetDepth::ColourOnly
+                                           : TargetDepth::DepthStencil);
+}
+
+bool Viewer::canvasTargetServesOnion() {
+    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
+        coreTargetSize(size(), devicePixelRatioF()) != canvasCoreSize ||
+        !qFuzzyCompare(renderDevicePixelRatio(), canvasRatio))
+        return false;
+    // Both ask for the same samples: the driver gives both the same, or none.
+    QOpenGLFunctions* gl = context()->functions();
+    GLint previous = 0;
+    gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    GLint samples = 0;
+    gl->glGetIntegerv(GL_SAMPLES, &samples);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return samples > 0;
 }
 
 void Viewer::releaseOnionScratchTargets() {

@@ -130,7 +130,7 @@ void compositeClipContent(Viewer& viewer, QPainter& painter, Figure& figure, Cli
     // The figure's effects run here only when no figure, layer or onion
     // target is taking the figure through its own pass.
     const bool otherTarget = viewer.figureFxDepth > 0 || viewer.exportFigureDepth > 0 ||
-                             viewer.layerFxTargetFbo || viewer.onionTargetFbo;
+                             viewer.layerFxTargetFbo || viewer.onionTargetSet();
     const Hub* director = viewer.director;
     const bool effectsShown =
         director &&

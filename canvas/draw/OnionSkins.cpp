@@ -9,11 +9,14 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "render/RenderTargets.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
@@ -62,21 +65,33 @@ int onionSlotFrame(const Hub& director, bool previous, int slot, int frame, int 
 } // namespace
 
 bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
-    if (!context() || !context()->isValid() || !onionScratchFbo || !onionScratchFbo->isValid() ||
-        !textureCompositeProgram || !textureCompositeProgram->isLinked())
+    if (!context() || !context()->isValid() || !textureCompositeProgram ||
+        !textureCompositeProgram->isLinked())
+        return false;
+    makeCurrent();
+    ensureOnionScratchTargets();
+    if (!onionScratchFbo || !onionScratchFbo->isValid())
         return false;
     const double ratio = renderDevicePixelRatio();
     const QSize size(std::max(1, int(std::lround(width() * ratio))),
                      std::max(1, int(std::lround(height() * ratio))));
     if (onionScratchFbo->size() != size)
         return false;
-    makeCurrent();
-    QOpenGLFramebufferObject* target =
-        onionScratchMsaaFbo && onionScratchMsaaFbo->isValid() && onionScratchMsaaFbo->size() == size
-            ? onionScratchMsaaFbo.get()
-            : onionScratchFbo.get();
-    QOpenGLFunctions* gl = context()->functions();
-    target->bind();
+    // The widget's own target (null here), an own multisampled one, or the
+    // scratch itself.
+    QOpenGLFramebufferObject* target = nullptr;
+    if (!onionIntoCanvasTarget)
+        target = onionScratchMsaaFbo && onionScratchMsaaFbo->isValid() &&
+                         onionScratchMsaaFbo->size() == size
+                     ? onionScratchMsaaFbo.get()
+                     : onionScratchFbo.get();
+    // Bound through Qt, which rebinds what it knows as bound after its own
+    // binds (the glyph cache's); making the widget current binds its target.
+    if (target)
+        target->bind();
+    else
+        makeCurrent();
+    QOpenGLExtraFunctions* gl = context()->extraFunctions();
     gl->glViewport(0, 0, size.width(), size.height());
     gl->glClearColor(0, 0, 0, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -97,10 +112,15 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
         paintTargetFbo = savedTarget;
         onionTargetFbo = savedOnionTarget;
     }
-    if (target != onionScratchFbo.get())
-        QOpenGLFramebufferObject::blitFramebuffer(onionScratchFbo.get(), target,
-                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    target->release();
+    if (target != onionScratchFbo.get()) {
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                              target ? target->handle() : defaultFramebufferObject());
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, onionScratchFbo->handle());
+        gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (target)
+        target->release();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     return true;
 }
@@ -140,6 +160,58 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
     if (rendered)
         compositeScratchInto(onionFbo.get(), opacity * layerOpacity);
     return true;
+}
+
+bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
+    onionCompositeShown = false;
+    // As paintLayers draws the layers without the composite.
+    const bool frameOnly = director->playback().liveViewHeld;
+    if (playingSnapshot || !viewSettled || previewFrameShown || frameOnly ||
+        director->motion().isMotionRecording())
+        return false;
+    const int current = director->currentLayer;
+    if (onionCompositeWanted(frame, current))
+        makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
+    const double ratio = renderDevicePixelRatio();
+    const QSize size(std::max(1, int(std::lround(viewportWidth * ratio))),
+                     std::max(1, int(std::lround(viewportHeight * ratio))));
+    onionCompositeShown = onionFbo && onionFbo->size() == size && textureCompositeProgram &&
+                          textureCompositeProgram->isLinked();
+    if (!onionCompositeShown)
+        return false;
+    if (frame != onionCacheFrame || current != onionCacheLayer ||
+        frameOnly != onionCacheFrameOnly) {
+        onionProgress = 0;
+        onionCursor = 0;
+        onionCacheValid = false;
+    }
+    if (onionCacheValid)
+        return false;
+    // Nothing of this paint is on the widget yet: its own multisampled target
+    // serves the renders, and no target of their own is made for them.
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+    onionIntoCanvasTarget = canvasTargetServesOnion();
+    makeTargetUnder(target, onionScratchFbo, &Viewer::ensureOnionScratchTargets);
+    onionScratchIdleTimer.start();
+    if (onionProgress == 0)
+        onionCacheTargets = onionTargetFrames(frame, current);
+    const int budget = onionProgress == 0 || onionRenderMs >= 8.0 ? 1 : 3;
+    QElapsedTimer clock;
+    clock.start();
+    const bool complete = renderOnionSkins(target, frame, current, frameOnly, budget);
+    onionRenderMs = double(clock.elapsed());
+    const bool intoCanvas = onionIntoCanvasTarget;
+    onionIntoCanvasTarget = false;
+    onionCacheFrame = frame;
+    onionCacheLayer = current;
+    onionCacheFrameOnly = frameOnly;
+    onionCacheValid = complete;
+    if (!complete && !onionFollowUpQueued) {
+        onionFollowUpQueued = true;
+        QMetaObject::invokeMethod(this, &Viewer::continueOnionRender, Qt::QueuedConnection);
+    }
+    return intoCanvas;
 }
 
 bool Viewer::onionCompositeWanted(int frame, int layer) const {

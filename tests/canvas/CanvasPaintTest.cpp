@@ -230,7 +230,8 @@ TEST_F(CanvasPaint, TheOnionScratchGoesWhenIdleAndComesBackForTheNextRender) {
 
     viewer.invalidateOnionSkins();
     EXPECT_EQ(paintSettled(), first) << "rendered again";
-    EXPECT_TRUE(viewer.onionScratchFbo && viewer.onionScratchMsaaFbo);
+    EXPECT_TRUE(viewer.onionScratchFbo);
+    EXPECT_FALSE(viewer.onionScratchMsaaFbo) << "a paint's renders draw into the widget's target";
 }
 
 // A frame change over one other layer draws it and completes the composite
@@ -571,6 +572,12 @@ protected:
         viewer.doneCurrent();
         return complete;
     }
+    QImage pictureOf(const Viewer::FramebufferPtr& target) {
+        viewer.makeCurrent();
+        QImage image = target ? target->toImage() : QImage();
+        viewer.doneCurrent();
+        return image;
+    }
     int onionAlphaAt(QPointF scenePoint) {
         viewer.makeCurrent();
         const QImage image = viewer.onionFbo->toImage();
@@ -624,6 +631,37 @@ TEST_F(OnionSkins, APictureOfThePaintedCanvas) {
     const QRgb next = at(image, {200, -250});
     EXPECT_GT(qGreen(next), qRed(next));
     EXPECT_TRUE(near(at(image, {100, -250}), green));
+}
+
+// A paint renders the onion frames into the widget's own multisampled target
+// before it draws anything there; the composites are those that renders into
+// a multisampled scratch of their own give, at either quality.
+TEST_F(OnionSkins, TheWidgetsTargetGivesTheCompositesAnOwnScratchGives) {
+    ASSERT_TRUE(ready);
+    for (const bool highQuality : {true, false}) {
+        SCOPED_TRACE(highQuality ? "high quality" : "low quality");
+        director->display().highQuality = highQuality;
+        paintSettled();
+        viewer.invalidateOnionSkins();
+        while (!renderStep(3)) {
+        }
+        ASSERT_TRUE(viewer.onionScratchMsaaFbo) << "outside a paint";
+        const QImage under = pictureOf(viewer.onionFbo);
+        const QImage over = pictureOf(viewer.onionFrontFbo);
+        ASSERT_FALSE(over.isNull());
+
+        viewer.releaseOnionScratchTargets();
+        viewer.invalidateOnionSkins();
+        const QImage canvas = paintSettled();
+        EXPECT_FALSE(viewer.onionScratchMsaaFbo);
+        EXPECT_EQ(pictureOf(viewer.onionFbo), under);
+        EXPECT_EQ(pictureOf(viewer.onionFrontFbo), over);
+        // The widget's target was cleared again: the layers show over the
+        // scene's background, not over the onion renders.
+        EXPECT_EQ(paintSettled(), canvas);
+        EXPECT_TRUE(near(at(canvas, {0, -250}), green)) << "the current frame";
+    }
+    director->display().highQuality = true;
 }
 
 } // namespace

@@ -288,6 +288,25 @@ TEST_F(OffscreenRender, ThumbnailsAreNotEmpty) {
     EXPECT_FALSE(viewer.thumbnailMode);
 }
 
+// At start-up the first thumbnail may render before the canvas first paints:
+// the canvas then paints at its own quality, not at the thumbnail's.
+TEST_F(OffscreenRender, AThumbnailBeforeTheFirstPaintLeavesTheCanvasAtItsQuality) {
+    ASSERT_TRUE(ready);
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    // The canvas lets everything go as when Qt remakes its context: as
+    // before its first paint.
+    emit viewer.context()->aboutToBeDestroyed();
+    ASSERT_FALSE(director->exports().renderFrameThumbnail(0).isNull());
+    paintCanvas(viewer);
+    EXPECT_FALSE(viewer.lowQualityCanvasFbo) << "no low-quality target at high quality";
+    viewer.makeCurrent();
+    viewer.ensureFigureTargets();
+    EXPECT_GT(viewer.figurePassSamples, 0) << "figures drawn alone are multisampled";
+    viewer.doneCurrent();
+    director->viewer = previous;
+}
+
 // Thumbnails and exports come out the same whether their targets are made
 // for the render, kept from the one before, or made again after an idle
 // while let them go, with translucency, layer opacity and effects in use.
