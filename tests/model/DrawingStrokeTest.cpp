@@ -42,12 +42,12 @@ TEST(DrawingStrokeTest, CopyAndMove) {
     s.strokeId = "0b3c";
     s.color = Qt::red;
     s.hasColor = true;
-    s.brush.brushIndex = 100;
-    s.brush.hasSpacing = true;
-    s.brush.spacing = 0.3;
+    s.brush.edit().brushIndex = 100;
+    s.brush.edit().hasSpacing = true;
+    s.brush.edit().spacing = 0.3;
     s.hasBrush = true;
     s.joinStyle = StrokeJoinBevel;
-    s.fillLink.link("f");
+    s.fillLink.edit().link("f");
 
     DrawingStroke copy = s;
     EXPECT_EQ(copy, s);
