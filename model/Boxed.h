@@ -20,9 +20,15 @@ public:
     Boxed(const Boxed& other)
         : held(other.held ? std::make_unique<T>(*other.held) : nullptr) {}
     Boxed(Boxed&&) noexcept = default;
+    // A value both boxes hold is assigned in place: no allocation, and a
+    // reference taken to it stays good, as it would to a plain field.
     Boxed& operator=(const Boxed& other) {
-        if (this != &other)
-            held = other.held ? std::make_unique<T>(*other.held) : nullptr;
+        if (!other.held)
+            held.reset();
+        else if (held)
+            *held = *other.held;
+        else
+            held = std::make_unique<T>(*other.held);
         return *this;
     }
     Boxed& operator=(Boxed&&) noexcept = default;
