@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -30,16 +31,30 @@ const QString kShippedStamp = QStringLiteral("bundled-stamp");
 const QString kUserTile = QStringLiteral("user-tile");
 const QString kProjectTile = QStringLiteral("project-tile");
 
-// Calls use(brush index, fill texture id) for every figure and stroke; const
-// lists give const references.
+// Calls use(brush index, fill texture id) with a figure's or a stroke's; a
+// record of a mutable list takes back what use() changed, and only that, so
+// boxes it leaves alone stay empty.
+template <typename Record, typename F> void useBrushIndexes(Record& record, F& use) {
+    int brush = record.brush->brushIndex;
+    int texture = record.fillTexture->textureId;
+    use(brush, texture);
+    if constexpr (!std::is_const_v<Record>) {
+        if (brush != record.brush->brushIndex)
+            record.brush.edit().brushIndex = brush;
+        if (texture != record.fillTexture->textureId)
+            record.fillTexture.edit().textureId = texture;
+    }
+}
+
+// Calls use for every figure and stroke.
 template <typename LayerList, typename F> void forEachBrushUse(LayerList& layers, F&& use) {
     for (auto& layer : layers)
         for (auto& [number, frame] : layer.frames)
             for (auto& figure : frame.figures) {
-                use(figure.brush.brushIndex, figure.fillTexture.textureId);
+                useBrushIndexes(figure, use);
                 for (auto& segment : figure.segments)
                     for (auto& stroke : segment.drawingStrokes)
-                        use(stroke.brush.brushIndex, stroke.fillTexture.textureId);
+                        useBrushIndexes(stroke, use);
             }
 }
 

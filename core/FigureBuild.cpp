@@ -23,7 +23,7 @@ void updateStrokeRenderHash(const Figure& figure, int layer, Utilities& utilitie
         return;
     auto& record = *services.strokeRenderHashes;
     const std::pair<int, int> key{layer, figure.id};
-    if (!isStampBrushId(figure.brush.brushIndex)) {
+    if (!isStampBrushId(figure.brush->brushIndex)) {
         record.erase(key);
         return;
     }
@@ -70,7 +70,7 @@ void buildFigureRecursive(Frame& frame, int layer, int figureId, bool belowSelec
         Figure& figure = frame.figures[size_t(index)];
         bool baked = false;
         if (figure.filled || !onlyDrawingSegments(figure)) {
-            baked = !figureHasDrawingStrokes(figure) && figure.brush.brushIndex != 0;
+            baked = !figureHasDrawingStrokes(figure) && figure.brush->brushIndex != 0;
             if (baked)
                 updateStrokeRenderHash(figure, layer, utilities, services);
         }

@@ -559,9 +559,9 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         eachSelectedFigure([&](Figure& figure) {
             if (figure.text.isEmpty())
                 return;
-            if (target == TextGradientTarget && figure.gradientLink.linked)
+            if (target == TextGradientTarget && figure.gradientLink->linked)
                 figure.setGradientNormalized(GradientData(figure.effectiveGradient()));
-            else if (target == TextStrokeTarget && figure.textStrokeLink.linked)
+            else if (target == TextStrokeTarget && figure.textStrokeLink->linked)
                 figure.setTextStrokeGradientNormalized(
                     GradientData(figure.effectiveTextStrokeGradient()));
         });
@@ -644,9 +644,9 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
             if (selection.selectedSegment >= 0 && index < 0)
                 return;
             if (target == FillTarget) {
-                if (figure.fillLink.linked)
+                if (figure.fillLink->linked)
                     figure.setFillGradientNormalized(GradientData(figure.effectiveFillGradient()));
-            } else if (figure.colorLink.linked) {
+            } else if (figure.colorLink->linked) {
                 figure.setColorFromPaint(GradientData::fromColor(figure.effectiveColor()));
             }
             return;

@@ -42,17 +42,17 @@ DrawingStroke::effectiveBrushSettings(const StrokeBrushSettings& figureBrush) co
 }
 
 int DrawingStroke::effectiveBrushIndex(const StrokeBrushSettings& figureBrush) const {
-    return hasBrush ? brush.brushIndex : figureBrush.brushIndex;
+    return hasBrush ? brush->brushIndex : figureBrush.brushIndex;
 }
 
 QColor DrawingStroke::effectiveColor(const QColor& fallback) const {
-    if (colorLink.linked)
+    if (colorLink->linked)
         return resolveLinkedColor(colorLink, color);
     return hasColor ? color : fallback;
 }
 
 GradientData DrawingStroke::effectiveFillGradient(const GradientData& figureFill) const {
-    if (fillLink.linked || hasFill)
+    if (fillLink->linked || hasFill)
         return resolveLinkedPaint(fillLink, fillGradient);
     if (filled && figureFill.isGradient())
         return figureFill;
@@ -72,7 +72,7 @@ FillPaintData DrawingStroke::effectiveFillPaint(const Figure& figure) const {
 }
 
 void DrawingStroke::setColor(const QColor& newColor) {
-    colorLink.unlink();
+    colorLink.reset();
     color = newColor;
     hasColor = true;
 }
@@ -85,31 +85,32 @@ namespace {
 
 // The fill takes the paint's stops, type, angle and direction, normalised.
 void takeFillPaint(DrawingStroke& stroke, const GradientData& source) {
-    stroke.fillGradient.stops = source.stops;
-    stroke.fillGradient.type = source.type;
-    stroke.fillGradient.angle = source.angle;
-    stroke.fillGradient.direction = source.direction;
-    stroke.fillGradient.normalize();
+    GradientData& fill = stroke.fillGradient.edit();
+    fill.stops = source.stops;
+    fill.type = source.type;
+    fill.angle = source.angle;
+    fill.direction = source.direction;
+    fill.normalize();
     stroke.hasFill = true;
 }
 
 } // namespace
 
 void DrawingStroke::setFillGradient(const GradientData& paint) {
-    fillLink.unlink();
+    fillLink.reset();
     takeFillPaint(*this, paint.stops.empty() ? GradientData::fromColor(QColor(0, 0, 0)) : paint);
 }
 
 void DrawingStroke::setLinkedColor(const QString& swatchId, const GradientData& paint) {
-    colorLink.link(swatchId);
+    colorLink.edit().link(swatchId);
     color = paint.firstColor();
     hasColor = true;
 }
 
 void DrawingStroke::setLinkedFillGradient(const QString& swatchId, const GradientData& paint) {
-    fillLink.link(swatchId);
+    fillLink.edit().link(swatchId);
     takeFillPaint(*this,
-                  paint.stops.empty() ? GradientData::fromColor(fillGradient.firstColor()) : paint);
+                  paint.stops.empty() ? GradientData::fromColor(fillGradient->firstColor()) : paint);
 }
 
 void DrawingStroke::setFillGradientUnlinked(const GradientData& paint) {

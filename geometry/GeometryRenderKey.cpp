@@ -40,7 +40,7 @@ bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Util
 std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
     const Utilities& u = utilities ? *utilities : Utilities::instance();
     std::uint64_t h = HashCombine::kSeed;
-    HashCombine::add(h, brush.brushIndex);
+    HashCombine::add(h, brush->brushIndex);
     for (double v : {thickness, scale, drawingStrokeSmoothing, location.x(), location.y()})
         HashCombine::add(h, v);
 

@@ -108,8 +108,8 @@ DrawingStroke strokeFromContours(const BlobContourSet& region, const DrawingStro
         return result;
     result.filled = true;
     result.closed = true;
-    if (style.colorLink.linked) {
-        result.colorLink.link(style.colorLink.swatchId);
+    if (style.colorLink->linked) {
+        result.colorLink.edit().link(style.colorLink->swatchId);
         result.color = style.color;
         result.hasColor = true;
     } else if (style.hasColor) {
@@ -119,8 +119,8 @@ DrawingStroke strokeFromContours(const BlobContourSet& region, const DrawingStro
         result.setBrushSettings(style.brush);
     if (style.hasThickness)
         result.setThickness(style.thickness);
-    if (style.fillLink.linked)
-        result.setLinkedFillGradient(style.fillLink.swatchId, style.fillGradient);
+    if (style.fillLink->linked)
+        result.setLinkedFillGradient(style.fillLink->swatchId, style.fillGradient);
     else if (style.hasFill || style.filled)
         result.setFillGradient(style.fillGradient);
     if (style.hasFillTexture)

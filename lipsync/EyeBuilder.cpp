@@ -150,9 +150,9 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
 void addPixelFade(EyeChannels& channels, const Segment& holder) {
     MorphSegmentState fade = segmentState(holder.id);
     for (const DrawingStroke& stroke : holder.drawingStrokes) {
-        if (stroke.strokeId.isEmpty() || stroke.fillGradient.stops.empty())
+        if (stroke.strokeId.isEmpty() || stroke.fillGradient->stops.empty())
             continue;
-        const QColor c = stroke.fillGradient.stops.front().color;
+        const QColor c = stroke.fillGradient->stops.front().color;
         QColor clear = c;
         clear.setAlpha(0);
         MorphStrokeState change;

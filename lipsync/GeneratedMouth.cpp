@@ -405,7 +405,7 @@ void paintGeneratedMouth(QPainter& painter, const QRectF& rect, int style,
     for (const DrawingStroke& stroke : buildGeneratedMouthStrokes(style, values, look, frame)) {
         const QPainterPath path = strokePath(stroke);
         if (stroke.filled)
-            painter.fillPath(path, stroke.fillGradient.firstColor());
+            painter.fillPath(path, stroke.fillGradient->firstColor());
         if (stroke.thickness > 0.0 && stroke.color.alpha() > 0)
             painter.strokePath(path, QPen(stroke.color, stroke.thickness, Qt::SolidLine,
                                           Qt::RoundCap,

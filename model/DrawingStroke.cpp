@@ -2,8 +2,10 @@
 
 #include <utility>
 
-DrawingStroke::DrawingStroke()
-    : fillGradient(GradientData::fromColor(QColor(0, 0, 0))) {}
+const GradientData& strokeFillDefault() {
+    static const GradientData paint = GradientData::fromColor(QColor(0, 0, 0));
+    return paint;
+}
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Boxed.h"
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
 #include "model/StrokeBrushSettings.h"
@@ -22,12 +23,13 @@ struct MorphStrokeState;
 struct Segment;
 class QPainterPath;
 
+// The fill paint of a stroke that sets none: solid black.
+const GradientData& strokeFillDefault();
+
 // One freehand stroke of a drawing segment. Every attribute it does not set
 // (the has-flags) comes from its figure; read them through the attribute
 // resolution of the geometry code, never from these fields directly.
 struct DrawingStroke {
-    DrawingStroke();
-
     bool operator==(const DrawingStroke& other) const = default;
 
     // Attribute resolution against the owning figure and segment, setters, ids
@@ -87,25 +89,28 @@ struct DrawingStroke {
     void refitPressuresFromPolyline(const std::vector<QPointF>& points,
                                     const std::vector<double>& pressures);
 
+    // Fields by size, so no padding is left between them. The brush, the
+    // fill's paint, link and texture and the colour link are set on few
+    // strokes: they stay boxed, taking room only when written.
     std::vector<ThickCubic> cubics;
-    QColor color;
-    SwatchLink colorLink;
-    bool hasColor = false;
-    StrokeBrushSettings brush;
-    bool hasBrush = false;
-    double thickness = 0.0;
-    bool hasThickness = false;
-    QString strokeId;
-    bool filled = false;
-    bool closed = false;
-    int joinStyle = StrokeJoinRound;
-    GradientData fillGradient;
-    SwatchLink fillLink;
-    bool hasFill = false;
-    FillTextureSettings fillTexture;
-    bool hasFillTexture = false;
-    int fillPaintMode = 0;
-    bool hasFillPaintMode = false;
     // Closed contours cut out of the fill.
     std::vector<std::vector<ThickCubic>> holes;
+    QString strokeId;
+    QColor color;
+    double thickness = 0.0;
+    Boxed<SwatchLink> colorLink;
+    Boxed<StrokeBrushSettings> brush;
+    Boxed<GradientData, strokeFillDefault> fillGradient;
+    Boxed<SwatchLink> fillLink;
+    Boxed<FillTextureSettings> fillTexture;
+    int joinStyle = StrokeJoinRound;
+    int fillPaintMode = 0;
+    bool hasColor = false;
+    bool hasBrush = false;
+    bool hasThickness = false;
+    bool filled = false;
+    bool closed = false;
+    bool hasFill = false;
+    bool hasFillTexture = false;
+    bool hasFillPaintMode = false;
 };

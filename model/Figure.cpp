@@ -34,19 +34,21 @@ GradientData normalized(GradientData paint) {
 
 } // namespace
 
-FigureFields::FigureFields()
-    : textStrokePaint(GradientData::fromColor(kTextStrokeColor))
-    , gradient(GradientData::fromColor(kBlack))
-    , color(kBlack)
-    , fillGradient(GradientData::fromColor(kBlack)) {}
+const GradientData& figureFillDefault() {
+    static const GradientData paint = GradientData::fromColor(kBlack);
+    return paint;
+}
+
+const GradientData& figureTextStrokeDefault() {
+    static const GradientData paint = GradientData::fromColor(kTextStrokeColor);
+    return paint;
+}
 
 Figure::Figure(const Figure& other)
-    : QObject()
-    , FigureFields(other) {}
+    : FigureFields(other) {}
 
 Figure::Figure(Figure&& other) noexcept
-    : QObject()
-    , FigureFields(std::move(other)) {}
+    : FigureFields(std::move(other)) {}
 
 Figure& Figure::operator=(const Figure& other) {
     if (this != &other)
@@ -166,11 +168,11 @@ QColor Figure::effectiveColor() const {
 }
 
 const GradientData& Figure::effectiveGradient() const {
-    return gradientLink.resolve(gradient);
+    return gradientLink->resolve(gradient);
 }
 
 const GradientData& Figure::effectiveFillGradient() const {
-    return fillLink.resolve(fillGradient);
+    return fillLink->resolve(fillGradient);
 }
 
 QColor Figure::effectiveFillColor() const {
@@ -178,7 +180,7 @@ QColor Figure::effectiveFillColor() const {
 }
 
 const GradientData& Figure::effectiveTextStrokeGradient() const {
-    return textStrokeLink.resolve(textStrokePaint);
+    return textStrokeLink->resolve(textStrokePaint);
 }
 
 FillPaintData Figure::fillPaint() const {
@@ -191,7 +193,7 @@ FillPaintData Figure::fillPaint() const {
 }
 
 void Figure::setColor(const QColor& newColor) {
-    colorLink.unlink();
+    colorLink.reset();
     color = newColor;
     setFirstColor(gradient, newColor);
 }
@@ -199,42 +201,42 @@ void Figure::setColor(const QColor& newColor) {
 void Figure::setFillColor(const QColor& newColor) {
     if (!newColor.isValid())
         return;
-    fillLink.unlink();
-    setFirstColor(fillGradient, newColor);
+    fillLink.reset();
+    setFirstColor(fillGradient.edit(), newColor);
 }
 
 void Figure::setTextStrokeColor(const QColor& newColor) {
     if (!newColor.isValid())
         return;
-    textStrokeLink.unlink();
-    setFirstColor(textStrokePaint, newColor);
+    textStrokeLink.reset();
+    setFirstColor(textStrokePaint.edit(), newColor);
 }
 
 void Figure::setGradient(const GradientData& paint) {
-    gradientLink.unlink();
+    gradientLink.reset();
     gradient = paintOrSolid(paint, color);
     color = gradient.firstColor();
 }
 
 void Figure::setUseGradient(bool use) {
-    gradientLink.unlink();
+    gradientLink.reset();
     const QColor last = gradient.lastColor();
     QColor end = last.isValid() ? last : color;
     setPaintGradientEnabled(gradient, end, color, use);
 }
 
 void Figure::setFillGradient(const GradientData& paint) {
-    fillLink.unlink();
+    fillLink.reset();
     fillGradient = paintOrSolid(paint, kBlack);
 }
 
 void Figure::setTextStrokeGradient(const GradientData& paint) {
-    textStrokeLink.unlink();
+    textStrokeLink.reset();
     textStrokePaint = paintOrSolid(paint, kTextStrokeColor);
 }
 
 void Figure::setColorFromPaint(const GradientData& paint) {
-    colorLink.unlink();
+    colorLink.reset();
     const GradientData copy = normalized(paint);
     color = copy.firstColor();
     if (gradient.stops.empty())
@@ -244,39 +246,39 @@ void Figure::setColorFromPaint(const GradientData& paint) {
 }
 
 void Figure::setGradientNormalized(const GradientData& paint) {
-    gradientLink.unlink();
+    gradientLink.reset();
     gradient = normalized(paintOrSolid(paint, color));
     color = gradient.firstColor();
 }
 
 void Figure::setFillGradientNormalized(const GradientData& paint) {
-    fillLink.unlink();
+    fillLink.reset();
     fillGradient = normalized(paintOrSolid(paint, kBlack));
 }
 
 void Figure::setTextStrokeGradientNormalized(const GradientData& paint) {
-    textStrokeLink.unlink();
+    textStrokeLink.reset();
     textStrokePaint = normalized(paintOrSolid(paint, kTextStrokeColor));
 }
 
 void Figure::setLinkedColor(const QString& swatchId, const GradientData& paint) {
     setColorFromPaint(paint);
-    colorLink.link(swatchId);
+    colorLink.edit().link(swatchId);
 }
 
 void Figure::setLinkedGradient(const QString& swatchId, const GradientData& paint) {
     setGradientNormalized(paint);
-    gradientLink.link(swatchId);
+    gradientLink.edit().link(swatchId);
 }
 
 void Figure::setLinkedFillGradient(const QString& swatchId, const GradientData& paint) {
     setFillGradientNormalized(paint);
-    fillLink.link(swatchId);
+    fillLink.edit().link(swatchId);
 }
 
 void Figure::setLinkedTextStrokeGradient(const QString& swatchId, const GradientData& paint) {
     setTextStrokeGradientNormalized(paint);
-    textStrokeLink.link(swatchId);
+    textStrokeLink.edit().link(swatchId);
 }
 
 // Linked segments -------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Boxed.h"
 #include "model/FigureFx.h"
 #include "model/FillPaintData.h"
 #include "model/FillTextureSettings.h"
@@ -10,7 +11,6 @@
 #include "model/SwatchLink.h"
 
 #include <QColor>
-#include <QObject>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPoint>
@@ -31,56 +31,44 @@ struct RubberChain;
 struct StrokeSample;
 struct WobbleKey;
 
+// The fill and the text stroke paint of a figure that sets none.
+const GradientData& figureFillDefault();
+const GradientData& figureTextStrokeDefault();
+
 // Everything a figure copy carries: the saved fields, and the runtime state
 // that travels with them (the outline cache and the union path).
 struct FigureFields {
-    FigureFields();
-
+    // Fields by size, so no padding is left between them. The links, the
+    // fill, the text stroke paint and the brush are set on few figures: they
+    // stay boxed, taking room only when written.
     // Stacking order, bottom first; includes the polyfill placeholders.
     std::vector<Segment> segments;
     std::vector<Polyfill> polyfills;
-    QString text;
-    QString font = QStringLiteral("Segoe UI");
-    bool strokeText = false;
-    GradientData textStrokePaint;
-    SwatchLink textStrokeLink;
-    // `color` is always the first colour of `gradient`.
-    GradientData gradient;
-    SwatchLink gradientLink;
-    int textStrokeWidth = 5;
-    // 0 normal, 1 bold, 2 italic, 3 bold italic.
-    int fontStyle = 0;
-    int id = -1;
-    QColor color;
-    SwatchLink colorLink;
-    GradientData fillGradient;
-    SwatchLink fillLink;
-    int fillPaintMode = FillPaintData::FirstColor;
-    FillTextureSettings fillTexture;
-    bool filled = false;
-    double scale = 1.0;
-    double thickness = 10.0;
-    QPointF location;
-    double rotation = 0.0;
-    int attachedFigure = -1;
-    int attachedSegment = -1;
     // Groups of linked segment ids that move together.
     std::vector<std::vector<int>> coMoveGroups;
+    std::vector<FigureFx> fxStack;
+    QString text;
+    QString font = QStringLiteral("Segoe UI");
+    // `color` is always the first colour of `gradient`.
+    GradientData gradient = GradientData::fromColor(QColor(0, 0, 0));
+    QColor color = QColor(0, 0, 0);
+    QPointF location;
     // Built by the controller for a filled figure.
     QPainterPath fillUnionPath;
-    bool fillUnionPathStale = true;
-    StrokeBrushSettings brush;
     QPainterPath cachedOutline;
-    bool cachedOutlineValid = false;
+    Boxed<SwatchLink> colorLink;
+    Boxed<SwatchLink> gradientLink;
+    Boxed<GradientData, figureTextStrokeDefault> textStrokePaint;
+    Boxed<SwatchLink> textStrokeLink;
+    Boxed<GradientData, figureFillDefault> fillGradient;
+    Boxed<SwatchLink> fillLink;
+    Boxed<FillTextureSettings> fillTexture;
+    Boxed<StrokeBrushSettings> brush;
+    double scale = 1.0;
+    double thickness = 10.0;
+    double rotation = 0.0;
     double drawingStrokeSmoothing = 35.0;
-    std::vector<FigureFx> fxStack;
-    bool wobble = false;
     double wobbleAmplitude = 2.0;
-    bool wobbleBoil = true;
-    int wobbleBoilHoldFrames = 1;
-    bool physicsEnabled = false;
-    int physicsBodyType = 1;
-    int physicsShapeMode = 1;
     double physicsRagdollAmount = 0.0;
     double physicsDensity = 1.0;
     double physicsFriction = 0.4;
@@ -88,23 +76,40 @@ struct FigureFields {
     double physicsLinearDamping = 0.02;
     double physicsAngularDamping = 0.05;
     double physicsGravityScale = 1.0;
-    bool physicsLockedRotation = false;
-    bool physicsPinned = false;
-    bool physicsAllowSleep = false;
     double physicsColliderPadding = 0.0;
     double physicsMotorSpeed = 0.0;
     double physicsMotorTorque = 0.0;
     double physicsLinearVelocityX = 0.0;
     double physicsLinearVelocityY = 0.0;
     double physicsAngularVelocity = 0.0;
+    int textStrokeWidth = 5;
+    // 0 normal, 1 bold, 2 italic, 3 bold italic.
+    int fontStyle = 0;
+    int id = -1;
+    int fillPaintMode = FillPaintData::FirstColor;
+    int attachedFigure = -1;
+    int attachedSegment = -1;
+    int wobbleBoilHoldFrames = 1;
+    int physicsBodyType = 1;
+    int physicsShapeMode = 1;
     // Temporary root for figure movement and inverse kinematics, -1 for none.
     int tempRootSegmentId = -1;
+    bool strokeText = false;
+    bool filled = false;
+    bool fillUnionPathStale = true;
+    bool cachedOutlineValid = false;
+    bool wobble = false;
+    bool wobbleBoil = true;
+    bool physicsEnabled = false;
+    bool physicsLockedRotation = false;
+    bool physicsPinned = false;
+    bool physicsAllowSleep = false;
 };
 
-// One drawn or rigged object on a key frame. Held, copied and assigned by value;
-// the QObject base is only a common base (no parent, no signals). A copy is
-// equal in every saved field and starts without a cached pixmap.
-class Figure : public QObject, public FigureFields {
+// One drawn or rigged object on a key frame. Held, copied and assigned by
+// value. A copy is equal in every saved field and starts without a cached
+// pixmap.
+class Figure : public FigureFields {
 public:
     Figure() = default;
     Figure(const Figure& other);
@@ -112,7 +117,7 @@ public:
     // Leaves the target's cached pixmap as it was.
     Figure& operator=(const Figure& other);
     Figure& operator=(Figure&& other) noexcept;
-    ~Figure() override;
+    ~Figure();
 
     // Lookups: linear scans, first match wins.
     int segmentIndex(int segmentId) const;

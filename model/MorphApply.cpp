@@ -154,9 +154,9 @@ void DrawingStroke::applyMorphChange(const MorphStrokeState& change) {
         applyCubicChanges(holes[h], change.holes[h], int(change.holes[h].size()));
     if (moves(change.thick))
         setThickness(thickness + change.thick);
-    if (!change.col.isZero() && !colorLink.linked)
+    if (!change.col.isZero() && !colorLink->linked)
         setColor(addColorChange(color, change.col));
-    if (!change.fillGradient.isEmpty() && !fillLink.linked) {
+    if (!change.fillGradient.isEmpty() && !fillLink->linked) {
         fillGradient = applyGradientChange(fillGradient, change.fillGradient);
         hasFill = true;
     }
@@ -243,17 +243,17 @@ void Figure::applyMorphChange(const MorphFigureState& c) {
         wobbleAmplitude = std::max(0.0, wobbleAmplitude + c.wobble);
     if (moves(c.sw))
         textStrokeWidth = std::max(0, textStrokeWidth + int(std::lround(c.sw)));
-    if (!c.col.isZero() && !colorLink.linked)
+    if (!c.col.isZero() && !colorLink->linked)
         setColor(addColorChange(color, c.col));
-    if (!c.fill.isZero() && !fillLink.linked)
+    if (!c.fill.isZero() && !fillLink->linked)
         setFillColor(addColorChange(effectiveFillColor(), c.fill));
-    if (!c.fillGradient.isEmpty() && !fillLink.linked)
+    if (!c.fillGradient.isEmpty() && !fillLink->linked)
         setFillGradient(applyGradientChange(fillGradient, c.fillGradient));
-    if (!c.tsc.isZero() && !textStrokeLink.linked)
+    if (!c.tsc.isZero() && !textStrokeLink->linked)
         setTextStrokeColor(addColorChange(effectiveTextStrokeGradient().firstColor(), c.tsc));
-    if (!c.textStrokeGradient.isEmpty() && !textStrokeLink.linked)
+    if (!c.textStrokeGradient.isEmpty() && !textStrokeLink->linked)
         setTextStrokeGradient(applyGradientChange(textStrokePaint, c.textStrokeGradient));
-    if (!c.textGradient.isEmpty() && !gradientLink.linked)
+    if (!c.textGradient.isEmpty() && !gradientLink->linked)
         setGradient(applyGradientChange(gradient, c.textGradient));
     for (const MorphSegmentState& segmentChange : c.segments) {
         const auto segment = std::find_if(segments.begin(), segments.end(), [&](const Segment& s) {

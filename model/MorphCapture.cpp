@@ -114,9 +114,9 @@ MorphStrokeState diffMorphStroke(const DrawingStroke& b, const DrawingStroke& e)
             s.holes = std::move(holes);
     }
     s.thick = e.thickness - b.thickness;
-    if (!b.colorLink.linked && !e.colorLink.linked)
+    if (!b.colorLink->linked && !e.colorLink->linked)
         s.col = colorDiff(b.color, e.color);
-    if (!b.fillLink.linked && !e.fillLink.linked)
+    if (!b.fillLink->linked && !e.fillLink->linked)
         s.fillGradient = diffGradient(b.fillGradient, e.fillGradient);
     s.filled = changedTo(b.filled, e.filled);
     s.closed = changedTo(b.closed, e.closed);
@@ -195,25 +195,25 @@ MorphFigureState diffMorphFigure(const Figure& b, const Figure& e) {
     coloured.gradient = b.gradient;
     coloured.fillGradient = b.fillGradient;
     coloured.textStrokePaint = b.textStrokePaint;
-    if (!b.colorLink.linked && !e.colorLink.linked) {
+    if (!b.colorLink->linked && !e.colorLink->linked) {
         f.col = colorDiff(b.color, e.color);
         if (!f.col.isZero())
             coloured.setColor(addColorChange(b.color, f.col));
     }
-    if (!b.fillLink.linked && !e.fillLink.linked) {
+    if (!b.fillLink->linked && !e.fillLink->linked) {
         f.fill = colorDiff(b.effectiveFillColor(), e.effectiveFillColor());
         if (!f.fill.isZero())
             coloured.setFillColor(addColorChange(b.effectiveFillColor(), f.fill));
         f.fillGradient = diffGradient(coloured.fillGradient, e.fillGradient);
     }
-    if (!b.textStrokeLink.linked && !e.textStrokeLink.linked) {
+    if (!b.textStrokeLink->linked && !e.textStrokeLink->linked) {
         const QColor first = b.effectiveTextStrokeGradient().firstColor();
         f.tsc = colorDiff(first, e.effectiveTextStrokeGradient().firstColor());
         if (!f.tsc.isZero())
             coloured.setTextStrokeColor(addColorChange(first, f.tsc));
         f.textStrokeGradient = diffGradient(coloured.textStrokePaint, e.textStrokePaint);
     }
-    if (!b.gradientLink.linked && !e.gradientLink.linked)
+    if (!b.gradientLink->linked && !e.gradientLink->linked)
         f.textGradient = diffGradient(coloured.gradient, e.gradient);
     for (const Segment& segment : b.segments) {
         const auto edited = std::find_if(e.segments.begin(), e.segments.end(),

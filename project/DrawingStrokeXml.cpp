@@ -232,11 +232,11 @@ void writeStrokeXml(XmlWriter& writer, int index, const DrawingStroke& stroke) {
     writer.writeStartElement(QLatin1String("DrawingStroke"), index);
     if (!stroke.strokeId.isEmpty())
         writer.writeTextElement(QStringLiteral("StrokeId"), stroke.strokeId);
-    if (stroke.hasColor || stroke.colorLink.linked)
+    if (stroke.hasColor || stroke.colorLink->linked)
         writeColorXml(writer, QStringLiteral("Color"), stroke.color, stroke.colorLink);
     if (stroke.hasBrush) {
         writeBrushTextureReferenceXml(writer, QStringLiteral("BrushTexture"),
-                                      stroke.brush.brushIndex);
+                                      stroke.brush->brushIndex);
         writeStrokeBrushSettingsXml(writer, stroke.brush, QStringLiteral("Brush"));
     }
     if (stroke.hasThickness)
@@ -247,12 +247,12 @@ void writeStrokeXml(XmlWriter& writer, int index, const DrawingStroke& stroke) {
         writer.writeTextElement(QStringLiteral("Closed"), QStringLiteral("true"));
     if (stroke.joinStyle != 0)
         writer.writeTextElement(QStringLiteral("JoinStyle"), XmlNumber(stroke.joinStyle));
-    if (stroke.hasFill || stroke.fillLink.linked)
+    if (stroke.hasFill || stroke.fillLink->linked)
         writePaintXml(writer, QStringLiteral("FillGradient"), stroke.fillGradient, stroke.fillLink);
     if (stroke.hasFillPaintMode && stroke.fillPaintMode != 0)
         writer.writeTextElement(QStringLiteral("FillPaintMode"),
                                 XmlNumber(stroke.fillPaintMode));
-    if (stroke.hasFillTexture && stroke.fillTexture.textureId > 0)
+    if (stroke.hasFillTexture && stroke.fillTexture->textureId > 0)
         writeFillTextureXml(writer, stroke.fillTexture);
     for (size_t i = 0; i < stroke.cubics.size(); ++i)
         writeCubicXml(writer, int(i), stroke.cubics[i], true);
@@ -303,19 +303,19 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             stroke.color = toColor(readText(reader, buffer));
             stroke.hasColor = stroke.color.isValid();
             if (link.linked)
-                stroke.colorLink.link(link.swatchId);
+                stroke.colorLink.edit().link(link.swatchId);
         } else if (name == QLatin1String("FillGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
             stroke.fillGradient = readGradientXml(reader);
             stroke.hasFill = true;
             if (link.linked)
-                stroke.fillLink.link(link.swatchId);
+                stroke.fillLink.edit().link(link.swatchId);
         } else if (name == QLatin1String("BrushTexture")) {
             const XmlAttributes attributes = reader.attributes();
-            stroke.brush.brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
+            stroke.brush.edit().brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
             stroke.hasBrush = true;
         } else if (name.startsWith(QLatin1String("Brush"))) {
-            if (readStrokeBrushSettingsXml(stroke.brush, name, text(reader)))
+            if (readStrokeBrushSettingsXml(stroke.brush.edit(), name, text(reader)))
                 stroke.hasBrush = true;
         } else {
             const QString value = text(reader);
@@ -333,7 +333,9 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
             } else if (name == QLatin1String("FillPaintMode")) {
                 stroke.fillPaintMode = toInt(value);
                 stroke.hasFillPaintMode = true;
-            } else if (readFillTextureChild(name, value, stroke.fillTexture)) {
+            } else if (FillTextureSettings texture = stroke.fillTexture;
+                       readFillTextureChild(name, value, texture)) {
+                stroke.fillTexture = texture;
                 stroke.hasFillTexture = true;
             }
         }

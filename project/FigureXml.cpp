@@ -136,7 +136,7 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
                        const ColorPalette* palette) {
     ChildWriter out{writer};
     writer.writeStartElement(QLatin1String("Figure"), number);
-    if (figure.color != kBlack || figure.colorLink.linked)
+    if (figure.color != kBlack || figure.colorLink->linked)
         writeColorXml(writer, QStringLiteral("Color"), figure.color, figure.colorLink);
     out.realIf("Scale", figure.scale, 1.0);
     out.realIf("Thickness", figure.thickness, 10.0);
@@ -146,10 +146,10 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     if (!figure.text.isEmpty())
         writer.writeTextElement(QStringLiteral("Text"), figure.text);
     out.realIf("Rotation", figure.rotation, 0.0);
-    const GradientData fill = figure.fillLink.resolve(figure.fillGradient, palette);
+    const GradientData fill = figure.fillLink->resolve(figure.fillGradient, palette);
     if (fill.firstColor() != kBlack)
         out.color("FillColor", fill.firstColor());
-    if (!(figure.fillGradient == GradientData::fromColor(kBlack)) || figure.fillLink.linked)
+    if (!(figure.fillGradient == GradientData::fromColor(kBlack)) || figure.fillLink->linked)
         writePaintXml(writer, QStringLiteral("FigureFillGradient"), figure.fillGradient,
                       figure.fillLink);
     out.integerIf("FigureFillPaintMode", figure.fillPaintMode, 0);
@@ -160,17 +160,17 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     out.flagIf("StrokeText", figure.strokeText);
     out.flagIf("UseGradient", figure.gradient.isGradient());
     const QColor textStroke =
-        figure.textStrokeLink.resolve(figure.textStrokePaint, palette).firstColor();
+        figure.textStrokeLink->resolve(figure.textStrokePaint, palette).firstColor();
     if (textStroke != kTextStroke)
         out.color("TextStrokeColor", textStroke);
-    if (figure.textStrokePaint.isGradient() || figure.textStrokeLink.linked)
+    if (figure.textStrokePaint->isGradient() || figure.textStrokeLink->linked)
         writePaintXml(writer, QStringLiteral("TextStrokeGradient"), figure.textStrokePaint,
                       figure.textStrokeLink);
     if (figure.gradient.lastColor() != kMagenta)
         out.color("TextGradientColor", figure.gradient.lastColor());
     out.integerIf("TextStrokeWidth", figure.textStrokeWidth, 5);
     out.integerIf("GradientDirection", figure.gradient.derivedDirection(), 0);
-    if (figure.gradient.isGradient() || figure.gradientLink.linked)
+    if (figure.gradient.isGradient() || figure.gradientLink->linked)
         writePaintXml(writer, QStringLiteral("TextGradient"), figure.gradient, figure.gradientLink);
     out.integerIf("FontStyle", figure.fontStyle, 0);
     out.integerIf("AttachedFigure", figure.attachedFigure, -1);
@@ -185,9 +185,9 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     }
     if (hasDrawingStrokes(figure))
         out.realIf("DrawingStrokeSmoothing", figure.drawingStrokeSmoothing, 35.0);
-    if (figure.brush.brushIndex > 0) {
+    if (figure.brush->brushIndex > 0) {
         writeBrushTextureReferenceXml(writer, QStringLiteral("BrushTexture"),
-                                      figure.brush.brushIndex);
+                                      figure.brush->brushIndex);
         writeStrokeBrushSettingsXml(writer, figure.brush, QStringLiteral("FigureBrush"));
     }
     writeFigureFxStackXml(writer, figure.fxStack, QStringLiteral("FxStack"));
@@ -304,7 +304,7 @@ bool readFigurePaint(XmlReader& reader, const QString& name, Figure& figure) {
     struct PaintSlot {
         const char* name;
         void (Figure::*apply)(const GradientData&);
-        SwatchLink FigureFields::*link;
+        Boxed<SwatchLink> FigureFields::*link;
     };
     static const PaintSlot paintSlots[] = {
         {"FigureFillGradient", &Figure::setFillGradient, &FigureFields::fillLink},
@@ -317,7 +317,7 @@ bool readFigurePaint(XmlReader& reader, const QString& name, Figure& figure) {
         const SwatchLink link = readLinkedColorAttributes(reader.attributes());
         (figure.*slot.apply)(readGradientXml(reader));
         if (link.linked)
-            (figure.*slot.link).link(link.swatchId);
+            (figure.*slot.link).edit().link(link.swatchId);
         return true;
     }
     return false;
@@ -417,11 +417,11 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         // two stops it would save back as a gradient turned on.
         const QColor color(value);
         if (color.isValid() && f.gradient.isGradient()) {
-            f.gradientLink.unlink();
+            f.gradientLink.reset();
             f.gradient.setEndColor(color);
         }
     } else if (name == QLatin1String("GradientDirection")) {
-        f.gradientLink.unlink();
+        f.gradientLink.reset();
         f.gradient.setDirection(integer);
     } else if (name == QLatin1String("CoMoveSegments"))
         readCoMoveGroup(value, f);
@@ -431,8 +431,11 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         f.wobbleBoilHoldFrames = std::max(1, integer);
     else if (name == QLatin1String("PhysicsRagdollAmount"))
         f.physicsRagdollAmount = std::clamp(number, 0.0, 1.0);
+    else if (FillTextureSettings texture = f.fillTexture;
+             readFillTextureChild(name, value, texture))
+        f.fillTexture = texture;
     else
-        return readFillTextureChild(name, value, f.fillTexture);
+        return false;
     return true;
 }
 
@@ -493,7 +496,7 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
             figure.setColor(QColor(text(reader)));
             if (link.linked)
-                figure.colorLink.link(link.swatchId);
+                figure.colorLink.edit().link(link.swatchId);
         } else if (readFigurePaint(reader, name, figure)) {
             continue;
         } else if (name == QLatin1String("Id")) {
@@ -507,7 +510,7 @@ void readFigureXml(XmlReader& reader, Frame& frame, Utilities* utilities) {
                 figure.fxStack.push_back(std::move(fx));
         } else if (name == QLatin1String("BrushTexture")) {
             const XmlAttributes attributes = reader.attributes();
-            figure.brush.brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
+            figure.brush.edit().brushIndex = readBrushTextureReferenceXml(attributes, text(reader));
         } else if (name.startsWith(QLatin1String("FigureBrush"))) {
             StrokeBrushSettings brush = figure.brush;
             if (readStrokeBrushSettingsXml(brush, name, text(reader)))

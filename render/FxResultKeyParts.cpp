@@ -54,7 +54,7 @@ bool timeVarying(const FigureFx& fx) {
 // Figures whose drawing reads the frame: boiling lines, brushed limbs, image
 // and clip segments that step through their pictures.
 bool drawingReadsFrame(const Figure& figure) {
-    return figure.wobble || figure.brush.brushIndex != 0 ||
+    return figure.wobble || figure.brush->brushIndex != 0 ||
            std::any_of(figure.segments.begin(), figure.segments.end(),
                        [](const Segment& s) { return s.imageGroupId != -1 || s.segGroupId != -1; });
 }

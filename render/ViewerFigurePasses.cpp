@@ -186,7 +186,7 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     const QPointF origin = figure.location;
     if (!relative)
         out << origin.x() << origin.y();
-    out << figure.scale << figure.rotation << qint32(figure.brush.brushIndex);
+    out << figure.scale << figure.rotation << qint32(figure.brush->brushIndex);
     writeColour(out, figure.effectiveColor());
     writeColour(out, figure.effectiveFillColor());
     writePaint(out, figure.effectiveGradient());
@@ -259,8 +259,8 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         activeEffects && (exportRendering ? highQuality
                                           : director && director->display().showSceneFx &&
                                                 (previewFrameShown || fxPreviewShown));
-    const bool placeholder = !hasStrokes && figure.brush.brushIndex != 0;
-    const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush.brushIndex);
+    const bool placeholder = !hasStrokes && figure.brush->brushIndex != 0;
+    const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush->brushIndex);
     const QColor effective = figure.effectiveColor();
     const bool textStrokeTranslucent =
         figure.strokeText && figure.effectiveTextStrokeGradient().firstColor().alpha() < 255;

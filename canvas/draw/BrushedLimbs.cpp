@@ -94,7 +94,7 @@ QPainterPath wobbleFillPath(const QPainterPath& outline, const QPainterPath& spi
 
 void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
                               int onlySegmentId, int shownFrame) {
-    const int b = figure.brush.brushIndex;
+    const int b = figure.brush->brushIndex;
     const auto draw = [&](const InkStrokeMesh* mesh, int segmentKey) {
         if (!mesh || !mesh->hasDabs)
             return;
@@ -125,7 +125,7 @@ void Viewer::drawStampedLimbs(QPainter& painter, Figure& figure, const QColor& c
 
 void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& colour,
                               bool outlinePass, int onlySegmentId) {
-    const int b = figure.brush.brushIndex;
+    const int b = figure.brush->brushIndex;
     if (b == 0)
         return;
     Utilities& utilities = Utilities::instance();
@@ -179,7 +179,7 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
         }
         QBrush textured(tinted);
         if (b < 50 || b >= 100)
-            textured.setTransform(figure.brush.tileBrushTransform());
+            textured.setTransform(figure.brush->tileBrushTransform());
         painter.fillPath(path, textured);
     }
 }

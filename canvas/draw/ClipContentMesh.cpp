@@ -65,7 +65,7 @@ std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figure
                 addPoint(h, segment.inkRestBounds.topLeft());
                 addPoint(h, segment.inkRestBounds.bottomRight());
                 HashCombine::add(h, figure.segmentSpineHash(segment));
-                HashCombine::add(h, figure.brush.cacheHash());
+                HashCombine::add(h, figure.brush->cacheHash());
             }
         }
     }

@@ -85,9 +85,9 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
         return bounds;
     }
     Utilities& utilities = Utilities::instance();
-    if (figure.brush.brushIndex != 0) {
+    if (figure.brush->brushIndex != 0) {
         // Limbs painted with the figure brush.
-        const double w = !isStampBrushId(figure.brush.brushIndex) && figure.strokeText
+        const double w = !isStampBrushId(figure.brush->brushIndex) && figure.strokeText
                              ? figure.textStrokeWidth * s
                              : 0.0;
         for (const Segment& segment : figure.segments) {

@@ -79,7 +79,7 @@ bool Viewer::showsImageClipHandles() const {
 }
 
 bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
-    const int brush = figure.brush.brushIndex;
+    const int brush = figure.brush->brushIndex;
     return brush != 0 && !figureHasDrawingStrokes(figure);
 }
 
@@ -103,9 +103,9 @@ void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effe
         path.setFillRule(Qt::WindingFill);
         const QRectF bounds = path.boundingRect();
         if (figure.strokeText) {
-            const QBrush strokeBrush = figure.textStrokePaint.stops.empty()
-                                           ? QBrush(figure.textStrokePaint.firstColor())
-                                           : figure.textStrokePaint.toBrush(bounds);
+            const QBrush strokeBrush = figure.textStrokePaint->stops.empty()
+                                           ? QBrush(figure.textStrokePaint->firstColor())
+                                           : figure.textStrokePaint->toBrush(bounds);
             painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth * figure.scale),
                                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
@@ -188,7 +188,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
 
     const QColor figureColour =
         tintPass ? (onionKeepsColours ? figure.effectiveColor() : onionTint)
-                 : (outlinePass ? figure.textStrokePaint.firstColor() : figure.effectiveColor());
+                 : (outlinePass ? figure.textStrokePaint->firstColor() : figure.effectiveColor());
     const bool ownColour = segment.useSegmentColor && !outlinePass && !tintPass;
     const QColor penColour = ownColour ? segment.effectiveColor()
                              : tintPass && onionKeepsColours && segment.useSegmentColor

@@ -148,7 +148,7 @@ gatherFigureBarrierOutlines(Utilities& utilities, const Figure& figure, QPainter
         return BucketBarrierGatherStatus::Ok;
     const bool drawing = figureHasDrawingStrokes(figure);
     // Limbs drawn as brush dabs have no vector outline.
-    if (!drawing && figure.brush.brushIndex != 0)
+    if (!drawing && figure.brush->brushIndex != 0)
         return BucketBarrierGatherStatus::Unsupported;
     for (const Segment& segment : figure.segments) {
         if (segment.polyfillPlaceholder)

@@ -268,7 +268,7 @@ std::vector<int> movableFigureIds(Hub& director, const Frame& key) {
 // figure without drawing strokes whose dabs could not follow drops them, to
 // have them laid again where it stands.
 void shiftStampDabs(Hub& director, const Figure& figure, QPointF by) {
-    if (!isStampBrushId(figure.brush.brushIndex))
+    if (!isStampBrushId(figure.brush->brushIndex))
         return;
     FrameService& frames = director.frames();
     if (!frames.shiftStampLayouts(director.currentLayer, figure.id, by) &&

@@ -172,7 +172,7 @@ void bakeSegmentOutline(Figure& figure, Segment& segment, Utilities& shapes) {
     segment.shape = shapes.segmentPath(figure, segment);
     if (!isPlainLimbSegment(figure, segment, &shapes))
         return;
-    if (isStampBrushId(figure.brush.brushIndex)) {
+    if (isStampBrushId(figure.brush->brushIndex)) {
         // The samples the dabs are laid along, with the widths they cover.
         segment.shape.edit().bakedSamples =
             segmentLimbChain(figure, segment, figure.brush, figure.drawingStrokeSmoothing, &shapes);

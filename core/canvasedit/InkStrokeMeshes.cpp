@@ -108,7 +108,7 @@ std::vector<SampleChain> strokeDabChains(const Figure& figure, const Segment& se
 std::uint64_t placedStrokeHash(const Figure& figure, const Segment& segment, std::uint64_t hash) {
     for (double v : {figure.location.x(), figure.location.y(), figure.scale})
         HashCombine::add(hash, v);
-    HashCombine::add(hash, figure.brush.cacheHash());
+    HashCombine::add(hash, figure.brush->cacheHash());
     if (segment.hasDrawingReferenceRect()) {
         const DrawingAnchorMapping m =
             computeDrawingAnchorMapping(figure, segment, &Utilities::instance());
@@ -124,7 +124,7 @@ std::uint64_t placedStrokeHash(const Figure& figure, const Segment& segment, std
 // Everything the figure's dabs depend on: its geometry and its whole brush.
 std::uint64_t figureStampHash(const Figure& figure) {
     std::uint64_t hash = figure.geometryRenderHash(&Utilities::instance());
-    HashCombine::add(hash, figure.brush.cacheHash());
+    HashCombine::add(hash, figure.brush->cacheHash());
     return hash;
 }
 
@@ -258,7 +258,7 @@ bool buildLiveStrokeDabMesh(InkStrokeMesh& mesh, const std::vector<QPointF>& poi
 
 const InkStrokeMesh* FrameService::figureStampMesh(int frame, int layerIndex, int figureId,
                                                    const Figure& figure, const QColor& colour) {
-    if (!isStampBrushId(figure.brush.brushIndex))
+    if (!isStampBrushId(figure.brush->brushIndex))
         return nullptr;
     const StampStamps stamps{figureStampHash(figure), wobbleCacheKey(figure, frame),
                              std::uint32_t(colour.rgba())};
@@ -298,11 +298,11 @@ const InkStrokeMesh* FrameService::limbStampMesh(int frame, int layerIndex, int 
                                                  int segmentId, const Figure& figure,
                                                  const Segment& segment, const QColor& colour,
                                                  std::uint64_t hash) {
-    if (!isStampBrushId(figure.brush.brushIndex))
+    if (!isStampBrushId(figure.brush->brushIndex))
         return nullptr;
     // The caller's hash names the figure's geometry; the brush's settings complete it.
     std::uint64_t renderHash = hash;
-    HashCombine::add(renderHash, figure.brush.cacheHash());
+    HashCombine::add(renderHash, figure.brush->cacheHash());
     const StampStamps stamps{renderHash, wobbleCacheKey(figure, frame),
                              std::uint32_t(colour.rgba())};
     const auto [at, offset] = stampMeshFrame(*this, frame, layerIndex, figure);
@@ -409,7 +409,7 @@ void FrameService::seedCommittedStrokeMesh(const std::vector<QPointF>& points,
 }
 
 bool FrameService::stampLimbsUseSegmentColour(const Figure& figure) const {
-    if (figureHasDrawingStrokes(figure) || !isStampBrushId(figure.brush.brushIndex))
+    if (figureHasDrawingStrokes(figure) || !isStampBrushId(figure.brush->brushIndex))
         return false;
     return std::any_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& s) {
         return s.useSegmentColor && isPlainLimbSegment(figure, s, &Utilities::instance());

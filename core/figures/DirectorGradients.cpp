@@ -125,7 +125,7 @@ void StyleService::gradientColorChanged(QColor color) {
                        [color](Figure& figure) {
                            if (!color.isValid())
                                return;
-                           figure.gradientLink.unlink();
+                           figure.gradientLink.reset();
                            if (figure.gradient.stops.empty())
                                figure.gradient = GradientData::fromColors(figure.color, color, 0);
                            else
@@ -137,7 +137,7 @@ void StyleService::gradientColorChanged(QColor color) {
 void StyleService::gradientDirectionChanged(int value) {
     editGradientTarget([value](Polyfill& polyfill) { polyfill.setGradientDirection(value); },
                        [value](Figure& figure) {
-                           figure.gradientLink.unlink();
+                           figure.gradientLink.reset();
                            figure.gradient.setDirection(value);
                        },
                        [value](BackgroundKey& key) { key.paint.setDirection(value); });

@@ -201,8 +201,8 @@ void copyStrokeFill(DrawingStroke& result, const DrawingStroke& source) {
     result.setFilled(true);
     if (source.closed)
         result.setClosed(true);
-    if (source.fillLink.linked) {
-        result.setLinkedFillGradient(source.fillLink.swatchId, source.fillGradient);
+    if (source.fillLink->linked) {
+        result.setLinkedFillGradient(source.fillLink->swatchId, source.fillGradient);
     } else {
         result.fillGradient = source.fillGradient;
         result.fillLink = source.fillLink;

@@ -435,7 +435,7 @@ bool drawingsEqual(const Figure& a, const Figure& b) {
     if (idsA.size() != idsB.size())
         return false;
     if (idsA.empty())
-        return a.brush.brushIndex == b.brush.brushIndex;
+        return a.brush->brushIndex == b.brush->brushIndex;
     return std::all_of(idsA.begin(), idsA.end(), [&](int id) {
         return std::find(idsB.begin(), idsB.end(), id) != idsB.end() &&
                drawingSegmentsEqual(a, b, id);

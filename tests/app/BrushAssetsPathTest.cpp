@@ -78,10 +78,10 @@ protected:
         if (!key)
             return indices;
         for (const Figure& figure : key->figures) {
-            indices.append(figure.brush.brushIndex);
+            indices.append(figure.brush->brushIndex);
             for (const Segment& segment : figure.segments)
                 for (const DrawingStroke& stroke : segment.drawingStrokes)
-                    indices.append(stroke.brush.brushIndex);
+                    indices.append(stroke.brush->brushIndex);
         }
         return indices;
     }

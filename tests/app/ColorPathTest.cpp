@@ -79,13 +79,13 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     const QString swatch = palette.projectPalette().swatches.front().id;
     EXPECT_EQ(undo->undoEntries().size(), steps + 1);
     for (const int id : {ids[1], ids[2]})
-        EXPECT_EQ(figure(id).colorLink.swatchId, swatch);
+        EXPECT_EQ(figure(id).colorLink->swatchId, swatch);
     EXPECT_TRUE(picker->titleLabel()->text().startsWith(QStringLiteral("Linked")));
     picker->closePopup();
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     for (const int id : {ids[1], ids[2]})
-        EXPECT_FALSE(figure(id).colorLink.linked);
+        EXPECT_FALSE(figure(id).colorLink->linked);
 
     // Clicking the project swatch links them again; editing it recolours both.
     picker = openFigureColor();
@@ -93,7 +93,7 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
     panel->swatchButtons(QStringLiteral("project")).front()->click();
     for (const int id : {ids[1], ids[2]})
-        EXPECT_TRUE(figure(id).colorLink.inForce());
+        EXPECT_TRUE(figure(id).colorLink->inForce());
     // The pencil edits the linked colour the picker shows, in the picker.
     ASSERT_TRUE(panel->editLinkedButton()->isEnabled());
     panel->editLinkedButton()->click();
@@ -113,7 +113,7 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     }
     EXPECT_TRUE(palette.projectPalette().swatches.isEmpty());
     for (const int id : {ids[1], ids[2]}) {
-        EXPECT_FALSE(figure(id).colorLink.linked);
+        EXPECT_FALSE(figure(id).colorLink->linked);
         EXPECT_EQ(figure(id).effectiveColor(), QColor(0x20, 0xB0, 0x40));
     }
 

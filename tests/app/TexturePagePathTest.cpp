@@ -68,14 +68,14 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     const std::size_t steps = undo->undoEntries().size();
     ASSERT_TRUE(cell(*picker, 3));
     cell(*picker, 3)->tile()->click();
-    EXPECT_EQ(figure().fillTexture.textureId, 3);
+    EXPECT_EQ(figure().fillTexture->textureId, 3);
     EXPECT_EQ(undo->undoEntries().size(), steps + 1);
     EXPECT_TRUE(picker->modeButton(2)->isChecked());
 
     picker->closePopup();
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(figure().fillTexture.textureId, 0);
+    EXPECT_EQ(figure().fillTexture->textureId, 0);
 
     // An own tile comes in from the page, shows in the grid and fills the figure.
     QImage image(96, 96, QImage::Format_ARGB32);
@@ -98,7 +98,7 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     ASSERT_TRUE(cell(*picker, own));
     EXPECT_TRUE(QTest::qWaitFor([&] { return cell(*picker, own)->isVisible(); }));
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("custom"));
-    EXPECT_EQ(figure().fillTexture.textureId, own);
+    EXPECT_EQ(figure().fillTexture->textureId, own);
     EXPECT_TRUE(picker->modeButton(2)->isChecked());
     EXPECT_TRUE(picker->tintCheckBox()->isVisible()) << "imported keeping its colours";
     EXPECT_EQ(picker->textureSettingsGrid()->height(), 206);
@@ -113,7 +113,7 @@ TEST_F(TexturePagePath, AFigureTakesAFillTextureAndAnOwnTileFromThePicker) {
     emit cell(*picker, own)->tile()->customContextMenuRequested(QPoint(5, 5));
     EXPECT_TRUE(director->userTileTextures.textures.isEmpty());
     EXPECT_FALSE(cell(*picker, own));
-    EXPECT_EQ(figure().fillTexture.textureId, 0);
+    EXPECT_EQ(figure().fillTexture->textureId, 0);
     EXPECT_EQ(picker->textureCategory(), QStringLiteral("builtin"));
     picker->closePopup();
 }

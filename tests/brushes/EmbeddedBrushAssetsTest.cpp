@@ -208,10 +208,10 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     Frame& frame = layers[0].frames[0];
     frame.figures.emplace_back();
     Figure& figure = frame.figures.back();
-    figure.brush.brushIndex = first;
+    figure.brush.edit().brushIndex = first;
     figure.segments.emplace_back();
     figure.segments.back().drawingStrokes.emplace_back();
-    figure.segments.back().drawingStrokes.back().brush.brushIndex = first;
+    figure.segments.back().drawingStrokes.back().brush.edit().brushIndex = first;
     std::vector<Group> clips;
     ProjectBrushPresets presets;
     StrokeBrushSettings preset(first);
@@ -219,8 +219,8 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     presets.insert(first, preset);
     remapEmbeddedIndexes(remap, layers, clips, presets);
     const Figure& moved = layers[0].frames[0].figures.front();
-    EXPECT_EQ(moved.brush.brushIndex, a);
-    EXPECT_EQ(moved.segments.front().drawingStrokes.front().brush.brushIndex, a);
+    EXPECT_EQ(moved.brush->brushIndex, a);
+    EXPECT_EQ(moved.segments.front().drawingStrokes.front().brush->brushIndex, a);
     ASSERT_TRUE(presets.contains(a));
     EXPECT_EQ(presets.value(a).brushIndex, a);
     clearProjectStamps();

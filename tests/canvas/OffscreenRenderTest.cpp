@@ -133,7 +133,7 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
         strokes[i].cubics.front().p3 += QPointF(0, 30);
     }
     strokes[20].hasBrush = true;
-    strokes[20].brush.brushIndex = 100; // a stamp brush
+    strokes[20].brush.edit().brushIndex = 100; // a stamp brush
     strokes[31].filled = true;
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {figure, manyStrokes(2, QPointF(100, 40))};
@@ -382,7 +382,7 @@ TEST_F(OffscreenRender, TheBucketFillsFromTheRenderedFrameWhenLineworkHasNoOutli
     Figure ring = discFigure(3, QPointF(0, 300), 100, QColor(20, 20, 20));
     ring.segments.front().filled = false;
     Figure brushed = discFigure(4, QPointF(800, -400), 30, QColor(20, 20, 20));
-    brushed.brush.brushIndex = 1;
+    brushed.brush.edit().brushIndex = 1;
     std::map<int, std::vector<Figure>> keys;
     keys[0] = {ring, brushed};
     setUpLayers(*director, {keys});
@@ -415,7 +415,7 @@ TEST_F(OffscreenRender, TheBucketFillsFromTheRenderedFrameWhenLineworkHasNoOutli
     EXPECT_NEAR(bounds.right(), 100, 4);
     EXPECT_NEAR(bounds.top(), 200, 4);
     EXPECT_NEAR(bounds.bottom(), 400, 4);
-    EXPECT_EQ(inScene.front().fillGradient.firstColor(), QColor(Qt::red));
+    EXPECT_EQ(inScene.front().fillGradient->firstColor(), QColor(Qt::red));
 }
 
 // Particles of 200 units across: magenta over the red disc and in the

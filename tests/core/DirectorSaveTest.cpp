@@ -779,9 +779,9 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     buildScene(1);
     DrawingStroke stroke;
     stroke.cubics = {ThickCubic{{0, 0}, {10, 0}, {20, 0}, {30, 0}}};
-    stroke.brush.brushIndex = stamp;
+    stroke.brush.edit().brushIndex = stamp;
     stroke.hasBrush = true;
-    stroke.fillTexture.textureId = tile;
+    stroke.fillTexture.edit().textureId = tile;
     stroke.hasFillTexture = true;
     const auto strokeOf = [this]() -> const DrawingStroke& {
         return director->layers.front()
@@ -819,13 +819,13 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(openCopy(QStringLiteral("opened-%1.vxproj").arg(round)));
-        const int brush = strokeOf().brush.brushIndex;
+        const int brush = strokeOf().brush->brushIndex;
         EXPECT_TRUE(isProjectStampBrush(brush));
         EXPECT_NE(brush, other);
         EXPECT_EQ(stampVariantCount(brush), 2);
         EXPECT_EQ(middleOf(stampVariantPixmap(brush, 0)), QColor(Qt::red));
         EXPECT_EQ(middleOf(stampVariantPixmap(brush, 1)), QColor(Qt::blue));
-        const int texture = strokeOf().fillTexture.textureId;
+        const int texture = strokeOf().fillTexture->textureId;
         EXPECT_TRUE(isProjectTexture(texture));
         EXPECT_EQ(middleOf(brushTexturePixmap(texture)), QColor(Qt::green));
         EXPECT_TRUE(texturePreservesColor(texture));
@@ -842,7 +842,7 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     const int installed = registerUserStamp({filledCell(Qt::red)}, -1, "Dots");
     director->userStamps.stamps.append(UserStamp{"dots-id", "Dots", installed, 8, 1});
     ASSERT_TRUE(openCopy(QStringLiteral("installed.vxproj")));
-    EXPECT_EQ(strokeOf().brush.brushIndex, installed);
+    EXPECT_EQ(strokeOf().brush->brushIndex, installed);
     EXPECT_TRUE(director->strokeBrushPresets.contains(installed));
     director->userStamps.stamps.clear();
     removeUserStamp(installed);
@@ -859,7 +859,7 @@ TEST_F(DirectorSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
         buildScene(1);
         DrawingStroke stroke;
         stroke.cubics = {ThickCubic{{0, 0}, {10, 0}, {20, 0}, {30, 0}}};
-        stroke.brush.brushIndex = brush;
+        stroke.brush.edit().brushIndex = brush;
         stroke.hasBrush = true;
         director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
             stroke};
@@ -897,7 +897,7 @@ TEST_F(DirectorSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
                               .figures.front()
                               .segments.front()
                               .drawingStrokes.front()
-                              .brush.brushIndex;
+                              .brush->brushIndex;
         return middleOf(stampVariantPixmap(brush, 0));
     };
     EXPECT_EQ(shownStamp(), QColor(Qt::blue)) << "the opened project keeps its own stamp";

@@ -28,13 +28,13 @@ TEST(StrokeColor, LinkDecidesAndFallsBackToTheStoredColour) {
     DrawingStroke stroke;
     EXPECT_EQ(stroke.effectiveColor(blue), blue);
     stroke.color = red;
-    stroke.colorLink.link("gone");
+    stroke.colorLink.edit().link("gone");
     EXPECT_EQ(stroke.effectiveColor(blue), red); // hasColor is off; the link still decides
     ProjectPaletteGuard::addSwatch("gone", GradientData::fromColor(green));
     EXPECT_EQ(stroke.effectiveColor(blue), green);
     stroke.setColor(blue);
-    EXPECT_FALSE(stroke.colorLink.linked);
-    EXPECT_TRUE(stroke.colorLink.swatchId.isEmpty());
+    EXPECT_FALSE(stroke.colorLink->linked);
+    EXPECT_TRUE(stroke.colorLink->swatchId.isEmpty());
     EXPECT_TRUE(stroke.hasColor);
     EXPECT_EQ(stroke.effectiveColor(red), blue);
     stroke.setColorFromPaint(noStops());
@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StrokeFillPaint, ModeAndTextureComeWholeFromOneSide) {
     Figure figure;
     figure.fillPaintMode = FillPaintData::Auto;
-    figure.fillTexture.textureId = 5;
-    figure.fillTexture.scale = 64;
+    figure.fillTexture.edit().textureId = 5;
+    figure.fillTexture.edit().scale = 64;
     DrawingStroke stroke;
     stroke.filled = true;
     FillPaintData fill = stroke.effectiveFillPaint(figure);
@@ -108,8 +108,8 @@ TEST(StrokeFillPaint, SettingAPaintUnlinksAndAPaintWithoutStopsStoresBlack) {
             stroke.setLinkedFillGradient("swatch", twoStops());
             (stroke.*set)(paint);
             EXPECT_TRUE(stroke.hasFill);
-            EXPECT_FALSE(stroke.fillLink.linked);
-            EXPECT_TRUE(stroke.fillLink.swatchId.isEmpty());
+            EXPECT_FALSE(stroke.fillLink->linked);
+            EXPECT_TRUE(stroke.fillLink->swatchId.isEmpty());
             EXPECT_EQ(stroke.fillGradient, expected);
             EXPECT_EQ(stroke.color, green) << "only the fill changes";
         }

@@ -179,7 +179,7 @@ TEST(SmoothChainWidths, RadiusAndPassesGrowWithSmoothing) {
 TEST(SampleDrawingStroke, TaperBrushEndsGetTheEndFactor) {
     for (const auto& [brushIndex, factor] : {std::pair{51, 0.2}, std::pair{50, 0.5}}) {
         Figure f = plainFigure(10);
-        f.brush.brushIndex = brushIndex;
+        f.brush.edit().brushIndex = brushIndex;
         const auto chains =
             sampleDrawingStroke(f, strokeThrough({{0, 0}, {32, 0}}), 0, nullptr, {});
         ASSERT_EQ(chains.size(), 1u);
@@ -207,7 +207,7 @@ TEST(SampleDrawingStroke, MinimumWidthRaisesEverySample) {
 
 TEST(SampleDrawingStroke, JitterIsFixedPerStrokeId) {
     Figure f = plainFigure(10);
-    f.brush.brushIndex = 52;
+    f.brush.edit().brushIndex = 52;
     const DrawingStroke a = strokeThrough({{0, 0}, {200, 0}}, -1, "stroke-a");
     DrawingStroke b = a;
     b.strokeId = "stroke-b";

@@ -193,7 +193,7 @@ TEST(DrawingSegmentBounds, AnchorsInkAndMargins) {
 
     // Stamp dabs count with their own size; wobble is the same every time.
     f.segments[0].drawingStrokes[0].setBrushSettings(StrokeBrushSettings{});
-    f.segments[0].drawingStrokes[0].brush.brushIndex = 100;
+    f.segments[0].drawingStrokes[0].brush.edit().brushIndex = 100;
     f.wobble = true;
     EXPECT_EQ(drawingSegmentBounds(f, f.segments[0]), drawingSegmentBounds(f, f.segments[0]));
     EXPECT_TRUE(drawingSegmentBounds(f, f.segments[0]).contains(QRectF(0, -20, 40, 140)));

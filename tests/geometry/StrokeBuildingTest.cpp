@@ -142,12 +142,12 @@ TEST(StrokeFromContours, StyleFromTheTemplateAndHolesAsPolygons) {
     EXPECT_TRUE(s.filled && s.closed);
     EXPECT_TRUE(s.hasColor);
     EXPECT_EQ(s.color, QColor(10, 20, 30));
-    EXPECT_FALSE(s.colorLink.linked);
+    EXPECT_FALSE(s.colorLink->linked);
     EXPECT_TRUE(s.hasThickness);
     EXPECT_EQ(s.thickness, 0);
     EXPECT_TRUE(s.hasFill);
-    EXPECT_FALSE(s.fillLink.linked);
-    EXPECT_EQ(s.fillGradient.firstColor(), QColor(200, 0, 0));
+    EXPECT_FALSE(s.fillLink->linked);
+    EXPECT_EQ(s.fillGradient->firstColor(), QColor(200, 0, 0));
     EXPECT_EQ(s.joinStyle, 2);
     ASSERT_EQ(s.holes.size(), 1u);
     EXPECT_NE(s.strokeId, "template");
@@ -157,10 +157,10 @@ TEST(StrokeFromContours, StyleFromTheTemplateAndHolesAsPolygons) {
     linked.setLinkedFillGradient("swatch-1", GradientData::fromColor(QColor(0, 0, 255)));
     linked.setLinkedColor("swatch-2", GradientData::fromColor(QColor(0, 255, 0)));
     const DrawingStroke l = strokeFromContours(region, linked, ContourStrokeOptions{});
-    EXPECT_TRUE(l.fillLink.linked);
-    EXPECT_EQ(l.fillLink.swatchId, "swatch-1");
-    EXPECT_EQ(l.fillGradient.firstColor(), QColor(0, 0, 255));
-    EXPECT_TRUE(l.colorLink.linked);
+    EXPECT_TRUE(l.fillLink->linked);
+    EXPECT_EQ(l.fillLink->swatchId, "swatch-1");
+    EXPECT_EQ(l.fillGradient->firstColor(), QColor(0, 0, 255));
+    EXPECT_TRUE(l.colorLink->linked);
     EXPECT_EQ(l.color, QColor(0, 255, 0));
     EXPECT_FALSE(l.hasThickness);
 
@@ -188,19 +188,19 @@ TEST(DrawingStrokeSampleBounds, BoundsOfTheWorldPolylines) {
 TEST(LinkedColours, StrokeSettersLinkAndKeepTheFallback) {
     DrawingStroke s;
     s.setLinkedColor("c", GradientData::fromColors(QColor(1, 2, 3), QColor(4, 5, 6), 0));
-    EXPECT_TRUE(s.colorLink.linked);
-    EXPECT_EQ(s.colorLink.swatchId, "c");
+    EXPECT_TRUE(s.colorLink->linked);
+    EXPECT_EQ(s.colorLink->swatchId, "c");
     EXPECT_EQ(s.color, QColor(1, 2, 3));
     EXPECT_TRUE(s.hasColor);
     s.fillGradient = GradientData::fromColor(QColor(9, 9, 9));
     GradientData noStops;
     noStops.stops.clear();
     s.setLinkedFillGradient("f", noStops);
-    EXPECT_TRUE(s.fillLink.linked);
+    EXPECT_TRUE(s.fillLink->linked);
     EXPECT_TRUE(s.hasFill);
-    EXPECT_EQ(s.fillGradient.firstColor(), QColor(9, 9, 9));
+    EXPECT_EQ(s.fillGradient->firstColor(), QColor(9, 9, 9));
     s.setFillGradient(GradientData::fromColor(QColor(7, 7, 7)));
-    EXPECT_FALSE(s.fillLink.linked);
+    EXPECT_FALSE(s.fillLink->linked);
 }
 
 } // namespace

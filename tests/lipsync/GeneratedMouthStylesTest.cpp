@@ -261,7 +261,7 @@ TEST(GeneratedMouthStyles, LedBars) {
     MouthLook clear = look;
     clear.lineColor = QColor(0, 0, 0, 0);
     const auto unlined = buildGeneratedMouthStrokes(LedMouth, shape("ai"), clear, frame);
-    EXPECT_EQ(unlined[0].color, unlined[0].fillGradient.firstColor());
+    EXPECT_EQ(unlined[0].color, unlined[0].fillGradient->firstColor());
     EXPECT_NEAR(unlined[0].thickness, 0.5, 1e-9);
 }
 

@@ -42,12 +42,12 @@ TEST(DrawingStrokeTest, CopyAndMove) {
     s.strokeId = "0b3c";
     s.color = Qt::red;
     s.hasColor = true;
-    s.brush.brushIndex = 100;
-    s.brush.hasSpacing = true;
-    s.brush.spacing = 0.3;
+    s.brush.edit().brushIndex = 100;
+    s.brush.edit().hasSpacing = true;
+    s.brush.edit().spacing = 0.3;
     s.hasBrush = true;
     s.joinStyle = StrokeJoinBevel;
-    s.fillLink.link("f");
+    s.fillLink.edit().link("f");
 
     DrawingStroke copy = s;
     EXPECT_EQ(copy, s);
@@ -59,4 +59,31 @@ TEST(DrawingStrokeTest, CopyAndMove) {
     EXPECT_EQ(moved.holes.size(), 1u);
     EXPECT_TRUE(s.cubics.empty()); // NOLINT(bugprone-use-after-move)
     EXPECT_TRUE(s.holes.empty());
+}
+
+// The brush, fill and link records are made only on their first edit: one
+// never made equals one edited back to its default, a copy owns its records,
+// and no edit reaches the default the untouched ones share.
+TEST(DrawingStrokeTest, RareRecordsCompareByValueAndCopyApart) {
+    const DrawingStroke plain;
+    DrawingStroke touched;
+    touched.brush.edit();
+    touched.fillGradient.edit() = GradientData::fromColor(QColor(0, 0, 0));
+    touched.fillTexture.edit().scale = 128.0;
+    touched.colorLink.edit().unlink();
+    EXPECT_EQ(touched, plain);
+
+    DrawingStroke copy = touched;
+    copy.fillTexture.edit().scale = 64.0;
+    copy.brush.edit().brushIndex = 3;
+    EXPECT_EQ(touched.fillTexture->scale, 128.0);
+    EXPECT_EQ(touched.brush->brushIndex, 0);
+    EXPECT_NE(copy, touched);
+
+    copy = plain;
+    EXPECT_EQ(copy, plain);
+    copy.fillTexture.edit().textureId = 2;
+    copy.fillGradient.edit().setColor(Qt::red);
+    EXPECT_EQ(plain.fillTexture->textureId, 0);
+    EXPECT_EQ(DrawingStroke().fillGradient->firstColor(), QColor(0, 0, 0));
 }

@@ -38,12 +38,12 @@ Figure linkedFigure() {
     f.color = green;
     f.fillGradient = twoStops(green, yellow);
     f.textStrokePaint = twoStops(green, yellow);
-    for (SwatchLink* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
-        link->link("old");
+    for (Boxed<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
+        link->edit().link("old");
     return f;
 }
 
-using LinkField = SwatchLink FigureFields::*;
+using LinkField = Boxed<SwatchLink> FigureFields::*;
 
 struct SetterCase {
     const char* name;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const Figure& f) { EXPECT_EQ(f.gradient, GradientData::fromColor(green)); }},
         SetterCase{"setFillGradient", [](Figure& f) { f.setFillGradient(unsortedPaint()); },
                    &FigureFields::fillLink, false,
-                   [](const Figure& f) { EXPECT_EQ(f.fillGradient.stops[0].position, 0.8); }},
+                   [](const Figure& f) { EXPECT_EQ(f.fillGradient->stops[0].position, 0.8); }},
         SetterCase{"setFillGradientEmpty", [](Figure& f) { f.setFillGradient(noStops()); },
                    &FigureFields::fillLink, false,
                    [](const Figure& f) {
@@ -134,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"setFillGradientNormalized",
                    [](Figure& f) { f.setFillGradientNormalized(unsortedPaint()); },
                    &FigureFields::fillLink, false,
-                   [](const Figure& f) { EXPECT_EQ(f.fillGradient.firstColor(), blue); }},
+                   [](const Figure& f) { EXPECT_EQ(f.fillGradient->firstColor(), blue); }},
         SetterCase{"setTextStrokeGradientNormalized",
                    [](Figure& f) { f.setTextStrokeGradientNormalized(unsortedPaint()); },
                    &FigureFields::textStrokeLink, false,
-                   [](const Figure& f) { EXPECT_EQ(f.textStrokePaint.firstColor(), blue); }},
+                   [](const Figure& f) { EXPECT_EQ(f.textStrokePaint->firstColor(), blue); }},
         SetterCase{"setLinkedColor",
                    [](Figure& f) { f.setLinkedColor("new", GradientData::fromColor(red)); },
                    &FigureFields::colorLink, true,
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"setLinkedTextStrokeGradient",
                    [](Figure& f) { f.setLinkedTextStrokeGradient("new", unsortedPaint()); },
                    &FigureFields::textStrokeLink, true,
-                   [](const Figure& f) { EXPECT_EQ(f.textStrokePaint.firstColor(), blue); }}),
+                   [](const Figure& f) { EXPECT_EQ(f.textStrokePaint->firstColor(), blue); }}),
     [](const ::testing::TestParamInfo<SetterCase>& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -262,7 +262,7 @@ TEST(FigureColorTest, FillPaintSettlesItsMode) {
     guard.addSwatch("sw", twoStops(green, yellow));
     Figure f;
     f.fillPaintMode = 2;
-    f.fillTexture.textureId = 4;
+    f.fillTexture.edit().textureId = 4;
     EXPECT_EQ(f.fillPaint().paintMode, 0);
     f.setLinkedFillGradient("sw", GradientData::fromColor(red));
     const FillPaintData fill = f.fillPaint();

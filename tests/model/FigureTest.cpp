@@ -20,15 +20,15 @@ Figure busyFigure() {
     f.font = "Inter";
     f.strokeText = true;
     f.setTextStrokeGradient(GradientData::fromColors(Qt::red, Qt::blue, 2));
-    f.textStrokeLink.link("ts");
+    f.textStrokeLink.edit().link("ts");
     f.setGradient(GradientData::fromColors(Qt::green, Qt::yellow, 1));
-    f.gradientLink.link("g");
-    f.colorLink.link("c");
+    f.gradientLink.edit().link("g");
+    f.colorLink.edit().link("c");
     f.setFillGradient(GradientData::fromColor(Qt::cyan));
-    f.fillLink.link("f");
+    f.fillLink.edit().link("f");
     f.fillPaintMode = 2;
-    f.fillTexture.textureId = 3;
-    f.fillTexture.strength = 0.5;
+    f.fillTexture.edit().textureId = 3;
+    f.fillTexture.edit().strength = 0.5;
     f.filled = true;
     f.scale = 2.5;
     f.thickness = 4.0;
@@ -39,9 +39,9 @@ Figure busyFigure() {
     f.coMoveGroups = {{1, 2}};
     f.fillUnionPath.addRect(0, 0, 5, 5);
     f.fillUnionPathStale = false;
-    f.brush.brushIndex = 52;
-    f.brush.hasEndFade = true;
-    f.brush.endFade = 0.25;
+    f.brush.edit().brushIndex = 52;
+    f.brush.edit().hasEndFade = true;
+    f.brush.edit().endFade = 0.25;
     f.cachedOutline.addEllipse(0, 0, 10, 10);
     f.cachedOutlineValid = true;
     f.drawingStrokeSmoothing = 80.0;
@@ -142,7 +142,7 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.color, QColor(0, 0, 0, 255));
     EXPECT_EQ(f.gradient, GradientData::fromColor(QColor(0, 0, 0)));
     EXPECT_EQ(f.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
-    for (const SwatchLink* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
+    for (const Boxed<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
         EXPECT_EQ(*link, SwatchLink{});
     EXPECT_EQ(f.fillPaintMode, 0);
     EXPECT_EQ(f.fillTexture, FillTextureSettings{});
@@ -186,17 +186,14 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.physicsLinearVelocityY, 0.0);
     EXPECT_EQ(f.physicsAngularVelocity, 0.0);
     EXPECT_EQ(f.tempRootSegmentId, -1);
-    EXPECT_EQ(f.parent(), nullptr);
 }
 
 TEST(FigureTest, CopiesCarryEveryFieldButThePixmapCache) {
     Figure source = busyFigure();
-    source.setObjectName("source");
 
     const Figure copy(source);
     expectSameFields(copy, source);
     expectNoPixmapCache(copy);
-    EXPECT_TRUE(copy.objectName().isEmpty());
     EXPECT_TRUE(copy.cachedOutlineValid);
     // Ids stay as they are, placeholders included.
     EXPECT_EQ(copy.segments[1].id, Figure::placeholderId(1));

@@ -96,7 +96,7 @@ TEST(MorphCaptureTest, CaptureThenApplyGivesTheEditedDrawing) {
     a.cubics[2].p0 += QPointF(4, 9);
     a.cubics[0].cp1 = a.cubics[0].p0; // a handle pulled in
     a.holes[0][1].cp2 += QPointF(-3, 2);
-    a.fillGradient.stops[1].color = QColor(0, 200, 0);
+    a.fillGradient.edit().stops[1].color = QColor(0, 200, 0);
     a.filled = true;
     std::swap(figure.segments[1].drawingStrokes[0], figure.segments[1].drawingStrokes[1]);
     std::swap(edited.figures[0], edited.figures[1]);
@@ -120,7 +120,7 @@ TEST(MorphCaptureTest, CaptureThenApplyGivesTheEditedDrawing) {
 
 TEST(MorphCaptureTest, LinkedPaintsAreNeitherCapturedNorChanged) {
     Frame base = drawing();
-    base.figures[0].colorLink.link(QStringLiteral("swatch"));
+    base.figures[0].colorLink.edit().link(QStringLiteral("swatch"));
     Frame edited = base;
     edited.figures[0].color = QColor(200, 200, 200);
     EXPECT_TRUE(captureMorphChanges(base, edited).isEmpty());
@@ -131,7 +131,7 @@ TEST(MorphCaptureTest, LinkedPaintsAreNeitherCapturedNorChanged) {
     Figure figure = base.figures[0];
     figure.applyMorphChange(change);
     EXPECT_EQ(figure.color, QColor(10, 20, 30));
-    EXPECT_TRUE(figure.colorLink.linked);
+    EXPECT_TRUE(figure.colorLink->linked);
 }
 
 TEST(MorphCaptureTest, StrokesOfAnotherSpanCountKeepOnlyTheirOtherChanges) {

@@ -48,19 +48,19 @@ TEST(DrawingStrokeXml, EverySavedFieldSurvivesARoundTrip) {
     stroke.strokeId = QStringLiteral("s-1");
     stroke.color = QColor(10, 20, 30, 40);
     stroke.hasColor = true;
-    stroke.colorLink.link(QStringLiteral("ink"));
+    stroke.colorLink.edit().link(QStringLiteral("ink"));
     stroke.brush = StrokeBrushSettings(2);
-    stroke.brush.setOverride(BrushSetting::Spacing, 0.75);
-    stroke.brush.setOverride(BrushSetting::CountPerStep, 3);
+    stroke.brush.edit().setOverride(BrushSetting::Spacing, 0.75);
+    stroke.brush.edit().setOverride(BrushSetting::CountPerStep, 3);
     stroke.hasBrush = true;
     stroke.thickness = 2.5;
     stroke.hasThickness = true;
     stroke.filled = true;
     stroke.closed = true;
     stroke.joinStyle = 2;
-    stroke.fillGradient.setStops({{0.0, QColor(1, 2, 3)}, {1.0, QColor(4, 5, 6, 7)}});
+    stroke.fillGradient.edit().setStops({{0.0, QColor(1, 2, 3)}, {1.0, QColor(4, 5, 6, 7)}});
     stroke.hasFill = true;
-    stroke.fillLink.link(QStringLiteral("fill"));
+    stroke.fillLink.edit().link(QStringLiteral("fill"));
     stroke.fillPaintMode = 1;
     stroke.hasFillPaintMode = true;
     stroke.fillTexture = {3, 64.0, 2.0, 0.5, 45.0, true, 1.25, 0.75, 0.5, 0.25};
@@ -86,10 +86,10 @@ TEST(DrawingStrokeXml, EverySavedFieldSurvivesARoundTrip) {
 TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
     DrawingStroke stroke;
     stroke.cubics.push_back(cubic(0));
-    stroke.fillTexture.scale = 20.0;
+    stroke.fillTexture.edit().scale = 20.0;
     stroke.hasFillTexture = true; // texture id 0: no texture children at all
     stroke.brush = StrokeBrushSettings(2);
-    stroke.brush.setOverride(BrushSetting::Spacing,
+    stroke.brush.edit().setOverride(BrushSetting::Spacing,
                              StrokeBrushSettings::fallbackValue(BrushSetting::Spacing, 2));
     stroke.hasBrush = true;
     const QString xml = strokeXml(stroke);
@@ -99,7 +99,7 @@ TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
     DrawingStroke read;
     ASSERT_TRUE(readStroke(xml, read));
     EXPECT_TRUE(read.hasBrush);
-    EXPECT_FALSE(read.brush.hasOverrides());
+    EXPECT_FALSE(read.brush->hasOverrides());
 }
 
 TEST(DrawingStrokeXml, ReaderFlagRulesAndOlderPressures) {
@@ -113,7 +113,7 @@ TEST(DrawingStrokeXml, ReaderFlagRulesAndOlderPressures) {
         read));
     EXPECT_TRUE(read.filled);
     EXPECT_FALSE(read.closed);
-    EXPECT_TRUE(read.fillTexture.tintWithFillColor);
+    EXPECT_TRUE(read.fillTexture->tintWithFillColor);
     EXPECT_TRUE(read.hasFillTexture);
     EXPECT_FALSE(read.hasColor);
     ASSERT_EQ(read.cubics.size(), 1u);

@@ -173,12 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "an id in an earlier group leaves the later group too small"},
         FigureValueCase{"<FigureBrushSpacing>2</FigureBrushSpacing>",
-                        [](const Figure& f) { return f.brush.hasSpacing; }, "brush override read"},
+                        [](const Figure& f) { return f.brush->hasSpacing; }, "brush override read"},
         FigureValueCase{"<FillColor>nonsense</FillColor><FigureFillTextureScale>9"
                         "</FigureFillTextureScale><PhysicsTreatAsSolid>1</PhysicsTreatAsSolid>",
                         [](const Figure& f) {
                             return f.fillGradient == GradientData::fromColor(Qt::black) &&
-                                   f.fillTexture.scale == 9;
+                                   f.fillTexture->scale == 9;
                         },
                         "bad colour ignored, texture value read"},
         FigureValueCase{"<Segment0><Id>-7</Id><Length>1</Length><Angle>0</Angle></Segment0>"
@@ -193,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FigureXml, BrushOfIndexZeroIsNotWritten) {
     Frame frame;
     Figure figure;
-    figure.brush.setOverride(BrushSetting::Spacing, 2);
+    figure.brush.edit().setOverride(BrushSetting::Spacing, 2);
     frame.figures = {figure};
     const QString xml = framesFigures(frame);
     EXPECT_FALSE(xml.contains("Brush")) << xml.toStdString();
-    EXPECT_FALSE(readFigure(xml).brush.hasOverrides());
+    EXPECT_FALSE(readFigure(xml).brush->hasOverrides());
 }
 
 TEST(FigureXml, PolyfillsComeBackInStackPositionOrder) {

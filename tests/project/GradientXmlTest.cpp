@@ -147,12 +147,12 @@ TEST(GradientSwitches, UseGradientKeepsTypeAndAngle) {
 TEST(GradientSwitches, FigureUseGradientRunsFromTheFigureColourAndUnlinks) {
     Figure figure;
     figure.gradient = GradientData::fromColor(Qt::red);
-    figure.gradientLink.link(QStringLiteral("sw"));
+    figure.gradientLink.edit().link(QStringLiteral("sw"));
     figure.setUseGradient(true);
     ASSERT_EQ(figure.gradient.stops.size(), 2u);
     EXPECT_EQ(figure.gradient.stops[0].color, QColor(Qt::black));
     EXPECT_EQ(figure.gradient.stops[1].color, QColor(Qt::red));
-    EXPECT_FALSE(figure.gradientLink.linked);
+    EXPECT_FALSE(figure.gradientLink->linked);
     const GradientData before = figure.gradient;
     figure.setUseGradient(true);
     EXPECT_EQ(figure.gradient, before);

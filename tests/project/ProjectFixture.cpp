@@ -132,7 +132,7 @@ Figure richFigure(int id) {
     Figure f;
     f.id = id;
     f.setColor(QColor(0, 128, 255));
-    f.colorLink.link(QStringLiteral("line"));
+    f.colorLink.edit().link(QStringLiteral("line"));
     f.scale = 1.5;
     f.thickness = 12;
     f.location = {100.5, -20.25};
@@ -145,7 +145,7 @@ Figure richFigure(int id) {
     f.font = QStringLiteral("Inter");
     f.strokeText = true;
     f.setTextStrokeGradient(paint(QColor(1, 1, 1), QColor(2, 2, 2), 270));
-    f.textStrokeLink.link(QStringLiteral("outline"));
+    f.textStrokeLink.edit().link(QStringLiteral("outline"));
     f.setGradient(paint(QColor(0, 128, 255), QColor(255, 128, 0), 90));
     f.textStrokeWidth = 7;
     f.fontStyle = 3;
@@ -153,8 +153,8 @@ Figure richFigure(int id) {
     f.attachedSegment = 2;
     f.drawingStrokeSmoothing = 50;
     f.brush = StrokeBrushSettings(2);
-    f.brush.setOverride(BrushSetting::Spacing, 0.75);
-    f.brush.setOverride(BrushSetting::TileScale, 64);
+    f.brush.edit().setOverride(BrushSetting::Spacing, 0.75);
+    f.brush.edit().setOverride(BrushSetting::TileScale, 64);
     f.wobble = true;
     f.wobbleAmplitude = 8;
     f.wobbleBoil = false;

@@ -229,14 +229,14 @@ TEST(ConfigureAsPreview, TakesTheLiveStyle) {
     settings.brush = StrokeBrushSettings(51);
 
     DrawingStroke stroke;
-    stroke.colorLink.link("swatch");
+    stroke.colorLink.edit().link("swatch");
     stroke.configureAsPreview(style, settings, -2.0, false, QString());
     EXPECT_EQ(stroke.strokeId, "live-draw-preview");
     EXPECT_EQ(stroke.color, style.color);
     EXPECT_TRUE(stroke.hasColor);
-    EXPECT_FALSE(stroke.colorLink.inForce());
+    EXPECT_FALSE(stroke.colorLink->inForce());
     EXPECT_TRUE(stroke.hasBrush);
-    EXPECT_EQ(stroke.brush.brushIndex, 51);
+    EXPECT_EQ(stroke.brush->brushIndex, 51);
     EXPECT_TRUE(stroke.hasThickness);
     EXPECT_EQ(stroke.thickness, 0.0);
     EXPECT_FALSE(stroke.filled);
@@ -248,9 +248,9 @@ TEST(ConfigureAsPreview, TakesTheLiveStyle) {
     EXPECT_EQ(filled.thickness, 4.5);
     EXPECT_TRUE(filled.filled);
     EXPECT_TRUE(filled.hasFill);
-    EXPECT_EQ(filled.fillGradient.stops.size(), 2u);
+    EXPECT_EQ(filled.fillGradient->stops.size(), 2u);
     EXPECT_TRUE(filled.hasFillTexture);
-    EXPECT_EQ(filled.fillTexture.textureId, 3);
+    EXPECT_EQ(filled.fillTexture->textureId, 3);
     EXPECT_TRUE(filled.hasFillPaintMode);
     EXPECT_EQ(filled.fillPaintMode, FillPaintData::Gradient);
 }

@@ -52,7 +52,7 @@ TEST_F(BucketFillTest, AClickInARingFillsItBelowTheRing) {
     EXPECT_TRUE(stroke.filled);
     EXPECT_TRUE(stroke.closed);
     EXPECT_DOUBLE_EQ(stroke.effectiveThickness(made.thickness), 0.0);
-    EXPECT_EQ(stroke.fillGradient.firstColor(), QColor(Qt::red));
+    EXPECT_EQ(stroke.fillGradient->firstColor(), QColor(Qt::red));
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{made.id});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     // It reaches under the ring's ink but not past it, in the scene: the fill
@@ -113,18 +113,18 @@ TEST_F(BucketFillTest, AClickOnAFillRecoloursItUnlessARingInsideIsClearlySmaller
     setFigures({drawingFigure(1, {big})});
     ASSERT_TRUE(fill({0, 0}));
     ASSERT_EQ(key().figures.size(), 1u) << "no new figure";
-    EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient.firstColor(), QColor(Qt::red));
+    EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient->firstColor(), QColor(Qt::red));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient.firstColor(), QColor(Qt::blue));
+    EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient->firstColor(), QColor(Qt::blue));
 
     // A small ring drawn over the big fill gets a fill of its own above it.
     setFigures({drawingFigure(1, {big}), drawingFigure(2, {squareStroke(-20, -20, 40, 4)})});
     ASSERT_TRUE(fill({0, 0}));
     ASSERT_EQ(key().figures.size(), 3u);
     EXPECT_EQ(key().figures[0].id, 1);
-    EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient.firstColor(), QColor(Qt::blue));
-    EXPECT_EQ(fillStrokeOf(key().figures[1]).fillGradient.firstColor(), QColor(Qt::red));
+    EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient->firstColor(), QColor(Qt::blue));
+    EXPECT_EQ(fillStrokeOf(key().figures[1]).fillGradient->firstColor(), QColor(Qt::red));
 }
 
 TEST_F(BucketFillTest, PointInPolygonIsEvenOdd) {

@@ -148,7 +148,7 @@ TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushPaints) {
     const BakeCase& c = GetParam();
     Figure figure = makeFigure(1, {{1, -1}});
     figure.thickness = 4.0;
-    figure.brush.brushIndex = c.brush;
+    figure.brush.edit().brushIndex = c.brush;
     figure.segments[0].imageGroupId = c.imageGroupId;
     figure.segments[0].segGroupId = c.segGroupId;
     figure.segments[0].type = c.type;

@@ -100,7 +100,7 @@ TEST_F(InkStrokeMeshesTest, AChangeOfContentOrGenerationBuildsAgain) {
              director->buildFigure(key(), 0, 1);
          },
          Qt::red},
-        {"brush spacing", [this] { limbs().brush.setOverride(BrushSetting::Spacing, 3.0); },
+        {"brush spacing", [this] { limbs().brush.edit().setOverride(BrushSetting::Spacing, 3.0); },
          Qt::red},
         {"cache generation", [this] { frames().invalidateCaches(); }, Qt::red},
     };

@@ -115,13 +115,13 @@ TEST_F(BrushTextWobbleTest, ThicknessKeepsFiniteValuesOfZeroOrMore) {
 
 TEST_F(BrushTextWobbleTest, FigureBrushChangesTheCurrentKeyOnly) {
     styles().setFigureBrushTexture(-1);
-    EXPECT_EQ(figureAt(0).brush.brushIndex, 0);
+    EXPECT_EQ(figureAt(0).brush->brushIndex, 0);
     StrokeBrushSettings brush(3);
     styles().setFigureBrushSettings(brush);
-    EXPECT_EQ(figureAt(0).brush.brushIndex, 3);
-    EXPECT_EQ(figureAt(4).brush.brushIndex, 0);
+    EXPECT_EQ(figureAt(0).brush->brushIndex, 3);
+    EXPECT_EQ(figureAt(4).brush->brushIndex, 0);
     undo->undoIt();
-    EXPECT_EQ(figureAt(0).brush.brushIndex, 0);
+    EXPECT_EQ(figureAt(0).brush->brushIndex, 0);
 }
 
 TEST_F(BrushTextWobbleTest, TextFiguresTakeTextFontAndOutline) {

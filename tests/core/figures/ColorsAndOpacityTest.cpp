@@ -115,10 +115,10 @@ TEST_F(ColorsAndOpacityTest, FillPaintDragEndsOnItsLastValueAsOneStep) {
     EXPECT_EQ(figureAt(4).effectiveFillColor(), before);
 
     // A gradient fill drops a texture; the mode follows the stop count.
-    figureAt(0).fillTexture.textureId = 3;
+    figureAt(0).fillTexture.edit().textureId = 3;
     figureAt(0).fillPaintMode = 2;
     styles().setFigureFillGradient(GradientData::fromColors(Qt::red, Qt::blue, 0));
-    EXPECT_EQ(figureAt(0).fillTexture.textureId, 0);
+    EXPECT_EQ(figureAt(0).fillTexture->textureId, 0);
     EXPECT_EQ(figureAt(0).fillPaintMode, int(FillPaintData::Gradient));
     styles().setFigureFillGradient(GradientData::fromColor(Qt::red));
     EXPECT_EQ(figureAt(0).fillPaintMode, int(FillPaintData::FirstColor));

@@ -194,11 +194,11 @@ TEST_F(GradientsAndStrokeStylesTest, StrokeDragIsOneStepWithAColourPickedMeanwhi
     EXPECT_EQ(describeScene(*director), after);
 
     // A fill gradient of one stop is mode 0 with the texture reset.
-    figureAt(0, 2).segments.front().drawingStrokes[0].fillTexture.textureId = 4;
+    figureAt(0, 2).segments.front().drawingStrokes[0].fillTexture.edit().textureId = 4;
     styles().setDrawingStrokeFillGradient(GradientData::fromColor(Qt::red));
     EXPECT_EQ(stroke(0, "a").fillPaintMode, 0);
-    EXPECT_EQ(stroke(0, "a").fillTexture.textureId, 0);
-    EXPECT_FALSE(stroke(0, "a").fillLink.inForce());
+    EXPECT_EQ(stroke(0, "a").fillTexture->textureId, 0);
+    EXPECT_FALSE(stroke(0, "a").fillLink->inForce());
 }
 
 } // namespace

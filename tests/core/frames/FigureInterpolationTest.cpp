@@ -112,11 +112,11 @@ TEST_F(DirectorTest, FigurePlacementPaintsAndClamp) {
 
     // An equal colour keeps the first state's swatch link.
     Figure linked = a;
-    linked.colorLink.link(QStringLiteral("swatch"));
+    linked.colorLink.edit().link(QStringLiteral("swatch"));
     Figure plain = a;
-    plain.colorLink.unlink();
+    plain.colorLink.reset();
     plain.color = linked.effectiveColor();
-    EXPECT_TRUE(director->frames().interpolateFigure(linked, plain, 0.5, false).colorLink.linked);
+    EXPECT_TRUE(director->frames().interpolateFigure(linked, plain, 0.5, false).colorLink->linked);
 }
 
 TEST(FigureEffects, PairedByKindAndOccurrence) {

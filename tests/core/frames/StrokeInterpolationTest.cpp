@@ -114,7 +114,7 @@ TEST(StrokeInterpolation, AttributesAndFillFollowTheNearerKey) {
     const DrawingStroke early = interpolateDrawingStroke(filled, a, 0.4, fallback, fallback, {}, {},
                                                          4.0, 4.0);
     EXPECT_TRUE(early.filled);
-    EXPECT_EQ(early.fillGradient.firstColor(), QColor(Qt::red));
+    EXPECT_EQ(early.fillGradient->firstColor(), QColor(Qt::red));
     EXPECT_FALSE(interpolateDrawingStroke(filled, a, 0.5, fallback, fallback, {}, {}, 4.0, 4.0)
                      .filled)
         << "unfilled from the middle on";

@@ -135,12 +135,12 @@ TEST_F(ProjectPaletteTest, LinkingSeveralKeysIsOneUndoStep) {
     director->selection().selectedFrames = {0, 2, 4};
     palette().applyProjectLinkedSwatch(swatch, 0);
     for (const int key : {0, 2, 4})
-        EXPECT_TRUE(figureAt(key).colorLink.inForce());
+        EXPECT_TRUE(figureAt(key).colorLink->inForce());
     EXPECT_EQ(figureAt(4).color, red);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
     for (const int key : {0, 2, 4}) {
-        EXPECT_FALSE(figureAt(key).colorLink.linked);
+        EXPECT_FALSE(figureAt(key).colorLink->linked);
         EXPECT_EQ(figureAt(key).color, QColor(0, 0, 255));
     }
     // An unknown id changes nothing and records nothing.
@@ -212,11 +212,11 @@ TEST_F(ProjectPaletteTest, RemovingASwatchBakesItEverywhereItIsUsed) {
         &figureAt(0), director->groups.back().clipLayers[0].frames.at(0).findFigure(1),
         director->clips().clipEditSceneLayers[0].frames.at(0).findFigure(1)};
     for (Figure* f : figures) {
-        EXPECT_FALSE(f->fillLink.linked);
+        EXPECT_FALSE(f->fillLink->linked);
         EXPECT_EQ(f->effectiveFillGradient(), updated);
         EXPECT_FALSE(f->segments[1].gradientLink->linked);
         EXPECT_EQ(f->segments[1].effectiveGradient(), updated);
-        EXPECT_FALSE(f->segments[0].drawingStrokes[0].colorLink.linked);
+        EXPECT_FALSE(f->segments[0].drawingStrokes[0].colorLink->linked);
         EXPECT_EQ(f->segments[0].drawingStrokes[0].color, QColor(Qt::yellow));
         EXPECT_EQ(f->polyfills[0].effectiveStrokeGradient(), updated);
         EXPECT_FALSE(f->fxStack[0].glowLink.linked);
