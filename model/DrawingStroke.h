@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Boxed.h"
+#include "model/LazyRecord.h"
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
 #include "model/StrokeBrushSettings.h"
@@ -91,18 +91,18 @@ struct DrawingStroke {
 
     // Fields by size, so no padding is left between them. The brush, the
     // fill's paint, link and texture and the colour link are set on few
-    // strokes: they stay boxed, taking room only when written.
+    // strokes: they stay out of line, taking room only when written.
     std::vector<ThickCubic> cubics;
     // Closed contours cut out of the fill.
     std::vector<std::vector<ThickCubic>> holes;
     QString strokeId;
     QColor color;
     double thickness = 0.0;
-    Boxed<SwatchLink> colorLink;
-    Boxed<StrokeBrushSettings> brush;
-    Boxed<GradientData, strokeFillDefault> fillGradient;
-    Boxed<SwatchLink> fillLink;
-    Boxed<FillTextureSettings> fillTexture;
+    LazyRecord<SwatchLink> colorLink;
+    LazyRecord<StrokeBrushSettings> brush;
+    LazyRecord<GradientData, strokeFillDefault> fillGradient;
+    LazyRecord<SwatchLink> fillLink;
+    LazyRecord<FillTextureSettings> fillTexture;
     int joinStyle = StrokeJoinRound;
     int fillPaintMode = 0;
     bool hasColor = false;

@@ -44,25 +44,6 @@ const GradientData& figureTextStrokeDefault() {
     return paint;
 }
 
-Figure::Figure(const Figure& other)
-    : FigureFields(other) {}
-
-Figure::Figure(Figure&& other) noexcept
-    : FigureFields(std::move(other)) {}
-
-Figure& Figure::operator=(const Figure& other) {
-    if (this != &other)
-        FigureFields::operator=(other);
-    return *this;
-}
-
-Figure& Figure::operator=(Figure&& other) noexcept {
-    if (this != &other)
-        FigureFields::operator=(std::move(other));
-    return *this;
-}
-
-Figure::~Figure() = default;
 
 int Figure::segmentIndex(int segmentId) const {
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -142,23 +123,10 @@ void Figure::setLocation(const QPointF& newLocation) {
     location = newLocation;
 }
 
-void Figure::invalidateCachedPixmap() {
-    // Swatch edits invalidate thousands of figures, most of which hold none.
-    if (!cachedPixmap.isNull())
-        cachedPixmap = QPixmap();
-    cachedPixmapOrigin = QPoint();
-    cachedPixmapValid = false;
-}
-
-void Figure::invalidateCachedPath() {
+void Figure::invalidateRenderCache() {
     if (!cachedOutline.isEmpty())
         cachedOutline = QPainterPath();
     cachedOutlineValid = false;
-}
-
-void Figure::invalidateRenderCache() {
-    invalidateCachedPath();
-    invalidateCachedPixmap();
 }
 
 // Colours ---------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Boxed.h"
+#include "model/LazyRecord.h"
 #include "model/FigureFx.h"
 #include "model/FillPaintData.h"
 #include "model/FillTextureSettings.h"
@@ -12,8 +12,6 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QPixmap>
-#include <QPoint>
 #include <QPointF>
 #include <QString>
 
@@ -40,7 +38,7 @@ const GradientData& figureTextStrokeDefault();
 struct FigureFields {
     // Fields by size, so no padding is left between them. The links, the
     // fill, the text stroke paint and the brush are set on few figures: they
-    // stay boxed, taking room only when written.
+    // stay out of line, taking room only when written.
     // Stacking order, bottom first; includes the polyfill placeholders.
     std::vector<Segment> segments;
     std::vector<Polyfill> polyfills;
@@ -56,14 +54,14 @@ struct FigureFields {
     // Built by the controller for a filled figure.
     QPainterPath fillUnionPath;
     QPainterPath cachedOutline;
-    Boxed<SwatchLink> colorLink;
-    Boxed<SwatchLink> gradientLink;
-    Boxed<GradientData, figureTextStrokeDefault> textStrokePaint;
-    Boxed<SwatchLink> textStrokeLink;
-    Boxed<GradientData, figureFillDefault> fillGradient;
-    Boxed<SwatchLink> fillLink;
-    Boxed<FillTextureSettings> fillTexture;
-    Boxed<StrokeBrushSettings> brush;
+    LazyRecord<SwatchLink> colorLink;
+    LazyRecord<SwatchLink> gradientLink;
+    LazyRecord<GradientData, figureTextStrokeDefault> textStrokePaint;
+    LazyRecord<SwatchLink> textStrokeLink;
+    LazyRecord<GradientData, figureFillDefault> fillGradient;
+    LazyRecord<SwatchLink> fillLink;
+    LazyRecord<FillTextureSettings> fillTexture;
+    LazyRecord<StrokeBrushSettings> brush;
     double scale = 1.0;
     double thickness = 10.0;
     double rotation = 0.0;
@@ -107,17 +105,9 @@ struct FigureFields {
 };
 
 // One drawn or rigged object on a key frame. Held, copied and assigned by
-// value. A copy is equal in every saved field and starts without a cached
-// pixmap.
+// value.
 class Figure : public FigureFields {
 public:
-    Figure() = default;
-    Figure(const Figure& other);
-    Figure(Figure&& other) noexcept;
-    // Leaves the target's cached pixmap as it was.
-    Figure& operator=(const Figure& other);
-    Figure& operator=(Figure&& other) noexcept;
-    ~Figure();
 
     // Lookups: linear scans, first match wins.
     int segmentIndex(int segmentId) const;
@@ -139,9 +129,7 @@ public:
     void setLocation(const QPointF& newLocation);
     // Adds a morph's changes; linked colours and paints stay.
     void applyMorphChange(const MorphFigureState& change);
-    // The two halves of invalidateRenderCache.
-    void invalidateCachedPixmap();
-    void invalidateCachedPath();
+    // Drops the cached outline.
     void invalidateRenderCache();
 
     // Colour readers resolve the links through the project palette. A returned
@@ -313,8 +301,4 @@ public:
     // wobbleBoilHoldFrames frames.
     WobbleKey wobbleKey(int frame, int salt) const;
 
-    // The canvas's rendering of the figure; never copied.
-    QPixmap cachedPixmap;
-    QPoint cachedPixmapOrigin;
-    bool cachedPixmapValid = false;
 };

@@ -5,12 +5,18 @@
 
 #include <utility>
 
+template <class T> const T& lazyRecordDefault() {
+    static const T value{};
+    return value;
+}
+
 // A field most records leave at its default, kept out of line so the record
 // stays small: absent (reading the shared default) until first edited, then
 // shared between copies until one of them edits it. Reads never allocate;
 // writes go through `edit()` or a whole-value assignment. Equality compares
-// values, so an absent field equals one holding the default.
-template <class T> class LazyRecord {
+// values, so an absent field equals one holding the default. An owner whose
+// default is not `T{}` names a function returning it.
+template <class T, const T& (*Default)() = lazyRecordDefault<T>> class LazyRecord {
 public:
     LazyRecord() = default;
 
@@ -22,19 +28,32 @@ public:
         return *this;
     }
 
-    const T& get() const { return node_ ? node_->value : defaults(); }
+    const T& get() const { return node_ ? node_->value : Default(); }
     operator const T&() const { return get(); }
     const T& operator*() const { return get(); }
     const T* operator->() const { return &get(); }
     // A container field reads in a range-for as it stands.
-    auto begin() const { return get().begin(); }
-    auto end() const { return get().end(); }
-    template <class Index> decltype(auto) operator[](Index i) const { return get()[i]; }
+    auto begin() const
+        requires requires(const T& t) { t.begin(); }
+    {
+        return get().begin();
+    }
+    auto end() const
+        requires requires(const T& t) { t.end(); }
+    {
+        return get().end();
+    }
+    template <class Index>
+    decltype(auto) operator[](Index i) const
+        requires requires(const T& t, Index j) { t[j]; }
+    {
+        return get()[i];
+    }
 
     // The field made private to this record, ready to change.
     T& edit() {
         if (!node_)
-            node_ = new Node(T{});
+            node_ = new Node(Default());
         else
             node_.detach();
         return node_->value;
@@ -52,11 +71,6 @@ private:
             : value(std::move(v)) {}
         T value;
     };
-
-    static const T& defaults() {
-        static const T value{};
-        return value;
-    }
 
     QExplicitlySharedDataPointer<Node> node_;
 };

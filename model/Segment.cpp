@@ -11,9 +11,9 @@ const QColor kBlack(0, 0, 0);
 } // namespace
 
 Segment::Segment()
-    : color(kBlack)
+    : gradient(GradientData::fromColor(kBlack))
+    , color(kBlack)
     , fillColor(kBlack)
-    , gradient(GradientData::fromColor(kBlack))
     , gradientEndColor(kBlack) {}
 
 void Segment::setVector(const QPointF& vector) {

@@ -304,7 +304,7 @@ bool readFigurePaint(XmlReader& reader, const QString& name, Figure& figure) {
     struct PaintSlot {
         const char* name;
         void (Figure::*apply)(const GradientData&);
-        Boxed<SwatchLink> FigureFields::*link;
+        LazyRecord<SwatchLink> FigureFields::*link;
     };
     static const PaintSlot paintSlots[] = {
         {"FigureFillGradient", &Figure::setFillGradient, &FigureFields::fillLink},

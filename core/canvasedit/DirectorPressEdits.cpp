@@ -96,7 +96,6 @@ void shiftFigureCaches(Figure& figure, QPointF offset) {
         figure.cachedOutline.translate(offset);
     if (!figure.fillUnionPathStale)
         figure.fillUnionPath.translate(offset);
-    figure.invalidateCachedPixmap();
 }
 
 void translateSegmentShape(SegmentShape& shape, QPointF offset) {

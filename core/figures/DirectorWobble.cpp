@@ -13,12 +13,6 @@
 
 namespace {
 
-void dropCachedPixmap(Figure& figure) {
-    figure.cachedPixmap = QPixmap();
-    figure.cachedPixmapOrigin = QPoint();
-    figure.cachedPixmapValid = false;
-}
-
 bool showsClip(const Figure& figure) {
     return std::any_of(figure.segments.begin(), figure.segments.end(),
                        [](const Segment& segment) { return segment.segGroupId >= 0; });
@@ -41,7 +35,6 @@ void StyleService::propagateWobbleSettingToNestedClips(const Figure& figure,
             for (auto& [frame, key] : layer.frames) {
                 for (Figure& inner : key.figures) {
                     apply(inner);
-                    dropCachedPixmap(inner);
                     tellInkMeshesChanged(inner.id);
                     propagateWobbleSettingToNestedClips(inner, apply, visitedGroups);
                 }
@@ -59,7 +52,6 @@ void StyleService::editWobble(const FigureWrite& apply, EditCall call) {
     std::optional<std::vector<Group>> groupsBefore;
     const auto edit = [&](Frame&, Figure& figure) {
         apply(figure);
-        dropCachedPixmap(figure);
         m_director.frames().invalidateMeshCache(m_director.currentLayer, figure.id);
         m_director.frames().invalidateCachedPixmaps(m_director.currentLayer, figure.id);
         tellInkMeshesChanged(figure.id);

@@ -23,7 +23,6 @@ Figure figure(int id, std::vector<Segment> segments, int attachedTo = -1,
     f.attachedFigure = attachedTo;
     f.attachedSegment = attachedSegment;
     f.cachedOutlineValid = true;
-    f.cachedPixmapValid = true;
     return f;
 }
 
@@ -70,7 +69,6 @@ TEST(BuildFigure, RefreshesShapesAndResetsCaches) {
     EXPECT_EQ(f.segments[0].shape->end, QPointF(35, 45));
     EXPECT_FALSE(f.segments[0].shape->bakedOutlineValid);
     EXPECT_FALSE(f.cachedOutlineValid);
-    EXPECT_FALSE(f.cachedPixmapValid);
     EXPECT_TRUE(r.unionPaths.empty());
     buildFigure(frame, 0, -1, false, r.services());
     buildFigure(frame, 0, 99, false, r.services());

@@ -95,7 +95,7 @@ TEST(RepairSelfIntersectingFills, CrossedFillIsRebuiltFromItsLargerLobe) {
         Figure f =
             figureWith({fillStroke({{0, 0}, {-20, 20}, {-20, -20}, {0, 0}, {60, 20}, {60, -20}},
                                    red, "eight", thickness)});
-        f.cachedPixmapValid = true;
+        f.cachedOutlineValid = true;
         f.repairSelfIntersectingFills(&Utilities::instance());
         const DrawingStroke& s = f.segments[0].drawingStrokes[0];
         EXPECT_EQ(s.strokeId, "eight");
@@ -106,7 +106,7 @@ TEST(RepairSelfIntersectingFills, CrossedFillIsRebuiltFromItsLargerLobe) {
         const QRectF b = QPolygonF(contours[0].begin(), contours[0].end()).boundingRect();
         EXPECT_NEAR(b.left(), 0, 0.5);
         EXPECT_NEAR(b.right(), 60, 0.5);
-        EXPECT_FALSE(f.cachedPixmapValid);
+        EXPECT_FALSE(f.cachedOutlineValid);
     }
 }
 

@@ -38,12 +38,12 @@ Figure linkedFigure() {
     f.color = green;
     f.fillGradient = twoStops(green, yellow);
     f.textStrokePaint = twoStops(green, yellow);
-    for (Boxed<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
+    for (LazyRecord<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
         link->edit().link("old");
     return f;
 }
 
-using LinkField = Boxed<SwatchLink> FigureFields::*;
+using LinkField = LazyRecord<SwatchLink> FigureFields::*;
 
 struct SetterCase {
     const char* name;

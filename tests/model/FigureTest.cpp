@@ -68,12 +68,6 @@ Figure busyFigure() {
     polyfill.segmentIds = {1, 2};
     f.polyfills.push_back(polyfill);
     f.insertPolyfillPlaceholder(1, 1);
-
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    f.cachedPixmap = QPixmap::fromImage(image);
-    f.cachedPixmapOrigin = QPoint(5, 6);
-    f.cachedPixmapValid = true;
     return f;
 }
 
@@ -120,12 +114,6 @@ void expectSameFields(const Figure& a, const Figure& b) {
     EXPECT_EQ(a.tempRootSegmentId, b.tempRootSegmentId);
 }
 
-void expectNoPixmapCache(const Figure& f) {
-    EXPECT_TRUE(f.cachedPixmap.isNull());
-    EXPECT_EQ(f.cachedPixmapOrigin, QPoint(0, 0));
-    EXPECT_FALSE(f.cachedPixmapValid);
-}
-
 } // namespace
 
 TEST(FigureTest, Defaults) {
@@ -142,7 +130,7 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.color, QColor(0, 0, 0, 255));
     EXPECT_EQ(f.gradient, GradientData::fromColor(QColor(0, 0, 0)));
     EXPECT_EQ(f.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
-    for (const Boxed<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
+    for (const LazyRecord<SwatchLink>* link : {&f.colorLink, &f.gradientLink, &f.fillLink, &f.textStrokeLink})
         EXPECT_EQ(*link, SwatchLink{});
     EXPECT_EQ(f.fillPaintMode, 0);
     EXPECT_EQ(f.fillTexture, FillTextureSettings{});
@@ -160,7 +148,6 @@ TEST(FigureTest, Defaults) {
     EXPECT_TRUE(f.cachedOutline.isEmpty());
     EXPECT_FALSE(f.cachedOutlineValid);
     EXPECT_EQ(f.drawingStrokeSmoothing, 35.0);
-    expectNoPixmapCache(f);
     EXPECT_TRUE(f.fxStack.empty());
     EXPECT_FALSE(f.wobble);
     EXPECT_EQ(f.wobbleAmplitude, 2.0);
@@ -188,33 +175,21 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.tempRootSegmentId, -1);
 }
 
-TEST(FigureTest, CopiesCarryEveryFieldButThePixmapCache) {
+TEST(FigureTest, CopiesCarryEveryField) {
     Figure source = busyFigure();
 
     const Figure copy(source);
     expectSameFields(copy, source);
-    expectNoPixmapCache(copy);
     EXPECT_TRUE(copy.cachedOutlineValid);
     // Ids stay as they are, placeholders included.
     EXPECT_EQ(copy.segments[1].id, Figure::placeholderId(1));
 
-    // Assignment leaves the target's pixmap cache alone.
     Figure target;
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    target.cachedPixmap = QPixmap::fromImage(image);
-    target.cachedPixmapOrigin = QPoint(-3, 4);
-    target.cachedPixmapValid = true;
     target = source;
     expectSameFields(target, source);
-    EXPECT_EQ(target.cachedPixmap.size(), QSize(2, 2));
-    EXPECT_EQ(target.cachedPixmapOrigin, QPoint(-3, 4));
-    EXPECT_TRUE(target.cachedPixmapValid);
 
-    // Moves follow the same cache rules.
     Figure moved(std::move(target));
     expectSameFields(moved, source);
-    expectNoPixmapCache(moved);
 
     // Figures live in vectors by value.
     std::vector<Figure> frameFigures(3, source);
@@ -225,14 +200,10 @@ TEST(FigureTest, CopiesCarryEveryFieldButThePixmapCache) {
 
 TEST(FigureTest, SelfAssignmentChangesNothing) {
     Figure f = busyFigure();
-    f.cachedPixmap = QPixmap(3, 3);
-    f.cachedPixmapValid = true;
     const Figure before(f);
     Figure& alias = f;
     f = alias;
     expectSameFields(f, before);
-    EXPECT_TRUE(f.cachedPixmapValid);
-    EXPECT_FALSE(f.cachedPixmap.isNull());
 }
 
 TEST(FigureTest, Lookups) {
@@ -287,13 +258,9 @@ TEST(FigureTest, SimpleSetters) {
 
     f.cachedOutline.addRect(0, 0, 1, 1);
     f.cachedOutlineValid = true;
-    f.cachedPixmap = QPixmap(2, 2);
-    f.cachedPixmapOrigin = QPoint(1, 1);
-    f.cachedPixmapValid = true;
     f.invalidateRenderCache();
     EXPECT_TRUE(f.cachedOutline.isEmpty());
     EXPECT_FALSE(f.cachedOutlineValid);
-    expectNoPixmapCache(f);
 }
 
 TEST(FigureTest, ContentIsSegmentsOrAText) {
