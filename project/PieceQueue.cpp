@@ -45,17 +45,15 @@ bool PieceQueue::take(QByteArray& piece) {
         m_changed.wait(lock, [this] { return m_ended || !m_pieces.empty(); });
         m_takerWaiting = false;
     }
-    if (m_pieces.empty())
-        return false;
-    piece = std::move(m_pieces.front());
-    m_pieces.pop_front();
-    if (m_fillerWaiting && m_pieces.size() <= m_resumeAt)
-        m_changed.notify_all();
-    return true;
+    return popFront(piece);
 }
 
 bool PieceQueue::tryTake(QByteArray& piece) {
     const std::lock_guard lock(m_mutex);
+    return popFront(piece);
+}
+
+bool PieceQueue::popFront(QByteArray& piece) {
     if (m_pieces.empty())
         return false;
     piece = std::move(m_pieces.front());

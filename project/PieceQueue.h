@@ -40,6 +40,9 @@ public:
     bool drained() const;
 
 private:
+    // Under the lock: the front piece out, the filler woken once there is room.
+    bool popFront(QByteArray& piece);
+
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<QByteArray> m_pieces;
