@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LazyRecord.h"
 #include "model/SegmentShape.h"
 
 #include <QPointF>
@@ -32,7 +33,8 @@ struct DynamicsFigurePose {
         double angle = 0.0;
         double dx = 0.0;
         double dy = 0.0;
-        SegmentShape shape;
+        // Shared with the swung segment: handing it back takes no copy.
+        LazyRecord<SegmentShape> shape;
     };
     std::vector<SegmentPose> segments;
 };
