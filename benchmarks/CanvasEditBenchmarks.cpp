@@ -144,7 +144,7 @@ Figure& grabbedDrawing(Director& director, bool tapered) {
     }
     if (tapered)
         for (Segment& segment : figure.segments)
-            segment.taperEnd = 0.4;
+            segment.setTaperEnd(0.4);
     key.figures = {figure};
     director.buildFigure(key, 0, figure.id);
     director.tools().activeTool = 0;

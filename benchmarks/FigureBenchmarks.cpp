@@ -56,7 +56,7 @@ Figure bentDrawnLimb() {
     segment.dx = 120;
     segment.bendy = true;
     segment.curve = 70;
-    segment.taperMiddle = 0.5;
+    segment.setTaperMiddle(0.5);
     DrawingStroke stroke;
     ThickCubic piece;
     piece.p0 = {0, 0};

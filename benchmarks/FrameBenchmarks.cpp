@@ -50,7 +50,7 @@ void buildScene(Director* director, bool refits) {
             segment.dx = 10.0;
             segment.length = 10.0;
             segment.inkLocalSpace = true;
-            segment.inkRestBounds = QRectF(0, 0, 60, 60);
+            segment.setInkRestBounds(QRectF(0, 0, 60, 60));
             for (int s = 0; s < 10; ++s) {
                 const int pieces = refits && key == 10 && s == 0 ? 5 : 4;
                 segment.drawingStrokes.push_back(
@@ -95,7 +95,7 @@ void BM_InBetweenSegmentById(benchmark::State& state) {
     segment.dx = 10.0;
     segment.length = 10.0;
     segment.inkLocalSpace = true;
-    segment.inkRestBounds = QRectF(0, 0, 60, 60);
+    segment.setInkRestBounds(QRectF(0, 0, 60, 60));
     a.segments = {segment};
     Figure b = a;
     for (int s = 0; s < count; ++s) {

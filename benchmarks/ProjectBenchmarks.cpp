@@ -69,7 +69,7 @@ Figure walkingFigure(int frame) {
     }
     figure.segments[3].drawingStrokes = {stroke};
     figure.segments[3].inkLocalSpace = true;
-    figure.segments[3].inkRestBounds = QRectF(0, 0, 40, 10);
+    figure.segments[3].setInkRestBounds(QRectF(0, 0, 40, 10));
     return figure;
 }
 

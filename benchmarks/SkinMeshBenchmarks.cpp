@@ -73,7 +73,7 @@ std::vector<SkinBone> bentBones(int turn) {
 void ImageSkinMesh_pose(benchmark::State& state) {
     const QPixmap blob = blobPicture(Qt::red);
     Segment segment;
-    segment.meshEdge = 24;
+    segment.setMeshEdge(24);
     const std::uint64_t key = 0xB0B0000001ull;
     int turn = 0;
     {

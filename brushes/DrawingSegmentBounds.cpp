@@ -40,8 +40,8 @@ QRectF drawingSegmentBounds(const Figure& figure, const Segment& segment, const 
     QRectF bounds;
     double margin = 0.0;
     if (segment.hasDrawingReferenceRect()) {
-        const QRectF& rest = segment.inkRestBounds;
-        for (const QPointF& f : {segment.imageStart, segment.imageEnd}) {
+        const QRectF& rest = segment.inkRestBounds();
+        for (const QPointF& f : {segment.imageStart(), segment.imageEnd()}) {
             const QPointF anchor(rest.width() * f.x(), rest.height() * f.y());
             unite(bounds, QRectF(anchor - QPointF(8, 8), QSizeF(16, 16)));
         }
@@ -73,7 +73,7 @@ QRectF drawingSegmentBounds(const Figure& figure, const Segment& segment, const 
     const QRectF strokes = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
     unite(bounds, strokes);
     if (bounds.isNull()) {
-        const QRectF& rest = segment.inkRestBounds;
+        const QRectF& rest = segment.inkRestBounds();
         return rest.isValid() && !rest.isEmpty() ? rest : strokes;
     }
     const double grow = std::max(margin + 4, 8.0);

@@ -312,8 +312,8 @@ bool setUpSpineWarp(GroupWarpData& warp, const QPainterPath& spine, const Segmen
     if (samples.points.size() < 2 || total <= 1e-6)
         return false;
     const double a = std::max(clip.width, clip.length);
-    const QPointF start((segment.imageStart.x() - 0.5) * a, (segment.imageStart.y() - 0.5) * a);
-    const QPointF end((segment.imageEnd.x() - 0.5) * a, (segment.imageEnd.y() - 0.5) * a);
+    const QPointF start((segment.imageStart().x() - 0.5) * a, (segment.imageStart().y() - 0.5) * a);
+    const QPointF end((segment.imageEnd().x() - 0.5) * a, (segment.imageEnd().y() - 0.5) * a);
     const QPointF d = end - start;
     const double g = std::hypot(d.x(), d.y());
     if (g <= 1e-6)
@@ -334,9 +334,9 @@ bool setUpSpineWarp(GroupWarpData& warp, const QPainterPath& spine, const Segmen
     warp.uniformScale = warp.acrossScale;
     warp.flipAcross = segment.flippedH;
     warp.reverseAlong = segment.flippedV;
-    warp.taperStart = segment.taperStart;
-    warp.taperMiddle = segment.taperMiddle;
-    warp.taperEnd = segment.taperEnd;
+    warp.taperStart = segment.taperStart();
+    warp.taperMiddle = segment.taperMiddle();
+    warp.taperEnd = segment.taperEnd();
     return true;
 }
 
@@ -361,9 +361,9 @@ bool setUpInkPlacementWarp(GroupWarpData& warp, const InkPlacement& placement,
     warp.spineLength = placement.spineLength;
     warp.flipAcross = placement.flipAcross;
     warp.reverseAlong = placement.flipAlong;
-    warp.taperStart = segment.taperStart;
-    warp.taperMiddle = segment.taperMiddle;
-    warp.taperEnd = segment.taperEnd;
+    warp.taperStart = segment.taperStart();
+    warp.taperMiddle = segment.taperMiddle();
+    warp.taperEnd = segment.taperEnd();
     warp.startOffset = placement.spineStart;
     return true;
 }

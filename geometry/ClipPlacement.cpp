@@ -30,8 +30,8 @@ ClipPlacement placeClipOnSegment(const Segment& segment, const Group& clip, doub
     const double a = std::max(clip.width, clip.length);
     if (a <= 1e-9)
         return placement;
-    const QPointF s((segment.imageStart.x() - 0.5) * a, (segment.imageStart.y() - 0.5) * a);
-    const QPointF e((segment.imageEnd.x() - 0.5) * a, (segment.imageEnd.y() - 0.5) * a);
+    const QPointF s((segment.imageStart().x() - 0.5) * a, (segment.imageStart().y() - 0.5) * a);
+    const QPointF e((segment.imageEnd().x() - 0.5) * a, (segment.imageEnd().y() - 0.5) * a);
     const QPointF v = e - s;
     const QPointF start = segment.shape->start;
     const QPointF end = segment.shape->end;

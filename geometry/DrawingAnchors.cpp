@@ -19,8 +19,8 @@ using namespace PointMath;
 namespace {
 
 QPointF localAnchor(const Segment& segment, const QPointF& fractions) {
-    return {segment.inkRestBounds.width() * fractions.x(),
-            segment.inkRestBounds.height() * fractions.y()};
+    return {segment.inkRestBounds().width() * fractions.x(),
+            segment.inkRestBounds().height() * fractions.y()};
 }
 
 template <typename Map> DrawingStroke mapStroke(const DrawingStroke& stroke, Map&& map) {
@@ -67,8 +67,8 @@ DrawingAnchorMapping computeDrawingAnchorMapping(const Figure& figure, const Seg
     DrawingAnchorMapping mapping;
     if (!segment.hasDrawingReferenceRect() || !utilities)
         return mapping;
-    mapping.localStart = localAnchor(segment, segment.imageStart);
-    mapping.localEnd = localAnchor(segment, segment.imageEnd);
+    mapping.localStart = localAnchor(segment, segment.imageStart());
+    mapping.localEnd = localAnchor(segment, segment.imageEnd());
     mapping.worldStart = segmentBasePoint(figure, segment, utilities);
     mapping.worldEnd = utilities->segmentPosition(figure, segment);
     const double local = lengthOf(mapping.localEnd - mapping.localStart);
@@ -306,8 +306,8 @@ bool Figure::drawingAnchorsLocal(Segment& segment, QPointF& start, QPointF& end)
     if (segment.drawingStrokes.empty() || !segment.hasDrawingReferenceRect())
         return false;
     resyncDrawingRestBounds(segment);
-    start = localAnchor(segment, segment.imageStart);
-    end = localAnchor(segment, segment.imageEnd);
+    start = localAnchor(segment, segment.imageStart());
+    end = localAnchor(segment, segment.imageEnd());
     return lengthOf(end - start) > 1e-6;
 }
 
@@ -327,7 +327,7 @@ QPointF drawingAnchorWorldPoint(const Figure& figure, const Segment& segment,
     if (segment.drawingStrokes.empty())
         return figure.location;
     const QPointF fractions =
-        anchor == DrawingAnchor::Start ? segment.imageStart : segment.imageEnd;
+        anchor == DrawingAnchor::Start ? segment.imageStart() : segment.imageEnd();
     if (segment.hasDrawingReferenceRect()) {
         DrawingAnchorMapping mapping =
             computeDrawingAnchorMapping(figure, segment, &Utilities::instance());
@@ -346,7 +346,7 @@ QPointF drawingAnchorWorldPoint(const Figure& figure, const Segment& segment,
 
 QPointF restFractionFromRectFraction(const QPointF& fraction, const QRectF& rect,
                                      const Segment& segment) {
-    const QRectF& rest = segment.inkRestBounds;
+    const QRectF& rest = segment.inkRestBounds();
     if (!segment.hasDrawingReferenceRect() || !rect.isValid() || rect.isEmpty() ||
         !rest.isValid() || rest.isEmpty() || rest.width() <= 1e-6 || rest.height() <= 1e-6)
         return fraction;
@@ -355,9 +355,9 @@ QPointF restFractionFromRectFraction(const QPointF& fraction, const QRectF& rect
 }
 
 void Segment::anchorFractionsInRect(const QRectF& rect, QPointF& start, QPointF& end) const {
-    start = imageStart;
-    end = imageEnd;
-    const QRectF& rest = inkRestBounds;
+    start = imageStart();
+    end = imageEnd();
+    const QRectF& rest = inkRestBounds();
     if (!hasDrawingReferenceRect() || !rect.isValid() || rect.isEmpty() || rect.width() <= 1e-6 ||
         rect.height() <= 1e-6 || !rest.isValid() || rest.isEmpty() || rest.width() <= 1e-6 ||
         rest.height() <= 1e-6)
@@ -366,7 +366,7 @@ void Segment::anchorFractionsInRect(const QRectF& rect, QPointF& start, QPointF&
         return QPointF((rest.width() * f.x() - rect.left()) / rect.width(),
                        (rest.height() * f.y() - rect.top()) / rect.height());
     };
-    const QPointF s = inRect(imageStart), e = inRect(imageEnd);
+    const QPointF s = inRect(imageStart()), e = inRect(imageEnd());
     if (!isInsideUnitSquare(s) || !isInsideUnitSquare(e)) {
         start = QPointF(0.5, 0.0);
         end = QPointF(0.5, 1.0);
@@ -386,7 +386,8 @@ std::uint64_t drawingMappingHash(const DrawingAnchorMapping& mapping, const Segm
         HashCombine::add(h, v);
     HashCombine::add(h, mapping.flipH);
     HashCombine::add(h, mapping.flipV);
-    for (double v : {segment.thickness, segment.taperStart, segment.taperMiddle, segment.taperEnd})
+    for (double v :
+         {segment.thickness, segment.taperStart(), segment.taperMiddle(), segment.taperEnd()})
         HashCombine::add(h, v);
     return h;
 }

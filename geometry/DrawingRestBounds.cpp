@@ -64,12 +64,12 @@ void Figure::initDrawingAnchorFractions(Segment& segment, const Utilities* utili
         return;
     if (b.width() > 1e-6 && b.height() > 1e-6) {
         const QPointF s = segmentBasePoint(*this, segment, utilities);
-        segment.imageStart =
-            QPointF((s.x() - b.left()) / b.width(), (s.y() - b.top()) / b.height());
-        segment.imageEnd = QPointF(0.5, 1.0);
+        segment.setImageStart(
+            QPointF((s.x() - b.left()) / b.width(), (s.y() - b.top()) / b.height()));
+        segment.setImageEnd(QPointF(0.5, 1.0));
     } else {
-        segment.imageStart = QPointF(0.5, 0.5);
-        segment.imageEnd = QPointF(0.5, 0.5);
+        segment.setImageStart(QPointF(0.5, 0.5));
+        segment.setImageEnd(QPointF(0.5, 0.5));
     }
 }
 
@@ -81,13 +81,13 @@ bool Figure::rebaseDrawingRestBounds(Segment& segment, const QRectF& newRect,
         newRect.height() <= 0.001)
         return false;
     translateDrawingStrokes(segment.drawingStrokes, -newRect.topLeft());
-    segment.inkRestBounds = QRectF(0, 0, newRect.width(), newRect.height());
+    segment.setInkRestBounds(QRectF(0, 0, newRect.width(), newRect.height()));
     auto rebase = [&](const QPointF& f) {
         return QPointF((f.x() * oldRect.width() - newRect.left()) / newRect.width(),
                        (f.y() * oldRect.height() - newRect.top()) / newRect.height());
     };
-    segment.imageStart = rebase(segment.imageStart);
-    segment.imageEnd = rebase(segment.imageEnd);
+    segment.setImageStart(rebase(segment.imageStart()));
+    segment.setImageEnd(rebase(segment.imageEnd()));
     return true;
 }
 
@@ -95,10 +95,10 @@ bool Figure::resyncDrawingRestBounds(Segment& segment) {
     if (!segment.hasDrawingReferenceRect() || segment.drawingStrokes.empty())
         return false;
     const QRectF b = drawingStrokesBounds(*this, segment.drawingStrokes, &segment);
-    const QRectF rest = segment.inkRestBounds;
+    const QRectF rest = segment.inkRestBounds();
     const double w = rest.width(), h = rest.height();
-    const QPointF start(w * segment.imageStart.x(), h * segment.imageStart.y());
-    const QPointF end(w * segment.imageEnd.x(), h * segment.imageEnd.y());
+    const QPointF start(w * segment.imageStart().x(), h * segment.imageStart().y());
+    const QPointF end(w * segment.imageEnd().x(), h * segment.imageEnd().y());
     const QRectF anchors = QRectF(start, end).normalized().adjusted(-1, -1, 1, 1);
     const QRectF u = b.isNull() ? anchors : b.united(anchors);
     if (!usable(u) || !usable(rest))
@@ -112,7 +112,7 @@ bool resyncInkRestBoundsIfNeeded(Figure& figure, Segment& segment, const Utiliti
     if (!segment.hasDrawingReferenceRect() || segment.drawingStrokes.empty())
         return false;
     const QRectF b = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
-    const QRectF rest = segment.inkRestBounds;
+    const QRectF rest = segment.inkRestBounds();
     if (!usable(b) || !usable(rest))
         return false;
     const double w = rest.width(), h = rest.height();
@@ -137,7 +137,7 @@ void initInkLocalSpaceFromBounds(const Figure& figure, Segment& segment) {
     if (!usable(b))
         return;
     translateDrawingStrokes(segment.drawingStrokes, -b.topLeft());
-    segment.inkRestBounds = QRectF(0, 0, b.width(), b.height());
+    segment.setInkRestBounds(QRectF(0, 0, b.width(), b.height()));
     segment.inkLocalSpace = true;
 }
 

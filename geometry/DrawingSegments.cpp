@@ -234,11 +234,11 @@ void Figure::initInkLocalSpaceAlongAxis(Segment& segment, const Utilities*, cons
         p = QPointF(width / 2 + acrossSign * (across - centre),
                     (alongFlipped ? longest - along : along) + margin);
     });
-    segment.inkRestBounds = QRectF(0, 0, width, height);
+    segment.setInkRestBounds(QRectF(0, 0, width, height));
     const double anchorX = (width / 2 - acrossSign * centre) / width;
     const double startY = alongFlipped ? longest - c + margin : margin;
-    segment.imageStart = QPointF(anchorX, startY / height);
-    segment.imageEnd = QPointF(anchorX, (startY + c) / height);
+    segment.setImageStart(QPointF(anchorX, startY / height));
+    segment.setImageEnd(QPointF(anchorX, (startY + c) / height));
     segment.inkLocalSpace = true;
     segment.restoreGeometrySnapshot(snapshot);
 }
@@ -306,10 +306,10 @@ void Figure::restoreDrawingPlacements(const Utilities* utilities,
         Segment* segment = segmentOf(snapshot);
         if (!segment)
             continue;
-        segment->imageStart = snapshot.imageStart;
-        segment->imageEnd = snapshot.imageEnd;
+        segment->setImageStart(snapshot.imageStart);
+        segment->setImageEnd(snapshot.imageEnd);
         if (snapshot.inkLocalSpace) {
-            segment->inkRestBounds = snapshot.inkRestBounds;
+            segment->setInkRestBounds(snapshot.inkRestBounds);
             segment->inkLocalSpace = true;
         }
         if (std::isfinite(snapshot.thickness))
@@ -373,7 +373,7 @@ void Figure::restoreDrawingSegmentLengths(const Utilities* utilities) {
         if (segment.drawingStrokes.empty() || !segment.hasDrawingReferenceRect() ||
             computeDrawingAnchorMapping(*this, segment, utilities).valid)
             continue;
-        const QRectF& rect = segment.inkRestBounds;
+        const QRectF& rect = segment.inkRestBounds();
         const double longest = std::max(rect.height(), rect.width());
         if (longest < 2)
             continue;

@@ -56,8 +56,8 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
                 HashCombine::add(h, segment.flippedV);
             }
             for (const DrawingStroke& stroke : segment.drawingStrokes) {
-                for (double v :
-                     {segment.thickness, segment.taperStart, segment.taperMiddle, segment.taperEnd})
+                for (double v : {segment.thickness, segment.taperStart(), segment.taperMiddle(),
+                                 segment.taperEnd()})
                     HashCombine::add(h, v);
                 HashCombine::add(h, stroke.effectiveBrushIndex(brush));
                 HashCombine::add(h, stroke.effectiveThickness(thickness));
@@ -75,11 +75,11 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
         HashCombine::add(h, segment.id);
         HashCombine::add(h, segment.type);
         for (double v : {segment.dx, segment.dy, segment.angle, segment.length, segment.thickness,
-                         segment.curve, segment.ratio, segment.taperStart, segment.taperMiddle,
-                         segment.taperEnd})
+                         segment.curve, segment.ratio, segment.taperStart(), segment.taperMiddle(),
+                         segment.taperEnd()})
             HashCombine::add(h, v);
         HashCombine::add(h, segment.rubber);
-        HashCombine::add(h, segment.rubberBend);
+        HashCombine::add(h, segment.rubberBend());
         HashCombine::add(h, segment.parent);
         HashCombine::add(h, segment.curveGeometry);
         for (double v : {segment.bezierHandles->cp1.x(), segment.bezierHandles->cp1.y(),

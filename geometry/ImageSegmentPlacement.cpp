@@ -6,8 +6,9 @@
 
 bool imageSegmentPlacement(const Segment& segment, const QSizeF& size, const QPointF& startJoint,
                            const QPointF& endJoint, double thickness, QTransform& placement) {
-    const QPointF a(size.width() * segment.imageStart.x(), size.height() * segment.imageStart.y());
-    const QPointF b(size.width() * segment.imageEnd.x(), size.height() * segment.imageEnd.y());
+    const QPointF a(size.width() * segment.imageStart().x(),
+                    size.height() * segment.imageStart().y());
+    const QPointF b(size.width() * segment.imageEnd().x(), size.height() * segment.imageEnd().y());
     const double r = std::hypot(b.x() - a.x(), b.y() - a.y());
     const double u = std::hypot(endJoint.x() - startJoint.x(), endJoint.y() - startJoint.y());
     if (r <= 1e-6 || u <= 1e-6)
@@ -39,7 +40,7 @@ QRectF imageSegmentPictureBounds(const Segment& segment, const QSizeF& size,
     if (size.isEmpty() ||
         !imageSegmentPlacement(segment, size, startJoint, endJoint, segment.thickness, placement))
         return {};
-    const QPointF anchor(size.width() * segment.imageStart.x(),
-                         size.height() * segment.imageStart.y());
+    const QPointF anchor(size.width() * segment.imageStart().x(),
+                         size.height() * segment.imageStart().y());
     return placement.mapRect(QRectF(-anchor, size)).normalized();
 }

@@ -48,17 +48,21 @@ double taperQuartic(double start, double middle, double end, double t) {
 }
 
 bool Segment::hasTaper() const {
-    return std::fabs(taperStart - 1) > 1e-9 || std::fabs(taperMiddle - 1) > 1e-9 ||
-           std::fabs(taperEnd - 1) > 1e-9;
+    const SegmentTaper& t = *taper;
+    return std::fabs(t.start - 1) > 1e-9 || std::fabs(t.middle - 1) > 1e-9 ||
+           std::fabs(t.end - 1) > 1e-9;
 }
 
 double Segment::taperProfileAt(double t) const {
-    return taperQuartic(taperStart, taperMiddle, taperEnd, std::clamp(t, 0.0, 1.0));
+    const SegmentTaper& factors = *taper;
+    return taperQuartic(factors.start, factors.middle, factors.end, std::clamp(t, 0.0, 1.0));
 }
 
 bool Segment::hasDrawingReferenceRect() const {
-    return inkLocalSpace && inkRestBounds.isValid() && inkRestBounds.width() > 1e-6 &&
-           inkRestBounds.height() > 1e-6;
+    if (!inkLocalSpace)
+        return false;
+    const QRectF& rest = inkRestBounds();
+    return rest.isValid() && rest.width() > 1e-6 && rest.height() > 1e-6;
 }
 
 double Segment::drawingThicknessFactor() const {
@@ -84,7 +88,7 @@ SegmentAxis segmentSampleAxis(const Segment& segment, const DrawingAnchorMapping
 double taperFactorOnAxis(const Segment& segment, const SegmentAxis& axis, const QPointF& point) {
     if (!segment.hasTaper() || !axis.known)
         return 1.0;
-    return taperQuartic(segment.taperStart, std::fabs(segment.taperMiddle), segment.taperEnd,
+    return taperQuartic(segment.taperStart(), std::fabs(segment.taperMiddle()), segment.taperEnd(),
                         projectOntoSegment(axis.start, axis.end, point));
 }
 

@@ -230,8 +230,8 @@ void keepStaticChildrenOnSide(Utilities& shapes, Figure& figure, const Segment& 
             continue;
         const QPointF base = shapes.segmentPosition(figure, figure.segments[std::size_t(parent)]);
         const QPointF oldEnd = shapes.segmentPosition(figure, child);
-        const QPointF foot = end - (child.parentRatio * length) * along;
-        const QPointF newEnd = foot + side * (child.parentSideDistance * figure.scale);
+        const QPointF foot = end - (child.parentRatio() * length) * along;
+        const QPointF newEnd = foot + side * (child.parentSideDistance() * figure.scale);
         const double oldReach = lengthOf(oldEnd - base);
         const double g = oldReach > 1e-9 ? lengthOf(newEnd - base) / oldReach : 1.0;
         if (child.imageGroupId != -1)

@@ -105,17 +105,18 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
         root = recordedAnchors->first;
         tip = recordedAnchors->second;
     } else if (segment.hasDrawingReferenceRect()) {
-        const QRectF& rest = segment.inkRestBounds;
-        root =
-            QPointF(rest.width() * segment.imageStart.x(), rest.height() * segment.imageStart.y());
-        tip = QPointF(rest.width() * segment.imageEnd.x(), rest.height() * segment.imageEnd.y());
+        const QRectF& rest = segment.inkRestBounds();
+        root = QPointF(rest.width() * segment.imageStart().x(),
+                       rest.height() * segment.imageStart().y());
+        tip =
+            QPointF(rest.width() * segment.imageEnd().x(), rest.height() * segment.imageEnd().y());
     } else {
         // The anchors of a free drawing lie in its world bounds.
         const QRectF bounds = drawingStrokesBounds(figure, segment.drawingStrokes, &segment);
         if (bounds.isNull())
             return false;
-        root = anchorPointInRect(segment.imageStart, bounds);
-        tip = anchorPointInRect(segment.imageEnd, bounds);
+        root = anchorPointInRect(segment.imageStart(), bounds);
+        tip = anchorPointInRect(segment.imageEnd(), bounds);
     }
     const QPointF d = tip - root;
     const double h = lengthOf(d);
@@ -131,9 +132,9 @@ bool Utilities::inkPlacement(const Figure& figure, const Segment& segment,
     placement.spineLength = spine->totalLength;
     placement.flipAcross = segment.flippedH;
     placement.flipAlong = segment.flippedV;
-    placement.taperStart = segment.taperStart;
-    placement.taperMiddle = segment.taperMiddle;
-    placement.taperEnd = segment.taperEnd;
+    placement.taperStart = segment.taperStart();
+    placement.taperMiddle = segment.taperMiddle();
+    placement.taperEnd = segment.taperEnd();
     // On a rubber chain the drawing starts where its root met the spine.
     placement.spineStart = 0.0;
     if (chainEnd) {

@@ -67,13 +67,13 @@ CarriedProperties carriedOf(const Segment& segment, const CarriedProperties* pre
     carried.isStatic = segment.isStatic;
     carried.anchor = segment.anchor;
     carried.smart = segment.smart;
-    carried.taperStart = segment.taperStart;
-    carried.taperEnd = segment.taperEnd;
-    carried.taperMiddle = segment.taperMiddle;
+    carried.taperStart = segment.taperStart();
+    carried.taperEnd = segment.taperEnd();
+    carried.taperMiddle = segment.taperMiddle();
     carried.gradient = segment.effectiveGradient();
     if (segment.drawingStrokes.empty()) {
         carried.thickness = segment.thickness;
-        carried.imageAnchors = std::pair(segment.imageStart, segment.imageEnd);
+        carried.imageAnchors = std::pair(segment.imageStart(), segment.imageEnd());
     } else if (previous) {
         carried.thickness = previous->thickness;
         carried.imageAnchors = previous->imageAnchors;
@@ -96,8 +96,8 @@ void receive(Segment& segment, const CarriedProperties& carried, bool carryFlags
     segment.segGroupId = carried.segGroupId;
     segment.segGroupFrame = carried.segGroupFrame;
     if (carried.imageAnchors) {
-        segment.imageStart = carried.imageAnchors->first;
-        segment.imageEnd = carried.imageAnchors->second;
+        segment.setImageStart(carried.imageAnchors->first);
+        segment.setImageEnd(carried.imageAnchors->second);
     }
     segment.flippedV = !carried.flippedV;
     segment.flippedH = !carried.flippedH;
@@ -108,9 +108,9 @@ void receive(Segment& segment, const CarriedProperties& carried, bool carryFlags
         segment.anchor = carried.anchor;
         segment.smart = carried.smart;
     }
-    segment.taperStart = carried.taperEnd;
-    segment.taperEnd = carried.taperStart;
-    segment.taperMiddle = carried.taperMiddle;
+    segment.setTaperStart(carried.taperEnd);
+    segment.setTaperEnd(carried.taperStart);
+    segment.setTaperMiddle(carried.taperMiddle);
     segment.setGradient(carried.gradient.isGradient() ? reversedGradient(carried.gradient)
                                                       : carried.gradient);
 }
@@ -212,9 +212,9 @@ Figure Utilities::changeFigureRoot(Figure figure, int segmentId, bool carryFlags
         records.push_back({.segmentId = segment.id,
                            .worldStart = segmentBasePoint(figure, segment, this),
                            .worldEnd = drawingAnchorWorldPoint(figure, segment, DrawingAnchor::End),
-                           .imageStart = segment.imageStart,
-                           .imageEnd = segment.imageEnd,
-                           .inkRestBounds = segment.inkRestBounds,
+                           .imageStart = segment.imageStart(),
+                           .imageEnd = segment.imageEnd(),
+                           .inkRestBounds = segment.inkRestBounds(),
                            .inkLocalSpace = segment.inkLocalSpace,
                            .thickness = segment.thickness});
     }

@@ -193,8 +193,8 @@ std::pair<double, double> Utilities::updateParentSideAttachment(Figure& figure,
         if (distance(foot, q0) > axisLength)
             side.second = -side.second;
         if (std::isfinite(side.first) && std::isfinite(side.second)) {
-            segment.parentSideDistance = side.first;
-            segment.parentRatio = side.second;
+            segment.setParentSideDistance(side.first);
+            segment.setParentRatio(side.second);
         } else {
             side = {0.0, 0.0};
         }

@@ -60,9 +60,9 @@ void finishSpine(SpineSamples& samples) {
 QPainterPath taperedLimbOutline(const Figure& figure, const Segment& segment, const QPointF& s,
                                 const QPointF& e, const QPointF& middle, bool bowed) {
     const double h = figure.thickness * segment.thickness * figure.scale * 0.5;
-    const double ws = h * segment.taperStart;
-    const double we = h * segment.taperEnd;
-    const double wm = h * segment.taperMiddle;
+    const double ws = h * segment.taperStart();
+    const double we = h * segment.taperEnd();
+    const double wm = h * segment.taperMiddle();
     const QPointF chord = normalizedOrZero(e - s);
     const QPointF us = bowed ? normalizedOrZero(middle - s) : chord;
     const QPointF ue = bowed ? normalizedOrZero(e - middle) : chord;
@@ -103,7 +103,7 @@ QPainterPath taperedLimbOutline(const Figure& figure, const Segment& segment, co
 }
 
 bool tapersAllOne(const Segment& segment) {
-    return segment.taperStart == 1.0 && segment.taperMiddle == 1.0 && segment.taperEnd == 1.0;
+    return segment.taperStart() == 1.0 && segment.taperMiddle() == 1.0 && segment.taperEnd() == 1.0;
 }
 
 } // namespace
@@ -399,7 +399,7 @@ bool Figure::rubberChain(const Segment& segment, RubberChain& chain) const {
             return false;
         }
         chain.joints.push_back(utilities.segmentPosition(*this, *parent));
-        chain.weights.push_back(std::max(parent->rubberBend, 0.0));
+        chain.weights.push_back(std::max(parent->rubberBend(), 0.0));
         chain.segmentIds.push_back(parent->id);
         topmost = current = parent;
         if (parent->parent == -1)
@@ -515,8 +515,8 @@ std::uint64_t Figure::segmentSpineHash(const Segment& segment) const {
     const QPointF start = segmentBasePoint(*this, segment, &utilities);
     const QPointF end = utilities.segmentPosition(*this, segment);
     std::uint64_t h = HashCombine::kSeed;
-    for (double v : {start.x(), start.y(), end.x(), end.y(), segment.taperStart,
-                     segment.taperMiddle, segment.taperEnd, segment.curve,
+    for (double v : {start.x(), start.y(), end.x(), end.y(), segment.taperStart(),
+                     segment.taperMiddle(), segment.taperEnd(), segment.curve,
                      segment.bezierHandles->cp1.x(), segment.bezierHandles->cp1.y(),
                      segment.bezierHandles->cp2.x(), segment.bezierHandles->cp2.y()})
         HashCombine::add(h, v);
@@ -658,9 +658,9 @@ QPainterPath Utilities::segmentSpinePath(const Figure& figure, const Segment& se
     if (const SpineCacheEntry* spine = segmentSpine(figure, segment))
         return spine->samples.polylinePath;
     const bool shaped = segment.bendy || std::abs(segment.curve) > 1e-9 ||
-                        std::abs(segment.taperStart - 1) > 1e-9 ||
-                        std::abs(segment.taperMiddle - 1) > 1e-9 ||
-                        std::abs(segment.taperEnd - 1) > 1e-9;
+                        std::abs(segment.taperStart() - 1) > 1e-9 ||
+                        std::abs(segment.taperMiddle() - 1) > 1e-9 ||
+                        std::abs(segment.taperEnd() - 1) > 1e-9;
     if (!shaped)
         return {};
     const SegmentShape shape = segmentPath(figure, segment);

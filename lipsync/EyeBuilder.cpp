@@ -12,9 +12,9 @@
 namespace {
 
 void setInkFrame(Segment& segment, const QRectF& rect, const QPointF& start, const QPointF& end) {
-    segment.inkRestBounds = QRectF(0.0, 0.0, rect.width(), rect.height());
-    segment.imageStart = start;
-    segment.imageEnd = end;
+    segment.setInkRestBounds(QRectF(0.0, 0.0, rect.width(), rect.height()));
+    segment.setImageStart(start);
+    segment.setImageEnd(end);
     segment.inkLocalSpace = true;
 }
 

@@ -283,7 +283,7 @@ void taperPressures(std::vector<ThickCubic>& cubics, const std::vector<QPointF>&
 }
 
 std::vector<QPointF> mouthToSegment(const Segment& segment, const std::vector<QPointF>& points) {
-    const QRectF& frame = segment.inkRestBounds;
+    const QRectF& frame = segment.inkRestBounds();
     const double w = std::max(1.0, frame.width());
     const double h = std::max(1.0, frame.height());
     std::vector<QPointF> mapped;
@@ -338,9 +338,9 @@ void drawGeneratedMouth(Segment& segment, const std::vector<QPointF>& outerRing,
     if (style == LipsMouth && outer.size() < 3)
         lipContours(applyMouthLook(values, 1.0, look), 1.0, 1.0, outer, inner);
     const double side = std::max(24.0, segment.length);
-    segment.inkRestBounds = QRectF(0.0, 0.0, side, side);
-    segment.imageStart = QPointF(0.5, 0.0);
-    segment.imageEnd = QPointF(0.5, 1.0);
+    segment.setInkRestBounds(QRectF(0.0, 0.0, side, side));
+    segment.setImageStart(QPointF(0.5, 0.0));
+    segment.setImageEnd(QPointF(0.5, 1.0));
     segment.inkLocalSpace = true;
     segment.thickness = 0.0;
     segment.segGroupId = -1;

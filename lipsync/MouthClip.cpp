@@ -35,9 +35,9 @@ Figure buildMouthShapeFigure(int figureId, int segmentId, double length, int sty
     segment.updateAngleAndLength();
     // Tiny segments still draw their mouth in a readable ink frame.
     const double ink = std::max(24.0, length);
-    segment.inkRestBounds = QRectF(0.0, 0.0, ink, ink);
-    segment.imageStart = QPointF(0.5, 0.0);
-    segment.imageEnd = QPointF(0.5, 1.0);
+    segment.setInkRestBounds(QRectF(0.0, 0.0, ink, ink));
+    segment.setImageStart(QPointF(0.5, 0.0));
+    segment.setImageEnd(QPointF(0.5, 1.0));
     segment.inkLocalSpace = true;
     segment.thickness = 0.0;
     segment.drawingStrokes = buildGeneratedMouthStrokes(style, values, look, length);

@@ -191,7 +191,7 @@ void Segment::applyMorphChange(const MorphSegmentState& c) {
     if (moves(c.curve))
         curve += c.curve;
     if (moves(c.bend))
-        rubberBend += c.bend;
+        setRubberBend(rubberBend() + c.bend);
     if (moves(c.cp1))
         bezierHandles.edit().cp1 += c.cp1;
     if (moves(c.cp2))
@@ -199,21 +199,21 @@ void Segment::applyMorphChange(const MorphSegmentState& c) {
     if (c.bhm.value)
         setBezierHandleMode(*c.bhm.value);
     if (moves(c.tps))
-        taperStart = std::max(0.0, taperStart + c.tps);
+        setTaperStart(std::max(0.0, taperStart() + c.tps));
     if (moves(c.tpm))
-        taperMiddle = std::max(0.0, taperMiddle + c.tpm);
+        setTaperMiddle(std::max(0.0, taperMiddle() + c.tpm));
     if (moves(c.tpe))
-        taperEnd = std::max(0.0, taperEnd + c.tpe);
+        setTaperEnd(std::max(0.0, taperEnd() + c.tpe));
     if (!c.col.isZero() && !colorLink->linked)
         setColor(addColorChange(color, c.col));
     if (!c.fill.isZero() && !fillLink->linked)
-        setFillColor(addColorChange(fillColor, c.fill));
+        setFillColor(addColorChange(fillColor(), c.fill));
     if (!c.strokeGradient.isEmpty() && !gradientLink->linked)
         setGradient(applyGradientChange(gradient, c.strokeGradient));
     if (moves(c.sp))
-        imageStart += c.sp;
+        setImageStart(imageStart() + c.sp);
     if (moves(c.ep))
-        imageEnd += c.ep;
+        setImageEnd(imageEnd() + c.ep);
     if (c.gf.value)
         segGroupFrame = *c.gf.value;
     if (c.ii.value)

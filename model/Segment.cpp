@@ -12,9 +12,7 @@ const QColor kBlack(0, 0, 0);
 
 Segment::Segment()
     : gradient(GradientData::fromColor(kBlack))
-    , color(kBlack)
-    , fillColor(kBlack)
-    , gradientEndColor(kBlack) {}
+    , color(kBlack) {}
 
 void Segment::setVector(const QPointF& vector) {
     dx = vector.x();
@@ -34,7 +32,7 @@ double Segment::updateAngle() {
 
 void Segment::makeRubberChainLink() {
     rubber = true;
-    rubberBend = 3.0;
+    setRubberBend(3.0);
     bendy = false;
     curve = 0.0;
     imageGroupId = -1;
@@ -92,7 +90,7 @@ QColor Segment::effectiveColor() const {
 }
 
 QColor Segment::effectiveFillColor() const {
-    return resolveLinkedColor(fillLink, fillColor);
+    return resolveLinkedColor(fillLink, fillColor());
 }
 
 const GradientData& Segment::effectiveGradient() const {
@@ -101,7 +99,7 @@ const GradientData& Segment::effectiveGradient() const {
 
 QColor Segment::effectiveGradientEndColor() const {
     const GradientData& paint = effectiveGradient();
-    return paint.isGradient() ? paint.lastColor() : gradientEndColor;
+    return paint.isGradient() ? paint.lastColor() : gradientEndColor();
 }
 
 void Segment::setColor(const QColor& newColor) {
@@ -125,17 +123,17 @@ void Segment::setLinkedColor(const QString& swatchId, const GradientData& paint)
 
 void Segment::setFillColor(const QColor& newColor) {
     fillLink.reset();
-    fillColor = newColor;
+    storeFillColor(newColor);
 }
 
 void Segment::setFillColorFromPaint(const GradientData& paint) {
     fillLink.reset();
-    fillColor = paint.firstColor();
+    storeFillColor(paint.firstColor());
 }
 
 void Segment::setLinkedFillColor(const QString& swatchId, const GradientData& paint) {
     fillLink.edit().link(swatchId);
-    fillColor = paint.firstColor();
+    storeFillColor(paint.firstColor());
 }
 
 namespace {
@@ -147,7 +145,7 @@ void takeGradient(Segment& segment, GradientData paint) {
     segment.color = segment.gradient.firstColor();
     segment.useSegmentColor = true;
     if (segment.gradient.isGradient())
-        segment.gradientEndColor = segment.gradient.lastColor();
+        segment.storeGradientEndColor(segment.gradient.lastColor());
 }
 } // namespace
 
@@ -163,9 +161,13 @@ void Segment::setLinkedGradient(const QString& swatchId, const GradientData& pai
 
 void Segment::setGradientEndColor(const QColor& endColor) {
     gradientLink.reset();
-    setPaintEndColor(gradient, gradientEndColor, endColor);
+    QColor kept = gradientEndColor();
+    setPaintEndColor(gradient, kept, endColor);
+    storeGradientEndColor(kept);
 }
 
 void Segment::setGradientEnabled(bool on) {
-    setPaintGradientEnabled(gradient, gradientEndColor, color, on);
+    QColor kept = gradientEndColor();
+    setPaintGradientEnabled(gradient, kept, color, on);
+    storeGradientEndColor(kept);
 }

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -59,6 +60,38 @@ struct SegmentPicture {
     friend bool operator==(const SegmentPicture&, const SegmentPicture&) = default;
 };
 
+// A segment's width factors at its start, middle and end.
+struct SegmentTaper {
+    double start = 1.0;
+    double middle = 1.0;
+    double end = 1.0;
+
+    friend bool operator==(const SegmentTaper&, const SegmentTaper&) = default;
+};
+
+// Where a segment's picture or ink hangs: its start and end anchors, and the
+// ink's bounds at rest.
+struct SegmentInkAnchors {
+    QPointF imageStart{0.5, 0.0};
+    QPointF imageEnd{0.5, 1.0};
+    QRectF inkRestBounds;
+
+    friend bool operator==(const SegmentInkAnchors&, const SegmentInkAnchors&) = default;
+};
+
+// Settings few segments change from their defaults.
+struct SegmentExtras {
+    double parentSideDistance = 0.0;
+    double parentRatio = 0.0;
+    double rubberBend = 3.0;
+    double meshEdge = 24.0;
+    QPointF lookOffset;
+    QColor fillColor{0, 0, 0};
+    QColor gradientEndColor{0, 0, 0};
+
+    friend bool operator==(const SegmentExtras&, const SegmentExtras&) = default;
+};
+
 // One limb of a figure: a vector from its start (its parent's end, or the
 // figure's location) to its end, drawn as a line or an ellipse, or carrying an
 // image, a clip, a skin or drawing strokes. Segments refer to each other by id.
@@ -103,7 +136,9 @@ struct Segment {
     void setStatic(bool value) { isStatic = value; }
     // Replaces the computed geometry.
     void setShape(SegmentShape value) { shape = std::move(value); }
-    void setParentSideDistance(double value) { parentSideDistance = value; }
+    void setParentSideDistance(double value) {
+        assignField(extras, &SegmentExtras::parentSideDistance, value);
+    }
     void clearImage();
     bool hasRigidity() const;
 
@@ -162,6 +197,48 @@ struct Segment {
     void setGradientEndColor(const QColor& endColor);
     void setGradientEnabled(bool on);
 
+    // The out-of-line fields. A write of the value already held leaves the
+    // record alone, so reading or copying defaults allocates nothing.
+    double taperStart() const { return taper->start; }
+    double taperMiddle() const { return taper->middle; }
+    double taperEnd() const { return taper->end; }
+    void setTaperStart(double value) { assignField(taper, &SegmentTaper::start, value); }
+    void setTaperMiddle(double value) { assignField(taper, &SegmentTaper::middle, value); }
+    void setTaperEnd(double value) { assignField(taper, &SegmentTaper::end, value); }
+    const QPointF& imageStart() const { return inkAnchors->imageStart; }
+    const QPointF& imageEnd() const { return inkAnchors->imageEnd; }
+    const QRectF& inkRestBounds() const { return inkAnchors->inkRestBounds; }
+    void setImageStart(const QPointF& value) {
+        assignField(inkAnchors, &SegmentInkAnchors::imageStart, value);
+    }
+    void setImageEnd(const QPointF& value) {
+        assignField(inkAnchors, &SegmentInkAnchors::imageEnd, value);
+    }
+    void setInkRestBounds(const QRectF& value) {
+        assignField(inkAnchors, &SegmentInkAnchors::inkRestBounds, value);
+    }
+    double parentSideDistance() const { return extras->parentSideDistance; }
+    double parentRatio() const { return extras->parentRatio; }
+    double rubberBend() const { return extras->rubberBend; }
+    double meshEdge() const { return extras->meshEdge; }
+    const QPointF& lookOffset() const { return extras->lookOffset; }
+    const QColor& fillColor() const { return extras->fillColor; }
+    const QColor& gradientEndColor() const { return extras->gradientEndColor; }
+    void setParentRatio(double value) { assignField(extras, &SegmentExtras::parentRatio, value); }
+    void setRubberBend(double value) { assignField(extras, &SegmentExtras::rubberBend, value); }
+    void setMeshEdge(double value) { assignField(extras, &SegmentExtras::meshEdge, value); }
+    void setLookOffset(const QPointF& value) {
+        assignField(extras, &SegmentExtras::lookOffset, value);
+    }
+    // The stored colours as they are, links untouched (see setFillColor and
+    // setGradientEndColor for the user's edits).
+    void storeFillColor(const QColor& value) {
+        assignField(extras, &SegmentExtras::fillColor, value);
+    }
+    void storeGradientEndColor(const QColor& value) {
+        assignField(extras, &SegmentExtras::gradientEndColor, value);
+    }
+
     // Fields are grouped by alignment to keep the record small; the rarely
     // used ones live out of line until set.
     double dx = 0.0;
@@ -171,21 +248,8 @@ struct Segment {
     double thickness = 1.0;
     double ratio = 1.0;
     double curve = 0.0;
-    double taperStart = 1.0;
-    double taperEnd = 1.0;
-    double taperMiddle = 1.0;
-    double parentSideDistance = 0.0;
-    double parentRatio = 0.0;
-    double rubberBend = 3.0;
-    double meshEdge = 24.0;
     GradientData gradient;
     QColor color;
-    QColor fillColor;
-    QColor gradientEndColor;
-    QPointF lookOffset;
-    QPointF imageStart{0.5, 0.0};
-    QPointF imageEnd{0.5, 1.0};
-    QRectF inkRestBounds;
     std::vector<DrawingStroke> drawingStrokes;
     QMap<QString, double> morphWeights;
     LazyRecord<SwatchLink> colorLink;
@@ -197,6 +261,9 @@ struct Segment {
     LazyRecord<std::vector<SegmentSkinBone>> skinBones;
     LazyRecord<SegmentPicture> picture;
     LazyRecord<std::vector<std::uint8_t>> rigidity;
+    LazyRecord<SegmentTaper> taper;
+    LazyRecord<SegmentInkAnchors> inkAnchors;
+    LazyRecord<SegmentExtras> extras;
     int parent = -1;
     int type = Line;
     int curveGeometry = 0;
@@ -210,28 +277,49 @@ struct Segment {
     int segGroupFrame = -1;
     int capStyle = RoundCap;
     int polyfillId = -1;
-    bool useSegmentColor = false;
-    bool bendy = false;
-    bool filled = false;
-    bool isStatic = false;
-    bool anchor = false;
-    bool fixedAngle = false;
-    bool clipToParent = false;
-    bool clipsChildren = false;
-    bool clipMaskOnly = false;
-    bool drawOver = false;
-    bool ignoreFillOnly = false;
-    bool blendGroupFrames = false;
-    bool flippedV = false;
-    bool flippedH = false;
-    bool smart = false;
-    bool stretch = false;
-    bool dontRotateChildren = false;
-    bool rubber = false;
-    bool dynamics = false;
-    bool polyfillPlaceholder = false;
-    bool curvedChain = false;
-    bool flexiSolver = false;
-    bool hasPicture = false;
-    bool inkLocalSpace = false;
+    // One bit each: no flag is taken by address.
+    bool useSegmentColor : 1 = false;
+    bool bendy : 1 = false;
+    bool filled : 1 = false;
+    bool isStatic : 1 = false;
+    bool anchor : 1 = false;
+    bool fixedAngle : 1 = false;
+    bool clipToParent : 1 = false;
+    bool clipsChildren : 1 = false;
+    bool clipMaskOnly : 1 = false;
+    bool drawOver : 1 = false;
+    bool ignoreFillOnly : 1 = false;
+    bool blendGroupFrames : 1 = false;
+    bool flippedV : 1 = false;
+    bool flippedH : 1 = false;
+    bool smart : 1 = false;
+    bool stretch : 1 = false;
+    bool dontRotateChildren : 1 = false;
+    bool rubber : 1 = false;
+    bool dynamics : 1 = false;
+    bool polyfillPlaceholder : 1 = false;
+    bool curvedChain : 1 = false;
+    bool flexiSolver : 1 = false;
+    bool hasPicture : 1 = false;
+    bool inkLocalSpace : 1 = false;
+
+private:
+    // Bit for bit: Qt's point and rectangle equality is fuzzy, and a write
+    // it took for equal would be lost.
+    static bool sameValue(double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
+    static bool sameValue(const QPointF& a, const QPointF& b) {
+        return sameValue(a.x(), b.x()) && sameValue(a.y(), b.y());
+    }
+    static bool sameValue(const QRectF& a, const QRectF& b) {
+        return sameValue(a.topLeft(), b.topLeft()) && sameValue(a.width(), b.width()) &&
+               sameValue(a.height(), b.height());
+    }
+    static bool sameValue(const QColor& a, const QColor& b) { return a == b; }
+    template <class Record, class Value, class Field>
+    static void assignField(Record& record, Value Field::*member, const Value& value) {
+        if (!sameValue(record.get().*member, value))
+            record.edit().*member = value;
+    }
 };

@@ -85,15 +85,15 @@ void pushSegmentValues(Properties& panel, const Segment& s, const Figure& f) {
 void pushMotionValues(Hub& director, Properties& panel, const Segment& s) {
     panel.updateDontRotateChildren(s.dontRotateChildren);
     panel.updateRubber(s.rubber);
-    panel.updateRubberBend(s.rubberBend);
+    panel.updateRubberBend(s.rubberBend());
     panel.updateDynamics(s.dynamics, s.dynamicsTuning->weight, s.dynamicsTuning->tension,
                          s.dynamicsTuning->damping, director.physics().liveDynamicsOn);
 }
 
 void pushTaperValues(Properties& panel, const Segment& s) {
-    panel.updateTaperMiddle(s.taperMiddle);
-    panel.updateTaperStart(s.taperStart);
-    panel.updateTaperEnd(s.taperEnd);
+    panel.updateTaperMiddle(s.taperMiddle());
+    panel.updateTaperStart(s.taperStart());
+    panel.updateTaperEnd(s.taperEnd());
 }
 
 void pushColorValues(Properties& panel, const Segment& s) {

@@ -98,8 +98,8 @@ bool isStraightPlainLimb(const Segment& segment) {
 
 std::optional<QTransform> imagePlacementTransform(const Segment& segment, QPointF start,
                                                   QPointF end, double w, double h) {
-    const QPointF a0(w * segment.imageStart.x(), h * segment.imageStart.y());
-    const QPointF a1(w * segment.imageEnd.x(), h * segment.imageEnd.y());
+    const QPointF a0(w * segment.imageStart().x(), h * segment.imageStart().y());
+    const QPointF a1(w * segment.imageEnd().x(), h * segment.imageEnd().y());
     const double anchorLength = std::hypot(a1.x() - a0.x(), a1.y() - a0.y());
     const double segmentLength = std::hypot(end.x() - start.x(), end.y() - start.y());
     if (!(anchorLength > 1e-6) || !(segmentLength > 1e-6))

@@ -112,10 +112,10 @@ bool buildRagdoll(Hub& director, PhysicsWorld& world, int ground, const PhysicsB
             }
         }
         if (!shaped) {
-            const bool defaultAnchors = std::abs(segment.imageStart.x() - 0.5) <= 0.001 &&
-                                        std::abs(segment.imageStart.y()) <= 0.001 &&
-                                        std::abs(segment.imageEnd.x() - 0.5) <= 0.001 &&
-                                        std::abs(segment.imageEnd.y() - 1.0) <= 0.001;
+            const bool defaultAnchors = std::abs(segment.imageStart().x() - 0.5) <= 0.001 &&
+                                        std::abs(segment.imageStart().y()) <= 0.001 &&
+                                        std::abs(segment.imageEnd().x() - 0.5) <= 0.001 &&
+                                        std::abs(segment.imageEnd().y() - 1.0) <= 0.001;
             if (l < 2.0) {
                 world.addCircle(body, {}, rc, material);
                 localStart = localEnd = QPointF();

@@ -56,7 +56,8 @@ struct SegmentWriter {
 
 // The end colour the segment keeps: a gradient's last stop, else the stored one.
 QColor storedEndColor(const Segment& segment) {
-    return segment.gradient.isGradient() ? segment.gradient.lastColor() : segment.gradientEndColor;
+    return segment.gradient.isGradient() ? segment.gradient.lastColor()
+                                         : segment.gradientEndColor();
 }
 
 void writeSkinBonesXml(SegmentWriter& out, const Segment& segment) {
@@ -102,17 +103,17 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     if (segment.gradient.isGradient() || segment.gradientLink->linked)
         writePaintXml(writer, QStringLiteral("SegmentGradient"), segment.gradient,
                       segment.gradientLink);
-    if (segment.fillColor != kBlack || segment.fillLink->linked)
-        writeColorXml(writer, QStringLiteral("FillColor"), segment.fillColor, segment.fillLink);
+    if (segment.fillColor() != kBlack || segment.fillLink->linked)
+        writeColorXml(writer, QStringLiteral("FillColor"), segment.fillColor(), segment.fillLink);
     out.realIf("Thickness", segment.thickness, 1.0);
     out.integer("Id", segment.id);
     out.integer("Parent", segment.parent);
     out.integer("Type", segment.type);
     out.realIf("Curve", segment.curve, 0.0);
     out.realIf("Ratio", segment.ratio, 1.0);
-    out.realIf("TaperStart", segment.taperStart, 1.0);
-    out.realIf("TaperEnd", segment.taperEnd, 1.0);
-    out.realIf("TaperMiddle", segment.taperMiddle, 1.0);
+    out.realIf("TaperStart", segment.taperStart(), 1.0);
+    out.realIf("TaperEnd", segment.taperEnd(), 1.0);
+    out.realIf("TaperMiddle", segment.taperMiddle(), 1.0);
     out.flagIf("UseSegmentColor", segment.useSegmentColor);
     out.flagIf("UseGradient", segment.gradient.isGradient());
     out.flagIf("Filled", segment.filled);
@@ -132,13 +133,13 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     out.flagIf("Stretch", segment.stretch);
     out.flagIf("DontRotateChildren", segment.dontRotateChildren);
     out.flagIf("Rubber", segment.rubber);
-    out.realIf("RubberBend", segment.rubberBend, 3.0);
+    out.realIf("RubberBend", segment.rubberBend(), 3.0);
     out.flagIf("Dynamics", segment.dynamics);
     out.realIf("DynamicsWeight", segment.dynamicsTuning->weight, 8.0);
     out.realIf("DynamicsTension", segment.dynamicsTuning->tension, 4.0);
     out.realIf("DynamicsDamping", segment.dynamicsTuning->damping, 5.0);
-    out.realIf("ParentRatio", segment.parentRatio, 0.0);
-    out.realIf("ParentSideDistance", segment.parentSideDistance, 0.0);
+    out.realIf("ParentRatio", segment.parentRatio(), 0.0);
+    out.realIf("ParentSideDistance", segment.parentSideDistance(), 0.0);
     out.flagIf("Bendy", segment.bendy);
     if (segment.imageGroupId != -1)
         out.integer("ImageGroupId", segment.imageGroupId);
@@ -146,20 +147,20 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
         out.integer("SegGroupId", segment.segGroupId);
         out.integer("SegGroupFrame", segment.segGroupFrame);
         out.flagIf("BlendGroupFrames", segment.blendGroupFrames);
-        if (!fuzzyZero(segment.lookOffset.x()) || !fuzzyZero(segment.lookOffset.y())) {
-            out.real("LookOffsetX", segment.lookOffset.x());
-            out.real("LookOffsetY", segment.lookOffset.y());
+        if (!fuzzyZero(segment.lookOffset().x()) || !fuzzyZero(segment.lookOffset().y())) {
+            out.real("LookOffsetX", segment.lookOffset().x());
+            out.real("LookOffsetY", segment.lookOffset().y());
         }
         writeMorphWeights(writer, segment.morphWeights);
     }
-    out.real("ImageStartPointX", segment.imageStart.x());
-    out.real("ImageStartPointY", segment.imageStart.y());
-    out.real("ImageEndPointX", segment.imageEnd.x());
-    out.real("ImageEndPointY", segment.imageEnd.y());
+    out.real("ImageStartPointX", segment.imageStart().x());
+    out.real("ImageStartPointY", segment.imageStart().y());
+    out.real("ImageEndPointX", segment.imageEnd().x());
+    out.real("ImageEndPointY", segment.imageEnd().y());
     if (!segment.skinBones->empty())
         writeSkinBonesXml(out, segment);
-    if (std::abs(segment.meshEdge - 24.0) > 0.01)
-        out.real("MeshEdge", segment.meshEdge);
+    if (std::abs(segment.meshEdge() - 24.0) > 0.01)
+        out.real("MeshEdge", segment.meshEdge());
     if (segment.imageIndex != 0)
         out.integer("ImageIndex", segment.imageIndex);
     out.flagIf("FlippedV", segment.flippedV);
@@ -180,8 +181,8 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     if (!segment.drawingStrokes.empty()) {
         if (segment.inkLocalSpace) {
             writer.writeTextElement(QStringLiteral("InkLocalSpace"), QStringLiteral("true"));
-            out.real("InkRestBoundsW", segment.inkRestBounds.width());
-            out.real("InkRestBoundsH", segment.inkRestBounds.height());
+            out.real("InkRestBoundsW", segment.inkRestBounds().width());
+            out.real("InkRestBoundsH", segment.inkRestBounds().height());
         }
         writeDrawingStrokesXml(writer, segment.drawingStrokes);
     }
@@ -270,11 +271,12 @@ void readSkinBonesXml(XmlReader& reader, Segment& segment) {
 // How a child whose value is plain text sets the segment.
 using SegmentValueReader = void (*)(Segment&, const XmlString&);
 
-template <auto member> void readFlag(Segment& segment, const XmlString& value) {
-    segment.*member = isNotFalse(value);
-}
 template <auto member> void readNumber(Segment& segment, const XmlString& value) {
     segment.*member = toReal(value);
+}
+// A number kept out of line, set through its setter.
+template <auto setter> void readSetting(Segment& segment, const XmlString& value) {
+    (segment.*setter)(toReal(value));
 }
 template <auto member> void readTuning(Segment& segment, const XmlString& value) {
     segment.dynamicsTuning.edit().*member = toReal(value);
@@ -335,35 +337,39 @@ private:
 
 SegmentValueReader segmentValueReader(const XmlString& name) {
     static const ValueReaders readers = {
-        {"UseSegmentColor", readFlag<&Segment::useSegmentColor>},
-        {"Filled", readFlag<&Segment::filled>},
-        {"Static", readFlag<&Segment::isStatic>},
-        {"ClipToParent", readFlag<&Segment::clipToParent>},
-        {"ClipsChildren", readFlag<&Segment::clipsChildren>},
-        {"ClipMaskOnly", readFlag<&Segment::clipMaskOnly>},
-        {"DrawOver", readFlag<&Segment::drawOver>},
-        {"IgnoreFillOnly", readFlag<&Segment::ignoreFillOnly>},
-        {"FixedAngle", readFlag<&Segment::fixedAngle>},
-        {"Smart", readFlag<&Segment::smart>},
-        {"Stretch", readFlag<&Segment::stretch>},
-        {"DontRotateChildren", readFlag<&Segment::dontRotateChildren>},
-        {"Rubber", readFlag<&Segment::rubber>},
-        {"Dynamics", readFlag<&Segment::dynamics>},
-        {"Bendy", readFlag<&Segment::bendy>},
-        {"BlendGroupFrames", readFlag<&Segment::blendGroupFrames>},
-        {"FlippedV", readFlag<&Segment::flippedV>},
-        {"FlippedH", readFlag<&Segment::flippedH>},
+        {"UseSegmentColor",
+         [](Segment& s, const XmlString& v) { s.useSegmentColor = isNotFalse(v); }},
+        {"Filled", [](Segment& s, const XmlString& v) { s.filled = isNotFalse(v); }},
+        {"Static", [](Segment& s, const XmlString& v) { s.isStatic = isNotFalse(v); }},
+        {"ClipToParent", [](Segment& s, const XmlString& v) { s.clipToParent = isNotFalse(v); }},
+        {"ClipsChildren", [](Segment& s, const XmlString& v) { s.clipsChildren = isNotFalse(v); }},
+        {"ClipMaskOnly", [](Segment& s, const XmlString& v) { s.clipMaskOnly = isNotFalse(v); }},
+        {"DrawOver", [](Segment& s, const XmlString& v) { s.drawOver = isNotFalse(v); }},
+        {"IgnoreFillOnly",
+         [](Segment& s, const XmlString& v) { s.ignoreFillOnly = isNotFalse(v); }},
+        {"FixedAngle", [](Segment& s, const XmlString& v) { s.fixedAngle = isNotFalse(v); }},
+        {"Smart", [](Segment& s, const XmlString& v) { s.smart = isNotFalse(v); }},
+        {"Stretch", [](Segment& s, const XmlString& v) { s.stretch = isNotFalse(v); }},
+        {"DontRotateChildren",
+         [](Segment& s, const XmlString& v) { s.dontRotateChildren = isNotFalse(v); }},
+        {"Rubber", [](Segment& s, const XmlString& v) { s.rubber = isNotFalse(v); }},
+        {"Dynamics", [](Segment& s, const XmlString& v) { s.dynamics = isNotFalse(v); }},
+        {"Bendy", [](Segment& s, const XmlString& v) { s.bendy = isNotFalse(v); }},
+        {"BlendGroupFrames",
+         [](Segment& s, const XmlString& v) { s.blendGroupFrames = isNotFalse(v); }},
+        {"FlippedV", [](Segment& s, const XmlString& v) { s.flippedV = isNotFalse(v); }},
+        {"FlippedH", [](Segment& s, const XmlString& v) { s.flippedH = isNotFalse(v); }},
         {"Curve", readNumber<&Segment::curve>},
         {"Ratio", readNumber<&Segment::ratio>},
-        {"TaperStart", readNumber<&Segment::taperStart>},
-        {"TaperEnd", readNumber<&Segment::taperEnd>},
-        {"TaperMiddle", readNumber<&Segment::taperMiddle>},
-        {"RubberBend", readNumber<&Segment::rubberBend>},
+        {"TaperStart", readSetting<&Segment::setTaperStart>},
+        {"TaperEnd", readSetting<&Segment::setTaperEnd>},
+        {"TaperMiddle", readSetting<&Segment::setTaperMiddle>},
+        {"RubberBend", readSetting<&Segment::setRubberBend>},
         {"DynamicsWeight", readTuning<&SegmentDynamicsTuning::weight>},
         {"DynamicsTension", readTuning<&SegmentDynamicsTuning::tension>},
         {"DynamicsSpring", readTuning<&SegmentDynamicsTuning::tension>},
         {"DynamicsDamping", readTuning<&SegmentDynamicsTuning::damping>},
-        {"ParentRatio", readNumber<&Segment::parentRatio>},
+        {"ParentRatio", readSetting<&Segment::setParentRatio>},
         {"Length", readNumber<&Segment::length>},
         {"Id", readInteger<&Segment::id>},
         {"Parent", readInteger<&Segment::parent>},
@@ -397,14 +403,32 @@ SegmentValueReader segmentValueReader(const XmlString& name) {
          [](Segment& s, const XmlString& v) { s.dynamicsTuning.edit().weight = 10.0 - toReal(v); }},
         {"ParentSideDistance",
          [](Segment& s, const XmlString& v) { s.setParentSideDistance(toReal(v)); }},
-        {"LookOffsetX", [](Segment& s, const XmlString& v) { s.lookOffset.setX(toReal(v)); }},
-        {"LookOffsetY", [](Segment& s, const XmlString& v) { s.lookOffset.setY(toReal(v)); }},
-        {"ImageStartPointX", [](Segment& s, const XmlString& v) { s.imageStart.setX(toReal(v)); }},
-        {"ImageStartPointY", [](Segment& s, const XmlString& v) { s.imageStart.setY(toReal(v)); }},
-        {"ImageEndPointX", [](Segment& s, const XmlString& v) { s.imageEnd.setX(toReal(v)); }},
-        {"ImageEndPointY", [](Segment& s, const XmlString& v) { s.imageEnd.setY(toReal(v)); }},
+        {"LookOffsetX",
+         [](Segment& s, const XmlString& v) {
+             s.setLookOffset({toReal(v), s.lookOffset().y()});
+         }},
+        {"LookOffsetY",
+         [](Segment& s, const XmlString& v) {
+             s.setLookOffset({s.lookOffset().x(), toReal(v)});
+         }},
+        {"ImageStartPointX",
+         [](Segment& s, const XmlString& v) {
+             s.setImageStart({toReal(v), s.imageStart().y()});
+         }},
+        {"ImageStartPointY",
+         [](Segment& s, const XmlString& v) {
+             s.setImageStart({s.imageStart().x(), toReal(v)});
+         }},
+        {"ImageEndPointX",
+         [](Segment& s, const XmlString& v) {
+             s.setImageEnd({toReal(v), s.imageEnd().y()});
+         }},
+        {"ImageEndPointY",
+         [](Segment& s, const XmlString& v) {
+             s.setImageEnd({s.imageEnd().x(), toReal(v)});
+         }},
         {"MeshEdge",
-         [](Segment& s, const XmlString& v) { s.meshEdge = std::clamp(toReal(v), 10.0, 32.0); }},
+         [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
         {"CurveGeometry", [](Segment& s, const XmlString& v) { s.setCurveGeometry(toInt(v)); }},
         {"BezierCp1X",
          [](Segment& s, const XmlString& v) { s.bezierHandles.edit().cp1.setX(toReal(v)); }},
@@ -418,9 +442,17 @@ SegmentValueReader segmentValueReader(const XmlString& name) {
          [](Segment& s, const XmlString& v) { s.setBezierHandleMode(toInt(v)); }},
         {"InkLocalSpace", [](Segment& s, const XmlString& v) { s.inkLocalSpace = isTrue(v); }},
         {"InkRestBoundsW",
-         [](Segment& s, const XmlString& v) { s.inkRestBounds.setWidth(toReal(v)); }},
+         [](Segment& s, const XmlString& v) {
+             QRectF bounds = s.inkRestBounds();
+             bounds.setWidth(toReal(v));
+             s.setInkRestBounds(bounds);
+         }},
         {"InkRestBoundsH",
-         [](Segment& s, const XmlString& v) { s.inkRestBounds.setHeight(toReal(v)); }},
+         [](Segment& s, const XmlString& v) {
+             QRectF bounds = s.inkRestBounds();
+             bounds.setHeight(toReal(v));
+             s.setInkRestBounds(bounds);
+         }},
     };
     const QByteArrayView bytes = name.bytes();
     return readers.find(std::string_view(bytes.data(), size_t(bytes.size())));

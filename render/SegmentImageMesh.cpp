@@ -32,9 +32,9 @@ bool segmentImagePlacement(const Segment& segment, const QSizeF& size, const QPo
         return false;
     placement.size = size;
     placement.anchor =
-        QPointF(size.width() * segment.imageStart.x(), size.height() * segment.imageStart.y());
+        QPointF(size.width() * segment.imageStart().x(), size.height() * segment.imageStart().y());
     placement.axis =
-        QPointF(size.width() * segment.imageEnd.x(), size.height() * segment.imageEnd.y()) -
+        QPointF(size.width() * segment.imageEnd().x(), size.height() * segment.imageEnd().y()) -
         placement.anchor;
     placement.axisLength = std::hypot(placement.axis.x(), placement.axis.y());
     placement.axisAngle = std::atan2(placement.axis.y(), placement.axis.x()) * 180.0 / M_PI;
@@ -330,8 +330,8 @@ std::uint64_t segmentImageMeshKey(const Segment& segment, const SegmentImagePlac
          {placement.anchor.x(), placement.anchor.y(), placement.axis.x(), placement.axis.y(),
           placement.start.x(), placement.start.y(), placement.turn, placement.scale,
           placement.axisAngle, placement.axisLength, spineLength, extents[0], extents[1],
-          extents[2], extents[3], segment.thickness, segment.taperStart, segment.taperMiddle,
-          segment.taperEnd})
+          extents[2], extents[3], segment.thickness, segment.taperStart(), segment.taperMiddle(),
+          segment.taperEnd()})
         HashCombine::add(h, value);
     HashCombine::add(h, segment.flippedH);
     HashCombine::add(h, segment.flippedV);
@@ -492,8 +492,8 @@ bool drawSegmentImageMesh(Viewer& v, QPainter& painter, const Figure& figure,
             const double cLength = std::hypot(c.x(), c.y());
             if (!(cLength > 1e-9))
                 continue;
-            const double taper = imageTaperWidth(std::clamp(t, 0.0, 1.0), segment.taperStart,
-                                                 segment.taperMiddle, segment.taperEnd);
+            const double taper = imageTaperWidth(std::clamp(t, 0.0, 1.0), segment.taperStart(),
+                                                 segment.taperMiddle(), segment.taperEnd());
             const double width = taper * cLength * stretch;
             if (!(taper * cLength > 1e-9) || !(width > 1e-9))
                 continue;

@@ -503,7 +503,7 @@ bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment
         return false;
     const double w = pixmap.width();
     const double h = pixmap.height();
-    const QPointF anchor(w * host.imageStart.x(), h * host.imageStart.y());
+    const QPointF anchor(w * host.imageStart().x(), h * host.imageStart().y());
     const QPointF corners[4] = {placement.map(QPointF(-anchor.x(), -anchor.y())),
                                 placement.map(QPointF(w - anchor.x(), -anchor.y())),
                                 placement.map(QPointF(w - anchor.x(), h - anchor.y())),

@@ -47,8 +47,8 @@ bool deformsImages(const Figure& figure) {
         if (segment.imageGroupId == -1)
             continue;
         if (needsSkinDeform(segment) || segment.bendy || segment.curve != 0.0 ||
-            !nearOne(segment.taperStart) || !nearOne(segment.taperEnd) ||
-            !nearOne(segment.taperMiddle))
+            !nearOne(segment.taperStart()) || !nearOne(segment.taperEnd()) ||
+            !nearOne(segment.taperMiddle()))
             return true;
         if (segment.type == 0 && !segment.isStatic && !segment.rubber &&
             !segment.polyfillPlaceholder && segment.parent != -1 && segment.curve == 0.0) {
@@ -230,9 +230,9 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
             << segment.angle << segment.isStatic << segment.smart << segment.bendy << segment.filled
             << segment.useSegmentColor;
         writeColour(out, segment.color.isValid() ? segment.color : figure.effectiveColor());
-        writeColour(out,
-                    segment.fillColor.isValid() ? segment.fillColor : figure.effectiveFillColor());
-        out << segment.rubber << segment.rubberBend << qint32(segment.imageGroupId)
+        writeColour(out, segment.fillColor().isValid() ? segment.fillColor()
+                                                       : figure.effectiveFillColor());
+        out << segment.rubber << segment.rubberBend() << qint32(segment.imageGroupId)
             << qint32(segment.imageIndex) << qint32(segment.segGroupId)
             << qint32(segment.segGroupFrame);
         point(segment.shape->start);

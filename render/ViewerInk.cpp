@@ -102,9 +102,9 @@ InkPlacementUniforms placementUniforms(const DrawingAnchorMapping& mapping,
     u.flipV = mapping.flipV ? 1 : 0;
     if (segment && segment->hasTaper()) {
         u.taperActive = 1;
-        u.taperStart = float(segment->taperStart);
-        u.taperMiddle = float(segment->taperMiddle);
-        u.taperEnd = float(segment->taperEnd);
+        u.taperStart = float(segment->taperStart());
+        u.taperMiddle = float(segment->taperMiddle());
+        u.taperEnd = float(segment->taperEnd());
     }
     return u;
 }

@@ -81,8 +81,8 @@ SkinSimilarity RigService::hostSimilarity(const Figure& figure, const Segment& h
     const Utilities* utilities = m_director.utilities;
     SkinBone bone;
     bone.host = true;
-    bone.restStart = skinPictureToLocal(host.imageStart, space);
-    bone.restEnd = skinPictureToLocal(host.imageEnd, space);
+    bone.restStart = skinPictureToLocal(host.imageStart(), space);
+    bone.restEnd = skinPictureToLocal(host.imageEnd(), space);
     const QPointF base = rigBasePoint(figure, host, utilities);
     if (host.hasPicture) {
         bone.posedStart = base + figure.scale * host.picture->origin;
@@ -186,7 +186,7 @@ bool RigService::editBones(int figureId, int segmentId) {
     if (ToolOptionsView* bar = ToolOptionsView::current()) {
         bar->setBoneChainCurved(host->curvedChain);
         bar->setRigToggleIndex(host->flexiSolver ? 1 : 0);
-        bar->setMeshEdgeLength(host->meshEdge);
+        bar->setMeshEdgeLength(host->meshEdge());
     }
     return true;
 }

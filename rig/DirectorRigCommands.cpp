@@ -65,7 +65,7 @@ bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) 
     const int id = freeSegmentId(rigTargetFigureId);
     ensureOwnBone(*host);
     std::vector<SegmentSkinBone> bones = host->skinBones;
-    QPointF pictureStart = fromStart ? host->imageStart : host->imageEnd;
+    QPointF pictureStart = fromStart ? host->imageStart() : host->imageEnd();
     if (const SegmentSkinBone* bone = boneOf(*host, fromSegmentId))
         pictureStart = fromStart ? bone->start : bone->end;
     const QPointF worldStart = fromStart ? rigBasePoint(*figure, *from, utilities)
@@ -187,7 +187,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
     beginRigEdit();
     ensureOwnBone(*host);
     const SkinSimilarity similarity = hostSimilarity(*figure, *host, space);
-    QPointF start = host->imageStart, end = host->imageEnd;
+    QPointF start = host->imageStart(), end = host->imageEnd();
     if (similarity.valid) {
         start = skinLocalToPicture(
             similarity.posedToRest(rigBasePoint(*figure, *segment, utilities)), space);

@@ -28,7 +28,7 @@ std::vector<RigOverlayBone> RigService::rigOverlayBones() const {
     computeSkinBonePoses(*figure, *host, pictureSpaceOf(*host), utilities, poses);
     std::vector<SegmentSkinBone> bones = host->skinBones;
     if (bones.empty())
-        bones.push_back({host->id, host->imageStart, host->imageEnd, true, 0.0});
+        bones.push_back({host->id, host->imageStart(), host->imageEnd(), true, 0.0});
     std::vector<RigOverlayBone> out;
     for (const SegmentSkinBone& bone : bones) {
         const int index = figure->segmentIndex(bone.segmentId);

@@ -86,13 +86,13 @@ void RigService::setMeshEdge(double value, bool dragging) {
     }
     const double edge = std::clamp(value, 10.0, 32.0);
     if (anyTargetHost([edge](const Figure&, const Segment& s) {
-            return std::abs(s.meshEdge - edge) > 0.01;
+            return std::abs(s.meshEdge() - edge) > 0.01;
         })) {
         if (!pending.open) {
             beginRigEdit();
             meshEdgeEditOpen = pending.open;
         }
-        editTargetHosts([edge](Figure&, Segment& s) { s.meshEdge = edge; });
+        editTargetHosts([edge](Figure&, Segment& s) { s.setMeshEdge(edge); });
         m_director.updateViewer(dragging);
     }
     if (!dragging && meshEdgeEditOpen) {
@@ -104,7 +104,7 @@ void RigService::setMeshEdge(double value, bool dragging) {
 double RigService::rigMeshEdge() const {
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    return targetOnCurrentKey(figure, host) ? host->meshEdge : defaultMeshEdge;
+    return targetOnCurrentKey(figure, host) ? host->meshEdge() : defaultMeshEdge;
 }
 
 void RigService::resetBoneCurves() {

@@ -38,8 +38,8 @@ void PictureLattice::build(const RigService& rig, const Figure& figure, const Se
     std::vector<SkinBone> poses;
     if (computeSkinBonePoses(figure, host, space, utilities, poses)) {
         SkinBone frame;
-        frame.restStart = frame.posedStart = skinPictureToLocal(host.imageStart, space);
-        frame.restEnd = frame.posedEnd = skinPictureToLocal(host.imageEnd, space);
+        frame.restStart = frame.posedStart = skinPictureToLocal(host.imageStart(), space);
+        frame.restEnd = frame.posedEnd = skinPictureToLocal(host.imageEnd(), space);
         frame.updateFrames();
         const bool flipped = host.flippedH || host.flippedV;
         deformPictureLattice(poses, columns, rows, space, flipped ? &frame : nullptr, host.flippedH,

@@ -27,7 +27,7 @@ void ensureOwnBone(Segment& host) {
     if (!present) {
         std::vector<SegmentSkinBone>& bones = host.skinBones.edit();
         bones.insert(bones.begin(),
-                     SegmentSkinBone{host.id, host.imageStart, host.imageEnd, true, 0.0});
+                     SegmentSkinBone{host.id, host.imageStart(), host.imageEnd(), true, 0.0});
     }
 }
 
@@ -48,7 +48,7 @@ void clearRig(Segment& host) {
 void copyRigSettings(Segment& target, const Segment& source) {
     target.curvedChain = source.curvedChain;
     target.flexiSolver = source.flexiSolver;
-    target.meshEdge = std::clamp(source.meshEdge, 10.0, 32.0);
+    target.setMeshEdge(std::clamp(source.meshEdge(), 10.0, 32.0));
     target.rigidity = source.rigidity;
 }
 

@@ -114,8 +114,8 @@ bool needsSkinDeform(const Segment& segment) {
         if (bone.segmentId != segment.id)
             other = true;
         else
-            ownMoved =
-                movedOff(bone.start, segment.imageStart) || movedOff(bone.end, segment.imageEnd);
+            ownMoved = movedOff(bone.start, segment.imageStart()) ||
+                       movedOff(bone.end, segment.imageEnd());
     }
     return counted >= 1 && (other || ownMoved);
 }
@@ -150,8 +150,8 @@ bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinP
     SkinBone hostBone;
     hostBone.segmentId = host.id;
     hostBone.host = true;
-    hostBone.restStart = skinPictureToLocal(host.imageStart, space);
-    hostBone.restEnd = skinPictureToLocal(host.imageEnd, space);
+    hostBone.restStart = skinPictureToLocal(host.imageStart(), space);
+    hostBone.restEnd = skinPictureToLocal(host.imageEnd(), space);
     const QPointF base = basePoint(figure, host, *utilities);
     if (host.hasPicture) {
         const double s = figure.scale;

@@ -50,8 +50,8 @@ std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figure
             if (!image && segment.drawingStrokes.empty())
                 continue;
             HashCombine::add(h, segment.id);
-            addPoint(h, segment.imageStart);
-            addPoint(h, segment.imageEnd);
+            addPoint(h, segment.imageStart());
+            addPoint(h, segment.imageEnd());
             if (image) {
                 HashCombine::add(h, std::uint64_t(segmentImagePixmap(director, segment).cacheKey()));
                 HashCombine::add(h, segment.thickness);
@@ -62,8 +62,8 @@ std::uint64_t contentHash(const Hub* director, const std::vector<Figure>& figure
                 HashCombine::add(h, figure.drawingRenderHash(segment.drawingStrokes));
                 // The reference rectangle decides whether and where the strokes land.
                 HashCombine::add(h, segment.hasDrawingReferenceRect());
-                addPoint(h, segment.inkRestBounds.topLeft());
-                addPoint(h, segment.inkRestBounds.bottomRight());
+                addPoint(h, segment.inkRestBounds().topLeft());
+                addPoint(h, segment.inkRestBounds().bottomRight());
                 HashCombine::add(h, figure.segmentSpineHash(segment));
                 HashCombine::add(h, figure.brush->cacheHash());
             }
@@ -94,8 +94,8 @@ void appendImageContours(const Hub* director, const Segment& segment,
     if (pixmap.isNull() || !imageSegmentPlacement(segment, pixmap.size(), segment.shape->start,
                                                   segment.shape->end, segment.thickness, placement))
         return;
-    const QPointF anchor(pixmap.width() * segment.imageStart.x(),
-                         pixmap.height() * segment.imageStart.y());
+    const QPointF anchor(pixmap.width() * segment.imageStart().x(),
+                         pixmap.height() * segment.imageStart().y());
     const QTransform transform = QTransform::fromTranslate(-anchor.x(), -anchor.y()) * placement;
     QImage image = pixmap.toImage();
     if (image.format() != QImage::Format_ARGB32 &&

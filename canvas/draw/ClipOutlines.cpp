@@ -93,9 +93,9 @@ ClipHitSignature Viewer::clipHitSignature(const Figure& figure, const Segment& s
     signature.shapeEnd = segment.shape->end;
     signature.shapeControl = segment.shape->midPoint;
     signature.shapeExtra = segment.shape->sidePoint;
-    signature.taperStart = segment.taperStart;
-    signature.taperMiddle = segment.taperMiddle;
-    signature.taperEnd = segment.taperEnd;
+    signature.taperStart = segment.taperStart();
+    signature.taperMiddle = segment.taperMiddle();
+    signature.taperEnd = segment.taperEnd();
     signature.thickness = segment.thickness;
     signature.figureScale = figureScale;
     signature.clipFrame = segment.segGroupFrame;
@@ -263,6 +263,6 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
     groupWarp.coarse = quickWarpFills();
     if (content)
         groupWarp.skinMesh = clipContentMesh(director, *content, size,
-                                             std::uint64_t(groupWarp.meshKey), segment.meshEdge);
+                                             std::uint64_t(groupWarp.meshKey), segment.meshEdge());
     return true;
 }

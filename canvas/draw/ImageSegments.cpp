@@ -186,8 +186,8 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
     if (!imageSegmentPlacement(segment, pixmap.size(), startJoint, endJoint,
                                rigEdit ? 1.0 : segment.thickness, placement))
         return;
-    const QPointF anchor(pixmap.width() * segment.imageStart.x(),
-                         pixmap.height() * segment.imageStart.y());
+    const QPointF anchor(pixmap.width() * segment.imageStart().x(),
+                         pixmap.height() * segment.imageStart().y());
     painter.save();
     painter.setTransform(placement, true);
     const int alpha = colour.alpha();

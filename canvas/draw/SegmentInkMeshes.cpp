@@ -99,7 +99,7 @@ StrokeMeshes buildStrokeMeshes(const StrokeBuild& build, const DrawingStroke& st
                                                       build.wobble, build.options, mode);
         out.fill = fillMeshFromContours(polylines, !stroke.holes.empty());
         if (warped)
-            out.fill = refineInkMesh(out.fill, std::clamp(build.segment.meshEdge, 10.0, 16.0));
+            out.fill = refineInkMesh(out.fill, std::clamp(build.segment.meshEdge(), 10.0, 16.0));
     }
     return out;
 }
@@ -169,8 +169,8 @@ std::uint64_t strokeGeometryHash(const Figure& figure, const Segment& segment,
                                  const std::vector<DrawingStroke>& strokes, bool unplaced,
                                  double scale) {
     std::uint64_t h = std::uint64_t(std::int64_t(segment.id)) - 0x436b563d7c8d624bULL;
-    for (double value : {figure.thickness, figure.scale, segment.thickness, segment.taperStart,
-                         segment.taperMiddle, segment.taperEnd})
+    for (double value : {figure.thickness, figure.scale, segment.thickness, segment.taperStart(),
+                         segment.taperMiddle(), segment.taperEnd()})
         HashCombine::add(h, value);
     HashCombine::add(h, segment.flippedH);
     HashCombine::add(h, segment.flippedV);

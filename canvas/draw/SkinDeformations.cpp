@@ -54,7 +54,7 @@ bool SkinDeformBatch::addImage(std::uint64_t key, const QPixmap& pixmap, const S
         return false;
     slot.useStamp = nextImageSkinMeshStamp();
     const SkinPictureSpace picture = imageSpace(pixmap);
-    const ImageSkinGrid grid = imageSkinGrid(segment.meshEdge, pixmap.size());
+    const ImageSkinGrid grid = imageSkinGrid(segment.meshEdge(), pixmap.size());
     const std::uint64_t poseHash = skinPoseHash(bones);
     slot.rebuildRestMesh(key, pixmap, grid.meshEdge, grid.columns, grid.rows, picture,
                          skinBindHash(bones, segment.flippedH, segment.flippedV) ^
@@ -67,8 +67,8 @@ bool SkinDeformBatch::addImage(std::uint64_t key, const QPixmap& pixmap, const S
     if (segment.flippedH || segment.flippedV) {
         // A flipped image mirrors in its own default bone.
         job.hasHostFrame = true;
-        job.hostFrame.restStart = skinPictureToLocal(segment.imageStart, picture);
-        job.hostFrame.restEnd = skinPictureToLocal(segment.imageEnd, picture);
+        job.hostFrame.restStart = skinPictureToLocal(segment.imageStart(), picture);
+        job.hostFrame.restEnd = skinPictureToLocal(segment.imageEnd(), picture);
         job.hostFrame.updateFrames();
     }
     jobs.push_back(std::move(job));
@@ -171,7 +171,7 @@ const CachedMesh* skinnedClipMesh(Hub& director, int layer, int frame, const Fig
         shown.figures.empty())
         return nullptr;
     size = std::max(clip.length, clip.width);
-    return clipContentMesh(&director, shown.figures, size, meshKey, segment.meshEdge);
+    return clipContentMesh(&director, shown.figures, size, meshKey, segment.meshEdge());
 }
 
 } // namespace

@@ -158,8 +158,8 @@ void ImageCommandService::scaleImageToCanvas(bool) {
         segment.angle = 1.57079633;
         segment.length = length;
         segment.updateVector();
-        segment.imageStart = QPointF(0.5, 0.0);
-        segment.imageEnd = QPointF(0.5, 1.0);
+        segment.setImageStart(QPointF(0.5, 0.0));
+        segment.setImageEnd(QPointF(0.5, 1.0));
         figure->scale = 1.0;
         figure->setLocation(QPointF(0.0, -length / 2.0));
         m_director.buildFigure(key, m_director.currentLayer, figure->id, false);

@@ -165,10 +165,11 @@ double limbCapInset(const Figure& figure, const Segment& segment, double t) {
     double a = figure.thickness * figure.scale * segment.thickness * 0.5;
     if (a <= 0)
         return 0.0;
-    if (segment.taperStart != 1.0 || segment.taperMiddle != 1.0 || segment.taperEnd != 1.0)
+    if (segment.taperStart() != 1.0 || segment.taperMiddle() != 1.0 || segment.taperEnd() != 1.0)
         a *= t <= 0.5
-                 ? segment.taperStart + (segment.taperMiddle - segment.taperStart) * 2 * t
-                 : segment.taperMiddle + (segment.taperEnd - segment.taperMiddle) * (t - 0.5) * 2;
+                 ? segment.taperStart() + (segment.taperMiddle() - segment.taperStart()) * 2 * t
+                 : segment.taperMiddle() +
+                       (segment.taperEnd() - segment.taperMiddle()) * (t - 0.5) * 2;
     return segment.capStyle == Segment::FlatCap ? 0.0 : 0.4 * a;
 }
 

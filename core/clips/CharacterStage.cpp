@@ -92,8 +92,8 @@ void buildCharacterPartSegment(const StagePlacement& placement, Figure& figure, 
     segment.setVector(vector);
     segment.updateAngleAndLength();
     segment.segGroupId = bone.clipId;
-    segment.imageStart = bone.handleStart;
-    segment.imageEnd = bone.handleEnd;
+    segment.setImageStart(bone.handleStart);
+    segment.setImageEnd(bone.handleEnd);
     figure.segments.push_back(segment);
     segments[part] = segment.id;
 }

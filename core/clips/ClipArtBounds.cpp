@@ -46,7 +46,7 @@ bool isUsableArtRect(const QRectF& rect) {
 
 QRectF drawingReferenceWorldBounds(const Figure& figure, const Segment& segment,
                                    const Utilities* utilities) {
-    const QRectF& rect = segment.inkRestBounds;
+    const QRectF& rect = segment.inkRestBounds();
     if (!utilities || !segment.hasDrawingReferenceRect() || !rect.isValid() ||
         rect.width() < 0.001 || rect.height() < 0.001)
         return {};

@@ -75,8 +75,8 @@ Figure clipHostFigure(const Group& clip, int figureId, QPointF centre, double si
     segment.setVector(QPointF(0, size));
     segment.updateAngleAndLength();
     segment.segGroupId = clip.id;
-    segment.imageStart = clip.handleStart;
-    segment.imageEnd = clip.handleEnd;
+    segment.setImageStart(clip.handleStart);
+    segment.setImageEnd(clip.handleEnd);
     host.segments.push_back(segment);
     return host;
 }

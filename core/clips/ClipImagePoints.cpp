@@ -7,9 +7,9 @@ namespace {
 
 void refitLayers(std::vector<Layer>& layers, int clipId, double oldSize, QPointF shift,
                  double newSize) {
-    const auto refit = [&](QPointF& point) {
-        point.setX(((point.x() - 0.5) * oldSize - shift.x()) / newSize + 0.5);
-        point.setY(((point.y() - 0.5) * oldSize - shift.y()) / newSize + 0.5);
+    const auto refit = [&](const QPointF& point) {
+        return QPointF(((point.x() - 0.5) * oldSize - shift.x()) / newSize + 0.5,
+                       ((point.y() - 0.5) * oldSize - shift.y()) / newSize + 0.5);
     };
     for (Layer& layer : layers) {
         for (auto& [key, frame] : layer.frames) {
@@ -17,8 +17,8 @@ void refitLayers(std::vector<Layer>& layers, int clipId, double oldSize, QPointF
                 for (Segment& segment : figure.segments) {
                     if (segment.segGroupId != clipId)
                         continue;
-                    refit(segment.imageStart);
-                    refit(segment.imageEnd);
+                    segment.setImageStart(refit(segment.imageStart()));
+                    segment.setImageEnd(refit(segment.imageEnd()));
                 }
             }
         }

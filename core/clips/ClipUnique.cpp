@@ -61,10 +61,10 @@ class ClipPlacementMap {
 public:
     ClipPlacementMap(const Group& clip, const Segment& segment) {
         const double side = std::max(clip.width, clip.length);
-        const QPointF a((segment.imageStart.x() - 0.5) * side,
-                        (segment.imageStart.y() - 0.5) * side);
-        const QPointF h((segment.imageEnd.x() - 0.5) * side - a.x(),
-                        (segment.imageEnd.y() - 0.5) * side - a.y());
+        const QPointF a((segment.imageStart().x() - 0.5) * side,
+                        (segment.imageStart().y() - 0.5) * side);
+        const QPointF h((segment.imageEnd().x() - 0.5) * side - a.x(),
+                        (segment.imageEnd().y() - 0.5) * side - a.y());
         const QPointF p0 = segment.shape->start;
         const QPointF p1 = segment.shape->end;
         const QPointF l = p1 - p0;
@@ -224,8 +224,8 @@ void ClipService::splitClip() {
     if (content.figures.empty())
         return;
     const auto unit = [](double v) { return std::abs(v - 1.0) > 1e-6; };
-    if (segment.bendy || unit(segment.taperStart) || unit(segment.taperMiddle) ||
-        unit(segment.taperEnd) || unit(segment.thickness)) {
+    if (segment.bendy || unit(segment.taperStart()) || unit(segment.taperMiddle()) ||
+        unit(segment.taperEnd()) || unit(segment.thickness)) {
         showMessage(tr("This clip can't be split with exact visual fidelity because it has been "
                        "bent, tapered, or has a non-default thickness factor. Reset those on the "
                        "clip's segment first, then split."));

@@ -93,8 +93,8 @@ bool StyleService::getImageHandles(QPixmap& picture, QPointF& start, QPointF& en
     }
     if (picture.isNull())
         return false;
-    start = segment.imageStart;
-    end = segment.imageEnd;
+    start = segment.imageStart();
+    end = segment.imageEnd();
     return true;
 }
 
@@ -105,12 +105,13 @@ void StyleService::applyImageHandles(QPointF start, QPointF end) {
                      if (!segment.drawingStrokes.empty()) {
                          // The dialog showed fractions of the drawing's bounds.
                          const QRectF bounds = drawingSegmentBounds(figure, segment, &shapes);
-                         segment.imageStart = restFractionFromRectFraction(start, bounds, segment);
-                         segment.imageEnd = restFractionFromRectFraction(end, bounds, segment);
+                         segment.setImageStart(
+                             restFractionFromRectFraction(start, bounds, segment));
+                         segment.setImageEnd(restFractionFromRectFraction(end, bounds, segment));
                          figure.alignSegmentToDrawing(segment, &shapes);
                      } else {
-                         segment.imageStart = start;
-                         segment.imageEnd = end;
+                         segment.setImageStart(start);
+                         segment.setImageEnd(end);
                      }
                      figure.invalidateRenderCache();
                      m_director.buildFigure(key, m_director.currentLayer, figure.id, false);

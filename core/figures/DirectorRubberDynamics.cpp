@@ -49,11 +49,11 @@ SegmentEditSteps rebuildWrittenFigures(Hub& director) {
 
 namespace {
 
-void setTaper(Hub& director, double Segment::*field, double taper, bool dragging) {
+void setTaper(Hub& director, void (Segment::*setter)(double), double taper, bool dragging) {
     Utilities& shapes = shapesOf(director);
     dragSegments(director, dragging,
-                 [&director, &shapes, field, taper](Frame&, Figure& figure, Segment& segment) {
-                     segment.*field = taper;
+                 [&director, &shapes, setter, taper](Frame&, Figure& figure, Segment& segment) {
+                     (segment.*setter)(taper);
                      segment.setShape(shapes.segmentPath(figure, segment));
                      // Only ink follows the taper outside the limb's own shape.
                      if (!segment.drawingStrokes.empty())
@@ -64,15 +64,15 @@ void setTaper(Hub& director, double Segment::*field, double taper, bool dragging
 } // namespace
 
 void FigureEditService::setSegmentTaperStart(double taper, bool dragging) {
-    setTaper(m_director, &Segment::taperStart, taper, dragging);
+    setTaper(m_director, &Segment::setTaperStart, taper, dragging);
 }
 
 void FigureEditService::setSegmentTaperMiddle(double taper, bool dragging) {
-    setTaper(m_director, &Segment::taperMiddle, taper, dragging);
+    setTaper(m_director, &Segment::setTaperMiddle, taper, dragging);
 }
 
 void FigureEditService::setSegmentTaperEnd(double taper, bool dragging) {
-    setTaper(m_director, &Segment::taperEnd, taper, dragging);
+    setTaper(m_director, &Segment::setTaperEnd, taper, dragging);
 }
 
 void FigureEditService::setSegmentRubber(bool isRubber) {
@@ -145,7 +145,7 @@ void FigureEditService::restoreRubberInk(Figure& figure) {
 void FigureEditService::setSegmentRubberBend(double value, bool dragging) {
     dragSegments(
         m_director, dragging,
-        [value](Frame&, Figure&, Segment& segment) { segment.rubberBend = value; },
+        [value](Frame&, Figure&, Segment& segment) { segment.setRubberBend(value); },
         rebuildWrittenFigures(m_director));
 }
 

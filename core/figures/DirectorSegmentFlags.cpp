@@ -16,25 +16,20 @@ namespace {
 
 // Sets a flag on every target to the negation of the first target's, so a
 // mixed selection becomes uniform.
-void toggleSegmentFlag(Hub& director, bool Segment::*flag,
+void toggleSegmentFlag(Hub& director, bool (*flag)(const Segment&),
                        const std::function<void(bool)>& set) {
     const Segment* first = firstSegmentTarget(director);
     if (!first)
         return;
-    set(!(first->*flag));
+    set(!flag(*first));
     director.updateProperties();
-}
-
-// A committed edit writing one flag of the targets.
-void setSegmentFlag(Hub& director, SegmentRule rule, bool Segment::*flag, bool value) {
-    editSegments(director, rule,
-                 [flag, value](Frame&, Figure&, Segment& segment) { segment.*flag = value; });
 }
 
 } // namespace
 
 void FigureEditService::setSegmentAnchor(bool isAnchor) {
-    setSegmentFlag(m_director, SegmentRule::SelectedSegment, &Segment::anchor, isAnchor);
+    editSegments(m_director, SegmentRule::SelectedSegment,
+                 [isAnchor](Frame&, Figure&, Segment& segment) { segment.anchor = isAnchor; });
 }
 
 void FigureEditService::setSegmentStatic(bool isStatic) {
@@ -50,7 +45,8 @@ void FigureEditService::setSegmentStatic(bool isStatic) {
 }
 
 void FigureEditService::setSegmentFixedAngle(bool fixed) {
-    setSegmentFlag(m_director, SegmentRule::FirstSegmentFallback, &Segment::fixedAngle, fixed);
+    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+                 [fixed](Frame&, Figure&, Segment& segment) { segment.fixedAngle = fixed; });
 }
 
 void FigureEditService::setSegmentSmart(bool isSmart) {
@@ -63,24 +59,30 @@ void FigureEditService::setSegmentSmart(bool isSmart) {
 }
 
 void FigureEditService::setSegmentStretch(bool isStretch) {
-    setSegmentFlag(m_director, SegmentRule::FirstSegmentFallback, &Segment::stretch, isStretch);
+    editSegments(m_director, SegmentRule::FirstSegmentFallback,
+                 [isStretch](Frame&, Figure&, Segment& segment) { segment.stretch = isStretch; });
 }
 
 void FigureEditService::setSegmentDontRotateChildren(bool value) {
-    setSegmentFlag(m_director, SegmentRule::FirstSegmentFallback, &Segment::dontRotateChildren,
-                   value);
+    editSegments(
+        m_director, SegmentRule::FirstSegmentFallback,
+        [value](Frame&, Figure&, Segment& segment) { segment.dontRotateChildren = value; });
 }
 
 void FigureEditService::setSegmentClipToParent(bool clip) {
-    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::clipToParent, clip);
+    editSegments(m_director, SegmentRule::ActingSegment,
+                 [clip](Frame&, Figure&, Segment& segment) { segment.clipToParent = clip; });
 }
 
 void FigureEditService::setSegmentClipsChildren(bool clips) {
-    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::clipsChildren, clips);
+    editSegments(m_director, SegmentRule::ActingSegment,
+                 [clips](Frame&, Figure&, Segment& segment) { segment.clipsChildren = clips; });
 }
 
 void FigureEditService::setSegmentClipMaskOnly(bool maskOnly) {
-    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::clipMaskOnly, maskOnly);
+    editSegments(
+        m_director, SegmentRule::ActingSegment,
+        [maskOnly](Frame&, Figure&, Segment& segment) { segment.clipMaskOnly = maskOnly; });
 }
 
 void FigureEditService::setSegmentClipMaskMode(int mode) {
@@ -100,11 +102,13 @@ void FigureEditService::setSegmentClipTarget(int segmentId) {
 }
 
 void FigureEditService::setSegmentDrawOver(bool drawOver) {
-    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::drawOver, drawOver);
+    editSegments(m_director, SegmentRule::ActingSegment,
+                 [drawOver](Frame&, Figure&, Segment& segment) { segment.drawOver = drawOver; });
 }
 
 void FigureEditService::setSegmentIgnoreFillOnly(bool ignore) {
-    setSegmentFlag(m_director, SegmentRule::ActingSegment, &Segment::ignoreFillOnly, ignore);
+    editSegments(m_director, SegmentRule::ActingSegment,
+                 [ignore](Frame&, Figure&, Segment& segment) { segment.ignoreFillOnly = ignore; });
 }
 
 void FigureEditService::setSegmentBendy(bool bendy) {
@@ -170,11 +174,15 @@ void FigureEditService::setSegmentBendy(bool bendy) {
 }
 
 void FigureEditService::toggleStatic(bool) {
-    toggleSegmentFlag(m_director, &Segment::isStatic, [this](bool on) { setSegmentStatic(on); });
+    toggleSegmentFlag(
+        m_director, [](const Segment& s) -> bool { return s.isStatic; },
+        [this](bool on) { setSegmentStatic(on); });
 }
 
 void FigureEditService::toggleAnchor(bool) {
-    toggleSegmentFlag(m_director, &Segment::anchor, [this](bool on) { setSegmentAnchor(on); });
+    toggleSegmentFlag(
+        m_director, [](const Segment& s) -> bool { return s.anchor; },
+        [this](bool on) { setSegmentAnchor(on); });
 }
 
 void FigureEditService::toggleTempRoot(bool) {

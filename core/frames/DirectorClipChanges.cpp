@@ -136,7 +136,7 @@ QPointF ClipChangeService::getLookOffsetAt(int frame, int layerIndex, int figure
                 samples.push_back({at, QPointF(change->lookX, change->lookY), false});
         } else if (const Segment* segment = segmentIn(key, figureId, segmentId);
                    segment && showsClip(*segment)) {
-            samples.push_back({at, segment->lookOffset, true});
+            samples.push_back({at, segment->lookOffset(), true});
         }
     }
     const auto [prev, next] = samplesAround(samples, frame, [](const auto&) { return true; });
@@ -286,7 +286,7 @@ void ClipChangeService::setLookOffset(int layerIndex, int figureId, int segmentI
     setClipValueAtPlayhead(
         layerIndex, figureId, segmentId, true,
         [&](Frame& frame) { frame.setClipLook(figureId, segmentId, offset.x(), offset.y()); },
-        [&](Segment& segment) { segment.lookOffset = offset; });
+        [&](Segment& segment) { segment.setLookOffset(offset); });
 }
 
 void ClipChangeService::setMorphWeight(int layerIndex, int figureId, int segmentId,

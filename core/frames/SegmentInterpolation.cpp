@@ -37,8 +37,8 @@ bool sameShape(const Segment& a, const Segment& b) {
         return false;
     if (a.type == Segment::Ellipse)
         return a.ratio == b.ratio;
-    return a.curve == b.curve && a.taperStart == b.taperStart && a.taperEnd == b.taperEnd &&
-           a.taperMiddle == b.taperMiddle && a.curveGeometry == b.curveGeometry &&
+    return a.curve == b.curve && a.taperStart() == b.taperStart() && a.taperEnd() == b.taperEnd() &&
+           a.taperMiddle() == b.taperMiddle() && a.curveGeometry == b.curveGeometry &&
            fuzzyEqual(a.bezierHandles->cp1, b.bezierHandles->cp1) &&
            fuzzyEqual(a.bezierHandles->cp2, b.bezierHandles->cp2);
 }
@@ -104,7 +104,7 @@ Segment interpolateSegment(const Segment& a, const Segment& b, double t) {
         }
     }
     if (a.rubber && b.rubber)
-        r.rubberBend = lerp(a.rubberBend, b.rubberBend, t);
+        r.setRubberBend(lerp(a.rubberBend(), b.rubberBend(), t));
     if (a.dynamics || b.dynamics) {
         r.dynamics = true;
         SegmentDynamicsTuning& tuning = r.dynamicsTuning.edit();
@@ -129,19 +129,19 @@ Segment interpolateSegment(const Segment& a, const Segment& b, double t) {
                 r.ratio = lerp(a.ratio, b.ratio, t);
             } else {
                 r.curve = lerp(a.curve, b.curve, t);
-                r.taperStart = lerp(a.taperStart, b.taperStart, t);
-                r.taperEnd = lerp(a.taperEnd, b.taperEnd, t);
-                r.taperMiddle = lerp(a.taperMiddle, b.taperMiddle, t);
+                r.setTaperStart(lerp(a.taperStart(), b.taperStart(), t));
+                r.setTaperEnd(lerp(a.taperEnd(), b.taperEnd(), t));
+                r.setTaperMiddle(lerp(a.taperMiddle(), b.taperMiddle(), t));
             }
         }
     } else {
-        r.imageStart = lerpPoint(a.imageStart, b.imageStart, t);
-        r.imageEnd = lerpPoint(a.imageEnd, b.imageEnd, t);
-        r.rubberBend = lerp(a.rubberBend, b.rubberBend, t);
+        r.setImageStart(lerpPoint(a.imageStart(), b.imageStart(), t));
+        r.setImageEnd(lerpPoint(a.imageEnd(), b.imageEnd(), t));
+        r.setRubberBend(lerp(a.rubberBend(), b.rubberBend(), t));
         r.curve = lerp(a.curve, b.curve, t);
-        r.taperStart = lerp(a.taperStart, b.taperStart, t);
-        r.taperEnd = lerp(a.taperEnd, b.taperEnd, t);
-        r.taperMiddle = lerp(a.taperMiddle, b.taperMiddle, t);
+        r.setTaperStart(lerp(a.taperStart(), b.taperStart(), t));
+        r.setTaperEnd(lerp(a.taperEnd(), b.taperEnd(), t));
+        r.setTaperMiddle(lerp(a.taperMiddle(), b.taperMiddle(), t));
         if (colorsDiffer)
             r.setColor(lerpColor(a.effectiveColor(), b.effectiveColor(), t));
     }
@@ -195,10 +195,10 @@ void interpolateDrawingSegmentFrame(Figure& result, const Figure& a, const Figur
     }
     if (ink) {
         blended.inkLocalSpace = true;
-        blended.inkRestBounds =
-            QRectF(0.0, 0.0, lerp(sa->inkRestBounds.width(), sb->inkRestBounds.width(), t),
-                   lerp(sa->inkRestBounds.height(), sb->inkRestBounds.height(), t));
-        blended.imageStart = lerpPoint(sa->imageStart, sb->imageStart, t);
-        blended.imageEnd = lerpPoint(sa->imageEnd, sb->imageEnd, t);
+        blended.setInkRestBounds(
+            QRectF(0.0, 0.0, lerp(sa->inkRestBounds().width(), sb->inkRestBounds().width(), t),
+                   lerp(sa->inkRestBounds().height(), sb->inkRestBounds().height(), t)));
+        blended.setImageStart(lerpPoint(sa->imageStart(), sb->imageStart(), t));
+        blended.setImageEnd(lerpPoint(sa->imageEnd(), sb->imageEnd(), t));
     }
 }

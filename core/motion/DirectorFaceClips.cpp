@@ -125,8 +125,8 @@ bool placeFaceClip(Hub& director, int figureId, int segmentId, int clipFrame,
         segment.segGroupFrame = clipFrame;
         segment.imageGroupId = -1;
         segment.drawingStrokes.clear();
-        segment.imageStart = QPointF(0.5, 0.0);
-        segment.imageEnd = QPointF(0.5, 1.0);
+        segment.setImageStart(QPointF(0.5, 0.0));
+        segment.setImageEnd(QPointF(0.5, 1.0));
         segment.thickness = segment.bendy || utilities.isRubberLimbPart(*figure, segment) ? 1.0 : 0.0;
         director.buildFigure(frame, layerIndex, figureId);
     }

@@ -231,7 +231,7 @@ void applyPoseOffsets(Figure& figure, const MotionPose& pose,
             continue;
         Segment& segment = figure.segments[std::size_t(index)];
         if (segment.segGroupId >= 0) {
-            segment.lookOffset = offset;
+            segment.setLookOffset(offset);
             continue;
         }
         const auto [angle, length] = offsetBase(segment, figure.id, recordingStart);

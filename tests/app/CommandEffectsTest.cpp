@@ -494,7 +494,7 @@ protected:
                 figure.setFillColor(QColor(240, 160, 20));
                 for (Segment& segment : figure.segments) {
                     segment.filled = true;
-                    segment.fillColor = QColor(20, 180, 60);
+                    segment.storeFillColor(QColor(20, 180, 60));
                 }
             }
             for (Segment& segment : figure.segments)

@@ -95,7 +95,7 @@ TEST_F(CreateMouthTest, ApplyBuildsTheMouthClipOnEveryKeyAsOneUndoStep) {
     EXPECT_EQ(clip.mouthSetup.phonemes.at(QStringLiteral("other")), 8);
     EXPECT_EQ(clip.mouthSetup.phonemes.at(QStringLiteral("rest")), 9);
     const Segment& drawn = clip.clipLayers.front().frames.at(0).figures.front().segments.front();
-    EXPECT_EQ(drawn.inkRestBounds, QRectF(0, 0, 24, 24));
+    EXPECT_EQ(drawn.inkRestBounds(), QRectF(0, 0, 24, 24));
     EXPECT_FALSE(drawn.drawingStrokes.empty());
     for (const int key : {0, 10}) {
         EXPECT_EQ(segmentAt(key).segGroupId, clip.id);

@@ -373,7 +373,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         EXPECT_EQ(panel->taperStartSlider->editValue(), 6);
         const Figure* body = key0().findFigure(bodyId);
         ASSERT_NE(body, nullptr);
-        EXPECT_DOUBLE_EQ(body->segments[std::size_t(body->segmentIndex(1))].taperStart, 6)
+        EXPECT_DOUBLE_EQ(body->segments[std::size_t(body->segmentIndex(1))].taperStart(), 6)
             << "the typed taper reaches the segment";
     }
 

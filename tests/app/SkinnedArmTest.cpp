@@ -46,8 +46,8 @@ Figure skinnedArm(bool arap) {
     upper.thickness = 1.0;
     upper.imageGroupId = 501;
     upper.imageIndex = 0;
-    upper.imageStart = QPointF(0.5, 0.0);
-    upper.imageEnd = QPointF(0.5, 0.5);
+    upper.setImageStart(QPointF(0.5, 0.0));
+    upper.setImageEnd(QPointF(0.5, 0.5));
     upper.flexiSolver = arap;
     upper.skinBones = {{1, QPointF(0.5, 0.0), QPointF(0.5, 0.5), true, 0.0},
                        {2, QPointF(0.5, 0.5), QPointF(0.5, 1.0), true, 0.0}};

@@ -247,8 +247,8 @@ TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
         Figure& drawn = figure(id);
         Segment& segment = drawn.segments[std::size_t(drawn.segmentIndex(segmentId))];
         segment.drawingStrokes = {fixtures::strokeThrough(points, 6)};
-        segment.imageStart = {0.0, 0.5};
-        segment.imageEnd = {1.0, 0.5};
+        segment.setImageStart({0.0, 0.5});
+        segment.setImageEnd({1.0, 0.5});
     };
     draw(1, {{0, 0}, {60, 30}});
     draw(2, {{100, 0}, {200, 0}});

@@ -161,7 +161,7 @@ TEST_F(CanvasPaint, OtherLayersKeepTheShapesOfTheirFills) {
     limb.dy = 240;
     limb.updateAngleAndLength();
     limb.thickness = 30;
-    limb.taperStart = 0.2;
+    limb.setTaperStart(0.2);
     Figure figure;
     figure.id = 7;
     figure.location = QPointF(380, -120);

@@ -143,8 +143,8 @@ TEST_F(ClipHitTest, coincidentAnchorsStandTheClipAcrossTheSegment) {
     // angle (also 90) turns it, and the scale is the segment's length over the
     // clip's size, 2; the start anchor (0, -50) lands on the limb's start.
     Segment& segment = figure.segments.front();
-    segment.imageStart = QPointF(0.5, 0.0);
-    segment.imageEnd = QPointF(0.5, 0.0);
+    segment.setImageStart(QPointF(0.5, 0.0));
+    segment.setImageEnd(QPointF(0.5, 0.0));
     QPainterPath outline;
     ASSERT_TRUE(viewer.clipSegmentOutline(figure, segment, 1.0, outline, true));
     EXPECT_TRUE(outline.contains(QPointF(0, 100)));

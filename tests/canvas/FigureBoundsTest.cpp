@@ -84,7 +84,7 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
         SCOPED_TRACE(c.name);
         Figure figure = limbFigure(100, 1);
         Segment& limb = figure.segments.front();
-        limb.taperEnd = c.taperEnd;
+        limb.setTaperEnd(c.taperEnd);
         limb.bendy = c.bendy;
         limb.shape = Utilities::instance().segmentPath(figure, limb);
         const QRectF bounds = viewer.figureBounds(figure, true);
@@ -106,7 +106,7 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
     // The text stroke widens every limb, tapered ones too.
     Figure stroked = limbFigure(100, 1);
     Segment& limb = stroked.segments.front();
-    limb.taperEnd = 0.2;
+    limb.setTaperEnd(0.2);
     limb.shape = Utilities::instance().segmentPath(stroked, limb);
     stroked.strokeText = true;
     stroked.textStrokeWidth = 6;
@@ -139,7 +139,7 @@ TEST_F(FigureBoundsTest, imageSegmentsPlaceTheirPictureAndDegenerateOnesAddNothi
         void (*change)(Segment&);
     };
     for (const Case& c : {
-             Case{"coincident anchors", [](Segment& s) { s.imageEnd = s.imageStart; }},
+             Case{"coincident anchors", [](Segment& s) { s.setImageEnd(s.imageStart()); }},
              Case{"zero length", [](Segment& s) { s.shape.edit().end = s.shape->start; }},
              Case{"index past the group", [](Segment& s) { s.imageIndex = 1; }},
              Case{"unknown group", [](Segment& s) { s.imageGroupId = 8; }},

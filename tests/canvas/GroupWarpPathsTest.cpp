@@ -105,8 +105,8 @@ TEST(WarpTaper, profileRunsThroughItsThreeValuesAndHoldsOutside) {
     Group clip;
     clip.width = clip.length = 100;
     Segment segment;
-    segment.taperStart = 0.5;
-    segment.taperEnd = 2.0;
+    segment.setTaperStart(0.5);
+    segment.setTaperEnd(2.0);
     GroupWarpData warp;
     ASSERT_TRUE(setUpSpineWarp(warp, straightSpine({0, 0}, {0, 100}), segment, clip, 1.0));
     EXPECT_NEAR(gap(mapGroupWarpPoint(warp, QPointF(10, -50)), QPointF(5, 0)), 0, 1e-9);
@@ -138,7 +138,7 @@ TEST(WarpSetUp, laysTheClipAxisOnTheSpineAndRefusesDegenerateInput) {
     Group clip;
     clip.width = clip.length = 100;
     Segment coincident;
-    coincident.imageEnd = coincident.imageStart;
+    coincident.setImageEnd(coincident.imageStart());
     GroupWarpData refused;
     refused.active = true;
     EXPECT_FALSE(setUpSpineWarp(refused, arcSpine(), coincident, clip, 1.0));

@@ -99,7 +99,7 @@ TEST_F(ImageSegmentTest, theFigureAlphaFadesThePicture) {
 TEST_F(ImageSegmentTest, coincidentAnchorsOrJointsDrawNothing) {
     ASSERT_TRUE(ready);
     Figure figure = imageFigure(Qt::black);
-    figure.segments.front().imageEnd = figure.segments.front().imageStart;
+    figure.segments.front().setImageEnd(figure.segments.front().imageStart());
     const QImage image = paint({figure});
     EXPECT_FALSE(colourNear(at(image, QPointF(-20, -50)), Qt::red));
 }

@@ -864,7 +864,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_EQ(ring.parent, -1);
     EXPECT_EQ(ring.type, int(Segment::Ellipse));
     EXPECT_TRUE(ring.filled);
-    EXPECT_EQ(ring.fillColor, QColor(Qt::yellow));
+    EXPECT_EQ(ring.fillColor(), QColor(Qt::yellow));
     EXPECT_TRUE(same(vectorOf(2), {0, -40}));
 
     // Inheriting, a line from the plain ellipse copies its width and colour.
@@ -1066,7 +1066,7 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
     mouse(QEvent::MouseButtonRelease, {100, -15}, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(viewer.lookTargetDragging);
     EXPECT_FALSE(director->clipChanges().lookPreview.present);
-    const QPointF set = key().figures.front().segments.front().lookOffset;
+    const QPointF set = key().figures.front().segments.front().lookOffset();
     EXPECT_NEAR(set.x(), 0, 1e-6);
     EXPECT_NEAR(set.y(), -120, 1e-6);
     EXPECT_TRUE(key().figures.front().location == QPointF(0, -40)) << "the figure stays";

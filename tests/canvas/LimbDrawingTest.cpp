@@ -18,7 +18,7 @@ Figure limbFigure(double taperEnd, bool bendy, bool outlined) {
     limb.id = 1;
     limb.dy = limbLength;
     limb.updateAngleAndLength();
-    limb.taperEnd = taperEnd;
+    limb.setTaperEnd(taperEnd);
     limb.bendy = bendy;
     Figure figure;
     figure.id = 1;

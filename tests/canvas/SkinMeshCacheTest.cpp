@@ -79,7 +79,7 @@ std::uint64_t keyOf(int figureId, int segmentId) {
 Segment skinnedSegment() {
     Segment segment;
     segment.id = 1;
-    segment.meshEdge = 12;
+    segment.setMeshEdge(12);
     return segment;
 }
 
@@ -324,7 +324,7 @@ TEST_F(ClipContentMeshTest, onlyDrawingsWithAReferenceRectangleAreMeshed) {
 
     // Laid on its limb the same drawing meshes, under the same key.
     limb.inkLocalSpace = true;
-    limb.inkRestBounds = QRectF(-20, -40, 40, 80);
+    limb.setInkRestBounds(QRectF(-20, -40, 40, 80));
     const CachedMesh* mesh = clipContentMesh(director, {figure}, 400, 1, 24);
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(signedArea(*mesh), 10.0);

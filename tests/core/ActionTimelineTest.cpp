@@ -95,7 +95,7 @@ TEST_F(ActionTimelineTest, TheStickHasAColouredSegmentPerPartAllMappedAndUndrive
     const Segment& head = partOf(stick, binding, 0);
     EXPECT_EQ(head.type, Segment::Ellipse);
     EXPECT_TRUE(head.filled);
-    EXPECT_EQ(head.fillColor, QColor(255, 214, 90));
+    EXPECT_EQ(head.fillColor(), QColor(255, 214, 90));
     EXPECT_NEAR(head.dx, 0.0, 1e-9);
     EXPECT_NEAR(head.dy, -56.0, 1e-9);
 }

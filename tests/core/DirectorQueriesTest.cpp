@@ -485,8 +485,8 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
     const double size = std::max(before.width(), before.height());
     const Segment& shown =
         director->clips().clipEditSceneLayers.front().frames.at(0).figures.front().segments[0];
-    EXPECT_NEAR(shown.imageStart.x(), (0.0 * 10.0 - before.center().x()) / size + 0.5, 1e-9);
-    EXPECT_NEAR(shown.imageEnd.y(), (0.5 * 10.0 - before.center().y()) / size + 0.5, 1e-9);
+    EXPECT_NEAR(shown.imageStart().x(), (0.0 * 10.0 - before.center().x()) / size + 0.5, 1e-9);
+    EXPECT_NEAR(shown.imageEnd().y(), (0.5 * 10.0 - before.center().y()) / size + 0.5, 1e-9);
 
     // The edit goes on with the moved content; once inside the clip's square
     // it is left where it is.

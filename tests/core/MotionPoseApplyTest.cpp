@@ -147,7 +147,7 @@ TEST(MotionPoseApply, OffsetsWhileRecordingStartFromTheFirstKey) {
     applyMotionPose(live, pose);
     applyMotionPose(live, pose);
     EXPECT_EQ(QPointF(live.segments[0].dx, live.segments[0].dy), QPointF(14, 6));
-    EXPECT_EQ(live.segments[1].lookOffset, QPointF(-1, 1)) << "a clip looks, not moves";
+    EXPECT_EQ(live.segments[1].lookOffset(), QPointF(-1, 1)) << "a clip looks, not moves";
     EXPECT_EQ(QPointF(live.segments[1].dx, live.segments[1].dy), QPointF(0, 5));
 
     std::vector<Frame> start(2);

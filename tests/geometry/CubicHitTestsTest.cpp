@@ -38,7 +38,7 @@ TEST(ThickCubicWidth, PressureBlendAndFloor) {
 
 TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
     Segment s = limb(1, -1, 100, 0);
-    s.taperMiddle = 0.5;
+    s.setTaperMiddle(0.5);
     const Figure f = figureAt({0, 0}, {s});
     const StrokeWidthContext context{&f.segments[0], nullptr, &f, false};
     const Utilities* u = &Utilities::instance();

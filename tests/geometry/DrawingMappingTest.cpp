@@ -89,9 +89,9 @@ TEST_P(MappingRoundTrip, WorldToDrawingUndoesDrawingToWorld) {
     s.flippedH = c.flipH;
     s.flippedV = c.flipV;
     s.thickness = c.thickness;
-    s.taperStart = c.taperStart;
-    s.taperMiddle = c.taperMiddle;
-    s.taperEnd = c.taperEnd;
+    s.setTaperStart(c.taperStart);
+    s.setTaperMiddle(c.taperMiddle);
+    s.setTaperEnd(c.taperEnd);
     const DrawingAnchorMapping m = computeDrawingAnchorMapping(f, s, &Utilities::instance());
     ASSERT_TRUE(m.valid);
     for (double x = -20; x <= 60; x += 10)
@@ -124,7 +124,7 @@ TEST(DrawingAnchorMapping, MissingParentMapsFromTheFigurePosition) {
 TEST(DrawingAnchorMapping, DegenerateAnchorsLeavePointsAlone) {
     Figure f = postedDrawing(0, 100);
     Segment& s = f.segments[0];
-    s.imageEnd = s.imageStart;
+    s.setImageEnd(s.imageStart());
     const DrawingAnchorMapping m = computeDrawingAnchorMapping(f, s, &Utilities::instance());
     EXPECT_FALSE(m.valid);
     EXPECT_EQ(mapDrawingPointToWorld(m, {3, 4}, &s), QPointF(3, 4));
@@ -143,7 +143,7 @@ TEST(DrawingAnchorMapping, HashFollowsMappingAndSegmentOnlyWhenValid) {
     const std::uint64_t h = drawingMappingHash(m, s);
     EXPECT_NE(h, 0x14650fb0739d0383ULL);
     Segment tapered = s;
-    tapered.taperEnd = 0.5;
+    tapered.setTaperEnd(0.5);
     EXPECT_NE(drawingMappingHash(m, tapered), h);
     DrawingAnchorMapping flipped = m;
     flipped.flipH = true;
@@ -188,7 +188,7 @@ TEST(DrawingAnchorMapping, BasisOfDegenerateAnchorsIsTheDefaultFrame) {
 TEST(DrawingAnchorMapping, AdaptiveLinesFollowTheTaperedLimb) {
     Figure f = postedDrawing(0, 100);
     Segment& s = f.segments[0];
-    s.taperMiddle = 0.2;
+    s.setTaperMiddle(0.2);
     const DrawingAnchorMapping m = computeDrawingAnchorMapping(f, s, &Utilities::instance());
     // A line along the edge of the drawing bows in with the taper.
     const QPointF a(0, 0), b(0, 100);
@@ -226,9 +226,9 @@ TEST(SampleAxisTransforms, ScaleAndTaperAcrossTheAxis) {
               QPointF(105, 130));
 
     s.thickness = 1;
-    s.taperMiddle = 0.5;
+    s.setTaperMiddle(0.5);
     expectNear(taperPointAcrossAxis({30, 50}, s, &m, nullptr, nullptr, true), QPointF(25, 50));
-    s.taperMiddle = 1;
+    s.setTaperMiddle(1);
     EXPECT_EQ(taperPointAcrossAxis({30, 50}, s, &m, nullptr, nullptr, true), QPointF(30, 50));
 }
 
@@ -241,7 +241,7 @@ TEST(DrawingPlacement, FreeMappedAndInkPlaced) {
     EXPECT_FALSE(p.options.localSpace);
 
     // A tapered drawing segment is laid along its spine.
-    s.taperEnd = 0.3;
+    s.setTaperEnd(0.3);
     p = drawingSegmentPlacement(f, s);
     EXPECT_TRUE(p.options.inkPlaced);
     EXPECT_TRUE(p.options.localSpace);
@@ -290,7 +290,7 @@ TEST(DrawingAnchorQueries, LocalAndWorldAnchors) {
     const ThickCubic& c = f.segments[0].drawingStrokes[0].cubics[0];
     expectNear(a, c.p0);
     expectNear(b, c.p3);
-    EXPECT_EQ(f.segments[0].inkRestBounds, QRectF(0, 0, 8, 108));
+    EXPECT_EQ(f.segments[0].inkRestBounds(), QRectF(0, 0, 8, 108));
     ASSERT_TRUE(f.drawingAnchorsWorld(f.segments[0], &Utilities::instance(), a, b));
     expectNear(a, QPointF(100, 100));
     expectNear(b, QPointF(100, 200));
@@ -299,7 +299,7 @@ TEST(DrawingAnchorQueries, LocalAndWorldAnchors) {
     // A free drawing's anchors sit at their fractions of the strokes' bounds.
     Figure free = figureAt({0, 0}, {limb(1, -1, 0, 50)});
     free.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {0, 100}}, 0)};
-    free.segments[0].imageEnd = {0.5, 1.0};
+    free.segments[0].setImageEnd({0.5, 1.0});
     expectNear(drawingAnchorWorldPoint(free, free.segments[0], DrawingAnchor::End),
                QPointF(0, 102.25));
     Figure empty = figureAt({7, 8}, {limb(1, -1, 0, 50)});
@@ -316,10 +316,10 @@ TEST(RectFractions, AnchorsInARectAndBack) {
     EXPECT_DOUBLE_EQ(start.y(), 10.0 / 120);
     EXPECT_DOUBLE_EQ(end.y(), 110.0 / 120);
     const QPointF back = restFractionFromRectFraction(start, QRectF(10, -10, 20, 120), s);
-    EXPECT_NEAR(back.x(), s.imageStart.x(), 1e-12);
-    EXPECT_NEAR(back.y(), s.imageStart.y(), 1e-12);
+    EXPECT_NEAR(back.x(), s.imageStart().x(), 1e-12);
+    EXPECT_NEAR(back.y(), s.imageStart().y(), 1e-12);
     // A rectangle that misses the anchors gives the defaults.
-    s.imageStart = {0.5, 0.2};
+    s.setImageStart({0.5, 0.2});
     s.anchorFractionsInRect(QRectF(30, 0, 10, 100), start, end);
     EXPECT_EQ(start, QPointF(0.5, 0));
     EXPECT_EQ(end, QPointF(0.5, 1));
@@ -362,12 +362,12 @@ TEST(PolygonMapping, SubdividesLongOrBentEdgesAndCopiesWhenInvalid) {
     EXPECT_EQ(plain.front(), plain.back());
     expectNear(plain[1], QPointF(300, 100));
     // The taper bends the long sides in by 160 at the middle.
-    s.taperMiddle = 0.2;
+    s.setTaperMiddle(0.2);
     const std::vector<QPointF> bent = mapDrawingPolygonToWorld(m, &s, box, 500.0);
     EXPECT_GT(bent.size(), 5u);
     EXPECT_EQ(bent.front(), bent.back());
     // A fine tolerance splits long edges even without bending.
-    s.taperMiddle = 1;
+    s.setTaperMiddle(1);
     EXPECT_GT(mapDrawingPolygonToWorld(m, &s, box, 10.0).size(), 50u);
 }
 

@@ -21,11 +21,12 @@ struct FittedDrawing {
         figure = figureAt(
             {0, 0}, {drawingLimb(1, 0, 50, {1, 1}, {strokeThrough({{10, 20}, {60, 20}}, 4)})});
         Segment& s = segment();
-        s.inkRestBounds = drawingStrokesBounds(figure, s.drawingStrokes, &s);
-        translateDrawingStrokes(s.drawingStrokes, -s.inkRestBounds.topLeft());
-        s.inkRestBounds.moveTopLeft({0, 0});
-        s.imageStart = {0.5, 0.2};
-        s.imageEnd = {0.5, 0.8};
+        QRectF rest = drawingStrokesBounds(figure, s.drawingStrokes, &s);
+        translateDrawingStrokes(s.drawingStrokes, -rest.topLeft());
+        rest.moveTopLeft({0, 0});
+        s.setInkRestBounds(rest);
+        s.setImageStart({0.5, 0.2});
+        s.setImageEnd({0.5, 0.8});
     }
     Segment& segment() { return figure.segments[0]; }
 };
@@ -70,15 +71,15 @@ TEST(DrawingStrokesBounds, HolesCountAtHalfAPixel) {
 TEST(RebaseDrawingRestBounds, MovesStrokesAndKeepsAnchorPositions) {
     FittedDrawing d;
     Segment& s = d.segment();
-    const QRectF old = s.inkRestBounds;
-    const QPointF startBefore(old.width() * s.imageStart.x(), old.height() * s.imageStart.y());
+    const QRectF old = s.inkRestBounds();
+    const QPointF startBefore(old.width() * s.imageStart().x(), old.height() * s.imageStart().y());
     const QPointF firstPoint = s.drawingStrokes[0].cubics[0].p0;
     const QRectF wider(-10, -5, old.width() + 20, old.height() + 10);
     ASSERT_TRUE(d.figure.rebaseDrawingRestBounds(s, wider, old));
-    EXPECT_EQ(s.inkRestBounds, QRectF(0, 0, wider.width(), wider.height()));
+    EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, wider.width(), wider.height()));
     EXPECT_EQ(s.drawingStrokes[0].cubics[0].p0, firstPoint + QPointF(10, 5));
-    const QPointF startAfter(s.inkRestBounds.width() * s.imageStart.x(),
-                             s.inkRestBounds.height() * s.imageStart.y());
+    const QPointF startAfter(s.inkRestBounds().width() * s.imageStart().x(),
+                             s.inkRestBounds().height() * s.imageStart().y());
     EXPECT_NEAR(startAfter.x(), startBefore.x() + 10, 1e-9);
     EXPECT_NEAR(startAfter.y(), startBefore.y() + 5, 1e-9);
 }
@@ -87,7 +88,7 @@ TEST(RebaseDrawingRestBounds, RefusesUnusableRectsAndWhileGuarded) {
     FittedDrawing d;
     Segment& s = d.segment();
     const Segment before = s;
-    const QRectF old = s.inkRestBounds;
+    const QRectF old = s.inkRestBounds();
     EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(0, 0, 0.001, 50), old));
     EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(0, 0, 50, 0.001), old));
     EXPECT_FALSE(d.figure.rebaseDrawingRestBounds(s, QRectF(0, 0, 50, 50), QRectF()));
@@ -108,29 +109,29 @@ TEST(ResyncDrawingRestBounds, OnlyWhenTheDrawingLeavesBeyondTolerance) {
     for (const Case c : {Case{0, false}, Case{-0.0005, false}, Case{-0.01, true}}) {
         FittedDrawing d;
         Segment& s = d.segment();
-        const QRectF old = s.inkRestBounds;
+        const QRectF old = s.inkRestBounds();
         const QPointF start = s.drawingStrokes[0].cubics[0].p0;
         translateDrawingStrokes(s.drawingStrokes, {c.shift, 0});
         EXPECT_EQ(d.figure.resyncDrawingRestBounds(s), c.rebased) << c.shift;
-        EXPECT_EQ(s.inkRestBounds.topLeft(), QPointF(0, 0));
+        EXPECT_EQ(s.inkRestBounds().topLeft(), QPointF(0, 0));
         // Rebased onto the moved ink: the same size, the strokes back in place.
-        EXPECT_NEAR(s.inkRestBounds.width(), old.width(), 1e-9);
+        EXPECT_NEAR(s.inkRestBounds().width(), old.width(), 1e-9);
         if (c.rebased)
             EXPECT_NEAR(s.drawingStrokes[0].cubics[0].p0.x(), start.x(), 1e-9);
         else
-            EXPECT_EQ(s.inkRestBounds, old);
+            EXPECT_EQ(s.inkRestBounds(), old);
     }
 }
 
 TEST(ResyncDrawingRestBounds, GrowsToTakeInAMovedAnchor) {
     FittedDrawing d;
     Segment& s = d.segment();
-    const double h = s.inkRestBounds.height();
-    s.imageStart = {0.5, -1.0}; // h above the top
+    const double h = s.inkRestBounds().height();
+    s.setImageStart({0.5, -1.0}); // h above the top
     ASSERT_TRUE(d.figure.resyncDrawingRestBounds(s));
     // The anchor plus 1 sits inside: it lies 1 below the new top.
-    EXPECT_NEAR(s.inkRestBounds.height() * s.imageStart.y(), 1.0, 1e-9);
-    EXPECT_NEAR(s.inkRestBounds.height(), 2 * h + 1, 1e-9);
+    EXPECT_NEAR(s.inkRestBounds().height() * s.imageStart().y(), 1.0, 1e-9);
+    EXPECT_NEAR(s.inkRestBounds().height(), 2 * h + 1, 1e-9);
 }
 
 TEST(FitDrawingReferenceRects, RefitsEveryDrawnSegmentOnlyWithTheUtilities) {
@@ -138,13 +139,13 @@ TEST(FitDrawingReferenceRects, RefitsEveryDrawnSegmentOnlyWithTheUtilities) {
     d.figure.segments.push_back(d.segment());
     d.figure.segments[1].id = 2;
     for (Segment& s : d.figure.segments)
-        s.imageStart = {0.5, -1.0};
-    const QRectF old = d.segment().inkRestBounds;
+        s.setImageStart({0.5, -1.0});
+    const QRectF old = d.segment().inkRestBounds();
     fitDrawingReferenceRects(d.figure, nullptr);
-    EXPECT_EQ(d.segment().inkRestBounds, old) << "nothing without the utilities";
+    EXPECT_EQ(d.segment().inkRestBounds(), old) << "nothing without the utilities";
     fitDrawingReferenceRects(d.figure, &Utilities::instance());
     for (const Segment& s : d.figure.segments)
-        EXPECT_GT(s.inkRestBounds.height(), old.height()) << s.id;
+        EXPECT_GT(s.inkRestBounds().height(), old.height()) << s.id;
 }
 
 TEST(ResyncDrawingRestBounds, NothingOutsideInkLocalSpace) {
@@ -157,16 +158,16 @@ TEST(ResyncInkRestBounds, ShrinksOnlyWhenAsked) {
     for (bool shrink : {false, true}) {
         FittedDrawing d;
         Segment& s = d.segment();
-        const QRectF tight = s.inkRestBounds;
+        const QRectF tight = s.inkRestBounds();
         // 5 units of room on every side.
-        s.inkRestBounds = QRectF(0, 0, tight.width() + 10, tight.height() + 10);
+        s.setInkRestBounds(QRectF(0, 0, tight.width() + 10, tight.height() + 10));
         translateDrawingStrokes(s.drawingStrokes, {5, 5});
         EXPECT_EQ(resyncInkRestBoundsIfNeeded(d.figure, s, &Utilities::instance(), shrink), shrink);
         if (shrink) {
-            EXPECT_NEAR(s.inkRestBounds.width(), tight.width(), 1e-9);
-            EXPECT_NEAR(s.inkRestBounds.height(), tight.height(), 1e-9);
+            EXPECT_NEAR(s.inkRestBounds().width(), tight.width(), 1e-9);
+            EXPECT_NEAR(s.inkRestBounds().height(), tight.height(), 1e-9);
         } else {
-            EXPECT_NEAR(s.inkRestBounds.width(), tight.width() + 10, 1e-9);
+            EXPECT_NEAR(s.inkRestBounds().width(), tight.width() + 10, 1e-9);
         }
     }
 }
@@ -175,12 +176,12 @@ TEST(InitInkLocalSpaceFromBounds, MovesTheDrawingToTheOriginOfItsBounds) {
     Figure f = figureAt({0, 0}, {fixtures::limb(1, -1, 0, 50)});
     Segment& s = f.segments[0];
     s.drawingStrokes = {strokeThrough({{100, 200}, {150, 200}}, 2)};
-    s.imageStart = {0.25, 0.75};
+    s.setImageStart({0.25, 0.75});
     initInkLocalSpaceFromBounds(f, s);
     ASSERT_TRUE(s.hasDrawingReferenceRect());
-    EXPECT_EQ(s.inkRestBounds, QRectF(0, 0, 56, 6));
+    EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 56, 6));
     EXPECT_EQ(s.drawingStrokes[0].cubics[0].p0, QPointF(3, 3));
-    EXPECT_EQ(s.imageStart, QPointF(0.25, 0.75));
+    EXPECT_EQ(s.imageStart(), QPointF(0.25, 0.75));
     // A second call changes nothing: the segment is in ink local space.
     const Segment once = s;
     initInkLocalSpaceFromBounds(f, s);
@@ -193,13 +194,13 @@ TEST(InitDrawingAnchorFractions, StartAtTheSegmentBaseAndEndAtTheBottomCentre) {
     s.drawingStrokes = {strokeThrough({{0, 0}, {40, 0}, {40, 40}}, 0)};
     // Bounds (0..40 grown by 0.25, then 2): left and top -2.25, size 44.5.
     f.initDrawingAnchorFractions(s, &Utilities::instance());
-    EXPECT_NEAR(s.imageStart.x(), 22.25 / 44.5, 1e-12);
-    EXPECT_NEAR(s.imageStart.y(), 12.25 / 44.5, 1e-12);
-    EXPECT_EQ(s.imageEnd, QPointF(0.5, 1.0));
+    EXPECT_NEAR(s.imageStart().x(), 22.25 / 44.5, 1e-12);
+    EXPECT_NEAR(s.imageStart().y(), 12.25 / 44.5, 1e-12);
+    EXPECT_EQ(s.imageEnd(), QPointF(0.5, 1.0));
 
-    s.imageStart = {0.1, 0.1};
+    s.setImageStart({0.1, 0.1});
     f.initDrawingAnchorFractions(s, nullptr);
-    EXPECT_EQ(s.imageStart, QPointF(0.1, 0.1));
+    EXPECT_EQ(s.imageStart(), QPointF(0.1, 0.1));
 }
 
 TEST(AnchorFractions, PointInRectAndUnitSquare) {

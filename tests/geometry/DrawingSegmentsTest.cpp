@@ -45,7 +45,7 @@ TEST(InitInkLocalSpaceAlongAxis, MarginAndRestBoundsAlongAVerticalAxis) {
     f.initInkLocalSpaceAlongAxis(s, &Utilities::instance(), {0, 0}, {0, 100}, snapshot);
     ASSERT_TRUE(s.hasDrawingReferenceRect());
     // Margin 8 (7.5 from the thickness is less): 100 + 2 x 8 high, 0 + 8 + 2 x 8 wide.
-    EXPECT_EQ(s.inkRestBounds, QRectF(0, 0, 24, 116));
+    EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 24, 116));
     EXPECT_EQ(s.drawingStrokes[0].cubics[0].p0, QPointF(12, 18));
     EXPECT_EQ(s.length, 100);
 }
@@ -76,7 +76,7 @@ TEST(InitInkLocalSpaceAlongAxis, ShortAxisFallsBackToBoundsAndRestoresGeometry) 
     snapshot.dx = 7;
     f.initInkLocalSpaceAlongAxis(s, &Utilities::instance(), {5, 5}, {5, 5}, snapshot);
     ASSERT_TRUE(s.hasDrawingReferenceRect());
-    EXPECT_EQ(s.inkRestBounds, QRectF(0, 0, 4.5, 84.5));
+    EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 4.5, 84.5));
     EXPECT_EQ(s.dx, 7);
 }
 
@@ -154,8 +154,8 @@ TEST(RestoreDrawingPlacements, WritesAnchorsAndAimsAtTheOldEnd) {
     f.restoreDrawingPlacements(&Utilities::instance(), {snapshot}, {{3, 5}});
     const Segment& s = f.segments[0];
     EXPECT_TRUE(s.hasDrawingReferenceRect());
-    EXPECT_EQ(s.inkRestBounds, QRectF(0, 0, 20, 50));
-    EXPECT_EQ(s.imageEnd, QPointF(0.5, 0.9));
+    EXPECT_EQ(s.inkRestBounds(), QRectF(0, 0, 20, 50));
+    EXPECT_EQ(s.imageEnd(), QPointF(0.5, 0.9));
     EXPECT_EQ(s.thickness, 2.5);
     EXPECT_EQ(s.dx, 20);
     EXPECT_EQ(s.dy, 0);
@@ -291,10 +291,10 @@ TEST(UpdateDrawingSegmentAnchors, SetsUpAFreeDrawingOrResyncsALocalOne) {
     EXPECT_FALSE(s.inkLocalSpace);
     f.updateDrawingSegmentAnchors(s, &Utilities::instance());
     ASSERT_TRUE(s.hasDrawingReferenceRect());
-    const QRectF rest = s.inkRestBounds;
+    const QRectF rest = s.inkRestBounds();
     s.drawingStrokes[0].cubics[0].p3 += QPointF(0, 30);
     f.updateDrawingSegmentAnchors(s, &Utilities::instance());
-    EXPECT_GT(s.inkRestBounds.height(), rest.height());
+    EXPECT_GT(s.inkRestBounds().height(), rest.height());
     EXPECT_TRUE(f.refreshDrawingSegment(s, &Utilities::instance()) == false);
 }
 
@@ -308,7 +308,7 @@ TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) 
     local.drawingStrokes = {strokeThrough({{0, 0}, {0, 60}}, 2)};
     f.updateDrawingSegmentAnchors(local, u);
     ASSERT_TRUE(local.hasDrawingReferenceRect());
-    const QRectF rest = local.inkRestBounds;
+    const QRectF rest = local.inkRestBounds();
     local.drawingStrokes[0].cubics[0].p3 += QPointF(0, 30);
     // Segment 2 holds a world-space drawing down to y 120.
     Segment& worldSpace = f.segments[1];
@@ -323,9 +323,9 @@ TEST(AllDrawingSegments, RefreshAndAlignReachEveryDrawingSegmentAndNothingElse) 
     };
 
     f.refreshAllDrawingSegments(nullptr);
-    EXPECT_EQ(local.inkRestBounds, rest);
+    EXPECT_EQ(local.inkRestBounds(), rest);
     f.refreshAllDrawingSegments(u);
-    EXPECT_GT(local.inkRestBounds.height(), rest.height());
+    EXPECT_GT(local.inkRestBounds().height(), rest.height());
     EXPECT_FALSE(worldSpace.hasDrawingReferenceRect()) << "a world-space drawing is not refreshed";
     unchanged(f.segments[2]);
 

@@ -247,7 +247,7 @@ TEST(SampleDrawingStroke, WidthScaleAndPlacementFlags) {
 TEST(SampleDrawingStroke, FreeDrawingsBendWithTheTaper) {
     Figure f = plainFigure(2);
     Segment s = limb(1, -1, 0, 100);
-    s.taperMiddle = 0.5;
+    s.setTaperMiddle(0.5);
     // A stroke 10 beside the axis, along its whole length.
     s.drawingStrokes = {strokeThrough({{10, 0}, {10, 100}})};
     f.segments = {s};
@@ -267,7 +267,7 @@ TEST(SampleDrawingStroke, NoDuplicateSampleAtJoinsOfBentDrawings) {
     // Bent off the axis, the pieces still make one chain with the join sample once.
     Figure f = plainFigure(2);
     Segment s = limb(1, -1, 0, 100);
-    s.taperMiddle = 0.5;
+    s.setTaperMiddle(0.5);
     s.drawingStrokes = {strokeThrough({{10, 0}, {10, 40}, {10, 100}})};
     f.segments = {s};
     DrawingRenderOptions o;

@@ -74,7 +74,7 @@ TEST(AddDrawingStroke, FirstStrokeOnABareLimbGoesAlongItsAxis) {
         EXPECT_EQ(s.thickness, 1);
         EXPECT_EQ(s.dx, before.dx);
         EXPECT_EQ(s.dy, before.dy);
-        EXPECT_EQ(s.imageStart.x(), s.imageEnd.x());
+        EXPECT_EQ(s.imageStart().x(), s.imageEnd().x());
         expectInWorld(f, s, 0, wave);
         // A second stroke goes into the same drawing space and maps back too.
         const DrawingStroke more = strokeThrough({{90, 40}, {60, 20}}, 2);
@@ -89,7 +89,7 @@ TEST(AddDrawingStroke, MappedStrokesSurviveTaperAndThickness) {
     Figure f = figureAt({0, 0},
                         {drawingLimb(1, 0, 200, {40, 100}, {strokeThrough({{20, 0}, {20, 100}})})});
     Segment& s = f.segments[0];
-    s.taperMiddle = 0.4;
+    s.setTaperMiddle(0.4);
     s.thickness = 2;
     f.addDrawingStroke(strokeThrough({{-10, 30}, {12, 90}, {5, 160}}), nullptr, 1);
     ASSERT_EQ(s.drawingStrokes.size(), 2u);
@@ -104,7 +104,7 @@ TEST(AddDrawingStroke, ImageSegmentsAndPlaceholders) {
     image.addDrawingStroke(strokeThrough({{0, 10}, {0, 90}}, 2), nullptr, 1);
     const Segment& s = image.segments[0];
     ASSERT_TRUE(s.hasDrawingReferenceRect());
-    EXPECT_EQ(s.inkRestBounds.width(), 6);
+    EXPECT_EQ(s.inkRestBounds().width(), 6);
     expectInWorld(image, s, 0, strokeThrough({{0, 10}, {0, 90}}));
 
     // A placeholder target falls back to the first segment with strokes.

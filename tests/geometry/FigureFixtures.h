@@ -69,7 +69,7 @@ inline Segment drawingLimb(int id, double dx, double dy, QSizeF rest,
     Segment s = limb(id, -1, dx, dy);
     s.updateAngleAndLength();
     s.inkLocalSpace = true;
-    s.inkRestBounds = QRectF(QPointF(0, 0), rest);
+    s.setInkRestBounds(QRectF(QPointF(0, 0), rest));
     s.drawingStrokes = std::move(strokes);
     return s;
 }

@@ -136,7 +136,7 @@ TEST(RepairSelfIntersectingFills, MappedDrawingsComeBackIntoTheirOwnSpace) {
     const Segment& s = f.segments[0];
     EXPECT_EQ(s.drawingStrokes[0].strokeId, "x");
     // The rest bounds were tightened around the repaired drawing.
-    EXPECT_LT(s.inkRestBounds.width(), 60);
+    EXPECT_LT(s.inkRestBounds().width(), 60);
     const auto world =
         drawingStrokeWorldPolylines(f, s, s.drawingStrokes[0], nullptr, &Utilities::instance());
     ASSERT_FALSE(world.empty());

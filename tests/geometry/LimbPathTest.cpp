@@ -120,7 +120,7 @@ TEST(SampleSegmentPath, LimbSamplesAndWidths) {
     f.sampleSegmentPath(f.segments[0], 0, nullptr, samples);
     EXPECT_EQ(samples.size(), 19u);
 
-    f.segments[0].taperEnd = 0.5;
+    f.segments[0].setTaperEnd(0.5);
     f.sampleSegmentPath(f.segments[0], 0, nullptr, samples);
     EXPECT_DOUBLE_EQ(samples.front().width, 30);
     EXPECT_LT(samples.back().width, 17);

@@ -92,7 +92,7 @@ TEST(GeometryRenderHash, DrawingSpaceFollowsThePosedAnchors) {
     Figure f = drawnFigure();
     Segment& s = f.segments[0];
     s.inkLocalSpace = true;
-    s.inkRestBounds = QRectF(0, 0, 20, 50);
+    s.setInkRestBounds(QRectF(0, 0, 20, 50));
     const DrawingAnchorMapping m = computeDrawingAnchorMapping(f, s, &Utilities::instance());
     ASSERT_TRUE(m.valid);
     EXPECT_EQ(m.localStart, QPointF(10, 0));

@@ -45,7 +45,7 @@ TEST(ChangeRoot, DefaultFigureAtTheLowerLegKeepsEveryJoint) {
     Utilities& u = Utilities::instance();
     Figure figure = u.buildDefaultFigure();
     figure.location = {200, 300};
-    figure.segments[3].taperStart = 0.2; // segment 4, on the reversed path
+    figure.segments[3].setTaperStart(0.2); // segment 4, on the reversed path
     Figure hanger = figureAt({200, 300}, {limb(1, -1, 5, 5)});
     hanger.id = figure.id + 100;
     hanger.attachedFigure = figure.id;
@@ -69,8 +69,8 @@ TEST(ChangeRoot, DefaultFigureAtTheLowerLegKeepsEveryJoint) {
     // Segment 2 now owns the edge segment 4 had, at its place in the list.
     EXPECT_EQ(rooted.segments[3].id, 2);
     EXPECT_EQ(rooted.segments[1].id, 12);
-    EXPECT_DOUBLE_EQ(byId(rooted, 2).taperStart, 1.0);
-    EXPECT_DOUBLE_EQ(byId(rooted, 2).taperEnd, 0.2);
+    EXPECT_DOUBLE_EQ(byId(rooted, 2).taperStart(), 1.0);
+    EXPECT_DOUBLE_EQ(byId(rooted, 2).taperEnd(), 0.2);
     // What hung on the old origin hangs on the new segment that ends there.
     EXPECT_EQ(host.frame.figures[1].attachedSegment, 12);
 }

@@ -65,7 +65,7 @@ TEST(SegmentOutlinePath, TaperBrushNarrowsTheEnds) {
 
 TEST(ApplyBrushWidthProfile, BrushProfileReplacesTheSegmentTaper) {
     Segment tapered;
-    tapered.taperEnd = 0.0;
+    tapered.setTaperEnd(0.0);
     SampleChain chain(11, StrokeSample{0, 0, 10});
     for (size_t i = 0; i < chain.size(); ++i)
         chain[i].x = double(i);

@@ -71,9 +71,9 @@ TEST(SegmentShapes, TaperedBezierOutlineFollowsItsCubic) {
     // Both handles 80 above the chord: the limb arches well clear of it.
     segment.bezierHandles.edit().cp1 = {60, -80};
     segment.bezierHandles.edit().cp2 = {140, -80};
-    segment.taperStart = 1.0;
-    segment.taperMiddle = 0.5;
-    segment.taperEnd = 1.0;
+    segment.setTaperStart(1.0);
+    segment.setTaperMiddle(0.5);
+    segment.setTaperEnd(1.0);
     const SegmentShape shape = u.segmentPath(figure, segment);
     ASSERT_FALSE(shape.centerLine.isEmpty());
     for (int i = 1; i < 10; ++i) {

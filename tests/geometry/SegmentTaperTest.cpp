@@ -14,9 +14,9 @@ namespace {
 TEST(SegmentTaper, ProfilePassesThroughTheThreeFactors) {
     Segment s;
     EXPECT_FALSE(s.hasTaper());
-    s.taperStart = 0.2;
-    s.taperMiddle = 1.4;
-    s.taperEnd = 0.6;
+    s.setTaperStart(0.2);
+    s.setTaperMiddle(1.4);
+    s.setTaperEnd(0.6);
     EXPECT_TRUE(s.hasTaper());
     EXPECT_NEAR(s.taperProfileAt(0), 0.2, 1e-12);
     EXPECT_NEAR(s.taperProfileAt(0.5), 1.4, 1e-12);
@@ -26,16 +26,17 @@ TEST(SegmentTaper, ProfilePassesThroughTheThreeFactors) {
     // Flat at both ends.
     EXPECT_NEAR(s.taperProfileAt(1e-4), 0.2, 1e-6);
     EXPECT_NEAR(s.taperProfileAt(1 - 1e-4), 0.6, 1e-6);
-    s.taperStart = 1 + 1e-10;
-    s.taperMiddle = s.taperEnd = 1;
+    s.setTaperStart(1 + 1e-10);
+    s.setTaperMiddle(1);
+    s.setTaperEnd(1);
     EXPECT_FALSE(s.hasTaper());
 }
 
 TEST(SegmentTaper, FactorAtAPointProjectsOntoTheAxis) {
     Segment s = limb(1, -1, 100, 0);
-    s.taperStart = 1;
-    s.taperMiddle = -0.5; // taken by its magnitude here
-    s.taperEnd = 1;
+    s.setTaperStart(1);
+    s.setTaperMiddle(-0.5); // taken by its magnitude here
+    s.setTaperEnd(1);
     const Figure f = figureAt({0, 0}, {s});
     const Utilities* u = &Utilities::instance();
     EXPECT_NEAR(s.taperFactorAtPoint(nullptr, &f, u, {50, 30}, false), 0.5, 1e-12);
@@ -64,9 +65,9 @@ TEST(SegmentDrawingSpace, ThicknessFactorAndReferenceRect) {
 
     EXPECT_FALSE(s.hasDrawingReferenceRect());
     s.inkLocalSpace = true;
-    s.inkRestBounds = QRectF(0, 0, 40, 1e-7);
+    s.setInkRestBounds(QRectF(0, 0, 40, 1e-7));
     EXPECT_FALSE(s.hasDrawingReferenceRect());
-    s.inkRestBounds = QRectF(0, 0, 40, 20);
+    s.setInkRestBounds(QRectF(0, 0, 40, 20));
     EXPECT_TRUE(s.hasDrawingReferenceRect());
 }
 

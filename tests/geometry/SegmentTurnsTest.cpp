@@ -120,15 +120,15 @@ TEST(SideAttachment, DistanceAndRatioAgainstTheNearestMovingAncestor) {
         const auto [distance, ratio] = u.updateParentSideAttachment(figure, figure.segments[1]);
         EXPECT_NEAR(distance, c.distance, 1e-9) << c.childEnd.x() << "," << c.childEnd.y();
         EXPECT_NEAR(ratio, c.ratio, 1e-9) << c.childEnd.x() << "," << c.childEnd.y();
-        EXPECT_DOUBLE_EQ(figure.segments[1].parentSideDistance, c.distance);
+        EXPECT_DOUBLE_EQ(figure.segments[1].parentSideDistance(), c.distance);
     }
     // Against an ancestor of no length nothing is measured and nothing stored.
     Figure flat = figureAt({0, 0}, {limb(1, -1, 0, 0), limb(2, 1, 10, 10)});
     flat.segments[1].isStatic = true;
-    flat.segments[1].parentSideDistance = 3;
+    flat.segments[1].setParentSideDistance(3);
     EXPECT_EQ(u.updateParentSideAttachment(flat, flat.segments[1]), std::pair(0.0, 0.0));
-    EXPECT_EQ(flat.segments[1].parentSideDistance, 3);
-    EXPECT_TRUE(std::isfinite(flat.segments[1].parentRatio));
+    EXPECT_EQ(flat.segments[1].parentSideDistance(), 3);
+    EXPECT_TRUE(std::isfinite(flat.segments[1].parentRatio()));
 }
 
 TEST(HandleDrags, RatioAndCurve) {

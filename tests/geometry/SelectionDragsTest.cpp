@@ -145,8 +145,8 @@ TEST(SelectionDrags, AStaticChildKeepsItsPlaceOnASmartParentsSide) {
     // Halfway along the parent, 2 to its right (downwards on screen).
     Segment child = limbOf(2, 1, -5, 2);
     child.isStatic = true;
-    child.parentRatio = 0.5;
-    child.parentSideDistance = 2.0;
+    child.setParentRatio(0.5);
+    child.setParentSideDistance(2.0);
     host.frame.figures = {figureWithId(1, {0, 0}, {parent, child})};
     host.selectedFigures = {1};
     host.selectedSegment = 1;
@@ -162,8 +162,8 @@ TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
     // Segment 1 holds a free drawing along it; segment 2 a drawing in its own space.
     Segment free = limbOf(1, -1, 100, 0);
     free.drawingStrokes = {fixtures::strokeThrough({{0, 0}, {100, 0}})};
-    free.imageStart = {0.0, 0.5};
-    free.imageEnd = {1.0, 0.5};
+    free.setImageStart({0.0, 0.5});
+    free.setImageEnd({1.0, 0.5});
     Segment local =
         fixtures::drawingLimb(2, 0, 50, {40, 100}, {fixtures::strokeThrough({{20, 0}, {20, 50}})});
     Figure figure = figureWithId(1, {0, 0}, {free, local});
@@ -192,8 +192,8 @@ TEST(SelectionDrags, DrawingsFollowAnIkStepThatMovesTheFigure) {
     // step left alone, comes back as it was.
     Segment aside = limbOf(1, -1, 100, 0);
     aside.drawingStrokes = {fixtures::strokeThrough({{0, 0}, {60, 30}})};
-    aside.imageStart = {0.0, 0.5};
-    aside.imageEnd = {1.0, 0.5};
+    aside.setImageStart({0.0, 0.5});
+    aside.setImageEnd({1.0, 0.5});
     Figure still = figureWithId(2, {0, 0}, {aside});
     const DrawingAnchorMap lifted = drawingAnchors(shapes, still);
     realignDrawings(shapes, still, lifted);

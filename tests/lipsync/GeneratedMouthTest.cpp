@@ -49,7 +49,7 @@ TEST(GeneratedMouth, ShapeTable) {
 // Mouth space keeps its proportions: 36 units are 0.46 of the frame height.
 TEST(GeneratedMouth, MouthSpacePoints) {
     Segment segment;
-    segment.inkRestBounds = QRectF(0, 0, 60, 60);
+    segment.setInkRestBounds(QRectF(0, 0, 60, 60));
     const std::vector<QPointF> mapped = mouthToSegment(segment, {{36, 0}, {0, -36}});
     EXPECT_NEAR(mapped[0].x(), 57.6, 1e-9);
     EXPECT_NEAR(mapped[0].y(), 30.0, 1e-9);
@@ -58,7 +58,7 @@ TEST(GeneratedMouth, MouthSpacePoints) {
 
     segment.length = 10;
     drawGeneratedMouth(segment, {}, {}, LipsMouth, {}, defaultMouthLook(0));
-    EXPECT_EQ(segment.inkRestBounds, QRectF(0, 0, 24, 24)) << "a short segment still gets 24";
+    EXPECT_EQ(segment.inkRestBounds(), QRectF(0, 0, 24, 24)) << "a short segment still gets 24";
     EXPECT_TRUE(segment.inkLocalSpace);
     EXPECT_EQ(segment.imageGroupId, -1);
 }

@@ -35,21 +35,21 @@ TEST(SegmentTest, Defaults) {
     EXPECT_EQ(s.type, 0);
     EXPECT_EQ(s.curveGeometry, 0);
     EXPECT_EQ(s.bezierHandleMode, 0);
-    EXPECT_EQ(s.taperStart, 1.0);
-    EXPECT_EQ(s.taperMiddle, 1.0);
-    EXPECT_EQ(s.taperEnd, 1.0);
-    EXPECT_EQ(s.rubberBend, 3.0);
+    EXPECT_EQ(s.taperStart(), 1.0);
+    EXPECT_EQ(s.taperMiddle(), 1.0);
+    EXPECT_EQ(s.taperEnd(), 1.0);
+    EXPECT_EQ(s.rubberBend(), 3.0);
     EXPECT_EQ(s.dynamicsTuning->weight, 8.0);
     EXPECT_EQ(s.dynamicsTuning->tension, 4.0);
     EXPECT_EQ(s.dynamicsTuning->damping, 5.0);
-    EXPECT_EQ(s.imageStart, QPointF(0.5, 0.0));
-    EXPECT_EQ(s.imageEnd, QPointF(0.5, 1.0));
-    EXPECT_EQ(s.meshEdge, 24.0);
+    EXPECT_EQ(s.imageStart(), QPointF(0.5, 0.0));
+    EXPECT_EQ(s.imageEnd(), QPointF(0.5, 1.0));
+    EXPECT_EQ(s.meshEdge(), 24.0);
     EXPECT_EQ(s.color, black);
     EXPECT_EQ(s.color.alpha(), 255);
-    EXPECT_EQ(s.fillColor, black);
+    EXPECT_EQ(s.fillColor(), black);
     EXPECT_EQ(s.gradient, GradientData::fromColor(black));
-    EXPECT_EQ(s.gradientEndColor, black);
+    EXPECT_EQ(s.gradientEndColor(), black);
     for (const SwatchLink* link : {&s.colorLink.get(), &s.fillLink.get(), &s.gradientLink.get()})
         EXPECT_EQ(*link, SwatchLink{});
     EXPECT_EQ(s.clipTargetId, -1);
@@ -64,7 +64,7 @@ TEST(SegmentTest, Defaults) {
     EXPECT_TRUE(s.rigidity->empty());
     EXPECT_TRUE(s.morphWeights.isEmpty());
     EXPECT_TRUE(s.drawingStrokes.empty());
-    EXPECT_TRUE(s.inkRestBounds.isNull());
+    EXPECT_TRUE(s.inkRestBounds().isNull());
     EXPECT_FALSE(s.inkLocalSpace);
     EXPECT_EQ(s.shape.get(), SegmentShape{});
 }
@@ -199,25 +199,26 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const Segment& s) { EXPECT_EQ(s.color, red); }},
         SegmentSetterCase{"setFillColor", [](Segment& s) { s.setFillColor(blue); },
                           &Segment::fillLink, false,
-                          [](const Segment& s) { EXPECT_EQ(s.fillColor, blue); }},
-        SegmentSetterCase{"setFillColorFromPaintEmpty",
-                          [](Segment& s) {
-                              GradientData empty;
-                              empty.stops.clear();
-                              s.setFillColorFromPaint(empty);
-                          },
-                          &Segment::fillLink, false,
-                          [](const Segment& s) { EXPECT_EQ(s.fillColor, QColor(255, 255, 255)); }},
+                          [](const Segment& s) { EXPECT_EQ(s.fillColor(), blue); }},
+        SegmentSetterCase{
+            "setFillColorFromPaintEmpty",
+            [](Segment& s) {
+                GradientData empty;
+                empty.stops.clear();
+                s.setFillColorFromPaint(empty);
+            },
+            &Segment::fillLink, false,
+            [](const Segment& s) { EXPECT_EQ(s.fillColor(), QColor(255, 255, 255)); }},
         SegmentSetterCase{"setLinkedFillColor",
                           [](Segment& s) { s.setLinkedFillColor("new", twoStops(red, blue)); },
                           &Segment::fillLink, true,
-                          [](const Segment& s) { EXPECT_EQ(s.fillColor, red); }},
+                          [](const Segment& s) { EXPECT_EQ(s.fillColor(), red); }},
         SegmentSetterCase{"setGradient", [](Segment& s) { s.setGradient(twoStops(red, blue)); },
                           &Segment::gradientLink, false,
                           [](const Segment& s) {
                               EXPECT_EQ(s.color, red);
                               EXPECT_TRUE(s.useSegmentColor);
-                              EXPECT_EQ(s.gradientEndColor, blue);
+                              EXPECT_EQ(s.gradientEndColor(), blue);
                           }},
         SegmentSetterCase{"setGradientEmpty",
                           [](Segment& s) {
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const Segment& s) {
                               EXPECT_EQ(s.gradient, GradientData());
                               EXPECT_EQ(s.color, QColor(255, 255, 255));
-                              EXPECT_EQ(s.gradientEndColor, black); // solid: kept
+                              EXPECT_EQ(s.gradientEndColor(), black); // solid: kept
                           }},
         SegmentSetterCase{"setLinkedGradientEmpty",
                           [](Segment& s) {
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                           &Segment::gradientLink, false,
                           [](const Segment& s) {
                               EXPECT_EQ(s.gradient, twoStops(green, red));
-                              EXPECT_EQ(s.gradientEndColor, black);
+                              EXPECT_EQ(s.gradientEndColor(), black);
                           }}),
     [](const ::testing::TestParamInfo<SegmentSetterCase>& info) {
         return std::string(info.param.name);
@@ -256,14 +257,14 @@ TEST(SegmentColorTest, GradientEndColorOnASolidPaintIsRemembered) {
     Segment s;
     s.setGradientEndColor(red);
     EXPECT_EQ(s.gradient, GradientData::fromColor(black));
-    EXPECT_EQ(s.gradientEndColor, red);
+    EXPECT_EQ(s.gradientEndColor(), red);
     EXPECT_EQ(s.effectiveGradientEndColor(), red);
 }
 
 TEST(SegmentColorTest, SwitchingTheGradientKeepsTypeAngleAndLinks) {
     Segment s;
     s.color = red;
-    s.gradientEndColor = blue;
+    s.storeGradientEndColor(blue);
     s.gradient = GradientData::fromColor(red);
     s.gradient.setAngle(180.0);
     s.gradientLink.edit().link("g");
@@ -283,7 +284,7 @@ TEST(SegmentColorTest, SwitchingTheGradientKeepsTypeAngleAndLinks) {
     EXPECT_EQ(s.gradient, before);
 
     s.setGradientEnabled(false);
-    EXPECT_EQ(s.gradientEndColor, yellow);
+    EXPECT_EQ(s.gradientEndColor(), yellow);
     EXPECT_EQ(s.gradient.stops.size(), 1u);
     EXPECT_EQ(s.gradient.firstColor(), red);
     EXPECT_EQ(s.gradient.type, 1);
@@ -304,7 +305,7 @@ TEST(SegmentColorTest, ReadersFollowTheSwatchThenFallBack) {
     s.setLinkedColor("sw", GradientData::fromColor(red));
     s.setLinkedFillColor("sw", GradientData::fromColor(red));
     s.setLinkedGradient("sw", GradientData::fromColor(red));
-    s.gradientEndColor = blue;
+    s.storeGradientEndColor(blue);
     EXPECT_EQ(s.effectiveColor(), green);
     EXPECT_EQ(s.effectiveFillColor(), green);
     EXPECT_EQ(s.effectiveGradient(), twoStops(green, yellow));

@@ -164,7 +164,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     // the frames it shows must go with the edit.
     play();
     Segment& tail = director->layers.front().frames[0].figures.front().segments[1];
-    tail.taperStart = 3.0;
+    tail.setTaperStart(3.0);
     director->frames().invalidateFrameCaches(0);
     figureAt(60);
     const Figure keptAfterEdit = figureAt(40);

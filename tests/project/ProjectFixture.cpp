@@ -65,9 +65,9 @@ Segment richSegment(int id, int parent) {
     s.setBezierHandleMode(1);
     s.bezierHandles.edit().cp1 = {1.5, -2};
     s.bezierHandles.edit().cp2 = {3, 4.25};
-    s.taperStart = 0.5;
-    s.taperEnd = 1.5;
-    s.taperMiddle = 2;
+    s.setTaperStart(0.5);
+    s.setTaperEnd(1.5);
+    s.setTaperMiddle(2);
     s.isStatic = true;
     s.anchor = true;
     s.fixedAngle = true;
@@ -83,25 +83,25 @@ Segment richSegment(int id, int parent) {
     s.segGroupId = 7;
     s.segGroupFrame = 3;
     s.blendGroupFrames = true;
-    s.lookOffset = {0.5, -0.25};
+    s.setLookOffset({0.5, -0.25});
     s.morphWeights = {{QStringLiteral("smile"), 0.75}, {QStringLiteral("blink"), 0.125}};
     s.flippedV = true;
     s.flippedH = true;
     s.capStyle = Segment::FlatCap;
     s.smart = true;
-    s.parentSideDistance = 6.5;
-    s.parentRatio = 0.375;
+    s.setParentSideDistance(6.5);
+    s.setParentRatio(0.375);
     s.stretch = true;
     s.dontRotateChildren = true;
     s.rubber = true;
-    s.rubberBend = 4.5;
+    s.setRubberBend(4.5);
     s.dynamics = true;
     s.dynamicsTuning.edit().weight = 7;
     s.dynamicsTuning.edit().tension = 2.5;
     s.dynamicsTuning.edit().damping = 1.25;
     s.bendy = true;
-    s.imageStart = {0.25, 0.125};
-    s.imageEnd = {0.75, 0.875};
+    s.setImageStart({0.25, 0.125});
+    s.setImageEnd({0.75, 0.875});
     s.skinBones = {{id, {0.5, 0}, {0.5, 1}, true, 0.5}, {parent, {0, 0.25}, {1, 0.75}, false, 0}};
     s.curvedChain = true;
     s.flexiSolver = true;
@@ -110,7 +110,7 @@ Segment richSegment(int id, int parent) {
     s.picture.edit().origin = {-5, 2.5};
     s.rigidity.edit().assign(Segment::RigiditySize, 0);
     s.rigidity.edit()[17] = 200;
-    s.meshEdge = 16;
+    s.setMeshEdge(16);
     DrawingStroke stroke;
     stroke.cubics = {cubicAt(1, 2), cubicAt(4, 2)};
     stroke.color = QColor(9, 8, 7);
@@ -124,7 +124,7 @@ Segment richSegment(int id, int parent) {
     }
     s.drawingStrokes = {stroke};
     s.inkLocalSpace = true;
-    s.inkRestBounds = QRectF(0, 0, 12.5, 30);
+    s.setInkRestBounds(QRectF(0, 0, 12.5, 30));
     return s;
 }
 

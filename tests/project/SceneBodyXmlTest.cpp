@@ -379,7 +379,7 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
         // utilities: those frames are read in turn on the caller's thread.
         if (restBounds) {
             figure.segments[2].inkLocalSpace = true;
-            figure.segments[2].inkRestBounds = QRectF(0, 0, 8, 2);
+            figure.segments[2].setInkRestBounds(QRectF(0, 0, 8, 2));
         }
         return figure;
     };

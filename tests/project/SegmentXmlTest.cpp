@@ -38,6 +38,18 @@ TEST(SegmentXml, DefaultSegmentWritesOnlyWhatIsAlwaysWritten) {
               "<Length>-1</Length><Angle>0</Angle></Segment0>");
 }
 
+// The anchors every segment writes, read back at their defaults, leave the
+// out-of-line records unmade: the segment reads the shared defaults.
+TEST(SegmentXml, AReadDefaultSegmentKeepsItsRarelySetFieldsOutOfLine) {
+    Figure figure;
+    figure.segments.push_back(Segment());
+    const std::vector<Segment> read = readSegments(segmentsXml(figure));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(&read[0].inkAnchors.get(), &lazyRecordDefault<SegmentInkAnchors>());
+    EXPECT_EQ(&read[0].taper.get(), &lazyRecordDefault<SegmentTaper>());
+    EXPECT_EQ(&read[0].extras.get(), &lazyRecordDefault<SegmentExtras>());
+}
+
 TEST(SegmentXml, EverySavedFieldSurvivesARoundTrip) {
     Figure figure;
     figure.segments = {richSegment(4, -1)};
@@ -87,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                          "<Thickness>inf</Thickness>",
                          [](const Segment& s) { return s.thickness == 2; }, "non-finite kept out"},
         SegmentValueCase{"<MeshEdge>5</MeshEdge>",
-                         [](const Segment& s) { return s.meshEdge == 10; }, "mesh edge 5"},
+                         [](const Segment& s) { return s.meshEdge() == 10; }, "mesh edge 5"},
         SegmentValueCase{"<MeshEdge>40</MeshEdge>",
-                         [](const Segment& s) { return s.meshEdge == 32; }, "mesh edge 40"},
+                         [](const Segment& s) { return s.meshEdge() == 32; }, "mesh edge 40"},
         SegmentValueCase{"<ClipMaskMode>fillonly</ClipMaskMode>",
                          [](const Segment& s) { return s.clipMaskMode == 1; }, "fillonly"},
         SegmentValueCase{"<ClipMaskMode>1</ClipMaskMode>",
@@ -127,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "</SegmentGradient>",
                          [](const Segment& s) {
                              return s.useSegmentColor && s.color == QColor(255, 0, 0) &&
-                                    s.gradientEndColor == QColor(0, 0, 255);
+                                    s.gradientEndColor() == QColor(0, 0, 255);
                          },
                          "a gradient turns the own colour on"},
         SegmentValueCase{"<Nested><Angle>5</Angle></Nested>",
@@ -194,9 +206,9 @@ TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
 TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {
     Segment segment;
     segment.segGroupFrame = 4;
-    segment.lookOffset = {1, 2};
+    segment.setLookOffset({1, 2});
     segment.morphWeights = {{QStringLiteral("a"), 1}};
-    segment.meshEdge = 24.005;
+    segment.setMeshEdge(24.005);
     Figure figure;
     figure.segments = {segment};
     const QString xml = segmentsXml(figure);

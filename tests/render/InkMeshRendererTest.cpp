@@ -209,9 +209,9 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
     anchors.scale = 0.875;
     anchors.flipH = true;
     Segment tapered;
-    tapered.taperStart = 0.5;
-    tapered.taperMiddle = 1.25;
-    tapered.taperEnd = 0.75;
+    tapered.setTaperStart(0.5);
+    tapered.setTaperMiddle(1.25);
+    tapered.setTaperEnd(0.75);
     struct Case {
         const char* name;
         std::vector<QColor> colours;

@@ -224,8 +224,8 @@ TEST_F(SegmentImagesOnGpu, TheBentMeshEqualsThePainterPictureOnAStraightSegment)
         SCOPED_TRACE(c.name);
         Figure figure = imageFigure(c.dx, c.dy, c.alpha);
         Segment& segment = figure.segments.front();
-        segment.imageStart = c.start;
-        segment.imageEnd = c.end;
+        segment.setImageStart(c.start);
+        segment.setImageEnd(c.end);
         segment.flippedH = c.flippedH;
         segment.flippedV = c.flippedV;
         if (std::string(c.name).starts_with("thick"))
@@ -331,7 +331,7 @@ TEST_F(SegmentImagesOnGpu, TheBentMeshIsReusedUntilTheViewOrTheSegmentChanges) {
     EXPECT_EQ(moved.pixel(74, 60), first.pixel(64, 60));
 
     // So does a change of the segment.
-    figure.segments.front().taperMiddle = 2.0;
+    figure.segments.front().setTaperMiddle(2.0);
     const QImage bulging = onGpu(figure);
     EXPECT_EQ(bentImageMeshCache().builds, builds + 3);
     // Twice as wide in the middle: 40 pixels out from the spine, not 20.

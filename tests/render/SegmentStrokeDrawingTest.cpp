@@ -269,7 +269,7 @@ TEST_F(SegmentInkCache, AnchorPlacedMeshesFollowADragOfTheirAnchors) {
     mapping.worldEnd += QPointF(0, 40);
     EXPECT_EQ(lookup()->strokeBuilds, builds + 2) << "a turned span";
 
-    figure.segments.front().taperEnd = 0.5;
+    figure.segments.front().setTaperEnd(0.5);
     const int tapered = lookup()->strokeBuilds;
     drag({-100, 0});
     EXPECT_EQ(lookup()->strokeBuilds, tapered + 2)
@@ -299,7 +299,7 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
     key.figures = {drawing};
     for (Segment& segment : key.figures.front().segments)
         if (!segment.drawingStrokes.empty())
-            segment.taperEnd = 0.4;
+            segment.setTaperEnd(0.4);
     director->buildFigure(key, 0, drawing.id);
     Viewer viewer;
     director->viewer = &viewer;

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(rig().editBones(1, 1));
         pullBone(1, {0, 150});
         pullBone(12, {40, 150});
-        host().meshEdge = 40;
+        host().setMeshEdge(40);
         host().curvedChain = true;
         undo->clear();
         director->tools().activeTool = 20;
@@ -83,7 +83,7 @@ TEST_F(ApplyRigTest, MissingBoneSegmentsAreMadeToFitEachKeysPose) {
     expectNear(worldEnd(12, 5), {150, 0}, 1e-6);
     expectNear(worldEnd(13, 5), {150, -40}, 1e-6);
     EXPECT_TRUE(host(5).curvedChain);
-    EXPECT_EQ(host(5).meshEdge, 32.0);
+    EXPECT_EQ(host(5).meshEdge(), 32.0);
     // Applying again changes nothing but is still one step.
     const Figure once = figure(5);
     undo->clear();

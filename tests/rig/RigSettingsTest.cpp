@@ -42,7 +42,7 @@ TEST_F(RigSettingsTest, ChainAndSolverAreOneStepOverTheTargetKeysAndOnlyWhenThey
 TEST_F(RigSettingsTest, AnEdgeDragIsLiveAndOneStepOnRelease) {
     for (double value : {26.0, 28.0, 30.0})
         rig().setMeshEdge(value, true);
-    EXPECT_EQ(host(5).meshEdge, 30.0);
+    EXPECT_EQ(host(5).meshEdge(), 30.0);
     EXPECT_TRUE(undo->undoEntries().empty());
     rig().setMeshEdge(30.0, false);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
@@ -52,7 +52,7 @@ TEST_F(RigSettingsTest, AnEdgeDragIsLiveAndOneStepOnRelease) {
     }
     EXPECT_EQ(undo->undoEntries().size(), 3u);
     undo->undoIt();
-    EXPECT_EQ(host(5).meshEdge, 32.0);
+    EXPECT_EQ(host(5).meshEdge(), 32.0);
 }
 
 TEST_F(RigSettingsTest, ResettingCurvesNeedsACurvedChainWithCustomCurves) {

@@ -17,8 +17,8 @@ Figure arm(bool withForearmBone) {
     upper.dy = 100;
     upper.updateAngleAndLength();
     upper.imageGroupId = 1;
-    upper.imageStart = QPointF(0.5, 0.0);
-    upper.imageEnd = QPointF(0.5, 0.5);
+    upper.setImageStart(QPointF(0.5, 0.0));
+    upper.setImageEnd(QPointF(0.5, 0.5));
     Segment fore;
     fore.id = 2;
     fore.parent = 1;

@@ -42,7 +42,7 @@ TEST(DrawingStrokePolylines, FreeDrawingsStayUnlessTheSegmentIsTapered) {
     s.drawingStrokes = {stroke};
     const auto plain = drawingStrokePolylines(f, stroke, &s, nullptr, {}, FlattenFine);
     EXPECT_EQ(plain, drawingStrokeContours(stroke, 10, FlattenFine));
-    s.taperMiddle = 0.5;
+    s.setTaperMiddle(0.5);
     const auto bent = drawingStrokePolylines(f, stroke, &s, nullptr, {}, FlattenFine);
     // Each point is pulled toward the axis (x = 0) by the taper where it lies.
     ASSERT_EQ(bent.size(), 1u);
@@ -54,7 +54,7 @@ TEST(DrawingStrokePolylines, FreeDrawingsStayUnlessTheSegmentIsTapered) {
     }
     // An inactive key changes nothing; an active one moves the outline.
     const WobbleKey still;
-    s.taperMiddle = 1;
+    s.setTaperMiddle(1);
     EXPECT_EQ(drawingStrokePolylines(f, stroke, &s, &still, {}, FlattenFine), plain);
     WobbleKey key;
     key.amplitude = 5;
@@ -92,7 +92,7 @@ TEST(DrawingStrokeWorldPolylines, InkPlacedDrawingsFollowTheSpine) {
     DrawingStroke stripe = strokeThrough({{20, 0}, {20, 100}});
     Figure f = figureAt({0, 0}, {drawingLimb(1, 100, 0, {40, 100}, {stripe})});
     Segment& s = f.segments[0];
-    s.taperEnd = 0.5;
+    s.setTaperEnd(0.5);
     ASSERT_TRUE(Utilities::instance().hasInkPlacement(f, s));
     const auto world = drawingStrokeWorldPolylines(f, s, stripe, nullptr, &Utilities::instance());
     ASSERT_FALSE(world.empty());

@@ -180,7 +180,7 @@ TEST(StrokeEditSpaceFigure, BentDrawingMapsThroughTheLimbSpine) {
         {0, 0}, {fixtures::drawingLimb(1, 100, 0, {40, 100},
                                        {fixtures::strokeThrough({{20, 0}, {20, 50}})})});
     Segment& segment = figure.segments[0];
-    segment.imageEnd = {0.5, 0.5};
+    segment.setImageEnd({0.5, 0.5});
     segment.bendy = true;
     segment.curve = 90;
 

@@ -140,7 +140,7 @@ TEST_F(BindToolTest, TheOptionsBarRigRowReachesTheRigAndShowsIt) {
     bar.toggle(76)->setCurrentIndex(1);
     EXPECT_TRUE(host().flexiSolver);
     bar.slider(84)->setValueAndNotify(30);
-    EXPECT_EQ(host().meshEdge, 30.0);
+    EXPECT_EQ(host().meshEdge(), 30.0);
     bar.button(73)->setChecked(false);
     EXPECT_FALSE(rig().addBoneMode);
     bar.button(79)->setChecked(true);

@@ -77,8 +77,8 @@ TEST_F(IKToolTest, DrawingsFollowTheDraggedChainAndNothingElse) {
     const auto draw = [this](int id, const std::vector<QPointF>& points) {
         Segment& drawn = segment(id);
         drawn.drawingStrokes = {fixtures::strokeThrough(points)};
-        drawn.imageStart = {0.0, 0.5};
-        drawn.imageEnd = {1.0, 0.5};
+        drawn.setImageStart({0.0, 0.5});
+        drawn.setImageEnd({1.0, 0.5});
     };
     draw(1, {{0, 0}, {6, 3}});
     draw(3, {{20, 0}, {30, 0}});

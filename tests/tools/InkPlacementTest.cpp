@@ -21,7 +21,7 @@ namespace {
 Figure shapedDrawing() {
     Figure f =
         figureAt({0, 0}, {drawingLimb(1, 100, 0, {40, 100}, {strokeThrough({{20, 0}, {20, 50}})})});
-    f.segments[0].imageEnd = {0.5, 0.5};
+    f.segments[0].setImageEnd({0.5, 0.5});
     return f;
 }
 
@@ -38,7 +38,7 @@ TEST(InkPlacement, StraightUntaperedLimbsHaveNone) {
     EXPECT_FALSE(p.valid);
     EXPECT_EQ(Utilities::mapPointAlongSpine(p, {3, 4}), QPointF(3, 4));
     // No strokes, no placement, whatever the shape.
-    f.segments[0].taperEnd = 0.5;
+    f.segments[0].setTaperEnd(0.5);
     EXPECT_TRUE(u.hasInkPlacement(f, f.segments[0]));
     f.segments[0].drawingStrokes.clear();
     EXPECT_FALSE(u.hasInkPlacement(f, f.segments[0]));
@@ -79,7 +79,7 @@ TEST(InkPlacement, BendyLimbScalesTheDrawingOntoItsSpine) {
 TEST(InkPlacement, TaperHalvesTheAcrossDistanceAtMidLength) {
     Figure f = shapedDrawing();
     Segment& s = f.segments[0];
-    s.taperMiddle = 0.5;
+    s.setTaperMiddle(0.5);
     InkPlacement p;
     ASSERT_TRUE(Utilities::instance().inkPlacement(f, s, p));
     const InkPlacement::Frame m = p.spineFrameAt(0.5);
@@ -94,7 +94,7 @@ TEST(InkPlacement, RubberFollowersNeverHaveOne) {
     Figure f = figureAt({0, 0}, {limb(1, -1, 0, 50), limb(2, 1, 0, 50)});
     f.segments[0].rubber = true;
     f.segments[0].drawingStrokes = {strokeThrough({{0, 0}, {0, 40}})};
-    f.segments[0].taperEnd = 0.5;
+    f.segments[0].setTaperEnd(0.5);
     ASSERT_TRUE(Utilities::instance().isRubberFollower(f, f.segments[0]));
     EXPECT_FALSE(Utilities::instance().hasInkPlacement(f, f.segments[0]));
 }

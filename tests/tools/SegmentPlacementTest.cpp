@@ -137,8 +137,8 @@ TEST(SegmentShapes, StraightBowedAndEllipse) {
 TEST(SegmentShapes, TaperedLimbOutlines) {
     Utilities& u = Utilities::instance();
     Figure f = figureAt({0, 0}, {limb(1, -1, 100, 0)});
-    f.segments[0].taperEnd = 0.5;
-    f.segments[0].taperMiddle = 1.0;
+    f.segments[0].setTaperEnd(0.5);
+    f.segments[0].setTaperMiddle(1.0);
     SegmentShape round = u.segmentPath(f, f.segments[0]);
     EXPECT_FALSE(round.centerLine.isEmpty());
     EXPECT_TRUE(round.path.contains(QPointF(0, 4.9)));
@@ -173,7 +173,7 @@ TEST(SegmentShapes, BendyLimbUnderATranslucentColourIsAPolyline) {
 TEST(RubberChains, ChainJointsAndFollowers) {
     Segment rubber = limb(1, -1, 0, 100);
     rubber.rubber = true;
-    rubber.rubberBend = 3;
+    rubber.setRubberBend(3);
     Figure f = figureAt({0, 0}, {rubber, limb(2, 1, 0, 100)});
     RubberChain chain;
     ASSERT_TRUE(f.rubberChain(f.segments[1], chain));

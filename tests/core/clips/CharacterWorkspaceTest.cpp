@@ -87,8 +87,8 @@ TEST_F(CharacterWorkspaceTest, RecentringKeepsHandlesAndPlacementsOnTheArt) {
     EXPECT_EQ(clipAt(0).handleStart, QPointF(0.4, 0.2));
     EXPECT_EQ(clipAt(0).handleEnd, QPointF(0.4, 0.8));
     const Segment& placed = clipAt(1).clipLayers[0].frames.at(0).figures[0].segments[0];
-    EXPECT_EQ(placed.imageStart, QPointF(0.4, 0));
-    EXPECT_EQ(placed.imageEnd, QPointF(0.4, 1));
+    EXPECT_EQ(placed.imageStart(), QPointF(0.4, 0));
+    EXPECT_EQ(placed.imageEnd(), QPointF(0.4, 1));
     // A shift under 0.001 at the same size changes nothing.
     clips().recentreClipOnArt(clipAt(0), QRectF(-50.0005, -50, 100, 100));
     EXPECT_EQ(clipAt(0).handleStart, QPointF(0.4, 0.2));

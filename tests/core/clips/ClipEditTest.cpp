@@ -228,13 +228,14 @@ TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
                 1e-9);
     const double side = std::max(content.width(), content.height());
     const double expected = (0.0 * side - 50.0) / side + 0.5;
-    EXPECT_NEAR(key(0).figures.front().segments.front().imageStart.x(), expected, 1e-9);
+    EXPECT_NEAR(key(0).figures.front().segments.front().imageStart().x(), expected, 1e-9);
     EXPECT_NEAR(director->groups[1]
                     .clipLayers.front()
                     .frames.at(0)
                     .figures.back()
                     .segments.front()
-                    .imageEnd.x(),
+                    .imageEnd()
+                    .x(),
                 expected, 1e-9);
 }
 

@@ -263,7 +263,7 @@ TEST_F(FigureStructureTest, SplitAndRubberLimbGiveNewSegmentsOneIdInEveryKey) {
         for (const int id : {2, 7, 8})
             EXPECT_NEAR(segment(id, k).length, 30.0, 1e-9) << id;
         EXPECT_TRUE(segment(7, k).rubber);
-        EXPECT_DOUBLE_EQ(segment(8, k).rubberBend, 3.0);
+        EXPECT_DOUBLE_EQ(segment(8, k).rubberBend(), 3.0);
         EXPECT_FALSE(segment(2, k).rubber);
     }
     EXPECT_EQ(messages.back(), QStringLiteral("Rubber limb created (3 segments)."));

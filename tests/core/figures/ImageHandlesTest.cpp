@@ -47,8 +47,8 @@ TEST_F(AdjustHandlesTest, SavedHandlesReachTheImageSegmentInOneStep) {
     panel.adjustHandlesButton->click();
     ASSERT_EQ(saved.count(), 1);
     const Segment& segment = director->layers.front().frames.at(0).figures.front().segments.front();
-    EXPECT_EQ(segment.imageStart, QPointF(0.0, 0.5));
-    EXPECT_EQ(segment.imageEnd, QPointF(1.0, 0.5));
+    EXPECT_EQ(segment.imageStart(), QPointF(0.0, 0.5));
+    EXPECT_EQ(segment.imageEnd(), QPointF(1.0, 0.5));
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // Cancel changes nothing; without a picture no dialog opens.

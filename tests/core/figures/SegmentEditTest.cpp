@@ -103,27 +103,27 @@ TEST_F(SegmentEditTest, ASliderDragIsOneUndoStep) {
     edits().setSegmentTaperStart(0.5, false);
     EXPECT_FALSE(undo->isPending());
     ASSERT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart, 0.5) << "the last call writes its value";
+    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart(), 0.5) << "the last call writes its value";
     undo->undoIt();
-    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart, 1.0);
-    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart, 1.0);
+    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart(), 1.0);
+    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart(), 1.0);
 
     // With no frame selected on the timeline the current key takes the edit.
     undo->clear();
     select({}, {1}, 1, {});
     edits().setSegmentTaperStart(6, false);
-    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart, 6);
-    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart, 1.0) << "only the current key";
+    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart(), 6);
+    EXPECT_DOUBLE_EQ(segment(1, 1, 5).taperStart(), 1.0) << "only the current key";
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     undo->undoIt();
-    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart, 1.0);
+    EXPECT_DOUBLE_EQ(segment(1, 1).taperStart(), 1.0);
     undo->clear();
     select({0, 5}, {1}, 1, {});
 
     // A typed value alone is one complete step.
     edits().setSegmentTaperEnd(0.25, false);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
-    EXPECT_DOUBLE_EQ(segment(1, 1).taperEnd, 0.25);
+    EXPECT_DOUBLE_EQ(segment(1, 1).taperEnd(), 0.25);
 
     // Without a selected segment a drag does nothing at all.
     select({0, 5}, {1}, -1, {});
@@ -131,7 +131,7 @@ TEST_F(SegmentEditTest, ASliderDragIsOneUndoStep) {
     edits().setSegmentRubberBend(7.0, false);
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_FALSE(director->modified);
-    EXPECT_DOUBLE_EQ(segment(1, 1).rubberBend, 3.0);
+    EXPECT_DOUBLE_EQ(segment(1, 1).rubberBend(), 3.0);
 }
 
 TEST_F(SegmentEditTest, TogglesFollowTheFirstTargetAcrossKeys) {

@@ -95,7 +95,7 @@ TEST_F(ClipChanges, SettingPastTheLastFullKeyOnlyEndsThePreview) {
 }
 
 TEST_F(ClipChanges, LookOffsetsInterpolateBetweenTheirSamples) {
-    segmentAt(0, 2).lookOffset = QPointF(0.0, 0.0);
+    segmentAt(0, 2).setLookOffset(QPointF(0.0, 0.0));
     clipOnlyKey(4).setClipLook(1, 2, 10.0, 0.0);
     // A clip-only key without a look carries no look sample.
     clipOnlyKey(2).setClipFrame(1, 2, 1, ClipChange::NotRecorded);

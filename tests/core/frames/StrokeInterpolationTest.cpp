@@ -56,7 +56,7 @@ Figure drawing(std::vector<DrawingStroke> strokes) {
     Segment& segment = figure.segments.front();
     segment.drawingStrokes = std::move(strokes);
     segment.inkLocalSpace = true;
-    segment.inkRestBounds = QRectF(0, 0, 100, 100);
+    segment.setInkRestBounds(QRectF(0, 0, 100, 100));
     return figure;
 }
 
@@ -241,8 +241,9 @@ QByteArray exactText(const Figure& figure) {
     };
     for (const Segment& segment : figure.segments) {
         text += "segment " + QByteArray::number(segment.id) + '\n';
-        for (const double value : {segment.angle, segment.length, segment.dx, segment.dy,
-                                   segment.inkRestBounds.width(), segment.inkRestBounds.height()})
+        for (const double value :
+             {segment.angle, segment.length, segment.dx, segment.dy,
+              segment.inkRestBounds().width(), segment.inkRestBounds().height()})
             number(value);
         for (const DrawingStroke& stroke : segment.drawingStrokes) {
             // Strokes made anew get fresh random ids: only given ids are compared.
