@@ -572,6 +572,12 @@ void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
     if (!figure)
         return;
     for (Segment& segment : figure->segments) {
+        // Editing a record allocates or unshares it: only those holding a
+        // baked outline or samples are touched.
+        const SegmentShape& baked = *segment.shape;
+        if (!baked.bakedOutlineValid && !baked.bakedSamplesValid && baked.bakedOutline.isEmpty() &&
+            baked.bakedSamples.empty())
+            continue;
         SegmentShape& shape = segment.shape.edit();
         shape.bakedOutline = QPainterPath();
         shape.bakedOutlineValid = false;
