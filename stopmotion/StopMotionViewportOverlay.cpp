@@ -187,12 +187,17 @@ QImage StopMotionViewportOverlay::differenceImage(const QImage& a, const QImage&
     return result;
 }
 
+bool StopMotionViewportOverlay::showsTestShot() const {
+    const StopMotionHost* host = StopMotionHost::instance();
+    return StopMotionSession::instance()->isWorkspaceActive() && host->testShotShown &&
+           !host->testShotImage.isNull();
+}
+
 bool StopMotionViewportOverlay::drawTestShot(QPainter& painter, const QRectF& frameRect,
                                              const QSize& widgetSize) const {
-    const StopMotionHost* host = StopMotionHost::instance();
-    if (!StopMotionSession::instance()->isWorkspaceActive() || !host->testShotShown ||
-        host->testShotImage.isNull())
+    if (!showsTestShot())
         return false;
+    const StopMotionHost* host = StopMotionHost::instance();
     drawImageFitted(painter, frameRect, host->testShotImage, 1.0);
     dimOutside(painter, frameRect);
     if (!widgetSize.isEmpty()) {

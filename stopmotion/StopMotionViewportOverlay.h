@@ -35,6 +35,8 @@ public:
     // Whether the camera picture takes the stop-motion layer's place.
     bool showsLiveImage(bool playing) const;
     void drawLiveView(QPainter& painter, const QRectF& frameRect) const;
+    // A test shot takes the layers' place on the canvas.
+    bool showsTestShot() const;
     // True when a test shot is on show and was drawn.
     bool drawTestShot(QPainter& painter, const QRectF& frameRect, const QSize& widgetSize) const;
     void drawCameraDecor(QPainter& painter, const QRectF& frameRect, const QSize& widgetSize) const;

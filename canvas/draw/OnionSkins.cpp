@@ -12,6 +12,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "render/RenderTargets.h"
+#include "stopmotion/StopMotionViewportOverlay.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
@@ -164,10 +165,12 @@ bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, boo
 
 bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
     onionCompositeShown = false;
-    // As paintLayers draws the layers without the composite.
+    // As paintLayers draws the layers without the composite; a test shot
+    // draws no layer at all.
     const bool frameOnly = director->playback().liveViewHeld;
     if (playingSnapshot || !viewSettled || previewFrameShown || frameOnly ||
-        director->motion().isMotionRecording())
+        director->motion().isMotionRecording() ||
+        (stopMotionOverlay && stopMotionOverlay->showsTestShot()))
         return false;
     const int current = director->currentLayer;
     if (onionCompositeWanted(frame, current))

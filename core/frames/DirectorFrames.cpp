@@ -453,9 +453,11 @@ void dropSpines(Utilities* utilities) {
 
 void FrameService::invalidateCaches() {
     if (!inBetweenCache.empty()) {
-        // Dropped frames are freed by the idle step; a caller that never
-        // lets the queue run frees them here once they pass the budget.
-        if (m_retiredBytes > inBetweenCacheBudget) {
+        // Dropped frames are freed by the idle step. Frames still waiting
+        // when newer ones are dropped mean it has not run since: they are
+        // freed here, so that the frames built next reuse their memory
+        // instead of touching fresh pages on every build.
+        if (!m_retiredFrames.empty()) {
             m_retiredFrames.clear();
             m_retiredBytes = 0;
         }
@@ -572,6 +574,12 @@ void FrameService::invalidateCachedStrokes(int layerIndex, int figureId) {
     if (!figure)
         return;
     for (Segment& segment : figure->segments) {
+        // Editing a record allocates or unshares it: only those holding a
+        // baked outline or samples are touched.
+        const SegmentShape& baked = *segment.shape;
+        if (!baked.bakedOutlineValid && !baked.bakedSamplesValid && baked.bakedOutline.isEmpty() &&
+            baked.bakedSamples.empty())
+            continue;
         SegmentShape& shape = segment.shape.edit();
         shape.bakedOutline = QPainterPath();
         shape.bakedOutlineValid = false;

@@ -29,7 +29,10 @@ QPointF lerpPoint(const QPointF& a, const QPointF& b, double t) {
 }
 
 double wrapPi(double d) {
-    d = std::fmod(d + pi, 2.0 * pi);
+    d += pi;
+    // fmod returns an operand already within a turn unchanged: skip the call.
+    if (!(std::abs(d) < 2.0 * pi))
+        d = std::fmod(d, 2.0 * pi);
     if (d < 0.0)
         d += 2.0 * pi;
     return d - pi;
@@ -107,6 +110,7 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        double fallbackThicknessA, double fallbackThicknessB) {
     DrawingStroke r;
     const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
+    r.cubics.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         r.cubics.push_back(interpolateThickCubic(a.cubics[i], b.cubics[i], t));
 
@@ -124,8 +128,10 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
         r.setThickness(lerp(thicknessA, thicknessB, t));
     r.strokeId = !a.strokeId.isEmpty() ? a.strokeId : b.strokeId;
     r.joinStyle = nearer(a, b, t).joinStyle;
-    interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbackColorA),
-                          GradientData::fromColor(fallbackColorB));
+    // Neither side filled leaves the fill alone: skip building the fallbacks.
+    if (a.filled || b.filled)
+        interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbackColorA),
+                              GradientData::fromColor(fallbackColorB));
     return r;
 }
 

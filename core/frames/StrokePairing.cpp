@@ -203,12 +203,14 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
     if (!segment)
         return descriptors;
     const QColor figureColor = figure.effectiveColor();
+    descriptors.reserve(segment->drawingStrokes.size());
     for (std::size_t index = 0; index < segment->drawingStrokes.size(); ++index) {
         const DrawingStroke& stroke = segment->drawingStrokes[index];
         // Every cubic gives four samples or more.
         if (stroke.cubics.empty())
             continue;
-        StrokeDescriptor d;
+        // Built in place: a descriptor is large to move.
+        StrokeDescriptor& d = descriptors.emplace_back();
         d.stroke = &stroke;
         d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
         d.thickness = stroke.effectiveThickness(figure.thickness);
@@ -220,7 +222,6 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
         d.joinStyle = stroke.joinStyle;
         d.colour = stroke.effectiveColor(figureColor);
         d.colourSet = stroke.hasColor;
-        descriptors.push_back(std::move(d));
     }
     return descriptors;
 }
@@ -315,13 +316,13 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
 
     std::vector<StrokeBlendEntry> entries;
     entries.reserve(da.size() + db.size());
+    // Entries are built in place: each is large to move.
     for (std::size_t j = 0; j < da.size(); ++j) {
-        StrokeBlendEntry entry;
+        StrokeBlendEntry& entry = entries.emplace_back();
         entry.strokeA = a.drawingStrokeAt(segmentId, da[j].index);
         if (matchA[j] == -1) {
             entry.order = da[j].index;
             entry.plan = planOf(da[j], 1.0 - t);
-            entries.push_back(std::move(entry));
             continue;
         }
         const StrokeDescriptor& partner = db[std::size_t(matchA[j])];
@@ -345,16 +346,14 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
             entry.plan = sampledBlend(da[j], partner, sa, sb, a, b, t);
             entry.plan.strokeId = id;
         }
-        entries.push_back(std::move(entry));
     }
     for (std::size_t k = 0; k < db.size(); ++k) {
         if (matchB[k] != -1)
             continue;
-        StrokeBlendEntry entry;
+        StrokeBlendEntry& entry = entries.emplace_back();
         entry.order = db[k].index + 0.25;
         entry.plan = planOf(db[k], t);
         entry.strokeB = b.drawingStrokeAt(segmentId, db[k].index);
-        entries.push_back(std::move(entry));
     }
     // Entries are large: order their indexes, not the entries.
     std::vector<std::size_t> order(entries.size());

@@ -11,11 +11,14 @@
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,35 @@ TEST_F(CanvasPaint, OneOtherLayerCompletesInOnePaint) {
     EXPECT_TRUE(viewer.onionCacheValid);
     EXPECT_FALSE(viewer.onionFollowUpQueued);
     EXPECT_TRUE(near(at(readCanvas(viewer), {-500, 0}), red));
+}
+
+// A stop-motion test shot takes the layers' place: the onion composite of
+// the layers it hides waits until the shot is closed.
+TEST_F(CanvasPaint, ATestShotRendersNoOnionCompositeUnderIt) {
+    ASSERT_TRUE(ready);
+    StopMotionSession* session = StopMotionSession::instance();
+    StopMotionHost* host = StopMotionHost::instance();
+    const auto restore = qScopeGuard([&] {
+        host->clearTestShot();
+        session->setWorkspaceActive(false);
+    });
+    const QColor amber(200, 120, 40);
+    QImage shot(64, 36, QImage::Format_RGB32);
+    shot.fill(amber);
+    session->setWorkspaceActive(true);
+    host->setTestShot(shot, QString());
+    viewer.invalidateOnionSkins();
+    const QImage shown = paintSettled();
+    EXPECT_FALSE(viewer.onionCacheValid);
+    EXPECT_FALSE(viewer.onionFollowUpQueued);
+    for (const QPointF point : {QPointF(-500, 0), QPointF(0, 0), QPointF(500, 0)})
+        EXPECT_TRUE(near(at(shown, point), amber, 2)) << point.x();
+
+    host->clearTestShot();
+    const QImage layers = paintSettled();
+    EXPECT_TRUE(viewer.onionCacheValid);
+    EXPECT_TRUE(near(at(layers, {-500, 0}), red));
+    EXPECT_TRUE(near(at(layers, {500, 0}), blue));
 }
 
 TEST_F(CanvasPaint, ALayerPastItsEndIsSkipped) {

@@ -119,6 +119,29 @@ TEST_F(InkStrokeMeshesTest, AChangeOfContentOrGenerationBuildsAgain) {
     EXPECT_GT(figureMesh(0, Qt::red)->serial, last);
 }
 
+// Dropping a figure's baked strokes clears the segments that hold them, in
+// this key only, and leaves the shape records of the others as they were:
+// shared with a copy, or not made at all.
+TEST_F(InkStrokeMeshesTest, DroppedStrokesTouchOnlyTheBakedShapes) {
+    limbs().segments[1].shape = SegmentShape();
+    Segment bare;
+    bare.id = 3;
+    bare.parent = 2;
+    limbs().segments.push_back(bare);
+    ASSERT_TRUE(limbs().segments[0].shape->bakedSamplesValid);
+    ASSERT_FALSE(limbs().segments[0].shape->bakedSamples.empty());
+    director->playback().currentKey = 0;
+    const Frame before = key();
+
+    frames().invalidateCachedStrokes(0, 1);
+    const std::vector<Segment>& after = limbs().segments;
+    EXPECT_FALSE(after[0].shape->bakedSamplesValid);
+    EXPECT_TRUE(after[0].shape->bakedSamples.empty());
+    EXPECT_TRUE(before.figures[0].segments[0].shape->bakedSamplesValid) << "the copy keeps its own";
+    EXPECT_EQ(&after[1].shape.get(), &before.figures[0].segments[1].shape.get()) << "still shared";
+    EXPECT_EQ(&after[2].shape.get(), &lazyRecordDefault<SegmentShape>()) << "still absent";
+}
+
 TEST_F(InkStrokeMeshesTest, LimbsOfTheirOwnColourKeepOneMeshEach) {
     limbs().segments[1].useSegmentColor = true;
     limbs().segments[1].setColor(Qt::green);
