@@ -457,12 +457,7 @@ void FrameService::invalidateCaches() {
         // when newer ones are dropped mean it has not run since: they are
         // freed here, so that the frames built next reuse their memory
         // instead of touching fresh pages on every build.
-        if (!m_retiredFrames.empty()) {
-            m_retiredFrames.clear();
-            m_retiredBytes = 0;
-        }
-        m_retiredBytes += inBetweenCacheBytes;
-        m_retiredFrames.push_back(std::exchange(inBetweenCache, {}));
+        m_retiredFrames = std::exchange(inBetweenCache, {});
         queueIdleWork();
     }
     inBetweenCacheBytes = 0;

@@ -41,7 +41,6 @@ void FrameService::queueIdleWork() {
 void FrameService::runIdleWork() {
     m_idleWorkQueued = false;
     m_retiredFrames.clear();
-    m_retiredBytes = 0;
     // What the edit asked for may no longer hold: a drag or playback began.
     if (!std::exchange(m_prebuildPending, false) || !prebuildAllowed())
         return;

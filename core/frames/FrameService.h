@@ -133,8 +133,7 @@ private:
     void runIdleWork();
     // Frames dropped by invalidateCaches: freeing them costs as much as
     // building them, so it waits for the idle step too.
-    std::vector<std::map<std::pair<int, int>, Frame>> m_retiredFrames;
-    std::int64_t m_retiredBytes = 0;
+    std::map<std::pair<int, int>, Frame> m_retiredFrames;
     bool m_prebuildPending = false;
     bool m_idleWorkQueued = false;
     // The cached unfinished frame at (frame, layer), built into the cache on a
