@@ -13,10 +13,7 @@
 // BM_OpenedSceneHeap states (no target) the heap an opened 1,000-frame
 // project of four figures a frame holds: the scene's own size in memory, to
 // set against the resident growth startup.sh shows when given that project
-// (the file stays in the temporary folder as vexlora-benchmark-four.vxproj);
-// residentMB is what the open adds to the resident memory once the pages the
-// read freed are given back, so that a read leaving its heap fragmented, in
-// any thread's arena, shows as residentMB above sceneMB.
+// (the file stays in the temporary folder as vexlora-benchmark-four.vxproj).
 // Its /2 case writes the project's first two frames as
 // vexlora-benchmark-four-start.vxproj, the baseline startup.sh takes to tell
 // the cost of the project's size from that of showing any drawn scene.
@@ -29,7 +26,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -38,7 +34,6 @@
 #include <zlib.h>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -256,15 +251,6 @@ qint64 heapInUse() {
     return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 
-// Resident bytes of the process (the second field of /proc/self/statm, in
-// pages); 0 when unread.
-qint64 residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
-
 void BM_OpenedSceneHeap(benchmark::State& state) {
     const SaveSnapshot& snapshot = state.range(0) == 2 ? fourFiguresStart() : fourFiguresAFrame();
     if (!saveProjectFile(snapshot)) {
@@ -273,20 +259,15 @@ void BM_OpenedSceneHeap(benchmark::State& state) {
     }
     qint64 held = 0;
     qint64 thumbnails = 0;
-    qint64 resident = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const qint64 before = heapInUse();
-        const qint64 residentBefore = residentBytes();
         auto load = std::make_unique<ProjectLoadState>();
         if (!loadProjectFile(snapshot.savePath, *load)) {
             state.SkipWithError("the project could not be opened");
             break;
         }
         held = heapInUse() - before;
-        // What the read freed goes back first, as the program's open does.
-        malloc_trim(0);
-        resident = residentBytes() - residentBefore;
         thumbnails = 0;
         for (const auto& [frame, image] : load->thumbnails)
             thumbnails += image.sizeInBytes();
@@ -294,7 +275,6 @@ void BM_OpenedSceneHeap(benchmark::State& state) {
     }
     state.counters["sceneMB"] = double(held - thumbnails) / 1e6;
     state.counters["thumbnailMB"] = double(thumbnails) / 1e6;
-    state.counters["residentMB"] = double(resident) / 1e6;
 }
 BENCHMARK(BM_OpenedSceneHeap)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(2);
 
