@@ -116,8 +116,8 @@ void RigidityOverlay_first(benchmark::State& state) {
     for (auto _ : state) {
         // Another grid every time: the cached quads never fit.
         state.PauseTiming();
-        host.rigidity.edit()[cell] ^= 1;
-        cell = (cell + 1) % host.rigidity->size();
+        host.editRigidity()[cell] ^= 1;
+        cell = (cell + 1) % host.rigidity().size();
         state.ResumeTiming();
         benchmark::DoNotOptimize(rig.rigidityOverlay());
     }

@@ -214,11 +214,11 @@ void visitFigure(Figure& figure, const QString& swatchId, const GradientData& pa
     if (linksTo(figure.textStrokeLink, swatchId))
         figure.setTextStrokeGradientNormalized(paint);
     for (Segment& segment : figure.segments) {
-        if (linksTo(segment.colorLink, swatchId))
+        if (linksTo(segment.colorLink(), swatchId))
             segment.setColorFromPaint(paint);
-        if (linksTo(segment.gradientLink, swatchId))
+        if (linksTo(segment.gradientLink(), swatchId))
             segment.setGradient(paint);
-        if (linksTo(segment.fillLink, swatchId))
+        if (linksTo(segment.fillLink(), swatchId))
             segment.setFillColorFromPaint(paint);
         for (DrawingStroke& stroke : segment.drawingStrokes) {
             if (linksTo(stroke.colorLink, swatchId))
@@ -246,8 +246,8 @@ bool figureUsesSwatch(const Figure& figure, const QString& swatchId) {
         linksTo(figure.gradientLink, swatchId) || linksTo(figure.textStrokeLink, swatchId))
         return true;
     for (const Segment& segment : figure.segments) {
-        if (linksTo(segment.colorLink, swatchId) || linksTo(segment.gradientLink, swatchId) ||
-            linksTo(segment.fillLink, swatchId))
+        if (linksTo(segment.colorLink(), swatchId) || linksTo(segment.gradientLink(), swatchId) ||
+            linksTo(segment.fillLink(), swatchId))
             return true;
         for (const DrawingStroke& stroke : segment.drawingStrokes)
             if (linksTo(stroke.colorLink, swatchId) || linksTo(stroke.fillLink, swatchId))

@@ -398,10 +398,10 @@ SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target
         if (target == FillTarget)
             return figure->fillLink;
         if (target == SegmentGradientTarget)
-            return segment.gradientLink->linked ? segment.gradientLink
-                   : segment.colorLink->linked  ? segment.colorLink
-                                               : SwatchLink();
-        return target == SegmentFillTarget ? segment.fillLink : segment.colorLink;
+            return segment.gradientLink().linked ? segment.gradientLink()
+                   : segment.colorLink().linked  ? segment.colorLink()
+                                                 : SwatchLink();
+        return target == SegmentFillTarget ? segment.fillLink() : segment.colorLink();
     }
     return {};
 }
@@ -652,13 +652,13 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
             return;
         }
         Segment& segment = figure.segments[std::size_t(index)];
-        if (target == SegmentGradientTarget && segment.gradientLink->linked)
+        if (target == SegmentGradientTarget && segment.gradientLink().linked)
             segment.setGradient(GradientData(segment.effectiveGradient()));
         else if (target == SegmentFillTarget) {
-            if (segment.fillLink->linked)
+            if (segment.fillLink().linked)
                 segment.setFillColorFromPaint(
                     GradientData::fromColor(segment.effectiveFillColor()));
-        } else if (segment.colorLink->linked)
+        } else if (segment.colorLink().linked)
             segment.setColorFromPaint(GradientData::fromColor(segment.effectiveColor()));
     });
     return true;

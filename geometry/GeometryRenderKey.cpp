@@ -82,8 +82,8 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
         HashCombine::add(h, segment.rubberBend());
         HashCombine::add(h, segment.parent);
         HashCombine::add(h, segment.curveGeometry);
-        for (double v : {segment.bezierHandles->cp1.x(), segment.bezierHandles->cp1.y(),
-                         segment.bezierHandles->cp2.x(), segment.bezierHandles->cp2.y()})
+        for (double v : {segment.bezierHandles().cp1.x(), segment.bezierHandles().cp1.y(),
+                         segment.bezierHandles().cp2.x(), segment.bezierHandles().cp2.y()})
             HashCombine::add(h, v);
     }
     return h;

@@ -26,7 +26,8 @@ QPainterPath limbCentreLine(const Figure& figure, const Segment& segment, const 
         auto control = [&](const QPointF& cp) {
             return mapSegmentControlPoint(start, end, rest, cp);
         };
-        path.cubicTo(control(segment.bezierHandles->cp1), control(segment.bezierHandles->cp2), end);
+        path.cubicTo(control(segment.bezierHandles().cp1), control(segment.bezierHandles().cp2),
+                     end);
     } else if (segment.curve == 0.0) {
         path.lineTo(end);
     } else if (segment.bendy) {

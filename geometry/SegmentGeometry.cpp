@@ -48,13 +48,13 @@ double taperQuartic(double start, double middle, double end, double t) {
 }
 
 bool Segment::hasTaper() const {
-    const SegmentTaper& t = *taper;
+    const SegmentTaper& t = taper();
     return std::fabs(t.start - 1) > 1e-9 || std::fabs(t.middle - 1) > 1e-9 ||
            std::fabs(t.end - 1) > 1e-9;
 }
 
 double Segment::taperProfileAt(double t) const {
-    const SegmentTaper& factors = *taper;
+    const SegmentTaper& factors = taper();
     return taperQuartic(factors.start, factors.middle, factors.end, std::clamp(t, 0.0, 1.0));
 }
 

@@ -179,7 +179,7 @@ void turnSegment(Utilities& shapes, Frame& key, Figure& figure, int index, QPoin
     segment.updateVector();
     const bool keepChildren = (solo && !snap) || segment.dontRotateChildren;
     const double delta = keepChildren ? 0.0 : angle - before;
-    if (!keepChildren && !segment.skinBones->empty())
+    if (!keepChildren && !segment.skinBones().empty())
         segment.rotatePicture(delta);
     const QPointF newEnd = shapes.segmentPosition(figure, segment);
     const int figureId = figure.id;

@@ -201,8 +201,8 @@ bool joinFigureAt(Utilities& shapes, int draggedId, QPointF point) {
     for (Segment& segment : dragged.segments) {
         segment.parent = segment.parent < 0 ? targetSegment : renamed(segment.parent);
         segment.clipTargetId = renamed(segment.clipTargetId);
-        if (!segment.skinBones->empty())
-            for (SegmentSkinBone& bone : segment.skinBones.edit())
+        if (!segment.skinBones().empty())
+            for (SegmentSkinBone& bone : segment.editSkinBones())
                 bone.segmentId = renamed(bone.segmentId);
     }
     for (Polyfill& fill : dragged.polyfills)

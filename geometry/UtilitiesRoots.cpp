@@ -138,8 +138,8 @@ std::vector<int> pathToRoot(const Figure& figure, int segmentId) {
 
 void pruneSkinBones(Figure& figure) {
     for (Segment& segment : figure.segments)
-        if (!segment.skinBones->empty())
-            std::erase_if(segment.skinBones.edit(), [&](const SegmentSkinBone& bone) {
+        if (!segment.skinBones().empty())
+            std::erase_if(segment.editSkinBones(), [&](const SegmentSkinBone& bone) {
                 return figure.segmentIndex(bone.segmentId) < 0;
             });
 }

@@ -517,8 +517,8 @@ std::uint64_t Figure::segmentSpineHash(const Segment& segment) const {
     std::uint64_t h = HashCombine::kSeed;
     for (double v : {start.x(), start.y(), end.x(), end.y(), segment.taperStart(),
                      segment.taperMiddle(), segment.taperEnd(), segment.curve,
-                     segment.bezierHandles->cp1.x(), segment.bezierHandles->cp1.y(),
-                     segment.bezierHandles->cp2.x(), segment.bezierHandles->cp2.y()})
+                     segment.bezierHandles().cp1.x(), segment.bezierHandles().cp1.y(),
+                     segment.bezierHandles().cp2.x(), segment.bezierHandles().cp2.y()})
         HashCombine::add(h, v);
     HashCombine::add(h, segment.bendy);
     HashCombine::add(h, segment.curveGeometry);

@@ -60,6 +60,8 @@ public:
     }
     // Back to the default, freeing the out-of-line value.
     void reset() { node_.reset(); }
+    // Whether an edit has made the value (it may still equal the default).
+    bool isMade() const { return bool(node_); }
 
     friend bool operator==(const LazyRecord& a, const LazyRecord& b) {
         return a.node_ == b.node_ || a.get() == b.get();

@@ -193,9 +193,9 @@ void Segment::applyMorphChange(const MorphSegmentState& c) {
     if (moves(c.bend))
         setRubberBend(rubberBend() + c.bend);
     if (moves(c.cp1))
-        bezierHandles.edit().cp1 += c.cp1;
+        editBezierHandles().cp1 += c.cp1;
     if (moves(c.cp2))
-        bezierHandles.edit().cp2 += c.cp2;
+        editBezierHandles().cp2 += c.cp2;
     if (c.bhm.value)
         setBezierHandleMode(*c.bhm.value);
     if (moves(c.tps))
@@ -204,11 +204,11 @@ void Segment::applyMorphChange(const MorphSegmentState& c) {
         setTaperMiddle(std::max(0.0, taperMiddle() + c.tpm));
     if (moves(c.tpe))
         setTaperEnd(std::max(0.0, taperEnd() + c.tpe));
-    if (!c.col.isZero() && !colorLink->linked)
+    if (!c.col.isZero() && !colorLink().linked)
         setColor(addColorChange(color, c.col));
-    if (!c.fill.isZero() && !fillLink->linked)
+    if (!c.fill.isZero() && !fillLink().linked)
         setFillColor(addColorChange(fillColor(), c.fill));
-    if (!c.strokeGradient.isEmpty() && !gradientLink->linked)
+    if (!c.strokeGradient.isEmpty() && !gradientLink().linked)
         setGradient(applyGradientChange(gradient, c.strokeGradient));
     if (moves(c.sp))
         setImageStart(imageStart() + c.sp);

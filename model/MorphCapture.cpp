@@ -140,22 +140,22 @@ MorphSegmentState diffMorphSegment(const Segment& b, const Segment& e) {
     s.ratio = e.ratio - b.ratio;
     s.curve = e.curve - b.curve;
     s.bend = e.rubberBend() - b.rubberBend();
-    s.cp1 = e.bezierHandles->cp1 - b.bezierHandles->cp1;
-    s.cp2 = e.bezierHandles->cp2 - b.bezierHandles->cp2;
+    s.cp1 = e.bezierHandles().cp1 - b.bezierHandles().cp1;
+    s.cp2 = e.bezierHandles().cp2 - b.bezierHandles().cp2;
     s.tps = e.taperStart() - b.taperStart();
     s.tpm = e.taperMiddle() - b.taperMiddle();
     s.tpe = e.taperEnd() - b.taperEnd();
     s.sp = e.imageStart() - b.imageStart();
     s.ep = e.imageEnd() - b.imageEnd();
     s.bhm = changedTo(b.bezierHandleMode, e.bezierHandleMode);
-    if (!b.colorLink->linked && !e.colorLink->linked)
+    if (!b.colorLink().linked && !e.colorLink().linked)
         s.col = colorDiff(b.color, e.color);
-    if (!b.fillLink->linked && !e.fillLink->linked)
+    if (!b.fillLink().linked && !e.fillLink().linked)
         s.fill = colorDiff(b.fillColor(), e.fillColor());
-    if (!b.gradientLink->linked && !e.gradientLink->linked) {
+    if (!b.gradientLink().linked && !e.gradientLink().linked) {
         // Applying sets the colour first, which moves the paint's first stop.
         Segment coloured = b;
-        if (!s.col.isZero() && !b.colorLink->linked)
+        if (!s.col.isZero() && !b.colorLink().linked)
             coloured.setColor(addColorChange(b.color, s.col));
         s.strokeGradient = diffGradient(coloured.gradient, e.gradient);
     }

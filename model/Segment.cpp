@@ -60,7 +60,7 @@ void Segment::rotatePicture(double radians) {
     const auto rotate = [c, s](const QPointF& p) {
         return QPointF(p.x() * c - p.y() * s, p.x() * s + p.y() * c);
     };
-    SegmentPicture& own = picture.edit();
+    SegmentPicture& own = editPicture();
     own.vector = rotate(own.vector);
     own.origin = rotate(own.origin);
 }
@@ -81,20 +81,20 @@ void Segment::clearImage() {
 }
 
 bool Segment::hasRigidity() const {
-    return rigidity->size() == RigiditySize &&
-           std::any_of(rigidity->begin(), rigidity->end(), [](std::uint8_t b) { return b != 0; });
+    return rigidity().size() == RigiditySize &&
+           std::any_of(rigidity().begin(), rigidity().end(), [](std::uint8_t b) { return b != 0; });
 }
 
 QColor Segment::effectiveColor() const {
-    return resolveLinkedColor(colorLink, color);
+    return resolveLinkedColor(colorLink(), color);
 }
 
 QColor Segment::effectiveFillColor() const {
-    return resolveLinkedColor(fillLink, fillColor());
+    return resolveLinkedColor(fillLink(), fillColor());
 }
 
 const GradientData& Segment::effectiveGradient() const {
-    return gradientLink->resolve(gradient);
+    return gradientLink().resolve(gradient);
 }
 
 QColor Segment::effectiveGradientEndColor() const {
@@ -103,13 +103,13 @@ QColor Segment::effectiveGradientEndColor() const {
 }
 
 void Segment::setColor(const QColor& newColor) {
-    colorLink.reset();
+    resetColorLink();
     color = newColor;
     gradient.setColor(newColor);
 }
 
 void Segment::setColorFromPaint(const GradientData& paint) {
-    colorLink.reset();
+    resetColorLink();
     GradientData normalized = paint;
     normalized.normalize();
     color = normalized.firstColor();
@@ -118,21 +118,21 @@ void Segment::setColorFromPaint(const GradientData& paint) {
 
 void Segment::setLinkedColor(const QString& swatchId, const GradientData& paint) {
     setColorFromPaint(paint);
-    colorLink.edit().link(swatchId);
+    editColorLink().link(swatchId);
 }
 
 void Segment::setFillColor(const QColor& newColor) {
-    fillLink.reset();
+    resetFillLink();
     storeFillColor(newColor);
 }
 
 void Segment::setFillColorFromPaint(const GradientData& paint) {
-    fillLink.reset();
+    resetFillLink();
     storeFillColor(paint.firstColor());
 }
 
 void Segment::setLinkedFillColor(const QString& swatchId, const GradientData& paint) {
-    fillLink.edit().link(swatchId);
+    editFillLink().link(swatchId);
     storeFillColor(paint.firstColor());
 }
 
@@ -150,17 +150,17 @@ void takeGradient(Segment& segment, GradientData paint) {
 } // namespace
 
 void Segment::setGradient(const GradientData& paint) {
-    gradientLink.reset();
+    resetGradientLink();
     takeGradient(*this, paint);
 }
 
 void Segment::setLinkedGradient(const QString& swatchId, const GradientData& paint) {
-    gradientLink.edit().link(swatchId);
+    editGradientLink().link(swatchId);
     takeGradient(*this, paint.stops.empty() ? GradientData::fromColor(color) : paint);
 }
 
 void Segment::setGradientEndColor(const QColor& endColor) {
-    gradientLink.reset();
+    resetGradientLink();
     QColor kept = gradientEndColor();
     setPaintEndColor(gradient, kept, endColor);
     storeGradientEndColor(kept);

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -92,6 +93,25 @@ struct SegmentExtras {
     friend bool operator==(const SegmentExtras&, const SegmentExtras&) = default;
 };
 
+// The records most segments never set, behind one pointer so that such a
+// segment pays for one. Each stays a record of its own: editing one copies
+// only the others' pointers.
+struct SegmentRareRecords {
+    LazyRecord<SwatchLink> colorLink;
+    LazyRecord<SwatchLink> fillLink;
+    LazyRecord<SwatchLink> gradientLink;
+    LazyRecord<SegmentBezierHandles> bezierHandles;
+    LazyRecord<SegmentDynamicsTuning> dynamicsTuning;
+    LazyRecord<std::vector<SegmentSkinBone>> skinBones;
+    LazyRecord<SegmentPicture> picture;
+    LazyRecord<std::vector<std::uint8_t>> rigidity;
+    LazyRecord<SegmentTaper> taper;
+    LazyRecord<SegmentInkAnchors> inkAnchors;
+    LazyRecord<SegmentExtras> extras;
+
+    friend bool operator==(const SegmentRareRecords&, const SegmentRareRecords&) = default;
+};
+
 // One limb of a figure: a vector from its start (its parent's end, or the
 // figure's location) to its end, drawn as a line or an ellipse, or carrying an
 // image, a clip, a skin or drawing strokes. Segments refer to each other by id.
@@ -137,7 +157,7 @@ struct Segment {
     // Replaces the computed geometry.
     void setShape(SegmentShape value) { shape = std::move(value); }
     void setParentSideDistance(double value) {
-        assignField(extras, &SegmentExtras::parentSideDistance, value);
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::parentSideDistance, value);
     }
     void clearImage();
     bool hasRigidity() const;
@@ -197,46 +217,97 @@ struct Segment {
     void setGradientEndColor(const QColor& endColor);
     void setGradientEnabled(bool on);
 
-    // The out-of-line fields. A write of the value already held leaves the
-    // record alone, so reading or copying defaults allocates nothing.
-    double taperStart() const { return taper->start; }
-    double taperMiddle() const { return taper->middle; }
-    double taperEnd() const { return taper->end; }
-    void setTaperStart(double value) { assignField(taper, &SegmentTaper::start, value); }
-    void setTaperMiddle(double value) { assignField(taper, &SegmentTaper::middle, value); }
-    void setTaperEnd(double value) { assignField(taper, &SegmentTaper::end, value); }
-    const QPointF& imageStart() const { return inkAnchors->imageStart; }
-    const QPointF& imageEnd() const { return inkAnchors->imageEnd; }
-    const QRectF& inkRestBounds() const { return inkAnchors->inkRestBounds; }
+    // The out-of-line fields. Reads never allocate; a write of the value
+    // already held leaves the records alone, so reading or copying defaults
+    // allocates nothing.
+    const SwatchLink& colorLink() const { return rareRecords->colorLink; }
+    const SwatchLink& fillLink() const { return rareRecords->fillLink; }
+    const SwatchLink& gradientLink() const { return rareRecords->gradientLink; }
+    const SegmentBezierHandles& bezierHandles() const { return rareRecords->bezierHandles; }
+    const SegmentDynamicsTuning& dynamicsTuning() const { return rareRecords->dynamicsTuning; }
+    const std::vector<SegmentSkinBone>& skinBones() const { return rareRecords->skinBones; }
+    const SegmentPicture& picture() const { return rareRecords->picture; }
+    const std::vector<std::uint8_t>& rigidity() const { return rareRecords->rigidity; }
+    const SegmentTaper& taper() const { return rareRecords->taper; }
+    const SegmentInkAnchors& inkAnchors() const { return rareRecords->inkAnchors; }
+    const SegmentExtras& extras() const { return rareRecords->extras; }
+    // In-place edits make the record (and the segment's share of the rest).
+    SwatchLink& editColorLink() { return editRare(&SegmentRareRecords::colorLink); }
+    SwatchLink& editFillLink() { return editRare(&SegmentRareRecords::fillLink); }
+    SwatchLink& editGradientLink() { return editRare(&SegmentRareRecords::gradientLink); }
+    SegmentBezierHandles& editBezierHandles() {
+        return editRare(&SegmentRareRecords::bezierHandles);
+    }
+    SegmentDynamicsTuning& editDynamicsTuning() {
+        return editRare(&SegmentRareRecords::dynamicsTuning);
+    }
+    std::vector<SegmentSkinBone>& editSkinBones() {
+        return editRare(&SegmentRareRecords::skinBones);
+    }
+    SegmentPicture& editPicture() { return editRare(&SegmentRareRecords::picture); }
+    std::vector<std::uint8_t>& editRigidity() { return editRare(&SegmentRareRecords::rigidity); }
+    void setSkinBones(std::vector<SegmentSkinBone> value) {
+        assignRare(&SegmentRareRecords::skinBones, std::move(value));
+    }
+    void setPicture(SegmentPicture value) {
+        assignRare(&SegmentRareRecords::picture, std::move(value));
+    }
+    void setRigidity(std::vector<std::uint8_t> value) {
+        assignRare(&SegmentRareRecords::rigidity, std::move(value));
+    }
+    void resetColorLink() { resetRare(&SegmentRareRecords::colorLink); }
+    void resetFillLink() { resetRare(&SegmentRareRecords::fillLink); }
+    void resetGradientLink() { resetRare(&SegmentRareRecords::gradientLink); }
+    double taperStart() const { return taper().start; }
+    double taperMiddle() const { return taper().middle; }
+    double taperEnd() const { return taper().end; }
+    void setTaperStart(double value) {
+        assignField(&SegmentRareRecords::taper, &SegmentTaper::start, value);
+    }
+    void setTaperMiddle(double value) {
+        assignField(&SegmentRareRecords::taper, &SegmentTaper::middle, value);
+    }
+    void setTaperEnd(double value) {
+        assignField(&SegmentRareRecords::taper, &SegmentTaper::end, value);
+    }
+    const QPointF& imageStart() const { return inkAnchors().imageStart; }
+    const QPointF& imageEnd() const { return inkAnchors().imageEnd; }
+    const QRectF& inkRestBounds() const { return inkAnchors().inkRestBounds; }
     void setImageStart(const QPointF& value) {
-        assignField(inkAnchors, &SegmentInkAnchors::imageStart, value);
+        assignField(&SegmentRareRecords::inkAnchors, &SegmentInkAnchors::imageStart, value);
     }
     void setImageEnd(const QPointF& value) {
-        assignField(inkAnchors, &SegmentInkAnchors::imageEnd, value);
+        assignField(&SegmentRareRecords::inkAnchors, &SegmentInkAnchors::imageEnd, value);
     }
     void setInkRestBounds(const QRectF& value) {
-        assignField(inkAnchors, &SegmentInkAnchors::inkRestBounds, value);
+        assignField(&SegmentRareRecords::inkAnchors, &SegmentInkAnchors::inkRestBounds, value);
     }
-    double parentSideDistance() const { return extras->parentSideDistance; }
-    double parentRatio() const { return extras->parentRatio; }
-    double rubberBend() const { return extras->rubberBend; }
-    double meshEdge() const { return extras->meshEdge; }
-    const QPointF& lookOffset() const { return extras->lookOffset; }
-    const QColor& fillColor() const { return extras->fillColor; }
-    const QColor& gradientEndColor() const { return extras->gradientEndColor; }
-    void setParentRatio(double value) { assignField(extras, &SegmentExtras::parentRatio, value); }
-    void setRubberBend(double value) { assignField(extras, &SegmentExtras::rubberBend, value); }
-    void setMeshEdge(double value) { assignField(extras, &SegmentExtras::meshEdge, value); }
+    double parentSideDistance() const { return extras().parentSideDistance; }
+    double parentRatio() const { return extras().parentRatio; }
+    double rubberBend() const { return extras().rubberBend; }
+    double meshEdge() const { return extras().meshEdge; }
+    const QPointF& lookOffset() const { return extras().lookOffset; }
+    const QColor& fillColor() const { return extras().fillColor; }
+    const QColor& gradientEndColor() const { return extras().gradientEndColor; }
+    void setParentRatio(double value) {
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::parentRatio, value);
+    }
+    void setRubberBend(double value) {
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::rubberBend, value);
+    }
+    void setMeshEdge(double value) {
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::meshEdge, value);
+    }
     void setLookOffset(const QPointF& value) {
-        assignField(extras, &SegmentExtras::lookOffset, value);
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::lookOffset, value);
     }
     // The stored colours as they are, links untouched (see setFillColor and
     // setGradientEndColor for the user's edits).
     void storeFillColor(const QColor& value) {
-        assignField(extras, &SegmentExtras::fillColor, value);
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::fillColor, value);
     }
     void storeGradientEndColor(const QColor& value) {
-        assignField(extras, &SegmentExtras::gradientEndColor, value);
+        assignField(&SegmentRareRecords::extras, &SegmentExtras::gradientEndColor, value);
     }
 
     // Fields are grouped by alignment to keep the record small; the rarely
@@ -252,18 +323,7 @@ struct Segment {
     QColor color;
     std::vector<DrawingStroke> drawingStrokes;
     QMap<QString, double> morphWeights;
-    LazyRecord<SwatchLink> colorLink;
-    LazyRecord<SwatchLink> fillLink;
-    LazyRecord<SwatchLink> gradientLink;
-    LazyRecord<SegmentBezierHandles> bezierHandles;
     LazyRecord<SegmentShape> shape;
-    LazyRecord<SegmentDynamicsTuning> dynamicsTuning;
-    LazyRecord<std::vector<SegmentSkinBone>> skinBones;
-    LazyRecord<SegmentPicture> picture;
-    LazyRecord<std::vector<std::uint8_t>> rigidity;
-    LazyRecord<SegmentTaper> taper;
-    LazyRecord<SegmentInkAnchors> inkAnchors;
-    LazyRecord<SegmentExtras> extras;
     int parent = -1;
     int type = Line;
     int curveGeometry = 0;
@@ -304,6 +364,15 @@ struct Segment {
     bool inkLocalSpace : 1 = false;
 
 private:
+    LazyRecord<SegmentRareRecords> rareRecords;
+
+    template <class T> T& editRare(LazyRecord<T> SegmentRareRecords::*record) {
+        return (rareRecords.edit().*record).edit();
+    }
+    template <class T> void resetRare(LazyRecord<T> SegmentRareRecords::*record) {
+        if ((rareRecords.get().*record).isMade())
+            (rareRecords.edit().*record).reset();
+    }
     // Bit for bit: Qt's point and rectangle equality is fuzzy, and a write
     // it took for equal would be lost.
     static bool sameValue(double a, double b) {
@@ -317,9 +386,27 @@ private:
                sameValue(a.height(), b.height());
     }
     static bool sameValue(const QColor& a, const QColor& b) { return a == b; }
-    template <class Record, class Value, class Field>
-    static void assignField(Record& record, Value Field::*member, const Value& value) {
-        if (!sameValue(record.get().*member, value))
-            record.edit().*member = value;
+    static bool sameValue(std::uint8_t a, std::uint8_t b) { return a == b; }
+    static bool sameValue(const SegmentSkinBone& a, const SegmentSkinBone& b) {
+        return a.segmentId == b.segmentId && sameValue(a.start, b.start) &&
+               sameValue(a.end, b.end) && a.included == b.included &&
+               sameValue(a.strength, b.strength);
+    }
+    static bool sameValue(const SegmentPicture& a, const SegmentPicture& b) {
+        return sameValue(a.vector, b.vector) && sameValue(a.origin, b.origin);
+    }
+    template <class T> static bool sameValue(const std::vector<T>& a, const std::vector<T>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const T& x, const T& y) { return sameValue(x, y); });
+    }
+    template <class T> void assignRare(LazyRecord<T> SegmentRareRecords::*record, T value) {
+        if (!sameValue((rareRecords.get().*record).get(), value))
+            rareRecords.edit().*record = std::move(value);
+    }
+    template <class Field, class Value>
+    void assignField(LazyRecord<Field> SegmentRareRecords::*record, Value Field::*member,
+                     const Value& value) {
+        if (!sameValue((rareRecords.get().*record).get().*member, value))
+            editRare(record).*member = value;
     }
 };

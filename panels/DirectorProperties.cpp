@@ -63,7 +63,7 @@ bool allPlainLimbs(const Figure& figure) {
 }
 
 const SwatchLink& linkOf(const Segment& segment) {
-    return segment.gradientLink->inForce() ? segment.gradientLink : segment.colorLink;
+    return segment.gradientLink().inForce() ? segment.gradientLink() : segment.colorLink();
 }
 
 void pushSegmentFlags(Properties& panel, const Segment& s, const Figure& f) {
@@ -86,8 +86,8 @@ void pushMotionValues(Hub& director, Properties& panel, const Segment& s) {
     panel.updateDontRotateChildren(s.dontRotateChildren);
     panel.updateRubber(s.rubber);
     panel.updateRubberBend(s.rubberBend());
-    panel.updateDynamics(s.dynamics, s.dynamicsTuning->weight, s.dynamicsTuning->tension,
-                         s.dynamicsTuning->damping, director.physics().liveDynamicsOn);
+    panel.updateDynamics(s.dynamics, s.dynamicsTuning().weight, s.dynamicsTuning().tension,
+                         s.dynamicsTuning().damping, director.physics().liveDynamicsOn);
 }
 
 void pushTaperValues(Properties& panel, const Segment& s) {
@@ -109,7 +109,7 @@ void pushFilledShape(Properties& panel, const Segment& s) {
     panel.updateFillColor(s.effectiveFillColor());
     panel.updateFilled(s.filled);
     panel.updateStretch(s.stretch);
-    panel.updateFillLink(s.fillLink);
+    panel.updateFillLink(s.fillLink());
 }
 
 void limbRule(Properties& panel, const Segment& s) {

@@ -49,9 +49,9 @@ double lengthOf(QPointF v) {
 // One step of the damped spring that pulls the tip towards its target.
 void springStep(SegmentSpringState& s, const Segment& segment, QPointF target, QPointF base,
                 double restLength, double dt, QPointF wind) {
-    const double weight = std::clamp(segment.dynamicsTuning->weight, 0.0, 10.0);
-    const double tension = std::clamp(segment.dynamicsTuning->tension, 0.0, 10.0);
-    const double damping = std::clamp(segment.dynamicsTuning->damping, 0.0, 10.0);
+    const double weight = std::clamp(segment.dynamicsTuning().weight, 0.0, 10.0);
+    const double tension = std::clamp(segment.dynamicsTuning().tension, 0.0, 10.0);
+    const double damping = std::clamp(segment.dynamicsTuning().damping, 0.0, 10.0);
     const double pin = smooth((weight - 8.0) / 2.0);
     const QPointF lastTarget = s.lastTarget;
     s.lastTarget = target;

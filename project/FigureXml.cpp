@@ -461,8 +461,8 @@ void renumberReservedSegmentIds(Figure& figure) {
     for (Segment& segment : figure.segments) {
         follow(segment.parent);
         follow(segment.clipTargetId);
-        if (!segment.skinBones->empty())
-            for (SegmentSkinBone& bone : segment.skinBones.edit())
+        if (!segment.skinBones().empty())
+            for (SegmentSkinBone& bone : segment.editSkinBones())
                 follow(bone.segmentId);
     }
     for (Polyfill& polyfill : figure.polyfills)

@@ -67,17 +67,17 @@ void writeSkinBonesXml(SegmentWriter& out, const Segment& segment) {
     if (segment.flexiSolver)
         writer.writeTextElement(QStringLiteral("SkinSolver"), QStringLiteral("flexi"));
     if (segment.hasPicture) {
-        out.real("PictureX", segment.picture->vector.x());
-        out.real("PictureY", segment.picture->vector.y());
-        out.real("PictureOriginX", segment.picture->origin.x());
-        out.real("PictureOriginY", segment.picture->origin.y());
+        out.real("PictureX", segment.picture().vector.x());
+        out.real("PictureY", segment.picture().vector.y());
+        out.real("PictureOriginX", segment.picture().origin.x());
+        out.real("PictureOriginY", segment.picture().origin.y());
     }
     if (segment.hasRigidity()) {
-        const QByteArray raw(reinterpret_cast<const char*>(segment.rigidity->data()),
-                             qsizetype(segment.rigidity->size()));
+        const QByteArray raw(reinterpret_cast<const char*>(segment.rigidity().data()),
+                             qsizetype(segment.rigidity().size()));
         writer.writeTextElement(QStringLiteral("Rigidity"), QString::fromLatin1(raw.toBase64()));
     }
-    for (const SegmentSkinBone& bone : *segment.skinBones) {
+    for (const SegmentSkinBone& bone : segment.skinBones()) {
         writer.writeStartElement(QStringLiteral("Bone"));
         out.integer("Id", bone.segmentId);
         out.real("StartX", bone.start.x());
@@ -96,15 +96,15 @@ void writeSkinBonesXml(SegmentWriter& out, const Segment& segment) {
 void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     SegmentWriter out{writer};
     writer.writeStartElement(QLatin1String("Segment"), number);
-    if (segment.color != kBlack || segment.colorLink->linked)
-        writeColorXml(writer, QStringLiteral("Color"), segment.color, segment.colorLink);
+    if (segment.color != kBlack || segment.colorLink().linked)
+        writeColorXml(writer, QStringLiteral("Color"), segment.color, segment.colorLink());
     if (storedEndColor(segment) != kBlack)
         writer.writeTextElement(QStringLiteral("GradientColor"), color(storedEndColor(segment)));
-    if (segment.gradient.isGradient() || segment.gradientLink->linked)
+    if (segment.gradient.isGradient() || segment.gradientLink().linked)
         writePaintXml(writer, QStringLiteral("SegmentGradient"), segment.gradient,
-                      segment.gradientLink);
-    if (segment.fillColor() != kBlack || segment.fillLink->linked)
-        writeColorXml(writer, QStringLiteral("FillColor"), segment.fillColor(), segment.fillLink);
+                      segment.gradientLink());
+    if (segment.fillColor() != kBlack || segment.fillLink().linked)
+        writeColorXml(writer, QStringLiteral("FillColor"), segment.fillColor(), segment.fillLink());
     out.realIf("Thickness", segment.thickness, 1.0);
     out.integer("Id", segment.id);
     out.integer("Parent", segment.parent);
@@ -135,9 +135,9 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     out.flagIf("Rubber", segment.rubber);
     out.realIf("RubberBend", segment.rubberBend(), 3.0);
     out.flagIf("Dynamics", segment.dynamics);
-    out.realIf("DynamicsWeight", segment.dynamicsTuning->weight, 8.0);
-    out.realIf("DynamicsTension", segment.dynamicsTuning->tension, 4.0);
-    out.realIf("DynamicsDamping", segment.dynamicsTuning->damping, 5.0);
+    out.realIf("DynamicsWeight", segment.dynamicsTuning().weight, 8.0);
+    out.realIf("DynamicsTension", segment.dynamicsTuning().tension, 4.0);
+    out.realIf("DynamicsDamping", segment.dynamicsTuning().damping, 5.0);
     out.realIf("ParentRatio", segment.parentRatio(), 0.0);
     out.realIf("ParentSideDistance", segment.parentSideDistance(), 0.0);
     out.flagIf("Bendy", segment.bendy);
@@ -157,7 +157,7 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
     out.real("ImageStartPointY", segment.imageStart().y());
     out.real("ImageEndPointX", segment.imageEnd().x());
     out.real("ImageEndPointY", segment.imageEnd().y());
-    if (!segment.skinBones->empty())
+    if (!segment.skinBones().empty())
         writeSkinBonesXml(out, segment);
     if (std::abs(segment.meshEdge() - 24.0) > 0.01)
         out.real("MeshEdge", segment.meshEdge());
@@ -169,11 +169,11 @@ void writeSegmentXml(XmlWriter& writer, int number, const Segment& segment) {
         out.integer("CapStyle", segment.capStyle);
     if (segment.curveGeometry != 0) {
         out.integer("CurveGeometry", segment.curveGeometry);
-        out.real("BezierCp1X", segment.bezierHandles->cp1.x());
-        out.real("BezierCp1Y", segment.bezierHandles->cp1.y());
+        out.real("BezierCp1X", segment.bezierHandles().cp1.x());
+        out.real("BezierCp1Y", segment.bezierHandles().cp1.y());
         if (segment.curveGeometry == 2) {
-            out.real("BezierCp2X", segment.bezierHandles->cp2.x());
-            out.real("BezierCp2Y", segment.bezierHandles->cp2.y());
+            out.real("BezierCp2X", segment.bezierHandles().cp2.x());
+            out.real("BezierCp2Y", segment.bezierHandles().cp2.y());
         }
         if (segment.bezierHandleMode != 0)
             out.integer("BezierHandleMode", segment.bezierHandleMode);
@@ -258,13 +258,13 @@ void readSkinBonesXml(XmlReader& reader, Segment& segment) {
                 rigidity.assign(bytes.begin(), bytes.end());
         }
     }
-    segment.skinBones = std::move(bones);
+    segment.setSkinBones(std::move(bones));
     segment.curvedChain = curvedChain;
     segment.flexiSolver = flexi;
-    segment.rigidity = std::move(rigidity);
+    segment.setRigidity(std::move(rigidity));
     if (pictureRead && pictureFinite) {
         segment.hasPicture = true;
-        segment.picture = SegmentPicture{picture, origin};
+        segment.setPicture(SegmentPicture{picture, origin});
     }
 }
 
@@ -279,7 +279,7 @@ template <auto setter> void readSetting(Segment& segment, const XmlString& value
     (segment.*setter)(toReal(value));
 }
 template <auto member> void readTuning(Segment& segment, const XmlString& value) {
-    segment.dynamicsTuning.edit().*member = toReal(value);
+    segment.editDynamicsTuning().*member = toReal(value);
 }
 template <auto member> void readInteger(Segment& segment, const XmlString& value) {
     segment.*member = toInt(value);
@@ -400,7 +400,7 @@ SegmentValueReader segmentValueReader(const XmlString& name) {
         // Present means set, whatever the text.
         {"Anchor", [](Segment& s, const XmlString&) { s.anchor = true; }},
         {"DynamicsTorque",
-         [](Segment& s, const XmlString& v) { s.dynamicsTuning.edit().weight = 10.0 - toReal(v); }},
+         [](Segment& s, const XmlString& v) { s.editDynamicsTuning().weight = 10.0 - toReal(v); }},
         {"ParentSideDistance",
          [](Segment& s, const XmlString& v) { s.setParentSideDistance(toReal(v)); }},
         {"LookOffsetX",
@@ -431,13 +431,13 @@ SegmentValueReader segmentValueReader(const XmlString& name) {
          [](Segment& s, const XmlString& v) { s.setMeshEdge(std::clamp(toReal(v), 10.0, 32.0)); }},
         {"CurveGeometry", [](Segment& s, const XmlString& v) { s.setCurveGeometry(toInt(v)); }},
         {"BezierCp1X",
-         [](Segment& s, const XmlString& v) { s.bezierHandles.edit().cp1.setX(toReal(v)); }},
+         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setX(toReal(v)); }},
         {"BezierCp1Y",
-         [](Segment& s, const XmlString& v) { s.bezierHandles.edit().cp1.setY(toReal(v)); }},
+         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp1.setY(toReal(v)); }},
         {"BezierCp2X",
-         [](Segment& s, const XmlString& v) { s.bezierHandles.edit().cp2.setX(toReal(v)); }},
+         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp2.setX(toReal(v)); }},
         {"BezierCp2Y",
-         [](Segment& s, const XmlString& v) { s.bezierHandles.edit().cp2.setY(toReal(v)); }},
+         [](Segment& s, const XmlString& v) { s.editBezierHandles().cp2.setY(toReal(v)); }},
         {"BezierHandleMode",
          [](Segment& s, const XmlString& v) { s.setBezierHandleMode(toInt(v)); }},
         {"InkLocalSpace", [](Segment& s, const XmlString& v) { s.inkLocalSpace = isTrue(v); }},
@@ -492,15 +492,15 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
                 segment.setGradient(readGradientXml(reader));
                 segment.useSegmentColor = true;
                 if (link.linked)
-                    segment.gradientLink.edit().link(link.swatchId);
+                    segment.editGradientLink().link(link.swatchId);
             } else if (name == QLatin1String("Color")) {
                 segment.setColor(toColor(readText(reader, buffer)));
                 if (link.linked)
-                    segment.colorLink.edit().link(link.swatchId);
+                    segment.editColorLink().link(link.swatchId);
             } else {
                 segment.setFillColor(toColor(readText(reader, buffer)));
                 if (link.linked)
-                    segment.fillLink.edit().link(link.swatchId);
+                    segment.editFillLink().link(link.swatchId);
             }
         } else if (name == QLatin1String("SkinBones")) {
             readSkinBonesXml(reader, segment);

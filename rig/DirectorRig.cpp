@@ -85,8 +85,8 @@ SkinSimilarity RigService::hostSimilarity(const Figure& figure, const Segment& h
     bone.restEnd = skinPictureToLocal(host.imageEnd(), space);
     const QPointF base = rigBasePoint(figure, host, utilities);
     if (host.hasPicture) {
-        bone.posedStart = base + figure.scale * host.picture->origin;
-        bone.posedEnd = bone.posedStart + figure.scale * host.picture->vector;
+        bone.posedStart = base + figure.scale * host.picture().origin;
+        bone.posedEnd = bone.posedStart + figure.scale * host.picture().vector;
     } else {
         bone.posedStart = base;
         bone.posedEnd = utilities ? utilities->segmentPosition(figure, host) : base;
@@ -116,7 +116,7 @@ bool RigService::editBones(int figureId, int segmentId) {
     for (std::size_t i = 0; !host && i < figure->segments.size(); ++i) {
         Segment& candidate = figure->segments[i];
         if (isPictureHost(candidate) &&
-            std::any_of(candidate.skinBones->begin(), candidate.skinBones->end(),
+            std::any_of(candidate.skinBones().begin(), candidate.skinBones().end(),
                         [segmentId](const SegmentSkinBone& b) { return b.segmentId == segmentId; }))
             host = &candidate;
     }
@@ -147,14 +147,14 @@ bool RigService::editBones(int figureId, int segmentId) {
     selection.selectedSegmentPairs = {{figureId, hostId}};
     selection.selectedSegment = hostId;
     bool took = false;
-    if (!host->skinBones->empty() && !snapshot.active) {
+    if (!host->skinBones().empty() && !snapshot.active) {
         snapshot = BindPoseSnapshot{true,
                                     figureId,
                                     hostId,
                                     key,
                                     m_director.currentLayer,
                                     figure->location,
-                                    host->picture->origin,
+                                    host->picture().origin,
                                     host->hasPicture,
                                     rigBoneIds(*figure, *host),
                                     segmentVectors(*figure)};
@@ -175,8 +175,8 @@ bool RigService::editBones(int figureId, int segmentId) {
         if (!sameAnchor) {
             anchor.start = rigBasePoint(*figure, *host, utilities);
             if (host->hasPicture) {
-                anchor.start += figure->scale * host->picture->origin;
-                anchor.end = anchor.start + figure->scale * host->picture->vector;
+                anchor.start += figure->scale * host->picture().origin;
+                anchor.end = anchor.start + figure->scale * host->picture().vector;
             } else {
                 anchor.end = utilities->segmentPosition(*figure, *host);
             }
@@ -219,7 +219,7 @@ void RigService::restoreSnapshotPose(Frame& frame, const BindPoseSnapshot& pose)
     }
     Segment* host = rigSegment(*figure, pose.hostId);
     if (pose.hasPicture && host && host->hasPicture)
-        host->picture.edit().origin = pose.pictureOrigin;
+        host->editPicture().origin = pose.pictureOrigin;
 }
 
 void RigService::beginRigEdit() {
@@ -248,8 +248,8 @@ void RigService::commitRigEdit() {
     pending.open = false;
     Figure* figure = nullptr;
     Segment* host = nullptr;
-    if (targetOnCurrentKey(figure, host) && !host->skinBones->empty())
-        propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones.get()));
+    if (targetOnCurrentKey(figure, host) && !host->skinBones().empty())
+        propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones()));
     std::vector<Frame> after;
     for (int key : pending.keys)
         if (const Frame* frame = keyAt(m_director.layers, m_director.currentLayer, key))
@@ -291,12 +291,12 @@ void RigService::propagateRig(int figureId, int hostId, const std::vector<Segmen
         Segment* host = figure ? rigSegment(*figure, hostId) : nullptr;
         if (!host)
             continue;
-        host->skinBones = bones;
+        host->setSkinBones(bones);
         copyRigSettings(*host, source);
         if (source.hasPicture) {
             host->hasPicture = true;
-            host->picture.edit().vector = source.picture->vector;
-            host->picture.edit().origin = source.picture->origin;
+            host->editPicture().vector = source.picture().vector;
+            host->editPicture().origin = source.picture().origin;
         }
         rebuild(*frame, figureId);
     }
@@ -304,7 +304,7 @@ void RigService::propagateRig(int figureId, int hostId, const std::vector<Segmen
 
 void RigService::syncRigPose(Figure& figure, Segment& host) {
     if (!host.hasPicture) {
-        host.picture.edit().vector = QPointF(host.dx, host.dy);
+        host.editPicture().vector = QPointF(host.dx, host.dy);
         host.hasPicture = true;
     }
     const SkinPictureSpace space = pictureSpaceOf(host);
@@ -312,9 +312,9 @@ void RigService::syncRigPose(Figure& figure, Segment& host) {
     if (!similarity.valid)
         return;
     const auto own =
-        std::find_if(host.skinBones->begin(), host.skinBones->end(),
+        std::find_if(host.skinBones().begin(), host.skinBones().end(),
                      [&host](const SegmentSkinBone& bone) { return bone.segmentId == host.id; });
-    if (own != host.skinBones->end() && own->included)
+    if (own != host.skinBones().end() && own->included)
         placeSegmentEnd(figure, host, similarity.restToPosed(skinPictureToLocal(own->end, space)),
                         m_director.utilities);
     placeBoneSegments(figure, host, space);
@@ -326,7 +326,7 @@ void RigService::placeBoneSegments(Figure& figure, const Segment& host,
     if (!similarity.valid)
         return;
     // The list is copied: placing may move the host within the figure's vector.
-    const std::vector<SegmentSkinBone> bones = host.skinBones;
+    const std::vector<SegmentSkinBone> bones = host.skinBones();
     const int hostId = host.id;
     const auto includedBone = [&bones](int id) {
         return std::any_of(bones.begin(), bones.end(), [id](const SegmentSkinBone& bone) {
@@ -360,7 +360,7 @@ bool RigService::initRigPictures(const Figure& figure) {
     const int figureId = figure.id;
     std::vector<std::pair<int, QPointF>> missing;
     for (const Segment& segment : figure.segments)
-        if (!segment.skinBones->empty() && !segment.hasPicture)
+        if (!segment.skinBones().empty() && !segment.hasPicture)
             missing.emplace_back(segment.id, QPointF(segment.dx, segment.dy));
     Layer& layer = m_director.layers[std::size_t(m_director.currentLayer)];
     bool changed = false;
@@ -368,9 +368,9 @@ bool RigService::initRigPictures(const Figure& figure) {
         for (auto& [key, frame] : layer.frames) {
             Figure* keyed = frame.findFigure(figureId);
             Segment* host = keyed ? rigSegment(*keyed, id) : nullptr;
-            if (!host || host->skinBones->empty() || host->hasPicture)
+            if (!host || host->skinBones().empty() || host->hasPicture)
                 continue;
-            host->picture.edit().vector = vector;
+            host->editPicture().vector = vector;
             host->hasPicture = true;
             syncRigPose(*keyed, *host);
             m_director.buildFigure(frame, m_director.currentLayer, figureId, false);
@@ -384,7 +384,7 @@ void RigService::dropUnusedRig() {
     Figure* figure = nullptr;
     Segment* host = nullptr;
     if (!targetOnCurrentKey(figure, host) || hostHasOtherBones(*figure, *host) ||
-        (host->skinBones->empty() && !host->hasPicture))
+        (host->skinBones().empty() && !host->hasPicture))
         return;
     beginRigEdit();
     for (const auto& [key, frame] : rigTargetKeyFrames()) {

@@ -12,7 +12,7 @@
 namespace {
 
 bool listsBone(const Segment& host, int id) {
-    return std::any_of(host.skinBones->begin(), host.skinBones->end(),
+    return std::any_of(host.skinBones().begin(), host.skinBones().end(),
                        [id](const SegmentSkinBone& bone) { return bone.segmentId == id; });
 }
 
@@ -32,7 +32,7 @@ int selectedHost(const Figure& figure, int selectedSegment) {
             return segment.id;
     if (selectedSegment == -1)
         for (const Segment& segment : figure.segments)
-            if (isPictureHost(segment) && !segment.skinBones->empty())
+            if (isPictureHost(segment) && !segment.skinBones().empty())
                 return segment.id;
     return -1;
 }
@@ -102,26 +102,26 @@ void RigService::copyRig(Figure& target, const Figure& source, int hostId) const
     const Segment& from = source.segments[std::size_t(sourceIndex)];
     Segment& to = target.segments[std::size_t(targetIndex)];
     std::vector<SegmentSkinBone> kept;
-    for (const SegmentSkinBone& bone : from.skinBones)
+    for (const SegmentSkinBone& bone : from.skinBones())
         if (listsBone(to, bone.segmentId))
             kept.push_back(bone);
     // Only pure bone segments go: a drawn limb bound as a bone keeps its drawing.
     std::set<int> removed;
-    for (const SegmentSkinBone& bone : to.skinBones) {
+    for (const SegmentSkinBone& bone : to.skinBones()) {
         const int index = target.segmentIndex(bone.segmentId);
         if (bone.segmentId != hostId && !listsBone(from, bone.segmentId) &&
             source.segmentIndex(bone.segmentId) < 0 && index >= 0 &&
             isPureBoneSegment(target.segments[std::size_t(index)]))
             removed.insert(bone.segmentId);
     }
-    to.skinBones = kept;
+    to.setSkinBones(kept);
     removeSegmentsKeepingChildren(target, removed, m_director.utilities);
     Segment& host = target.segments[std::size_t(target.segmentIndex(hostId))];
-    if (from.skinBones->empty()) {
+    if (from.skinBones().empty()) {
         clearRig(host);
         return;
     }
-    if (host.skinBones->empty())
+    if (host.skinBones().empty())
         clearRig(host);
     copyMissingBoneSegments(target, source, hostId);
     const int index = target.segmentIndex(hostId);
@@ -132,18 +132,18 @@ void RigService::copyRig(Figure& target, const Figure& source, int hostId) const
 bool RigService::copyMissingBoneSegments(Figure& target, const Figure& source, int hostId) const {
     bool result = false;
     for (const Segment& from : source.segments) {
-        if (!isPictureHost(from) || from.skinBones->empty() || (hostId != -1 && from.id != hostId))
+        if (!isPictureHost(from) || from.skinBones().empty() || (hostId != -1 && from.id != hostId))
             continue;
         const int twin = target.segmentIndex(from.id);
         if (twin < 0)
             continue;
-        std::vector<SegmentSkinBone> bones = target.segments[std::size_t(twin)].skinBones;
+        std::vector<SegmentSkinBone> bones = target.segments[std::size_t(twin)].skinBones();
         const bool wasEmpty = bones.empty();
         std::set<int> visited, created;
         bool addedAny = false;
         for (bool progress = true; progress;) {
             progress = false;
-            for (const SegmentSkinBone& bone : from.skinBones) {
+            for (const SegmentSkinBone& bone : from.skinBones()) {
                 const bool listed =
                     std::any_of(bones.begin(), bones.end(), [&bone](const SegmentSkinBone& b) {
                         return b.segmentId == bone.segmentId;
@@ -172,14 +172,14 @@ bool RigService::copyMissingBoneSegments(Figure& target, const Figure& source, i
         Segment& host = target.segments[std::size_t(target.segmentIndex(from.id))];
         if (wasEmpty) {
             if (!host.hasPicture) {
-                host.picture.edit().vector = QPointF(host.dx, host.dy);
-                host.picture.edit().origin = QPointF();
+                host.editPicture().vector = QPointF(host.dx, host.dy);
+                host.editPicture().origin = QPointF();
                 host.hasPicture = true;
             }
             copyRigSettings(host, from);
             created.insert(host.id);
         }
-        host.skinBones = bones;
+        host.setSkinBones(bones);
         placeCopiedBoneSegments(target, from.id, created);
         result = true;
     }
@@ -192,7 +192,7 @@ void RigService::placeCopiedBoneSegments(Figure& figure, int hostId,
     const int hostIndex = figure.segmentIndex(hostId);
     if (!utilities || created.empty() || hostIndex < 0)
         return;
-    const std::vector<SegmentSkinBone> bones = figure.segments[std::size_t(hostIndex)].skinBones;
+    const std::vector<SegmentSkinBone> bones = figure.segments[std::size_t(hostIndex)].skinBones();
     const SkinPictureSpace space = pictureSpaceOf(figure.segments[std::size_t(hostIndex)]);
     const SkinSimilarity similarity =
         hostSimilarity(figure, figure.segments[std::size_t(hostIndex)], space);

@@ -11,9 +11,9 @@
 namespace {
 
 SegmentSkinBone* boneOf(Segment& host, int id) {
-    if (host.skinBones->empty())
+    if (host.skinBones().empty())
         return nullptr;
-    std::vector<SegmentSkinBone>& bones = host.skinBones.edit();
+    std::vector<SegmentSkinBone>& bones = host.editSkinBones();
     const auto it = std::find_if(bones.begin(), bones.end(), [id](const SegmentSkinBone& bone) {
         return bone.segmentId == id;
     });
@@ -22,8 +22,8 @@ SegmentSkinBone* boneOf(Segment& host, int id) {
 
 void removeBones(Figure& figure, const std::set<int>& removed) {
     for (Segment& segment : figure.segments)
-        if (!segment.skinBones->empty())
-            std::erase_if(segment.skinBones.edit(), [&removed](const SegmentSkinBone& bone) {
+        if (!segment.skinBones().empty())
+            std::erase_if(segment.editSkinBones(), [&removed](const SegmentSkinBone& bone) {
                 return removed.contains(bone.segmentId);
             });
 }
@@ -64,7 +64,7 @@ bool RigService::addBone(int fromSegmentId, QPointF worldPoint, bool fromStart) 
     const int parent = fromStart ? from->parent : from->id;
     const int id = freeSegmentId(rigTargetFigureId);
     ensureOwnBone(*host);
-    std::vector<SegmentSkinBone> bones = host->skinBones;
+    std::vector<SegmentSkinBone> bones = host->skinBones();
     QPointF pictureStart = fromStart ? host->imageStart() : host->imageEnd();
     if (const SegmentSkinBone* bone = boneOf(*host, fromSegmentId))
         pictureStart = fromStart ? bone->start : bone->end;
@@ -125,12 +125,12 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
                 segment.updateAngleAndLength();
             }
             if (segment.hasPicture)
-                segment.picture.edit().origin -= delta;
+                segment.editPicture().origin -= delta;
         }
         const SkinSimilarity similarity = hostSimilarity(*figure, *host, space);
         if (similarity.valid) {
             const QPointF start = skinLocalToPicture(similarity.posedToRest(worldPoint), space);
-            for (SegmentSkinBone& bone : host->skinBones.edit())
+            for (SegmentSkinBone& bone : host->editSkinBones())
                 if (const Segment* segment = rigSegment(*figure, bone.segmentId);
                     segment && segment->parent < 0)
                     bone.start = start;
@@ -143,7 +143,7 @@ void RigService::moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot)
         const QPointF end = skinLocalToPicture(similarity.posedToRest(worldPoint), space);
         const QPointF old = bone->end;
         bone->end = end;
-        for (SegmentSkinBone& other : host->skinBones.edit()) {
+        for (SegmentSkinBone& other : host->editSkinBones()) {
             const Segment* segment = rigSegment(*figure, other.segmentId);
             if (&other == bone || !segment || segment->parent != segmentId)
                 continue;
@@ -174,7 +174,7 @@ bool RigService::bindSegmentAsBone(int segmentId) {
         if (!bone->included) {
             beginRigEdit();
             bone->included = true;
-            propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones.get()));
+            propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones()));
             if (targetOnCurrentKey(figure, host)) {
                 placeBoneSegments(*figure, *host, space);
                 rebuild(*currentKeyFrame(), rigTargetFigureId);
@@ -196,8 +196,8 @@ bool RigService::bindSegmentAsBone(int segmentId) {
     }
     if (const SegmentSkinBone* parentBone = boneOf(*host, segment->parent))
         start = parentBone->end;
-    host->skinBones.edit().push_back({segmentId, start, end, true, 0.0});
-    propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones.get()));
+    host->editSkinBones().push_back({segmentId, start, end, true, 0.0});
+    propagateRig(rigTargetFigureId, rigTargetSegmentId, std::vector(host->skinBones()));
     if (targetOnCurrentKey(figure, host)) {
         placeBoneSegments(*figure, *host, space);
         rebuild(*currentKeyFrame(), rigTargetFigureId);
@@ -217,7 +217,7 @@ void RigService::deleteSelectedBone(bool withChildren) {
     if (!selected)
         return;
     std::set<int> rigIds;
-    for (const SegmentSkinBone& bone : host->skinBones)
+    for (const SegmentSkinBone& bone : host->skinBones())
         rigIds.insert(bone.segmentId);
     const int hostId = host->id;
     std::set<int> removed;

@@ -56,7 +56,7 @@ double distance(QPointF a, QPointF b) {
 bool isIncludedBone(const Figure& figure, int id) {
     return std::any_of(figure.segments.begin(), figure.segments.end(), [id](const Segment& host) {
         return std::any_of(
-            host.skinBones->begin(), host.skinBones->end(),
+            host.skinBones().begin(), host.skinBones().end(),
             [id](const SegmentSkinBone& b) { return b.segmentId == id && b.included && id != -1; });
     });
 }
@@ -75,8 +75,8 @@ int soleIncludedBoneChild(const Figure& figure, int id) {
 }
 
 void setCustomCurve(Segment& segment, QPointF control1, QPointF control2) {
-    segment.bezierHandles.edit().cp1 = control1;
-    segment.bezierHandles.edit().cp2 = control2;
+    segment.editBezierHandles().cp1 = control1;
+    segment.editBezierHandles().cp2 = control2;
     segment.setCurveGeometry(2);
     segment.setBezierHandleMode(2);
 }

@@ -26,7 +26,7 @@ std::vector<RigOverlayBone> RigService::rigOverlayBones() const {
         return {};
     std::vector<SkinBone> poses;
     computeSkinBonePoses(*figure, *host, pictureSpaceOf(*host), utilities, poses);
-    std::vector<SegmentSkinBone> bones = host->skinBones;
+    std::vector<SegmentSkinBone> bones = host->skinBones();
     if (bones.empty())
         bones.push_back({host->id, host->imageStart(), host->imageEnd(), true, 0.0});
     std::vector<RigOverlayBone> out;
@@ -66,7 +66,7 @@ std::vector<CurvedChainOverlay> RigService::boneCurveHandles() const {
             continue;
         std::set<int> seen;
         for (const Segment& segment : figure.segments) {
-            if (segment.skinBones->empty() || !needsSkinDeform(segment))
+            if (segment.skinBones().empty() || !needsSkinDeform(segment))
                 continue;
             std::vector<SkinBone> poses;
             computeSkinBonePoses(figure, segment, pictureSpaceOf(segment), utilities, poses);

@@ -113,23 +113,23 @@ void RigService::resetBoneCurves() {
     if (!targetOnCurrentKey(figure, host) || !host->curvedChain)
         return;
     const auto customCurve = [](const Figure& f, const Segment& h, int id) {
-        if (std::none_of(h.skinBones->begin(), h.skinBones->end(),
+        if (std::none_of(h.skinBones().begin(), h.skinBones().end(),
                          [id](const SegmentSkinBone& b) { return b.segmentId == id; }))
             return false;
         const int index = f.segmentIndex(id);
         return index >= 0 && f.segments[std::size_t(index)].curveGeometry == 2;
     };
     const auto anyCustom = [&](const Figure& f, const Segment& h) {
-        return std::any_of(h.skinBones->begin(), h.skinBones->end(), [&](const SegmentSkinBone& b) {
-            return customCurve(f, h, b.segmentId);
-        });
+        return std::any_of(
+            h.skinBones().begin(), h.skinBones().end(),
+            [&](const SegmentSkinBone& b) { return customCurve(f, h, b.segmentId); });
     };
     if (!anyTargetHost(anyCustom))
         return;
     beginRigEdit();
     editTargetHosts([&](Figure& f, Segment& h) {
         std::vector<int> ids;
-        for (const SegmentSkinBone& bone : h.skinBones)
+        for (const SegmentSkinBone& bone : h.skinBones())
             if (customCurve(f, h, bone.segmentId))
                 ids.push_back(bone.segmentId);
         for (int id : ids)

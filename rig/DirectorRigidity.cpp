@@ -69,8 +69,8 @@ bool RigService::paintRigidityAt(QPointF point, bool rebuildLattice) {
     const SkinPictureSpace& space = lattice.space;
     const double width = std::max(1.0, space.centred ? space.size : space.width);
     const double height = std::max(1.0, space.centred ? space.size : space.height);
-    paintRigidity(host->rigidity.edit(), u, v, rigidityBrushSize / width,
-                  rigidityBrushSize / height, rigidityErase ? 0 : 1);
+    paintRigidity(host->editRigidity(), u, v, rigidityBrushSize / width, rigidityBrushSize / height,
+                  rigidityErase ? 0 : 1);
     m_director.updateViewer(false);
     return true;
 }
@@ -106,10 +106,10 @@ RigBrushOverlay RigService::rigidityOverlay() const {
         overlay.brushCentre = brushCursor;
         overlay.brushRadius = s * rigidityBrushSize;
     }
-    if (!rigidityGridHasPaint(host->rigidity))
+    if (!rigidityGridHasPaint(host->rigidity()))
         return overlay;
     std::vector<SkinBone> poses;
-    std::uint64_t key = hashGrid48(host->rigidity);
+    std::uint64_t key = hashGrid48(host->rigidity());
     if (computeSkinBonePoses(*figure, *host, space, utilities, poses))
         key ^= skinPoseHash(poses) ^ skinBindHash(poses, host->flippedH, host->flippedV);
     key ^= (std::uint64_t(std::uint32_t(figure->id)) << 48) ^
@@ -125,7 +125,7 @@ RigBrushOverlay RigService::rigidityOverlay() const {
         const double side = RigidityGridSide;
         for (int i = 0; i < RigidityGridSide; ++i)
             for (int j = 0; j < RigidityGridSide; ++j) {
-                if (!host->rigidity[std::size_t(i * RigidityGridSide + j)])
+                if (!host->rigidity()[std::size_t(i * RigidityGridSide + j)])
                     continue;
                 quads.push_back(cells.pointAt(j / side, i / side));
                 quads.push_back(cells.pointAt((j + 1) / side, i / side));

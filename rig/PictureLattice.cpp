@@ -43,7 +43,7 @@ void PictureLattice::build(const RigService& rig, const Figure& figure, const Se
         frame.updateFrames();
         const bool flipped = host.flippedH || host.flippedV;
         deformPictureLattice(poses, columns, rows, space, flipped ? &frame : nullptr, host.flippedH,
-                             host.flippedV, points, nullptr, &host.rigidity.get());
+                             host.flippedV, points, nullptr, &host.rigidity());
         valid = points.size() == std::size_t((columns + 1) * (rows + 1));
         return;
     }

@@ -18,14 +18,14 @@ Segment* rigSegment(Figure& figure, int id) {
 
 void ensureOwnBone(Segment& host) {
     if (!host.hasPicture) {
-        host.picture.edit().vector = QPointF(host.dx, host.dy);
+        host.editPicture().vector = QPointF(host.dx, host.dy);
         host.hasPicture = true;
     }
     const bool present =
-        std::any_of(host.skinBones->begin(), host.skinBones->end(),
+        std::any_of(host.skinBones().begin(), host.skinBones().end(),
                     [&host](const SegmentSkinBone& bone) { return bone.segmentId == host.id; });
     if (!present) {
-        std::vector<SegmentSkinBone>& bones = host.skinBones.edit();
+        std::vector<SegmentSkinBone>& bones = host.editSkinBones();
         bones.insert(bones.begin(),
                      SegmentSkinBone{host.id, host.imageStart(), host.imageEnd(), true, 0.0});
     }
@@ -33,14 +33,14 @@ void ensureOwnBone(Segment& host) {
 
 void clearRig(Segment& host) {
     if (host.hasPicture) {
-        host.setVector(host.picture->vector);
+        host.setVector(host.picture().vector);
         host.updateAngleAndLength();
     }
-    host.skinBones.edit().clear();
+    host.editSkinBones().clear();
     host.hasPicture = false;
-    host.picture.edit().vector = QPointF();
-    host.picture.edit().origin = QPointF();
-    host.rigidity.edit().clear();
+    host.editPicture().vector = QPointF();
+    host.editPicture().origin = QPointF();
+    host.editRigidity().clear();
     host.curvedChain = false;
     host.flexiSolver = false;
 }
@@ -49,11 +49,11 @@ void copyRigSettings(Segment& target, const Segment& source) {
     target.curvedChain = source.curvedChain;
     target.flexiSolver = source.flexiSolver;
     target.setMeshEdge(std::clamp(source.meshEdge(), 10.0, 32.0));
-    target.rigidity = source.rigidity;
+    target.setRigidity(source.rigidity());
 }
 
 bool hostHasOtherBones(const Figure& figure, const Segment& host) {
-    return std::any_of(host.skinBones->begin(), host.skinBones->end(),
+    return std::any_of(host.skinBones().begin(), host.skinBones().end(),
                        [&](const SegmentSkinBone& bone) {
                            return bone.segmentId != host.id && bone.segmentId != host.parent &&
                                   figure.segmentIndex(bone.segmentId) >= 0;
@@ -62,7 +62,7 @@ bool hostHasOtherBones(const Figure& figure, const Segment& host) {
 
 std::vector<int> rigBoneIds(const Figure& figure, const Segment& host) {
     std::vector<int> ids{host.id};
-    for (const SegmentSkinBone& bone : host.skinBones)
+    for (const SegmentSkinBone& bone : host.skinBones())
         if (bone.segmentId != host.id && figure.segmentIndex(bone.segmentId) >= 0)
             ids.push_back(bone.segmentId);
     std::sort(ids.begin(), ids.end());
@@ -72,7 +72,7 @@ std::vector<int> rigBoneIds(const Figure& figure, const Segment& host) {
 
 std::vector<int> sortedBoneIds(const Segment& host) {
     std::vector<int> ids;
-    for (const SegmentSkinBone& bone : host.skinBones)
+    for (const SegmentSkinBone& bone : host.skinBones())
         ids.push_back(bone.segmentId);
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -84,7 +84,7 @@ bool rigBoneListsDiffer(const Figure& a, const Figure& b) {
         if (twin < 0)
             continue;
         const Segment& partner = b.segments[std::size_t(twin)];
-        if (host.skinBones->empty() && partner.skinBones->empty())
+        if (host.skinBones().empty() && partner.skinBones().empty())
             continue;
         if (sortedBoneIds(host) != sortedBoneIds(partner))
             return true;

@@ -107,7 +107,7 @@ bool needsSkinDeform(const Segment& segment) {
     int counted = 0;
     bool other = false;
     bool ownMoved = false;
-    for (const SegmentSkinBone& bone : segment.skinBones) {
+    for (const SegmentSkinBone& bone : segment.skinBones()) {
         if (!bone.included || bone.segmentId < 0)
             continue;
         ++counted;
@@ -123,7 +123,7 @@ bool needsSkinDeform(const Segment& segment) {
 bool skinBonesDiffer(const Figure& a, const Figure& b) {
     const auto ids = [](const Segment& segment) {
         std::vector<int> out;
-        for (const SegmentSkinBone& bone : segment.skinBones)
+        for (const SegmentSkinBone& bone : segment.skinBones())
             out.push_back(bone.segmentId);
         return out;
     };
@@ -134,7 +134,7 @@ bool skinBonesDiffer(const Figure& a, const Figure& b) {
         if (twin < 0)
             continue;
         const Segment& other = b.segments[std::size_t(twin)];
-        if (segment.skinBones->empty() && other.skinBones->empty())
+        if (segment.skinBones().empty() && other.skinBones().empty())
             continue;
         if (ids(segment) != ids(other))
             return true;
@@ -145,7 +145,7 @@ bool skinBonesDiffer(const Figure& a, const Figure& b) {
 bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinPictureSpace& space,
                           const Utilities* utilities, std::vector<SkinBone>& out) {
     out.clear();
-    if (!utilities || host.skinBones->empty() || !needsSkinDeform(host))
+    if (!utilities || host.skinBones().empty() || !needsSkinDeform(host))
         return false;
     SkinBone hostBone;
     hostBone.segmentId = host.id;
@@ -155,8 +155,8 @@ bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinP
     const QPointF base = basePoint(figure, host, *utilities);
     if (host.hasPicture) {
         const double s = figure.scale;
-        hostBone.posedStart = base + s * host.picture->origin;
-        hostBone.posedEnd = hostBone.posedStart + s * host.picture->vector;
+        hostBone.posedStart = base + s * host.picture().origin;
+        hostBone.posedEnd = hostBone.posedStart + s * host.picture().vector;
     } else {
         hostBone.posedStart = base;
         hostBone.posedEnd = utilities->segmentPosition(figure, host);
@@ -166,7 +166,7 @@ bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinP
     const double ratio =
         hostSized ? std::max(1e-6, hostBone.posedLength) / std::max(1e-6, hostBone.restLength)
                   : 1.0;
-    for (const SegmentSkinBone& def : host.skinBones) {
+    for (const SegmentSkinBone& def : host.skinBones()) {
         if (!def.included || def.segmentId < 0)
             continue;
         const int index = figure.segmentIndex(def.segmentId);
@@ -191,8 +191,8 @@ bool computeSkinBonePoses(const Figure& figure, const Segment& host, const SkinP
         bone.flexiSolver = host.flexiSolver;
         bone.customCurve = segment.curveGeometry == 2;
         bone.customHandles = segment.bezierHandleMode == 2;
-        bone.bezierCp1 = segment.bezierHandles->cp1;
-        bone.bezierCp2 = segment.bezierHandles->cp2;
+        bone.bezierCp1 = segment.bezierHandles().cp1;
+        bone.bezierCp2 = segment.bezierHandles().cp2;
         bone.dx = segment.dx;
         bone.dy = segment.dy;
         out.push_back(bone);

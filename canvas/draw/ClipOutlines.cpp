@@ -250,7 +250,7 @@ bool Viewer::setupSkinWarp(const Figure& figure, const Segment& segment, const G
         std::int64_t((std::uint64_t(std::uint32_t(figure.id)) << 32) | std::uint32_t(segment.id));
     groupWarp.bonePoses = std::move(poses);
     groupWarp.poseSerial = nextSkinPoseSerial();
-    groupWarp.rigidity = segment.rigidity;
+    groupWarp.rigidity = segment.rigidity();
     groupWarp.anchorFrame = SkinPictureSpace{true, 1.0, 1.0, size};
     groupWarp.sourceAxis = QPointF(1, 0);
     groupWarp.sourceNormal = QPointF(0, 1);

@@ -26,7 +26,7 @@ bool offersBendHandle(const Figure& figure, const Segment& segment) {
     if (segment.rubber || figure.rubberChain(segment, chain))
         return false;
     return std::none_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& other) {
-        return std::any_of(other.skinBones->begin(), other.skinBones->end(),
+        return std::any_of(other.skinBones().begin(), other.skinBones().end(),
                            [&](const SegmentSkinBone& bone) {
                                return bone.included && bone.segmentId == segment.id;
                            });

@@ -34,7 +34,7 @@ SkinDeformJob segmentJob(std::uint64_t key, const Segment& segment, const SkinPi
     job.bones = std::move(bones);
     job.flipH = segment.flippedH;
     job.flipV = segment.flippedV;
-    job.rigidity = segment.rigidity;
+    job.rigidity = segment.rigidity();
     job.picture = picture;
     job.hasPicture = true;
     job.key = key;
@@ -58,7 +58,7 @@ bool SkinDeformBatch::addImage(std::uint64_t key, const QPixmap& pixmap, const S
     const std::uint64_t poseHash = skinPoseHash(bones);
     slot.rebuildRestMesh(key, pixmap, grid.meshEdge, grid.columns, grid.rows, picture,
                          skinBindHash(bones, segment.flippedH, segment.flippedV) ^
-                             hashGrid48(segment.rigidity));
+                             hashGrid48(segment.rigidity()));
     if (slot.restMesh.points.empty() ||
         (poseHash == slot.deformedPoseHash &&
          slot.deformedVertices.size() == slot.restMesh.points.size()))
@@ -88,7 +88,7 @@ bool SkinDeformBatch::addClip(std::uint64_t key, const CachedMesh& restMesh, con
     SkinResultCache::Request request;
     request.key = key;
     request.poseBindHash = skinPoseHash(bones) ^ skinBindHash(bones, false, false);
-    request.rigidityHash = hashGrid48(segment.rigidity);
+    request.rigidityHash = hashGrid48(segment.rigidity());
     request.mesh = &restMesh;
     request.meshSerial = restMesh.serial;
     if (SkinResultCache::instance().contains(request, restMesh.points.size()))

@@ -136,7 +136,7 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
         }
     }
     if (std::any_of(figure.segments.begin(), figure.segments.end(),
-                    [](const Segment& each) { return !each.skinBones->empty(); })) {
+                    [](const Segment& each) { return !each.skinBones().empty(); })) {
         menu.addSeparator();
         addActions(menu, {"apply_rig_selection", "apply_rig_layer", "apply_rig_following"});
     }

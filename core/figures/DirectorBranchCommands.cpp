@@ -73,7 +73,7 @@ std::vector<int> copySegments(Figure& figure, const std::vector<int>& indices) {
         copy.id = newIds[copy.id];
         if (const auto parent = newIds.find(copy.parent); parent != newIds.end())
             copy.parent = parent->second;
-        for (SegmentSkinBone& bone : copy.skinBones.edit()) {
+        for (SegmentSkinBone& bone : copy.editSkinBones()) {
             if (const auto mapped = newIds.find(bone.segmentId); mapped != newIds.end())
                 bone.segmentId = mapped->second;
         }

@@ -168,7 +168,7 @@ void FigureEditService::setSegmentDynamicsValue(int field, double value, bool dr
     const auto member = fields[field];
     dragSegments(m_director, dragging,
                  [member, value](Frame&, Figure&, Segment& segment) {
-                     segment.dynamicsTuning.edit().*member = value;
+                     segment.editDynamicsTuning().*member = value;
                  },
                  {{}, [this] { m_director.physics().segmentDynamics.clearCache(); }});
 }

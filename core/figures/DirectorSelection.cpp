@@ -120,7 +120,7 @@ bool SelectionService::selectedSegmentIsRigTarget() const {
     for (const Segment& segment : figure->segments) {
         if (!showsPicture(segment))
             continue;
-        for (const SegmentSkinBone& bone : segment.skinBones) {
+        for (const SegmentSkinBone& bone : segment.skinBones()) {
             if (bone.segmentId == selectedSegment)
                 return true;
         }

@@ -47,7 +47,7 @@ void reconcileBezierSegments(Figure& c, const Figure& a, const Figure& b, double
     const auto handlesOf = [](const Segment& side,
                               const std::map<int, std::pair<QPointF, QPointF>>& bones) {
         if (side.curveGeometry == 2)
-            return std::pair(side.bezierHandles->cp1, side.bezierHandles->cp2);
+            return std::pair(side.bezierHandles().cp1, side.bezierHandles().cp2);
         const auto bone = bones.find(side.id);
         if (bone != bones.end())
             return bone->second;
@@ -60,8 +60,8 @@ void reconcileBezierSegments(Figure& c, const Figure& a, const Figure& b, double
         const auto [a1, a2] = handlesOf(*twinOf(a, r.id), handlesA);
         const auto [b1, b2] = handlesOf(*twinOf(b, r.id), handlesB);
         r.setCurveGeometry(2);
-        r.bezierHandles.edit().cp1 = QPointF(lerp(a1.x(), b1.x(), t), lerp(a1.y(), b1.y(), t));
-        r.bezierHandles.edit().cp2 = QPointF(lerp(a2.x(), b2.x(), t), lerp(a2.y(), b2.y(), t));
+        r.editBezierHandles().cp1 = QPointF(lerp(a1.x(), b1.x(), t), lerp(a1.y(), b1.y(), t));
+        r.editBezierHandles().cp2 = QPointF(lerp(a2.x(), b2.x(), t), lerp(a2.y(), b2.y(), t));
         r.setBezierHandleMode(2);
     }
 }
@@ -89,7 +89,7 @@ QPointF chordLocalPoint(const QPointF& start, const QPointF& end, const QPointF&
 std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure) {
     std::map<int, std::pair<QPointF, QPointF>> handles;
     for (const Segment& skinned : figure.segments) {
-        if (skinned.skinBones->empty() || !needsSkinDeform(skinned))
+        if (skinned.skinBones().empty() || !needsSkinDeform(skinned))
             continue;
         std::vector<SkinBone> poses;
         if (!computeSkinBonePoses(figure, skinned, SkinPictureSpace{false, 1024.0, 1024.0, 1.0},
@@ -103,7 +103,7 @@ std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure)
             const QPointF vector(bone->dx, bone->dy);
             handles[pose.segmentId] =
                 bone->curveGeometry == 2
-                    ? std::pair(bone->bezierHandles->cp1, bone->bezierHandles->cp2)
+                    ? std::pair(bone->bezierHandles().cp1, bone->bezierHandles().cp2)
                     : std::pair(
                           chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control1),
                           chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control2));

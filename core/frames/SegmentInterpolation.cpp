@@ -39,8 +39,8 @@ bool sameShape(const Segment& a, const Segment& b) {
         return a.ratio == b.ratio;
     return a.curve == b.curve && a.taperStart() == b.taperStart() && a.taperEnd() == b.taperEnd() &&
            a.taperMiddle() == b.taperMiddle() && a.curveGeometry == b.curveGeometry &&
-           fuzzyEqual(a.bezierHandles->cp1, b.bezierHandles->cp1) &&
-           fuzzyEqual(a.bezierHandles->cp2, b.bezierHandles->cp2);
+           fuzzyEqual(a.bezierHandles().cp1, b.bezierHandles().cp1) &&
+           fuzzyEqual(a.bezierHandles().cp2, b.bezierHandles().cp2);
 }
 
 QPointF lerpPoint(const QPointF& a, const QPointF& b, double t) {
@@ -50,7 +50,7 @@ QPointF lerpPoint(const QPointF& a, const QPointF& b, double t) {
 // The handles a non-Bezier side stands for: straight along its own vector.
 std::pair<QPointF, QPointF> bezierHandles(const Segment& segment) {
     if (segment.curveGeometry == 2)
-        return {segment.bezierHandles->cp1, segment.bezierHandles->cp2};
+        return {segment.bezierHandles().cp1, segment.bezierHandles().cp2};
     const double length = std::hypot(segment.dx, segment.dy);
     return {QPointF(length / 3.0, 0.0), QPointF(2.0 * length / 3.0, 0.0)};
 }
@@ -107,10 +107,10 @@ Segment interpolateSegment(const Segment& a, const Segment& b, double t) {
         r.setRubberBend(lerp(a.rubberBend(), b.rubberBend(), t));
     if (a.dynamics || b.dynamics) {
         r.dynamics = true;
-        SegmentDynamicsTuning& tuning = r.dynamicsTuning.edit();
-        tuning.weight = lerp(a.dynamicsTuning->weight, b.dynamicsTuning->weight, t);
-        tuning.tension = lerp(a.dynamicsTuning->tension, b.dynamicsTuning->tension, t);
-        tuning.damping = lerp(a.dynamicsTuning->damping, b.dynamicsTuning->damping, t);
+        SegmentDynamicsTuning& tuning = r.editDynamicsTuning();
+        tuning.weight = lerp(a.dynamicsTuning().weight, b.dynamicsTuning().weight, t);
+        tuning.tension = lerp(a.dynamicsTuning().tension, b.dynamicsTuning().tension, t);
+        tuning.damping = lerp(a.dynamicsTuning().damping, b.dynamicsTuning().damping, t);
     }
     if (a.segGroupId != -1 && (!a.morphWeights.isEmpty() || !b.morphWeights.isEmpty()))
         r.morphWeights = lerpMorphWeights(a.morphWeights, b.morphWeights, t);
@@ -149,8 +149,8 @@ Segment interpolateSegment(const Segment& a, const Segment& b, double t) {
         const auto [a1, a2] = bezierHandles(a);
         const auto [b1, b2] = bezierHandles(b);
         r.setCurveGeometry(2);
-        r.bezierHandles.edit().cp1 = lerpPoint(a1, b1, t);
-        r.bezierHandles.edit().cp2 = lerpPoint(a2, b2, t);
+        r.editBezierHandles().cp1 = lerpPoint(a1, b1, t);
+        r.editBezierHandles().cp2 = lerpPoint(a2, b2, t);
         const bool both = a.curveGeometry == 2 && b.curveGeometry == 2;
         r.setBezierHandleMode(
             both ? int(std::round(lerp(a.bezierHandleMode, b.bezierHandleMode, t))) : 2);

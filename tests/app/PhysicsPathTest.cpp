@@ -129,7 +129,7 @@ TEST_F(PhysicsPath, liveDynamicsSwingInTheWindUntilEscape) {
     Figure& figure = director->layers.front().frames.at(key).figures.back();
     Segment& arm = figure.segments.back();
     arm.dynamics = true;
-    arm.dynamicsTuning.edit().weight = 2.0;
+    arm.editDynamicsTuning().weight = 2.0;
     const double rest = arm.angle;
     director->staticWindAngle = 0.0;
     director->staticWindStrength = 2.0;

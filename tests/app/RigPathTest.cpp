@@ -67,11 +67,11 @@ Figure rigFigure(bool pictureRecord) {
     Figure figure = pictureFigure();
     Segment& host = figure.segments.front();
     host.curvedChain = true;
-    host.skinBones = {{1, {0.5, 0}, {0.5, 1}, true, 0},
-                      {2, {0.5, 1}, {0.5, 0.5}, true, 0},
-                      {3, {0.5, 0.5}, {0.5, 0.0333}, true, 0}};
+    host.setSkinBones({{1, {0.5, 0}, {0.5, 1}, true, 0},
+                       {2, {0.5, 1}, {0.5, 0.5}, true, 0},
+                       {3, {0.5, 0.5}, {0.5, 0.0333}, true, 0}});
     host.hasPicture = pictureRecord;
-    host.picture.edit().vector = pictureRecord ? QPointF(0, 300) : QPointF();
+    host.editPicture().vector = pictureRecord ? QPointF(0, 300) : QPointF();
     Segment bone;
     bone.id = 2;
     bone.parent = 1;
@@ -176,7 +176,7 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
 
     Commands::instance()->find(QStringLiteral("apply_rig_layer"))->trigger();
     ASSERT_EQ(figureAt(6).segments.size(), 2u);
-    EXPECT_EQ(figureAt(6).segments.front().skinBones->size(), 2u);
+    EXPECT_EQ(figureAt(6).segments.front().skinBones().size(), 2u);
 
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(figureAt(6).segments.size(), 1u) << "the apply is undone";
@@ -233,7 +233,7 @@ TEST_F(RigPath, APictureRecordIsGivenToOldRigsWhenTheyAreDrawn) {
     for (int key : {0, 6}) {
         const Segment& host = figureAt(key).segments.front();
         EXPECT_TRUE(host.hasPicture) << key;
-        EXPECT_EQ(host.picture->vector, QPointF(0, 300)) << key;
+        EXPECT_EQ(host.picture().vector, QPointF(0, 300)) << key;
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(RigPath, TheRigidityBrushFollowsThePointerBetweenStrokes) {
         EXPECT_NEAR(director->rig().brushCursor.x(), scene.x(), 1.0);
         EXPECT_NEAR(director->rig().brushCursor.y(), scene.y(), 1.0);
     }
-    EXPECT_TRUE(figureAt(0).segments.front().rigidity->empty()) << "hovering paints nothing";
+    EXPECT_TRUE(figureAt(0).segments.front().rigidity().empty()) << "hovering paints nothing";
     paintCanvas(*viewer);
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("u60-rigidity-hover.png")));
 }

@@ -49,8 +49,8 @@ Figure skinnedArm(bool arap) {
     upper.setImageStart(QPointF(0.5, 0.0));
     upper.setImageEnd(QPointF(0.5, 0.5));
     upper.flexiSolver = arap;
-    upper.skinBones = {{1, QPointF(0.5, 0.0), QPointF(0.5, 0.5), true, 0.0},
-                       {2, QPointF(0.5, 0.5), QPointF(0.5, 1.0), true, 0.0}};
+    upper.setSkinBones({{1, QPointF(0.5, 0.0), QPointF(0.5, 0.5), true, 0.0},
+                        {2, QPointF(0.5, 0.5), QPointF(0.5, 1.0), true, 0.0}});
     Segment fore;
     fore.id = 2;
     fore.parent = 1;
@@ -96,7 +96,7 @@ TEST_P(SkinnedArm, TurningTheForearmBendsThePicture) {
         << prompts.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(director->images.size(), 1u);
     ASSERT_EQ(
-        director->layers.front().frames.at(0).figures.front().segments.front().skinBones->size(),
+        director->layers.front().frames.at(0).figures.front().segments.front().skinBones().size(),
         2u);
     window->moveToolPressed();
 

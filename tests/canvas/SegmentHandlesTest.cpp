@@ -159,9 +159,9 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
              SegmentSkinBone bone;
              bone.segmentId = 1;
              bone.included = true;
-             f.segments[1].skinBones = {bone};
+             f.segments[1].setSkinBones({bone});
              // With its picture record the rig is drawn as it stands, not migrated first.
-             f.segments[1].picture.edit().vector = QPointF(f.segments[1].dx, f.segments[1].dy);
+             f.segments[1].editPicture().vector = QPointF(f.segments[1].dx, f.segments[1].dy);
              f.segments[1].hasPicture = true;
          },
          "figure=I segment=L selectedClip=C labels=C"},

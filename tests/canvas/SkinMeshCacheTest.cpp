@@ -409,9 +409,9 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         (clip ? shown.segGroupId : shown.imageGroupId) = clip ? 9 : 7;
         shown.imageIndex = 0;
         shown.segGroupFrame = clip ? 0 : -1;
-        shown.skinBones = {SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}};
+        shown.setSkinBones({SegmentSkinBone{2, QPointF(0, 0), QPointF(60, 0), true, 1.0}});
         // With its picture record the rig is drawn as it stands, not migrated first.
-        shown.picture.edit().vector = QPointF(shown.dx, shown.dy);
+        shown.editPicture().vector = QPointF(shown.dx, shown.dy);
         shown.hasPicture = true;
         Figure figure;
         figure.id = 31;
@@ -482,7 +482,7 @@ TEST_F(SkinMeshCacheTest, paintingAFrameSolvesItsBentImagesAndClipsFirst) {
         SkinResultCache::Request request;
         request.key = keyOf(31, 1);
         request.poseBindHash = skinPoseHash(bones) ^ skinBindHash(bones, false, false);
-        request.rigidityHash = hashGrid48(shown.rigidity);
+        request.rigidityHash = hashGrid48(shown.rigidity());
         request.mesh = &slot.mesh;
         request.meshSerial = slot.mesh.serial;
         EXPECT_TRUE(SkinResultCache::instance().contains(request, slot.mesh.points.size()));

@@ -111,7 +111,7 @@ Figure skinnedClipFigure(bool bones) {
     shown.segGroupId = 9;
     shown.segGroupFrame = 0;
     if (bones)
-        shown.skinBones = {SegmentSkinBone{2, QPointF(0.5, 0.9), QPointF(1.1, 0.9), true, 1.0}};
+        shown.setSkinBones({SegmentSkinBone{2, QPointF(0.5, 0.9), QPointF(1.1, 0.9), true, 1.0}});
     Figure figure;
     figure.id = 31;
     figure.location = QPointF(150, -60);

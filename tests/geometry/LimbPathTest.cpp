@@ -39,8 +39,8 @@ TEST(LimbPath, RootStartsAtTheLocationAndMissingParentsGiveNothing) {
 TEST(LimbPath, BezierControlPointsFollowTheChord) {
     Segment s = limb(1, -1, 100, 0);
     s.curveGeometry = 2;
-    s.bezierHandles.edit().cp1 = QPointF(25, 10);
-    s.bezierHandles.edit().cp2 = QPointF(75, -10);
+    s.editBezierHandles().cp1 = QPointF(25, 10);
+    s.editBezierHandles().cp2 = QPointF(75, -10);
     Figure f = figureAt({0, 0}, {s});
     QPainterPath path = segmentLimbPath(f, f.segments[0]);
     expectNear(path.elementAt(1), {25, 10});

@@ -69,8 +69,8 @@ TEST(SegmentShapes, TaperedBezierOutlineFollowsItsCubic) {
     Segment& segment = figure.segments[0];
     segment.curveGeometry = 2;
     // Both handles 80 above the chord: the limb arches well clear of it.
-    segment.bezierHandles.edit().cp1 = {60, -80};
-    segment.bezierHandles.edit().cp2 = {140, -80};
+    segment.editBezierHandles().cp1 = {60, -80};
+    segment.editBezierHandles().cp2 = {140, -80};
     segment.setTaperStart(1.0);
     segment.setTaperMiddle(0.5);
     segment.setTaperEnd(1.0);

@@ -26,13 +26,13 @@ TEST(LazyRecordTest, EditingACopyLeavesTheOriginal) {
 TEST(LazyRecordTest, SegmentsCompareByValue) {
     const Segment plain;
     Segment edited;
-    edited.skinBones.edit().push_back({3, {0, 0}, {0, 1}, true, 0.0});
+    edited.editSkinBones().push_back({3, {0, 0}, {0, 1}, true, 0.0});
     edited.shape.edit().spine = true;
-    edited.colorLink.edit().link("swatch");
+    edited.editColorLink().link("swatch");
     EXPECT_NE(edited, plain);
-    edited.skinBones.edit().clear();
+    edited.editSkinBones().clear();
     edited.shape.edit().spine = false;
-    edited.colorLink.edit().unlink();
+    edited.editColorLink().unlink();
     EXPECT_EQ(edited, plain);
 
     Segment read;

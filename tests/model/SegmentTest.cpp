@@ -39,9 +39,9 @@ TEST(SegmentTest, Defaults) {
     EXPECT_EQ(s.taperMiddle(), 1.0);
     EXPECT_EQ(s.taperEnd(), 1.0);
     EXPECT_EQ(s.rubberBend(), 3.0);
-    EXPECT_EQ(s.dynamicsTuning->weight, 8.0);
-    EXPECT_EQ(s.dynamicsTuning->tension, 4.0);
-    EXPECT_EQ(s.dynamicsTuning->damping, 5.0);
+    EXPECT_EQ(s.dynamicsTuning().weight, 8.0);
+    EXPECT_EQ(s.dynamicsTuning().tension, 4.0);
+    EXPECT_EQ(s.dynamicsTuning().damping, 5.0);
     EXPECT_EQ(s.imageStart(), QPointF(0.5, 0.0));
     EXPECT_EQ(s.imageEnd(), QPointF(0.5, 1.0));
     EXPECT_EQ(s.meshEdge(), 24.0);
@@ -50,7 +50,7 @@ TEST(SegmentTest, Defaults) {
     EXPECT_EQ(s.fillColor(), black);
     EXPECT_EQ(s.gradient, GradientData::fromColor(black));
     EXPECT_EQ(s.gradientEndColor(), black);
-    for (const SwatchLink* link : {&s.colorLink.get(), &s.fillLink.get(), &s.gradientLink.get()})
+    for (const SwatchLink* link : {&s.colorLink(), &s.fillLink(), &s.gradientLink()})
         EXPECT_EQ(*link, SwatchLink{});
     EXPECT_EQ(s.clipTargetId, -1);
     EXPECT_EQ(s.imageGroupId, -1);
@@ -61,7 +61,7 @@ TEST(SegmentTest, Defaults) {
     EXPECT_FALSE(s.polyfillPlaceholder);
     EXPECT_EQ(s.polyfillId, -1);
     EXPECT_FALSE(s.hasPicture);
-    EXPECT_TRUE(s.rigidity->empty());
+    EXPECT_TRUE(s.rigidity().empty());
     EXPECT_TRUE(s.morphWeights.isEmpty());
     EXPECT_TRUE(s.drawingStrokes.empty());
     EXPECT_TRUE(s.inkRestBounds().isNull());
@@ -76,8 +76,8 @@ TEST(SegmentTest, CopiesEveryFieldRuntimeIncluded) {
     s.shape.edit().start = QPointF(1, 2);
     s.shape.edit().bakedSamples = {{1, 2, 3}};
     s.morphWeights["smile"] = 0.5;
-    s.skinBones.edit().push_back({2, {0, 0}, {1, 1}, false, 0.3});
-    s.rigidity.edit().assign(Segment::RigiditySize, 0);
+    s.editSkinBones().push_back({2, {0, 0}, {1, 1}, false, 0.3});
+    s.editRigidity().assign(Segment::RigiditySize, 0);
     s.drawingStrokes.resize(2);
     const Segment copy = s;
     EXPECT_EQ(copy, s);
@@ -109,17 +109,17 @@ TEST(SegmentTest, VectorAndPolarForms) {
 
 TEST(SegmentTest, PictureRotationAndClampedFields) {
     Segment s;
-    s.picture.edit().vector = QPointF(1, 0);
+    s.editPicture().vector = QPointF(1, 0);
     s.rotatePicture(M_PI / 2);
-    EXPECT_EQ(s.picture->vector, QPointF(1, 0)); // no picture
+    EXPECT_EQ(s.picture().vector, QPointF(1, 0)); // no picture
 
     s.hasPicture = true;
-    s.picture.edit().origin = QPointF(0, 2);
+    s.editPicture().origin = QPointF(0, 2);
     s.rotatePicture(M_PI / 2);
-    EXPECT_NEAR(s.picture->vector.x(), 0.0, 1e-12);
-    EXPECT_NEAR(s.picture->vector.y(), 1.0, 1e-12);
-    EXPECT_NEAR(s.picture->origin.x(), -2.0, 1e-12);
-    EXPECT_NEAR(s.picture->origin.y(), 0.0, 1e-12);
+    EXPECT_NEAR(s.picture().vector.x(), 0.0, 1e-12);
+    EXPECT_NEAR(s.picture().vector.y(), 1.0, 1e-12);
+    EXPECT_NEAR(s.picture().origin.x(), -2.0, 1e-12);
+    EXPECT_NEAR(s.picture().origin.y(), 0.0, 1e-12);
 
     for (auto [value, stored] : {std::pair{7, 2}, {-3, 0}, {1, 1}}) {
         s.setCurveGeometry(value);
@@ -140,15 +140,15 @@ TEST(SegmentTest, PictureRotationAndClampedFields) {
 TEST(SegmentTest, RigidityCountsOnlyAtFullSizeWithPaint) {
     Segment s;
     EXPECT_FALSE(s.hasRigidity());
-    s.rigidity.edit().assign(Segment::RigiditySize, 0);
+    s.editRigidity().assign(Segment::RigiditySize, 0);
     EXPECT_FALSE(s.hasRigidity());
-    s.rigidity.edit()[100] = 9;
+    s.editRigidity()[100] = 9;
     EXPECT_TRUE(s.hasRigidity());
-    s.rigidity.edit().push_back(1);
+    s.editRigidity().push_back(1);
     EXPECT_FALSE(s.hasRigidity());
 }
 
-using SegmentLink = LazyRecord<SwatchLink> Segment::*;
+using SegmentLink = const SwatchLink& (Segment::*)() const;
 
 struct SegmentSetterCase {
     const char* name;
@@ -165,13 +165,14 @@ TEST_P(SegmentColorSetterTest, TouchesOnlyItsOwnLink) {
     Segment s;
     s.gradient = twoStops(green, yellow);
     s.color = green;
-    for (LazyRecord<SwatchLink>* link : {&s.colorLink, &s.fillLink, &s.gradientLink})
-        link->edit().link("old");
+    for (SwatchLink& (Segment::*edit)() :
+         {&Segment::editColorLink, &Segment::editFillLink, &Segment::editGradientLink})
+        (s.*edit)().link("old");
     c.apply(s);
-    EXPECT_EQ((s.*c.link).get(), c.linkedAfter ? (SwatchLink{true, "new"}) : SwatchLink{});
+    EXPECT_EQ((s.*c.link)(), c.linkedAfter ? (SwatchLink{true, "new"}) : SwatchLink{});
     for (SegmentLink other : {&Segment::colorLink, &Segment::fillLink, &Segment::gradientLink}) {
         if (other != c.link) {
-            EXPECT_EQ((s.*other).get(), (SwatchLink{true, "old"}));
+            EXPECT_EQ((s.*other)(), (SwatchLink{true, "old"}));
         }
     }
     c.check(s);
@@ -267,14 +268,14 @@ TEST(SegmentColorTest, SwitchingTheGradientKeepsTypeAngleAndLinks) {
     s.storeGradientEndColor(blue);
     s.gradient = GradientData::fromColor(red);
     s.gradient.setAngle(180.0);
-    s.gradientLink.edit().link("g");
+    s.editGradientLink().link("g");
     s.setGradientEnabled(true);
     EXPECT_EQ(s.gradient.stops.size(), 2u);
     EXPECT_EQ(s.gradient.firstColor(), red);
     EXPECT_EQ(s.gradient.lastColor(), blue);
     EXPECT_EQ(s.gradient.angle, 180.0);
     EXPECT_EQ(s.gradient.direction, 3);
-    EXPECT_EQ(s.gradientLink.get(), (SwatchLink{true, "g"}));
+    EXPECT_EQ(s.gradientLink(), (SwatchLink{true, "g"}));
 
     // Already a gradient: nothing changes.
     s.gradient = twoStops(green, yellow, 4);
@@ -289,7 +290,7 @@ TEST(SegmentColorTest, SwitchingTheGradientKeepsTypeAngleAndLinks) {
     EXPECT_EQ(s.gradient.firstColor(), red);
     EXPECT_EQ(s.gradient.type, 1);
     EXPECT_EQ(s.gradient.angle, 33.0);
-    EXPECT_EQ(s.gradientLink.get(), (SwatchLink{true, "g"}));
+    EXPECT_EQ(s.gradientLink(), (SwatchLink{true, "g"}));
 
     // A radial gradient switched back on stays radial at its angle.
     s.setGradientEnabled(true);

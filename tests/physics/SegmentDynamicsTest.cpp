@@ -27,7 +27,7 @@ Figure tailFigure(double weight = 8.0) {
     tail.setVector(QPointF(0, 30));
     tail.updateAngleAndLength();
     tail.dynamics = true;
-    tail.dynamicsTuning.edit().weight = weight;
+    tail.editDynamicsTuning().weight = weight;
     figure.segments = {root, tail};
     return figure;
 }

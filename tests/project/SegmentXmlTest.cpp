@@ -45,9 +45,18 @@ TEST(SegmentXml, AReadDefaultSegmentKeepsItsRarelySetFieldsOutOfLine) {
     figure.segments.push_back(Segment());
     const std::vector<Segment> read = readSegments(segmentsXml(figure));
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(&read[0].inkAnchors.get(), &lazyRecordDefault<SegmentInkAnchors>());
-    EXPECT_EQ(&read[0].taper.get(), &lazyRecordDefault<SegmentTaper>());
-    EXPECT_EQ(&read[0].extras.get(), &lazyRecordDefault<SegmentExtras>());
+    const Segment& s = read[0];
+    EXPECT_EQ(&s.colorLink(), &lazyRecordDefault<SwatchLink>());
+    EXPECT_EQ(&s.fillLink(), &lazyRecordDefault<SwatchLink>());
+    EXPECT_EQ(&s.gradientLink(), &lazyRecordDefault<SwatchLink>());
+    EXPECT_EQ(&s.bezierHandles(), &lazyRecordDefault<SegmentBezierHandles>());
+    EXPECT_EQ(&s.dynamicsTuning(), &lazyRecordDefault<SegmentDynamicsTuning>());
+    EXPECT_EQ(&s.skinBones(), &lazyRecordDefault<std::vector<SegmentSkinBone>>());
+    EXPECT_EQ(&s.picture(), &lazyRecordDefault<SegmentPicture>());
+    EXPECT_EQ(&s.rigidity(), &lazyRecordDefault<std::vector<std::uint8_t>>());
+    EXPECT_EQ(&s.inkAnchors(), &lazyRecordDefault<SegmentInkAnchors>());
+    EXPECT_EQ(&s.taper(), &lazyRecordDefault<SegmentTaper>());
+    EXPECT_EQ(&s.extras(), &lazyRecordDefault<SegmentExtras>());
 }
 
 TEST(SegmentXml, EverySavedFieldSurvivesARoundTrip) {
@@ -115,16 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
                          "flags true unless exactly false"},
         SegmentValueCase{"<DynamicsTorque>3</DynamicsTorque><DynamicsSpring>6</DynamicsSpring>",
                          [](const Segment& s) {
-                             return s.dynamicsTuning->weight == 7 && s.dynamicsTuning->tension == 6;
+                             return s.dynamicsTuning().weight == 7 &&
+                                    s.dynamicsTuning().tension == 6;
                          },
                          "older dynamics names"},
         SegmentValueCase{"<SkinBones><SkinSolver>legacy</SkinSolver><Bone/></SkinBones>",
                          [](const Segment& s) {
-                             return s.flexiSolver && s.skinBones->size() == 1 &&
-                                    s.skinBones[0].segmentId == -1 &&
-                                    s.skinBones[0].start == QPointF(0.5, 0) &&
-                                    s.skinBones[0].end == QPointF(0.5, 1) &&
-                                    s.skinBones[0].included && s.skinBones[0].strength == 0;
+                             return s.flexiSolver && s.skinBones().size() == 1 &&
+                                    s.skinBones()[0].segmentId == -1 &&
+                                    s.skinBones()[0].start == QPointF(0.5, 0) &&
+                                    s.skinBones()[0].end == QPointF(0.5, 1) &&
+                                    s.skinBones()[0].included && s.skinBones()[0].strength == 0;
                          },
                          "legacy solver, bone defaults"},
         SegmentValueCase{"<SkinBones><SkinSolver>other</SkinSolver></SkinBones>",
@@ -152,12 +162,12 @@ TEST(SegmentXml, RigidityMapNeedsItsExactSize) {
         const Segment read =
             readOne("<SkinBones><Rigidity>" + QString::fromLatin1(bytes.toBase64()) +
                     "</Rigidity></SkinBones>");
-        EXPECT_TRUE(read.rigidity->empty()) << size;
+        EXPECT_TRUE(read.rigidity().empty()) << size;
     }
     Figure figure;
     Segment zeros;
-    zeros.skinBones = {SegmentSkinBone{2, {0, 0}, {1, 1}, true, 0}};
-    zeros.rigidity.edit().assign(Segment::RigiditySize, 0);
+    zeros.setSkinBones({SegmentSkinBone{2, {0, 0}, {1, 1}, true, 0}});
+    zeros.editRigidity().assign(Segment::RigiditySize, 0);
     figure.segments = {zeros};
     const QString xml = segmentsXml(figure);
     EXPECT_FALSE(xml.contains("Rigidity"));
@@ -171,14 +181,14 @@ TEST(SegmentXml, ANewBoneHasNoStrengthOfItsOwn) {
     SegmentSkinBone bone;
     bone.segmentId = 2;
     bone.end = QPointF(0.5, 1);
-    host.skinBones = {bone};
+    host.setSkinBones({bone});
     Figure figure;
     figure.segments = {host};
     const QString xml = segmentsXml(figure);
     EXPECT_FALSE(xml.contains("Strength")) << xml.toStdString();
     const std::vector<Segment> read = readSegments(xml);
     ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].skinBones, host.skinBones);
+    EXPECT_EQ(read[0].skinBones(), host.skinBones());
 }
 
 TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
@@ -189,18 +199,18 @@ TEST(SegmentXml, SkinBonesReadAreFiniteAndBounded) {
         "<Bone><Id>4</Id><Strength>inf</Strength></Bone><Bone><Id>5</Id><EndY>-inf</EndY></Bone>"
         "<Bone><Id>6</Id><EndX>12</EndX></Bone>"
         "<PictureX>inf</PictureX><PictureY>1</PictureY></SkinBones>");
-    ASSERT_EQ(mixed.skinBones->size(), 2u);
-    EXPECT_EQ(mixed.skinBones[0].segmentId, 3);
-    EXPECT_EQ(mixed.skinBones[1].segmentId, 6);
-    EXPECT_EQ(mixed.skinBones[1].end.x(), 12);
+    ASSERT_EQ(mixed.skinBones().size(), 2u);
+    EXPECT_EQ(mixed.skinBones()[0].segmentId, 3);
+    EXPECT_EQ(mixed.skinBones()[1].segmentId, 6);
+    EXPECT_EQ(mixed.skinBones()[1].end.x(), 12);
     EXPECT_FALSE(mixed.hasPicture);
 
     QString many = QStringLiteral("<SkinBones>");
     for (int i = 0; i < 300; ++i)
         many += QStringLiteral("<Bone><Id>%1</Id></Bone>").arg(i);
     const Segment crowded = readOne(many + QStringLiteral("</SkinBones>"));
-    ASSERT_EQ(crowded.skinBones->size(), 256u);
-    EXPECT_EQ(crowded.skinBones->back().segmentId, 255);
+    ASSERT_EQ(crowded.skinBones().size(), 256u);
+    EXPECT_EQ(crowded.skinBones().back().segmentId, 255);
 }
 
 TEST(SegmentXml, ClipValuesAreWrittenOnlyForAClip) {

@@ -21,9 +21,9 @@ protected:
         addLimb(figure(10), 9, 1, {-20, 120});
         segment(9, 10)->thickness = 0.0;
         addLimb(figure(10), 11, 9, {-20, 160});
-        host(10).skinBones = {{1, {0.5, 0}, {0.5, 1}, true, 0},
-                              {8, {0.5, 1}, {0.6, 1.2}, true, 0},
-                              {9, {0.5, 1}, {0.4, 1.2}, true, 0}};
+        host(10).setSkinBones({{1, {0.5, 0}, {0.5, 1}, true, 0},
+                               {8, {0.5, 1}, {0.6, 1.2}, true, 0},
+                               {9, {0.5, 1}, {0.4, 1.2}, true, 0}});
         ASSERT_TRUE(rig().editBones(1, 1));
         pullBone(1, {0, 150});
         pullBone(12, {40, 150});
@@ -109,10 +109,10 @@ TEST_F(ApplyRigTest, OnlyPureBoneSegmentsTheSourceLacksGo) {
 TEST_F(ApplyRigTest, ASourceWithoutBonesClearsTheTargetsRig) {
     rig().applyRig(1);
     director->playback().currentKey = 5;
-    key(5).findFigure(1)->segments.front().skinBones.edit().clear();
+    key(5).findFigure(1)->segments.front().editSkinBones().clear();
     director->selection().selectedFrames = {5};
     rig().applyRig(1);
-    EXPECT_TRUE(host(0).skinBones->empty());
+    EXPECT_TRUE(host(0).skinBones().empty());
     EXPECT_FALSE(host(0).hasPicture);
-    EXPECT_TRUE(host(0).rigidity->empty());
+    EXPECT_TRUE(host(0).rigidity().empty());
 }

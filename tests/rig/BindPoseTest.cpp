@@ -10,7 +10,7 @@ protected:
         RigSceneTest::SetUp();
         addLimb(figure(), 2, 1, {50, 100});
         segment(2)->thickness = 0.0;
-        host().skinBones = {{1, {0.5, 0}, {0.5, 1}, true, 0}, {2, {0.5, 1}, {0.5, 1.5}, true, 0}};
+        host().setSkinBones({{1, {0.5, 0}, {0.5, 1}, true, 0}, {2, {0.5, 1}, {0.5, 1.5}, true, 0}});
     }
 };
 

@@ -18,9 +18,9 @@ protected:
         for (int id : {2, 3})
             segment(id)->thickness = 0.0;
         host().curvedChain = true;
-        host().skinBones = {{1, {0.5, 0}, {0.5, 1}, true, 0},
-                            {2, {0.5, 1}, {0.5, 1.6}, true, 0},
-                            {3, {0.5, 1.6}, {0.65, 2.2}, true, 0}};
+        host().setSkinBones({{1, {0.5, 0}, {0.5, 1}, true, 0},
+                             {2, {0.5, 1}, {0.5, 1.6}, true, 0},
+                             {3, {0.5, 1.6}, {0.65, 2.2}, true, 0}});
         director->selection().selectedFigureIds = {1};
         director->tools().activeTool = 20;
         ASSERT_TRUE(rig().editBones(1, 1));
@@ -43,7 +43,7 @@ protected:
         const Segment& s = *segment(id);
         return mapSegmentControlPoint(rigBasePoint(figure(), s, &Utilities::instance()),
                                       worldEnd(id), {s.dx, s.dy},
-                                      second ? s.bezierHandles->cp2 : s.bezierHandles->cp1);
+                                      second ? s.bezierHandles().cp2 : s.bezierHandles().cp1);
     }
 };
 
@@ -66,8 +66,8 @@ TEST_F(BoneCurvesTest, ControlPointsArePickedAwayFromJointsAndOnlyWithDots) {
 TEST_F(BoneCurvesTest, DraggingAHandleMirrorsTheCustomPartnerThroughTheJoint) {
     segment(3)->setCurveGeometry(2);
     segment(3)->setBezierHandleMode(2);
-    segment(3)->bezierHandles.edit().cp1 = {20, 0};
-    segment(3)->bezierHandles.edit().cp2 = {40, 0};
+    segment(3)->editBezierHandles().cp1 = {20, 0};
+    segment(3)->editBezierHandles().cp2 = {40, 0};
     const QPointF joint = worldEnd(2);
     const QPointF handle = overlay(3).startHandle;
     const double partnerLength = std::hypot(handle.x() - joint.x(), handle.y() - joint.y());

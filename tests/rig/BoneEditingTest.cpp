@@ -53,7 +53,7 @@ TEST_F(BoneEditingTest, BonesComeOutOfEndAndStartJointsAsOneUndoStepEach) {
     EXPECT_EQ(boneIds(), (std::vector<int>{1, 2}));
     undo->undoIt();
     EXPECT_EQ(segment(2), nullptr);
-    EXPECT_TRUE(host().skinBones->empty());
+    EXPECT_TRUE(host().skinBones().empty());
 }
 
 TEST_F(BoneEditingOnThreeKeysTest, ABoneReachesEverySelectedKeyWithAnIdFreeOnAll) {
@@ -67,7 +67,7 @@ TEST_F(BoneEditingOnThreeKeysTest, ABoneReachesEverySelectedKeyWithAnIdFreeOnAll
     undo->undoIt();
     for (int frame : {0, 5, 10}) {
         EXPECT_EQ(segment(10, frame), nullptr) << frame;
-        EXPECT_TRUE(host(frame).skinBones->empty()) << frame;
+        EXPECT_TRUE(host(frame).skinBones().empty()) << frame;
     }
 
     // With the current key not selected only it changes.
@@ -83,7 +83,7 @@ TEST_F(BoneEditingTest, MovingAJointTakesTheChildrenThatShareIt) {
     pullBone(2, {-30, 180});
     // A third child whose start was moved away keeps it.
     pullBone(2, {0, 200});
-    host().skinBones.edit().back().start = {0.7, 1.5};
+    host().editSkinBones().back().start = {0.7, 1.5};
 
     rig().beginRigEdit();
     rig().moveBoneJoint(2, {20, 150}, false);
@@ -136,7 +136,7 @@ TEST_F(BoneEditingTest, DeletingBones) {
     // The last other bone takes the whole rig with it.
     rig().selectedBoneId = 4;
     rig().deleteSelectedBone(false);
-    EXPECT_TRUE(host().skinBones->empty());
+    EXPECT_TRUE(host().skinBones().empty());
     EXPECT_FALSE(host().hasPicture);
     expectNear(worldEnd(1), {0, 100});
     EXPECT_EQ(undo->undoEntries().size(), steps + 3);
@@ -179,7 +179,7 @@ TEST_F(RigSceneTest, OnlyPicturesAndTheirBonesBecomeRigTargets) {
     EXPECT_EQ(status.at(0).at(0).toString(), "Select an image or clip to edit bones.");
     EXPECT_EQ(rig().rigTargetFigureId, -1);
 
-    host().skinBones = {{1, {0.5, 0}, {0.5, 1}, true, 0}, {2, {0.5, 1}, {0.7, 1.4}, true, 0}};
+    host().setSkinBones({{1, {0.5, 0}, {0.5, 1}, true, 0}, {2, {0.5, 1}, {0.7, 1.4}, true, 0}});
     EXPECT_TRUE(rig().editBones(1, 2)) << "a bone targets its host";
     EXPECT_EQ(rig().rigTargetSegmentId, 1);
     EXPECT_EQ(rig().selectedBoneId, 2);

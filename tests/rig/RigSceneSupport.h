@@ -67,14 +67,14 @@ protected:
         return Utilities::instance().segmentPosition(figure(frame), *segment(id, frame));
     }
     const SegmentSkinBone* bone(int id, int frame = 0) {
-        for (const SegmentSkinBone& b : host(frame).skinBones)
+        for (const SegmentSkinBone& b : host(frame).skinBones())
             if (b.segmentId == id)
                 return &b;
         return nullptr;
     }
     std::vector<int> boneIds(int frame = 0) {
         std::vector<int> ids;
-        for (const SegmentSkinBone& b : host(frame).skinBones)
+        for (const SegmentSkinBone& b : host(frame).skinBones())
             ids.push_back(b.segmentId);
         return ids;
     }

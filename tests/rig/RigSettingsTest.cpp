@@ -77,7 +77,7 @@ TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
     // The picture's middle lies at (0, 50).
     ASSERT_TRUE(rig().beginRigidityStroke({0, 50}));
     rig().commitRigEdit();
-    const std::vector<std::uint8_t>& grid = host(5).rigidity;
+    const std::vector<std::uint8_t>& grid = host(5).rigidity();
     ASSERT_EQ(grid.size(), std::size_t(RigidityGridSide * RigidityGridSide));
     // Radii 0.18 across and 0.36 down, in picture units: 8.6 and 17.3 cells.
     const auto at = [&grid](double u, double v) {
@@ -106,7 +106,7 @@ TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
     for (QPointF p : {QPointF(-80, 20), QPointF(80, 20), QPointF(-80, 80), QPointF(80, 80)})
         rig().continueRigidityStroke(p);
     rig().commitRigEdit();
-    EXPECT_TRUE(host(0).rigidity->empty());
+    EXPECT_TRUE(host(0).rigidity().empty());
     EXPECT_TRUE(rig().rigidityOverlay().cellQuads.empty());
 
     rig().setAddBoneMode(true);

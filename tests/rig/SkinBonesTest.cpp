@@ -24,9 +24,9 @@ Figure arm(bool withForearmBone) {
     fore.parent = 1;
     fore.dy = 100;
     fore.updateAngleAndLength();
-    upper.skinBones.edit().push_back({1, QPointF(0.5, 0.0), QPointF(0.5, 0.5), true, 0.0});
+    upper.editSkinBones().push_back({1, QPointF(0.5, 0.0), QPointF(0.5, 0.5), true, 0.0});
     if (withForearmBone)
-        upper.skinBones.edit().push_back({2, QPointF(0.5, 0.5), QPointF(0.5, 1.0), true, 0.0});
+        upper.editSkinBones().push_back({2, QPointF(0.5, 0.5), QPointF(0.5, 1.0), true, 0.0});
     figure.segments = {upper, fore};
     return figure;
 }
@@ -53,9 +53,9 @@ TEST(SkinBones, NeedsDeformOnlyForAnotherBoneOrAMovedOwnBone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Segment segment = arm(false).segments[0];
-        segment.skinBones.edit()[0].start += c.ownShift;
+        segment.editSkinBones()[0].start += c.ownShift;
         if (c.boneId != 1)
-            segment.skinBones.edit().push_back({c.boneId, {0.5, 0.5}, {0.5, 1.0}, c.included, 0.0});
+            segment.editSkinBones().push_back({c.boneId, {0.5, 0.5}, {0.5, 1.0}, c.included, 0.0});
         EXPECT_EQ(needsSkinDeform(segment), c.expected);
     }
 }
@@ -75,7 +75,7 @@ TEST(SkinBones, PosesHoldOneRecordPerLiveBoneAndTheHostLast) {
     EXPECT_DOUBLE_EQ(bones[1].ratio, 1.0);
 
     // A bone of a missing segment counts but gives no record.
-    figure.segments[0].skinBones.edit()[1].segmentId = 42;
+    figure.segments[0].editSkinBones()[1].segmentId = 42;
     ASSERT_TRUE(
         computeSkinBonePoses(figure, figure.segments[0], picture, &Utilities::instance(), bones));
     ASSERT_EQ(bones.size(), 2u);

@@ -275,11 +275,11 @@ TEST_F(SegmentEditTest, DynamicsSlotsRestartTheSimulation) {
     seed();
     edits().setSegmentDynamicsWeight(12.0, false);
     EXPECT_TRUE(state.frameCache.empty());
-    EXPECT_DOUBLE_EQ(segment(1, 1, 5).dynamicsTuning->weight, 12.0);
+    EXPECT_DOUBLE_EQ(segment(1, 1, 5).dynamicsTuning().weight, 12.0);
     edits().setSegmentDynamicsTension(6.0, false);
     edits().setSegmentDynamicsDamping(-1.0, false);
-    EXPECT_DOUBLE_EQ(segment(1, 1).dynamicsTuning->tension, 6.0);
-    EXPECT_DOUBLE_EQ(segment(1, 1).dynamicsTuning->damping, -1.0) << "stored as passed";
+    EXPECT_DOUBLE_EQ(segment(1, 1).dynamicsTuning().tension, 6.0);
+    EXPECT_DOUBLE_EQ(segment(1, 1).dynamicsTuning().damping, -1.0) << "stored as passed";
     EXPECT_EQ(undo->undoEntries().size(), 4u);
 
     // A drag that ends early clears nothing.

@@ -157,7 +157,7 @@ TEST_F(SelectionQueriesTest, RigTargetsAreSegmentsWithPicturesOrTheirBones) {
     figure(1).segments[0].imageGroupId = 3;
     SegmentSkinBone bone;
     bone.segmentId = 2;
-    figure(1).segments[0].skinBones = {bone};
+    figure(1).segments[0].setSkinBones({bone});
     EXPECT_TRUE(selection().selectedSegmentIsRigTarget()) << "segment 2 bends the picture";
     select({1}, 1);
     EXPECT_TRUE(selection().selectedSegmentIsRigTarget()) << "the picture itself";

@@ -59,13 +59,13 @@ TEST(SegmentInterpolation, PoseShapeAndHandles) {
 
     Segment bezier = segmentAt(0.0, 30.0);
     bezier.setCurveGeometry(2);
-    bezier.bezierHandles.edit().cp1 = QPointF(5, 5);
-    bezier.bezierHandles.edit().cp2 = QPointF(25, 5);
+    bezier.editBezierHandles().cp1 = QPointF(5, 5);
+    bezier.editBezierHandles().cp2 = QPointF(25, 5);
     const Segment curved = interpolateSegment(segmentAt(0.0, 30.0), bezier, 0.0);
     EXPECT_EQ(curved.curveGeometry, 2);
     EXPECT_EQ(curved.bezierHandleMode, 2);
-    EXPECT_NEAR(curved.bezierHandles->cp1.x(), 10.0, 1e-12);
-    EXPECT_NEAR(curved.bezierHandles->cp2.x(), 20.0, 1e-12);
+    EXPECT_NEAR(curved.bezierHandles().cp1.x(), 10.0, 1e-12);
+    EXPECT_NEAR(curved.bezierHandles().cp2.x(), 20.0, 1e-12);
 
     Segment broken = a;
     broken.thickness = std::numeric_limits<double>::infinity();
@@ -157,10 +157,10 @@ TEST_F(DirectorTest, SkinBonesReconcileOnceAndBezierSidesMeet) {
     Figure a = makeFigure(1, {{1, -1}, {2, 1}});
     a.segments[0].imageGroupId = 0;
     Figure b = a;
-    b.segments[0].skinBones.edit().push_back({2, QPointF(), QPointF(1, 0), true, 1.0});
+    b.segments[0].editSkinBones().push_back({2, QPointF(), QPointF(1, 0), true, 1.0});
     const Figure reconciled = director->frames().interpolateFigure(a, b, 0.0, false);
-    ASSERT_EQ(reconciled.segments[0].skinBones->size(), 1u);
-    EXPECT_EQ(reconciled.segments[0].skinBones[0].segmentId, 2);
+    ASSERT_EQ(reconciled.segments[0].skinBones().size(), 1u);
+    EXPECT_EQ(reconciled.segments[0].skinBones()[0].segmentId, 2);
 
     // A segment drawn as a curve in the later key only is a curve at once.
     Figure straight = makeFigure(1, {{1, -1}});
@@ -168,12 +168,12 @@ TEST_F(DirectorTest, SkinBonesReconcileOnceAndBezierSidesMeet) {
     straight.segments[0].length = 30.0;
     Figure curved = straight;
     curved.segments[0].setCurveGeometry(2);
-    curved.segments[0].bezierHandles.edit().cp1 = QPointF(10, 8);
-    curved.segments[0].bezierHandles.edit().cp2 = QPointF(20, 8);
+    curved.segments[0].editBezierHandles().cp1 = QPointF(10, 8);
+    curved.segments[0].editBezierHandles().cp2 = QPointF(20, 8);
     const Figure r = director->frames().interpolateFigure(straight, curved, 0.0, false);
     EXPECT_EQ(r.segments[0].curveGeometry, 2);
     EXPECT_EQ(r.segments[0].bezierHandleMode, 2);
-    EXPECT_NEAR(r.segments[0].bezierHandles->cp1.y(), 0.0, 1e-12);
+    EXPECT_NEAR(r.segments[0].bezierHandles().cp1.y(), 0.0, 1e-12);
 }
 
 TEST(AnchorIK, AnchoredEndsFollowTheStraightLineAndLengthsHold) {

@@ -107,9 +107,9 @@ TEST_F(ProjectPaletteTest, EachTargetLinksItsOwnColourAndUnlinksToTheSameLook) {
         {0, -1, -1, [](Figure& f) -> const SwatchLink& { return f.colorLink; }},
         {1, 2, -1, [](Figure& f) -> const SwatchLink& { return f.fillLink; }},
         {2, -1, -1, [](Figure& f) -> const SwatchLink& { return f.colorLink; }},
-        {2, 2, -1, [](Figure& f) -> const SwatchLink& { return f.segments[1].gradientLink; }},
-        {3, 2, -1, [](Figure& f) -> const SwatchLink& { return f.segments[1].fillLink; }},
-        {0, 2, -1, [](Figure& f) -> const SwatchLink& { return f.segments[1].colorLink; }},
+        {2, 2, -1, [](Figure& f) -> const SwatchLink& { return f.segments[1].gradientLink(); }},
+        {3, 2, -1, [](Figure& f) -> const SwatchLink& { return f.segments[1].fillLink(); }},
+        {0, 2, -1, [](Figure& f) -> const SwatchLink& { return f.segments[1].colorLink(); }},
         {4, -1, 1, [](Figure& f) -> const SwatchLink& { return f.polyfills[0].fillLink; }},
         {5, -1, 1, [](Figure& f) -> const SwatchLink& { return f.polyfills[0].strokeLink; }},
         {9, -1, -1, [](Figure& f) -> const SwatchLink& { return f.gradientLink; }},
@@ -214,7 +214,7 @@ TEST_F(ProjectPaletteTest, RemovingASwatchBakesItEverywhereItIsUsed) {
     for (Figure* f : figures) {
         EXPECT_FALSE(f->fillLink->linked);
         EXPECT_EQ(f->effectiveFillGradient(), updated);
-        EXPECT_FALSE(f->segments[1].gradientLink->linked);
+        EXPECT_FALSE(f->segments[1].gradientLink().linked);
         EXPECT_EQ(f->segments[1].effectiveGradient(), updated);
         EXPECT_FALSE(f->segments[0].drawingStrokes[0].colorLink->linked);
         EXPECT_EQ(f->segments[0].drawingStrokes[0].color, QColor(Qt::yellow));
