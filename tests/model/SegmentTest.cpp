@@ -137,6 +137,29 @@ TEST(SegmentTest, PictureRotationAndClampedFields) {
     EXPECT_FALSE(s.flippedH || s.flippedV);
 }
 
+// The rare records sit behind one shared record: clearing or rewriting what
+// is held makes nothing, and editing one record keeps the others shared.
+TEST(SegmentTest, RareRecordsStayUnmadeOrSharedUntilEdited) {
+    Segment s;
+    s.setColor(red);
+    s.setSkinBones({});
+    s.setRigidity({});
+    s.setPicture({});
+    EXPECT_EQ(&s.colorLink(), &lazyRecordDefault<SwatchLink>());
+    EXPECT_EQ(&s.skinBones(), &lazyRecordDefault<std::vector<SegmentSkinBone>>());
+    EXPECT_EQ(&s.rigidity(), &lazyRecordDefault<std::vector<std::uint8_t>>());
+    EXPECT_EQ(&s.picture(), &lazyRecordDefault<SegmentPicture>());
+
+    s.editPicture().vector = QPointF(1, 2);
+    Segment copy = s;
+    copy.setTaperEnd(2.0);
+    EXPECT_EQ(&copy.picture(), &s.picture());
+    EXPECT_EQ(s.taperEnd(), 1.0);
+    copy.setPicture({QPointF(1, 2 + 1e-13), QPointF()});
+    EXPECT_NE(copy.picture().vector.y(), 2.0) << "a write is compared bit for bit";
+    EXPECT_EQ(s.picture().vector, QPointF(1, 2));
+}
+
 TEST(SegmentTest, RigidityCountsOnlyAtFullSizeWithPaint) {
     Segment s;
     EXPECT_FALSE(s.hasRigidity());
