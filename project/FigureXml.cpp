@@ -196,28 +196,29 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     if (!figure.wobbleBoil)
         writer.writeTextElement(QStringLiteral("WobbleBoil"), QStringLiteral("false"));
     out.integerIf("WobbleBoilHoldFrames", figure.wobbleBoilHoldFrames, 1);
-    out.flagIf("PhysicsEnabled", figure.physicsEnabled);
-    out.integerIf("PhysicsBodyType", figure.physicsBodyType, 1);
-    out.integerIf("PhysicsShapeMode", figure.physicsShapeMode, 1);
-    if (figure.physicsRagdollAmount > 0)
-        out.real("PhysicsRagdollAmount", figure.physicsRagdollAmount);
-    out.realIf("PhysicsDensity", figure.physicsDensity, 1.0);
-    out.realIf("PhysicsColliderPadding", figure.physicsColliderPadding, 0.0);
-    out.realIf("PhysicsFriction", figure.physicsFriction, 0.4);
-    out.realIf("PhysicsRestitution", figure.physicsRestitution, 0.1);
-    out.realIf("PhysicsLinearDamping", figure.physicsLinearDamping, 0.02);
-    out.realIf("PhysicsAngularDamping", figure.physicsAngularDamping, 0.05);
-    out.realIf("PhysicsGravityScale", figure.physicsGravityScale, 1.0);
-    out.flagIf("PhysicsLockedRotation", figure.physicsLockedRotation);
-    out.flagIf("PhysicsPinned", figure.physicsPinned);
-    out.flagIf("PhysicsAllowSleep", figure.physicsAllowSleep);
-    out.realIf("PhysicsMotorSpeed", figure.physicsMotorSpeed, 0.0);
-    out.realIf("PhysicsMotorTorque", figure.physicsMotorTorque, 0.0);
-    if (!fuzzyZero(figure.physicsLinearVelocityX) || !fuzzyZero(figure.physicsLinearVelocityY)) {
-        out.real("PhysicsLinearVelocityX", figure.physicsLinearVelocityX);
-        out.real("PhysicsLinearVelocityY", figure.physicsLinearVelocityY);
+    out.flagIf("PhysicsEnabled", figure.physicsEnabled());
+    out.integerIf("PhysicsBodyType", figure.physicsBodyType(), 1);
+    out.integerIf("PhysicsShapeMode", figure.physicsShapeMode(), 1);
+    if (figure.physicsRagdollAmount() > 0)
+        out.real("PhysicsRagdollAmount", figure.physicsRagdollAmount());
+    out.realIf("PhysicsDensity", figure.physicsDensity(), 1.0);
+    out.realIf("PhysicsColliderPadding", figure.physicsColliderPadding(), 0.0);
+    out.realIf("PhysicsFriction", figure.physicsFriction(), 0.4);
+    out.realIf("PhysicsRestitution", figure.physicsRestitution(), 0.1);
+    out.realIf("PhysicsLinearDamping", figure.physicsLinearDamping(), 0.02);
+    out.realIf("PhysicsAngularDamping", figure.physicsAngularDamping(), 0.05);
+    out.realIf("PhysicsGravityScale", figure.physicsGravityScale(), 1.0);
+    out.flagIf("PhysicsLockedRotation", figure.physicsLockedRotation());
+    out.flagIf("PhysicsPinned", figure.physicsPinned());
+    out.flagIf("PhysicsAllowSleep", figure.physicsAllowSleep());
+    out.realIf("PhysicsMotorSpeed", figure.physicsMotorSpeed(), 0.0);
+    out.realIf("PhysicsMotorTorque", figure.physicsMotorTorque(), 0.0);
+    if (!fuzzyZero(figure.physicsLinearVelocityX()) ||
+        !fuzzyZero(figure.physicsLinearVelocityY())) {
+        out.real("PhysicsLinearVelocityX", figure.physicsLinearVelocityX());
+        out.real("PhysicsLinearVelocityY", figure.physicsLinearVelocityY());
     }
-    out.realIf("PhysicsAngularVelocity", figure.physicsAngularVelocity, 0.0);
+    out.realIf("PhysicsAngularVelocity", figure.physicsAngularVelocity(), 0.0);
     writeFigureSegmentsXml(writer, figure);
     const std::vector<int> order = figure.polyfillsInDrawOrder();
     for (size_t i = 0; i < order.size(); ++i)
@@ -359,18 +360,6 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         {QStringLiteral("Thickness"), &FigureFields::thickness},
         {QStringLiteral("Rotation"), &FigureFields::rotation},
         {QStringLiteral("WobbleAmplitude"), &FigureFields::wobbleAmplitude},
-        {QStringLiteral("PhysicsDensity"), &FigureFields::physicsDensity},
-        {QStringLiteral("PhysicsColliderPadding"), &FigureFields::physicsColliderPadding},
-        {QStringLiteral("PhysicsFriction"), &FigureFields::physicsFriction},
-        {QStringLiteral("PhysicsRestitution"), &FigureFields::physicsRestitution},
-        {QStringLiteral("PhysicsLinearDamping"), &FigureFields::physicsLinearDamping},
-        {QStringLiteral("PhysicsAngularDamping"), &FigureFields::physicsAngularDamping},
-        {QStringLiteral("PhysicsGravityScale"), &FigureFields::physicsGravityScale},
-        {QStringLiteral("PhysicsMotorSpeed"), &FigureFields::physicsMotorSpeed},
-        {QStringLiteral("PhysicsMotorTorque"), &FigureFields::physicsMotorTorque},
-        {QStringLiteral("PhysicsLinearVelocityX"), &FigureFields::physicsLinearVelocityX},
-        {QStringLiteral("PhysicsLinearVelocityY"), &FigureFields::physicsLinearVelocityY},
-        {QStringLiteral("PhysicsAngularVelocity"), &FigureFields::physicsAngularVelocity},
     };
     static const QHash<QString, int FigureFields::*> integers = {
         {QStringLiteral("FigureFillPaintMode"), &FigureFields::fillPaintMode},
@@ -378,18 +367,36 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         {QStringLiteral("FontStyle"), &FigureFields::fontStyle},
         {QStringLiteral("AttachedFigure"), &FigureFields::attachedFigure},
         {QStringLiteral("AttachedSegment"), &FigureFields::attachedSegment},
-        {QStringLiteral("PhysicsBodyType"), &FigureFields::physicsBodyType},
-        {QStringLiteral("PhysicsShapeMode"), &FigureFields::physicsShapeMode},
     };
     static const QHash<QString, bool FigureFields::*> flags = {
         {QStringLiteral("Filled"), &FigureFields::filled},
         {QStringLiteral("StrokeText"), &FigureFields::strokeText},
         {QStringLiteral("Wobble"), &FigureFields::wobble},
         {QStringLiteral("WobbleBoil"), &FigureFields::wobbleBoil},
-        {QStringLiteral("PhysicsEnabled"), &FigureFields::physicsEnabled},
-        {QStringLiteral("PhysicsLockedRotation"), &FigureFields::physicsLockedRotation},
-        {QStringLiteral("PhysicsPinned"), &FigureFields::physicsPinned},
-        {QStringLiteral("PhysicsAllowSleep"), &FigureFields::physicsAllowSleep},
+    };
+    static const QHash<QString, double FigurePhysics::*> physicsReals = {
+        {QStringLiteral("PhysicsDensity"), &FigurePhysics::density},
+        {QStringLiteral("PhysicsColliderPadding"), &FigurePhysics::colliderPadding},
+        {QStringLiteral("PhysicsFriction"), &FigurePhysics::friction},
+        {QStringLiteral("PhysicsRestitution"), &FigurePhysics::restitution},
+        {QStringLiteral("PhysicsLinearDamping"), &FigurePhysics::linearDamping},
+        {QStringLiteral("PhysicsAngularDamping"), &FigurePhysics::angularDamping},
+        {QStringLiteral("PhysicsGravityScale"), &FigurePhysics::gravityScale},
+        {QStringLiteral("PhysicsMotorSpeed"), &FigurePhysics::motorSpeed},
+        {QStringLiteral("PhysicsMotorTorque"), &FigurePhysics::motorTorque},
+        {QStringLiteral("PhysicsLinearVelocityX"), &FigurePhysics::linearVelocityX},
+        {QStringLiteral("PhysicsLinearVelocityY"), &FigurePhysics::linearVelocityY},
+        {QStringLiteral("PhysicsAngularVelocity"), &FigurePhysics::angularVelocity},
+    };
+    static const QHash<QString, int FigurePhysics::*> physicsIntegers = {
+        {QStringLiteral("PhysicsBodyType"), &FigurePhysics::bodyType},
+        {QStringLiteral("PhysicsShapeMode"), &FigurePhysics::shapeMode},
+    };
+    static const QHash<QString, bool FigurePhysics::*> physicsFlags = {
+        {QStringLiteral("PhysicsEnabled"), &FigurePhysics::enabled},
+        {QStringLiteral("PhysicsLockedRotation"), &FigurePhysics::lockedRotation},
+        {QStringLiteral("PhysicsPinned"), &FigurePhysics::pinned},
+        {QStringLiteral("PhysicsAllowSleep"), &FigurePhysics::allowSleep},
     };
     if (const auto it = reals.constFind(name); it != reals.cend())
         f.*(*it) = number;
@@ -397,6 +404,12 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         f.*(*it) = integer;
     else if (const auto it = flags.constFind(name); it != flags.cend())
         f.*(*it) = on;
+    else if (const auto it = physicsReals.constFind(name); it != physicsReals.cend())
+        f.setPhysics(*it, number);
+    else if (const auto it = physicsIntegers.constFind(name); it != physicsIntegers.cend())
+        f.setPhysics(*it, integer);
+    else if (const auto it = physicsFlags.constFind(name); it != physicsFlags.cend())
+        f.setPhysics(*it, on);
     else if (name == QLatin1String("XLocation"))
         f.location.setX(number);
     else if (name == QLatin1String("YLocation"))
@@ -430,7 +443,7 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     else if (name == QLatin1String("WobbleBoilHoldFrames"))
         f.wobbleBoilHoldFrames = std::max(1, integer);
     else if (name == QLatin1String("PhysicsRagdollAmount"))
-        f.physicsRagdollAmount = std::clamp(number, 0.0, 1.0);
+        f.setPhysicsRagdollAmount(std::clamp(number, 0.0, 1.0));
     else if (FillTextureSettings texture = f.fillTexture;
              readFillTextureChild(name, value, texture))
         f.fillTexture = texture;

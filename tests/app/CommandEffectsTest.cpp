@@ -602,7 +602,7 @@ protected:
         }
         if (stage == Stage::LivePhysics) {
             for (auto& [key, frame] : director->layers.front().frames)
-                frame.figures.front().physicsEnabled = true;
+                frame.figures.front().setPhysicsEnabled(true);
             director->refreshAfterSceneChange();
             trigger("toggle_live_physics");
         }

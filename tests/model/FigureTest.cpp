@@ -50,9 +50,9 @@ Figure busyFigure() {
     glow.glowStrength = 3.0;
     f.fxStack = {glow};
     f.wobble = true;
-    f.physicsEnabled = true;
-    f.physicsFriction = 0.9;
-    f.physicsAngularVelocity = -2.0;
+    f.setPhysicsEnabled(true);
+    f.setPhysicsFriction(0.9);
+    f.setPhysicsAngularVelocity(-2.0);
     f.tempRootSegmentId = 2;
 
     Segment limb = segmentWithId(1);
@@ -108,9 +108,9 @@ void expectSameFields(const Figure& a, const Figure& b) {
     EXPECT_EQ(a.drawingStrokeSmoothing, b.drawingStrokeSmoothing);
     EXPECT_EQ(a.fxStack, b.fxStack);
     EXPECT_EQ(a.wobble, b.wobble);
-    EXPECT_EQ(a.physicsEnabled, b.physicsEnabled);
-    EXPECT_EQ(a.physicsFriction, b.physicsFriction);
-    EXPECT_EQ(a.physicsAngularVelocity, b.physicsAngularVelocity);
+    EXPECT_EQ(a.physicsEnabled(), b.physicsEnabled());
+    EXPECT_EQ(a.physicsFriction(), b.physicsFriction());
+    EXPECT_EQ(a.physicsAngularVelocity(), b.physicsAngularVelocity());
     EXPECT_EQ(a.tempRootSegmentId, b.tempRootSegmentId);
 }
 
@@ -153,25 +153,25 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.wobbleAmplitude, 2.0);
     EXPECT_TRUE(f.wobbleBoil);
     EXPECT_EQ(f.wobbleBoilHoldFrames, 1);
-    EXPECT_FALSE(f.physicsEnabled);
-    EXPECT_EQ(f.physicsBodyType, 1);
-    EXPECT_EQ(f.physicsShapeMode, 1);
-    EXPECT_EQ(f.physicsRagdollAmount, 0.0);
-    EXPECT_EQ(f.physicsDensity, 1.0);
-    EXPECT_EQ(f.physicsFriction, 0.4);
-    EXPECT_EQ(f.physicsRestitution, 0.1);
-    EXPECT_EQ(f.physicsLinearDamping, 0.02);
-    EXPECT_EQ(f.physicsAngularDamping, 0.05);
-    EXPECT_EQ(f.physicsGravityScale, 1.0);
-    EXPECT_FALSE(f.physicsLockedRotation);
-    EXPECT_FALSE(f.physicsPinned);
-    EXPECT_FALSE(f.physicsAllowSleep);
-    EXPECT_EQ(f.physicsColliderPadding, 0.0);
-    EXPECT_EQ(f.physicsMotorSpeed, 0.0);
-    EXPECT_EQ(f.physicsMotorTorque, 0.0);
-    EXPECT_EQ(f.physicsLinearVelocityX, 0.0);
-    EXPECT_EQ(f.physicsLinearVelocityY, 0.0);
-    EXPECT_EQ(f.physicsAngularVelocity, 0.0);
+    EXPECT_FALSE(f.physicsEnabled());
+    EXPECT_EQ(f.physicsBodyType(), 1);
+    EXPECT_EQ(f.physicsShapeMode(), 1);
+    EXPECT_EQ(f.physicsRagdollAmount(), 0.0);
+    EXPECT_EQ(f.physicsDensity(), 1.0);
+    EXPECT_EQ(f.physicsFriction(), 0.4);
+    EXPECT_EQ(f.physicsRestitution(), 0.1);
+    EXPECT_EQ(f.physicsLinearDamping(), 0.02);
+    EXPECT_EQ(f.physicsAngularDamping(), 0.05);
+    EXPECT_EQ(f.physicsGravityScale(), 1.0);
+    EXPECT_FALSE(f.physicsLockedRotation());
+    EXPECT_FALSE(f.physicsPinned());
+    EXPECT_FALSE(f.physicsAllowSleep());
+    EXPECT_EQ(f.physicsColliderPadding(), 0.0);
+    EXPECT_EQ(f.physicsMotorSpeed(), 0.0);
+    EXPECT_EQ(f.physicsMotorTorque(), 0.0);
+    EXPECT_EQ(f.physicsLinearVelocityX(), 0.0);
+    EXPECT_EQ(f.physicsLinearVelocityY(), 0.0);
+    EXPECT_EQ(f.physicsAngularVelocity(), 0.0);
     EXPECT_EQ(f.tempRootSegmentId, -1);
 }
 

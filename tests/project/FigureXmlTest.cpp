@@ -110,13 +110,46 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(read.location, f.location);
     EXPECT_EQ(read.text, f.text);
     EXPECT_EQ(read.font, f.font);
-    EXPECT_EQ(read.physicsAngularVelocity, f.physicsAngularVelocity);
+    EXPECT_EQ(read.physicsAngularVelocity(), f.physicsAngularVelocity());
     EXPECT_EQ(read.wobbleBoil, f.wobbleBoil);
     EXPECT_EQ(read.wobbleAmplitude, f.wobbleAmplitude);
     // Everything else the element carries shows in a byte-identical rewrite.
     Frame again;
     again.figures = {read};
     EXPECT_EQ(framesFigures(again), xml);
+}
+
+// Physics values written out at their defaults leave the physics record
+// unmade; a value set makes it, alone, and comes back from a save.
+TEST(FigureXml, OnlyASetPhysicsValueMakesThePhysicsRecord) {
+    const Figure defaults = readFigure(
+        "<Figure0><PhysicsEnabled>false</PhysicsEnabled><PhysicsBodyType>1</PhysicsBodyType>"
+        "<PhysicsShapeMode>1</PhysicsShapeMode><PhysicsRagdollAmount>0</PhysicsRagdollAmount>"
+        "<PhysicsDensity>1</PhysicsDensity><PhysicsFriction>0.4</PhysicsFriction>"
+        "<PhysicsRestitution>0.1</PhysicsRestitution>"
+        "<PhysicsLinearDamping>0.02</PhysicsLinearDamping>"
+        "<PhysicsAngularDamping>0.05</PhysicsAngularDamping>"
+        "<PhysicsGravityScale>1</PhysicsGravityScale>"
+        "<PhysicsColliderPadding>0</PhysicsColliderPadding>"
+        "<PhysicsMotorSpeed>0</PhysicsMotorSpeed><PhysicsMotorTorque>0</PhysicsMotorTorque>"
+        "<PhysicsLinearVelocityX>0</PhysicsLinearVelocityX>"
+        "<PhysicsLinearVelocityY>0</PhysicsLinearVelocityY>"
+        "<PhysicsAngularVelocity>0</PhysicsAngularVelocity>"
+        "<PhysicsLockedRotation>false</PhysicsLockedRotation>"
+        "<PhysicsPinned>false</PhysicsPinned><PhysicsAllowSleep>false</PhysicsAllowSleep>"
+        "</Figure0>");
+    EXPECT_EQ(&defaults.physics.get(), &lazyRecordDefault<FigurePhysics>());
+
+    const Figure set = readFigure("<Figure0><PhysicsFriction>0.9</PhysicsFriction></Figure0>");
+    EXPECT_NE(&set.physics.get(), &lazyRecordDefault<FigurePhysics>());
+    EXPECT_EQ(set.physicsFriction(), 0.9);
+    EXPECT_EQ(set.physicsDensity(), 1.0);
+    Frame frame;
+    frame.figures.push_back(set);
+    const Figure reread = readFigure(framesFigures(frame));
+    EXPECT_EQ(reread.physics, set.physics);
+    frame.figures.push_back(reread);
+    EXPECT_EQ(framesFigures(frame).count("<PhysicsFriction>0.9</PhysicsFriction>"), 2);
 }
 
 TEST(FigureXml, ReadingIdsRaisesTheFigureCounter) {
@@ -154,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         FigureValueCase{"<DrawingStrokeSmoothing>-3</DrawingStrokeSmoothing>",
                         [](const Figure& f) { return f.drawingStrokeSmoothing == 0; }, "-3"},
         FigureValueCase{"<PhysicsRagdollAmount>1.5</PhysicsRagdollAmount>",
-                        [](const Figure& f) { return f.physicsRagdollAmount == 1; }, "ragdoll"},
+                        [](const Figure& f) { return f.physicsRagdollAmount() == 1; }, "ragdoll"},
         FigureValueCase{
             "<Filled>False</Filled><Wobble>0</Wobble><StrokeText></StrokeText>"
             "<WobbleBoil>false</WobbleBoil>",
