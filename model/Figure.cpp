@@ -112,11 +112,11 @@ void Figure::appendSegment(Segment segment) {
 }
 
 void Figure::setText(QString newText) {
-    text = std::move(newText);
+    assignLazyField(textSettings, &FigureText::text, newText);
 }
 
 bool Figure::hasContent() const {
-    return !segments.empty() || !text.isEmpty();
+    return !segments.empty() || !text().isEmpty();
 }
 
 void Figure::setLocation(const QPointF& newLocation) {

@@ -33,6 +33,18 @@ struct WobbleKey;
 const GradientData& figureFillDefault();
 const GradientData& figureTextStrokeDefault();
 
+// What a text figure shows and how; most figures carry no text.
+struct FigureText {
+    QString text;
+    QString font = QStringLiteral("Segoe UI");
+    int strokeWidth = 5;
+    // 0 normal, 1 bold, 2 italic, 3 bold italic.
+    int fontStyle = 0;
+    bool strokeText = false;
+
+    friend bool operator==(const FigureText&, const FigureText&) = default;
+};
+
 // How a figure moves as a physics body; most figures keep the defaults.
 struct FigurePhysics {
     double ragdollAmount = 0.0;
@@ -63,16 +75,14 @@ struct FigurePhysics {
 // that travels with them (the outline cache and the union path).
 struct FigureFields {
     // Fields by size, so no padding is left between them. The links, the
-    // fill, the text stroke paint and the brush are set on few figures: they
-    // stay out of line, taking room only when written.
+    // fill, the text and its stroke paint, the brush and the physics body are
+    // set on few figures: they stay out of line, taking room only when written.
     // Stacking order, bottom first; includes the polyfill placeholders.
     std::vector<Segment> segments;
     std::vector<Polyfill> polyfills;
     // Groups of linked segment ids that move together.
     std::vector<std::vector<int>> coMoveGroups;
     std::vector<FigureFx> fxStack;
-    QString text;
-    QString font = QStringLiteral("Segoe UI");
     // `color` is always the first colour of `gradient`.
     GradientData gradient = GradientData::fromColor(QColor(0, 0, 0));
     QColor color = QColor(0, 0, 0);
@@ -88,15 +98,13 @@ struct FigureFields {
     LazyRecord<SwatchLink> fillLink;
     LazyRecord<FillTextureSettings> fillTexture;
     LazyRecord<StrokeBrushSettings> brush;
+    LazyRecord<FigureText> textSettings;
     LazyRecord<FigurePhysics> physics;
     double scale = 1.0;
     double thickness = 10.0;
     double rotation = 0.0;
     double drawingStrokeSmoothing = 35.0;
     double wobbleAmplitude = 2.0;
-    int textStrokeWidth = 5;
-    // 0 normal, 1 bold, 2 italic, 3 bold italic.
-    int fontStyle = 0;
     int id = -1;
     int fillPaintMode = FillPaintData::FirstColor;
     int attachedFigure = -1;
@@ -104,7 +112,6 @@ struct FigureFields {
     int wobbleBoilHoldFrames = 1;
     // Temporary root for figure movement and inverse kinematics, -1 for none.
     int tempRootSegmentId = -1;
-    bool strokeText = false;
     bool filled = false;
     bool fillUnionPathStale = true;
     bool cachedOutlineValid = false;
@@ -116,6 +123,21 @@ struct FigureFields {
 // value.
 class Figure : public FigureFields {
 public:
+    // The text settings, out of line like the physics body.
+    const QString& text() const { return textSettings->text; }
+    const QString& font() const { return textSettings->font; }
+    int textStrokeWidth() const { return textSettings->strokeWidth; }
+    int fontStyle() const { return textSettings->fontStyle; }
+    bool strokeText() const { return textSettings->strokeText; }
+    void setFont(const QString& value) { assignLazyField(textSettings, &FigureText::font, value); }
+    void setTextStrokeWidth(int value) {
+        assignLazyField(textSettings, &FigureText::strokeWidth, value);
+    }
+    void setFontStyle(int value) { assignLazyField(textSettings, &FigureText::fontStyle, value); }
+    void setStrokeText(bool value) {
+        assignLazyField(textSettings, &FigureText::strokeText, value);
+    }
+
     // The physics body, out of line. A write of the value already held leaves
     // the record alone, so reading or copying defaults allocates nothing.
     double physicsRagdollAmount() const { return physics->ragdollAmount; }

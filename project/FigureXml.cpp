@@ -143,8 +143,8 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     out.integer("Id", figure.id);
     out.real("XLocation", figure.location.x());
     out.real("YLocation", figure.location.y());
-    if (!figure.text.isEmpty())
-        writer.writeTextElement(QStringLiteral("Text"), figure.text);
+    if (!figure.text().isEmpty())
+        writer.writeTextElement(QStringLiteral("Text"), figure.text());
     out.realIf("Rotation", figure.rotation, 0.0);
     const GradientData fill = figure.fillLink->resolve(figure.fillGradient, palette);
     if (fill.firstColor() != kBlack)
@@ -155,9 +155,9 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     out.integerIf("FigureFillPaintMode", figure.fillPaintMode, 0);
     writeFillTextureXml(out, figure.fillTexture);
     out.flagIf("Filled", figure.filled);
-    if (figure.font != QLatin1String("Segoe UI"))
-        writer.writeTextElement(QStringLiteral("Font"), figure.font);
-    out.flagIf("StrokeText", figure.strokeText);
+    if (figure.font() != QLatin1String("Segoe UI"))
+        writer.writeTextElement(QStringLiteral("Font"), figure.font());
+    out.flagIf("StrokeText", figure.strokeText());
     out.flagIf("UseGradient", figure.gradient.isGradient());
     const QColor textStroke =
         figure.textStrokeLink->resolve(figure.textStrokePaint, palette).firstColor();
@@ -168,11 +168,11 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
                       figure.textStrokeLink);
     if (figure.gradient.lastColor() != kMagenta)
         out.color("TextGradientColor", figure.gradient.lastColor());
-    out.integerIf("TextStrokeWidth", figure.textStrokeWidth, 5);
+    out.integerIf("TextStrokeWidth", figure.textStrokeWidth(), 5);
     out.integerIf("GradientDirection", figure.gradient.derivedDirection(), 0);
     if (figure.gradient.isGradient() || figure.gradientLink->linked)
         writePaintXml(writer, QStringLiteral("TextGradient"), figure.gradient, figure.gradientLink);
-    out.integerIf("FontStyle", figure.fontStyle, 0);
+    out.integerIf("FontStyle", figure.fontStyle(), 0);
     out.integerIf("AttachedFigure", figure.attachedFigure, -1);
     out.integerIf("AttachedSegment", figure.attachedSegment, -1);
     for (const std::vector<int>& group : figure.coMoveGroups) {
@@ -363,14 +363,11 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     };
     static const QHash<QString, int FigureFields::*> integers = {
         {QStringLiteral("FigureFillPaintMode"), &FigureFields::fillPaintMode},
-        {QStringLiteral("TextStrokeWidth"), &FigureFields::textStrokeWidth},
-        {QStringLiteral("FontStyle"), &FigureFields::fontStyle},
         {QStringLiteral("AttachedFigure"), &FigureFields::attachedFigure},
         {QStringLiteral("AttachedSegment"), &FigureFields::attachedSegment},
     };
     static const QHash<QString, bool FigureFields::*> flags = {
         {QStringLiteral("Filled"), &FigureFields::filled},
-        {QStringLiteral("StrokeText"), &FigureFields::strokeText},
         {QStringLiteral("Wobble"), &FigureFields::wobble},
         {QStringLiteral("WobbleBoil"), &FigureFields::wobbleBoil},
     };
@@ -417,7 +414,13 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     else if (name == QLatin1String("Text"))
         f.setText(value);
     else if (name == QLatin1String("Font"))
-        f.font = value;
+        f.setFont(value);
+    else if (name == QLatin1String("TextStrokeWidth"))
+        f.setTextStrokeWidth(integer);
+    else if (name == QLatin1String("FontStyle"))
+        f.setFontStyle(integer);
+    else if (name == QLatin1String("StrokeText"))
+        f.setStrokeText(on);
     else if (name == QLatin1String("FillColor"))
         f.setFillColor(QColor(value));
     else if (name == QLatin1String("UseGradient"))

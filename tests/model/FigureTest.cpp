@@ -16,9 +16,9 @@ Segment segmentWithId(int id) {
 Figure busyFigure() {
     Figure f;
     f.id = 7;
-    f.text = "Hello";
-    f.font = "Inter";
-    f.strokeText = true;
+    f.setText("Hello");
+    f.setFont("Inter");
+    f.setStrokeText(true);
     f.setTextStrokeGradient(GradientData::fromColors(Qt::red, Qt::blue, 2));
     f.textStrokeLink.edit().link("ts");
     f.setGradient(GradientData::fromColors(Qt::green, Qt::yellow, 1));
@@ -78,9 +78,9 @@ void expectSameFields(const Figure& a, const Figure& b) {
         EXPECT_EQ(a.polyfills[i].id, b.polyfills[i].id);
         EXPECT_EQ(a.polyfills[i].segmentIds, b.polyfills[i].segmentIds);
     }
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_EQ(a.font, b.font);
-    EXPECT_EQ(a.strokeText, b.strokeText);
+    EXPECT_EQ(a.text(), b.text());
+    EXPECT_EQ(a.font(), b.font());
+    EXPECT_EQ(a.strokeText(), b.strokeText());
     EXPECT_EQ(a.textStrokePaint, b.textStrokePaint);
     EXPECT_EQ(a.textStrokeLink, b.textStrokeLink);
     EXPECT_EQ(a.gradient, b.gradient);
@@ -121,12 +121,12 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.id, -1);
     EXPECT_TRUE(f.segments.empty());
     EXPECT_TRUE(f.polyfills.empty());
-    EXPECT_TRUE(f.text.isEmpty());
-    EXPECT_EQ(f.font, "Segoe UI");
-    EXPECT_FALSE(f.strokeText);
+    EXPECT_TRUE(f.text().isEmpty());
+    EXPECT_EQ(f.font(), "Segoe UI");
+    EXPECT_FALSE(f.strokeText());
     EXPECT_EQ(f.textStrokePaint, GradientData::fromColor(QColor(1, 200, 200, 255)));
-    EXPECT_EQ(f.textStrokeWidth, 5);
-    EXPECT_EQ(f.fontStyle, 0);
+    EXPECT_EQ(f.textStrokeWidth(), 5);
+    EXPECT_EQ(f.fontStyle(), 0);
     EXPECT_EQ(f.color, QColor(0, 0, 0, 255));
     EXPECT_EQ(f.gradient, GradientData::fromColor(QColor(0, 0, 0)));
     EXPECT_EQ(f.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
@@ -249,7 +249,7 @@ TEST(FigureTest, SimpleSetters) {
     EXPECT_TRUE(f.segments.front().polyfillPlaceholder);
 
     f.setText("Title");
-    EXPECT_EQ(f.text, "Title");
+    EXPECT_EQ(f.text(), "Title");
 
     f.appendSegment(segmentWithId(6));
     f.setLocation(QPointF(3, 4));

@@ -31,6 +31,14 @@ std::vector<int> polyfillIds(const Figure& figure) {
     return ids;
 }
 
+bool textMade(const Figure& f) {
+    return &f.textSettings.get() != &lazyRecordDefault<FigureText>();
+}
+
+bool physicsMade(const Figure& f) {
+    return &f.physics.get() != &lazyRecordDefault<FigurePhysics>();
+}
+
 } // namespace
 
 TEST(FigureXml, DefaultFigureWritesItsGoldenForm) {
@@ -108,8 +116,8 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(read.brush, f.brush);
     EXPECT_EQ(read.coMoveGroups, f.coMoveGroups);
     EXPECT_EQ(read.location, f.location);
-    EXPECT_EQ(read.text, f.text);
-    EXPECT_EQ(read.font, f.font);
+    EXPECT_EQ(read.text(), f.text());
+    EXPECT_EQ(read.font(), f.font());
     EXPECT_EQ(read.physicsAngularVelocity(), f.physicsAngularVelocity());
     EXPECT_EQ(read.wobbleBoil, f.wobbleBoil);
     EXPECT_EQ(read.wobbleAmplitude, f.wobbleAmplitude);
@@ -119,11 +127,13 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(framesFigures(again), xml);
 }
 
-// Physics values written out at their defaults leave the physics record
-// unmade; a value set makes it, alone, and comes back from a save.
-TEST(FigureXml, OnlyASetPhysicsValueMakesThePhysicsRecord) {
-    const Figure defaults = readFigure(
-        "<Figure0><PhysicsEnabled>false</PhysicsEnabled><PhysicsBodyType>1</PhysicsBodyType>"
+// Values written out at their defaults leave the text and physics records
+// unmade, so an opened scene's plain figures allocate nothing for them.
+TEST(FigureXml, DefaultTextAndPhysicsValuesMakeNoRecord) {
+    const Figure read = readFigure(
+        "<Figure0><Font>Segoe UI</Font><TextStrokeWidth>5</TextStrokeWidth>"
+        "<FontStyle>0</FontStyle><StrokeText>false</StrokeText>"
+        "<PhysicsEnabled>false</PhysicsEnabled><PhysicsBodyType>1</PhysicsBodyType>"
         "<PhysicsShapeMode>1</PhysicsShapeMode><PhysicsRagdollAmount>0</PhysicsRagdollAmount>"
         "<PhysicsDensity>1</PhysicsDensity><PhysicsFriction>0.4</PhysicsFriction>"
         "<PhysicsRestitution>0.1</PhysicsRestitution>"
@@ -138,18 +148,34 @@ TEST(FigureXml, OnlyASetPhysicsValueMakesThePhysicsRecord) {
         "<PhysicsLockedRotation>false</PhysicsLockedRotation>"
         "<PhysicsPinned>false</PhysicsPinned><PhysicsAllowSleep>false</PhysicsAllowSleep>"
         "</Figure0>");
-    EXPECT_EQ(&defaults.physics.get(), &lazyRecordDefault<FigurePhysics>());
+    EXPECT_FALSE(textMade(read));
+    EXPECT_FALSE(physicsMade(read));
+}
 
-    const Figure set = readFigure("<Figure0><PhysicsFriction>0.9</PhysicsFriction></Figure0>");
-    EXPECT_NE(&set.physics.get(), &lazyRecordDefault<FigurePhysics>());
-    EXPECT_EQ(set.physicsFriction(), 0.9);
-    EXPECT_EQ(set.physicsDensity(), 1.0);
-    Frame frame;
-    frame.figures.push_back(set);
-    const Figure reread = readFigure(framesFigures(frame));
-    EXPECT_EQ(reread.physics, set.physics);
-    frame.figures.push_back(reread);
-    EXPECT_EQ(framesFigures(frame).count("<PhysicsFriction>0.9</PhysicsFriction>"), 2);
+// A value set makes its own record alone, and comes back from a save.
+TEST(FigureXml, ASetTextOrPhysicsValueMakesOnlyItsRecord) {
+    struct Case {
+        const char* element;
+        bool text;
+    };
+    for (const Case& c :
+         {Case{"<Text>Hi</Text>", true}, Case{"<Font>Inter</Font>", true},
+          Case{"<FontStyle>2</FontStyle>", true}, Case{"<StrokeText>true</StrokeText>", true},
+          Case{"<PhysicsFriction>0.9</PhysicsFriction>", false},
+          Case{"<PhysicsBodyType>2</PhysicsBodyType>", false},
+          Case{"<PhysicsPinned>true</PhysicsPinned>", false}}) {
+        SCOPED_TRACE(c.element);
+        const Figure set = readFigure("<Figure0>" + QString::fromLatin1(c.element) + "</Figure0>");
+        EXPECT_EQ(textMade(set), c.text);
+        EXPECT_EQ(physicsMade(set), !c.text);
+        Frame frame;
+        frame.figures.push_back(set);
+        const QString saved = framesFigures(frame);
+        EXPECT_TRUE(saved.contains(QString::fromLatin1(c.element)));
+        const Figure reread = readFigure(saved);
+        EXPECT_EQ(reread.textSettings, set.textSettings);
+        EXPECT_EQ(reread.physics, set.physics);
+    }
 }
 
 TEST(FigureXml, ReadingIdsRaisesTheFigureCounter) {
@@ -191,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         FigureValueCase{
             "<Filled>False</Filled><Wobble>0</Wobble><StrokeText></StrokeText>"
             "<WobbleBoil>false</WobbleBoil>",
-            [](const Figure& f) { return f.filled && f.wobble && f.strokeText && !f.wobbleBoil; },
+            [](const Figure& f) { return f.filled && f.wobble && f.strokeText() && !f.wobbleBoil; },
             "flags true unless exactly false"},
         FigureValueCase{"<CoMoveSegments>3, 5,, x ,7</CoMoveSegments><CoMoveSegments>4"
                         "</CoMoveSegments>",

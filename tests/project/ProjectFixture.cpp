@@ -142,13 +142,13 @@ Figure richFigure(int id) {
     f.fillPaintMode = 1;
     f.fillTexture = {2, 64, 2, 0.5, 30, true, 1.25, 0.75, 0.5, 0.25};
     f.filled = true;
-    f.font = QStringLiteral("Inter");
-    f.strokeText = true;
+    f.setFont(QStringLiteral("Inter"));
+    f.setStrokeText(true);
     f.setTextStrokeGradient(paint(QColor(1, 1, 1), QColor(2, 2, 2), 270));
     f.textStrokeLink.edit().link(QStringLiteral("outline"));
     f.setGradient(paint(QColor(0, 128, 255), QColor(255, 128, 0), 90));
-    f.textStrokeWidth = 7;
-    f.fontStyle = 3;
+    f.setTextStrokeWidth(7);
+    f.setFontStyle(3);
     f.attachedFigure = 5;
     f.attachedSegment = 2;
     f.drawingStrokeSmoothing = 50;
