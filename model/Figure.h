@@ -75,13 +75,11 @@ struct FigurePhysics {
 // that travels with them (the outline cache and the union path).
 struct FigureFields {
     // Fields by size, so no padding is left between them. The links, the
-    // fill, the text and its stroke paint, the brush and the physics body are
-    // set on few figures: they stay out of line, taking room only when written.
+    // fill, the link groups, the text and its stroke paint, the brush and the
+    // physics body are set on few figures: they stay out of line, taking room only when written.
     // Stacking order, bottom first; includes the polyfill placeholders.
     std::vector<Segment> segments;
     std::vector<Polyfill> polyfills;
-    // Groups of linked segment ids that move together.
-    std::vector<std::vector<int>> coMoveGroups;
     std::vector<FigureFx> fxStack;
     // `color` is always the first colour of `gradient`.
     GradientData gradient = GradientData::fromColor(QColor(0, 0, 0));
@@ -98,6 +96,8 @@ struct FigureFields {
     LazyRecord<SwatchLink> fillLink;
     LazyRecord<FillTextureSettings> fillTexture;
     LazyRecord<StrokeBrushSettings> brush;
+    // Groups of linked segment ids that move together.
+    LazyRecord<std::vector<std::vector<int>>> coMoveGroups;
     LazyRecord<FigureText> textSettings;
     LazyRecord<FigurePhysics> physics;
     double scale = 1.0;
@@ -250,7 +250,8 @@ public:
     // Linked segments. Groups hold two ids or more, ascending, and no id is
     // in two groups.
     const std::vector<int>* coMoveGroupOf(int segmentId) const;
-    std::vector<int>* coMoveGroupOf(int segmentId);
+    // No groups leaves the record unmade.
+    void setCoMoveGroups(std::vector<std::vector<int>> groups);
     void addCoMoveGroup(std::vector<int> segmentIds);
     bool removeCoMoveGroupsContaining(const std::vector<int>& segmentIds);
     void normalizeCoMoveGroups();

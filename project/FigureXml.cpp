@@ -235,7 +235,7 @@ void readCoMoveGroup(const QString& value, Figure& figure) {
             ids.push_back(id);
     }
     if (ids.size() >= 2)
-        figure.coMoveGroups.push_back(std::move(ids));
+        figure.coMoveGroups.edit().push_back(std::move(ids));
 }
 
 PolyfillOrderEntry readPolyfillXml(XmlReader& reader) {
@@ -484,9 +484,10 @@ void renumberReservedSegmentIds(Figure& figure) {
     for (Polyfill& polyfill : figure.polyfills)
         for (int& id : polyfill.segmentIds)
             follow(id);
-    for (std::vector<int>& group : figure.coMoveGroups)
-        for (int& id : group)
-            follow(id);
+    if (!figure.coMoveGroups->empty())
+        for (std::vector<int>& group : figure.coMoveGroups.edit())
+            for (int& id : group)
+                follow(id);
 }
 
 } // namespace

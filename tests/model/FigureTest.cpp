@@ -36,7 +36,7 @@ Figure busyFigure() {
     f.rotation = 45.0;
     f.attachedFigure = 3;
     f.attachedSegment = 9;
-    f.coMoveGroups = {{1, 2}};
+    f.setCoMoveGroups({{1, 2}});
     f.fillUnionPath.addRect(0, 0, 5, 5);
     f.fillUnionPathStale = false;
     f.brush.edit().brushIndex = 52;
@@ -141,7 +141,7 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.rotation, 0.0);
     EXPECT_EQ(f.attachedFigure, -1);
     EXPECT_EQ(f.attachedSegment, -1);
-    EXPECT_TRUE(f.coMoveGroups.empty());
+    EXPECT_TRUE(f.coMoveGroups->empty());
     EXPECT_TRUE(f.fillUnionPath.isEmpty());
     EXPECT_TRUE(f.fillUnionPathStale);
     EXPECT_EQ(f.brush, StrokeBrushSettings{});

@@ -127,8 +127,8 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(framesFigures(again), xml);
 }
 
-// Values written out at their defaults leave the text and physics records
-// unmade, so an opened scene's plain figures allocate nothing for them.
+// Values written out at their defaults leave the text, physics and link
+// group records unmade, so an opened scene's plain figures allocate nothing for them.
 TEST(FigureXml, DefaultTextAndPhysicsValuesMakeNoRecord) {
     const Figure read = readFigure(
         "<Figure0><Font>Segoe UI</Font><TextStrokeWidth>5</TextStrokeWidth>"
@@ -150,6 +150,7 @@ TEST(FigureXml, DefaultTextAndPhysicsValuesMakeNoRecord) {
         "</Figure0>");
     EXPECT_FALSE(textMade(read));
     EXPECT_FALSE(physicsMade(read));
+    EXPECT_EQ(&read.coMoveGroups.get(), &lazyRecordDefault<std::vector<std::vector<int>>>());
 }
 
 // A value set makes its own record alone, and comes back from a save.
@@ -222,13 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         FigureValueCase{"<CoMoveSegments>3, 5,, x ,7</CoMoveSegments><CoMoveSegments>4"
                         "</CoMoveSegments>",
                         [](const Figure& f) {
-                            return f.coMoveGroups == std::vector<std::vector<int>>{{3, 5, 7}};
+                            return *f.coMoveGroups == std::vector<std::vector<int>>{{3, 5, 7}};
                         },
                         "co-move parsing"},
         FigureValueCase{"<CoMoveSegments>1,2,3</CoMoveSegments><CoMoveSegments>3,4"
                         "</CoMoveSegments>",
                         [](const Figure& f) {
-                            return f.coMoveGroups == std::vector<std::vector<int>>{{1, 2, 3}};
+                            return *f.coMoveGroups == std::vector<std::vector<int>>{{1, 2, 3}};
                         },
                         "an id in an earlier group leaves the later group too small"},
         FigureValueCase{"<FigureBrushSpacing>2</FigureBrushSpacing>",

@@ -179,7 +179,7 @@ Figure richFigure(int id) {
     f.setPhysicsLinearVelocityY(0);
     f.setPhysicsAngularVelocity(-6);
     f.segments = {richSegment(1, -1), richSegment(2, 1), richSegment(3, 2)};
-    f.coMoveGroups = {{1, 2}};
+    f.setCoMoveGroups({{1, 2}});
     Polyfill below;
     below.id = 1;
     below.segmentIds = {1, 2, 3};
