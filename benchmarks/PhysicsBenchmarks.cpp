@@ -30,7 +30,7 @@ Frame ballScene() {
         Figure figure;
         figure.id = i + 1;
         figure.location = QPointF(-800.0 + (i % 10) * 160.0, -500.0 + (i / 10) * 90.0);
-        figure.physicsEnabled = true;
+        figure.setPhysicsEnabled(true);
         Segment segment;
         segment.id = 1;
         segment.type = i % 2 ? Segment::Ellipse : Segment::Line;

@@ -498,7 +498,7 @@ void PhysicsBake(benchmark::State& state, bool thumbnails) {
         if (figure.id > 20)
             break;
         figure.location = QPointF(figure.location.x() * 25, figure.location.y() * 14);
-        figure.physicsEnabled = true;
+        figure.setPhysicsEnabled(true);
         layer.frames[0].figures.push_back(figure);
     }
     const GLScene scene(*viewer, 1920, 1080, layer);

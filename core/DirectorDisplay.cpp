@@ -282,10 +282,10 @@ QString DisplayService::livePhysicsDebugText(int viewerFrame) const {
         int dynamic = 0;
         if (const Frame* key = keyAt(m_director.layers, m_director.currentLayer, owning.key)) {
             for (const Figure& figure : key->figures) {
-                if (!figure.physicsEnabled)
+                if (!figure.physicsEnabled())
                     continue;
                 ++enabled;
-                if (figure.physicsBodyType == 1)
+                if (figure.physicsBodyType() == 1)
                     ++dynamic;
             }
         }

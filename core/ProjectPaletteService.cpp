@@ -355,7 +355,7 @@ SwatchLink ProjectPaletteService::linkedColorTargetLink(LinkedColorTarget target
         for (const int k : targetKeys()) {
             const Figure* figure =
                 findFigureIn(*keyAt(m_director.layers, m_director.currentLayer, k));
-            if (figure && !figure->text.isEmpty())
+            if (figure && !figure->text().isEmpty())
                 return target == TextGradientTarget ? figure->gradientLink : figure->textStrokeLink;
         }
         return {};
@@ -436,7 +436,7 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
     case TextStrokeTarget:
         if (selected)
             eachSelectedFigure([&](Figure& figure) {
-                if (figure.text.isEmpty())
+                if (figure.text().isEmpty())
                     return;
                 if (target == TextGradientTarget)
                     figure.setLinkedGradient(id, paint);
@@ -557,7 +557,7 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         if (!selected)
             return false;
         eachSelectedFigure([&](Figure& figure) {
-            if (figure.text.isEmpty())
+            if (figure.text().isEmpty())
                 return;
             if (target == TextGradientTarget && figure.gradientLink->linked)
                 figure.setGradientNormalized(GradientData(figure.effectiveGradient()));

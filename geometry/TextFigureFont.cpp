@@ -6,10 +6,10 @@
 #include <cmath>
 
 QFont textFigureFont(const Figure& figure, double scale) {
-    QFont font(figure.font, std::max(1, int(scale * 36)));
-    if (figure.fontStyle == 1 || figure.fontStyle == 3)
+    QFont font(figure.font(), std::max(1, int(scale * 36)));
+    if (figure.fontStyle() == 1 || figure.fontStyle() == 3)
         font.setWeight(QFont::Bold);
-    if (figure.fontStyle == 2 || figure.fontStyle == 3)
+    if (figure.fontStyle() == 2 || figure.fontStyle() == 3)
         font.setItalic(true);
     return font;
 }

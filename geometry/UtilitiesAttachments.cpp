@@ -302,7 +302,7 @@ void Utilities::updateAttachmentsInFrame(Frame& frame, bool rebuildShapes,
             if (marks[at].handled)
                 continue;
             marks[at].handled = true;
-            if (figure.physicsEnabled && !includePhysicsFigures)
+            if (figure.physicsEnabled() && !includePhysicsFigures)
                 continue;
             const std::optional<QPointF> point =
                 attachPoint(*this, *above, std::max(figure.attachedSegment, -1));

@@ -208,8 +208,8 @@ QRectF drawingOutlineBounds(Utilities& utilities, const Figure& figure, bool con
 } // namespace
 
 FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) {
-    if (figure.segments.empty() && !figure.text.isEmpty()) {
-        QRectF box = QRectF(QFontMetrics(textFigureFont(figure)).boundingRect(figure.text))
+    if (figure.segments.empty() && !figure.text().isEmpty()) {
+        QRectF box = QRectF(QFontMetrics(textFigureFont(figure)).boundingRect(figure.text()))
                          .translated(figure.location);
         if (figure.rotation != 0.0)
             box = turnedTextBox(box, figure.rotation).boundingRect();
@@ -262,11 +262,11 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) {
                                       ? segment.shape->placement().map(segment.shape->path)
                                       : segment.shape->path;
         double width = segment.thickness * figure.thickness * figure.scale;
-        if (figure.strokeText)
-            width += figure.textStrokeWidth * figure.scale;
+        if (figure.strokeText())
+            width += figure.textStrokeWidth() * figure.scale;
         // A tapered limb's path is already its outline.
         if (segment.type == Segment::Line && !segment.bendy && segment.hasTaper())
-            width = figure.strokeText ? figure.textStrokeWidth * figure.scale : 0.0;
+            width = figure.strokeText() ? figure.textStrokeWidth() * figure.scale : 0.0;
         grow(strokedBounds(path, width, segment.capStyle));
     }
     if (content)

@@ -263,10 +263,10 @@ PickResult Utilities::pickTextFigureAt(QPointF point, bool skipSelected) const {
         return {};
     const QPoint p(int(point.x()), int(point.y()));
     for (const Figure& figure : frame->figures) {
-        if (!figure.segments.empty() || figure.text.isEmpty())
+        if (!figure.segments.empty() || figure.text().isEmpty())
             continue;
         const QRect box = QFontMetrics(textFigureFont(figure))
-                              .boundingRect(figure.text)
+                              .boundingRect(figure.text())
                               .translated(int(figure.location.x()), int(figure.location.y()));
         const bool hit = figure.rotation == 0.0 ? box.contains(p)
                                                 : turnedTextBox(QRectF(box), figure.rotation)

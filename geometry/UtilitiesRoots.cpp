@@ -146,8 +146,9 @@ void pruneSkinBones(Figure& figure) {
 
 // Link groups and the temporary root name only segments the figure still has.
 void dropMissingSegmentReferences(Figure& figure) {
-    for (std::vector<int>& group : figure.coMoveGroups)
-        std::erase_if(group, [&](int id) { return figure.segmentIndex(id) < 0; });
+    if (!figure.coMoveGroups->empty())
+        for (std::vector<int>& group : figure.coMoveGroups.edit())
+            std::erase_if(group, [&](int id) { return figure.segmentIndex(id) < 0; });
     figure.normalizeCoMoveGroups();
     if (figure.segmentIndex(figure.tempRootSegmentId) < 0)
         figure.tempRootSegmentId = -1;

@@ -112,11 +112,11 @@ void Figure::appendSegment(Segment segment) {
 }
 
 void Figure::setText(QString newText) {
-    text = std::move(newText);
+    assignLazyField(textSettings, &FigureText::text, newText);
 }
 
 bool Figure::hasContent() const {
-    return !segments.empty() || !text.isEmpty();
+    return !segments.empty() || !text().isEmpty();
 }
 
 void Figure::setLocation(const QPointF& newLocation) {
@@ -270,8 +270,11 @@ const std::vector<int>* Figure::coMoveGroupOf(int segmentId) const {
     return nullptr;
 }
 
-std::vector<int>* Figure::coMoveGroupOf(int segmentId) {
-    return const_cast<std::vector<int>*>(std::as_const(*this).coMoveGroupOf(segmentId));
+void Figure::setCoMoveGroups(std::vector<std::vector<int>> groups) {
+    if (groups.empty())
+        coMoveGroups.reset();
+    else
+        coMoveGroups = std::move(groups);
 }
 
 void Figure::addCoMoveGroup(std::vector<int> segmentIds) {
@@ -280,17 +283,18 @@ void Figure::addCoMoveGroup(std::vector<int> segmentIds) {
         return;
     if (std::find(coMoveGroups.begin(), coMoveGroups.end(), segmentIds) != coMoveGroups.end())
         return;
-    for (std::vector<int>& group : coMoveGroups) {
+    std::vector<std::vector<int>>& groups = coMoveGroups.edit();
+    for (std::vector<int>& group : groups) {
         std::erase_if(group, [&](int id) { return contains(segmentIds, id); });
     }
-    std::erase_if(coMoveGroups, [](const std::vector<int>& group) { return group.size() < 2; });
-    coMoveGroups.push_back(std::move(segmentIds));
+    std::erase_if(groups, [](const std::vector<int>& group) { return group.size() < 2; });
+    groups.push_back(std::move(segmentIds));
 }
 
 bool Figure::removeCoMoveGroupsContaining(const std::vector<int>& segmentIds) {
-    if (segmentIds.empty() || coMoveGroups.empty())
+    if (segmentIds.empty() || coMoveGroups->empty())
         return false;
-    const auto removed = std::erase_if(coMoveGroups, [&](const std::vector<int>& group) {
+    const auto removed = std::erase_if(coMoveGroups.edit(), [&](const std::vector<int>& group) {
         return std::any_of(segmentIds.begin(), segmentIds.end(),
                            [&](int id) { return contains(group, id); });
     });
@@ -308,7 +312,7 @@ void Figure::normalizeCoMoveGroups() {
         used.insert(group.begin(), group.end());
         kept.push_back(std::move(group));
     }
-    coMoveGroups = std::move(kept);
+    setCoMoveGroups(std::move(kept));
 }
 
 // Polyfill placeholders -------------------------------------------------------

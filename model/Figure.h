@@ -33,20 +33,54 @@ struct WobbleKey;
 const GradientData& figureFillDefault();
 const GradientData& figureTextStrokeDefault();
 
+// What a text figure shows and how; most figures carry no text.
+struct FigureText {
+    QString text;
+    QString font = QStringLiteral("Segoe UI");
+    int strokeWidth = 5;
+    // 0 normal, 1 bold, 2 italic, 3 bold italic.
+    int fontStyle = 0;
+    bool strokeText = false;
+
+    friend bool operator==(const FigureText&, const FigureText&) = default;
+};
+
+// How a figure moves as a physics body; most figures keep the defaults.
+struct FigurePhysics {
+    double ragdollAmount = 0.0;
+    double density = 1.0;
+    double friction = 0.4;
+    double restitution = 0.1;
+    double linearDamping = 0.02;
+    double angularDamping = 0.05;
+    double gravityScale = 1.0;
+    double colliderPadding = 0.0;
+    double motorSpeed = 0.0;
+    double motorTorque = 0.0;
+    double linearVelocityX = 0.0;
+    double linearVelocityY = 0.0;
+    double angularVelocity = 0.0;
+    // 0 static, 1 dynamic, 2 kinematic.
+    int bodyType = 1;
+    int shapeMode = 1;
+    bool enabled = false;
+    bool lockedRotation = false;
+    bool pinned = false;
+    bool allowSleep = false;
+
+    friend bool operator==(const FigurePhysics&, const FigurePhysics&) = default;
+};
+
 // Everything a figure copy carries: the saved fields, and the runtime state
 // that travels with them (the outline cache and the union path).
 struct FigureFields {
     // Fields by size, so no padding is left between them. The links, the
-    // fill, the text stroke paint and the brush are set on few figures: they
-    // stay out of line, taking room only when written.
+    // fill, the link groups, the text and its stroke paint, the brush and the
+    // physics body are set on few figures: they stay out of line, taking room only when written.
     // Stacking order, bottom first; includes the polyfill placeholders.
     std::vector<Segment> segments;
     std::vector<Polyfill> polyfills;
-    // Groups of linked segment ids that move together.
-    std::vector<std::vector<int>> coMoveGroups;
     std::vector<FigureFx> fxStack;
-    QString text;
-    QString font = QStringLiteral("Segoe UI");
     // `color` is always the first colour of `gradient`.
     GradientData gradient = GradientData::fromColor(QColor(0, 0, 0));
     QColor color = QColor(0, 0, 0);
@@ -62,52 +96,101 @@ struct FigureFields {
     LazyRecord<SwatchLink> fillLink;
     LazyRecord<FillTextureSettings> fillTexture;
     LazyRecord<StrokeBrushSettings> brush;
+    // Groups of linked segment ids that move together.
+    LazyRecord<std::vector<std::vector<int>>> coMoveGroups;
+    LazyRecord<FigureText> textSettings;
+    LazyRecord<FigurePhysics> physics;
     double scale = 1.0;
     double thickness = 10.0;
     double rotation = 0.0;
     double drawingStrokeSmoothing = 35.0;
     double wobbleAmplitude = 2.0;
-    double physicsRagdollAmount = 0.0;
-    double physicsDensity = 1.0;
-    double physicsFriction = 0.4;
-    double physicsRestitution = 0.1;
-    double physicsLinearDamping = 0.02;
-    double physicsAngularDamping = 0.05;
-    double physicsGravityScale = 1.0;
-    double physicsColliderPadding = 0.0;
-    double physicsMotorSpeed = 0.0;
-    double physicsMotorTorque = 0.0;
-    double physicsLinearVelocityX = 0.0;
-    double physicsLinearVelocityY = 0.0;
-    double physicsAngularVelocity = 0.0;
-    int textStrokeWidth = 5;
-    // 0 normal, 1 bold, 2 italic, 3 bold italic.
-    int fontStyle = 0;
     int id = -1;
     int fillPaintMode = FillPaintData::FirstColor;
     int attachedFigure = -1;
     int attachedSegment = -1;
     int wobbleBoilHoldFrames = 1;
-    int physicsBodyType = 1;
-    int physicsShapeMode = 1;
     // Temporary root for figure movement and inverse kinematics, -1 for none.
     int tempRootSegmentId = -1;
-    bool strokeText = false;
     bool filled = false;
     bool fillUnionPathStale = true;
     bool cachedOutlineValid = false;
     bool wobble = false;
     bool wobbleBoil = true;
-    bool physicsEnabled = false;
-    bool physicsLockedRotation = false;
-    bool physicsPinned = false;
-    bool physicsAllowSleep = false;
 };
 
 // One drawn or rigged object on a key frame. Held, copied and assigned by
 // value.
 class Figure : public FigureFields {
 public:
+    // The text settings, out of line like the physics body.
+    const QString& text() const { return textSettings->text; }
+    const QString& font() const { return textSettings->font; }
+    int textStrokeWidth() const { return textSettings->strokeWidth; }
+    int fontStyle() const { return textSettings->fontStyle; }
+    bool strokeText() const { return textSettings->strokeText; }
+    void setFont(const QString& value) { assignLazyField(textSettings, &FigureText::font, value); }
+    void setTextStrokeWidth(int value) {
+        assignLazyField(textSettings, &FigureText::strokeWidth, value);
+    }
+    void setFontStyle(int value) { assignLazyField(textSettings, &FigureText::fontStyle, value); }
+    void setStrokeText(bool value) {
+        assignLazyField(textSettings, &FigureText::strokeText, value);
+    }
+
+    // The physics body, out of line. A write of the value already held leaves
+    // the record alone, so reading or copying defaults allocates nothing.
+    double physicsRagdollAmount() const { return physics->ragdollAmount; }
+    double physicsDensity() const { return physics->density; }
+    double physicsFriction() const { return physics->friction; }
+    double physicsRestitution() const { return physics->restitution; }
+    double physicsLinearDamping() const { return physics->linearDamping; }
+    double physicsAngularDamping() const { return physics->angularDamping; }
+    double physicsGravityScale() const { return physics->gravityScale; }
+    double physicsColliderPadding() const { return physics->colliderPadding; }
+    double physicsMotorSpeed() const { return physics->motorSpeed; }
+    double physicsMotorTorque() const { return physics->motorTorque; }
+    double physicsLinearVelocityX() const { return physics->linearVelocityX; }
+    double physicsLinearVelocityY() const { return physics->linearVelocityY; }
+    double physicsAngularVelocity() const { return physics->angularVelocity; }
+    int physicsBodyType() const { return physics->bodyType; }
+    int physicsShapeMode() const { return physics->shapeMode; }
+    bool physicsEnabled() const { return physics->enabled; }
+    bool physicsLockedRotation() const { return physics->lockedRotation; }
+    bool physicsPinned() const { return physics->pinned; }
+    bool physicsAllowSleep() const { return physics->allowSleep; }
+    void setPhysicsRagdollAmount(double value) { setPhysics(&FigurePhysics::ragdollAmount, value); }
+    void setPhysicsDensity(double value) { setPhysics(&FigurePhysics::density, value); }
+    void setPhysicsFriction(double value) { setPhysics(&FigurePhysics::friction, value); }
+    void setPhysicsRestitution(double value) { setPhysics(&FigurePhysics::restitution, value); }
+    void setPhysicsLinearDamping(double value) { setPhysics(&FigurePhysics::linearDamping, value); }
+    void setPhysicsAngularDamping(double value) {
+        setPhysics(&FigurePhysics::angularDamping, value);
+    }
+    void setPhysicsGravityScale(double value) { setPhysics(&FigurePhysics::gravityScale, value); }
+    void setPhysicsColliderPadding(double value) {
+        setPhysics(&FigurePhysics::colliderPadding, value);
+    }
+    void setPhysicsMotorSpeed(double value) { setPhysics(&FigurePhysics::motorSpeed, value); }
+    void setPhysicsMotorTorque(double value) { setPhysics(&FigurePhysics::motorTorque, value); }
+    void setPhysicsLinearVelocityX(double value) {
+        setPhysics(&FigurePhysics::linearVelocityX, value);
+    }
+    void setPhysicsLinearVelocityY(double value) {
+        setPhysics(&FigurePhysics::linearVelocityY, value);
+    }
+    void setPhysicsAngularVelocity(double value) {
+        setPhysics(&FigurePhysics::angularVelocity, value);
+    }
+    void setPhysicsBodyType(int value) { setPhysics(&FigurePhysics::bodyType, value); }
+    void setPhysicsShapeMode(int value) { setPhysics(&FigurePhysics::shapeMode, value); }
+    void setPhysicsEnabled(bool value) { setPhysics(&FigurePhysics::enabled, value); }
+    void setPhysicsLockedRotation(bool value) { setPhysics(&FigurePhysics::lockedRotation, value); }
+    void setPhysicsPinned(bool value) { setPhysics(&FigurePhysics::pinned, value); }
+    void setPhysicsAllowSleep(bool value) { setPhysics(&FigurePhysics::allowSleep, value); }
+    template <class Value> void setPhysics(Value FigurePhysics::*member, Value value) {
+        assignLazyField(physics, member, value);
+    }
 
     // Lookups: linear scans, first match wins.
     int segmentIndex(int segmentId) const;
@@ -167,7 +250,8 @@ public:
     // Linked segments. Groups hold two ids or more, ascending, and no id is
     // in two groups.
     const std::vector<int>* coMoveGroupOf(int segmentId) const;
-    std::vector<int>* coMoveGroupOf(int segmentId);
+    // No groups leaves the record unmade.
+    void setCoMoveGroups(std::vector<std::vector<int>> groups);
     void addCoMoveGroup(std::vector<int> segmentIds);
     bool removeCoMoveGroupsContaining(const std::vector<int>& segmentIds);
     void normalizeCoMoveGroups();

@@ -167,7 +167,7 @@ bool Group::hasFigureContent() const {
     for (const Layer& layer : clipLayers)
         for (const auto& [key, frame] : layer.frames)
             for (const Figure& figure : frame.figures)
-                if (!figure.segments.empty() || !figure.text.isEmpty())
+                if (!figure.segments.empty() || !figure.text().isEmpty())
                     return true;
     return false;
 }

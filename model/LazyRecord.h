@@ -3,6 +3,9 @@
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 
+#include <bit>
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 template <class T> const T& lazyRecordDefault() {
@@ -76,3 +79,17 @@ private:
 
     QExplicitlySharedDataPointer<Node> node_;
 };
+
+// Writes one field of a record unless it already holds the value, bit for bit
+// (a -0.0 written over 0.0 is kept), so writing defaults makes no record.
+template <class Record, class Value, class Field>
+void assignLazyField(Record& record, Value Field::*member, const Value& value) {
+    const Value& held = record.get().*member;
+    bool same;
+    if constexpr (std::is_same_v<Value, double>)
+        same = std::bit_cast<std::uint64_t>(held) == std::bit_cast<std::uint64_t>(value);
+    else
+        same = held == value;
+    if (!same)
+        record.edit().*member = value;
+}

@@ -242,7 +242,7 @@ void Figure::applyMorphChange(const MorphFigureState& c) {
     if (moves(c.wobble))
         wobbleAmplitude = std::max(0.0, wobbleAmplitude + c.wobble);
     if (moves(c.sw))
-        textStrokeWidth = std::max(0, textStrokeWidth + int(std::lround(c.sw)));
+        setTextStrokeWidth(std::max(0, textStrokeWidth() + int(std::lround(c.sw))));
     if (!c.col.isZero() && !colorLink->linked)
         setColor(addColorChange(color, c.col));
     if (!c.fill.isZero() && !fillLink->linked)

@@ -187,7 +187,7 @@ MorphFigureState diffMorphFigure(const Figure& b, const Figure& e) {
     f.rot = e.rotation - b.rotation;
     f.thick = e.thickness - b.thickness;
     f.wobble = e.wobbleAmplitude - b.wobbleAmplitude;
-    f.sw = e.textStrokeWidth - b.textStrokeWidth;
+    f.sw = e.textStrokeWidth() - b.textStrokeWidth();
     // Applying sets each colour before its paint, which moves the paint's
     // first stop: paints are compared after the colour steps.
     Figure coloured;

@@ -166,8 +166,8 @@ void pushFigure(Properties& panel, const Figure& figure) {
     fill.texture = figure.fillTexture;
     panel.updateFigureFillPaint(fill);
     panel.updateFilled(figure.filled);
-    panel.updateStrokeText(figure.strokeText);
-    panel.updateStrokeWidth(figure.textStrokeWidth);
+    panel.updateStrokeText(figure.strokeText());
+    panel.updateStrokeWidth(figure.textStrokeWidth());
     panel.updateStrokeColor(figure.effectiveTextStrokeGradient().firstColor());
 }
 
@@ -247,17 +247,17 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
         shown = true;
         return;
     }
-    if (!figure.text.isEmpty()) {
+    if (!figure.text().isEmpty()) {
         const GradientData& paint = figure.effectiveGradient();
         panel.updateFigureColorGradient(paint);
         panel.updateTextColorLink(figure.gradientLink);
         panel.updateTextStrokeLink(figure.textStrokeLink);
         panel.updateScale(figure.scale);
-        panel.updateText(figure.text);
-        panel.updateFont(figure.font);
-        panel.updateFontStyle(figure.fontStyle);
-        panel.updateStrokeText(figure.strokeText);
-        panel.updateStrokeWidth(figure.textStrokeWidth);
+        panel.updateText(figure.text());
+        panel.updateFont(figure.font());
+        panel.updateFontStyle(figure.fontStyle());
+        panel.updateStrokeText(figure.strokeText());
+        panel.updateStrokeWidth(figure.textStrokeWidth());
         panel.updateStrokeGradient(figure.effectiveTextStrokeGradient());
         panel.updateUseGradient(paint.isGradient());
         panel.updateGradientColor(paint.lastColor());

@@ -22,6 +22,7 @@ class AudioLibrary;
 class Backgrounds;
 class ColorPickerPopup;
 class Figure;
+struct FigurePhysics;
 class FxPropertyKeyBar;
 class FxStacksPage;
 class IconicTabBar;
@@ -814,7 +815,7 @@ private:
     // The figure body sliders and the figure field each shows.
     struct BodySliderField {
         SliderEdit* slider;
-        double Figure::*field;
+        double FigurePhysics::*field;
     };
     std::vector<BodySliderField> m_bodySliders;
     // Set while the explosion list is loaded from the Director.

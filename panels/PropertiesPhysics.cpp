@@ -79,7 +79,7 @@ struct BodySlider {
     const char* label;
     const char* tooltip;
     double min, max, step, value;
-    double Figure::*field;
+    double FigurePhysics::*field;
     void (Properties::*signal)(double, bool);
 };
 
@@ -265,34 +265,34 @@ void Properties::buildFigurePhysicsSection(QWidget* content) {
     static const BodySlider body[] = {
         {QT_TR_NOOP("Bounce"),
          QT_TR_NOOP("Bounciness (restitution). Increase this to get higher rebounds."), 0, 1, 0.01,
-         0.1, &Figure::physicsRestitution, &Properties::physicsRestitutionChanged},
+         0.1, &FigurePhysics::restitution, &Properties::physicsRestitutionChanged},
         {QT_TR_NOOP("Friction"), QT_TR_NOOP("Surface friction, 0–1."), 0, 1, 0.01, 0.4,
-         &Figure::physicsFriction, &Properties::physicsFrictionChanged},
+         &FigurePhysics::friction, &Properties::physicsFrictionChanged},
         {QT_TR_NOOP("Weight"), QT_TR_NOOP("Figure density (affects mass)"), 0.01, 20, 0.05, 1,
-         &Figure::physicsDensity, &Properties::physicsDensityChanged},
+         &FigurePhysics::density, &Properties::physicsDensityChanged},
         {QT_TR_NOOP("Padding"), QT_TR_NOOP("Adjust collision bounds padding"), -40, 80, 1, 0,
-         &Figure::physicsColliderPadding, &Properties::physicsColliderPaddingChanged},
+         &FigurePhysics::colliderPadding, &Properties::physicsColliderPaddingChanged},
         {QT_TR_NOOP("Air Drag"), QT_TR_NOOP("Linear damping (air resistance)."), 0, 5, 0.01, 0.02,
-         &Figure::physicsLinearDamping, &Properties::physicsLinearDampingChanged},
+         &FigurePhysics::linearDamping, &Properties::physicsLinearDampingChanged},
         {QT_TR_NOOP("Spin Drag"), QT_TR_NOOP("Angular damping (spin resistance)."), 0, 5, 0.01,
-         0.05, &Figure::physicsAngularDamping, &Properties::physicsAngularDampingChanged},
+         0.05, &FigurePhysics::angularDamping, &Properties::physicsAngularDampingChanged},
         {QT_TR_NOOP("Gravity"), QT_TR_NOOP("Figure gravity scale (0 = none)"), -3, 5, 0.05, 1,
-         &Figure::physicsGravityScale, &Properties::physicsGravityScaleChanged},
+         &FigurePhysics::gravityScale, &Properties::physicsGravityScaleChanged},
     };
     static const BodySlider motor[] = {
         {QT_TR_NOOP("Speed"), QT_TR_NOOP("Motor speed in degrees per second."), -1080, 1080, 1, 0,
-         &Figure::physicsMotorSpeed, &Properties::physicsMotorSpeedChanged},
-        {QT_TR_NOOP("Torque"), "", 0, 1000, 1, 0, &Figure::physicsMotorTorque,
+         &FigurePhysics::motorSpeed, &Properties::physicsMotorSpeedChanged},
+        {QT_TR_NOOP("Torque"), "", 0, 1000, 1, 0, &FigurePhysics::motorTorque,
          &Properties::physicsMotorTorqueChanged},
     };
     static const BodySlider initial[] = {
         {QT_TR_NOOP("Speed X"), QT_TR_NOOP("Starting horizontal speed in pixels per second."),
-         -5000, 5000, 1, 0, &Figure::physicsLinearVelocityX,
+         -5000, 5000, 1, 0, &FigurePhysics::linearVelocityX,
          &Properties::physicsLinearVelocityXChanged},
         {QT_TR_NOOP("Speed Y"), QT_TR_NOOP("Starting vertical speed in pixels per second."), -5000,
-         5000, 1, 0, &Figure::physicsLinearVelocityY, &Properties::physicsLinearVelocityYChanged},
+         5000, 1, 0, &FigurePhysics::linearVelocityY, &Properties::physicsLinearVelocityYChanged},
         {QT_TR_NOOP("Spin"), QT_TR_NOOP("Starting spin in degrees per second."), -720, 720, 1, 0,
-         &Figure::physicsAngularVelocity, &Properties::physicsAngularVelocityChanged},
+         &FigurePhysics::angularVelocity, &Properties::physicsAngularVelocityChanged},
     };
     const auto addSliders = [this](QWidget* parent, QLayout* into, const auto& specs) {
         for (const BodySlider& spec : specs) {
@@ -451,18 +451,18 @@ void Properties::updatePhysics(bool figureMode, const Figure& figure) {
     figurePhysicsSection->setVisible(figureMode);
     setCheckedQuietly(livePhysicsButton, physics.livePhysicsOn);
     if (figureMode) {
-        setCheckedQuietly(physicsEnabledButton, figure.physicsEnabled);
-        physicsEnabledButton->setText(figure.physicsEnabled ? tr("Enabled") : tr("Disabled"));
-        setValueQuietly(ragdollSlider, figure.physicsRagdollAmount * 100.0);
-        if (const int index = bodyTypeCombo->findData(figure.physicsBodyType); index >= 0) {
+        setCheckedQuietly(physicsEnabledButton, figure.physicsEnabled());
+        physicsEnabledButton->setText(figure.physicsEnabled() ? tr("Enabled") : tr("Disabled"));
+        setValueQuietly(ragdollSlider, figure.physicsRagdollAmount() * 100.0);
+        if (const int index = bodyTypeCombo->findData(figure.physicsBodyType()); index >= 0) {
             const QSignalBlocker blocker(bodyTypeCombo);
             bodyTypeCombo->setCurrentIndex(index);
         }
         for (const BodySliderField& body : m_bodySliders)
-            setValueQuietly(body.slider, figure.*body.field);
-        setCheckedQuietly(lockRotationCheck, figure.physicsLockedRotation);
-        setCheckedQuietly(pinnedCheck, figure.physicsPinned);
-        setCheckedQuietly(allowSleepCheck, figure.physicsAllowSleep);
+            setValueQuietly(body.slider, figure.physics.get().*body.field);
+        setCheckedQuietly(lockRotationCheck, figure.physicsLockedRotation());
+        setCheckedQuietly(pinnedCheck, figure.physicsPinned());
+        setCheckedQuietly(allowSleepCheck, figure.physicsAllowSleep());
         return;
     }
     {

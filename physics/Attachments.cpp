@@ -15,7 +15,7 @@ namespace {
 constexpr double degreesToRadians = std::numbers::pi / 180.0;
 
 bool attachesToOther(const Figure& figure) {
-    return figure.physicsEnabled && figure.attachedFigure >= 0 &&
+    return figure.physicsEnabled() && figure.attachedFigure >= 0 &&
            figure.attachedFigure != figure.id;
 }
 
@@ -51,7 +51,7 @@ std::vector<AttachmentAnchor> createAttachmentAnchors(PhysicsWorld& world,
             if (!attachesToOther(figure))
                 continue;
             const Figure* parent = frame->second.findFigure(figure.attachedFigure);
-            if (!parent || parent->physicsEnabled)
+            if (!parent || parent->physicsEnabled())
                 continue;
             const bool made = std::any_of(anchors.begin(), anchors.end(), [&](const auto& a) {
                 return a.layerKey == layer && a.figureId == parent->id &&
@@ -99,7 +99,7 @@ void createAttachmentJoints(PhysicsWorld& world, const std::map<int, Frame>& sta
                 continue;
             const int b = bodyOf(layer, figure.id);
             int a = -1;
-            if (parent->physicsEnabled) {
+            if (parent->physicsEnabled()) {
                 a = bodyOf(layer, parent->id);
             } else {
                 const auto anchor =
@@ -120,7 +120,7 @@ void createAttachmentJoints(PhysicsWorld& world, const std::map<int, Frame>& sta
             const QPointF p = point / pixelsPerMetre;
             const double reference =
                 std::remainder(world.angle(b) - world.angle(a), 2.0 * std::numbers::pi);
-            if (figure.physicsPinned) {
+            if (figure.physicsPinned()) {
                 const auto spec = std::find_if(specs.begin(), specs.end(), [&](const auto& s) {
                     return s.layerKey == layer && s.figureId == figure.id;
                 });

@@ -279,7 +279,7 @@ PhysicsShapeMaterial figureShapeMaterial(const PhysicsBodySpec& spec, const Figu
     PhysicsShapeMaterial material;
     material.friction = float(spec.friction);
     material.restitution = float(spec.restitution);
-    material.density = float(std::max(figure.physicsDensity, 0.001));
+    material.density = float(std::max(figure.physicsDensity(), 0.001));
     return material;
 }
 

@@ -139,7 +139,7 @@ bool PhysicsService::livePhysicsFrameAt(int frame, int layerIndex, Frame& out) {
 
 LivePhysicsResult PhysicsService::evaluateLivePhysics(int frame, int layerIndex,
                                                       const Figure& figure) {
-    if (!livePhysicsOn || !figure.physicsEnabled || !livePhysicsSession.simulatesFrame(frame))
+    if (!livePhysicsOn || !figure.physicsEnabled() || !livePhysicsSession.simulatesFrame(frame))
         return {};
     LivePhysicsEnvironment environment;
     environment.scene = physicsSceneRect(m_director);

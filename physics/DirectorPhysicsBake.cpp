@@ -88,7 +88,7 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
             continue;
         Frame frame = frames.getFrameAt(start, L, false);
         if (std::any_of(frame.figures.begin(), frame.figures.end(),
-                        [](const Figure& f) { return f.physicsEnabled; })) {
+                        [](const Figure& f) { return f.physicsEnabled(); })) {
             layers.push_back(L);
             startFrames[L] = std::move(frame);
         }

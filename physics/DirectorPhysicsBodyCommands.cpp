@@ -96,74 +96,74 @@ void PhysicsService::setFigureValue(bool dragging, const std::function<void(Figu
 }
 
 void PhysicsService::physicsEnabledChanged(bool enabled) {
-    setFigureSwitch([enabled](Figure& f) { f.physicsEnabled = enabled; });
+    setFigureSwitch([enabled](Figure& f) { f.setPhysicsEnabled(enabled); });
 }
 
 void PhysicsService::physicsBodyTypeChanged(int bodyType) {
-    setFigureSwitch([bodyType](Figure& f) { f.physicsBodyType = bodyType; });
+    setFigureSwitch([bodyType](Figure& f) { f.setPhysicsBodyType(bodyType); });
 }
 
 void PhysicsService::physicsLockRotationChanged(bool locked) {
-    setFigureSwitch([locked](Figure& f) { f.physicsLockedRotation = locked; });
+    setFigureSwitch([locked](Figure& f) { f.setPhysicsLockedRotation(locked); });
 }
 
 void PhysicsService::physicsPinnedChanged(bool pinned) {
-    setFigureSwitch([pinned](Figure& f) { f.physicsPinned = pinned; });
+    setFigureSwitch([pinned](Figure& f) { f.setPhysicsPinned(pinned); });
 }
 
 void PhysicsService::physicsAllowSleepChanged(bool allowSleep) {
-    setFigureSwitch([allowSleep](Figure& f) { f.physicsAllowSleep = allowSleep; });
+    setFigureSwitch([allowSleep](Figure& f) { f.setPhysicsAllowSleep(allowSleep); });
 }
 
 void PhysicsService::physicsRagdollAmountChanged(double value, bool dragging) {
     const double v = std::clamp(value, 0.0, 1.0);
-    setFigureValue(dragging, [v](Figure& f) { f.physicsRagdollAmount = v; });
+    setFigureValue(dragging, [v](Figure& f) { f.setPhysicsRagdollAmount(v); });
 }
 
 void PhysicsService::physicsDensityChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsDensity = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsDensity(value); });
 }
 
 void PhysicsService::physicsColliderPaddingChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsColliderPadding = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsColliderPadding(value); });
 }
 
 void PhysicsService::physicsFrictionChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsFriction = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsFriction(value); });
 }
 
 void PhysicsService::physicsRestitutionChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsRestitution = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsRestitution(value); });
 }
 
 void PhysicsService::physicsLinearDampingChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsLinearDamping = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsLinearDamping(value); });
 }
 
 void PhysicsService::physicsAngularDampingChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsAngularDamping = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsAngularDamping(value); });
 }
 
 void PhysicsService::physicsGravityScaleChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsGravityScale = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsGravityScale(value); });
 }
 
 void PhysicsService::physicsMotorSpeedChanged(double speed, bool dragging) {
-    setFigureValue(dragging, [speed](Figure& f) { f.physicsMotorSpeed = speed; });
+    setFigureValue(dragging, [speed](Figure& f) { f.setPhysicsMotorSpeed(speed); });
 }
 
 void PhysicsService::physicsMotorTorqueChanged(double torque, bool dragging) {
-    setFigureValue(dragging, [torque](Figure& f) { f.physicsMotorTorque = torque; });
+    setFigureValue(dragging, [torque](Figure& f) { f.setPhysicsMotorTorque(torque); });
 }
 
 void PhysicsService::physicsLinearVelocityXChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsLinearVelocityX = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsLinearVelocityX(value); });
 }
 
 void PhysicsService::physicsLinearVelocityYChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsLinearVelocityY = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsLinearVelocityY(value); });
 }
 
 void PhysicsService::physicsAngularVelocityChanged(double value, bool dragging) {
-    setFigureValue(dragging, [value](Figure& f) { f.physicsAngularVelocity = value; });
+    setFigureValue(dragging, [value](Figure& f) { f.setPhysicsAngularVelocity(value); });
 }

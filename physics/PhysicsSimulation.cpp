@@ -41,10 +41,10 @@ FigureLinks linksOf(const Frame& start, const Figure& figure) {
         figure.attachedFigure >= 0 ? start.findFigure(figure.attachedFigure) : nullptr;
     FigureLinks links;
     links.hinged =
-        parent && figure.physicsPinned &&
-        (parent->physicsEnabled || (figure.physicsBodyType == 1 && !parent->physicsEnabled));
+        parent && figure.physicsPinned() &&
+        (parent->physicsEnabled() || (figure.physicsBodyType() == 1 && !parent->physicsEnabled()));
     links.riding =
-        figure.physicsEnabled && !figure.physicsPinned && parent && parent->id != figure.id;
+        figure.physicsEnabled() && !figure.physicsPinned() && parent && parent->id != figure.id;
     return links;
 }
 
@@ -92,12 +92,12 @@ std::vector<PhysicsBodySpec> gatherPhysicsBodySpecs(const std::map<int, Frame>& 
     bool anyEnabled = false;
     for (const auto& [layer, frame] : startFrames) {
         anyEnabled |= std::any_of(frame.figures.begin(), frame.figures.end(),
-                                  [](const Figure& f) { return f.physicsEnabled; });
+                                  [](const Figure& f) { return f.physicsEnabled(); });
     }
     std::vector<PhysicsBodySpec> specs;
     for (const auto& [layer, frame] : startFrames) {
         for (const Figure& figure : frame.figures) {
-            if (figure.physicsEnabled || (!anyEnabled && everyFigureWhenNone))
+            if (figure.physicsEnabled() || (!anyEnabled && everyFigureWhenNone))
                 specs.push_back(makePhysicsBodySpec(figure, layer));
         }
     }
@@ -145,7 +145,7 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
                 // Simulated figures start each step from the run's own state.
                 for (Figure& figure : pose.figures) {
                     const Figure* initial = start->second.findFigure(figure.id);
-                    if (initial && figure.physicsEnabled && figure.physicsBodyType != 2)
+                    if (initial && figure.physicsEnabled() && figure.physicsBodyType() != 2)
                         figure = *initial;
                 }
             }
@@ -190,8 +190,8 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
         def.linearDamping = float(spec.linearDamping);
         def.angularDamping = float(spec.angularDamping);
         def.gravityScale = float(spec.gravityScale);
-        def.allowSleep = figure.physicsAllowSleep;
-        def.awake = !figure.physicsAllowSleep;
+        def.allowSleep = figure.physicsAllowSleep();
+        def.awake = !figure.physicsAllowSleep();
         def.fixedRotation = spec.lockedRotation && !links.hinged && !links.riding;
         def.bullet = def.type == PhysicsBodyDef::Dynamic;
         const int body = world.createBody(def);
@@ -291,7 +291,7 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
                     startIt == startFrames.end() ? nullptr : startIt->second.findFigure(figure.id);
                 const FigureLinks links =
                     initial ? linksOf(startIt->second, *initial) : FigureLinks();
-                if (!figure.physicsLockedRotation || links.hinged) {
+                if (!figure.physicsLockedRotation() || links.hinged) {
                     if (links.riding || figure.segments.empty()) {
                         figure.rotation = r.rotation;
                     } else {
@@ -303,19 +303,19 @@ void runPhysicsSimulation(Hub& director, int startFrame, int frameCount,
                 } else if (links.riding) {
                     figure.rotation = r.rotation;
                 }
-                figure.physicsLinearVelocityX = r.velocity.x();
-                figure.physicsLinearVelocityY = r.velocity.y();
-                figure.physicsAngularVelocity = r.angularVelocity;
+                figure.setPhysicsLinearVelocityX(r.velocity.x());
+                figure.setPhysicsLinearVelocityY(r.velocity.y());
+                figure.setPhysicsAngularVelocity(r.angularVelocity);
             }
             // Figures without physics hanging from a simulated segment turn with it.
             for (Figure& child : copy.figures) {
-                if (child.physicsEnabled || child.attachedFigure < 0 || child.attachedSegment < 0)
+                if (child.physicsEnabled() || child.attachedFigure < 0 || child.attachedSegment < 0)
                     continue;
                 const Figure* parent = copy.findFigure(child.attachedFigure);
                 const Figure* keyedParent = pose.findFigure(child.attachedFigure);
                 double now = 0.0;
                 double before = 0.0;
-                if (!parent || !keyedParent || !parent->physicsEnabled ||
+                if (!parent || !keyedParent || !parent->physicsEnabled() ||
                     !segmentWorldAngle(*parent, child.attachedSegment, now) ||
                     !segmentWorldAngle(*keyedParent, child.attachedSegment, before))
                     continue;

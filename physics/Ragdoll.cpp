@@ -85,8 +85,8 @@ bool buildRagdoll(Hub& director, PhysicsWorld& world, int ground, const PhysicsB
         def.linearDamping = float(spec.linearDamping);
         def.angularDamping = float(spec.angularDamping);
         def.gravityScale = float(spec.gravityScale);
-        def.allowSleep = figure.physicsAllowSleep;
-        def.awake = !figure.physicsAllowSleep;
+        def.allowSleep = figure.physicsAllowSleep();
+        def.awake = !figure.physicsAllowSleep();
         def.bullet = true;
         const int body = world.createBody(def);
 

@@ -143,8 +143,8 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     out.integer("Id", figure.id);
     out.real("XLocation", figure.location.x());
     out.real("YLocation", figure.location.y());
-    if (!figure.text.isEmpty())
-        writer.writeTextElement(QStringLiteral("Text"), figure.text);
+    if (!figure.text().isEmpty())
+        writer.writeTextElement(QStringLiteral("Text"), figure.text());
     out.realIf("Rotation", figure.rotation, 0.0);
     const GradientData fill = figure.fillLink->resolve(figure.fillGradient, palette);
     if (fill.firstColor() != kBlack)
@@ -155,9 +155,9 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     out.integerIf("FigureFillPaintMode", figure.fillPaintMode, 0);
     writeFillTextureXml(out, figure.fillTexture);
     out.flagIf("Filled", figure.filled);
-    if (figure.font != QLatin1String("Segoe UI"))
-        writer.writeTextElement(QStringLiteral("Font"), figure.font);
-    out.flagIf("StrokeText", figure.strokeText);
+    if (figure.font() != QLatin1String("Segoe UI"))
+        writer.writeTextElement(QStringLiteral("Font"), figure.font());
+    out.flagIf("StrokeText", figure.strokeText());
     out.flagIf("UseGradient", figure.gradient.isGradient());
     const QColor textStroke =
         figure.textStrokeLink->resolve(figure.textStrokePaint, palette).firstColor();
@@ -168,11 +168,11 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
                       figure.textStrokeLink);
     if (figure.gradient.lastColor() != kMagenta)
         out.color("TextGradientColor", figure.gradient.lastColor());
-    out.integerIf("TextStrokeWidth", figure.textStrokeWidth, 5);
+    out.integerIf("TextStrokeWidth", figure.textStrokeWidth(), 5);
     out.integerIf("GradientDirection", figure.gradient.derivedDirection(), 0);
     if (figure.gradient.isGradient() || figure.gradientLink->linked)
         writePaintXml(writer, QStringLiteral("TextGradient"), figure.gradient, figure.gradientLink);
-    out.integerIf("FontStyle", figure.fontStyle, 0);
+    out.integerIf("FontStyle", figure.fontStyle(), 0);
     out.integerIf("AttachedFigure", figure.attachedFigure, -1);
     out.integerIf("AttachedSegment", figure.attachedSegment, -1);
     for (const std::vector<int>& group : figure.coMoveGroups) {
@@ -196,28 +196,29 @@ void writeOneFigureXml(XmlWriter& writer, int number, const Figure& figure,
     if (!figure.wobbleBoil)
         writer.writeTextElement(QStringLiteral("WobbleBoil"), QStringLiteral("false"));
     out.integerIf("WobbleBoilHoldFrames", figure.wobbleBoilHoldFrames, 1);
-    out.flagIf("PhysicsEnabled", figure.physicsEnabled);
-    out.integerIf("PhysicsBodyType", figure.physicsBodyType, 1);
-    out.integerIf("PhysicsShapeMode", figure.physicsShapeMode, 1);
-    if (figure.physicsRagdollAmount > 0)
-        out.real("PhysicsRagdollAmount", figure.physicsRagdollAmount);
-    out.realIf("PhysicsDensity", figure.physicsDensity, 1.0);
-    out.realIf("PhysicsColliderPadding", figure.physicsColliderPadding, 0.0);
-    out.realIf("PhysicsFriction", figure.physicsFriction, 0.4);
-    out.realIf("PhysicsRestitution", figure.physicsRestitution, 0.1);
-    out.realIf("PhysicsLinearDamping", figure.physicsLinearDamping, 0.02);
-    out.realIf("PhysicsAngularDamping", figure.physicsAngularDamping, 0.05);
-    out.realIf("PhysicsGravityScale", figure.physicsGravityScale, 1.0);
-    out.flagIf("PhysicsLockedRotation", figure.physicsLockedRotation);
-    out.flagIf("PhysicsPinned", figure.physicsPinned);
-    out.flagIf("PhysicsAllowSleep", figure.physicsAllowSleep);
-    out.realIf("PhysicsMotorSpeed", figure.physicsMotorSpeed, 0.0);
-    out.realIf("PhysicsMotorTorque", figure.physicsMotorTorque, 0.0);
-    if (!fuzzyZero(figure.physicsLinearVelocityX) || !fuzzyZero(figure.physicsLinearVelocityY)) {
-        out.real("PhysicsLinearVelocityX", figure.physicsLinearVelocityX);
-        out.real("PhysicsLinearVelocityY", figure.physicsLinearVelocityY);
+    out.flagIf("PhysicsEnabled", figure.physicsEnabled());
+    out.integerIf("PhysicsBodyType", figure.physicsBodyType(), 1);
+    out.integerIf("PhysicsShapeMode", figure.physicsShapeMode(), 1);
+    if (figure.physicsRagdollAmount() > 0)
+        out.real("PhysicsRagdollAmount", figure.physicsRagdollAmount());
+    out.realIf("PhysicsDensity", figure.physicsDensity(), 1.0);
+    out.realIf("PhysicsColliderPadding", figure.physicsColliderPadding(), 0.0);
+    out.realIf("PhysicsFriction", figure.physicsFriction(), 0.4);
+    out.realIf("PhysicsRestitution", figure.physicsRestitution(), 0.1);
+    out.realIf("PhysicsLinearDamping", figure.physicsLinearDamping(), 0.02);
+    out.realIf("PhysicsAngularDamping", figure.physicsAngularDamping(), 0.05);
+    out.realIf("PhysicsGravityScale", figure.physicsGravityScale(), 1.0);
+    out.flagIf("PhysicsLockedRotation", figure.physicsLockedRotation());
+    out.flagIf("PhysicsPinned", figure.physicsPinned());
+    out.flagIf("PhysicsAllowSleep", figure.physicsAllowSleep());
+    out.realIf("PhysicsMotorSpeed", figure.physicsMotorSpeed(), 0.0);
+    out.realIf("PhysicsMotorTorque", figure.physicsMotorTorque(), 0.0);
+    if (!fuzzyZero(figure.physicsLinearVelocityX()) ||
+        !fuzzyZero(figure.physicsLinearVelocityY())) {
+        out.real("PhysicsLinearVelocityX", figure.physicsLinearVelocityX());
+        out.real("PhysicsLinearVelocityY", figure.physicsLinearVelocityY());
     }
-    out.realIf("PhysicsAngularVelocity", figure.physicsAngularVelocity, 0.0);
+    out.realIf("PhysicsAngularVelocity", figure.physicsAngularVelocity(), 0.0);
     writeFigureSegmentsXml(writer, figure);
     const std::vector<int> order = figure.polyfillsInDrawOrder();
     for (size_t i = 0; i < order.size(); ++i)
@@ -234,7 +235,7 @@ void readCoMoveGroup(const QString& value, Figure& figure) {
             ids.push_back(id);
     }
     if (ids.size() >= 2)
-        figure.coMoveGroups.push_back(std::move(ids));
+        figure.coMoveGroups.edit().push_back(std::move(ids));
 }
 
 PolyfillOrderEntry readPolyfillXml(XmlReader& reader) {
@@ -359,37 +360,40 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         {QStringLiteral("Thickness"), &FigureFields::thickness},
         {QStringLiteral("Rotation"), &FigureFields::rotation},
         {QStringLiteral("WobbleAmplitude"), &FigureFields::wobbleAmplitude},
-        {QStringLiteral("PhysicsDensity"), &FigureFields::physicsDensity},
-        {QStringLiteral("PhysicsColliderPadding"), &FigureFields::physicsColliderPadding},
-        {QStringLiteral("PhysicsFriction"), &FigureFields::physicsFriction},
-        {QStringLiteral("PhysicsRestitution"), &FigureFields::physicsRestitution},
-        {QStringLiteral("PhysicsLinearDamping"), &FigureFields::physicsLinearDamping},
-        {QStringLiteral("PhysicsAngularDamping"), &FigureFields::physicsAngularDamping},
-        {QStringLiteral("PhysicsGravityScale"), &FigureFields::physicsGravityScale},
-        {QStringLiteral("PhysicsMotorSpeed"), &FigureFields::physicsMotorSpeed},
-        {QStringLiteral("PhysicsMotorTorque"), &FigureFields::physicsMotorTorque},
-        {QStringLiteral("PhysicsLinearVelocityX"), &FigureFields::physicsLinearVelocityX},
-        {QStringLiteral("PhysicsLinearVelocityY"), &FigureFields::physicsLinearVelocityY},
-        {QStringLiteral("PhysicsAngularVelocity"), &FigureFields::physicsAngularVelocity},
     };
     static const QHash<QString, int FigureFields::*> integers = {
         {QStringLiteral("FigureFillPaintMode"), &FigureFields::fillPaintMode},
-        {QStringLiteral("TextStrokeWidth"), &FigureFields::textStrokeWidth},
-        {QStringLiteral("FontStyle"), &FigureFields::fontStyle},
         {QStringLiteral("AttachedFigure"), &FigureFields::attachedFigure},
         {QStringLiteral("AttachedSegment"), &FigureFields::attachedSegment},
-        {QStringLiteral("PhysicsBodyType"), &FigureFields::physicsBodyType},
-        {QStringLiteral("PhysicsShapeMode"), &FigureFields::physicsShapeMode},
     };
     static const QHash<QString, bool FigureFields::*> flags = {
         {QStringLiteral("Filled"), &FigureFields::filled},
-        {QStringLiteral("StrokeText"), &FigureFields::strokeText},
         {QStringLiteral("Wobble"), &FigureFields::wobble},
         {QStringLiteral("WobbleBoil"), &FigureFields::wobbleBoil},
-        {QStringLiteral("PhysicsEnabled"), &FigureFields::physicsEnabled},
-        {QStringLiteral("PhysicsLockedRotation"), &FigureFields::physicsLockedRotation},
-        {QStringLiteral("PhysicsPinned"), &FigureFields::physicsPinned},
-        {QStringLiteral("PhysicsAllowSleep"), &FigureFields::physicsAllowSleep},
+    };
+    static const QHash<QString, double FigurePhysics::*> physicsReals = {
+        {QStringLiteral("PhysicsDensity"), &FigurePhysics::density},
+        {QStringLiteral("PhysicsColliderPadding"), &FigurePhysics::colliderPadding},
+        {QStringLiteral("PhysicsFriction"), &FigurePhysics::friction},
+        {QStringLiteral("PhysicsRestitution"), &FigurePhysics::restitution},
+        {QStringLiteral("PhysicsLinearDamping"), &FigurePhysics::linearDamping},
+        {QStringLiteral("PhysicsAngularDamping"), &FigurePhysics::angularDamping},
+        {QStringLiteral("PhysicsGravityScale"), &FigurePhysics::gravityScale},
+        {QStringLiteral("PhysicsMotorSpeed"), &FigurePhysics::motorSpeed},
+        {QStringLiteral("PhysicsMotorTorque"), &FigurePhysics::motorTorque},
+        {QStringLiteral("PhysicsLinearVelocityX"), &FigurePhysics::linearVelocityX},
+        {QStringLiteral("PhysicsLinearVelocityY"), &FigurePhysics::linearVelocityY},
+        {QStringLiteral("PhysicsAngularVelocity"), &FigurePhysics::angularVelocity},
+    };
+    static const QHash<QString, int FigurePhysics::*> physicsIntegers = {
+        {QStringLiteral("PhysicsBodyType"), &FigurePhysics::bodyType},
+        {QStringLiteral("PhysicsShapeMode"), &FigurePhysics::shapeMode},
+    };
+    static const QHash<QString, bool FigurePhysics::*> physicsFlags = {
+        {QStringLiteral("PhysicsEnabled"), &FigurePhysics::enabled},
+        {QStringLiteral("PhysicsLockedRotation"), &FigurePhysics::lockedRotation},
+        {QStringLiteral("PhysicsPinned"), &FigurePhysics::pinned},
+        {QStringLiteral("PhysicsAllowSleep"), &FigurePhysics::allowSleep},
     };
     if (const auto it = reals.constFind(name); it != reals.cend())
         f.*(*it) = number;
@@ -397,6 +401,12 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
         f.*(*it) = integer;
     else if (const auto it = flags.constFind(name); it != flags.cend())
         f.*(*it) = on;
+    else if (const auto it = physicsReals.constFind(name); it != physicsReals.cend())
+        f.setPhysics(*it, number);
+    else if (const auto it = physicsIntegers.constFind(name); it != physicsIntegers.cend())
+        f.setPhysics(*it, integer);
+    else if (const auto it = physicsFlags.constFind(name); it != physicsFlags.cend())
+        f.setPhysics(*it, on);
     else if (name == QLatin1String("XLocation"))
         f.location.setX(number);
     else if (name == QLatin1String("YLocation"))
@@ -404,7 +414,13 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     else if (name == QLatin1String("Text"))
         f.setText(value);
     else if (name == QLatin1String("Font"))
-        f.font = value;
+        f.setFont(value);
+    else if (name == QLatin1String("TextStrokeWidth"))
+        f.setTextStrokeWidth(integer);
+    else if (name == QLatin1String("FontStyle"))
+        f.setFontStyle(integer);
+    else if (name == QLatin1String("StrokeText"))
+        f.setStrokeText(on);
     else if (name == QLatin1String("FillColor"))
         f.setFillColor(QColor(value));
     else if (name == QLatin1String("UseGradient"))
@@ -430,7 +446,7 @@ bool readFigureValue(const QString& name, const QString& value, Figure& f) {
     else if (name == QLatin1String("WobbleBoilHoldFrames"))
         f.wobbleBoilHoldFrames = std::max(1, integer);
     else if (name == QLatin1String("PhysicsRagdollAmount"))
-        f.physicsRagdollAmount = std::clamp(number, 0.0, 1.0);
+        f.setPhysicsRagdollAmount(std::clamp(number, 0.0, 1.0));
     else if (FillTextureSettings texture = f.fillTexture;
              readFillTextureChild(name, value, texture))
         f.fillTexture = texture;
@@ -468,9 +484,10 @@ void renumberReservedSegmentIds(Figure& figure) {
     for (Polyfill& polyfill : figure.polyfills)
         for (int& id : polyfill.segmentIds)
             follow(id);
-    for (std::vector<int>& group : figure.coMoveGroups)
-        for (int& id : group)
-            follow(id);
+    if (!figure.coMoveGroups->empty())
+        for (std::vector<int>& group : figure.coMoveGroups.edit())
+            for (int& id : group)
+                follow(id);
 }
 
 } // namespace

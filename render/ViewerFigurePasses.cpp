@@ -191,10 +191,10 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     writeColour(out, figure.effectiveFillColor());
     writePaint(out, figure.effectiveGradient());
     const GradientData& textStroke = figure.effectiveTextStrokeGradient();
-    out << figure.strokeText << qint32(figure.textStrokeWidth);
+    out << figure.strokeText() << qint32(figure.textStrokeWidth());
     writeColour(out, textStroke.firstColor());
     writePaint(out, textStroke);
-    out << figure.text << figure.font << qint32(figure.fontStyle);
+    out << figure.text() << figure.font() << qint32(figure.fontStyle());
 
     out << qint32(figure.fxStack.size());
     for (const FigureFx& fx : figure.fxStack) {
@@ -263,7 +263,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     const bool placeholderSolidBrush = placeholder && !isStampBrushId(figure.brush->brushIndex);
     const QColor effective = figure.effectiveColor();
     const bool textStrokeTranslucent =
-        figure.strokeText && figure.effectiveTextStrokeGradient().firstColor().alpha() < 255;
+        figure.strokeText() && figure.effectiveTextStrokeGradient().firstColor().alpha() < 255;
     const bool groupOpacity =
         !placeholder && highQuality && (effective.alpha() < 255 || textStrokeTranslucent) &&
         (!hasStrokes || !(figure.hasTranslucentStrokeColor() || figure.usesStampBrushes()));
@@ -292,8 +292,8 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
                         swappable = true;
             }
         }
-        const bool textOpaque =
-            !figure.strokeText || figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
+        const bool textOpaque = !figure.strokeText() ||
+                                figure.effectiveTextStrokeGradient().firstColor().alpha() == 255;
         const bool cacheable = !onion && !notOnLayer && !hasStrokes && !placeholderSolidBrush &&
                                !showsClip && !clipping && playingSnapshot && !previewFrameShown &&
                                !exportRendering && !previewFlag && !activeEffects && !swappable &&

@@ -56,9 +56,9 @@ bool TextTool::press(const ToolPointerEvent& event) {
     const PickResult text = shapes.pickTextFigureAt(event.position, false);
     const Figure* textFigure = key ? key->findFigure(text.figureId) : nullptr;
     const Figure* segmentFigure = key ? key->findFigure(segment.figureId) : nullptr;
-    const Figure* picked = textFigure                                        ? textFigure
-                           : segmentFigure && !segmentFigure->text.isEmpty() ? segmentFigure
-                                                                             : nullptr;
+    const Figure* picked = textFigure                                          ? textFigure
+                           : segmentFigure && !segmentFigure->text().isEmpty() ? segmentFigure
+                                                                               : nullptr;
     if (picked) {
         selection.selectedFigureIds = {picked->id};
         selection.primaryFigureId = picked->id;

@@ -167,7 +167,7 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
             path.setFillRule(Qt::WindingFill);
         }
         if (outlinePass) {
-            const double w = scale * figure.scale * figure.textStrokeWidth / divisor;
+            const double w = scale * figure.scale * figure.textStrokeWidth() / divisor;
             painter.fillPath(growPathByStroke(path, w), colour);
             continue;
         }

@@ -46,14 +46,14 @@ Qt::PenCapStyle penCap(int capStyle) {
 QRectF textBounds(const Figure& figure) {
     const double s = figure.scale;
     QPainterPath path;
-    path.addText(QPointF(0, 0), textFigureFont(figure), figure.text);
+    path.addText(QPointF(0, 0), textFigureFont(figure), figure.text());
     QTransform placement;
     placement.translate(figure.location.x(), figure.location.y());
     placement.rotate(figure.rotation);
     path = placement.map(path);
     QRectF bounds = path.boundingRect();
-    if (figure.strokeText)
-        extend(bounds, strokedPathBounds(path, figure.textStrokeWidth * s, Qt::RoundCap));
+    if (figure.strokeText())
+        extend(bounds, strokedPathBounds(path, figure.textStrokeWidth() * s, Qt::RoundCap));
     return bounds;
 }
 
@@ -62,7 +62,7 @@ QRectF textBounds(const Figure& figure) {
 QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const {
     const double s = figure.scale;
     QRectF bounds(figure.location, QSizeF(1, 1));
-    if (figure.segments.empty() && !figure.text.isEmpty())
+    if (figure.segments.empty() && !figure.text().isEmpty())
         extend(bounds, textBounds(figure));
     if (figure.filled) {
         // An empty fill path has a null rectangle and adds nothing.
@@ -87,8 +87,8 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
     Utilities& utilities = Utilities::instance();
     if (figure.brush->brushIndex != 0) {
         // Limbs painted with the figure brush.
-        const double w = !isStampBrushId(figure.brush->brushIndex) && figure.strokeText
-                             ? figure.textStrokeWidth * s
+        const double w = !isStampBrushId(figure.brush->brushIndex) && figure.strokeText()
+                             ? figure.textStrokeWidth() * s
                              : 0.0;
         for (const Segment& segment : figure.segments) {
             if (!isPlainLimbSegment(figure, segment, &utilities))
@@ -99,7 +99,7 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
         }
         return bounds;
     }
-    const double t = figure.strokeText ? figure.textStrokeWidth * s : 0.0;
+    const double t = figure.strokeText() ? figure.textStrokeWidth() * s : 0.0;
     for (const Segment& segment : figure.segments) {
         if (segment.imageGroupId != -1) {
             extend(bounds, imageSegmentBounds(figure, segment, useOffscreenLists));
@@ -122,7 +122,7 @@ QRectF Viewer::figureBounds(const Figure& figure, bool useOffscreenLists) const 
         // A limb shaped with a centre line is drawn by filling its outline,
         // straight or bent, so only the text stroke grows it.
         if (!segment.shape->centerLine.isEmpty()) {
-            if (figure.strokeText)
+            if (figure.strokeText())
                 extend(bounds, strokedPathBounds(path, t, cap));
         } else {
             extend(bounds, strokedPathBounds(path, l, cap));

@@ -96,17 +96,17 @@ void Viewer::drawFigureText(QPainter& painter, const Figure& figure, double effe
     if (tintPass) {
         painter.setFont(font);
         painter.setPen(onionKeepsColours ? figure.effectiveColor() : onionTint);
-        painter.drawText(QPointF(0, 0), figure.text);
+        painter.drawText(QPointF(0, 0), figure.text());
     } else {
         QPainterPath path;
-        path.addText(QPointF(0, 0), font, figure.text);
+        path.addText(QPointF(0, 0), font, figure.text());
         path.setFillRule(Qt::WindingFill);
         const QRectF bounds = path.boundingRect();
-        if (figure.strokeText) {
+        if (figure.strokeText()) {
             const QBrush strokeBrush = figure.textStrokePaint->stops.empty()
                                            ? QBrush(figure.textStrokePaint->firstColor())
                                            : figure.textStrokePaint->toBrush(bounds);
-            painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth * figure.scale),
+            painter.strokePath(path, QPen(strokeBrush, int(figure.textStrokeWidth() * figure.scale),
                                           Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         }
         painter.fillPath(path, figure.gradient.stops.empty() ? QBrush(figure.effectiveColor())
@@ -335,7 +335,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     const int tool = director->tools().activeTool;
     const bool handlesShown = handlesShownFor(*director);
     const double effectiveScale = groupWarpScale() * figure.scale;
-    const double extraWidth = outlinePass ? figure.textStrokeWidth * effectiveScale : 0.0;
+    const double extraWidth = outlinePass ? figure.textStrokeWidth() * effectiveScale : 0.0;
     // The figure's temporary root is the segment the IK markers point out.
     figureHasHighlightedSegment = figure.tempRootSegmentId != -1;
 
@@ -344,7 +344,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     for (const Segment& segment : figure.segments)
         realSegment = realSegment || !segment.polyfillPlaceholder;
     const bool maskPass = covPass || inClipChildContentPass;
-    if (!maskPass && !outlinePass && !realSegment && !figure.text.isEmpty()) {
+    if (!maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
         drawFigureText(painter, figure, effectiveScale, tintPass);
         applyViewTransform(painter, false);
     }
@@ -372,7 +372,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                  picture});
         }
     }
-    if (!maskPass && !tintPass && !outlinePass && wholeFigure && figure.strokeText && realSegment)
+    if (!maskPass && !tintPass && !outlinePass && wholeFigure && figure.strokeText() && realSegment)
         drawFigure(painter, figure, false, false, true, false, -1);
     segmentPen.setCapStyle(Qt::RoundCap);
 

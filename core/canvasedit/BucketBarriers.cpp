@@ -144,7 +144,7 @@ BucketBarrierGatherStatus
 gatherFigureBarrierOutlines(Utilities& utilities, const Figure& figure, QPainterPath& barrier,
                             std::vector<BucketGapEnd>* gapEnds, std::vector<BlobContourSet>* loops,
                             bool hairlines, const QRectF* cull, bool* culled) {
-    if (!figure.text.isEmpty())
+    if (!figure.text().isEmpty())
         return BucketBarrierGatherStatus::Ok;
     const bool drawing = figureHasDrawingStrokes(figure);
     // Limbs drawn as brush dabs have no vector outline.

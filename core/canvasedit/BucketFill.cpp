@@ -102,7 +102,7 @@ std::vector<LineWidthSample> gatherLineWidthSamples(Utilities& utilities, const 
                                                     const std::vector<int>& figureIds) {
     std::vector<LineWidthSample> samples;
     for (const Figure& figure : frame.figures) {
-        if (!figure.text.isEmpty() ||
+        if (!figure.text().isEmpty() ||
             (!figureIds.empty() &&
              std::find(figureIds.begin(), figureIds.end(), figure.id) == figureIds.end()))
             continue;

@@ -71,7 +71,7 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
     const bool stopMotionLayer = m_director.currentLayer >= 0 &&
                                  m_director.currentLayer < int(m_director.layers.size()) &&
                                  m_director.layers[std::size_t(m_director.currentLayer)].role == 1;
-    const bool hasText = !figure.text.isEmpty();
+    const bool hasText = !figure.text().isEmpty();
     addActions(menu, {"cut", "copy", "copy_to_all_frames", "copy_to_frames",
                       "copy_position_to_frames", "replace_in_frames", "delete_from_frames"});
     menu.addSeparator();

@@ -167,7 +167,7 @@ bool CanvasInputService::applyTemporaryRoot(int figureId) {
         return false;
     TemporaryRootDrag drag;
     drag.rootSegmentId = root;
-    drag.coMoveGroups = figure->coMoveGroups;
+    drag.coMoveGroups = *figure->coMoveGroups;
     for (const Segment& segment : figure->segments)
         drag.savedFlags[segment.id] = {segment.smart, segment.isStatic, segment.anchor};
     std::set<int> ancestors;
@@ -228,7 +228,7 @@ void CanvasInputService::restoreTemporaryRoot(int figureId) {
         segment.isStatic = flags->second.isStatic;
         segment.anchor = flags->second.anchor;
     }
-    rooted.coMoveGroups = drag.coMoveGroups;
+    rooted.setCoMoveGroups(drag.coMoveGroups);
     rooted.tempRootSegmentId = drag.rootSegmentId;
     *figure = std::move(rooted);
     // The segment that led back to the old origin is gone with the drag.

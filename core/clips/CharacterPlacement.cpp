@@ -102,7 +102,7 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
         return;
     for (Figure& figure : frame.figures) {
         figure.setLocation(rotatedAbout(figure.location, pivot, angle));
-        if (figure.segments.empty() && !figure.text.isEmpty())
+        if (figure.segments.empty() && !figure.text().isEmpty())
             figure.rotation += angle * 57.295779513;
         std::vector<int> roots;
         for (Segment& segment : figure.segments) {

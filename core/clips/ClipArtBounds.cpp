@@ -94,7 +94,7 @@ QRectF figureArtBounds(const Figure& figure, const Utilities* utilities) {
     const bool plainSegment =
         std::any_of(figure.segments.begin(), figure.segments.end(),
                     [](const Segment& segment) { return segment.drawingStrokes.empty(); });
-    if (utilities && (plainSegment || (figure.segments.empty() && !figure.text.isEmpty()))) {
+    if (utilities && (plainSegment || (figure.segments.empty() && !figure.text().isEmpty()))) {
         // The measuring is read-only; the bounds call only lacks a const form.
         const QRectF bounds =
             const_cast<Utilities*>(utilities)->figureBoundingRect(figure, true).rectangle;

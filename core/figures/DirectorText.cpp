@@ -33,15 +33,15 @@ void StyleService::textChanged(QString text) {
 }
 
 void StyleService::fontChanged(QString font) {
-    editTextSetting(m_director, false, [&font](Figure& figure) { figure.font = font; });
+    editTextSetting(m_director, false, [&font](Figure& figure) { figure.setFont(font); });
 }
 
 void StyleService::fontStyleChanged(int style) {
-    editTextSetting(m_director, false, [style](Figure& figure) { figure.fontStyle = style; });
+    editTextSetting(m_director, false, [style](Figure& figure) { figure.setFontStyle(style); });
 }
 
 void StyleService::strokeTextChanged(bool stroke) {
-    editTextSetting(m_director, true, [stroke](Figure& figure) { figure.strokeText = stroke; });
+    editTextSetting(m_director, true, [stroke](Figure& figure) { figure.setStrokeText(stroke); });
 }
 
 void StyleService::strokeColorChanged(QColor color) {
@@ -56,7 +56,7 @@ void StyleService::strokeGradientChanged(GradientData gradient) {
 
 void StyleService::strokeWidthChanged(int value, bool dragging) {
     dragSelectedFigures(m_director, dragging, [value](Frame&, Figure& figure) {
-        figure.textStrokeWidth = value;
+        figure.setTextStrokeWidth(value);
         figure.invalidateRenderCache();
     });
 }

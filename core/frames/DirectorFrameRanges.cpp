@@ -288,7 +288,7 @@ void KeyEditService::createCycle(bool) {
         for (const int key : keys) {
             const Figure& state = states[h];
             // A "_SKIP_" state leaves its own key alone; the walk goes on.
-            if (state.text != QStringLiteral("_SKIP_")) {
+            if (state.text() != QStringLiteral("_SKIP_")) {
                 Figure copy = state;
                 copy.setLocation(state.location + drift * repetition);
                 Frame& frame =

@@ -358,11 +358,11 @@ void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layer
         if (!state.isDynamic)
             continue;
         figure.setLocation(state.position);
-        if (!figure.physicsLockedRotation)
+        if (!figure.physicsLockedRotation())
             figure.rotation = state.rotation;
-        figure.physicsLinearVelocityX = state.velocity.x();
-        figure.physicsLinearVelocityY = state.velocity.y();
-        figure.physicsAngularVelocity = state.angularVelocity;
+        figure.setPhysicsLinearVelocityX(state.velocity.x());
+        figure.setPhysicsLinearVelocityY(state.velocity.y());
+        figure.setPhysicsAngularVelocity(state.angularVelocity);
         for (Segment& segment : figure.segments) {
             if (!segment.polyfillPlaceholder)
                 segment.shape = shapes.segmentPath(figure, segment);

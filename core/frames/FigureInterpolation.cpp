@@ -147,15 +147,15 @@ Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, dou
         c.setFillGradient(lerpGradient(a.effectiveFillGradient(), b.effectiveFillGradient(), t));
     c.wobbleAmplitude = lerpIfDiffer(a.wobbleAmplitude, b.wobbleAmplitude, t);
     c.thickness = lerpIfDiffer(a.thickness, b.thickness, t);
-    if (a.strokeText && b.strokeText) {
+    if (a.strokeText() && b.strokeText()) {
         const GradientData& strokeA = a.effectiveTextStrokeGradient();
         const GradientData& strokeB = b.effectiveTextStrokeGradient();
         if (strokeA.firstColor() != strokeB.firstColor())
             c.setTextStrokeColor(lerpColor(strokeA.firstColor(), strokeB.firstColor(), t));
         if (!(strokeA == strokeB))
             c.setTextStrokeGradient(lerpGradient(strokeA, strokeB, t));
-        if (a.textStrokeWidth != b.textStrokeWidth)
-            c.textStrokeWidth = int(lerp(a.textStrokeWidth, b.textStrokeWidth, t));
+        if (a.textStrokeWidth() != b.textStrokeWidth())
+            c.setTextStrokeWidth(int(lerp(a.textStrokeWidth(), b.textStrokeWidth(), t)));
     }
     if (!(a.effectiveGradient() == b.effectiveGradient()))
         c.setGradient(lerpGradient(a.effectiveGradient(), b.effectiveGradient(), t));

@@ -586,7 +586,7 @@ protected:
         if (stage == Stage::Text) {
             Figure text;
             text.id = 3;
-            text.text = QStringLiteral("Hello");
+            text.setText(QStringLiteral("Hello"));
             text.location = QPointF(600, 300);
             director->layers.front().frames.at(0).figures.push_back(text);
             director->selection().selectedFigureIds = {3};
@@ -602,7 +602,7 @@ protected:
         }
         if (stage == Stage::LivePhysics) {
             for (auto& [key, frame] : director->layers.front().frames)
-                frame.figures.front().physicsEnabled = true;
+                frame.figures.front().setPhysicsEnabled(true);
             director->refreshAfterSceneChange();
             trigger("toggle_live_physics");
         }

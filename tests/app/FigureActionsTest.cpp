@@ -76,7 +76,7 @@ TEST_F(FigureActionsTest, CommandsReachTheSelection) {
 
     director->selection().selectedSegmentPairs = {{1, 1}, {1, 2}};
     action("link_tips")->trigger();
-    EXPECT_EQ(figure().coMoveGroups.size(), 1u);
+    EXPECT_EQ(figure().coMoveGroups->size(), 1u);
     EXPECT_TRUE(statusMessage().startsWith(QStringLiteral("Segments linked")));
     action("unlink_tips")->trigger();
     EXPECT_EQ(statusMessage(), QStringLiteral("Segments unlinked."));

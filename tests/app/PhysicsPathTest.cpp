@@ -71,7 +71,7 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     director->selection().selectedFigureIds = {id};
     director->selection().selectedFrames = {key};
     physics.physicsEnabledChanged(true);
-    ASSERT_TRUE(figureAt(key).physicsEnabled);
+    ASSERT_TRUE(figureAt(key).physicsEnabled());
     const std::vector<int> keysBefore = keys();
     const double startY = figureAt(key).location.y();
     const size_t steps = Undo::instance()->undoEntries().size();

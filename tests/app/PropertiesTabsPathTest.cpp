@@ -126,7 +126,7 @@ TEST_F(PropertiesTabsPath, ThePhysicsTabEditsTheSelectedFigure) {
     EXPECT_FALSE(panel->scenePhysicsSection->isVisible());
     const std::size_t steps = Undo::instance()->undoEntries().size();
     QTest::mouseClick(panel->physicsEnabledButton, Qt::LeftButton);
-    EXPECT_TRUE(director->layers.front().frames.at(0).findFigure(figureId)->physicsEnabled);
+    EXPECT_TRUE(director->layers.front().frames.at(0).findFigure(figureId)->physicsEnabled());
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
     EXPECT_EQ(panel->physicsEnabledButton->text(), QStringLiteral("Enabled"));
     QTest::qWait(50);

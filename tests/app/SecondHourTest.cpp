@@ -527,7 +527,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         click(panel->tabBar, panel->tabBar->tabRect(Properties::PhysicsPage).center());
         bringIntoView(panel->physicsEnabledButton);
         click(panel->physicsEnabledButton);
-        ASSERT_TRUE(director->layers[1].frames.at(0).figures.front().physicsEnabled);
+        ASSERT_TRUE(director->layers[1].frames.at(0).figures.front().physicsEnabled());
         bool shown = false;
         director->physics().setPhysicsPreviewRunner([&](PhysicsPreviewDialog& dialog) {
             shown = true;

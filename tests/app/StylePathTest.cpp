@@ -98,7 +98,7 @@ TEST_F(StylePathTest, ColoursTextAndToolOptionsFromTheUsersSide) {
         QApplication::sendEvent(&viewer, &event);
     }
     ASSERT_NE(selectedFigure(), nullptr);
-    EXPECT_EQ(selectedFigure()->text, QStringLiteral("Insert Text Here"));
+    EXPECT_EQ(selectedFigure()->text(), QStringLiteral("Insert Text Here"));
     EXPECT_TRUE(selectedFigure()->segments.empty());
 
     // A drag of the tool bar's size writes the setting once, when let go.

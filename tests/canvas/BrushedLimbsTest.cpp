@@ -67,7 +67,7 @@ TEST_F(BrushedLimbsTest, brushesOutlinesAndSegmentColours) {
     EXPECT_GT(covered(paint(brushedFigure(3)), 0), 120 * 4);
     // The outline pass grows the limb by the text-stroke width.
     Figure outlined = brushedFigure(-1);
-    outlined.textStrokeWidth = 10;
+    outlined.setTextStrokeWidth(10);
     EXPECT_GT(covered(paint(outlined, true)), flat + 120 * 8);
     // A limb with its own colour paints in it.
     Figure coloured = brushedFigure(-1);

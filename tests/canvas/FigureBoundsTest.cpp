@@ -59,14 +59,14 @@ TEST_F(FigureBoundsTest, emptyAndTextFigures) {
 
     Figure text;
     text.location = QPointF(50, 60);
-    text.text = QStringLiteral("Hello");
+    text.setText(QStringLiteral("Hello"));
     text.scale = 0.5;
-    text.fontStyle = 3;
-    QFont font(text.font, 18);
+    text.setFontStyle(3);
+    QFont font(text.font(), 18);
     font.setWeight(QFont::Bold);
     font.setItalic(true);
     QPainterPath path;
-    path.addText(QPointF(50, 60), font, text.text);
+    path.addText(QPointF(50, 60), font, text.text());
     const QRectF bounds = viewer.figureBounds(text, true);
     EXPECT_EQ(bounds, path.boundingRect().united(QRectF(50, 60, 1, 1)));
 }
@@ -108,8 +108,8 @@ TEST_F(FigureBoundsTest, limbsGrowByTheirStrokeUnlessTaperedAndFilled) {
     Segment& limb = stroked.segments.front();
     limb.setTaperEnd(0.2);
     limb.shape = Utilities::instance().segmentPath(stroked, limb);
-    stroked.strokeText = true;
-    stroked.textStrokeWidth = 6;
+    stroked.setStrokeText(true);
+    stroked.setTextStrokeWidth(6);
     EXPECT_NEAR(viewer.figureBounds(stroked, true).bottom(),
                 limb.shape->path.boundingRect().bottom() + 3, 0.5);
 }

@@ -26,8 +26,8 @@ Figure limbFigure(double taperEnd, bool bendy, bool outlined) {
     figure.thickness = limbWidth;
     figure.setColor(limbColour);
     if (outlined) {
-        figure.strokeText = true;
-        figure.textStrokeWidth = 10;
+        figure.setStrokeText(true);
+        figure.setTextStrokeWidth(10);
         figure.textStrokePaint = GradientData::fromColor(QColor(20, 160, 40));
     }
     figure.segments = {limb};

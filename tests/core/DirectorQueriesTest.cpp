@@ -108,7 +108,7 @@ TEST_F(QueryTest, SceneAndListQueries) {
 
 TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
     Figure& figure = figureAt(0);
-    figure.coMoveGroups = {{2, 3}};
+    figure.setCoMoveGroups({{2, 3}});
     EXPECT_EQ(director->figures().resolveCoMoveGroup(figure, 3, false), (std::vector<int>{2, 3}));
     EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, 3, true).empty());
     EXPECT_TRUE(director->figures().resolveCoMoveGroup(figure, -1, false).empty());

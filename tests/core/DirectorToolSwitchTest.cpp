@@ -154,11 +154,11 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
 }
 
 TEST_F(ToolTest, EscapeUnlinksTheSelectedSegment) {
-    figure().coMoveGroups = {{1, 2}};
+    figure().setCoMoveGroups({{1, 2}});
     director->selection().selectedSegment = 2;
     QSignalSpy status(director, &Director::transientStatusMessage);
     director->tools().cancel();
-    EXPECT_TRUE(figure().coMoveGroups.empty());
+    EXPECT_TRUE(figure().coMoveGroups->empty());
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Segments unlinked."));
     EXPECT_EQ(undo->undoEntries().size(), 1u);

@@ -94,7 +94,7 @@ TEST(AttachmentRepair, PlacesChainsFromTheirTop) {
     EXPECT_EQ(frame.findFigure(3)->tempRootSegmentId, -1);
 
     // A figure with physics keeps its place unless included; its hangers follow it.
-    frame.findFigure(2)->physicsEnabled = true;
+    frame.findFigure(2)->setPhysicsEnabled(true);
     frame.findFigure(2)->location = {400, 400};
     u.updateAttachmentsInFrame(frame, false, false);
     expectNear(frame.findFigure(2)->location, {400, 400});

@@ -228,11 +228,11 @@ TEST(TextPicks, FollowTheTurnedBoxAndSkipTheSelection) {
     Utilities& u = Utilities::instance();
     Figure text;
     text.id = 6;
-    text.text = QStringLiteral("Hello there");
+    text.setText(QStringLiteral("Hello there"));
     text.location = {100, 100};
     host.frame.figures = {text};
     const QRect box =
-        QFontMetrics(textFigureFont(text)).boundingRect(text.text).translated(100, 100);
+        QFontMetrics(textFigureFont(text)).boundingRect(text.text()).translated(100, 100);
     const QPointF insideFlat(box.center());
     EXPECT_EQ(u.pickTextFigureAt(insideFlat, false).figureId, 6);
     host.frame.figures[0].rotation = 90;

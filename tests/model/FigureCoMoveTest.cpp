@@ -16,9 +16,9 @@ class FigureAddCoMoveGroupTest : public ::testing::TestWithParam<AddGroupCase> {
 TEST_P(FigureAddCoMoveGroupTest, KeepsGroupsDisjointAndSorted) {
     const AddGroupCase& c = GetParam();
     Figure f;
-    f.coMoveGroups = c.before;
+    f.setCoMoveGroups(c.before);
     f.addCoMoveGroup(c.added);
-    EXPECT_EQ(f.coMoveGroups, c.after);
+    EXPECT_EQ(*f.coMoveGroups, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,18 +36,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FigureCoMoveTest, LookupAndRemoval) {
     Figure f;
-    f.coMoveGroups = {{1, 2}, {3, 4}};
+    f.setCoMoveGroups({{1, 2}, {3, 4}});
     ASSERT_NE(f.coMoveGroupOf(4), nullptr);
     EXPECT_EQ(*f.coMoveGroupOf(4), (std::vector<int>{3, 4}));
     EXPECT_EQ(f.coMoveGroupOf(9), nullptr);
 
     EXPECT_FALSE(f.removeCoMoveGroupsContaining({9}));
     EXPECT_FALSE(f.removeCoMoveGroupsContaining({}));
-    EXPECT_EQ(f.coMoveGroups.size(), 2u);
+    EXPECT_EQ(f.coMoveGroups->size(), 2u);
     EXPECT_TRUE(f.removeCoMoveGroupsContaining({9, 2}));
-    EXPECT_EQ(f.coMoveGroups, (Groups{{3, 4}}));
+    EXPECT_EQ(*f.coMoveGroups, (Groups{{3, 4}}));
     EXPECT_TRUE(f.removeCoMoveGroupsContaining({3, 4}));
-    EXPECT_TRUE(f.coMoveGroups.empty());
+    EXPECT_TRUE(f.coMoveGroups->empty());
     EXPECT_FALSE(f.removeCoMoveGroupsContaining({3}));
 }
 
@@ -63,8 +63,11 @@ TEST(FigureCoMoveTest, NormalizeLoadedGroups) {
     };
     for (const Case& c : cases) {
         Figure f;
-        f.coMoveGroups = c.loaded;
+        f.setCoMoveGroups(c.loaded);
         f.normalizeCoMoveGroups();
-        EXPECT_EQ(f.coMoveGroups, c.normalized);
+        EXPECT_EQ(*f.coMoveGroups, c.normalized);
+        if (c.normalized.empty()) {
+            EXPECT_EQ(&f.coMoveGroups.get(), &lazyRecordDefault<Groups>()) << "record freed";
+        }
     }
 }

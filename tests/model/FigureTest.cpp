@@ -16,9 +16,9 @@ Segment segmentWithId(int id) {
 Figure busyFigure() {
     Figure f;
     f.id = 7;
-    f.text = "Hello";
-    f.font = "Inter";
-    f.strokeText = true;
+    f.setText("Hello");
+    f.setFont("Inter");
+    f.setStrokeText(true);
     f.setTextStrokeGradient(GradientData::fromColors(Qt::red, Qt::blue, 2));
     f.textStrokeLink.edit().link("ts");
     f.setGradient(GradientData::fromColors(Qt::green, Qt::yellow, 1));
@@ -36,7 +36,7 @@ Figure busyFigure() {
     f.rotation = 45.0;
     f.attachedFigure = 3;
     f.attachedSegment = 9;
-    f.coMoveGroups = {{1, 2}};
+    f.setCoMoveGroups({{1, 2}});
     f.fillUnionPath.addRect(0, 0, 5, 5);
     f.fillUnionPathStale = false;
     f.brush.edit().brushIndex = 52;
@@ -50,9 +50,9 @@ Figure busyFigure() {
     glow.glowStrength = 3.0;
     f.fxStack = {glow};
     f.wobble = true;
-    f.physicsEnabled = true;
-    f.physicsFriction = 0.9;
-    f.physicsAngularVelocity = -2.0;
+    f.setPhysicsEnabled(true);
+    f.setPhysicsFriction(0.9);
+    f.setPhysicsAngularVelocity(-2.0);
     f.tempRootSegmentId = 2;
 
     Segment limb = segmentWithId(1);
@@ -78,9 +78,9 @@ void expectSameFields(const Figure& a, const Figure& b) {
         EXPECT_EQ(a.polyfills[i].id, b.polyfills[i].id);
         EXPECT_EQ(a.polyfills[i].segmentIds, b.polyfills[i].segmentIds);
     }
-    EXPECT_EQ(a.text, b.text);
-    EXPECT_EQ(a.font, b.font);
-    EXPECT_EQ(a.strokeText, b.strokeText);
+    EXPECT_EQ(a.text(), b.text());
+    EXPECT_EQ(a.font(), b.font());
+    EXPECT_EQ(a.strokeText(), b.strokeText());
     EXPECT_EQ(a.textStrokePaint, b.textStrokePaint);
     EXPECT_EQ(a.textStrokeLink, b.textStrokeLink);
     EXPECT_EQ(a.gradient, b.gradient);
@@ -108,9 +108,9 @@ void expectSameFields(const Figure& a, const Figure& b) {
     EXPECT_EQ(a.drawingStrokeSmoothing, b.drawingStrokeSmoothing);
     EXPECT_EQ(a.fxStack, b.fxStack);
     EXPECT_EQ(a.wobble, b.wobble);
-    EXPECT_EQ(a.physicsEnabled, b.physicsEnabled);
-    EXPECT_EQ(a.physicsFriction, b.physicsFriction);
-    EXPECT_EQ(a.physicsAngularVelocity, b.physicsAngularVelocity);
+    EXPECT_EQ(a.physicsEnabled(), b.physicsEnabled());
+    EXPECT_EQ(a.physicsFriction(), b.physicsFriction());
+    EXPECT_EQ(a.physicsAngularVelocity(), b.physicsAngularVelocity());
     EXPECT_EQ(a.tempRootSegmentId, b.tempRootSegmentId);
 }
 
@@ -121,12 +121,12 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.id, -1);
     EXPECT_TRUE(f.segments.empty());
     EXPECT_TRUE(f.polyfills.empty());
-    EXPECT_TRUE(f.text.isEmpty());
-    EXPECT_EQ(f.font, "Segoe UI");
-    EXPECT_FALSE(f.strokeText);
+    EXPECT_TRUE(f.text().isEmpty());
+    EXPECT_EQ(f.font(), "Segoe UI");
+    EXPECT_FALSE(f.strokeText());
     EXPECT_EQ(f.textStrokePaint, GradientData::fromColor(QColor(1, 200, 200, 255)));
-    EXPECT_EQ(f.textStrokeWidth, 5);
-    EXPECT_EQ(f.fontStyle, 0);
+    EXPECT_EQ(f.textStrokeWidth(), 5);
+    EXPECT_EQ(f.fontStyle(), 0);
     EXPECT_EQ(f.color, QColor(0, 0, 0, 255));
     EXPECT_EQ(f.gradient, GradientData::fromColor(QColor(0, 0, 0)));
     EXPECT_EQ(f.fillGradient, GradientData::fromColor(QColor(0, 0, 0)));
@@ -141,7 +141,7 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.rotation, 0.0);
     EXPECT_EQ(f.attachedFigure, -1);
     EXPECT_EQ(f.attachedSegment, -1);
-    EXPECT_TRUE(f.coMoveGroups.empty());
+    EXPECT_TRUE(f.coMoveGroups->empty());
     EXPECT_TRUE(f.fillUnionPath.isEmpty());
     EXPECT_TRUE(f.fillUnionPathStale);
     EXPECT_EQ(f.brush, StrokeBrushSettings{});
@@ -153,25 +153,25 @@ TEST(FigureTest, Defaults) {
     EXPECT_EQ(f.wobbleAmplitude, 2.0);
     EXPECT_TRUE(f.wobbleBoil);
     EXPECT_EQ(f.wobbleBoilHoldFrames, 1);
-    EXPECT_FALSE(f.physicsEnabled);
-    EXPECT_EQ(f.physicsBodyType, 1);
-    EXPECT_EQ(f.physicsShapeMode, 1);
-    EXPECT_EQ(f.physicsRagdollAmount, 0.0);
-    EXPECT_EQ(f.physicsDensity, 1.0);
-    EXPECT_EQ(f.physicsFriction, 0.4);
-    EXPECT_EQ(f.physicsRestitution, 0.1);
-    EXPECT_EQ(f.physicsLinearDamping, 0.02);
-    EXPECT_EQ(f.physicsAngularDamping, 0.05);
-    EXPECT_EQ(f.physicsGravityScale, 1.0);
-    EXPECT_FALSE(f.physicsLockedRotation);
-    EXPECT_FALSE(f.physicsPinned);
-    EXPECT_FALSE(f.physicsAllowSleep);
-    EXPECT_EQ(f.physicsColliderPadding, 0.0);
-    EXPECT_EQ(f.physicsMotorSpeed, 0.0);
-    EXPECT_EQ(f.physicsMotorTorque, 0.0);
-    EXPECT_EQ(f.physicsLinearVelocityX, 0.0);
-    EXPECT_EQ(f.physicsLinearVelocityY, 0.0);
-    EXPECT_EQ(f.physicsAngularVelocity, 0.0);
+    EXPECT_FALSE(f.physicsEnabled());
+    EXPECT_EQ(f.physicsBodyType(), 1);
+    EXPECT_EQ(f.physicsShapeMode(), 1);
+    EXPECT_EQ(f.physicsRagdollAmount(), 0.0);
+    EXPECT_EQ(f.physicsDensity(), 1.0);
+    EXPECT_EQ(f.physicsFriction(), 0.4);
+    EXPECT_EQ(f.physicsRestitution(), 0.1);
+    EXPECT_EQ(f.physicsLinearDamping(), 0.02);
+    EXPECT_EQ(f.physicsAngularDamping(), 0.05);
+    EXPECT_EQ(f.physicsGravityScale(), 1.0);
+    EXPECT_FALSE(f.physicsLockedRotation());
+    EXPECT_FALSE(f.physicsPinned());
+    EXPECT_FALSE(f.physicsAllowSleep());
+    EXPECT_EQ(f.physicsColliderPadding(), 0.0);
+    EXPECT_EQ(f.physicsMotorSpeed(), 0.0);
+    EXPECT_EQ(f.physicsMotorTorque(), 0.0);
+    EXPECT_EQ(f.physicsLinearVelocityX(), 0.0);
+    EXPECT_EQ(f.physicsLinearVelocityY(), 0.0);
+    EXPECT_EQ(f.physicsAngularVelocity(), 0.0);
     EXPECT_EQ(f.tempRootSegmentId, -1);
 }
 
@@ -249,7 +249,7 @@ TEST(FigureTest, SimpleSetters) {
     EXPECT_TRUE(f.segments.front().polyfillPlaceholder);
 
     f.setText("Title");
-    EXPECT_EQ(f.text, "Title");
+    EXPECT_EQ(f.text(), "Title");
 
     f.appendSegment(segmentWithId(6));
     f.setLocation(QPointF(3, 4));

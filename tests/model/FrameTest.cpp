@@ -9,7 +9,7 @@ namespace {
 Figure figureWithId(int id, const QString& text = QString()) {
     Figure figure;
     figure.id = id;
-    figure.text = text;
+    figure.setText(text);
     return figure;
 }
 
@@ -41,7 +41,7 @@ TEST(FrameTest, DefaultsAndCopies) {
     for (const Frame* f : {&copy, static_cast<const Frame*>(&assigned)}) {
         EXPECT_EQ(f->parent(), nullptr);
         ASSERT_EQ(f->figures.size(), 1u);
-        EXPECT_EQ(f->figures[0].text, "a");
+        EXPECT_EQ(f->figures[0].text(), "a");
         EXPECT_EQ(f->tweenType, 3);
         EXPECT_EQ(f->tweenStepAmount, 2);
         EXPECT_TRUE(f->clipOnlyChange);
@@ -55,8 +55,8 @@ TEST(FrameTest, LookupsTakeTheFirstMatch) {
     Frame frame;
     frame.figures = {figureWithId(2, "first"), figureWithId(5), figureWithId(2, "second")};
     ASSERT_NE(frame.findFigure(2), nullptr);
-    EXPECT_EQ(frame.findFigure(2)->text, "first");
-    EXPECT_EQ(frame.figureById(2).text, "first");
+    EXPECT_EQ(frame.findFigure(2)->text(), "first");
+    EXPECT_EQ(frame.figureById(2).text(), "first");
     EXPECT_EQ(frame.figureIndex(2), 0);
     EXPECT_EQ(frame.figureIndex(5), 1);
     EXPECT_EQ(frame.figureIds(), (std::vector<int>{2, 5, 2}));

@@ -33,7 +33,7 @@ protected:
         limbs.color = QColor(10, 20, 30);
         limbs.thickness = 12;
         Figure text = makeFigure(2);
-        text.text = QStringLiteral("Hello");
+        text.setText(QStringLiteral("Hello"));
         text.gradient = GradientData::fromColor(Qt::red);
         Figure shape = makeFigure(3, {{1, -1}});
         shape.segments[0].type = 1;

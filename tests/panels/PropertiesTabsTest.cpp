@@ -38,8 +38,8 @@ protected:
         director->explosions.clear();
         director->propKeyframes.windKeys.clear();
         Figure figure = makeFigure(1, {{1, -1}});
-        figure.physicsRagdollAmount = 0.5;
-        figure.physicsBodyType = 2;
+        figure.setPhysicsRagdollAmount(0.5);
+        figure.setPhysicsBodyType(2);
         director->layers.front().frames[0].figures = {figure};
         setProperties(*director, &panel);
     }

@@ -23,7 +23,7 @@ Figure figureOf(QPointF location, std::initializer_list<Limb> limbs) {
     Figure figure;
     figure.id = 7;
     figure.location = location;
-    figure.physicsEnabled = true;
+    figure.setPhysicsEnabled(true);
     for (const Limb& limb : limbs) {
         Segment segment;
         segment.id = limb.id;
@@ -42,8 +42,8 @@ class Colliders : public DirectorTest {
 protected:
     // The shapes the figure's body gets as a body of that type.
     std::vector<PhysicsShapeInfo> shapesOf(Figure figure, int bodyType, double padding = 0.0) {
-        figure.physicsBodyType = bodyType;
-        figure.physicsColliderPadding = padding;
+        figure.setPhysicsBodyType(bodyType);
+        figure.setPhysicsColliderPadding(padding);
         const PhysicsBodySpec spec = makePhysicsBodySpec(figure, 0);
         PhysicsBodyDef def;
         def.type = bodyType == 0 ? PhysicsBodyDef::Static : PhysicsBodyDef::Dynamic;

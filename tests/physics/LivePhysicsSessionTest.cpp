@@ -12,11 +12,11 @@ Figure pointBody(int id, QPointF at, int bodyType = 1) {
     Figure figure;
     figure.id = id;
     figure.location = at;
-    figure.physicsEnabled = true;
-    figure.physicsBodyType = bodyType;
-    figure.physicsLinearDamping = 0.0;
-    figure.physicsAngularDamping = 0.0;
-    figure.physicsRestitution = 0.5;
+    figure.setPhysicsEnabled(true);
+    figure.setPhysicsBodyType(bodyType);
+    figure.setPhysicsLinearDamping(0.0);
+    figure.setPhysicsAngularDamping(0.0);
+    figure.setPhysicsRestitution(0.5);
     return figure;
 }
 
@@ -57,7 +57,7 @@ TEST_F(LivePhysicsSessionTest, aBodyFallsOneStepPerShownFrameAndRestartsWhenScru
 
 TEST_F(LivePhysicsSessionTest, theFloorStopsAndReflectsTheBody) {
     Figure ball = pointBody(1, {0, 80});
-    ball.physicsLinearVelocityY = 300.0;
+    ball.setPhysicsLinearVelocityY(300.0);
     const LivePhysicsResult hit = at(0, ball);
     // The box (10 px below the centre) rests on the floor at 100.
     EXPECT_DOUBLE_EQ(hit.position.y(), 90.0);
@@ -75,7 +75,7 @@ TEST_F(LivePhysicsSessionTest, bodiesThatDoNotFallStayWhereTheirFiguresAre) {
         LivePhysicsSession fresh;
         fresh.setEnabled(true);
         Figure figure = pointBody(1, {5, 5}, c.bodyType);
-        figure.physicsPinned = c.pinned;
+        figure.setPhysicsPinned(c.pinned);
         const LivePhysicsResult result = fresh.evaluate(0, specOf(figure), 10, environment);
         EXPECT_EQ(result.isDynamic, c.bodyType == 1) << c.name;
         EXPECT_EQ(result.position, QPointF(5, 5)) << c.name;
@@ -89,16 +89,16 @@ TEST_F(LivePhysicsSessionTest, bodiesThatDoNotFallStayWhereTheirFiguresAre) {
 
 TEST_F(LivePhysicsSessionTest, aSleepyBodyRestsUntilAWallWakesIt) {
     Figure ball = pointBody(1, {0, 0});
-    ball.physicsAllowSleep = true;
+    ball.setPhysicsAllowSleep(true);
     // A body that may sleep starts asleep.
     EXPECT_EQ(at(0, ball).position, QPointF(0, 0));
 
     Figure resting = pointBody(2, {0, 90});
-    resting.physicsAllowSleep = false;
+    resting.setPhysicsAllowSleep(false);
     environment.gravity = QPointF();
     session.reset();
     at(0, resting);
-    resting.physicsAllowSleep = true;
+    resting.setPhysicsAllowSleep(true);
     for (int frame = 1; frame <= 5; ++frame)
         at(frame, resting);
     EXPECT_TRUE(session.bodies().at({0, 2}).asleep) << "0.35 s slow puts it to sleep";

@@ -51,7 +51,7 @@ TEST_F(LivePhysics, theModeShowsTheRunAndLeavesTheSceneAsItWas) {
     director->selection().selectedFrames = {0};
     physics().physicsFrictionChanged(0.8, false);
     ASSERT_TRUE(physics().setLivePhysics(false));
-    EXPECT_DOUBLE_EQ(director->layers.front().frames.at(0).figures[0].physicsFriction, 0.8);
+    EXPECT_DOUBLE_EQ(director->layers.front().frames.at(0).figures[0].physicsFriction(), 0.8);
     EXPECT_DOUBLE_EQ(shownY(40), -300.0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(LivePhysics, aBallTheRunCannotStartFromFallsInTheFallbackSession) {
     EXPECT_NEAR(shownY(10), first, 1e-9) << "scrubbing back starts again";
     EXPECT_FALSE(physics().livePhysicsPreview.valid);
     Figure still = physicsBall(2, {0, -300});
-    still.physicsEnabled = false;
+    still.setPhysicsEnabled(false);
     EXPECT_FALSE(physics().evaluateLivePhysics(11, 0, still).isDynamic)
         << "a figure without physics stays keyed";
     physics().setLivePhysics(false);

@@ -94,7 +94,7 @@ TEST_F(PhysicsBake, nothingToSimulateIsReported) {
     director->layers[0].visible = true;
     for (auto& [key, frame] : director->layers[0].frames) {
         for (Figure& figure : frame.figures)
-            figure.physicsEnabled = false;
+            figure.setPhysicsEnabled(false);
     }
     const std::string before = describeScene(*director);
     EXPECT_FALSE(physics().bakePhysicsFrames(5, false));

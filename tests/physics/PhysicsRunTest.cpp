@@ -59,7 +59,7 @@ TEST_F(PhysicsRun, aBallFallsOntoTheFloorAndRests) {
     const Figure& last = frames.back().figures[0];
     // The circle's bottom (45 px below the origin) lies on the 540 px floor.
     EXPECT_NEAR(last.location.y(), 495.0, 2.0);
-    EXPECT_NEAR(last.physicsLinearVelocityY, 0.0, 5.0);
+    EXPECT_NEAR(last.physicsLinearVelocityY(), 0.0, 5.0);
     EXPECT_NEAR(last.location.x(), 0.0, 1.0);
 
     // The same run again gives the same frames.
@@ -74,7 +74,7 @@ TEST_F(PhysicsRun, aBallFallsOntoTheFloorAndRests) {
 
 TEST_F(PhysicsRun, aSleepingBodyHangsUntilTouched) {
     Figure sleeper = ball(1, {0, 0});
-    sleeper.physicsAllowSleep = true;
+    sleeper.setPhysicsAllowSleep(true);
     key(0, {sleeper});
     EXPECT_EQ(run(24).back().figures[0].location, QPointF(0, 0));
 }
@@ -82,12 +82,12 @@ TEST_F(PhysicsRun, aSleepingBodyHangsUntilTouched) {
 TEST_F(PhysicsRun, aPinnedMotorTurnsItsFigure) {
     physics().gravityStrength = 0.0;
     Figure wheel = ball(1, {0, 0});
-    wheel.physicsPinned = true;
-    wheel.physicsMotorTorque = 50.0;
-    wheel.physicsMotorSpeed = 90.0;
+    wheel.setPhysicsPinned(true);
+    wheel.setPhysicsMotorTorque(50.0);
+    wheel.setPhysicsMotorSpeed(90.0);
     key(0, {wheel});
     const Figure turned = run(24).back().figures[0];
-    EXPECT_NEAR(turned.physicsAngularVelocity, 90.0, 1.0);
+    EXPECT_NEAR(turned.physicsAngularVelocity(), 90.0, 1.0);
     EXPECT_NEAR(turned.location.x(), 0.0, 0.01);
     EXPECT_NEAR(turned.location.y(), 0.0, 0.01);
     // The pose turns in the segments: the segment now points left of down.
@@ -96,7 +96,7 @@ TEST_F(PhysicsRun, aPinnedMotorTurnsItsFigure) {
 
 TEST_F(PhysicsRun, aKinematicFigurePushesAlongItsKeys) {
     Figure pusher = ball(1, {-400, 495});
-    pusher.physicsBodyType = 2;
+    pusher.setPhysicsBodyType(2);
     Figure moved = pusher;
     moved.location = QPointF(400, 495);
     key(0, {pusher, ball(2, {0, 495})});
@@ -107,7 +107,7 @@ TEST_F(PhysicsRun, aKinematicFigurePushesAlongItsKeys) {
     // Placed on its keyed pose with the velocity that reaches the next one;
     // the ball in its way is shoved along.
     EXPECT_NEAR(frames[11].figures[0].location.x(), keyed12, 0.01);
-    EXPECT_NEAR(frames[12].figures[0].physicsLinearVelocityX, (keyed12 - keyed11) * 24.0, 1.0);
+    EXPECT_NEAR(frames[12].figures[0].physicsLinearVelocityX(), (keyed12 - keyed11) * 24.0, 1.0);
     EXPECT_GT(frames.back().figures[1].location.x(), 100.0);
 }
 
@@ -126,18 +126,18 @@ TEST_F(PhysicsRun, anExplosionPushesBodiesAway) {
     key(0, {ball(1, {200, -20}), ball(2, {-200, -20})});
     const std::vector<Frame> frames = run(2);
     const Frame& after = frames.back();
-    EXPECT_GT(after.figures[0].physicsLinearVelocityX, 10.0);
-    EXPECT_LT(after.figures[1].physicsLinearVelocityX, -10.0);
+    EXPECT_GT(after.figures[0].physicsLinearVelocityX(), 10.0);
+    EXPECT_LT(after.figures[1].physicsLinearVelocityX(), -10.0);
     // Beyond radius and cutoff nothing moves.
     key(0, {ball(1, {900, -20})});
-    EXPECT_EQ(run(2).back().figures[0].physicsLinearVelocityX, 0.0);
+    EXPECT_EQ(run(2).back().figures[0].physicsLinearVelocityX(), 0.0);
 }
 
 TEST_F(PhysicsRun, aRagdollHangsItsPoseInTheSegments) {
     Figure doll;
     doll.id = 1;
-    doll.physicsEnabled = true;
-    doll.physicsRagdollAmount = 0.5;
+    doll.setPhysicsEnabled(true);
+    doll.setPhysicsRagdollAmount(0.5);
     doll.rotation = 30.0;
     for (const auto& [id, parent, dx, dy] :
          std::vector<std::tuple<int, int, double, double>>{{1, -1, 0, 40}, {2, 1, 30, 30}}) {

@@ -133,20 +133,20 @@ TEST_F(PhysicsSettings, bodyValuesWriteTheSelectedKeys) {
         physics().physicsFrictionChanged(v, true);
     physics().physicsFrictionChanged(0.9, false);
     for (int key : {0, 5, 10})
-        EXPECT_DOUBLE_EQ(layer.frames[key].figures[0].physicsFriction, 0.9);
+        EXPECT_DOUBLE_EQ(layer.frames[key].figures[0].physicsFriction(), 0.9);
     EXPECT_EQ(undo->undoEntries().size(), entries + 1);
     undo->undoIt();
     for (int key : {0, 5, 10})
-        EXPECT_DOUBLE_EQ(layer.frames[key].figures[0].physicsFriction, 0.4);
+        EXPECT_DOUBLE_EQ(layer.frames[key].figures[0].physicsFriction(), 0.4);
 
     physics().physicsRagdollAmountChanged(1.7, false);
-    EXPECT_DOUBLE_EQ(layer.frames[5].figures[0].physicsRagdollAmount, 1.0);
+    EXPECT_DOUBLE_EQ(layer.frames[5].figures[0].physicsRagdollAmount(), 1.0);
     physics().physicsRagdollAmountChanged(-0.2, false);
-    EXPECT_DOUBLE_EQ(layer.frames[5].figures[0].physicsRagdollAmount, 0.0);
+    EXPECT_DOUBLE_EQ(layer.frames[5].figures[0].physicsRagdollAmount(), 0.0);
     physics().physicsPinnedChanged(true);
-    EXPECT_TRUE(layer.frames[10].figures[0].physicsPinned);
+    EXPECT_TRUE(layer.frames[10].figures[0].physicsPinned());
     undo->undoIt();
-    EXPECT_FALSE(layer.frames[10].figures[0].physicsPinned);
+    EXPECT_FALSE(layer.frames[10].figures[0].physicsPinned());
     director->selection().selectedSegmentPairs.clear();
 }
 

@@ -9,7 +9,7 @@ inline Figure physicsBall(int id, QPointF location) {
     Figure figure;
     figure.id = id;
     figure.location = location;
-    figure.physicsEnabled = true;
+    figure.setPhysicsEnabled(true);
     Segment segment;
     segment.id = 1;
     segment.type = Segment::Ellipse;

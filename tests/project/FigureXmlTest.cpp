@@ -31,6 +31,14 @@ std::vector<int> polyfillIds(const Figure& figure) {
     return ids;
 }
 
+bool textMade(const Figure& f) {
+    return &f.textSettings.get() != &lazyRecordDefault<FigureText>();
+}
+
+bool physicsMade(const Figure& f) {
+    return &f.physics.get() != &lazyRecordDefault<FigurePhysics>();
+}
+
 } // namespace
 
 TEST(FigureXml, DefaultFigureWritesItsGoldenForm) {
@@ -108,15 +116,67 @@ TEST(FigureXml, EverySavedFieldSurvivesARoundTrip) {
     EXPECT_EQ(read.brush, f.brush);
     EXPECT_EQ(read.coMoveGroups, f.coMoveGroups);
     EXPECT_EQ(read.location, f.location);
-    EXPECT_EQ(read.text, f.text);
-    EXPECT_EQ(read.font, f.font);
-    EXPECT_EQ(read.physicsAngularVelocity, f.physicsAngularVelocity);
+    EXPECT_EQ(read.text(), f.text());
+    EXPECT_EQ(read.font(), f.font());
+    EXPECT_EQ(read.physicsAngularVelocity(), f.physicsAngularVelocity());
     EXPECT_EQ(read.wobbleBoil, f.wobbleBoil);
     EXPECT_EQ(read.wobbleAmplitude, f.wobbleAmplitude);
     // Everything else the element carries shows in a byte-identical rewrite.
     Frame again;
     again.figures = {read};
     EXPECT_EQ(framesFigures(again), xml);
+}
+
+// Values written out at their defaults leave the text, physics and link
+// group records unmade, so an opened scene's plain figures allocate nothing for them.
+TEST(FigureXml, DefaultTextAndPhysicsValuesMakeNoRecord) {
+    const Figure read = readFigure(
+        "<Figure0><Font>Segoe UI</Font><TextStrokeWidth>5</TextStrokeWidth>"
+        "<FontStyle>0</FontStyle><StrokeText>false</StrokeText>"
+        "<PhysicsEnabled>false</PhysicsEnabled><PhysicsBodyType>1</PhysicsBodyType>"
+        "<PhysicsShapeMode>1</PhysicsShapeMode><PhysicsRagdollAmount>0</PhysicsRagdollAmount>"
+        "<PhysicsDensity>1</PhysicsDensity><PhysicsFriction>0.4</PhysicsFriction>"
+        "<PhysicsRestitution>0.1</PhysicsRestitution>"
+        "<PhysicsLinearDamping>0.02</PhysicsLinearDamping>"
+        "<PhysicsAngularDamping>0.05</PhysicsAngularDamping>"
+        "<PhysicsGravityScale>1</PhysicsGravityScale>"
+        "<PhysicsColliderPadding>0</PhysicsColliderPadding>"
+        "<PhysicsMotorSpeed>0</PhysicsMotorSpeed><PhysicsMotorTorque>0</PhysicsMotorTorque>"
+        "<PhysicsLinearVelocityX>0</PhysicsLinearVelocityX>"
+        "<PhysicsLinearVelocityY>0</PhysicsLinearVelocityY>"
+        "<PhysicsAngularVelocity>0</PhysicsAngularVelocity>"
+        "<PhysicsLockedRotation>false</PhysicsLockedRotation>"
+        "<PhysicsPinned>false</PhysicsPinned><PhysicsAllowSleep>false</PhysicsAllowSleep>"
+        "</Figure0>");
+    EXPECT_FALSE(textMade(read));
+    EXPECT_FALSE(physicsMade(read));
+    EXPECT_EQ(&read.coMoveGroups.get(), &lazyRecordDefault<std::vector<std::vector<int>>>());
+}
+
+// A value set makes its own record alone, and comes back from a save.
+TEST(FigureXml, ASetTextOrPhysicsValueMakesOnlyItsRecord) {
+    struct Case {
+        const char* element;
+        bool text;
+    };
+    for (const Case& c :
+         {Case{"<Text>Hi</Text>", true}, Case{"<Font>Inter</Font>", true},
+          Case{"<FontStyle>2</FontStyle>", true}, Case{"<StrokeText>true</StrokeText>", true},
+          Case{"<PhysicsFriction>0.9</PhysicsFriction>", false},
+          Case{"<PhysicsBodyType>2</PhysicsBodyType>", false},
+          Case{"<PhysicsPinned>true</PhysicsPinned>", false}}) {
+        SCOPED_TRACE(c.element);
+        const Figure set = readFigure("<Figure0>" + QString::fromLatin1(c.element) + "</Figure0>");
+        EXPECT_EQ(textMade(set), c.text);
+        EXPECT_EQ(physicsMade(set), !c.text);
+        Frame frame;
+        frame.figures.push_back(set);
+        const QString saved = framesFigures(frame);
+        EXPECT_TRUE(saved.contains(QString::fromLatin1(c.element)));
+        const Figure reread = readFigure(saved);
+        EXPECT_EQ(reread.textSettings, set.textSettings);
+        EXPECT_EQ(reread.physics, set.physics);
+    }
 }
 
 TEST(FigureXml, ReadingIdsRaisesTheFigureCounter) {
@@ -154,22 +214,22 @@ INSTANTIATE_TEST_SUITE_P(
         FigureValueCase{"<DrawingStrokeSmoothing>-3</DrawingStrokeSmoothing>",
                         [](const Figure& f) { return f.drawingStrokeSmoothing == 0; }, "-3"},
         FigureValueCase{"<PhysicsRagdollAmount>1.5</PhysicsRagdollAmount>",
-                        [](const Figure& f) { return f.physicsRagdollAmount == 1; }, "ragdoll"},
+                        [](const Figure& f) { return f.physicsRagdollAmount() == 1; }, "ragdoll"},
         FigureValueCase{
             "<Filled>False</Filled><Wobble>0</Wobble><StrokeText></StrokeText>"
             "<WobbleBoil>false</WobbleBoil>",
-            [](const Figure& f) { return f.filled && f.wobble && f.strokeText && !f.wobbleBoil; },
+            [](const Figure& f) { return f.filled && f.wobble && f.strokeText() && !f.wobbleBoil; },
             "flags true unless exactly false"},
         FigureValueCase{"<CoMoveSegments>3, 5,, x ,7</CoMoveSegments><CoMoveSegments>4"
                         "</CoMoveSegments>",
                         [](const Figure& f) {
-                            return f.coMoveGroups == std::vector<std::vector<int>>{{3, 5, 7}};
+                            return *f.coMoveGroups == std::vector<std::vector<int>>{{3, 5, 7}};
                         },
                         "co-move parsing"},
         FigureValueCase{"<CoMoveSegments>1,2,3</CoMoveSegments><CoMoveSegments>3,4"
                         "</CoMoveSegments>",
                         [](const Figure& f) {
-                            return f.coMoveGroups == std::vector<std::vector<int>>{{1, 2, 3}};
+                            return *f.coMoveGroups == std::vector<std::vector<int>>{{1, 2, 3}};
                         },
                         "an id in an earlier group leaves the later group too small"},
         FigureValueCase{"<FigureBrushSpacing>2</FigureBrushSpacing>",

@@ -71,7 +71,7 @@ TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {
     }
     EXPECT_EQ(asked, 2);
     const Figure& text = key().figures.back();
-    EXPECT_EQ(text.text, QStringLiteral("Hi"));
+    EXPECT_EQ(text.text(), QStringLiteral("Hi"));
 
     // A press on the text picks it, and the drag moves it without asking.
     const QPointF origin = text.location;

@@ -64,10 +64,10 @@ TEST(FigureBounds, LongGuidesCountOnlyAlone) {
 TEST(FigureBounds, TextFollowsItsTurnedBox) {
     substituteMissingTextFonts();
     Figure text;
-    text.text = QStringLiteral("Vexlora");
+    text.setText(QStringLiteral("Vexlora"));
     text.location = QPointF(40.5, 60.5);
     const QRectF flat =
-        QRectF(QFontMetrics(textFigureFont(text)).boundingRect(text.text)).translated(40.5, 60.5);
+        QRectF(QFontMetrics(textFigureFont(text)).boundingRect(text.text())).translated(40.5, 60.5);
     FigureBounds bounds = Utilities::instance().figureBoundingRect(text, true);
     EXPECT_EQ(bounds.rectangle,
               QRectF(int(flat.left()), int(flat.top()), int(flat.width()), int(flat.height())));

@@ -275,7 +275,7 @@ TEST_F(CharacterWorkspaceTest, RotatingFrameFiguresTurnsLocationSegmentsAndText)
     figure.segments[1].length = 10;
     Figure text;
     text.id = 2;
-    text.text = QStringLiteral("hi");
+    text.setText(QStringLiteral("hi"));
     frame.figures = {figure, text};
     clips().rotateFrameFigures(frame, QPointF(), M_PI / 2);
     const Figure& turned = frame.figures[0];

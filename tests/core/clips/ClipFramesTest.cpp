@@ -66,7 +66,7 @@ TEST_F(AddFigureTest, PlacesAndReplaces) {
 
 TEST_F(AddFigureTest, EmptyFiguresAreDroppedWithoutUndo) {
     Figure text;
-    text.text = QStringLiteral("Hello");
+    text.setText(QStringLiteral("Hello"));
     EXPECT_GE(director->clips().addFigure(text, false, 0, true, false, false, true, -1), 0);
     EXPECT_FALSE(undo->undoEntries().empty());
     undo->clear();

@@ -129,13 +129,13 @@ TEST_F(BrushTextWobbleTest, TextFiguresTakeTextFontAndOutline) {
     styles().createTextFigure(QPointF(300, 200), QStringLiteral("Hi"));
     ASSERT_EQ(director->selection().selectedFigureIds.size(), 1u);
     const int id = director->selection().selectedFigureIds.front();
-    EXPECT_EQ(figureAt(0, id).text, QStringLiteral("Hi"));
+    EXPECT_EQ(figureAt(0, id).text(), QStringLiteral("Hi"));
     EXPECT_EQ(figureAt(0, id).location, QPointF(300, 200));
     director->selection().selectedFrames = {0};
     styles().textChanged(QString());
-    EXPECT_EQ(figureAt(0, id).text, QStringLiteral("Insert Text Here"));
+    EXPECT_EQ(figureAt(0, id).text(), QStringLiteral("Insert Text Here"));
     styles().textChanged(QStringLiteral(" "));
-    EXPECT_EQ(figureAt(0, id).text, QStringLiteral(" ")) << "a blank is kept";
+    EXPECT_EQ(figureAt(0, id).text(), QStringLiteral(" ")) << "a blank is kept";
     styles().fontStyleChanged(3);
     figureAt(0, id).scale = 1.5;
     const QFont font = textFigureFont(figureAt(0, id));
@@ -149,7 +149,7 @@ TEST_F(BrushTextWobbleTest, TextFiguresTakeTextFontAndOutline) {
     styles().fontChanged(QStringLiteral("Inter"));
     EXPECT_EQ(undo->undoEntries().size(), steps);
     styles().strokeTextChanged(true);
-    EXPECT_TRUE(figureAt(0).strokeText);
+    EXPECT_TRUE(figureAt(0).strokeText());
 
     // Undo of the creation removes the figure again; none on an in-between.
     while (!undo->undoEntries().empty())

@@ -356,7 +356,7 @@ TEST_F(FigureStructureTest, LinkingMovesASegmentIntoItsNewGroup) {
     director->selection().selectedSegmentPairs = {{1, 3}, {1, 2}};
     edits().linkSelectedSegments();
     for (const int k : {0, 5})
-        EXPECT_EQ(figure(1, k).coMoveGroups, (std::vector<std::vector<int>>{{2, 3}})) << k;
+        EXPECT_EQ(*figure(1, k).coMoveGroups, (std::vector<std::vector<int>>{{2, 3}})) << k;
     edits().linkSelectedSegments();
     EXPECT_EQ(undo->undoEntries().size(), 2u) << "an existing group records nothing";
     EXPECT_EQ(messages.size(), 3);
@@ -366,10 +366,10 @@ TEST_F(FigureStructureTest, LinkingMovesASegmentIntoItsNewGroup) {
     director->selection().selectedSegment = 3;
     director->selection().selectedFrames = {0};
     EXPECT_TRUE(edits().unlinkActiveSegment());
-    EXPECT_TRUE(figure(1).coMoveGroups.empty());
-    EXPECT_EQ(figure(1, 5).coMoveGroups.size(), 1u);
+    EXPECT_TRUE(figure(1).coMoveGroups->empty());
+    EXPECT_EQ(figure(1, 5).coMoveGroups->size(), 1u);
     undo->undoIt();
-    EXPECT_EQ(figure(1).coMoveGroups.size(), 1u);
+    EXPECT_EQ(figure(1).coMoveGroups->size(), 1u);
 }
 
 } // namespace

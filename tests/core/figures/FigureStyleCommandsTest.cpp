@@ -243,26 +243,26 @@ TEST_F(FigureStyleCommandsTest, LinkingNeedsTwoSegmentsOfOneFigure) {
     director->selection().selectedSegmentPairs = {{1, 3}, {2, 1}};
     director->figures().linkSelectedSegments();
     EXPECT_EQ(messages, QStringList({refusal, refusal}));
-    EXPECT_TRUE(figureAt(0).coMoveGroups.empty());
+    EXPECT_TRUE(figureAt(0).coMoveGroups->empty());
 
     messages.clear();
     director->figures().unlinkSelectedSegments();
     director->selection().selectedSegmentPairs = {{1, 3}, {1, 4}};
     director->figures().linkSelectedSegments();
-    EXPECT_EQ(figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{3, 4}}))
+    EXPECT_EQ(*figureAt(0).coMoveGroups, (std::vector<std::vector<int>>{{3, 4}}))
         << "the multi-selection is linked";
     EXPECT_EQ(figureAt(4).coMoveGroups, figureAt(0).coMoveGroups) << "in every selected key";
     director->selection().selectedSegmentPairs = {{1, 3}};
     director->selection().selectedSegment = -1;
     director->figures().unlinkSelectedSegments();
-    EXPECT_TRUE(figureAt(0).coMoveGroups.empty());
+    EXPECT_TRUE(figureAt(0).coMoveGroups->empty());
     EXPECT_EQ(messages,
               QStringList({QStringLiteral("No linked segments in the current selection."),
                            QStringLiteral("Segments linked \u2014 drag one to move both (Esc to "
                                           "unlink)."),
                            QStringLiteral("Segments unlinked.")}));
     undo->undoIt();
-    EXPECT_EQ(figureAt(0).coMoveGroups.size(), 1u);
+    EXPECT_EQ(figureAt(0).coMoveGroups->size(), 1u);
 }
 
 TEST_F(FigureStyleCommandsTest, SelectAllTakesEveryFigureOfTheKeyUnlessThePartIsLocked) {

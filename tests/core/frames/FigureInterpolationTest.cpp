@@ -94,14 +94,15 @@ TEST_F(DirectorTest, FigurePlacementPaintsAndClamp) {
     b.location = QPointF(100.0, 0.0);
     b.scale = 2.0;
     b.setColor(QColor(0, 0, 200));
-    a.strokeText = b.strokeText = true;
-    a.textStrokeWidth = 5;
-    b.textStrokeWidth = 8;
+    a.setStrokeText(true);
+    b.setStrokeText(true);
+    a.setTextStrokeWidth(5);
+    b.setTextStrokeWidth(8);
 
     const Figure half = director->frames().interpolateFigure(a, b, 0.5, false);
     EXPECT_DOUBLE_EQ(half.rotation, 180.0) << "figure rotation has no wrap-around";
     EXPECT_DOUBLE_EQ(half.location.x(), 50.0);
-    EXPECT_EQ(half.textStrokeWidth, 6);
+    EXPECT_EQ(half.textStrokeWidth(), 6);
     EXPECT_EQ(half.effectiveColor(), lerpColor(a.effectiveColor(), b.effectiveColor(), 0.5));
 
     const Figure past = director->frames().interpolateFigure(a, b, 1.1, false);

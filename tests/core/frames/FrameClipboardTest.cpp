@@ -274,7 +274,7 @@ TEST_F(FrameClipboard, CycleWithMomentumKeepsTravelling) {
 
 TEST_F(FrameClipboard, CycleSkipsOnlyTheSkipStateAndStopsAtTheLayersLastKey) {
     setRun({0, 10, -1, -1, -1, -1});
-    layer().frames.at(0).figures.front().text = QStringLiteral("_SKIP_");
+    layer().frames.at(0).figures.front().setText(QStringLiteral("_SKIP_"));
     Layer longer;
     setKeys(longer, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     director->layers.push_back(longer);

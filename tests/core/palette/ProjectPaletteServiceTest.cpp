@@ -31,7 +31,7 @@ protected:
         for (const int key : {0, 2, 4}) {
             Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
             figure.setColor(QColor(0, 0, 255));
-            figure.text = QStringLiteral("Hi");
+            figure.setText(QStringLiteral("Hi"));
             figure.segments[0].drawingStrokes.push_back(DrawingStroke{});
             Polyfill polyfill;
             polyfill.id = 1;
