@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QExplicitlySharedDataPointer>
+#include <QPointF>
+#include <QRectF>
 #include <QSharedData>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
+#include <vector>
 
 template <class T> const T& lazyRecordDefault() {
     static const T value{};
@@ -80,16 +83,29 @@ private:
     QExplicitlySharedDataPointer<Node> node_;
 };
 
-// Writes one field of a record unless it already holds the value, bit for bit
-// (a -0.0 written over 0.0 is kept), so writing defaults makes no record.
+// Whether a stored field already holds a value, bit for bit for floating
+// point (Qt's point and rectangle equality is fuzzy, and a write taken for
+// equal would be lost; a -0.0 written over 0.0 is kept).
+template <class T> bool sameStoredValue(const T& a, const T& b) { return a == b; }
+inline bool sameStoredValue(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+inline bool sameStoredValue(const QPointF& a, const QPointF& b) {
+    return sameStoredValue(a.x(), b.x()) && sameStoredValue(a.y(), b.y());
+}
+inline bool sameStoredValue(const QRectF& a, const QRectF& b) {
+    return sameStoredValue(a.topLeft(), b.topLeft()) && sameStoredValue(a.width(), b.width()) &&
+           sameStoredValue(a.height(), b.height());
+}
+template <class T> bool sameStoredValue(const std::vector<T>& a, const std::vector<T>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const T& x, const T& y) { return sameStoredValue(x, y); });
+}
+
+// Writes one field of a record unless it already holds the value, so writing
+// defaults makes no record.
 template <class Record, class Value, class Field>
 void assignLazyField(Record& record, Value Field::*member, const Value& value) {
-    const Value& held = record.get().*member;
-    bool same;
-    if constexpr (std::is_same_v<Value, double>)
-        same = std::bit_cast<std::uint64_t>(held) == std::bit_cast<std::uint64_t>(value);
-    else
-        same = held == value;
-    if (!same)
+    if (!sameStoredValue(record.get().*member, value))
         record.edit().*member = value;
 }

@@ -12,8 +12,6 @@
 #include <QRectF>
 #include <QString>
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,6 +33,12 @@ struct SegmentSkinBone {
 
     friend bool operator==(const SegmentSkinBone&, const SegmentSkinBone&) = default;
 };
+
+inline bool sameStoredValue(const SegmentSkinBone& a, const SegmentSkinBone& b) {
+    return a.segmentId == b.segmentId && sameStoredValue(a.start, b.start) &&
+           sameStoredValue(a.end, b.end) && a.included == b.included &&
+           sameStoredValue(a.strength, b.strength);
+}
 
 // The control points of a segment's Bezier curve.
 struct SegmentBezierHandles {
@@ -60,6 +64,10 @@ struct SegmentPicture {
 
     friend bool operator==(const SegmentPicture&, const SegmentPicture&) = default;
 };
+
+inline bool sameStoredValue(const SegmentPicture& a, const SegmentPicture& b) {
+    return sameStoredValue(a.vector, b.vector) && sameStoredValue(a.origin, b.origin);
+}
 
 // A segment's width factors at its start, middle and end.
 struct SegmentTaper {
@@ -373,40 +381,14 @@ private:
         if ((rareRecords.get().*record).isMade())
             (rareRecords.edit().*record).reset();
     }
-    // Bit for bit: Qt's point and rectangle equality is fuzzy, and a write
-    // it took for equal would be lost.
-    static bool sameValue(double a, double b) {
-        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-    }
-    static bool sameValue(const QPointF& a, const QPointF& b) {
-        return sameValue(a.x(), b.x()) && sameValue(a.y(), b.y());
-    }
-    static bool sameValue(const QRectF& a, const QRectF& b) {
-        return sameValue(a.topLeft(), b.topLeft()) && sameValue(a.width(), b.width()) &&
-               sameValue(a.height(), b.height());
-    }
-    static bool sameValue(const QColor& a, const QColor& b) { return a == b; }
-    static bool sameValue(std::uint8_t a, std::uint8_t b) { return a == b; }
-    static bool sameValue(const SegmentSkinBone& a, const SegmentSkinBone& b) {
-        return a.segmentId == b.segmentId && sameValue(a.start, b.start) &&
-               sameValue(a.end, b.end) && a.included == b.included &&
-               sameValue(a.strength, b.strength);
-    }
-    static bool sameValue(const SegmentPicture& a, const SegmentPicture& b) {
-        return sameValue(a.vector, b.vector) && sameValue(a.origin, b.origin);
-    }
-    template <class T> static bool sameValue(const std::vector<T>& a, const std::vector<T>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const T& x, const T& y) { return sameValue(x, y); });
-    }
     template <class T> void assignRare(LazyRecord<T> SegmentRareRecords::*record, T value) {
-        if (!sameValue((rareRecords.get().*record).get(), value))
+        if (!sameStoredValue((rareRecords.get().*record).get(), value))
             rareRecords.edit().*record = std::move(value);
     }
     template <class Field, class Value>
     void assignField(LazyRecord<Field> SegmentRareRecords::*record, Value Field::*member,
                      const Value& value) {
-        if (!sameValue((rareRecords.get().*record).get().*member, value))
+        if (!sameStoredValue((rareRecords.get().*record).get().*member, value))
             editRare(record).*member = value;
     }
 };
