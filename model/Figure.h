@@ -76,7 +76,8 @@ struct FigurePhysics {
 struct FigureFields {
     // Fields by size, so no padding is left between them. The links, the
     // fill, the link groups, the text and its stroke paint, the brush and the
-    // physics body are set on few figures: they stay out of line, taking room only when written.
+    // physics body are set on few figures: they stay out of line, taking room
+    // only when written.
     // Stacking order, bottom first; includes the polyfill placeholders.
     std::vector<Segment> segments;
     std::vector<Polyfill> polyfills;
