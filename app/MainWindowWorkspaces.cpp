@@ -158,7 +158,12 @@ void MainWindow::syncPathsOverlay() {
         (m_workspaceMode == 0 && m_motionPathWindow && m_motionPathWindow->isVisible()) ||
         (m_workspaceMode == 1 && m_captureController &&
          m_captureController->currentPageIndex() == 0);
-    StopMotionHost::instance()->setPathsOverlayVisible(shown);
+    // Only a change of the overlay repaints the canvas: the workspace restored
+    // at start would otherwise draw the whole scene a second time.
+    StopMotionHost* host = StopMotionHost::instance();
+    if (host->pathsOverlayVisible == shown)
+        return;
+    host->setPathsOverlayVisible(shown);
     if (m_viewer)
         m_viewer->update();
 }

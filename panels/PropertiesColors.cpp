@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -50,8 +51,15 @@ GradientData solidKeepingShape(const GradientData& paint) {
 }
 
 void setSwatch(QPushButton* button, const GradientData& paint, const SwatchLink& link) {
-    if (button)
-        button->setIcon(makeSwatchIcon(QSize(42, 20), paint, link.inForce()));
+    if (!button)
+        return;
+    const QSize size(42, 20);
+    const QIcon icon = makeSwatchIcon(size, paint, link.inForce());
+    // Setting an icon repaints the button even when it shows that swatch already.
+    if (!button->icon().isNull() &&
+        button->icon().pixmap(size).toImage() == icon.pixmap(size).toImage())
+        return;
+    button->setIcon(icon);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ShellTest.h"
 
+#include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/ToolService.h"
 #include "core/clips/ClipService.h"
@@ -25,6 +26,38 @@ QAction* action(const char* id) {
 }
 
 using WorkspacesTest = ShellTest;
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(WorkspacesTest, OnlyAChangedPathsOverlayRepaintsTheCanvas) {
+    Viewer* viewer = window->viewer();
+    ASSERT_NE(viewer, nullptr);
+    PaintCounter counter;
+    viewer->installEventFilter(&counter);
+    // The canvas comes to rest (the onion composite may take a few paints).
+    for (int seen = -1, round = 0; seen != counter.paints && round < 40; ++round) {
+        seen = counter.paints;
+        QTest::qWait(150);
+    }
+    counter.paints = 0;
+    // The workspace restored at start is the one shown: the canvas stays as drawn.
+    window->restoreWorkspaceOnce();
+    QTest::qWait(150);
+    EXPECT_EQ(counter.paints, 0);
+    window->setMotionPathPanelVisible(true);
+    QTest::qWait(150);
+    EXPECT_GE(counter.paints, 1) << "the paths now show over the canvas";
+    viewer->removeEventFilter(&counter);
+}
 
 TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     Director* director = Director::instance();

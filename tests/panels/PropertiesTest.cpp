@@ -1,6 +1,7 @@
 #include "panels/Properties.h"
 
 #include "color/ColorPickerPopup.h"
+#include "color/SwatchIcon.h"
 #include "widgets/HeaderGroupBox.h"
 #include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"
@@ -549,4 +550,26 @@ TEST(PropertiesColors, PopupsPassTheDragOnAndFillOnlySendsOneColour) {
     panel.setGradientColor();
     EXPECT_EQ(gradientColors.count(), 1);
     EXPECT_EQ(panel.gradientColor, QColor(Qt::yellow));
+}
+
+TEST(PropertiesColors, ASwatchIsSetOnlyWhenItsPictureChanges) {
+    Properties panel;
+    const auto shownImage = [&panel] {
+        return panel.backgroundColorButton->icon().pixmap(QSize(42, 20)).toImage();
+    };
+    const auto swatchImage = [](const QColor& color) {
+        return makeSwatchIcon(QSize(42, 20), GradientData::fromColor(color), false)
+            .pixmap(QSize(42, 20))
+            .toImage();
+    };
+    panel.updateBackgroundGradient(GradientData::fromColor(Qt::blue));
+    const qint64 blue = panel.backgroundColorButton->icon().cacheKey();
+    EXPECT_EQ(shownImage(), swatchImage(Qt::blue));
+    // Setting an icon repaints the button: the same swatch is not set again.
+    panel.updateBackgroundGradient(GradientData::fromColor(Qt::blue));
+    panel.updateBackgroundColorPreview();
+    EXPECT_EQ(panel.backgroundColorButton->icon().cacheKey(), blue);
+    panel.updateBackgroundGradient(GradientData::fromColor(Qt::red));
+    EXPECT_NE(panel.backgroundColorButton->icon().cacheKey(), blue);
+    EXPECT_EQ(shownImage(), swatchImage(Qt::red));
 }
