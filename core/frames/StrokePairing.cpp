@@ -270,6 +270,13 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     Segment* target = c.drawingSegmentById(segmentId);
     if (!target)
         return;
+    // The strokes C copied from A hand their cubics' room to the blended
+    // strokes, which mostly need as many: a segment of many strokes then
+    // blends without freeing and allocating one block per stroke.
+    std::vector<std::vector<ThickCubic>> spareCubics;
+    spareCubics.reserve(target->drawingStrokes.size());
+    for (DrawingStroke& stroke : target->drawingStrokes)
+        spareCubics.push_back(std::move(stroke.cubics));
     target->drawingStrokes.clear();
 
     const std::vector<StrokeDescriptor> da =
@@ -349,9 +356,14 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
                                    distance(sa->cubics.front().p0, sb->cubics.back().p3);
             const std::optional<DrawingStroke> turned =
                 straight > crossed ? std::optional(sb->reversed()) : std::nullopt;
+            std::vector<ThickCubic> storage;
+            if (!spareCubics.empty()) {
+                storage = std::move(spareCubics.back());
+                spareCubics.pop_back();
+            }
             DrawingStroke stroke =
                 interpolateDrawingStroke(*sa, turned ? *turned : *sb, t, colorA, colorB, a.brush,
-                                         b.brush, a.thickness, b.thickness);
+                                         b.brush, a.thickness, b.thickness, std::move(storage));
             if (bothRef)
                 c.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
             else
