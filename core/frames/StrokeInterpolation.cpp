@@ -107,9 +107,12 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        const QColor& fallbackColorA, const QColor& fallbackColorB,
                                        const StrokeBrushSettings& fallbackBrushA,
                                        const StrokeBrushSettings& fallbackBrushB,
-                                       double fallbackThicknessA, double fallbackThicknessB) {
+                                       double fallbackThicknessA, double fallbackThicknessB,
+                                       std::vector<ThickCubic> cubicStorage) {
     DrawingStroke r;
     const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
+    r.cubics = std::move(cubicStorage);
+    r.cubics.clear();
     r.cubics.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         r.cubics.push_back(interpolateThickCubic(a.cubics[i], b.cubics[i], t));

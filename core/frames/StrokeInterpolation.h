@@ -33,12 +33,14 @@ struct StrokeBlendPlan {
 // changes its length; pressures lerped; corner flags of the nearer key.
 ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, double t);
 // Two strokes with the same number of cubics, cubic by cubic, with their
-// attributes and fill.
+// attributes and fill. The cubics are written into the storage given, whose
+// contents are dropped.
 DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
                                        const QColor& fallbackColorA, const QColor& fallbackColorB,
                                        const StrokeBrushSettings& fallbackBrushA,
                                        const StrokeBrushSettings& fallbackBrushB,
-                                       double fallbackThicknessA, double fallbackThicknessB);
+                                       double fallbackThicknessA, double fallbackThicknessB,
+                                       std::vector<ThickCubic> cubicStorage = {});
 // Fits cubics through the plan (finer when baking), dresses the stroke and
 // appends it to the figure's segment.
 void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,

@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -75,37 +74,40 @@ private:
     std::array<double, steps + 1> m_lengths{};
 };
 
-// One stroke of the rebuilt segment before ordering.
+// One stroke of the rebuilt segment before ordering: the descriptors it
+// blends or fades, by index into A's and B's; -1 where a side is missing.
 struct StrokeBlendEntry {
     double order = 0.0;
-    bool ready = false;
-    DrawingStroke readyStroke;
-    StrokeBlendPlan plan;
-    const DrawingStroke* strokeA = nullptr;
-    const DrawingStroke* strokeB = nullptr;
+    int strokeA = -1;
+    int strokeB = -1;
 };
 
-StrokeBlendPlan planOf(const StrokeDescriptor& d, double widthScale) {
+// A stroke fading out or in: its own line and attributes, widths scaled.
+StrokeBlendPlan planOf(const StrokeDescriptor& d, const Figure& figure, const QColor& figureColor,
+                       double widthScale) {
+    const DrawingStroke& stroke = *d.stroke;
     StrokeBlendPlan plan;
     plan.points = d.samples().points;
     for (const double width : d.samples().widths)
         plan.widths.push_back(width * widthScale);
-    plan.thickness = d.thickness;
-    plan.thicknessSet = d.thicknessSet;
-    plan.brush = d.brush;
-    plan.brushSet = d.brushSet;
-    plan.strokeId = d.strokeId;
-    plan.joinStyle = d.joinStyle;
-    plan.colour = d.colour;
-    plan.colourSet = d.colourSet;
+    plan.thickness = stroke.effectiveThickness(figure.thickness);
+    plan.thicknessSet = stroke.hasThickness;
+    plan.brush = stroke.effectiveBrushSettings(figure.brush);
+    plan.brushSet = stroke.hasBrush;
+    plan.strokeId = stroke.strokeId;
+    plan.joinStyle = stroke.joinStyle;
+    plan.colour = stroke.effectiveColor(figureColor);
+    plan.colourSet = stroke.hasColor;
     return plan;
 }
 
 // A pair whose cubic counts differ: centre lines resampled to one count,
 // B's turned round when that lies nearer.
 StrokeBlendPlan sampledBlend(const StrokeDescriptor& da, const StrokeDescriptor& db,
-                             const DrawingStroke* a, const DrawingStroke* b, const Figure& figureA,
-                             const Figure& figureB, double t) {
+                             const Figure& figureA, const Figure& figureB,
+                             const QColor& figureColorA, const QColor& figureColorB, double t) {
+    const DrawingStroke& a = *da.stroke;
+    const DrawingStroke& b = *db.stroke;
     const StrokeSamples& sa = da.samples();
     const StrokeSamples& sb = db.samples();
     const int n = std::clamp(int(std::max(sa.points.size(), sb.points.size())), 8, 128);
@@ -124,23 +126,26 @@ StrokeBlendPlan sampledBlend(const StrokeDescriptor& da, const StrokeDescriptor&
         plan.points.push_back(pa[i] + (pb[i] - pa[i]) * t);
         plan.widths.push_back(lerp(wa[i], wb[i], t));
     }
-    const double ta = a ? a->effectiveThickness(figureA.thickness) : da.thickness;
-    const double tb = b ? b->effectiveThickness(figureB.thickness) : db.thickness;
-    if (ta != tb || da.thicknessSet || db.thicknessSet) {
+    const double ta = a.effectiveThickness(figureA.thickness);
+    const double tb = b.effectiveThickness(figureB.thickness);
+    if (ta != tb || a.hasThickness || b.hasThickness) {
         plan.thickness = lerp(ta, tb, t);
         plan.thicknessSet = true;
     } else {
         plan.thickness = ta;
     }
-    const StrokeBrushSettings brushA = a ? a->effectiveBrushSettings(figureA.brush) : da.brush;
-    const StrokeBrushSettings brushB = b ? b->effectiveBrushSettings(figureB.brush) : db.brush;
-    plan.brushSet = !(brushA == brushB) || da.brushSet || db.brushSet;
+    const StrokeBrushSettings brushA = a.effectiveBrushSettings(figureA.brush);
+    const StrokeBrushSettings brushB = b.effectiveBrushSettings(figureB.brush);
+    plan.brushSet = !(brushA == brushB) || a.hasBrush || b.hasBrush;
     plan.brush = plan.brushSet && t >= 0.5 ? brushB : brushA;
-    plan.joinStyle = t >= 0.5 ? db.joinStyle : da.joinStyle;
-    if (da.colour != db.colour || da.colourSet || db.colourSet) {
-        plan.colour = lerpColor(da.colour, db.colour, t);
+    plan.joinStyle = t >= 0.5 ? b.joinStyle : a.joinStyle;
+    const QColor colourA = a.effectiveColor(figureColorA);
+    const QColor colourB = b.effectiveColor(figureColorB);
+    if (colourA != colourB || a.hasColor || b.hasColor) {
+        plan.colour = lerpColor(colourA, colourB, t);
         plan.colourSet = true;
     }
+    plan.strokeId = !a.strokeId.isEmpty() ? a.strokeId : b.strokeId;
     return plan;
 }
 
@@ -177,7 +182,8 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
 const StrokeSamples& StrokeDescriptor::samples() const {
     if (m_samples)
         return *m_samples;
-    StrokeSamples& s = m_samples.emplace();
+    m_samples = std::make_unique<StrokeSamples>();
+    StrokeSamples& s = *m_samples;
     for (const ThickCubic& cubic : stroke->cubics) {
         const CubicArcTable arc(cubic);
         const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
@@ -202,26 +208,16 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
     const Segment* segment = segmentOf(figure, segmentId);
     if (!segment)
         return descriptors;
-    const QColor figureColor = figure.effectiveColor();
     descriptors.reserve(segment->drawingStrokes.size());
     for (std::size_t index = 0; index < segment->drawingStrokes.size(); ++index) {
         const DrawingStroke& stroke = segment->drawingStrokes[index];
         // Every cubic gives four samples or more.
         if (stroke.cubics.empty())
             continue;
-        // Built in place: a descriptor is large to move.
         StrokeDescriptor& d = descriptors.emplace_back();
         d.stroke = &stroke;
-        d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
-        d.thickness = stroke.effectiveThickness(figure.thickness);
-        d.thicknessSet = stroke.hasThickness;
-        d.brush = stroke.effectiveBrushSettings(figure.brush);
-        d.brushSet = stroke.hasBrush;
         d.index = int(index);
-        d.strokeId = stroke.strokeId;
-        d.joinStyle = stroke.joinStyle;
-        d.colour = stroke.effectiveColor(figureColor);
-        d.colourSet = stroke.hasColor;
+        d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
     }
     return descriptors;
 }
@@ -274,6 +270,13 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     Segment* target = c.drawingSegmentById(segmentId);
     if (!target)
         return;
+    // The strokes C copied from A hand their cubics' room to the blended
+    // strokes, which mostly need as many: a segment of many strokes then
+    // blends without freeing and allocating one block per stroke.
+    std::vector<std::vector<ThickCubic>> spareCubics;
+    spareCubics.reserve(target->drawingStrokes.size());
+    for (DrawingStroke& stroke : target->drawingStrokes)
+        spareCubics.push_back(std::move(stroke.cubics));
     target->drawingStrokes.clear();
 
     const std::vector<StrokeDescriptor> da =
@@ -286,12 +289,14 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     QHash<QString, std::size_t> idsOfB;
     idsOfB.reserve(qsizetype(db.size()));
     for (std::size_t k = 0; k < db.size(); ++k) {
-        if (!db[k].strokeId.isEmpty() && !idsOfB.contains(db[k].strokeId))
-            idsOfB.insert(db[k].strokeId, k);
+        const QString& id = db[k].stroke->strokeId;
+        if (!id.isEmpty() && !idsOfB.contains(id))
+            idsOfB.insert(id, k);
     }
     for (std::size_t j = 0; j < da.size(); ++j) {
-        const auto k = idsOfB.constFind(da[j].strokeId);
-        if (da[j].strokeId.isEmpty() || k == idsOfB.cend())
+        const QString& id = da[j].stroke->strokeId;
+        const auto k = idsOfB.constFind(id);
+        if (id.isEmpty() || k == idsOfB.cend())
             continue;
         if (matchA[j] == -1 && matchB[k.value()] == -1) {
             matchA[j] = int(k.value());
@@ -316,67 +321,60 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
 
     std::vector<StrokeBlendEntry> entries;
     entries.reserve(da.size() + db.size());
-    // Entries are built in place: each is large to move.
     for (std::size_t j = 0; j < da.size(); ++j) {
-        StrokeBlendEntry& entry = entries.emplace_back();
-        entry.strokeA = a.drawingStrokeAt(segmentId, da[j].index);
-        if (matchA[j] == -1) {
-            entry.order = da[j].index;
-            entry.plan = planOf(da[j], 1.0 - t);
-            continue;
-        }
-        const StrokeDescriptor& partner = db[std::size_t(matchA[j])];
-        entry.strokeB = b.drawingStrokeAt(segmentId, partner.index);
-        entry.order = partner.index * t + da[j].index * (1.0 - t);
-        const QString id = !da[j].strokeId.isEmpty() ? da[j].strokeId : partner.strokeId;
-        const DrawingStroke* sa = entry.strokeA;
-        const DrawingStroke* sb = entry.strokeB;
-        if (sa && sb && !sa->cubics.empty() && sa->cubics.size() == sb->cubics.size()) {
+        const int k = matchA[j];
+        const double order =
+            k == -1 ? da[j].index : db[std::size_t(k)].index * t + da[j].index * (1.0 - t);
+        entries.push_back({order, int(j), k});
+    }
+    for (std::size_t k = 0; k < db.size(); ++k) {
+        if (matchB[k] == -1)
+            entries.push_back({db[k].index + 0.25, -1, int(k)});
+    }
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const StrokeBlendEntry& x, const StrokeBlendEntry& y) { return x.order < y.order; });
+
+    const QColor colorA = a.effectiveColor();
+    const QColor colorB = b.effectiveColor();
+    const QColor fallbackColor = c.effectiveColor();
+    const GradientData fillA = a.effectiveFillGradient();
+    const GradientData fillB = b.effectiveFillGradient();
+    for (const StrokeBlendEntry& entry : entries) {
+        const StrokeDescriptor* pa =
+            entry.strokeA == -1 ? nullptr : &da[std::size_t(entry.strokeA)];
+        const StrokeDescriptor* pb =
+            entry.strokeB == -1 ? nullptr : &db[std::size_t(entry.strokeB)];
+        const DrawingStroke* sa = pa ? pa->stroke : nullptr;
+        const DrawingStroke* sb = pb ? pb->stroke : nullptr;
+        if (sa && sb && sa->cubics.size() == sb->cubics.size()) {
+            // Built straight into the result: a segment of many strokes
+            // holds no second copy of them.
             const double straight = distance(sa->cubics.front().p0, sb->cubics.front().p0) +
                                     distance(sa->cubics.back().p3, sb->cubics.back().p3);
             const double crossed = distance(sa->cubics.back().p3, sb->cubics.front().p0) +
                                    distance(sa->cubics.front().p0, sb->cubics.back().p3);
             const std::optional<DrawingStroke> turned =
                 straight > crossed ? std::optional(sb->reversed()) : std::nullopt;
-            entry.readyStroke = interpolateDrawingStroke(
-                *sa, turned ? *turned : *sb, t, a.effectiveColor(), b.effectiveColor(), a.brush,
-                b.brush, a.thickness, b.thickness);
-            entry.ready = true;
-        } else {
-            entry.plan = sampledBlend(da[j], partner, sa, sb, a, b, t);
-            entry.plan.strokeId = id;
-        }
-    }
-    for (std::size_t k = 0; k < db.size(); ++k) {
-        if (matchB[k] != -1)
-            continue;
-        StrokeBlendEntry& entry = entries.emplace_back();
-        entry.order = db[k].index + 0.25;
-        entry.plan = planOf(db[k], t);
-        entry.strokeB = b.drawingStrokeAt(segmentId, db[k].index);
-    }
-    // Entries are large: order their indexes, not the entries.
-    std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&entries](std::size_t x, std::size_t y) {
-        return entries[x].order < entries[y].order;
-    });
-
-    const QColor fallbackColor = c.effectiveColor();
-    const GradientData fillA = a.effectiveFillGradient();
-    const GradientData fillB = b.effectiveFillGradient();
-    for (const std::size_t index : order) {
-        StrokeBlendEntry& entry = entries[index];
-        if (!entry.ready) {
-            appendInterpolatedStroke(c, entry.plan, baking, fallbackColor, bothRef, segmentId,
-                                     entry.strokeA, entry.strokeB, t, fillA, fillB);
-        } else if (!entry.readyStroke.cubics.empty()) {
+            std::vector<ThickCubic> storage;
+            if (!spareCubics.empty()) {
+                storage = std::move(spareCubics.back());
+                spareCubics.pop_back();
+            }
+            DrawingStroke stroke =
+                interpolateDrawingStroke(*sa, turned ? *turned : *sb, t, colorA, colorB, a.brush,
+                                         b.brush, a.thickness, b.thickness, std::move(storage));
             if (bothRef)
-                c.appendStrokeToDrawingSegment(std::move(entry.readyStroke), segmentId);
+                c.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
             else
-                c.addDrawingStroke(std::move(entry.readyStroke), &Utilities::instance(), segmentId,
-                                   false, -1);
+                c.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
+            continue;
         }
+        const StrokeBlendPlan plan = pa && pb ? sampledBlend(*pa, *pb, a, b, colorA, colorB, t)
+                                     : pa     ? planOf(*pa, a, colorA, 1.0 - t)
+                                              : planOf(*pb, b, colorB, t);
+        appendInterpolatedStroke(c, plan, baking, fallbackColor, bothRef, segmentId, sa, sb, t,
+                                 fillA, fillB);
     }
 }
 

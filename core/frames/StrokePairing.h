@@ -1,12 +1,8 @@
 #pragma once
 
-#include "model/StrokeBrushSettings.h"
-
-#include <QColor>
 #include <QPointF>
-#include <QString>
 
-#include <optional>
+#include <memory>
 #include <vector>
 
 class Figure;
@@ -24,27 +20,21 @@ struct StrokeSamples {
     double length = 0.0;
 };
 
-// A summary of one stroke of a drawing segment for pairing: its resolved
-// attributes, and its samples, built on first use since strokes paired by id
-// with equal cubic counts blend cubic by cubic and never read them.
+// One stroke of a drawing segment for pairing: the stroke itself, which
+// outlives the descriptor, and its samples, built on first use since strokes
+// paired by id with equal cubic counts blend cubic by cubic and never read
+// them. Small, so a segment of many strokes describes itself in little room.
 struct StrokeDescriptor {
     const StrokeSamples& samples() const;
 
-    double thickness = 0.0;
-    bool thicknessSet = false;
-    StrokeBrushSettings brush;
-    bool brushSet = false;
-    int index = 0;
-    QString strokeId;
-    int joinStyle = 0;
-    QColor colour;
-    bool colourSet = false;
-    // The stroke outlives the descriptor; its width in world units.
     const DrawingStroke* stroke = nullptr;
+    int index = 0;
+    // The stroke's width in world units.
     double worldThickness = 0.0;
 
 private:
-    mutable std::optional<StrokeSamples> m_samples;
+    // Out of line: most strokes never build theirs.
+    mutable std::unique_ptr<StrokeSamples> m_samples;
 };
 
 // Rebuilds the strokes of a drawing segment of the in-between C (a copy of A)
