@@ -167,19 +167,14 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
     figureTarget->release();
     GLuint texture = figureTarget->texture();
     QSize content = figureTarget->size();
+    // The blit writes every pixel of its box: the resolve target needs no clear.
     if (resolves && !pictureBox.isNull()) {
-        resolveTarget->bind();
-        clearWithin(GL_COLOR_BUFFER_BIT);
-        resolveTarget->release();
+        gl->glDisable(GL_SCISSOR_TEST);
         QOpenGLFramebufferObject::blitFramebuffer(resolveTarget, pictureBox, figureTarget,
                                                   pictureBox, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         texture = resolveTarget->texture();
         content = resolveTarget->size();
     } else if (resolves) {
-        resolveTarget->bind();
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
-        resolveTarget->release();
         QOpenGLFramebufferObject::blitFramebuffer(resolveTarget, figureTarget, GL_COLOR_BUFFER_BIT,
                                                   GL_LINEAR);
         texture = resolveTarget->texture();
