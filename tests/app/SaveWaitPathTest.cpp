@@ -77,7 +77,9 @@ TEST_F(SaveWaitPath, ASecondSaveIsRefusedAndAnEditWaitsForTheNextSave) {
     EXPECT_TRUE(director->modified);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - wait*"));
 
-    // The next Ctrl+S saves the edit.
+    // The next Ctrl+S saves the edit; another test's window may have taken
+    // the activation meanwhile, and an inactive window takes no shortcut.
+    ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vexlora - wait"));
