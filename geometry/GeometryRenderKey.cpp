@@ -9,20 +9,19 @@
 
 namespace {
 
-void addCubic(std::uint64_t& h, const ThickCubic& c) {
-    for (double v : {c.p0.x(), c.p0.y(), c.cp1.x(), c.cp1.y(), c.cp2.x(), c.cp2.y(), c.p3.x(),
-                     c.p3.y(), c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1})
-        HashCombine::add(h, v);
+void addCubic(HashCombine::Lanes& lanes, const ThickCubic& c) {
+    lanes.add(c.p0.x(), c.p0.y(), c.cp1.x(), c.cp1.y());
+    lanes.add(c.cp2.x(), c.cp2.y(), c.p3.x(), c.p3.y());
+    lanes.add(c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1);
 }
 
 // What the stroke setters change about the drawn result besides the chain: the
 // join style, the fill flag and the whole effective brush (overrides too), so
-// that a setter's change misses every cache keyed on the stroke.
+// that a setter's change misses every cache keyed on the stroke. The figure's
+// brush hash is taken once for all its strokes.
 void addDrawnAttributes(std::uint64_t& h, const DrawingStroke& stroke,
-                        const StrokeBrushSettings& figureBrush) {
-    // The effective brush, by reference: a copy per stroke dominated the key.
-    const StrokeBrushSettings& brush = stroke.hasBrush ? stroke.brush : figureBrush;
-    HashCombine::add(h, brush.cacheHash());
+                        std::uint64_t figureBrushHash) {
+    HashCombine::add(h, stroke.hasBrush ? stroke.brush->cacheHash() : figureBrushHash);
     HashCombine::add(h, stroke.joinStyle);
     HashCombine::add(h, stroke.filled);
 }
@@ -45,6 +44,7 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
         HashCombine::add(h, v);
 
     if (figureHasDrawingStrokes(*this)) {
+        const std::uint64_t brushHash = brush->cacheHash();
         for (const Segment& segment : segments) {
             if (segment.hasDrawingReferenceRect()) {
                 const DrawingAnchorMapping m = computeDrawingAnchorMapping(*this, segment, &u);
@@ -61,9 +61,11 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
                     HashCombine::add(h, v);
                 HashCombine::add(h, stroke.effectiveBrushIndex(brush));
                 HashCombine::add(h, stroke.effectiveThickness(thickness));
-                addDrawnAttributes(h, stroke, brush);
+                addDrawnAttributes(h, stroke, brushHash);
+                HashCombine::Lanes lanes;
                 for (const ThickCubic& c : stroke.cubics)
-                    addCubic(h, c);
+                    addCubic(lanes, c);
+                lanes.foldInto(h);
             }
         }
         return h;
@@ -89,20 +91,23 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
     return h;
 }
 
-std::uint64_t drawnStrokeHash(const Figure& figure, const DrawingStroke& stroke) {
+std::uint64_t drawnStrokeHash(const Figure& figure, std::uint64_t figureBrushHash,
+                              const DrawingStroke& stroke) {
     std::uint64_t h = HashCombine::kSeed;
     HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
     HashCombine::add(h, std::uint64_t(stroke.holes.size()));
     HashCombine::add(h, stroke.closed);
-    addDrawnAttributes(h, stroke, figure.brush);
+    addDrawnAttributes(h, stroke, figureBrushHash);
     HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
+    HashCombine::Lanes lanes;
     for (const ThickCubic& c : stroke.cubics)
-        addCubic(h, c);
+        addCubic(lanes, c);
     for (const auto& hole : stroke.holes) {
         HashCombine::add(h, std::uint64_t(hole.size()));
         for (const ThickCubic& c : hole)
-            addCubic(h, c);
+            addCubic(lanes, c);
     }
+    lanes.foldInto(h);
     return h;
 }
 
@@ -110,7 +115,8 @@ std::uint64_t Figure::drawingRenderHash(const std::vector<DrawingStroke>& stroke
     std::uint64_t h = HashCombine::kSeed;
     HashCombine::add(h, thickness);
     HashCombine::add(h, drawingStrokeSmoothing);
+    const std::uint64_t brushHash = brush->cacheHash();
     for (const DrawingStroke& stroke : strokes)
-        HashCombine::add(h, drawnStrokeHash(*this, stroke));
+        HashCombine::add(h, drawnStrokeHash(*this, brushHash, stroke));
     return h;
 }

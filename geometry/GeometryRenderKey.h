@@ -14,4 +14,6 @@ bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Util
 // What one drawing stroke contributes to the figure's drawing render hash:
 // chain, holes, thickness and every drawn attribute. Callers that need the
 // hash of a list with one stroke left out combine these instead of copying.
-std::uint64_t drawnStrokeHash(const Figure& figure, const DrawingStroke& stroke);
+// figureBrushHash is the figure's brush->cacheHash(), taken once for a list.
+std::uint64_t drawnStrokeHash(const Figure& figure, std::uint64_t figureBrushHash,
+                              const DrawingStroke& stroke);

@@ -26,6 +26,26 @@ inline void add(std::uint64_t& h, bool v) {
     add(h, std::uint64_t(v ? 1 : 0));
 }
 
+// Long runs of values (the points of a stroke's cubics) on four chains folded
+// into one at the end: each add waits on the one before it in its chain, and
+// four chains run side by side.
+class Lanes {
+public:
+    void add(double a, double b, double c, double d) {
+        HashCombine::add(m_lanes[0], a);
+        HashCombine::add(m_lanes[1], b);
+        HashCombine::add(m_lanes[2], c);
+        HashCombine::add(m_lanes[3], d);
+    }
+    void foldInto(std::uint64_t& h) const {
+        for (std::uint64_t lane : m_lanes)
+            HashCombine::add(h, lane);
+    }
+
+private:
+    std::uint64_t m_lanes[4] = {kSeed, kSeed + 1, kSeed + 2, kSeed + 3};
+};
+
 // The 32-bit finaliser of the procedural random numbers (stamp jitter,
 // texture noise, sculpt strength): spreads every input bit over the output.
 constexpr std::uint32_t mix(std::uint32_t h) {

@@ -28,11 +28,9 @@
 
 namespace {
 
-void addCubicPoints(std::uint64_t& h, const ThickCubic& c) {
-    for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
-        HashCombine::add(h, p.x());
-        HashCombine::add(h, p.y());
-    }
+void addCubicPoints(HashCombine::Lanes& lanes, const ThickCubic& c) {
+    lanes.add(c.p0.x(), c.p0.y(), c.cp1.x(), c.cp1.y());
+    lanes.add(c.cp2.x(), c.cp2.y(), c.p3.x(), c.p3.y());
 }
 
 void mapMeshThroughAnchors(InkMesh& mesh, const DrawingAnchorMapping& mapping,
@@ -153,14 +151,16 @@ std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes) {
     for (const DrawingStroke& stroke : strokes) {
         v = stroke.cubics.size() + 17161 * (stroke.filled ? 1 : 0) + 2248091 * v +
             131 * (stroke.closed ? 1 : 0);
+        HashCombine::Lanes lanes;
         for (const ThickCubic& c : stroke.cubics)
-            addCubicPoints(v, c);
+            addCubicPoints(lanes, c);
         v = stroke.holes.size() + 131 * v;
         for (const auto& hole : stroke.holes) {
             v = v * 131 + hole.size();
             for (const ThickCubic& c : hole)
-                addCubicPoints(v, c);
+                addCubicPoints(lanes, c);
         }
+        lanes.foldInto(v);
     }
     return v;
 }
@@ -176,24 +176,25 @@ std::uint64_t strokeGeometryHash(const Figure& figure, const Segment& segment,
     HashCombine::add(h, segment.flippedV);
     HashCombine::add(h, unplaced);
     HashCombine::add(h, scale);
-    const auto addRelative = [&](const ThickCubic& c) {
-        for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3}) {
-            HashCombine::add(h, p.x() - figure.location.x());
-            HashCombine::add(h, p.y() - figure.location.y());
-        }
-        for (double pressure : {c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1})
-            HashCombine::add(h, pressure);
+    const double x = figure.location.x();
+    const double y = figure.location.y();
+    const auto addRelative = [x, y](HashCombine::Lanes& lanes, const ThickCubic& c) {
+        lanes.add(c.p0.x() - x, c.p0.y() - y, c.cp1.x() - x, c.cp1.y() - y);
+        lanes.add(c.cp2.x() - x, c.cp2.y() - y, c.p3.x() - x, c.p3.y() - y);
+        lanes.add(c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1);
     };
     for (const DrawingStroke& stroke : strokes) {
         HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
         HashCombine::add(h, std::uint64_t(stroke.holes.size()));
         HashCombine::add(h, stroke.effectiveBrushIndex(figure.brush));
         HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
+        HashCombine::Lanes lanes;
         for (const ThickCubic& c : stroke.cubics)
-            addRelative(c);
+            addRelative(lanes, c);
         for (const auto& hole : stroke.holes)
             for (const ThickCubic& c : hole)
-                addRelative(c);
+                addRelative(lanes, c);
+        lanes.foldInto(h);
     }
     return h;
 }
@@ -299,8 +300,9 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     const auto drawnHash = [&](std::size_t skip) {
         if (strokeHashes.empty()) {
             strokeHashes.reserve(strokes.size());
+            const std::uint64_t brushHash = figure.brush->cacheHash();
             for (const DrawingStroke& stroke : strokes)
-                strokeHashes.push_back(drawnStrokeHash(figure, stroke));
+                strokeHashes.push_back(drawnStrokeHash(figure, brushHash, stroke));
         }
         std::uint64_t h = HashCombine::kSeed;
         HashCombine::add(h, figure.thickness);
@@ -318,14 +320,13 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     InkMeshCacheEntry& entry = inkMeshCache[RenderCacheKey::segment(figure.id, segment.id)];
     entry.key = RenderCacheKey::segment(figure.id, segment.id);
     const auto store = [&] {
-        entry.mesh = entry.strokeMeshes.empty() ? InkMesh() : entry.strokeMeshes.front();
         entry.renderHash = content;
         entry.lightKey = lightKey;
         entry.smoothing = figure.drawingStrokeSmoothing;
         entry.auxHash = wobbleHash;
         entry.shapeHash = shapeHash;
         entry.strokesHash = drawnHash(kNoSkip);
-        entry.strokeIds = ids;
+        entry.strokeIds = std::move(ids);
         // Figure-relative meshes follow a drag through the model matrix,
         // anchor-placed ones through the mapping; warped ones are rebuilt.
         entry.pinned = !bakedInScene;

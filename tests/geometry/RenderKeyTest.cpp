@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Attributes that change the drawn outline or fill reach the caches too.
         KeyEdit{"join_style", [](Figure& f) { firstStroke(f).setJoinStyle(1); }, true},
         KeyEdit{"filled", [](Figure& f) { firstStroke(f).setFilled(true); }, true},
+        KeyEdit{"figure_brush", [](Figure& f) { f.brush = StrokeBrushSettings(52); }, true},
         KeyEdit{"brush_override",
                 [](Figure& f) {
                     StrokeBrushSettings brush(52);
