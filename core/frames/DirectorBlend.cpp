@@ -16,19 +16,28 @@ double FrameService::getTweenProgress(int span, int offset, int type, int stepAm
 
 Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
                                 bool baking) {
+    return blendFrames(a, b, progress, layerIndex, baking, nullptr, nullptr);
+}
+
+Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex,
+                                bool baking, std::vector<FigureHandlePolars>* polarsA,
+                                std::vector<FigureHandlePolars>* polarsB) {
     // Built in a frame of its own and handed back whole: a frame kept for
     // its capacity had to be copied out, strokes and all, on every blend.
     Frame scratch;
     scratch.figures.reserve(std::max(a.figures.size(), b.figures.size()));
 
-    for (const Figure& from : a.figures) {
+    for (std::size_t index = 0; index < a.figures.size(); ++index) {
+        const Figure& from = a.figures[index];
         const int twin = b.figureIndex(from.id);
         if (twin < 0) {
             scratch.figures.push_back(from);
             continue;
         }
         const Figure& to = b.figures[std::size_t(twin)];
-        Figure blended = interpolateFigure(from, to, progress, baking);
+        Figure blended =
+            interpolateFigure(from, to, progress, baking, polarsA ? &(*polarsA)[index] : nullptr,
+                              polarsB ? &(*polarsB)[std::size_t(twin)] : nullptr);
         applyAnchorIK(blended, from, to, progress,
                       m_director.motion().isLiveDrivenFigure(blended.id));
         if (blended.attachedFigure != -1 && to.attachedFigure == -1)
@@ -45,7 +54,13 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
 Frame FrameService::blendKeys(int keyA, int keyB, double progress, int layerIndex, bool baking) {
     const Frame* a = keyAt(m_director.layers, layerIndex, keyA);
     const Frame* b = keyAt(m_director.layers, layerIndex, keyB);
-    return a && b ? blendFrames(*a, *b, progress, layerIndex, baking) : Frame();
+    if (!a || !b)
+        return Frame();
+    // A key blended with itself takes one memo, for its first side.
+    return blendFrames(*a, *b, progress, layerIndex, baking,
+                       &m_handlePolars.key(layerIndex, keyA, a->figures.size()),
+                       keyA == keyB ? nullptr
+                                    : &m_handlePolars.key(layerIndex, keyB, b->figures.size()));
 }
 
 Frame FrameService::resolveLayerFrame(const Layer& layer, int frame) {

@@ -461,6 +461,8 @@ void FrameService::invalidateCaches() {
         queueIdleWork();
     }
     inBetweenCacheBytes = 0;
+    // The memo checks every cubic it serves: only keys gone need dropping.
+    m_handlePolars.prune(m_director.layers);
     m_director.physics().segmentDynamics.clearCache();
     outlinePathCache.clear();
     figurePixmapCache.clear();
@@ -499,6 +501,7 @@ void FrameService::invalidateFrameCaches(int totalFrame) {
         ranges[std::size_t(i)] = {first, next > key ? next - 1 : layer.frames.rbegin()->first};
     }
     m_director.physics().segmentDynamics.invalidateFrom(earliest);
+    m_handlePolars.prune(m_director.layers);
     if (m_director.layers.empty())
         return;
     m_director.groupFrameCache.clear();

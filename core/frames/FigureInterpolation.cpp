@@ -117,6 +117,11 @@ Figure FrameService::blendFigures(const Figure& a, const Figure& b, double t) {
 }
 
 Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double t, bool baking) {
+    return interpolateFigure(a, b, t, baking, nullptr, nullptr);
+}
+
+Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double t, bool baking,
+                                       FigureHandlePolars* polarsA, FigureHandlePolars* polarsB) {
     // Bones are reconciled once: the reconciled pair has the same bone lists.
     if (skinBonesDiffer(a, b)) {
         Figure reconciledA = a;
@@ -124,15 +129,17 @@ Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double 
         const bool addedToA = m_director.rig().reconcileBoneSegments(reconciledA, b);
         const bool addedToB = m_director.rig().reconcileBoneSegments(reconciledB, reconciledA);
         // The reconciled pair is interpolated without reconciling again, so
-        // bone lists that never agree cannot recurse without end.
+        // bone lists that never agree cannot recurse without end. Its
+        // segments are not the keys': it takes no memo.
         if (addedToA || addedToB)
-            return interpolateReconciled(reconciledA, reconciledB, t, baking);
+            return interpolateReconciled(reconciledA, reconciledB, t, baking, nullptr, nullptr);
     }
-    return interpolateReconciled(a, b, t, baking);
+    return interpolateReconciled(a, b, t, baking, polarsA, polarsB);
 }
 
-Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, double t,
-                                           bool baking) {
+Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking,
+                                           FigureHandlePolars* polarsA,
+                                           FigureHandlePolars* polarsB) {
     Figure c = a;
     c.setLocation(
         QPointF(lerp(a.location.x(), b.location.x(), t), lerp(a.location.y(), b.location.y(), t)));
@@ -174,15 +181,16 @@ Figure FrameService::interpolateReconciled(const Figure& a, const Figure& b, dou
     }
 
     if (figureHasDrawingStrokes(a) && figureHasDrawingStrokes(b)) {
-        for (const int id : unionDrawingSegmentIds(a, b))
+        const std::vector<int> drawingIds = unionDrawingSegmentIds(a, b);
+        for (const int id : drawingIds)
             interpolateDrawingSegmentFrame(c, a, b, id, t);
         if (!drawingsEqual(a, b)) {
             c.cachedOutline = QPainterPath();
             c.cachedOutlineValid = false;
             c.drawingStrokeSmoothing = std::min(
                 100.0, std::max(0.0, lerp(a.drawingStrokeSmoothing, b.drawingStrokeSmoothing, t)));
-            for (const int id : unionDrawingSegmentIds(a, b))
-                interpolateDrawingSegment(c, a, b, id, t, baking);
+            for (const int id : drawingIds)
+                interpolateDrawingSegment(c, a, b, id, t, baking, polarsA, polarsB);
         }
     }
     reconcileBezierSegments(c, a, b, t);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/frames/HandlePolarMemo.h"
 
 // What a layer shows at a frame: key lookup, in-betweens and their caches.
 class FrameService : public DirectorService {
@@ -69,6 +70,8 @@ public:
     const Frame* storeInBetween(int totalFrame, int layerIndex, Frame frame);
     void dropFrameCacheEntry(int totalFrame, int layerIndex);
     void invalidateCaches();
+    // The handle polars of the keys blended; they outlive invalidateCaches.
+    const HandlePolarMemo& handlePolars() const { return m_handlePolars; }
     void invalidateFrameCaches(int totalFrame);
     void invalidateFramesCaches(const std::vector<int>& frames);
     void invalidateCachedShapes(int layerIndex, int figureId);
@@ -151,8 +154,19 @@ private:
     void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex);
     // The figures of a key with the layer's effect clips resolved.
     std::vector<Figure> keyFiguresWithClips(int layerIndex, int key, int totalFrame) const;
+    // blendFrames with the handle polar memos of the two frames' figures when
+    // they are keys (one memo per figure, by index).
+    Frame blendFrames(const Frame& a, const Frame& b, double progress, int layerIndex, bool baking,
+                      std::vector<FigureHandlePolars>* polarsA,
+                      std::vector<FigureHandlePolars>* polarsB);
+    // interpolateFigure with the figures' handle polar memos, when they are keys'.
+    Figure interpolateFigure(const Figure& a, const Figure& b, double t, bool baking,
+                             FigureHandlePolars* polarsA, FigureHandlePolars* polarsB);
     // Figure interpolation once the skin bones of both states agree.
-    Figure interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking);
+    Figure interpolateReconciled(const Figure& a, const Figure& b, double t, bool baking,
+                                 FigureHandlePolars* polarsA, FigureHandlePolars* polarsB);
+    // The handle polars of the keys blended, kept across cache drops.
+    HandlePolarMemo m_handlePolars;
     // What a figure's stamp meshes were stamped with before a move step.
     struct StampLayoutSource {
         QPointF location;

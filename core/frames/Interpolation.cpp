@@ -175,10 +175,6 @@ double tweenProgress(int span, int offset, int type, int stepAmount) {
     return type >= 0 && type < Wiggle ? presetValue(type, x) : x;
 }
 
-double lerp(double from, double to, double t) {
-    return (to - from) * t + from;
-}
-
 QColor lerpColor(const QColor& a, const QColor& b, double t) {
     return QColor(lerpChannel(a.red(), b.red(), t), lerpChannel(a.green(), b.green(), t),
                   lerpChannel(a.blue(), b.blue(), t), lerpChannel(a.alpha(), b.alpha(), t));

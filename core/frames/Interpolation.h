@@ -41,7 +41,10 @@ double easeInterpolation(double t, int type);
 // clamped: Back and Elastic overshoot.
 double tweenProgress(int span, int offset, int type, int stepAmount);
 
-double lerp(double from, double to, double t);
+// Inline: blends call it for every coordinate of every cubic.
+inline double lerp(double from, double to, double t) {
+    return (to - from) * t + from;
+}
 // Channel by channel, truncated toward zero and clamped to 0..255, so that an
 // overshooting preset still gives a valid colour.
 QColor lerpColor(const QColor& a, const QColor& b, double t);

@@ -7,6 +7,7 @@
 #include "model/Figure.h"
 #include "geometry/CubicFitting.h"
 #include "geometry/Utilities.h"
+#include "model/LazyRecord.h"
 
 #include <QLineF>
 #include <QPainterPath>
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
+// A handle no longer than this has no direction of its own.
+constexpr double shortestHandle = 1e-9;
 
 double distance(const QPointF& a, const QPointF& b) {
     return QLineF(a, b).length();
@@ -39,11 +42,12 @@ double wrapPi(double d) {
 }
 
 // A handle in polar form about its end point; a zero handle takes the chord.
+// CubicHandleMemo keeps what this gives by the handle's vector alone.
 std::pair<double, double> handlePolar(const QPointF& handle, const QPointF& end,
                                       const QPointF& otherEnd) {
     const QPointF v = handle - end;
     const double length = std::hypot(v.x(), v.y());
-    if (length > 1e-9)
+    if (length > shortestHandle)
         return {std::atan2(v.y(), v.x()), length};
     const QPointF chord = otherEnd - end;
     if (std::hypot(chord.x(), chord.y()) > 1e-9)
@@ -87,12 +91,43 @@ ContourSummary summarize(const std::vector<ThickCubic>& contour) {
 
 } // namespace
 
+CubicHandlePolars cubicHandlePolars(const ThickCubic& cubic) {
+    const auto [angle1, length1] = handlePolar(cubic.cp1, cubic.p0, cubic.p3);
+    const auto [angle2, length2] = handlePolar(cubic.cp2, cubic.p3, cubic.p0);
+    return {angle1, length1, angle2, length2};
+}
+
+CubicHandlePolars CubicHandleMemo::of(const ThickCubic& cubic) {
+    // The vectors as handlePolar takes them, compared bit for bit: a signed
+    // zero turns a handle half a turn.
+    const QPointF v1 = cubic.cp1 - cubic.p0;
+    const QPointF v2 = cubic.cp2 - cubic.p3;
+    if (polars.length1 >= 0.0 && sameStoredValue(v1, vector1) && sameStoredValue(v2, vector2))
+        return polars;
+    const CubicHandlePolars taken = cubicHandlePolars(cubic);
+    // Both handles long enough (NaN is not): their arc tangents, which their
+    // vectors alone decide.
+    if (taken.length1 > shortestHandle && taken.length2 > shortestHandle) {
+        vector1 = v1;
+        vector2 = v2;
+        polars = taken;
+    }
+    return taken;
+}
+
 ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, double t) {
+    return interpolateThickCubic(a, cubicHandlePolars(a), b, cubicHandlePolars(b), t);
+}
+
+ThickCubic interpolateThickCubic(const ThickCubic& a, const CubicHandlePolars& polarsA,
+                                 const ThickCubic& b, const CubicHandlePolars& polarsB, double t) {
     ThickCubic r;
     r.p0 = lerpPoint(a.p0, b.p0, t);
     r.p3 = lerpPoint(a.p3, b.p3, t);
-    r.cp1 = lerpHandle(r.p0, handlePolar(a.cp1, a.p0, a.p3), handlePolar(b.cp1, b.p0, b.p3), t);
-    r.cp2 = lerpHandle(r.p3, handlePolar(a.cp2, a.p3, a.p0), handlePolar(b.cp2, b.p3, b.p0), t);
+    r.cp1 =
+        lerpHandle(r.p0, {polarsA.angle1, polarsA.length1}, {polarsB.angle1, polarsB.length1}, t);
+    r.cp2 =
+        lerpHandle(r.p3, {polarsA.angle2, polarsA.length2}, {polarsB.angle2, polarsB.length2}, t);
     r.pressure0 = lerp(a.pressure0, b.pressure0, t);
     r.pressureCp1 = lerp(a.pressureCp1, b.pressureCp1, t);
     r.pressureCp2 = lerp(a.pressureCp2, b.pressureCp2, t);
@@ -103,38 +138,74 @@ ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, doubl
     return r;
 }
 
+StrokeFallbacks::StrokeFallbacks(const QColor& colorA, const QColor& colorB,
+                                 const StrokeBrushSettings& brushA,
+                                 const StrokeBrushSettings& brushB, double thicknessA,
+                                 double thicknessB)
+    : colorA(colorA)
+    , colorB(colorB)
+    , brushA(brushA)
+    , brushB(brushB)
+    , thicknessA(thicknessA)
+    , thicknessB(thicknessB)
+    , colorsAlike(colorA == colorB)
+    , brushesAlike(brushA == brushB) {}
+
 DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
                                        const QColor& fallbackColorA, const QColor& fallbackColorB,
                                        const StrokeBrushSettings& fallbackBrushA,
                                        const StrokeBrushSettings& fallbackBrushB,
                                        double fallbackThicknessA, double fallbackThicknessB,
                                        std::vector<ThickCubic> cubicStorage) {
+    return interpolateDrawingStroke(a, b, t,
+                                    StrokeFallbacks(fallbackColorA, fallbackColorB, fallbackBrushA,
+                                                    fallbackBrushB, fallbackThicknessA,
+                                                    fallbackThicknessB),
+                                    std::move(cubicStorage));
+}
+
+DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
+                                       const StrokeFallbacks& fallbacks,
+                                       std::vector<ThickCubic> cubicStorage, CubicHandleMemo* memoA,
+                                       CubicHandleMemo* memoB) {
     DrawingStroke r;
     const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
     r.cubics = std::move(cubicStorage);
     r.cubics.clear();
     r.cubics.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        r.cubics.push_back(interpolateThickCubic(a.cubics[i], b.cubics[i], t));
+    for (std::size_t i = 0; i < count; ++i) {
+        const ThickCubic& x = a.cubics[i];
+        const ThickCubic& y = b.cubics[i];
+        r.cubics.push_back(interpolateThickCubic(x, memoA ? memoA[i].of(x) : cubicHandlePolars(x),
+                                                 y, memoB ? memoB[i].of(y) : cubicHandlePolars(y),
+                                                 t));
+    }
 
-    const QColor colorA = a.effectiveColor(fallbackColorA);
-    const QColor colorB = b.effectiveColor(fallbackColorB);
-    if (colorA != colorB || a.hasColor || b.hasColor)
-        r.setColor(lerpColor(colorA, colorB, t));
-    const StrokeBrushSettings brushA = a.effectiveBrushSettings(fallbackBrushA);
-    const StrokeBrushSettings brushB = b.effectiveBrushSettings(fallbackBrushB);
-    if (!(brushA == brushB) || a.hasBrush || b.hasBrush)
-        r.setBrushSettings(t < 0.5 ? brushA : brushB);
-    const double thicknessA = a.effectiveThickness(fallbackThicknessA);
-    const double thicknessB = b.effectiveThickness(fallbackThicknessB);
+    // Strokes with no colour or brush of their own take their figures': the
+    // comparison of those is the segment's.
+    if (a.hasColor || b.hasColor || a.colorLink->linked || b.colorLink->linked) {
+        const QColor colorA = a.effectiveColor(fallbacks.colorA);
+        const QColor colorB = b.effectiveColor(fallbacks.colorB);
+        if (colorA != colorB || a.hasColor || b.hasColor)
+            r.setColor(lerpColor(colorA, colorB, t));
+    } else if (!fallbacks.colorsAlike) {
+        r.setColor(lerpColor(fallbacks.colorA, fallbacks.colorB, t));
+    }
+    if (a.hasBrush || b.hasBrush)
+        r.setBrushSettings(t < 0.5 ? (a.hasBrush ? *a.brush : fallbacks.brushA)
+                                   : (b.hasBrush ? *b.brush : fallbacks.brushB));
+    else if (!fallbacks.brushesAlike)
+        r.setBrushSettings(t < 0.5 ? fallbacks.brushA : fallbacks.brushB);
+    const double thicknessA = a.effectiveThickness(fallbacks.thicknessA);
+    const double thicknessB = b.effectiveThickness(fallbacks.thicknessB);
     if (thicknessA != thicknessB || a.hasThickness || b.hasThickness)
         r.setThickness(lerp(thicknessA, thicknessB, t));
     r.strokeId = !a.strokeId.isEmpty() ? a.strokeId : b.strokeId;
     r.joinStyle = nearer(a, b, t).joinStyle;
     // Neither side filled leaves the fill alone: skip building the fallbacks.
     if (a.filled || b.filled)
-        interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbackColorA),
-                              GradientData::fromColor(fallbackColorB));
+        interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbacks.colorA),
+                              GradientData::fromColor(fallbacks.colorB));
     return r;
 }
 

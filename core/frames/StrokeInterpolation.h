@@ -29,9 +29,56 @@ struct StrokeBlendPlan {
     bool colourSet = false;
 };
 
+// A cubic's handles in polar form about their end points (a zero handle
+// takes the chord's angle): what blending reads of one key's cubic, and most
+// of its cost, an arc tangent and a hypotenuse per handle.
+struct CubicHandlePolars {
+    double angle1 = 0.0;
+    double length1 = 0.0;
+    double angle2 = 0.0;
+    double length2 = 0.0;
+};
+CubicHandlePolars cubicHandlePolars(const ThickCubic& cubic);
+
+// The polars of one cubic of a key with the handle vectors (handle less its
+// end point) they were taken from, so that they outlive the in-betweens built
+// from them: a handle's polar form depends on its vector alone, unless the
+// handle is too short to have a direction (it then takes the chord's, and is
+// never kept). A cubic whose vectors changed since, bit for bit, has its
+// polars taken again.
+struct CubicHandleMemo {
+    // The cubic's polars, kept when none are or they are not its vectors'.
+    CubicHandlePolars of(const ThickCubic& cubic);
+
+    QPointF vector1;
+    QPointF vector2;
+    // Nothing kept while length1 is negative.
+    CubicHandlePolars polars{0.0, -1.0, 0.0, -1.0};
+};
+
 // Ends lerped; each handle turns the short way about its end point and
 // changes its length; pressures lerped; corner flags of the nearer key.
 ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, double t);
+// The same with the handle polars of both cubics given.
+ThickCubic interpolateThickCubic(const ThickCubic& a, const CubicHandlePolars& polarsA,
+                                 const ThickCubic& b, const CubicHandlePolars& polarsB, double t);
+// What the strokes of each side take from their figure where they set
+// nothing of their own, with the two sides' colours and brushes compared once
+// for all the strokes of a segment. The brushes are held by reference.
+struct StrokeFallbacks {
+    StrokeFallbacks(const QColor& colorA, const QColor& colorB, const StrokeBrushSettings& brushA,
+                    const StrokeBrushSettings& brushB, double thicknessA, double thicknessB);
+
+    QColor colorA;
+    QColor colorB;
+    const StrokeBrushSettings& brushA;
+    const StrokeBrushSettings& brushB;
+    double thicknessA;
+    double thicknessB;
+    bool colorsAlike;
+    bool brushesAlike;
+};
+
 // Two strokes with the same number of cubics, cubic by cubic, with their
 // attributes and fill. The cubics are written into the storage given, whose
 // contents are dropped.
@@ -41,6 +88,14 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        const StrokeBrushSettings& fallbackBrushB,
                                        double fallbackThicknessA, double fallbackThicknessB,
                                        std::vector<ThickCubic> cubicStorage = {});
+// The same with the fallbacks given. A side's memo, when given, holds one
+// entry per cubic of its stroke and serves (and is refreshed with) its
+// handle polars.
+DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
+                                       const StrokeFallbacks& fallbacks,
+                                       std::vector<ThickCubic> cubicStorage,
+                                       CubicHandleMemo* memoA = nullptr,
+                                       CubicHandleMemo* memoB = nullptr);
 // Fits cubics through the plan (finer when baking), dresses the stroke and
 // appends it to the figure's segment.
 void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,

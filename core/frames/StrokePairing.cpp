@@ -1,6 +1,7 @@
 #include "core/frames/StrokePairing.h"
 
 #include "core/frames/CheapestPairs.h"
+#include "core/frames/HandlePolarMemo.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
 #include "geometry/StrokeBuilding.h"
@@ -255,12 +256,15 @@ void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector
     }
 }
 
-void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId,
-                               double t, bool baking) {
+void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId, double t,
+                               bool baking, FigureHandlePolars* polarsA,
+                               FigureHandlePolars* polarsB) {
     if (c.segmentIndex(segmentId) < 0)
         return;
-    const Segment* sa = segmentOf(a, segmentId);
-    const Segment* sb = segmentOf(b, segmentId);
+    const int indexA = a.segmentIndex(segmentId);
+    const int indexB = b.segmentIndex(segmentId);
+    const Segment* sa = indexA < 0 ? nullptr : &a.segments[std::size_t(indexA)];
+    const Segment* sb = indexB < 0 ? nullptr : &b.segments[std::size_t(indexB)];
     const bool hasA = sa && !sa->drawingStrokes.empty() && !sa->polyfillPlaceholder;
     const bool hasB = sb && !sb->drawingStrokes.empty() && !sb->polyfillPlaceholder;
     if (!hasA && !hasB)
@@ -331,13 +335,27 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         if (matchB[k] == -1)
             entries.push_back({db[k].index + 0.25, -1, int(k)});
     }
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const StrokeBlendEntry& x, const StrokeBlendEntry& y) { return x.order < y.order; });
+    const auto byOrder = [](const StrokeBlendEntry& x, const StrokeBlendEntry& y) {
+        return x.order < y.order;
+    };
+    // Strokes that keep their places come in order already: a stable sort
+    // would leave them as they are, after taking a buffer for it. (A t that
+    // is not finite can make orders NaN, which no order sorts.)
+    if (!std::isfinite(t) || !std::is_sorted(entries.begin(), entries.end(), byOrder))
+        std::stable_sort(entries.begin(), entries.end(), byOrder);
 
+    // One figure's memo serves one side: laying out the second segment could
+    // move the first.
+    if (polarsB == polarsA)
+        polarsB = nullptr;
+    SegmentHandlePolars* segmentPolarsA =
+        polarsA && hasA ? polarsA->segment(std::size_t(indexA), *sa) : nullptr;
+    SegmentHandlePolars* segmentPolarsB =
+        polarsB && hasB ? polarsB->segment(std::size_t(indexB), *sb) : nullptr;
     const QColor colorA = a.effectiveColor();
     const QColor colorB = b.effectiveColor();
     const QColor fallbackColor = c.effectiveColor();
+    const StrokeFallbacks fallbacks(colorA, colorB, a.brush, b.brush, a.thickness, b.thickness);
     const GradientData fillA = a.effectiveFillGradient();
     const GradientData fillB = b.effectiveFillGradient();
     for (const StrokeBlendEntry& entry : entries) {
@@ -361,9 +379,14 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
                 storage = std::move(spareCubics.back());
                 spareCubics.pop_back();
             }
-            DrawingStroke stroke =
-                interpolateDrawingStroke(*sa, turned ? *turned : *sb, t, colorA, colorB, a.brush,
-                                         b.brush, a.thickness, b.thickness, std::move(storage));
+            // A turned partner is a stroke of its own, not the key's.
+            CubicHandleMemo* memoA =
+                segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa->index)) : nullptr;
+            CubicHandleMemo* memoB = segmentPolarsB && !turned
+                                         ? segmentPolarsB->stroke(std::size_t(pb->index))
+                                         : nullptr;
+            DrawingStroke stroke = interpolateDrawingStroke(
+                *sa, turned ? *turned : *sb, t, fallbacks, std::move(storage), memoA, memoB);
             if (bothRef)
                 c.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
             else

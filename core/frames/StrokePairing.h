@@ -6,6 +6,7 @@
 #include <vector>
 
 class Figure;
+class FigureHandlePolars;
 
 struct DrawingStroke;
 
@@ -40,8 +41,10 @@ private:
 // Rebuilds the strokes of a drawing segment of the in-between C (a copy of A)
 // from A's and B's strokes: pairs by id then by shape cost, blends the
 // pairs, fades the rest out and in, and orders them between their places.
-void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId,
-                               double t, bool baking);
+// The handle polars of A's and B's cubics come from their memos when given.
+void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId, double t,
+                               bool baking, FigureHandlePolars* polarsA = nullptr,
+                               FigureHandlePolars* polarsB = nullptr);
 // One descriptor per stroke of the segment that has a cubic.
 std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId);
 // count samples evenly spaced by arc length, widths alike.
