@@ -1,4 +1,5 @@
 #include "../DirectorTestSupport.h"
+#include "WaveStroke.h"
 
 #include "core/frames/FrameService.h"
 #include "core/frames/HandlePolarMemo.h"
@@ -65,23 +66,6 @@ QByteArray exactText(const Frame& frame) {
         }
     }
     return text;
-}
-
-DrawingStroke wave(int row, int pieces, QPointF offset, double bend, const QString& id) {
-    DrawingStroke stroke;
-    stroke.strokeId = id;
-    for (int i = 0; i < pieces; ++i) {
-        const double x = i * 12.0;
-        ThickCubic cubic;
-        cubic.p0 = offset + QPointF(x, row * 6.0);
-        cubic.cp1 = offset + QPointF(x + 4.0, row * 6.0 + bend);
-        cubic.cp2 = offset + QPointF(x + 8.0, row * 6.0 - bend);
-        cubic.p3 = offset + QPointF(x + 12.0, row * 6.0);
-        cubic.pressure0 = 0.4 + 0.1 * i;
-        cubic.pressure1 = 0.5 + 0.1 * i;
-        stroke.cubics.push_back(cubic);
-    }
-    return stroke;
 }
 
 // Figure `id` of key `key`: an ink-space drawing segment of five strokes (one

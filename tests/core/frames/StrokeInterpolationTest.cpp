@@ -1,4 +1,5 @@
 #include "../DirectorTestSupport.h"
+#include "WaveStroke.h"
 
 #include "core/frames/FrameService.h"
 #include "core/frames/StrokeInterpolation.h"
@@ -263,23 +264,6 @@ QByteArray exactText(const Figure& figure) {
 
 QByteArray digest(const QByteArray& text) {
     return QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(16);
-}
-
-DrawingStroke wave(int index, int pieces, QPointF offset, double bend, const QString& id) {
-    DrawingStroke stroke;
-    stroke.strokeId = id;
-    for (int i = 0; i < pieces; ++i) {
-        const double x = i * 12.0;
-        ThickCubic cubic;
-        cubic.p0 = offset + QPointF(x, index * 6.0);
-        cubic.cp1 = offset + QPointF(x + 4.0, index * 6.0 + bend);
-        cubic.cp2 = offset + QPointF(x + 8.0, index * 6.0 - bend);
-        cubic.p3 = offset + QPointF(x + 12.0, index * 6.0);
-        cubic.pressure0 = 0.4 + 0.1 * i;
-        cubic.pressure1 = 0.5 + 0.1 * i;
-        stroke.cubics.push_back(cubic);
-    }
-    return stroke;
 }
 
 // A figure whose root segment 1 draws the strokes in canvas space, so that
