@@ -879,6 +879,14 @@ public:
     // The effect target holding the last chain's result before its composite;
     // null when no pass ran.
     QOpenGLFramebufferObject* fxChainResult = nullptr;
+    // The figure (or layer) whose result the next chain makes is kept as, by
+    // layer and id: the chain's last pass goes straight into the target the
+    // result is kept in. The chain takes it.
+    struct FxChainKept {
+        int layer = 0;
+        int id = 0;
+    };
+    std::optional<FxChainKept> fxChainKept;
     // The size of the figure picture being composited; 0 x 0 outside a figure pass.
     QSize figureContentSize;
     // The layer-effect painter's device while a layer composite runs.
