@@ -924,8 +924,8 @@ public:
     // The particle renderer's programs, buffers and sprite textures.
     std::unique_ptr<ParticleGLState> particleGL;
     FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
-    // The on-screen effect set: seven full-size, four half and four quarter targets.
-    std::array<FramebufferPtr, 15> fxFbos;
+    // The on-screen effect set: six full-size, four half and four quarter targets.
+    std::array<FramebufferPtr, EffectTargetCount> fxFbos;
     QSize fxFboSize;
     FramebufferPtr offscreenFbo;
     QSize offscreenFboSize;
@@ -971,7 +971,7 @@ public:
     int exportFigureSamples = 0;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
     // The export effect set, in the roles of fxFbos.
-    std::array<FramebufferPtr, 15> exportFxFbos;
+    std::array<FramebufferPtr, EffectTargetCount> exportFxFbos;
 
     // ---- Clip masks (render/ViewerClipMasks.cpp, render/ViewerClipCoverage.cpp) ----------
 

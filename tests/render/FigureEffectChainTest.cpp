@@ -92,6 +92,28 @@ protected:
     QSize size;
 };
 
+TEST_F(FigureEffectChain, EveryEffectTargetIsMadeOnceForItsSize) {
+    Viewer& v = canvas.viewer();
+    v.makeCurrent();
+    std::vector<const QOpenGLFramebufferObject*> made;
+    for (int role = 0; role < EffectTargetCount; ++role) {
+        made.push_back(v.effectTarget(role));
+        EXPECT_TRUE(made.back() && made.back()->isValid()) << "role " << role;
+    }
+    // A picture in a target stays there when the set is asked for again.
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    v.effectTarget(Quarter3)->bind();
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearColor(1, 0, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    v.effectTarget(Quarter3)->release();
+    v.ensureEffectFramebuffers();
+    for (int role = 0; role < EffectTargetCount; ++role)
+        EXPECT_EQ(v.effectTarget(role), made[std::size_t(role)]) << "role " << role;
+    EXPECT_EQ(v.effectTarget(Quarter3)->toImage().pixel(0, 0), qRgba(255, 0, 255, 255));
+    v.doneCurrent();
+}
+
 TEST_F(FigureEffectChain, EmptyOrDisabledStacksCompositeWithTheOpacityOnly) {
     const QImage picture = squarePicture();
     EXPECT_LE(maxChannelDifference(run({}, picture), picture), 1);
@@ -210,18 +232,18 @@ TEST_F(FigureEffectChain, AFullSizeBlurEndsInTheChainTargetAsItsOwnPassesLeaveIt
     const QImage chained = run({blur}, picture);
     EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 1);
     EXPECT_EQ(canvas.viewer().fxChainCounters.blurPasses, 1);
-    // The blur's two passes on their own, read from their output target.
+    // The blur's two passes on their own, into another target.
     Viewer& v = canvas.viewer();
     v.makeCurrent();
     QImage own;
     {
         auto texture = uploadPremultiplied(picture);
         const GLuint result =
-            v.blurTexture(texture->textureId(), 5.0f, v.effectTarget(FullBlur),
-                          v.effectTarget(Half1), v.effectTarget(Quarter1), false, false, 0.0f);
-        ASSERT_EQ(result, v.effectTarget(FullBlur)->texture());
-        own = v.effectTarget(FullBlur)->toImage().convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
+            v.blurTexture(texture->textureId(), 5.0f, v.effectTarget(ChainB), v.effectTarget(Half1),
+                          v.effectTarget(Quarter1), false, false, 0.0f);
+        ASSERT_EQ(result, v.effectTarget(ChainB)->texture());
+        own =
+            v.effectTarget(ChainB)->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     v.doneCurrent();
     EXPECT_TRUE(chained == own);
