@@ -531,7 +531,7 @@ void LayerBlur(benchmark::State& state) {
     viewer->makeCurrent();
     viewer->ensureEffectFramebuffers();
     QOpenGLFramebufferObject* source = viewer->effectTarget(ChainA);
-    if (!source || !source->isValid() || !viewer->effectTarget(FullBlur)) {
+    if (!source || !source->isValid() || !viewer->effectTarget(ChainB)) {
         viewer->doneCurrent();
         state.SkipWithError("no effect targets");
         return;
@@ -540,8 +540,8 @@ void LayerBlur(benchmark::State& state) {
     const auto blur = [&] {
         viewer->makeCurrent();
         benchmark::DoNotOptimize(viewer->blurTexture(source->texture(), radius,
-                                                     viewer->effectTarget(FullBlur), nullptr,
-                                                     nullptr, false, false, 0.0f));
+                                                     viewer->effectTarget(ChainB), nullptr, nullptr,
+                                                     false, false, 0.0f));
         finishGL(*viewer);
     };
     blur();

@@ -879,6 +879,14 @@ public:
     // The effect target holding the last chain's result before its composite;
     // null when no pass ran.
     QOpenGLFramebufferObject* fxChainResult = nullptr;
+    // The figure (or layer) whose result the next chain makes is kept as, by
+    // layer and id: the chain's last pass goes straight into the target the
+    // result is kept in. The chain takes it.
+    struct FxChainKept {
+        int layer = 0;
+        int id = 0;
+    };
+    std::optional<FxChainKept> fxChainKept;
     // The size of the figure picture being composited; 0 x 0 outside a figure pass.
     QSize figureContentSize;
     // The layer-effect painter's device while a layer composite runs.
@@ -916,8 +924,8 @@ public:
     // The particle renderer's programs, buffers and sprite textures.
     std::unique_ptr<ParticleGLState> particleGL;
     FramebufferPtr sceneFxPingFbo, sceneFxPongFbo;
-    // The on-screen effect set: seven full-size, four half and four quarter targets.
-    std::array<FramebufferPtr, 15> fxFbos;
+    // The on-screen effect set: six full-size, four half and four quarter targets.
+    std::array<FramebufferPtr, EffectTargetCount> fxFbos;
     QSize fxFboSize;
     FramebufferPtr offscreenFbo;
     QSize offscreenFboSize;
@@ -963,7 +971,7 @@ public:
     int exportFigureSamples = 0;
     QOpenGLPaintDevice* exportScenePaintDevice = nullptr;
     // The export effect set, in the roles of fxFbos.
-    std::array<FramebufferPtr, 15> exportFxFbos;
+    std::array<FramebufferPtr, EffectTargetCount> exportFxFbos;
 
     // ---- Clip masks (render/ViewerClipMasks.cpp, render/ViewerClipCoverage.cpp) ----------
 

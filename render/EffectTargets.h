@@ -6,8 +6,7 @@
 enum EffectTargetRole {
     ChainA = 0,
     ChainB,
-    FullPing, // first pass of full-size separable blurs
-    FullBlur,
+    FullPing, // first pass of full-size separable blurs, which end in the chain's target
     FullGlow, // glow and bloom blurs; the drop-shadow spread
     FullAlpha,
     FullPong, // figure target while the group painter draws

@@ -32,8 +32,14 @@ public:
 
     // The figure's kept result when it was made under this key.
     QOpenGLFramebufferObject* find(int layer, int figureId, const FigureFxResultKey& key);
-    // Copies the picture in as the figure's result, in place of the one it had;
-    // the oldest results go while there are too many or they are too large.
+    // The target the figure's next result is to be kept in, for a chain to
+    // write its last pass straight into: the figure's kept picture when it has
+    // the size (its result goes), else a new one; null when none can be made.
+    // It stays reserved until the next keep or clear.
+    QOpenGLFramebufferObject* reserve(int layer, int figureId, QSize size);
+    // Keeps the picture as the figure's result, in place of the one it had:
+    // the reserved target itself when the picture is that, else a copy; the
+    // oldest results go while there are too many or they are too large.
     // A box (pixels from the bottom left) copies only that part: the one the
     // passes computed, all a composite of the result reads.
     void keep(int layer, int figureId, FigureFxResultKey key, QOpenGLFramebufferObject& picture,
@@ -54,4 +60,9 @@ private:
         std::unique_ptr<QOpenGLFramebufferObject> picture;
     };
     std::vector<Entry> m_entries; // oldest first
+    std::unique_ptr<QOpenGLFramebufferObject> m_reserved;
 };
+
+// Gives a texture the sampling of another, so that a composite reads it as it
+// read that one.
+void copySampling(const QOpenGLFramebufferObject& from, QOpenGLFramebufferObject& to);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using RenderShaders::EffectShader;
 
@@ -284,6 +285,16 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         current = next->texture();
         next = next == effectTarget(ChainA) ? effectTarget(ChainB) : effectTarget(ChainA);
     };
+    // A kept result's last pass goes straight into the target it is kept in,
+    // sampled as the chain's own would be: no copy after. Energy draws its
+    // particles with a painter, which needs the chain's own target.
+    const std::optional<FxChainKept> kept = std::exchange(fxChainKept, std::nullopt);
+    const auto runs = [](const FigureFx& fx) {
+        return fx.enabled && fx.active && fx.kind >= 0 && fx.kind <= FigureFx::Wave;
+    };
+    const auto lastRun = std::find_if(stack.rbegin(), stack.rend(), runs);
+    const FigureFx* keptPass =
+        kept && lastRun != stack.rend() && lastRun->kind != FigureFx::Energy ? &*lastRun : nullptr;
 
     for (const FigureFx& fx : stack) {
         if (!fx.enabled || !fx.active)
@@ -292,6 +303,13 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
             break;
         if (fx.kind > FigureFx::Wave || fx.kind < 0)
             continue;
+        if (&fx == keptPass) {
+            if (QOpenGLFramebufferObject* target =
+                    figureFxResults.reserve(kept->layer, kept->id, next->size())) {
+                copySampling(*next, *target);
+                next = target;
+            }
+        }
         if (fx.kind == FigureFx::Energy) {
             if (figure && painter && renderAuraPass(*painter, next, current, *figure, fx, w, h))
                 swapNext();
@@ -321,9 +339,16 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
                     q.setUniformValue("uStrength", float(std::min(fx.blurRadius / 64.0, 1.25)));
                 };
             } else {
-                blurResult = blurTexture(current, float(s * fx.blurRadius), effectTarget(FullBlur),
+                // A blur at full size ends in the chain's target: the output
+                // pass would only copy it there.
+                blurResult = blurTexture(current, float(s * fx.blurRadius), next,
                                          effectTarget(Half1), effectTarget(Quarter1), false,
                                          fx.blurDirectional, float(theta + fx.blurAngle));
+                if (blurResult == next->texture()) {
+                    ++fxChainCounters.effectPasses;
+                    swapNext();
+                    continue;
+                }
                 program = p.program(EffectShader::BlurOutput);
                 uniforms = [](QOpenGLShaderProgram& q) { q.setUniformValue("uBlurTexture", 1); };
             }

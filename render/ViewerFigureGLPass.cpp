@@ -214,7 +214,10 @@ bool Viewer::runFigureGLPass(QPainter& painter, Figure& figure, int alpha, bool 
 
     figureContentSize = content;
     if (effectsApply) {
+        if (resultKey)
+            fxChainKept = FxChainKept{drawnLayer, figure.id};
         applyFigureFx(painter, texture, float(alpha / 255.0), figure, reach);
+        fxChainKept.reset();
         if (resultKey && fxChainResult) {
             // Raw GL inside the painter's native section, so that it resyncs after.
             const bool active = painter.isActive();

@@ -7,6 +7,7 @@
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
 #include "model/Figure.h"
+#include "render/EffectTargets.h"
 #include "render/FigureEffectBounds.h"
 #include "render/FxResultKeyParts.h"
 #include "render/GroupFboDepthGuard.h"
@@ -199,8 +200,13 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         const double effectScale = (framing ? cameraZoom : 1.0) *
                                    (exportRendering ? exportScale : zoom) *
                                    (exportRendering || exporting ? 1.0 : renderDevicePixelRatio());
+        // Only a result of the layer target's size is kept.
+        const QOpenGLFramebufferObject* chain = effectTarget(ChainA);
+        if (resultKey && chain && chain->size() == layerTarget->size())
+            fxChainKept = FxChainKept{layerIndex, keptLayerResultId};
         applyLayerFx(painter, layerTarget->texture(), alpha, state.stack, layerTarget->width(),
                      layerTarget->height(), float(effectScale), reach);
+        fxChainKept.reset();
         // A kept copy is composited as the chain's result is: from a picture
         // of the layer target's size, of which the chain computed the box.
         if (resultKey && fxChainResult && fxChainResult->size() == layerTarget->size()) {

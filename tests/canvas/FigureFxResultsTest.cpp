@@ -155,6 +155,36 @@ TEST_F(FigureFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
     }
 }
 
+TEST_F(FigureFxResults, AStepRendersOnlyTheFigureThatMovedStraightIntoItsKeptResult) {
+    ASSERT_TRUE(ready);
+    const Figure still =
+        withEffects(discFigure(2, QPointF(200, 0), 80, QColor(40, 160, 60)), {glow()});
+    const auto moving = [](double y) {
+        return withEffects(discFigure(1, QPointF(-200, y), 80, QColor(200, 40, 40)), {blur(8)});
+    };
+    setUpLayers(*director, {{{0, {moving(0), still}}, {2, {moving(60), still}}}});
+    const QImage first = paintFresh();
+    paint();
+    ASSERT_EQ(viewer.figureFxResults.size(), 2);
+    for (const int frame : {2, 0, 2}) {
+        SCOPED_TRACE(frame);
+        director->playback().playhead = frame;
+        const int passes = viewer.fxChainCounters.effectPasses;
+        const int hits = viewer.figureFxResults.hits;
+        paintCanvas(viewer);
+        EXPECT_EQ(viewer.fxChainCounters.effectPasses - passes, 1) << "the moving disc's blur";
+        EXPECT_EQ(viewer.figureFxResults.hits - hits, 1) << "the still disc's glow";
+        EXPECT_EQ(viewer.figureFxResults.size(), 2);
+        const QImage stepped = readCanvas(viewer);
+        paintCanvas(viewer);
+        EXPECT_EQ(viewer.fxChainCounters.effectPasses - passes, 1) << "a repaint runs none";
+        EXPECT_TRUE(readCanvas(viewer) == stepped);
+        const QImage fresh = paintFresh();
+        EXPECT_TRUE(stepped == fresh);
+        EXPECT_EQ(frame == 0, fresh == first);
+    }
+}
+
 // One layer blurred as a whole (its stack is the layer's, its figures carry
 // none of their own unless the case gives them).
 class LayerFxResults : public FigureFxResults {

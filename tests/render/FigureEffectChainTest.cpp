@@ -92,6 +92,28 @@ protected:
     QSize size;
 };
 
+TEST_F(FigureEffectChain, EveryEffectTargetIsMadeOnceForItsSize) {
+    Viewer& v = canvas.viewer();
+    v.makeCurrent();
+    std::vector<const QOpenGLFramebufferObject*> made;
+    for (int role = 0; role < EffectTargetCount; ++role) {
+        made.push_back(v.effectTarget(role));
+        EXPECT_TRUE(made.back() && made.back()->isValid()) << "role " << role;
+    }
+    // A picture in a target stays there when the set is asked for again.
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    v.effectTarget(Quarter3)->bind();
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glClearColor(1, 0, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    v.effectTarget(Quarter3)->release();
+    v.ensureEffectFramebuffers();
+    for (int role = 0; role < EffectTargetCount; ++role)
+        EXPECT_EQ(v.effectTarget(role), made[std::size_t(role)]) << "role " << role;
+    EXPECT_EQ(v.effectTarget(Quarter3)->toImage().pixel(0, 0), qRgba(255, 0, 255, 255));
+    v.doneCurrent();
+}
+
 TEST_F(FigureEffectChain, EmptyOrDisabledStacksCompositeWithTheOpacityOnly) {
     const QImage picture = squarePicture();
     EXPECT_LE(maxChannelDifference(run({}, picture), picture), 1);
@@ -201,6 +223,71 @@ TEST_F(FigureEffectChain, TwoEffectsRunTwoPassesAndTheSecondReadsTheFirst) {
     EXPECT_GT(maxChannelDifference(both, run({redden}, picture)), 10);
     const QImage inTurn = run({redden}, run({colorize}, picture));
     EXPECT_LE(maxChannelDifference(both, inTurn), 2);
+}
+
+TEST_F(FigureEffectChain, AFullSizeBlurEndsInTheChainTargetAsItsOwnPassesLeaveIt) {
+    FigureFx blur = effectOf(FigureFx::Blur);
+    blur.blurRadius = 5;
+    const QImage picture = squarePicture();
+    const QImage chained = run({blur}, picture);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.effectPasses, 1);
+    EXPECT_EQ(canvas.viewer().fxChainCounters.blurPasses, 1);
+    // The blur's two passes on their own, into another target.
+    Viewer& v = canvas.viewer();
+    v.makeCurrent();
+    QImage own;
+    {
+        auto texture = uploadPremultiplied(picture);
+        const GLuint result =
+            v.blurTexture(texture->textureId(), 5.0f, v.effectTarget(ChainB), v.effectTarget(Half1),
+                          v.effectTarget(Quarter1), false, false, 0.0f);
+        ASSERT_EQ(result, v.effectTarget(ChainB)->texture());
+        own =
+            v.effectTarget(ChainB)->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    v.doneCurrent();
+    EXPECT_TRUE(chained == own);
+}
+
+TEST_F(FigureEffectChain, AKeptChainWritesItsLastPassIntoTheTargetItIsKeptIn) {
+    FigureFx blur = effectOf(FigureFx::Blur);
+    blur.blurRadius = 4;
+    FigureFx glow = effectOf(FigureFx::Glow);
+    glow.glowBlurRadius = 6;
+    FigureFx wide = effectOf(FigureFx::Blur);
+    wide.blurRadius = 100; // at half size, then brought back by its output pass
+    const QImage picture = squarePicture();
+    Viewer& v = canvas.viewer();
+    int id = 0;
+    for (const std::vector<FigureFx>& stack :
+         std::vector<std::vector<FigureFx>>{{blur}, {glow}, {blur, glow}, {wide}}) {
+        const QImage alone = run(stack, picture);
+        v.fxChainKept = Viewer::FxChainKept{0, ++id};
+        const QImage keeping = run(stack, picture);
+        EXPECT_FALSE(v.fxChainKept) << "the chain took it";
+        EXPECT_TRUE(keeping == alone);
+        v.makeCurrent();
+        // The chain's result is the target reserved for the figure.
+        QOpenGLFramebufferObject* reserved = v.figureFxResults.reserve(0, id, size);
+        EXPECT_EQ(v.fxChainResult, reserved);
+        ASSERT_NE(reserved, nullptr);
+        const QImage result =
+            reserved->toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        v.figureFxResults.clear();
+        v.doneCurrent();
+        EXPECT_TRUE(result == alone) << "at opacity 1 the composite is the result";
+    }
+}
+
+TEST_F(FigureEffectChain, AChainEndingInEnergyKeepsItsOwnTarget) {
+    FigureFx blur = effectOf(FigureFx::Blur);
+    blur.blurRadius = 4;
+    Viewer& v = canvas.viewer();
+    // Energy draws its particles with a painter on the chain's own target.
+    v.fxChainKept = Viewer::FxChainKept{0, 1};
+    run({blur, effectOf(FigureFx::Energy)}, squarePicture());
+    EXPECT_FALSE(v.fxChainKept);
+    EXPECT_EQ(v.fxChainResult, v.effectTarget(ChainA));
 }
 
 TEST_F(FigureEffectChain, EnergyIsSkippedWithoutAFigure) {
