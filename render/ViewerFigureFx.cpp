@@ -297,12 +297,10 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         kept && lastRun != stack.rend() && lastRun->kind != FigureFx::Energy ? &*lastRun : nullptr;
 
     for (const FigureFx& fx : stack) {
-        if (!fx.enabled || !fx.active)
+        if (!runs(fx))
             continue;
         if (!usable(next))
             break;
-        if (fx.kind > FigureFx::Wave || fx.kind < 0)
-            continue;
         if (&fx == keptPass) {
             if (QOpenGLFramebufferObject* target =
                     figureFxResults.reserve(kept->layer, kept->id, next->size())) {
