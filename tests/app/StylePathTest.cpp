@@ -42,7 +42,10 @@ protected:
         const auto& ids = Director::instance()->selection().selectedFigureIds;
         return ids.empty() ? nullptr : key().findFigure(ids.front());
     }
+    // A closed popup or another test's window may have taken the activation,
+    // and an inactive window takes no shortcut.
     void press(int key, Qt::KeyboardModifiers modifiers) {
+        EXPECT_TRUE(focusAndWait(window->viewer()));
         QTest::keyClick(window->viewer(), Qt::Key(key), modifiers);
     }
 };
