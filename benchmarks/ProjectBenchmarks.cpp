@@ -139,11 +139,14 @@ void BM_WriteSceneBody(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSceneBody)->Unit(benchmark::kMillisecond);
 
+// sizeOfZlibs: the compressed size over zlib's own of the whole body.
 void BM_CompressSceneBody(benchmark::State& state) {
     const QByteArray& body = bodyBytes();
     for (auto _ : state)
         benchmark::DoNotOptimize(compressSceneBody(body));
     state.SetBytesProcessed(state.iterations() * body.size());
+    state.counters["sizeOfZlibs"] =
+        double(compressSceneBody(body).size()) / double(qCompress(body).size());
 }
 BENCHMARK(BM_CompressSceneBody)->Unit(benchmark::kMillisecond);
 

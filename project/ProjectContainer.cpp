@@ -1,16 +1,15 @@
 #include "project/ProjectContainer.h"
 
 #include "model/ImageReading.h"
+#include "project/PipedBodyCompressor.h"
 #include "project/SceneBodyDevice.h"
 
+#include "io/XmlReader.h"
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include "io/XmlReader.h"
-
-#include <zlib.h>
 
 #include <utility>
 
@@ -78,68 +77,9 @@ bool isUtf8(const QByteArray& bytes) {
 } // namespace
 
 QByteArray compressSceneBody(const QByteArray& body) {
-    return qCompress(body, Z_DEFAULT_COMPRESSION);
-}
-
-// zlib gives the same stream however its input is split, so the pieces make
-// the bytes qCompress makes of the whole.
-SceneBodyCompressor::SceneBodyCompressor()
-    : m_stream(std::make_unique<z_stream_s>())
-    , m_out(4, '\0') {
-    m_failed = deflateInit(m_stream.get(), Z_DEFAULT_COMPRESSION) != Z_OK;
-}
-
-SceneBodyCompressor::~SceneBodyCompressor() {
-    if (!m_failed)
-        deflateEnd(m_stream.get());
-}
-
-bool SceneBodyCompressor::deflateInto(int flush) {
-    constexpr qsizetype kRoom = 64 * 1024;
-    for (;;) {
-        const qsizetype used = m_out.size();
-        m_out.resize(used + kRoom);
-        m_stream->next_out = reinterpret_cast<Bytef*>(m_out.data() + used);
-        m_stream->avail_out = uInt(kRoom);
-        const int result = deflate(m_stream.get(), flush);
-        m_out.resize(used + kRoom - qsizetype(m_stream->avail_out));
-        if (result == Z_STREAM_END)
-            return true;
-        if (result != Z_OK && result != Z_BUF_ERROR)
-            return false;
-        // Room left over means zlib took all the input it was given.
-        if (m_stream->avail_out > 0 && flush != Z_FINISH)
-            return true;
-    }
-}
-
-void SceneBodyCompressor::add(const QByteArray& bytes) {
-    if (m_failed || bytes.isEmpty())
-        return;
-    m_size += bytes.size();
-    m_stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    m_stream->avail_in = uInt(bytes.size());
-    m_failed = !deflateInto(Z_NO_FLUSH);
-    if (m_failed)
-        deflateEnd(m_stream.get());
-}
-
-QByteArray SceneBodyCompressor::finish() {
-    if (m_failed)
-        return {};
-    // As qCompress: an empty body is its size alone.
-    if (m_size == 0)
-        return QByteArray(4, '\0');
-    m_stream->next_in = nullptr;
-    m_stream->avail_in = 0;
-    m_failed = !deflateInto(Z_FINISH);
-    deflateEnd(m_stream.get());
-    if (m_failed)
-        return {};
-    m_failed = true; // ended
-    for (int i = 0; i < 4; ++i)
-        m_out[i] = char((m_size >> (24 - 8 * i)) & 0xff);
-    return std::exchange(m_out, {});
+    PipedBodyCompressor compressor;
+    compressor.add(body);
+    return compressor.finish();
 }
 
 QByteArray inflateSceneBody(const QByteArray& compressed, qint64 limit) {

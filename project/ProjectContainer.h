@@ -12,7 +12,6 @@
 
 class QIODevice;
 class SceneBodyDevice;
-struct z_stream_s;
 
 // An entry to be written into a container.
 struct ProjectEntry {
@@ -42,27 +41,6 @@ constexpr int maxEntryNameChars = 4096;
 QByteArray writeProjectContainer(const QList<ProjectEntry>& entries);
 // The scene body in the compressed form the container stores.
 QByteArray compressSceneBody(const QByteArray& body);
-// Compresses a body handed over piece by piece into the bytes
-// compressSceneBody gives for the whole of it.
-class SceneBodyCompressor {
-public:
-    SceneBodyCompressor();
-    ~SceneBodyCompressor();
-    SceneBodyCompressor(const SceneBodyCompressor&) = delete;
-    SceneBodyCompressor& operator=(const SceneBodyCompressor&) = delete;
-
-    void add(const QByteArray& bytes);
-    // The compressed body; empty when zlib failed.
-    QByteArray finish();
-
-private:
-    bool deflateInto(int flush);
-
-    std::unique_ptr<z_stream_s> m_stream;
-    QByteArray m_out;
-    qint64 m_size = 0;
-    bool m_failed = false;
-};
 // Inflates the compressed form, refusing a stated size above the limit or
 // beyond what the compressed bytes can give; empty on any failure.
 QByteArray inflateSceneBody(const QByteArray& compressed,

@@ -93,30 +93,38 @@ TEST(ProjectContainer, InflateHoldsTheStatedSizeToTheData) {
     EXPECT_TRUE(inflateSceneBody("abc").isEmpty());
 }
 
-// A save compresses its body as it writes it: the pieces must make the very
-// bytes the whole body makes, however they fall.
-TEST(ProjectContainer, ABodyCompressedInPiecesIsTheWholeBodyCompressed) {
-    QByteArray body;
-    for (int i = 0; body.size() < 200000; ++i)
-        body += "<P0X>" + QByteArray::number(i * 0.37, 'g', 6) + "</P0X>" +
+// A save compresses its body as it writes it, in blocks on threads: the
+// bytes must be a zlib stream of the whole body in qCompress's form, the same
+// however the pieces fall and however many threads run, and about as small as
+// zlib makes the whole (each block looks back over the one before).
+TEST(ProjectContainer, ABodyCompressedInPiecesIsOneStreamOfTheWholeBody) {
+    constexpr qsizetype kBlock = PipedBodyCompressor::kBlockBytes;
+    QByteArray text;
+    for (int i = 0; text.size() < 5 * kBlock; ++i)
+        text += "<P0X>" + QByteArray::number(i * 0.37, 'g', 6) + "</P0X>" +
                 QByteArray(i % 23, char('a' + i % 26));
-    for (const qsizetype piece : {qsizetype(1), qsizetype(777), qsizetype(65536), body.size()}) {
-        SceneBodyCompressor compressor;
-        // The save's own: the pieces deflated on a thread of their own.
-        PipedBodyCompressor piped;
-        for (qsizetype at = 0; at < body.size(); at += piece) {
-            compressor.add(body.mid(at, piece));
-            piped.add(body.mid(at, piece));
-        }
-        EXPECT_EQ(compressor.finish(), compressSceneBody(body)) << piece;
-        EXPECT_EQ(piped.finish(), compressSceneBody(body)) << piece;
+    for (const qsizetype size :
+         {qsizetype(1), kBlock - 1, kBlock, kBlock + 1, 3 * kBlock, text.size()}) {
+        const QByteArray body = text.left(size);
+        const QByteArray whole = compressSceneBody(body);
+        EXPECT_EQ(qUncompress(whole), body) << size;
+        EXPECT_EQ(inflateSceneBody(whole), body) << size;
+        EXPECT_LE(whole.size(), qCompress(body).size() * 101 / 100 + 16) << size;
+        for (const int threads : {0, 1, 3})
+            for (const qsizetype piece : {qsizetype(1), qsizetype(777), kBlock, body.size()}) {
+                if (piece == 1 && size > kBlock + 1)
+                    continue; // byte by byte only where it crosses a block's end
+                PipedBodyCompressor piped(threads);
+                for (qsizetype at = 0; at < body.size(); at += piece)
+                    piped.add(body.mid(at, piece));
+                EXPECT_EQ(piped.finish(), whole) << size << " " << threads << " " << piece;
+            }
     }
-    SceneBodyCompressor nothing;
-    nothing.add(QByteArray());
-    EXPECT_EQ(nothing.finish(), compressSceneBody(QByteArray()));
-    PipedBodyCompressor pipedNothing;
-    pipedNothing.add(QByteArray());
-    EXPECT_EQ(pipedNothing.finish(), compressSceneBody(QByteArray()));
+    for (const int threads : {0, 2}) {
+        PipedBodyCompressor nothing(threads);
+        nothing.add(QByteArray());
+        EXPECT_EQ(nothing.finish(), qCompress(QByteArray())) << threads;
+    }
 }
 
 namespace {
