@@ -431,7 +431,6 @@ bool ProjectFileService::saveItemToFile(const std::vector<Frame>& frames, std::v
 }
 
 void ProjectFileService::onSaveFinished(SaveResult& result) {
-    result.snapshot.reset();
     if (result.generation == saveGeneration)
         saving = false;
     if (!result.userSave) {

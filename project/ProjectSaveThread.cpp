@@ -28,6 +28,10 @@ void saveThreadMain(Hub* director, SaveResult result) {
         const ScopedBrushReferences references(result.snapshot->brushReferences);
         bytes = buildProjectContainer(*result.snapshot);
     }
+    // Freeing a large scene's copy takes about half as long as making it did:
+    // it is had here rather than on the GUI thread. Nothing in it has events
+    // or pixmaps to show.
+    result.snapshot.reset();
     std::function<void()> halfway;
     if (const int pause = savePauseMs; pause > 0) {
         halfway = [pause, path = result.path] {

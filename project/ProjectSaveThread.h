@@ -12,7 +12,7 @@ struct SaveSnapshot;
 
 // What a save hands back to the GUI thread.
 struct SaveResult {
-    // Destroyed on the GUI thread with the result.
+    // Let go on the save thread once the file's bytes are built.
     std::shared_ptr<SaveSnapshot> snapshot;
     std::uint64_t generation = 0;
     bool written = false;

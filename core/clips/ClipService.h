@@ -197,6 +197,9 @@ public:
 
 private:
     MessageRunner m_messageRunner;
+    // The canvas's layers and, while a clip or character is edited, the
+    // top-level ones a save writes.
+    std::vector<const std::vector<Layer>*> sceneLayerLists() const;
     // After a character change: the part view again, a fresh undo history
     // and a repaint, when the workspace is on.
     void refreshCharacterWorkspace();

@@ -30,10 +30,18 @@ void addClipIds(const std::vector<Layer>& layers, std::set<int>& ids) {
 
 } // namespace
 
+std::vector<const std::vector<Layer>*> ClipService::sceneLayerLists() const {
+    // Outside an edit the saved layers are the canvas's: one walk does.
+    const std::vector<Layer>& topLevel = m_director.projectFiles().topLevelLayers();
+    if (&topLevel == &m_director.layers)
+        return {&topLevel};
+    return {&m_director.layers, &topLevel};
+}
+
 std::vector<ImageGroup> ClipService::imageGroupsInUse(const std::vector<Group>& clips) const {
     std::set<int> ids;
-    addImageGroupIds(m_director.layers, ids);
-    addImageGroupIds(m_director.projectFiles().topLevelLayers(), ids);
+    for (const std::vector<Layer>* layers : sceneLayerLists())
+        addImageGroupIds(*layers, ids);
     for (const Group& clip : clips)
         addImageGroupIds(clip.clipLayers, ids);
     std::vector<ImageGroup> used;
@@ -59,8 +67,8 @@ std::vector<Image> ClipService::gatherUsedImages(const std::vector<ImageGroup>& 
 
 std::vector<Group> ClipService::gatherUsedGroups(const std::vector<Group>& clips) const {
     std::set<int> ids;
-    addClipIds(m_director.layers, ids);
-    addClipIds(m_director.projectFiles().topLevelLayers(), ids);
+    for (const std::vector<Layer>* layers : sceneLayerLists())
+        addClipIds(*layers, ids);
     for (const Character& character : m_director.characters)
         for (const CharacterPart& part : character.parts)
             ids.insert(part.clipId);
