@@ -1,18 +1,27 @@
 // The window whose canvas gets no OpenGL context: the canvas draws nothing and
-// says why through every repaint, and the scene still takes edits.
+// says why through every repaint, the scene still takes edits and saves, and
+// an export that needs OpenGL says it failed.
 #include "FocusWait.h"
+#include "ModalAnswer.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
+#include "io/ExportScalePopup.h"
 #include "model/Frame.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -100,6 +109,46 @@ TEST_F(CanvasWithoutOpenGL, TheCanvasSaysWhyItCannotDrawThroughEveryRepaint) {
     Commands::instance()->find(QStringLiteral("high_quality"))->trigger();
     expectMessageShown("the quality switch");
     Commands::instance()->find(QStringLiteral("high_quality"))->trigger();
+}
+
+TEST_F(CanvasWithoutOpenGL, AnExportSaysItNeedsOpenGLAndTheSceneStillSaves) {
+    Director* director = Director::instance();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    drag(QPointF(-200, 0), QPointF(200, 0));
+    ASSERT_TRUE(currentKey() && currentKey()->figures.size() == 1u);
+
+    QTemporaryDir folder;
+    const QString still = folder.filePath(QStringLiteral("still.png"));
+    ModalAnswer answer([&still](QWidget* modal) {
+        if (auto* popup = qobject_cast<ExportScalePopup*>(modal))
+            return QTest::mouseClick(popup->okButton, Qt::LeftButton);
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(still);
+            return QTest::keyClick(name, Qt::Key_Return);
+        }
+        ModalAnswer::press(modal);
+    });
+    Commands::instance()->find(QStringLiteral("export_frame"))->trigger();
+    EXPECT_EQ(answer.messages,
+              QStringList{QStringLiteral("Export Current Frame: OpenGL rendering failed while "
+                                         "exporting the current frame.\n\nDetails:\n"
+                                         "No OpenGL context is available.")})
+        << answer.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(still));
+
+    // The work is not lost: the project saves with its stroke.
+    const QString path = folder.filePath(QStringLiteral("unseen.vxproj"));
+    promptPath = path;
+    Commands::instance()->find(QStringLiteral("save"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ProjectLoadState saved;
+    ASSERT_TRUE(loadProjectFile(path, saved));
+    ASSERT_FALSE(saved.layers.empty());
+    ASSERT_TRUE(saved.layers.front().frames.count(0));
+    EXPECT_EQ(saved.layers.front().frames.at(0).figures.size(), 1u);
+    EXPECT_FALSE(director->modified);
 }
 
 } // namespace
