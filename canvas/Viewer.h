@@ -54,6 +54,7 @@ class ImageGroup;
 class MotionPathViewport;
 class QGestureEvent;
 class QPointingDevice;
+class QLabel;
 class QPainter;
 class QPushButton;
 struct PenSample;
@@ -486,6 +487,9 @@ public:
     // Makes the GL resources exist; true when a context, blit, the composite
     // program and a stamp program are there.
     bool ensureGLInitialized();
+    // A paint without a usable context draws nothing and shows why in the
+    // canvas instead; the message goes when a context is made after all.
+    void showOpenGLMissing();
     // Sizes the canvas targets for the widget and the high-quality setting,
     // making only the low-quality canvas, and builds the programs still
     // missing; context current.
@@ -906,6 +910,8 @@ public:
     QPushButton* finishButton = nullptr;
     QPushButton* addStrokesButton = nullptr;
     QPushButton* endLiveDynamicsButton = nullptr;
+    // Covers the canvas while it has no usable GL context; made on first need.
+    QLabel* openGLMissingMessage = nullptr;
 
     // ---- Render targets (device pixels; figure targets padded on every side) -------------
 

@@ -216,6 +216,12 @@ int Viewer::shownFrame() const {
 }
 
 void Viewer::paintEvent(QPaintEvent*) {
+    // Everything below draws through the context: without one the canvas says
+    // so instead.
+    if (!isValid()) {
+        showOpenGLMissing();
+        return;
+    }
     // 1. Bookkeeping.
     painting = true;
     playingSnapshot = director->playback().playing;

@@ -35,7 +35,7 @@ void dropKey(Hub& director, int layerIndex, int key) {
     director.thumbnails.erase(key);
 }
 
-void dropOnionSkins(Hub& director) {
+void dropOnionSkins() {
     tellOnionSkinsChanged();
 }
 
@@ -48,7 +48,7 @@ void refreshLayers(Hub& director) {
     director.selection().primaryFigureId = -1;
     director.frames().updateLayerButtons();
     director.frames().invalidateCaches();
-    dropOnionSkins(director);
+    dropOnionSkins();
     tellTimelineChanged();
     director.updateViewer(false);
 }
@@ -59,7 +59,7 @@ void moveStopMotionCamera(Hub& director, int frame) {
     director.setPlayheadFrame(frame, true, false);
 }
 
-void resizeFrameStrip(Hub& director) {
+void resizeFrameStrip() {
     tellKeyCountChanged();
 }
 
@@ -150,7 +150,7 @@ void restoreFrameInsert(Hub& director, const UndoItem& item, bool undo) {
         director.playback().currentKey = key;
         director.selection().selectedFrames = {key};
         if (item.posA < 0) {
-            resizeFrameStrip(director);
+            resizeFrameStrip();
             scrollFrameStrip(director, director.currentLayer, key);
         } else {
             moveStopMotionCamera(director, item.posA);
@@ -159,12 +159,12 @@ void restoreFrameInsert(Hub& director, const UndoItem& item, bool undo) {
         putFrame(director, item.layerIndex, item.frameKey, item.frameAfter);
         director.playback().currentKey = item.frameKey;
         director.selection().selectedFrames = {item.frameKey};
-        resizeFrameStrip(director);
+        resizeFrameStrip();
         scrollFrameStrip(director, item.layerIndex, item.frameKey);
         if (item.posB >= 0)
             moveStopMotionCamera(director, item.posB);
     }
-    resizeFrameStrip(director);
+    resizeFrameStrip();
     director.updateViewer(false);
 }
 
@@ -235,7 +235,7 @@ void restoreFramesEdit(Hub& director, const UndoItem& item, bool undo) {
         director.playback().currentKey = item.frameKey;
         director.playback().displayedFrame = item.frameKey;
     }
-    dropOnionSkins(director);
+    dropOnionSkins();
     director.updateViewer(false);
 }
 
@@ -299,7 +299,7 @@ void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
         for (const int key : keys)
             director.updateThumbnail(key);
     }
-    resizeFrameStrip(director);
+    resizeFrameStrip();
     const int cameraAt = undo ? item.posA : item.posB;
     if (cameraAt >= 0)
         moveStopMotionCamera(director, cameraAt);
@@ -338,7 +338,7 @@ void restoreLayerFx(Hub& director, const UndoItem& item, bool undo) {
         layer.nextFxClipId = undo ? item.nextLayerFxClipIdBefore : item.nextLayerFxClipIdAfter;
     }
     director.frames().invalidateCaches();
-    dropOnionSkins(director);
+    dropOnionSkins();
     director.updateViewer(false);
 }
 
@@ -418,7 +418,7 @@ void UndoItem::restore(Hub& director, bool undo) const {
         else
             director.morphs().redoMorphRename(morphNameOld, morphNameNew);
         director.frames().invalidateCaches();
-        dropOnionSkins(director);
+        dropOnionSkins();
         director.updateViewer(false);
         break;
     case ClipHandlesUndo:

@@ -12,6 +12,7 @@
 #include "render/ExportFrameState.h"
 #include "render/GLDiagnostics.h"
 #include "render/OffscreenRenderContext.h"
+#include "render/OpenGLProbe.h"
 #include "render/RenderTargets.h"
 #include "render/SceneFxPass.h"
 #include "stopmotion/StopMotionService.h"
@@ -157,9 +158,11 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
 
 void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) {
     // Before the first show there is no context to render with; the canvas
-    // asks for the current thumbnail again once its context exists.
+    // asks for the current thumbnail again once its context exists. A context
+    // Qt made but could not create means there is no OpenGL to render with.
     if (!isValid()) {
-        lastExportError = tr("The canvas is not ready to render yet.");
+        lastExportError =
+            context() ? noOpenGLContextText() : tr("The canvas is not ready to render yet.");
         exportImage = QImage();
         return;
     }

@@ -1,5 +1,6 @@
 // OpenGL start-up of the canvas: the capability check, the widget's GL
-// initialisation, readiness on demand and the release routines.
+// initialisation, readiness on demand, the message shown without a context
+// and the release routines.
 #include "canvas/Viewer.h"
 #include "render/RenderTargets.h"
 
@@ -10,7 +11,9 @@
 #include "core/frames/PlaybackService.h"
 #include "render/GLDiagnostics.h"
 #include "render/OpenGLProbe.h"
+#include "widgets/FontSizing.h"
 
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
@@ -34,6 +37,9 @@ bool Viewer::checkOpenGLSupport(QOpenGLWidget* widget, QString* errorOut) {
 }
 
 void Viewer::initializeGL() {
+    // A context made after all takes the canvas back from the message.
+    if (openGLMissingMessage)
+        openGLMissingMessage->hide();
     // Qt makes a new context when the widget moves to another window; what was
     // built in the old one goes with it, and initializeGL builds it again.
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
@@ -61,7 +67,7 @@ void Viewer::resizeGL(int, int) {
 }
 
 bool Viewer::ensureGLInitialized() {
-    if (!context())
+    if (!isValid())
         return false;
     makeCurrent();
     if (!QOpenGLContext::currentContext() ||
@@ -77,6 +83,30 @@ bool Viewer::ensureGLInitialized() {
     const bool result = ready();
     doneCurrent();
     return result;
+}
+
+void Viewer::showOpenGLMissing() {
+    if (!openGLMissingMessage) {
+        qWarning().noquote() << "[Canvas] no usable OpenGL context: the canvas shows a message "
+                                "instead of drawing";
+        openGLMissingMessage = new QLabel(
+            tr("OpenGL is not available on this display, so the canvas cannot draw.") +
+                QStringLiteral("\n\n") +
+                tr("Vexlora needs OpenGL 3.2 or newer. Save your work, then start Vexlora on a "
+                   "display that offers OpenGL (a remote desktop may need its OpenGL or GLX "
+                   "support turned on), or update the graphics drivers."),
+            this);
+        openGLMissingMessage->setObjectName(QStringLiteral("openGLMissingMessage"));
+        openGLMissingMessage->setAlignment(Qt::AlignCenter);
+        openGLMissingMessage->setWordWrap(true);
+        openGLMissingMessage->setFont(resizedFont(font(), 2));
+        openGLMissingMessage->setStyleSheet(QStringLiteral(
+            "QLabel { background-color: rgb(35, 35, 35); color: #e6e6e6; padding: 48px; }"));
+        // The canvas keeps its own input.
+        openGLMissingMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    openGLMissingMessage->setGeometry(rect());
+    openGLMissingMessage->show();
 }
 
 void Viewer::releaseCoverageTargets() {
@@ -117,7 +147,7 @@ double Viewer::renderDevicePixelRatio() const {
 }
 
 void Viewer::rebuildRenderTargets() {
-    if (!context())
+    if (!isValid())
         return;
     makeCurrent();
     releaseClipTargets();

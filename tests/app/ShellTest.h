@@ -46,6 +46,7 @@ protected:
             return answer ? answer(dialog) : 0;
         });
         window = std::make_unique<MainWindow>();
+        beforeShow(*window);
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -63,6 +64,9 @@ protected:
         setModalDialogAnswerer(nullptr);
         director->projectFiles().setProjectPromptRunner(nullptr);
     }
+
+    // Runs on the new window before it first shows.
+    virtual void beforeShow(MainWindow&) {}
 
     // The advanced timeline is as tall as its rows: gives the one layer that
     // many effects and expands it, so that the pane can grow.

@@ -274,8 +274,9 @@ TEST_F(LayerFxResults, AfterEachKindOfEditTheKeptPictureEqualsAFreshOne) {
         c.edit(*director, viewer);
         const int hitsBefore = viewer.figureFxResults.hits;
         const QImage kept = paint();
-        if (c.unchanged)
+        if (c.unchanged) {
             EXPECT_GT(viewer.figureFxResults.hits, hitsBefore) << "the layer above is kept";
+        }
         const QImage fresh = paintFresh();
         EXPECT_TRUE(fresh != before) << "the edit shows";
         EXPECT_TRUE(kept == fresh) << "the kept picture is stale";

@@ -521,13 +521,12 @@ TEST_F(CanvasInput, TwoFingerTouchPansFromItsSecondEvent) {
     const QPoint centre = viewer.mapToGlobal(QPoint(320, 200));
     // The display is shared with the tests that run beside this one, and the
     // window system answers with the topmost window there: keep ours raised.
-    QTest::qWaitFor(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             viewer.window()->raise();
             return QApplication::topLevelAt(centre) == viewer.window();
         },
-        20000);
-    ASSERT_EQ(QApplication::topLevelAt(centre), viewer.window());
+        20000));
     static QPointingDevice* device = QTest::createTouchDevice();
     const QPointF offset = viewer.viewOffset;
     QTest::touchEvent(&viewer, device).press(0, {100, 100}, &viewer).press(1, {200, 100}, &viewer);

@@ -1,0 +1,154 @@
+// The window whose canvas gets no OpenGL context: the canvas draws nothing and
+// says why through every repaint, the scene still takes edits and saves, and
+// an export that needs OpenGL says it failed.
+#include "FocusWait.h"
+#include "ModalAnswer.h"
+#include "ShellTest.h"
+#include "TestEnvironment.h"
+#include "canvas/Viewer.h"
+#include "core/Commands.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "io/ExportScalePopup.h"
+#include "model/Frame.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+
+namespace {
+
+// The canvas asks for an OpenVG context, which no OpenGL driver makes: as where
+// the driver cannot make the canvas its context, while the window still
+// composes through OpenGL, as Qt needs for any window holding a GL widget.
+class CanvasWithoutOpenGL : public ShellTest {
+protected:
+    void beforeShow(MainWindow& shown) override {
+        QSurfaceFormat format = shown.viewer()->format();
+        format.setRenderableType(QSurfaceFormat::OpenVG);
+        shown.viewer()->setFormat(format);
+    }
+
+    const Frame* currentKey() const {
+        const Director* director = Director::instance();
+        return keyAt(director->layers, director->currentLayer, director->playback().currentKey);
+    }
+
+    // A drag of the current tool across the canvas, in scene points.
+    void drag(QPointF from, QPointF to) {
+        Viewer* viewer = window->viewer();
+        const auto send = [viewer](QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
+            const QPointF at = viewer->screenToScenePoint(scenePoint);
+            QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(viewer, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 12; ++step)
+            send(QEvent::MouseMove, from + (to - from) * step / 12.0, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+
+    // The window painted as it shows, and the message over the whole canvas:
+    // light text on its dark ground.
+    void expectMessageShown(const char* after) {
+        window->grab();
+        QCoreApplication::processEvents();
+        Viewer* viewer = window->viewer();
+        const QLabel* message = viewer->openGLMissingMessage;
+        ASSERT_NE(message, nullptr) << after;
+        EXPECT_TRUE(message->isVisible()) << after;
+        EXPECT_EQ(message->geometry(), viewer->rect()) << after;
+        const QImage canvas = viewer->grab().toImage();
+        int dark = 0;
+        int light = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const int grey = qGray(canvas.pixel(x, y));
+                dark += grey < 60 ? 1 : 0;
+                light += grey > 160 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, canvas.width() * canvas.height() / 2) << after;
+        EXPECT_GT(light, 500) << after << ": the text";
+        // Nothing of the canvas is built in the context some other widget left current.
+        EXPECT_FALSE(viewer->textureCompositeProgram || viewer->lowQualityCanvasFbo) << after;
+    }
+};
+
+TEST_F(CanvasWithoutOpenGL, TheCanvasSaysWhyItCannotDrawThroughEveryRepaint) {
+    Director* director = Director::instance();
+    Viewer* viewer = window->viewer();
+    ASSERT_FALSE(viewer->isValid()) << "the canvas got an OpenGL context";
+    expectMessageShown("the first paint");
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(viewer->openGLMissingMessage->text().startsWith(
+        QStringLiteral("OpenGL is not available on this display, so the canvas cannot draw.")));
+    window->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("canvas-without-opengl.png")));
+
+    // A new key, a stroke of the draw tool on it and the quality switch, whose
+    // canvas targets would be made again: each repaints the canvas.
+    Commands::instance()->find(QStringLiteral("new_frame"))->trigger();
+    EXPECT_EQ(director->layers.front().frames.size(), 2u);
+    expectMessageShown("a new key");
+    ASSERT_TRUE(focusAndWait(viewer));
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    drag(QPointF(-200, -100), QPointF(200, 100));
+    ASSERT_NE(currentKey(), nullptr);
+    EXPECT_EQ(currentKey()->figures.size(), 1u) << "the stroke made its figure unseen";
+    expectMessageShown("a stroke");
+    Commands::instance()->find(QStringLiteral("high_quality"))->trigger();
+    expectMessageShown("the quality switch");
+    Commands::instance()->find(QStringLiteral("high_quality"))->trigger();
+}
+
+TEST_F(CanvasWithoutOpenGL, AnExportSaysItNeedsOpenGLAndTheSceneStillSaves) {
+    Director* director = Director::instance();
+    ASSERT_TRUE(focusAndWait(window->viewer()));
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    drag(QPointF(-200, 0), QPointF(200, 0));
+    ASSERT_TRUE(currentKey() && currentKey()->figures.size() == 1u);
+
+    QTemporaryDir folder;
+    const QString still = folder.filePath(QStringLiteral("still.png"));
+    ModalAnswer answer([&still](QWidget* modal) {
+        if (auto* popup = qobject_cast<ExportScalePopup*>(modal))
+            return QTest::mouseClick(popup->okButton, Qt::LeftButton);
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(still);
+            return QTest::keyClick(name, Qt::Key_Return);
+        }
+        ModalAnswer::press(modal);
+    });
+    Commands::instance()->find(QStringLiteral("export_frame"))->trigger();
+    EXPECT_EQ(answer.messages,
+              QStringList{QStringLiteral("Export Current Frame: OpenGL rendering failed while "
+                                         "exporting the current frame.\n\nDetails:\n"
+                                         "No OpenGL context is available.")})
+        << answer.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(still));
+
+    // The work is not lost: the project saves with its stroke.
+    const QString path = folder.filePath(QStringLiteral("unseen.vxproj"));
+    promptPath = path;
+    Commands::instance()->find(QStringLiteral("save"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !director->projectFiles().saveInProgress(); }, 20000));
+    ProjectLoadState saved;
+    ASSERT_TRUE(loadProjectFile(path, saved));
+    ASSERT_FALSE(saved.layers.empty());
+    ASSERT_TRUE(saved.layers.front().frames.count(0));
+    EXPECT_EQ(saved.layers.front().frames.at(0).figures.size(), 1u);
+    EXPECT_FALSE(director->modified);
+}
+
+} // namespace
