@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Tests run inside one Xvfb server so
-# that those needing OpenGL or real windows get Mesa's software renderer; it
-# does not reset when its last client leaves, which would refuse a test
-# starting at that moment ("could not connect to display").
+# Sets up, builds and runs every test. Tests needing OpenGL or real windows
+# get Mesa's software renderer, each on an Xvfb server of its own
+# (scripts/own-display.sh), so that no other test's window takes its
+# activation; the rest run inside one Xvfb server that does not reset when
+# its last client leaves, which would refuse a test starting at that moment
+# ("could not connect to display").
 # A second pass runs the suite again in a build of another type with
 # AddressSanitizer and UndefinedBehaviorSanitizer (VEXLORA_SANITIZE_BUILD_DIR,
 # default build-sanitize/), so that faults depending on the build type or on

@@ -4,10 +4,9 @@
 #include <QTest>
 #include <QWidget>
 
-// The tests share one X server, so a window of another test process may take
-// the activation at any moment, and a widget of an inactive window has no
-// focus. These wait for what they need, activating the window again while
-// they wait.
+// A closed popup or dialog, or another window of the test, may leave the
+// activation elsewhere, and a widget of an inactive window has no focus.
+// These wait for what they need, activating the window again while they wait.
 
 inline bool activateAndWait(QWidget* window) {
     return QTest::qWaitFor(

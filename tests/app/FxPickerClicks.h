@@ -12,10 +12,9 @@
 
 // Clicks the row of a kind in the effect picker the button opens.
 //
-// The suite's test processes share one X server: when another one activates
-// its window, this application deactivates and Qt closes its popups, as it
-// does for a user switching programs. A popup closed that way is opened
-// again; a closed popup deletes itself, so it is held weakly.
+// When another window takes the activation, Qt closes the application's
+// popups, as it does for a user switching programs. A popup closed that way
+// is opened again; a closed popup deletes itself, so it is held weakly.
 inline void chooseInPicker(QWidget* window, FxPickerButton* button, int kind) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         QTest::mouseClick(button, Qt::LeftButton);
