@@ -63,7 +63,8 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->drawingStrokeMode);
 
-    std::vector<std::string> states{describeProject(*director)};
+    std::vector<std::string> states(3);
+    states[0] = describeProject(*director);
     const std::size_t start = steps();
     auto* slider = panel->thicknessSlider->findChild<QSlider*>();
     ASSERT_NE(slider, nullptr);
@@ -75,13 +76,13 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     }
     slider->setSliderDown(false);
     EXPECT_EQ(steps(), start + 1) << "the colour joins the drag's step";
-    states.push_back(describeProject(*director));
+    states[1] = describeProject(*director);
     ASSERT_NE(states[1], states[0]);
 
     Commands::instance()->find(QStringLiteral("convert_selection_to_image"))->trigger();
     EXPECT_EQ(steps(), start + 2);
     ASSERT_EQ(director->images.size(), 1u);
-    states.push_back(describeProject(*director));
+    states[2] = describeProject(*director);
 
     for (int state = 1; state >= 0; --state) {
         keyClick(Qt::Key_Z, Qt::ControlModifier);

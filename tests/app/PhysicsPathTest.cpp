@@ -40,11 +40,12 @@ protected:
         std::string text;
         for (const Layer& layer : Director::instance()->layers) {
             for (const auto& [key, frame] : layer.frames) {
-                text += std::to_string(key) + ":";
+                QString line = QString::number(key) + QLatin1Char(':');
                 for (const Figure& figure : frame.figures)
-                    text += " " + std::to_string(figure.location.x()) + "," +
-                            std::to_string(figure.location.y());
-                text += "\n";
+                    line += QStringLiteral(" %1,%2")
+                                .arg(figure.location.x(), 0, 'f', 6)
+                                .arg(figure.location.y(), 0, 'f', 6);
+                text += line.toStdString() + "\n";
             }
         }
         return text;
