@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "AbrTestFile.h"
+#include "CanvasMouse.h"
 #include "TestEnvironment.h"
 
 #include "assets/UserStampStore.h"
@@ -25,7 +26,6 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -55,19 +55,6 @@ protected:
             if (candidate->brushId() == brushId && candidate->entryId() == entryId)
                 return candidate;
         return nullptr;
-    }
-    void drag(const std::vector<QPointF>& scenePoints) {
-        Viewer* viewer = window->viewer();
-        const auto send = [viewer](QEvent::Type type, QPointF scene, Qt::MouseButtons held) {
-            const QPointF at = viewer->screenToScenePoint(scene);
-            QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(viewer, &event);
-        };
-        send(QEvent::MouseButtonPress, scenePoints.front(), Qt::LeftButton);
-        for (const QPointF& point : scenePoints)
-            send(QEvent::MouseMove, point, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, scenePoints.back(), Qt::NoButton);
     }
     // Every brush index the current key's figures and strokes draw with.
     QList<int> drawnBrushes() {
@@ -101,7 +88,7 @@ protected:
         std::vector<QPointF> line;
         for (int x = -300; x <= 300; x += 15)
             line.emplace_back(x, 0);
-        drag(line);
+        dragCanvasThrough(*window->viewer(), line);
         return true;
     }
     // How many of thirteen points along the line differ from the paper.

@@ -1,6 +1,7 @@
 // The window whose canvas gets no OpenGL context: the canvas draws nothing and
 // says why through every repaint, the scene still takes edits and saves, and
 // an export that needs OpenGL says it failed.
+#include "CanvasMouse.h"
 #include "FocusWait.h"
 #include "ModalAnswer.h"
 #include "ShellTest.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
@@ -43,17 +43,10 @@ protected:
 
     // A drag of the current tool across the canvas, in scene points.
     void drag(QPointF from, QPointF to) {
-        Viewer* viewer = window->viewer();
-        const auto send = [viewer](QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
-            const QPointF at = viewer->screenToScenePoint(scenePoint);
-            QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(viewer, &event);
-        };
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int step = 1; step <= 12; ++step)
-            send(QEvent::MouseMove, from + (to - from) * step / 12.0, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        std::vector<QPointF> points;
+        for (int step = 0; step <= 12; ++step)
+            points.push_back(from + (to - from) * step / 12.0);
+        dragCanvasThrough(*window->viewer(), points);
     }
 
     // The window painted as it shows, and the message over the whole canvas:
