@@ -169,8 +169,8 @@ void MainWindow::createActionGroups() {
 
 void MainWindow::bindActionHandlers() {
     Director* director = Director::instance();
-    const auto onTrigger = [this](const char* id, auto receiver, auto slot) {
-        connect(findAction(id), &QAction::triggered, receiver, slot);
+    const auto onTrigger = [](const char* id, auto receiver, auto slot) {
+        QObject::connect(findAction(id), &QAction::triggered, receiver, slot);
     };
 
     onTrigger("play", &director->playback(), &PlaybackService::togglePlay);

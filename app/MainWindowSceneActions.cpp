@@ -10,8 +10,8 @@
 
 void MainWindow::bindViewAndSceneActions() {
     Hub* director = Hub::instance();
-    const auto onTrigger = [this](const char* id, auto receiver, auto slot) {
-        connect(Commands::instance()->find(QString::fromLatin1(id)), &QAction::triggered, receiver,
+    const auto onTrigger = [](const char* id, auto receiver, auto slot) {
+        QObject::connect(Commands::instance()->find(QString::fromLatin1(id)), &QAction::triggered, receiver,
                 slot);
     };
 

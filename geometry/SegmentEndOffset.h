@@ -3,7 +3,7 @@
 #include <QPointF>
 
 class Figure;
-class Segment;
+struct Segment;
 class Utilities;
 
 // What the segment adds to the scene position of its end: its bent chord

@@ -10,7 +10,7 @@
 
 class QPainter;
 class Viewer;
-struct Figure;
+class Figure;
 struct LayerFxResolved;
 
 // What kept effect results, of figures and of layers, are keyed by: the

@@ -31,8 +31,6 @@ using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Crossing constraints are split at approximate intersection vertices.
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
 
-constexpr std::size_t NoIndex = std::size_t(-1);
-
 // Depth 0 from the infinite face, one more across each constrained edge;
 // odd depths lie inside the outlines.
 void markDepths(Cdt& cdt) {

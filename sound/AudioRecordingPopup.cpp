@@ -155,7 +155,7 @@ void AudioRecordingPopup::buildControls() {
     grid->addWidget(formatLabel, 2, 0, 1, 2, right);
     grid->addWidget(formatList, 2, 2, 1, 2, left);
     grid->addWidget(levels, 3, 0, 1, 4, Qt::AlignCenter);
-    const auto buttonRow = [this](QPushButton* first, QPushButton* second, QLabel* time) {
+    const auto buttonRow = [](QPushButton* first, QPushButton* second, QLabel* time) {
         auto* row = new QHBoxLayout;
         row->addWidget(first);
         row->addWidget(second);

@@ -6,7 +6,7 @@
 class Hub;
 class Figure;
 class Frame;
-class Segment;
+struct Segment;
 
 // The edits of the selection across the current layer's selected keys. Each
 // call writes into the layer's frames in place and records one undo step

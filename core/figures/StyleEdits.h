@@ -5,7 +5,7 @@
 class Hub;
 class Figure;
 class Frame;
-class Segment;
+struct Segment;
 struct DrawingStroke;
 struct BackgroundKey;
 struct FillPaintData;
