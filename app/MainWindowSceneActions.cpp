@@ -11,8 +11,8 @@
 void MainWindow::bindViewAndSceneActions() {
     Hub* director = Hub::instance();
     const auto onTrigger = [](const char* id, auto receiver, auto slot) {
-        QObject::connect(Commands::instance()->find(QString::fromLatin1(id)), &QAction::triggered, receiver,
-                slot);
+        QObject::connect(Commands::instance()->find(QString::fromLatin1(id)), &QAction::triggered,
+                         receiver, slot);
     };
 
     onTrigger("check_for_updates", this, &MainWindow::onCheckForUpdates);

@@ -35,10 +35,6 @@ void dropKey(Hub& director, int layerIndex, int key) {
     director.thumbnails.erase(key);
 }
 
-void dropOnionSkins() {
-    tellOnionSkinsChanged();
-}
-
 // After the layer list changed: no selection, fresh caches and views.
 void refreshLayers(Hub& director) {
     director.selection().selectedFigureIds.clear();
@@ -48,7 +44,7 @@ void refreshLayers(Hub& director) {
     director.selection().primaryFigureId = -1;
     director.frames().updateLayerButtons();
     director.frames().invalidateCaches();
-    dropOnionSkins();
+    tellOnionSkinsChanged();
     tellTimelineChanged();
     director.updateViewer(false);
 }
@@ -57,10 +53,6 @@ void moveStopMotionCamera(Hub& director, int frame) {
     StopMotionSession::instance()->setCameraAt(frame);
     StopMotionHost::instance()->cameraAtFrame = frame;
     director.setPlayheadFrame(frame, true, false);
-}
-
-void resizeFrameStrip() {
-    tellKeyCountChanged();
 }
 
 void scrollFrameStrip(Hub& director, int layerIndex, int key) {
@@ -150,7 +142,7 @@ void restoreFrameInsert(Hub& director, const UndoItem& item, bool undo) {
         director.playback().currentKey = key;
         director.selection().selectedFrames = {key};
         if (item.posA < 0) {
-            resizeFrameStrip();
+            tellKeyCountChanged();
             scrollFrameStrip(director, director.currentLayer, key);
         } else {
             moveStopMotionCamera(director, item.posA);
@@ -159,12 +151,12 @@ void restoreFrameInsert(Hub& director, const UndoItem& item, bool undo) {
         putFrame(director, item.layerIndex, item.frameKey, item.frameAfter);
         director.playback().currentKey = item.frameKey;
         director.selection().selectedFrames = {item.frameKey};
-        resizeFrameStrip();
+        tellKeyCountChanged();
         scrollFrameStrip(director, item.layerIndex, item.frameKey);
         if (item.posB >= 0)
             moveStopMotionCamera(director, item.posB);
     }
-    resizeFrameStrip();
+    tellKeyCountChanged();
     director.updateViewer(false);
 }
 
@@ -235,7 +227,7 @@ void restoreFramesEdit(Hub& director, const UndoItem& item, bool undo) {
         director.playback().currentKey = item.frameKey;
         director.playback().displayedFrame = item.frameKey;
     }
-    dropOnionSkins();
+    tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -299,7 +291,7 @@ void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
         for (const int key : keys)
             director.updateThumbnail(key);
     }
-    resizeFrameStrip();
+    tellKeyCountChanged();
     const int cameraAt = undo ? item.posA : item.posB;
     if (cameraAt >= 0)
         moveStopMotionCamera(director, cameraAt);
@@ -338,7 +330,7 @@ void restoreLayerFx(Hub& director, const UndoItem& item, bool undo) {
         layer.nextFxClipId = undo ? item.nextLayerFxClipIdBefore : item.nextLayerFxClipIdAfter;
     }
     director.frames().invalidateCaches();
-    dropOnionSkins();
+    tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -418,7 +410,7 @@ void UndoItem::restore(Hub& director, bool undo) const {
         else
             director.morphs().redoMorphRename(morphNameOld, morphNameNew);
         director.frames().invalidateCaches();
-        dropOnionSkins();
+        tellOnionSkinsChanged();
         director.updateViewer(false);
         break;
     case ClipHandlesUndo:
