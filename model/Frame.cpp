@@ -7,28 +7,6 @@
 
 #include <algorithm>
 
-Frame::Frame(const Frame& other)
-    : QObject()
-    , FrameFields(other) {}
-
-Frame::Frame(Frame&& other) noexcept
-    : QObject()
-    , FrameFields(std::move(other)) {}
-
-Frame& Frame::operator=(const Frame& other) {
-    if (this != &other)
-        FrameFields::operator=(other);
-    return *this;
-}
-
-Frame& Frame::operator=(Frame&& other) noexcept {
-    if (this != &other)
-        FrameFields::operator=(std::move(other));
-    return *this;
-}
-
-Frame::~Frame() = default;
-
 Figure* Frame::findFigure(int figureId) {
     const int index = figureIndex(figureId);
     return index < 0 ? nullptr : &figures[index];

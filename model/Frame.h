@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QObject>
 #include <QPixmap>
 #include <QString>
 
@@ -47,17 +46,12 @@ struct FrameFields {
 };
 
 // One key of a layer: the figures posed at it and how the layer tweens to the
-// next key. Held, copied and assigned by value; the QObject base is only a
-// common base (no parent, no signals). The tween span is not stored: it runs
-// to the frame before the next key.
-class Frame : public QObject, public FrameFields {
+// next key. Held, copied and assigned by value, with no QObject base: a
+// save copies every key of the scene, and a base's private object would be
+// one allocation more per key. The tween span is not stored: it runs to the
+// frame before the next key.
+class Frame : public FrameFields {
 public:
-    Frame() = default;
-    Frame(const Frame& other);
-    Frame(Frame&& other) noexcept;
-    Frame& operator=(const Frame& other);
-    Frame& operator=(Frame&& other) noexcept;
-    ~Frame() override;
 
     // Lookups by figure id: linear scans, the first match wins.
     Figure* findFigure(int figureId);

@@ -33,13 +33,10 @@ TEST(FrameTest, DefaultsAndCopies) {
     channel.name = "smile";
     frame.morphChannels.push_back(channel);
 
-    QObject parent;
-    frame.setParent(&parent);
     const Frame copy(frame);
     Frame assigned;
     assigned = frame;
     for (const Frame* f : {&copy, static_cast<const Frame*>(&assigned)}) {
-        EXPECT_EQ(f->parent(), nullptr);
         ASSERT_EQ(f->figures.size(), 1u);
         EXPECT_EQ(f->figures[0].text(), "a");
         EXPECT_EQ(f->tweenType, 3);
@@ -48,7 +45,6 @@ TEST(FrameTest, DefaultsAndCopies) {
         EXPECT_EQ(f->clipChanges, frame.clipChanges);
         EXPECT_EQ(f->morphChannels, frame.morphChannels);
     }
-    frame.setParent(nullptr);
 }
 
 TEST(FrameTest, LookupsTakeTheFirstMatch) {
