@@ -191,6 +191,15 @@ bool isProjectTexture(int id) {
     return id >= kFirstTextureId && state().projectTextures.contains(id);
 }
 
+bool catalogueHoldsEmbeddableAssets() {
+    const BrushCatalogueState& s = state();
+    for (const CatalogueList* list : {&s.packStamps, &s.userStamps, &s.projectStamps,
+                                      &s.userTileTextures, &s.projectTextures})
+        if (!list->entries().isEmpty())
+            return true;
+    return false;
+}
+
 bool texturePreservesColor(int id) {
     const bool listed =
         isUserTileTexture(id) || (id >= kFirstTextureId && (state().projectTextures.contains(id) ||

@@ -38,6 +38,9 @@ bool isProjectTexture(int id);
 bool texturePreservesColor(int id);
 bool isTintableFillTexture(int id);
 bool isPanelBrushId(int id);
+// Whether any stamp or texture a project would carry along is registered:
+// the user's, the project's, or a pack's stamps.
+bool catalogueHoldsEmbeddableAssets();
 
 // Names (translated in the context "QObject").
 QString brushTextureName(int id);

@@ -266,6 +266,9 @@ EmbeddedBrushAssets collectEmbeddedBrushAssets(const std::vector<Layer>& layers,
                                                const ProjectBrushPresets& presets,
                                                const std::vector<Group>& clips,
                                                const EmbeddedBrushAssets& loaded) {
+    // Only registered stamps and textures are carried: with none, no walk.
+    if (!catalogueHoldsEmbeddableAssets())
+        return {};
     const std::set<int> used = usedIndexes(layers, presets, clips);
     return {collect(used, loaded.stamps, true), collect(used, loaded.textures, false)};
 }

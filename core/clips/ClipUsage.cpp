@@ -39,6 +39,8 @@ std::vector<const std::vector<Layer>*> ClipService::sceneLayerLists() const {
 }
 
 std::vector<ImageGroup> ClipService::imageGroupsInUse(const std::vector<Group>& clips) const {
+    if (m_director.imageGroups.empty())
+        return {};
     std::set<int> ids;
     for (const std::vector<Layer>* layers : sceneLayerLists())
         addImageGroupIds(*layers, ids);
@@ -66,6 +68,8 @@ std::vector<Image> ClipService::gatherUsedImages(const std::vector<ImageGroup>& 
 }
 
 std::vector<Group> ClipService::gatherUsedGroups(const std::vector<Group>& clips) const {
+    if (clips.empty())
+        return {};
     std::set<int> ids;
     for (const std::vector<Layer>* layers : sceneLayerLists())
         addClipIds(*layers, ids);
