@@ -52,7 +52,6 @@ struct FrameFields {
 // frame before the next key.
 class Frame : public FrameFields {
 public:
-
     // Lookups by figure id: linear scans, the first match wins.
     Figure* findFigure(int figureId);
     const Figure* findFigure(int figureId) const;

@@ -28,9 +28,9 @@ void saveThreadMain(Hub* director, SaveResult result) {
         const ScopedBrushReferences references(result.snapshot->brushReferences);
         bytes = buildProjectContainer(*result.snapshot);
     }
-    // Freeing a large scene's copy takes about half as long as making it did:
-    // it is had here rather than on the GUI thread. Nothing in it has events
-    // or pixmaps to show.
+    // Freeing a large scene's copy takes about half as long as making it did,
+    // so it is done here rather than on the GUI thread. Nothing in it has
+    // events or pixmaps.
     result.snapshot.reset();
     std::function<void()> halfway;
     if (const int pause = savePauseMs; pause > 0) {

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,6 +55,19 @@ public:
         if (QAbstractButton* yes = box->button(QMessageBox::Yes))
             return yes->click();
         box->reject();
+    }
+
+    // Answers a file dialog as a user does: the path typed into its name
+    // field and Return. False, untouched, for anything else.
+    static bool typePath(QWidget* modal, const QString& path) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* name =
+            dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return false;
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
     }
 
     QStringList messages;

@@ -116,12 +116,8 @@ TEST_F(CanvasWithoutOpenGL, AnExportSaysItNeedsOpenGLAndTheSceneStillSaves) {
     ModalAnswer answer([&still](QWidget* modal) {
         if (auto* popup = qobject_cast<ExportScalePopup*>(modal))
             return QTest::mouseClick(popup->okButton, Qt::LeftButton);
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(still);
-            return QTest::keyClick(name, Qt::Key_Return);
-        }
-        ModalAnswer::press(modal);
+        if (!ModalAnswer::typePath(modal, still))
+            ModalAnswer::press(modal);
     });
     Commands::instance()->find(QStringLiteral("export_frame"))->trigger();
     EXPECT_EQ(answer.messages,

@@ -153,12 +153,8 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
             popup->scaleField->setText(QStringLiteral("25"));
             return QTest::mouseClick(popup->okButton, Qt::LeftButton);
         }
-        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            name->setText(still);
-            return QTest::keyClick(name, Qt::Key_Return);
-        }
-        ModalAnswer::press(modal);
+        if (!ModalAnswer::typePath(modal, still))
+            ModalAnswer::press(modal);
     });
     QAction* exportFrame = fileMenuAction(*window, QStringLiteral("export_frame"));
     ASSERT_NE(exportFrame, nullptr);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ModalAnswer.h"
+
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QString>
-#include <QTest>
 #include <QTimer>
 
 // Answers the next modal file dialog as a user does: the path typed into its
@@ -18,11 +18,8 @@ public:
             if (!dialog)
                 return;
             m_timer.stop();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!name)
-                return dialog->reject();
-            name->setText(path);
-            QTest::keyClick(name, Qt::Key_Return);
+            if (!ModalAnswer::typePath(dialog, path))
+                dialog->reject();
         });
         m_timer.start();
     }

@@ -30,12 +30,8 @@ namespace {
 
 // Answers a file dialog with a typed path and every message box with OK.
 void typePath(QWidget* modal, const QString& path) {
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(path);
-        QTest::keyClick(name, Qt::Key_Return);
-    }
-    ModalAnswer::press(modal);
+    if (!ModalAnswer::typePath(modal, path))
+        ModalAnswer::press(modal);
 }
 
 class FrameExportTest : public DirectorTest {
