@@ -39,7 +39,7 @@ bool texturePreservesColor(int id);
 bool isTintableFillTexture(int id);
 bool isPanelBrushId(int id);
 // Whether any stamp or texture a project would carry along is registered:
-// the user's, the project's, or a pack's stamps.
+// the user's or the project's stamps and tile textures, or a pack's stamps.
 bool catalogueHoldsEmbeddableAssets();
 
 // Names (translated in the context "QObject").
