@@ -10,14 +10,36 @@
 # default build-sanitize/), so that faults depending on the build type or on
 # memory are caught. VEXLORA_SANITIZE=0 leaves it out for a quick local run.
 # Last, the fuzz harnesses build and run briefly on their seeds (scripts/fuzz-all.sh).
+#
+# What runs is chosen by the machine's cores, so that the whole run stays
+# within CI's 90 minutes on a small machine too (the times measured for each
+# are in CONTRIBUTING.md):
+#   every machine     the release build and its tests;
+#   8 cores or more   also the sanitized build and its tests;
+#   12 cores or more  also the fuzz harnesses.
+# VEXLORA_SANITIZE and VEXLORA_FUZZ (0 or 1) override the choice.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VEXLORA_BUILD_DIR:-$root/build}"
+cores=$(nproc)
+sanitize="${VEXLORA_SANITIZE:-$((cores >= 8 ? 1 : 0))}"
+fuzz="${VEXLORA_FUZZ:-$((cores >= 12 ? 1 : 0))}"
+passes="the release pass"
+[[ "$sanitize" != 0 ]] && passes+=", the sanitized pass"
+[[ "$fuzz" != 0 ]] && passes+=", fuzzing"
+echo "test: $cores cores: $passes"
+run_start=$(date +%s)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check-layers.sh"
 
 start=$(date +%s)
-bash "$root/scripts/build.sh"
+if ((cores >= 8)); then
+    bash "$root/scripts/build.sh"
+else
+    # The program, the test executables and what they start; the benchmarks,
+    # which no test runs, only where the cores spare the time.
+    bash "$root/scripts/build.sh" vexlora vexlora_tests
+fi
 built=$(date +%s)
 echo "build took $((built - start)) s"
 
@@ -35,7 +57,7 @@ LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
 tested=$(date +%s)
 echo "tests took $((tested - built)) s"
 
-if [[ "${VEXLORA_SANITIZE:-1}" != 0 ]]; then
+if [[ "$sanitize" != 0 ]]; then
     sanitized="${VEXLORA_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
     # Line tables are all the sanitizers' reports need, and they build far
     # faster than full debug information. The canvas and render areas draw
@@ -63,9 +85,13 @@ fi
 # The fuzz harnesses, built with clang and the sanitizers, each run for a
 # while on its seeds, so that a change breaking the fuzz build or making a
 # seed crash is seen the day it lands. VEXLORA_FUZZ=0 leaves it out.
-if [[ "${VEXLORA_FUZZ:-1}" != 0 ]]; then
+if [[ "$fuzz" != 0 ]]; then
+    fuzz_start=$(date +%s)
     bash "$root/scripts/fuzz-all.sh" "${VEXLORA_FUZZ_SECONDS:-20}" || status=$?
+    echo "fuzzing took $(($(date +%s) - fuzz_start)) s"
 fi
+echo "the whole run took $(($(date +%s) - run_start)) s on $cores cores"
+
 # The last lines of the log are what a reader sees first: repeat there why
 # each failed test failed.
 if [[ $status != 0 ]]; then

@@ -1,3 +1,4 @@
+#include "CommandLookup.h"
 #include "MainWindowFixture.h"
 
 #include "app/TitleBar.h"
@@ -15,10 +16,6 @@
 #include <QSlider>
 
 namespace {
-
-QAction* command(const char* id) {
-    return Commands::instance()->find(QString::fromLatin1(id));
-}
 
 // Keys 0 and 3, each with figure 1 at the origin, one of them current.
 void twoKeys(Director& director, int current) {

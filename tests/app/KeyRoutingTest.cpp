@@ -1,3 +1,4 @@
+#include "CommandLookup.h"
 #include "FocusWait.h"
 
 #include "MainWindowFixture.h"
@@ -29,10 +30,6 @@
 #include <functional>
 
 namespace {
-
-QAction* command(const char* id) {
-    return Commands::instance()->find(QString::fromLatin1(id));
-}
 
 // The window with a clock the test moves by hand.
 class KeyRoutingTest : public MainWindowTest {

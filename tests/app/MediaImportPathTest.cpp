@@ -1,3 +1,4 @@
+#include "CommandLookup.h"
 #include "ExternalTools.h"
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
@@ -25,10 +26,6 @@
 #include <QToolButton>
 
 namespace {
-
-QAction* command(const char* id) {
-    return Commands::instance()->find(QString::fromLatin1(id));
-}
 
 // The colour the image shown on a layer's key has at its centre.
 QRgb shownColour(const Director* director, int layer, int key) {

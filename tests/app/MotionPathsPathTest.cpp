@@ -1,5 +1,6 @@
 // Timing paths drawn on the canvas, shaped in the "Motion Paths" window,
 // played, deleted and kept in the project.
+#include "CommandLookup.h"
 #include "CanvasPathTest.h"
 
 #include "TestEnvironment.h"
@@ -20,10 +21,6 @@
 #include <cmath>
 
 namespace {
-
-QAction* command(const char* id) {
-    return Commands::instance()->find(QString::fromLatin1(id));
-}
 
 class MotionPathsPathTest : public CanvasPathTest {
 protected:

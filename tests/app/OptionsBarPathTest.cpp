@@ -1,3 +1,4 @@
+#include "CommandLookup.h"
 #include "ShellTest.h"
 #include "TestEnvironment.h"
 
@@ -24,10 +25,6 @@
 #include <QToolButton>
 
 namespace {
-
-QAction* command(const char* id) {
-    return Commands::instance()->find(QString::fromLatin1(id));
-}
 
 QSettings userSettings() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),

@@ -1,3 +1,4 @@
+#include "CommandLookup.h"
 #include "MainWindowFixture.h"
 
 #include "canvas/Viewer.h"
@@ -7,10 +8,6 @@
 #include <QAction>
 
 namespace {
-
-QAction* command(const char* id) {
-    return Commands::instance()->find(QString::fromLatin1(id));
-}
 
 TEST_F(MainWindowTest, ViewCommandsMoveTheCanvasView) {
     Viewer* viewer = window->viewer();
