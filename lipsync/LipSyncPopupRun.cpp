@@ -257,8 +257,9 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
     const QString tool =
         QDir::toNativeSeparators(findRhubarbExecutable(m_director.lipSync().recognizerFolder()));
     QString rerun =
-        QStringLiteral("  %1 -o \"%2\" -f dat --datUseTovarin --datFrameRate %3")
-            .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")))
+        QStringLiteral("  %1 -o \"%2\" -f dat %3 --datFrameRate %4")
+            .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")),
+                 RecognizerRun::shapeSetFlag)
             .arg(datRate);
     if (!script.isEmpty())
         rerun += QStringLiteral(" -d \"%1\"")
