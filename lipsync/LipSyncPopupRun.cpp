@@ -127,7 +127,7 @@ void LipSyncPopup::onApplyClicked() {
         return;
     }
     if (mouthKind == 2) {
-        if (!generatedTarget())
+        if (!m_director.lipSync().hasGeneratedMouthTarget())
             warn(tr("Select the segment the mouth should be drawn on."));
         else if (soundCombo->currentIndex() < 0)
             warn(tr("Choose a sound clip to analyze."));
