@@ -2,6 +2,7 @@
 
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
+#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthSetupLookup.h"
@@ -122,6 +123,9 @@ void LipSyncPopup::onApplyClicked() {
             return;
         }
         commitMouthSetup();
+        // The live mouth follows the kind just kept; a generated one is the lips flag.
+        if (mouthKind != 2)
+            m_director.motion().setMouthClip(mouthKind == 0);
         restorePending = false;
         accept();
         return;
@@ -202,10 +206,9 @@ void LipSyncPopup::applyGeneratedMouth() {
     // A cancelled or failed recognizer run writes nothing.
     LipSyncService& lipSync = m_director.lipSync();
     if (!recognize(soundClipId, cues, error, nullptr) ||
-        !lipSync.applyLipSyncToGeneratedMouth(cues, openClosedCheck->isChecked(), soundClipId,
-                                              openFrame, styleFromCombo(styleCombo),
-                                              lookFromControls(),
-                                              timingCombo->currentData().toInt(), &error)) {
+        !lipSync.applyLipSyncToGeneratedMouth(
+            cues, openClosedCheck->isChecked(), soundClipId, openFrame, styleFromCombo(styleCombo),
+            lookFromControls(), timingCombo->currentData().toInt(), &error)) {
         warn(error);
         return;
     }
