@@ -334,6 +334,19 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     EXPECT_EQ(popup->result(), QDialog::Accepted);
     popup->close();
     EXPECT_TRUE(director->motion().selectedMotionBinding()->mouthLips);
+
+    // A kept drawings set-up turns the live mouth to its drawings; a
+    // generated one leaves the mouth's mode as it was.
+    director->motion().setMouthClip(false);
+    popup = show(false);
+    popup->generatedButton->click();
+    popup->applyButton->click();
+    EXPECT_FALSE(director->motion().selectedMotionBinding()->mouthClip);
+    popup = show(false);
+    popup->drawingsButton->click();
+    popup->applyButton->click();
+    EXPECT_EQ(popup->result(), QDialog::Accepted);
+    EXPECT_TRUE(director->motion().selectedMotionBinding()->mouthClip);
 }
 
 TEST_F(LipSyncPopupTest, ApplyMapsBuildFromRowsRolesAndStops) {
