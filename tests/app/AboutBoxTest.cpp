@@ -95,7 +95,7 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
 // The rows are checked against what the build links, so a library added to
 // the link line without a row, or a row left behind, fails here.
 TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItShips) {
-    // A piece of each link item's name, and the row that covers it.
+    // Text found in a link item's name, and the row that covers it.
     const std::vector<std::pair<QString, QString>> covers = {
         {"Qt6::", "Qt 6"},
         {"polyclipping", "Clipper (polyclipping)"},
