@@ -206,10 +206,6 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     EffectHandles& handles = EffectHandles::of(*this);
     if (handles.auraPress(event) || handles.emitterPress(event))
         return;
-    if (event->button() == Qt::LeftButton && director->canvasInput().performanceHandlePress(p)) {
-        event->accept();
-        return;
-    }
     if (event->button() == Qt::LeftButton) {
         const LookPad& pad = handleLists.lookPad;
         if (pad.shown && pad.radiusX > 0 && pad.radiusY > 0 &&

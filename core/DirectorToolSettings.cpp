@@ -14,6 +14,9 @@
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <algorithm>
 
 namespace {
@@ -278,6 +281,12 @@ void ToolSettingsService::updateBrowseFolder(const QString& folder) {
             QStringLiteral("director/lastbrowsefolder"), folder);
 }
 
+QString ToolSettingsService::browseStartFolder() const {
+    return !lastBrowseFolder.isEmpty() && QFileInfo::exists(lastBrowseFolder)
+               ? lastBrowseFolder
+               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
 void ToolSettingsService::updateExportFolder(const QString& folder) {
     lastExportFolder = folder;
     if (m_director.mainWindow)
@@ -330,7 +339,8 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
     }
     case 11:
     case 13:
-        emit m_director.asDirector().drawFillPaintChanged(applyPickedColorToPaint(color, getToolFillPaint()));
+        emit m_director.asDirector().drawFillPaintChanged(
+            applyPickedColorToPaint(color, getToolFillPaint()));
         if (ToolOptionsView* bar = ToolOptionsView::current())
             bar->refreshColorSwatches();
         return;

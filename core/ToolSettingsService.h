@@ -40,6 +40,8 @@ public:
     SwatchLink currentToolFillLink() const;
     void setStabilizationType(int type);
     void updateBrowseFolder(const QString& folder);
+    // Where a file dialog opens: the last browse folder while it exists, else the Desktop.
+    QString browseStartFolder() const;
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);
     void applyPickedColor(const QColor& color);

@@ -22,6 +22,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -239,6 +240,7 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) {
         box.setBottom(std::max(box.bottom(), rect.bottom()));
     };
     const bool several = figure.segments.size() > 1;
+    std::optional<SegmentShape> built;
     for (const Segment& segment : figure.segments) {
         if (content && segment.segGroupId != -1 && !isRubberFollower(figure, segment)) {
             if (const QRectF clip = clipSegmentBounds(figure, segment); usable(clip)) {
@@ -256,11 +258,16 @@ FigureBounds Utilities::figureBoundingRect(const Figure& figure, bool content) {
                 continue;
             }
         }
-        if (segment.polyfillPlaceholder || segment.shape->path.isEmpty())
+        if (segment.polyfillPlaceholder)
             continue;
-        const QPainterPath path = segment.shape->needsPlacement()
-                                      ? segment.shape->placement().map(segment.shape->path)
-                                      : segment.shape->path;
+        // A figure not built yet (a copy from a file or a clip) has no cached shape.
+        const SegmentShape& shape = segment.shape->path.isEmpty()
+                                        ? built.emplace(segmentPath(figure, segment))
+                                        : *segment.shape;
+        if (shape.path.isEmpty())
+            continue;
+        const QPainterPath path =
+            shape.needsPlacement() ? shape.placement().map(shape.path) : shape.path;
         double width = segment.thickness * figure.thickness * figure.scale;
         if (figure.strokeText())
             width += figure.textStrokeWidth() * figure.scale;

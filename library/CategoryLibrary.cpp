@@ -24,7 +24,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -333,10 +332,7 @@ bool CategoryLibrary::isIncludedCategory(const QString& name) const {
 }
 
 QString CategoryLibrary::browseFolder() const {
-    const QString last = Hub::instance()->toolSettings().lastBrowseFolder;
-    return !last.isEmpty() && QFileInfo::exists(last)
-               ? last
-               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return Hub::instance()->toolSettings().browseStartFolder();
 }
 
 void CategoryLibrary::setRoots(const QString& userRoot, const QString& includedRoot) {

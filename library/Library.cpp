@@ -1,8 +1,10 @@
 #include "library/Library.h"
 
 #include "core/Commands.h"
-#include "library/BigLibrary.h"
+#include "core/Hub.h"
+#include "core/ToolSettingsService.h"
 #include "geometry/AppRelativePath.h"
+#include "library/BigLibrary.h"
 #include "library/ItemNameDialog.h"
 #include "library/LibraryItem.h"
 #include "library/LibraryThumbnail.h"
@@ -24,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -309,12 +310,13 @@ void Library::clearSearch() {
 }
 
 void Library::importToLibrary(bool) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    const QStringList files = m_chooseFiles(folder);
+    ToolSettingsService& settings = Hub::instance()->toolSettings();
+    const QStringList files = m_chooseFiles(settings.browseStartFolder());
     if (files.isEmpty()) {
         tell(tr("No files chosen."));
         return;
     }
+    settings.updateBrowseFolder(QFileInfo(files.front()).absolutePath());
     bool added = false;
     for (const QString& file : files)
         added = importFile(file) || added;

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/FigureImageBadges.h"
 #include "core/ImportExportService.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -85,6 +86,30 @@ QRectF framesBounds(Utilities& shapes, const std::vector<Frame>& frames) {
     return bounds;
 }
 
+QRectF frameBounds(Utilities& shapes, const Frame& frame) {
+    return framesBounds(shapes, {frame});
+}
+
+// One figure, no text, one segment, and that segment shows a clip.
+bool isSingleClipFrame(const Frame& frame) {
+    return frame.figures.size() == 1 && frame.figures.front().text().isEmpty() &&
+           frame.figures.front().segments.size() == 1 &&
+           frame.figures.front().segments.front().segGroupId != -1;
+}
+
+// The clip's frames as they play, each keyed frame once, those that show nothing left out.
+std::vector<Frame> composedClipFrames(const Group& clip) {
+    std::set<int> keyed;
+    for (const Layer& layer : clip.clipLayers)
+        for (const auto& [number, key] : layer.frames)
+            keyed.insert(number);
+    std::vector<Frame> frames;
+    for (const int number : keyed)
+        if (Frame frame = clip.composedFrameAt(number); !frame.figures.empty())
+            frames.push_back(std::move(frame));
+    return frames;
+}
+
 // A 160 by 160 picture on light grey, the frame's figures fitted inside a margin.
 QImage itemPicture(ImportExportService& exports, const Frame& frame, const QRectF& bounds) {
     constexpr int side = 160;
@@ -159,9 +184,29 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
     QImage cover;
     QList<QImage> reel;
     if (m_director.utilities && !frames.empty()) {
-        const QRectF bounds = framesBounds(*m_director.utilities, frames);
-        cover = itemPicture(m_director.exports(), frames.front(), bounds);
-        reel = previewPictures(m_director.exports(), frames, bounds);
+        Utilities& shapes = *m_director.utilities;
+        ImportExportService& exports = m_director.exports();
+        // An item that is one clip shows that clip's first frame and length;
+        // the reel plays the longest clip when it outlasts the frames.
+        const bool withClip = !clips.empty() && clips.front().hasFrames();
+        std::vector<Frame> reelFrames = frames;
+        if (withClip)
+            for (const Group& clip : clips)
+                if (clip.hasFrames() && clip.frameCount() > int(reelFrames.size()))
+                    reelFrames = composedClipFrames(clip);
+        if (withClip && clips.size() == 1 && isSingleClipFrame(frames.front())) {
+            Frame first = clips.front().composedFrameAt(0);
+            if (first.figures.empty())
+                first = clips.front().firstFrame();
+            cover = itemPicture(exports, first, frameBounds(shapes, first));
+            QPainter painter(&cover);
+            drawFigureImageBadges(painter, first, imageGroups, clips.front().frameCount(), true);
+        } else {
+            cover = itemPicture(exports, frames.front(), frameBounds(shapes, frames.front()));
+            QPainter painter(&cover);
+            drawFigureImageBadges(painter, frames.front(), imageGroups, int(frames.size()), false);
+        }
+        reel = previewPictures(exports, reelFrames, framesBounds(shapes, reelFrames));
     }
     if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file, cover,
                                                   reel)) {

@@ -180,7 +180,6 @@ private:
     void updateActionButtons();
     void restoreOriginalMouth();
     bool recognizerAvailable() const;
-    bool generatedTarget() const;
 
     // Run.
     void warn(const QString& text);

@@ -30,13 +30,6 @@ bool LipSyncPopup::recognizerAvailable() const {
     return !findRhubarbExecutable(m_director.lipSync().recognizerFolder()).isEmpty();
 }
 
-// A generated mouth is drawn on the selected segment; the drawing itself is
-// not part of this dialog.
-bool LipSyncPopup::generatedTarget() const {
-    const auto& selection = m_director.selection();
-    return !selection.selectedFigureIds.empty() && selection.selectedSegment >= 0;
-}
-
 void LipSyncPopup::hideEvent(QHideEvent* event) {
     liveTimer->stop();
     QDialog::hideEvent(event);
@@ -69,7 +62,7 @@ void LipSyncPopup::showEvent(QShowEvent* event) {
     fillSoundCombo();
     updatingControls = true;
     loadMouthSetupControls();
-    if (fromMenuCommand && !hasDrawingTarget && generatedTarget()) {
+    if (fromMenuCommand && !hasDrawingTarget && m_director.lipSync().hasGeneratedMouthTarget()) {
         mouthKind = 2;
         if (const auto binding = m_director.motion().selectedMotionBinding()) {
             const QSignalBlocker blocker(styleCombo);
@@ -87,7 +80,7 @@ void LipSyncPopup::showEvent(QShowEvent* event) {
         return;
     const QString noSounds = tr("No sounds cover the current frame or start later in the scene.");
     if (mouthKind == 2) {
-        if (!generatedTarget())
+        if (!m_director.lipSync().hasGeneratedMouthTarget())
             messageLabel->setText(tr("Select the segment the mouth should be drawn on."));
         else if (soundCombo->count() == 0)
             messageLabel->setText(noSounds);
@@ -179,7 +172,8 @@ void LipSyncPopup::updateModeAndHint() {
 
 void LipSyncPopup::updateActionButtons() {
     if (fromMenuCommand) {
-        const bool target = mouthKind == 2 ? generatedTarget() : hasDrawingTarget;
+        const bool target =
+            mouthKind == 2 ? m_director.lipSync().hasGeneratedMouthTarget() : hasDrawingTarget;
         applyButton->setEnabled(target && soundCombo->count() > 0 && recognizerAvailable());
         playSoundButton->setEnabled(soundCombo->count() > 0);
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
+#include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthSetupLookup.h"
@@ -122,12 +123,15 @@ void LipSyncPopup::onApplyClicked() {
             return;
         }
         commitMouthSetup();
+        // The live mouth follows the kind just kept; a generated one is the lips flag.
+        if (mouthKind != 2)
+            m_director.motion().setMouthClip(mouthKind == 0);
         restorePending = false;
         accept();
         return;
     }
     if (mouthKind == 2) {
-        if (!generatedTarget())
+        if (!m_director.lipSync().hasGeneratedMouthTarget())
             warn(tr("Select the segment the mouth should be drawn on."));
         else if (soundCombo->currentIndex() < 0)
             warn(tr("Choose a sound clip to analyze."));
@@ -202,10 +206,9 @@ void LipSyncPopup::applyGeneratedMouth() {
     // A cancelled or failed recognizer run writes nothing.
     LipSyncService& lipSync = m_director.lipSync();
     if (!recognize(soundClipId, cues, error, nullptr) ||
-        !lipSync.applyLipSyncToGeneratedMouth(cues, openClosedCheck->isChecked(), soundClipId,
-                                              openFrame, styleFromCombo(styleCombo),
-                                              lookFromControls(),
-                                              timingCombo->currentData().toInt(), &error)) {
+        !lipSync.applyLipSyncToGeneratedMouth(
+            cues, openClosedCheck->isChecked(), soundClipId, openFrame, styleFromCombo(styleCombo),
+            lookFromControls(), timingCombo->currentData().toInt(), &error)) {
         warn(error);
         return;
     }
@@ -257,8 +260,9 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
     const QString tool =
         QDir::toNativeSeparators(findRhubarbExecutable(m_director.lipSync().recognizerFolder()));
     QString rerun =
-        QStringLiteral("  %1 -o \"%2\" -f dat --datUseTovarin --datFrameRate %3")
-            .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")))
+        QStringLiteral("  %1 -o \"%2\" -f dat %3 --datFrameRate %4")
+            .arg(tool, QDir::toNativeSeparators(work + QStringLiteral("/cli_compare.dat")),
+                 RecognizerRun::shapeSetFlag)
             .arg(datRate);
     if (!script.isEmpty())
         rerun += QStringLiteral(" -d \"%1\"")

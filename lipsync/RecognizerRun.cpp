@@ -67,7 +67,7 @@ QStringList RecognizerRun::arguments(const Request& request, const QString& scri
                           request.cuePath,
                           QStringLiteral("-f"),
                           QStringLiteral("dat"),
-                          QStringLiteral("--datUseTovarin"),
+                          shapeSetFlag,
                           QStringLiteral("--datFrameRate"),
                           QString::number(cueFrameRate(request.sceneFps)),
                           QStringLiteral("--machineReadable")};

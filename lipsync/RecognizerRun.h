@@ -38,6 +38,8 @@ public:
     explicit RecognizerRun(QObject* parent = nullptr);
     ~RecognizerRun() override;
 
+    // Asks the recognizer for the classic ten-shape set by its own name for it.
+    static inline const QString shapeSetFlag = QStringLiteral("--datUsePrestonBlair");
     // The frame rate of the cue file: the scene's, kept within 24..100.
     static int cueFrameRate(int sceneFps);
     // The arguments in the order the recognizer expects; scriptPath may be

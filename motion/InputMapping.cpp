@@ -111,7 +111,7 @@ struct MorphMouth {
 std::optional<MorphMouth> morphMouthOf(const MotionBinding& binding, const Figure& figure,
                                        const MotionMappingServices& services) {
     const MouthSetup setup = services.mouthSetupForSegment(figure, binding.mouth);
-    if (setup.kind != MouthSetup::MorphChannelStops || setup.morphChannel.isEmpty())
+    if (!liveMouthDrivesMorph(binding, setup))
         return std::nullopt;
     const int clip = figure.segmentById(binding.mouth).segGroupId;
     MorphMouth mouth;
@@ -336,7 +336,7 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
         return;
     }
     const MouthSetup setup = services->mouthSetupForSegment(figure, binding.mouth);
-    if (!setup.present || setup.kind == MouthSetup::MorphChannelStops || setup.shapeSet != 1)
+    if (!liveMouthSwapsDrawings(binding, setup) || setup.shapeSet != 1)
         return;
     const int frame =
         frameForPhoneme(setup, shape, services->segmentDrawingCount(figure, binding.mouth));
@@ -389,16 +389,24 @@ void applyMouthKeys(MotionPose& pose, const MotionBinding& binding, const Figure
     pose.active = true;
 }
 
+bool liveMouthDrivesMorph(const MotionBinding& binding, const MouthSetup& setup) {
+    return !binding.mouthClip && setup.kind == MouthSetup::MorphChannelStops &&
+           !setup.morphChannel.isEmpty();
+}
+
+bool liveMouthSwapsDrawings(const MotionBinding& binding, const MouthSetup& setup) {
+    return binding.mouthClip && setup.present && setup.kind != MouthSetup::MorphChannelStops;
+}
+
 bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
                          const MotionMappingServices* services) {
     if (binding.mouth < 0)
         return false;
     const MouthSetup setup =
         services ? services->mouthSetupForSegment(figure, binding.mouth) : MouthSetup{};
-    const bool morph = setup.kind == MouthSetup::MorphChannelStops && !setup.morphChannel.isEmpty();
+    const bool morph = liveMouthDrivesMorph(binding, setup);
     if (binding.mouthOpenButton != 0 &&
-        ((setup.present && !morph && setup.kind != MouthSetup::MorphChannelStops &&
-          setup.shapeSet == 1) ||
+        ((liveMouthSwapsDrawings(binding, setup) && setup.shapeSet == 1) ||
          (binding.mouthLips && binding.mouthOpenClosed)))
         return true;
     if (binding.mouthLips)

@@ -6,6 +6,7 @@
 
 class Figure;
 class MotionMappingServices;
+struct MouthSetup;
 
 // Moves `current` toward `target` as an exponential approach with the
 // duration as time constant; a duration of 0 or less jumps.
@@ -36,6 +37,10 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
 // Keys hold the mouth's morph at stops, or show mouth drawings.
 void applyMouthKeys(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                     LiveMotionState& state, const MotionMappingServices* services);
+// The binding's mouth mode picks which half of the set-up the live mouth
+// uses: its morph channel, or its drawings.
+bool liveMouthDrivesMorph(const MotionBinding& binding, const MouthSetup& setup);
+bool liveMouthSwapsDrawings(const MotionBinding& binding, const MouthSetup& setup);
 // Buttons or keys drive the mouth, so the camera leaves it alone.
 bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
                          const MotionMappingServices* services);

@@ -5,6 +5,7 @@
 #include "lipsync/LipSyncService.h"
 #include "motion/ControllerInputCombo.h"
 #include "motion/MotionPanelWidgets.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -233,6 +234,18 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         Hub::instance()->lipSync().openLipSyncPopup(false);
     });
     connect(m_mouthClear, &QToolButton::clicked, this, [] { motion().clearFaceBinding(6); });
+    m_mouthMode = new SegmentedToggle(mouth.row);
+    m_mouthMode->setObjectName(QStringLiteral("MouthModeToggle"));
+    m_mouthMode->setSegmentCount(2);
+    m_mouthMode->setSegmentText(0, tr("Drawings"));
+    m_mouthMode->setSegmentText(1, tr("Morph"));
+    m_mouthMode->setToolTip(tr("Whether the live mouth swaps drawings or drives a morph"));
+    m_mouthMode->hide();
+    mouth.row->layout()->addWidget(m_mouthMode);
+    connect(m_mouthMode, &SegmentedToggle::currentIndexChanged, this, [this](int index) {
+        if (!m_updating)
+            motion().setMouthClip(index == 0);
+    });
     rows->addWidget(mouth.row);
 
     rows->addWidget(makeMotionLabel(host, tr("Expressions"), "MotionSection"));
@@ -346,6 +359,11 @@ void MotionPanel::refreshFaceRows() {
         setMotionChipState(face.chip, label.isEmpty(), false,
                            service.motionPickFacePart() == face.part);
         face.clear->setVisible(!label.isEmpty());
+    }
+    m_mouthMode->setVisible(!labelOf(b.mouth).isEmpty());
+    {
+        const QSignalBlocker block(m_mouthMode);
+        m_mouthMode->setCurrentIndex(b.mouthClip ? 0 : 1);
     }
     refreshMorphList(m_blink.morph, labelOf(b.blink).isEmpty() ? -1 : b.blink, b.blinkChannel, 3);
     refreshMorphList(m_turn.morph, labelOf(b.turn).isEmpty() ? -1 : b.turn, b.turnChannel, 4);

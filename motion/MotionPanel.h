@@ -15,6 +15,7 @@ class QSlider;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class SegmentedToggle;
 class SliderEdit;
 
 // The floating "Motion" window: drives the selected figure live from the
@@ -131,6 +132,7 @@ private:
     MorphRow m_nod;
     QToolButton* m_mouthChip = nullptr;
     QToolButton* m_mouthClear = nullptr;
+    SegmentedToggle* m_mouthMode = nullptr;
     QToolButton* m_addExpression = nullptr;
     QVBoxLayout* m_expressionLayout = nullptr;
     QWidget* m_showLimbsLine = nullptr;

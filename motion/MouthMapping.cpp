@@ -359,11 +359,11 @@ void mapTrackedMouth(MotionPose& pose, const MotionSample& sample, const MotionB
     if (!services)
         return;
     const MouthSetup setup = services->mouthSetupForSegment(figure, binding.mouth);
-    if (setup.kind == MouthSetup::MorphChannelStops && !setup.morphChannel.isEmpty()) {
+    if (liveMouthDrivesMorph(binding, setup)) {
         const Segment segment = figure.segmentById(binding.mouth);
         mapMouthMorph(pose, sample, binding, setup, segment.segGroupId, strength, blend, state,
                       *services);
-    } else if (setup.present) {
+    } else if (liveMouthSwapsDrawings(binding, setup)) {
         mapMouthDrawing(pose, sample, binding, figure, setup, state, *services);
     }
 }

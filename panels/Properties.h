@@ -617,6 +617,7 @@ public slots:
     void pickGradientColor();
     void figureColorEdited(const GradientData& paint, bool dragging);
     void figureFillPaintEdited(const FillPaintData& paint, bool dragging);
+    void figureStrokeBrushEdited(const StrokeBrushSettings& brush, bool dragging);
     void segmentColorEdited(const GradientData& paint, bool dragging);
     void polyfillColorEdited(const GradientData& paint, bool dragging);
     void polyfillStrokeColorEdited(const GradientData& paint, bool dragging);

@@ -88,15 +88,7 @@ void Properties::connectPopups() {
     connect(figureColorPopup, &ColorPickerPopup::gradientChanged, this,
             &Properties::figureColorEdited);
     connect(figureColorPopup, &ColorPickerPopup::strokeBrushChanged, this,
-            [this](const StrokeBrushSettings& brush, bool dragging) {
-                if (drawingStrokeMode) {
-                    drawingStrokeBrush = brush;
-                    emit drawingStrokeBrushSettingsChangedSignal(brush, dragging);
-                } else {
-                    figureBrush = brush;
-                    emit figureBrushSettingsChangedSignal(brush);
-                }
-            });
+            &Properties::figureStrokeBrushEdited);
     connect(figureFillPopup, &ColorPickerPopup::fillPaintChanged, this,
             &Properties::figureFillPaintEdited);
     connect(segmentColorPopup, &ColorPickerPopup::gradientChanged, this,
@@ -481,6 +473,16 @@ void Properties::setGradientColor() {
         button->setIcon(solidPixmap(QSize(18, 18), *chosen));
     emit gradientColorChangedSignal(*chosen);
     gradientColor = *chosen;
+}
+
+void Properties::figureStrokeBrushEdited(const StrokeBrushSettings& brush, bool dragging) {
+    if (drawingStrokeMode) {
+        drawingStrokeBrush = brush;
+        emit drawingStrokeBrushSettingsChangedSignal(brush, dragging);
+    } else {
+        figureBrush = brush;
+        emit figureBrushSettingsChangedSignal(brush);
+    }
 }
 
 void Properties::pickColor() {

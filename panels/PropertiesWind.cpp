@@ -2,6 +2,7 @@
 
 #include "core/Hub.h"
 #include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
 #include "fx/FxFieldRow.h"
 #include "fx/FxPropertyKeyBar.h"
 #include "physics/PhysicsService.h"
@@ -12,24 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-// Moves the playhead to the wind key before (-1) or after (+1) it.
-void gotoWindKey(int direction) {
-    Hub* director = Hub::instance();
-    const std::map<int, WindKeyframe>& keys = director->propKeyframes.windKeys;
-    const int playhead = director->playback().playhead;
-    if (direction < 0) {
-        auto key = keys.lower_bound(playhead);
-        if (key != keys.begin())
-            director->playback().placePlayheadAt(std::prev(key)->first);
-    } else if (auto key = keys.upper_bound(playhead); key != keys.end()) {
-        director->playback().placePlayheadAt(key->first);
-    }
-}
-
-} // namespace
 
 QGroupBox* Properties::buildWindGroup(QWidget* parent) {
     windGroup = new QGroupBox(tr("Wind Dynamics"), parent);
@@ -42,8 +25,8 @@ QGroupBox* Properties::buildWindGroup(QWidget* parent) {
         auto* bar = new FxPropertyKeyBar(row);
         bar->onToggleAnimated = [] { Hub::instance()->physics().toggleWindAnimated(); };
         bar->onToggleKey = [] { Hub::instance()->physics().toggleWindKey(); };
-        bar->onPreviousKey = [] { gotoWindKey(-1); };
-        bar->onNextKey = [] { gotoWindKey(+1); };
+        bar->onPreviousKey = [] { Hub::instance()->timelineCells().stepWindKey(-1); };
+        bar->onNextKey = [] { Hub::instance()->timelineCells().stepWindKey(+1); };
         m_windKeyBars.push_back(bar);
         return bar;
     };

@@ -30,6 +30,9 @@ libgphoto2 libgphoto2-dev
 libraw libraw-dev
 opencv libopencv-core-dev
 gstreamer libgstreamer1.0-dev
+glib libglib2.0-dev
+tinygltf libtinygltf-dev
+stb libstb0
 pocketsphinx libpocketsphinx-dev
 glu libglu1-mesa-dev
 inter fonts-inter

@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.h"
 
+#include "color/ColorPickerPopup.h"
 #include "color/SwatchIcon.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -129,7 +129,7 @@ QWidget* SettingsWindow::buildScenePage() {
     m_canvasColor->setProperty("swatchButton", true);
     m_canvasColor->setToolTip(tr("Default canvas color for new scenes"));
     m_canvasColor->setAccessibleName(tr("Default canvas color"));
-    connect(m_canvasColor, &QPushButton::clicked, this, &SettingsWindow::chooseCanvasColor);
+    connect(m_canvasColor, &QPushButton::clicked, this, &SettingsWindow::openCanvasColorPopup);
     addRow(page, tr("Default canvas color:"), m_canvasColor);
 
     m_interpolation = new QComboBox(page);
@@ -182,24 +182,24 @@ void SettingsWindow::refreshCanvasSwatch() {
     m_canvasColor->setIcon(makeSwatchIcon(swatchSize, paint, false));
 }
 
-void SettingsWindow::chooseCanvasColor() {
-    const QColor initial = m_canvasPaint.stops.empty() ? fallbackCanvasBackground().firstColor()
-                                                       : m_canvasPaint.firstColor();
-    std::optional<QColor> chosen;
-    if (m_chooseColor) {
-        chosen = m_chooseColor(this, initial);
-    } else if (const QColor picked = QColorDialog::getColor(initial, this, tr("Canvas Color"));
-               picked.isValid()) {
-        chosen = picked;
+void SettingsWindow::openCanvasColorPopup() {
+    if (!m_canvasColorPopup) {
+        m_canvasColorPopup = new ColorPickerPopup(this);
+        m_canvasColorPopup->setModeOptions({true, true, false, true, 0});
+        // Every step of a drag shows on the swatch; OK stores the paint.
+        connect(m_canvasColorPopup, &ColorPickerPopup::gradientChanged, this,
+                [this](const GradientData& paint, bool) {
+                    m_canvasPaint.stops = paint.stops;
+                    m_canvasPaint.type = paint.type;
+                    m_canvasPaint.angle = paint.angle;
+                    m_canvasPaint.direction = paint.direction;
+                    refreshCanvasSwatch();
+                });
     }
-    if (!chosen)
-        return;
-    // A gradient keeps its other stops; a solid paint takes the colour.
-    if (m_canvasPaint.stops.empty())
-        m_canvasPaint = GradientData::fromColor(*chosen);
-    else
-        m_canvasPaint.setColor(*chosen);
-    refreshCanvasSwatch();
+    m_canvasColorPopup->setGradient(m_canvasPaint.stops.empty() ? fallbackCanvasBackground()
+                                                                : m_canvasPaint);
+    m_canvasColorPopup->setSelectedStopIndex(0);
+    m_canvasColorPopup->showAt(m_canvasColor->mapToGlobal(QPoint(0, m_canvasColor->height() + 4)));
 }
 
 void SettingsWindow::loadPages() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class ColorPickerPopup;
 class DirectorWindow;
 class QAbstractButton;
 class QAction;
@@ -44,9 +45,6 @@ public:
     void setStartCategory(int row);
     int startCategory() const { return m_startCategory; }
 
-    // Asks for the default canvas colour; a null chooser restores the real dialog.
-    using ColorChooser = std::function<std::optional<QColor>(QWidget* parent, QColor initial)>;
-    void setColorChooser(ColorChooser chooser) { m_chooseColor = std::move(chooser); }
     // Runs a message box and gives the button pressed (null when it was
     // closed); a null runner restores exec().
     using BoxRunner = std::function<QAbstractButton*(QMessageBox& box)>;
@@ -66,6 +64,8 @@ public:
     QStackedWidget* pageStack() const { return m_pages; }
     QComboBox* languageCombo() const { return m_language; }
     QPushButton* canvasColorButton() const { return m_canvasColor; }
+    // Made at the first click on the swatch.
+    ColorPickerPopup* canvasColorPopup() const { return m_canvasColorPopup; }
     QComboBox* interpolationCombo() const { return m_interpolation; }
     QCheckBox* advancedTimelineBox() const { return m_advancedTimeline; }
     QCheckBox* rememberFrameRateBox() const { return m_rememberFrameRate; }
@@ -108,7 +108,7 @@ private:
     QWidget* buildShortcutHeader(QWidget* parent);
     void loadPages();
     void refreshCanvasSwatch();
-    void chooseCanvasColor();
+    void openCanvasColorPopup();
     void applyAndAccept();
 
     void resetShortcutPage();
@@ -134,7 +134,6 @@ private:
     int m_startCategory = 0;
     ShortcutStore::ShortcutMap m_shortcutSnapshot;
     GradientData m_canvasPaint;
-    ColorChooser m_chooseColor;
     BoxRunner m_runBox;
     FileChooser m_chooseFile;
 
@@ -143,6 +142,7 @@ private:
     QWidget* m_shortcutsHolder = nullptr;
     QComboBox* m_language = nullptr;
     QPushButton* m_canvasColor = nullptr;
+    ColorPickerPopup* m_canvasColorPopup = nullptr;
     QComboBox* m_interpolation = nullptr;
     QCheckBox* m_advancedTimeline = nullptr;
     QCheckBox* m_rememberFrameRate = nullptr;

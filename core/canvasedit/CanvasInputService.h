@@ -191,8 +191,6 @@ public:
     bool resetPickedSegmentRotation();
     // Reads and clears the one-shot flag that a press set a rig edit target.
     bool takeRigEditTargetSet();
-    // A left press on a handle of the motion performance overlay; true when taken.
-    bool performanceHandlePress(QPointF point);
     // The edit tool's selection mode from the top bar (2 selects segments only).
     void topBarEditSelectionModeChanged(int index);
     // Line and circle segments take the style of the segment they grow from.

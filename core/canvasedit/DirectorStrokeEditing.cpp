@@ -109,7 +109,8 @@ void CanvasInputService::captureStrokeDragSnapshot(const Figure& figure,
     strokeDragSnapshot.clear();
     if (!target.isComplete())
         return;
-    Frame* key = keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
+    Frame* key =
+        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     const Figure* held = key ? key->findFigure(figure.id) : nullptr;
     // A point on a piece reshapes it from the strokes as they were now.
     if (const Segment* segment = held ? held->drawingTargetSegment(target.segmentId) : nullptr)
@@ -175,9 +176,20 @@ bool CanvasInputService::endMultiStrokeBuildSession() {
     const bool wasActive = multiStrokeSession.isActive();
     multiStrokeSession = MultiStrokeBuildSession();
     clearDrawingStrokeEditAnchor();
-    if (wasActive)
-        emit m_director.asDirector().multiStrokeBuildSessionChanged();
-    return wasActive;
+    if (!wasActive)
+        return false;
+    // The built figure is done with: nothing stays picked for the next stroke.
+    SelectionService& selection = m_director.selection();
+    selection.selectedFigureIds.clear();
+    selection.selectedSegmentPairs.clear();
+    selection.primaryFigureId = -1;
+    selection.selectedSegment = -1;
+    selection.selectionFocus = 0;
+    clearDrawingStrokeEditTarget();
+    m_director.updateProperties();
+    m_director.updateViewer(false);
+    emit m_director.asDirector().multiStrokeBuildSessionChanged();
+    return true;
 }
 
 void CanvasInputService::topBarDrawTogetherClicked() {

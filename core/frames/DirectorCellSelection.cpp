@@ -113,8 +113,17 @@ bool TimelineCellService::selectPropSpanCell(int rowType, int frame) {
     selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
                rowType, spanKey);
     goToTimelineFrame(frame);
+    if (rowType == TimelineRowSelection::FxRow)
+        showFxPageIfKeyed(spanKey);
     finish(m_director);
     return true;
+}
+
+void TimelineCellService::showFxPageIfKeyed(int frame) {
+    PropertiesView* panel = PropertiesView::current();
+    if (panel &&
+        (m_director.propKeyframes.hasWindKey(frame) || m_director.propKeyframes.hasFxKey(frame)))
+        panel->showFxFrameOnly();
 }
 
 std::vector<int> TimelineCellService::emittersOwnedByFxKeyframe(int frame) const {

@@ -21,6 +21,8 @@ public:
     void selectLayerFxKey(int layerIndex, int frame);
     bool selectLayerFxSpan(int layerIndex, int frame);
     void stepWindKey(int direction);
+    // The effects page when the scene has a wind or scene-effect key at the frame.
+    void showFxPageIfKeyed(int frame);
     bool findSceneRowSpan(int rowType, int frame, int& spanKey) const;
     bool findLayerFxSpan(int layerIndex, int frame, int& spanKey, int& tweenType) const;
     void setSelectedEmitter(int emitterId);

@@ -381,16 +381,16 @@ private:
 
     // ---- The mouth of the selected figure's binding ------------------------------------------
 public:
-    // 1..3 frames a mouth holds; 1 without a binding.
-    int mouthTiming() const;
+    int mouthTiming() const; // 1..3 frames a mouth holds; 1 without a binding
     void setMouthTiming(int timing);
     // These two act only on an existing binding.
     void setMouthStyle(int style);
     void setMouthLips(bool on);
+    // True: the live mouth swaps the set-up's drawings; false: it drives its morph.
+    void setMouthClip(bool drawings);
     void setMouthOpenClosed(bool on);
     void setMouthOpenButton(int input);
-    // One pad per stop, one key per stop or drawing: a code given to one
-    // is taken from the others; 0 clears.
+    // One pad per stop, one key per stop or drawing, taken from the others; 0 clears.
     void setMorphStopButton(double pos, int pad);
     void setMorphStopKey(double pos, int key);
     void setFrameKey(int frame, int key);

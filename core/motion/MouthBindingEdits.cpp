@@ -63,6 +63,15 @@ void MotionService::setMouthLips(bool on) {
     changed(true);
 }
 
+void MotionService::setMouthClip(bool drawings) {
+    MotionBinding* face = editedBinding();
+    if (!face)
+        return;
+    face->mouthClip = drawings;
+    reapplyLiveMouth();
+    changed(true);
+}
+
 void MotionService::setMouthOpenClosed(bool on) {
     MotionBinding* face = editedBinding();
     if (!face)

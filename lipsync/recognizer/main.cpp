@@ -66,6 +66,7 @@ bool parseOptions(const QStringList& args, Options& options, QString& problem) {
                    hasValue) {
             ++i;
         } else if (arg == QLatin1String("--datUseTovarin") ||
+                   arg == QLatin1String("--datUsePrestonBlair") ||
                    arg == QLatin1String("--machineReadable")) {
         } else if (arg.startsWith(QLatin1Char('-'))) {
             problem = QStringLiteral("Unknown option: %1").arg(arg);
@@ -130,9 +131,9 @@ int main(int argc, char** argv) {
         Decoder decoder;
         decoder.config =
             cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.toLocal8Bit().constData(),
-                        "-allphone", phones.toLocal8Bit().constData(), "-backtrace", "yes",
-                        "-beam", beam, "-pbeam", beam, "-lw", "2.0", "-ds", "2", "-topn", "1",
-                        "-maxhmmpf", "500", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+                        "-allphone", phones.toLocal8Bit().constData(), "-backtrace", "yes", "-beam",
+                        beam, "-pbeam", beam, "-lw", "2.0", "-ds", "2", "-topn", "1", "-maxhmmpf",
+                        "500", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
         decoder.ps = decoder.config ? ps_init(decoder.config) : nullptr;
         if (!decoder.ps)
             return fail(QStringLiteral("The speech recognizer could not load its model."));
@@ -145,8 +146,7 @@ int main(int argc, char** argv) {
         for (int at = 0; at < count; at += chunk) {
             ps_process_raw(decoder.ps, data + at, size_t(std::min(chunk, count - at)), FALSE,
                            FALSE);
-            progress(from + (to - from) * double(std::min(at + chunk, count)) /
-                                std::max(count, 1));
+            progress(from + (to - from) * double(std::min(at + chunk, count)) / std::max(count, 1));
         }
         ps_end_utt(decoder.ps);
         heard.clear();

@@ -1,5 +1,6 @@
 #include "ShellTest.h"
 
+#include "LinkedLibraries.h"
 #include "TestEnvironment.h"
 #include "TestPaths.h"
 #include "core/Commands.h"
@@ -19,6 +20,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,29 +92,58 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
     EXPECT_NE(window->findChild<AboutPopup*>(), nullptr);
 }
 
-TEST(ComponentLicenses, EveryRowHasItsLicenceTextCompiledInAndEveryTextARow) {
-    // The texts are those scripts/collect-licenses.sh takes for the libraries
-    // the build links; a text no row names is a library the page leaves out.
-    QStringList unnamed = QDir(QStringLiteral(":/licenses")).entryList(QDir::Files);
-    unnamed.removeOne(QStringLiteral("gpl3.txt"));
+// The rows are checked against what the build links, so a library added to
+// the link line without a row, or a row left behind, fails here.
+TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItShips) {
+    // Text found in a link item's name, and the row that covers it.
+    const std::vector<std::pair<QString, QString>> covers = {
+        {"Qt6::", "Qt 6"},
+        {"polyclipping", "Clipper (polyclipping)"},
+        {"GLU", "Mesa GLU"},
+        {"ZLIB", "zlib"},
+        {"gmp", "GMP"},
+        {"box2d", "Box2D"},
+        {"gstreamer", "GStreamer"},
+        {"gobject", "GLib"},
+        {"glib", "GLib"},
+        {"RUBBERBAND", "Rubber Band Library"},
+        {"mpg123", "mpg123"},
+        {"gif", "giflib"},
+        {"opencv", "OpenCV"},
+        {"turbojpeg", "libjpeg-turbo"},
+        {"LIBZIP", "libzip"},
+        {"TinyGLTF", "tinygltf"},
+        {"sphinx", "PocketSphinx"},
+    };
+    // Rows of what is not on the link line: header-only code, libraries
+    // loaded when first used, files compiled in, and what a library brings.
+    const QStringList unlinked = {"CGAL",   "Eigen", "FFmpeg",       "SDL2", "libgphoto2",
+                                  "LibRaw", "Inter", "Breeze Icons", "stb"};
+    QStringList rows;
     for (const ComponentLicense& component : componentLicenses()) {
-        unnamed.removeOne(QFileInfo(component.licenseResource).fileName());
+        rows << component.name;
         QFile text(component.licenseResource);
         ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << component.licenseResource.toStdString();
         EXPECT_GT(text.size(), 500) << component.name.toStdString();
         EXPECT_TRUE(component.homepage.startsWith(QLatin1String("http")));
     }
-    EXPECT_TRUE(QFile::exists(QStringLiteral(":/licenses/gpl3.txt")));
-    EXPECT_EQ(unnamed, QStringList());
-    const auto named = [](const char* name) {
-        const QList<ComponentLicense> rows = componentLicenses();
-        return std::any_of(rows.begin(), rows.end(), [name](const ComponentLicense& row) {
-            return row.name == QLatin1String(name);
+    QStringList linkedRows;
+    for (const QString& item : QString::fromUtf8(VEXLORA_LINKED_LIBRARIES).split(';')) {
+        // CMake's scope markers, our own library and the C library's dl.
+        if (item.isEmpty() || item.startsWith(QLatin1String("::@")) ||
+            item == QLatin1String("vexlora_core") || item == QLatin1String("dl"))
+            continue;
+        const auto cover = std::find_if(covers.begin(), covers.end(), [&item](const auto& entry) {
+            return item.contains(entry.first, Qt::CaseInsensitive);
         });
-    };
-    // Linked for sound clips and the lip-sync recognizer.
-    EXPECT_TRUE(named("Rubber Band Library"));
-    EXPECT_TRUE(named("PocketSphinx"));
+        ASSERT_NE(cover, covers.end()) << "linked without a row: " << item.toStdString();
+        EXPECT_TRUE(rows.contains(cover->second)) << cover->second.toStdString();
+        linkedRows << cover->second;
+    }
+    for (const QString& row : rows)
+        EXPECT_TRUE(linkedRows.contains(row) || unlinked.contains(row))
+            << "a row for nothing the program links: " << row.toStdString();
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/licenses/gpl3.txt")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "canvas/Viewer.h"
 
 #include "core/Commands.h"
+#include "core/ToolSettingsService.h"
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
 #include "library/LibraryItem.h"
@@ -23,6 +24,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -237,4 +239,38 @@ TEST_F(FigureActionsTest, AnItemWithoutACoverShowsItsStoredThumbnailInTheLibrary
     EXPECT_GT(library->height(), properties()->height() / 2);
     window->grab().save(QDir(pictureFolder()).filePath(QStringLiteral("library-page.png")));
     action("library_toggle")->trigger();
+}
+
+// The window's import starts where the last browse ended and remembers the
+// folder of the first file chosen; a folder gone since starts on the Desktop.
+TEST_F(FigureActionsTest, ImportToLibraryStartsInTheLastBrowseFolderAndRemembersIt) {
+    QTemporaryDir documents;
+    const QString user = documents.filePath(QStringLiteral("Library"));
+    const QString source = documents.filePath(QStringLiteral("from"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
+                            source + QStringLiteral("/lamp.vxlib")));
+    Library* library = properties()->library();
+    library->setRoots(QString(), user);
+    ToolSettingsService& settings = Director::instance()->toolSettings();
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    settings.lastBrowseFolder = documents.filePath(QStringLiteral("gone"));
+    QStringList startedIn;
+    QStringList told;
+    library->setRunners(
+        nullptr, nullptr, [&told](const QString& text, const QString&) { told << text; },
+        [&](const QString& folder) {
+            startedIn << folder;
+            return QStringList{source + QStringLiteral("/lamp.vxlib")};
+        });
+    QAction* import = action("import_to_library");
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    import->trigger();
+    EXPECT_EQ(startedIn, (QStringList{desktop, source}));
+    EXPECT_EQ(settings.lastBrowseFolder, source);
+    EXPECT_EQ(told, (QStringList(2, QStringLiteral("Files successfully added to the Library."))));
+    EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/lamp_2.vxlib")));
+    library->setRunners(nullptr, nullptr, nullptr, nullptr);
+    settings.lastBrowseFolder.clear();
 }

@@ -1,16 +1,17 @@
 #include "MotionPanelFixture.h"
 
 #include "OtherPrograms.h"
+#include "SoundTracks.h"
 #include "TestEnvironment.h"
-#include "TestSegments.h"
 #include "TestPaths.h"
+#include "TestSegments.h"
 #include "color/ColorPickerPopup.h"
 #include "core/figures/SelectionService.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
+#include "lipsync/LipSyncService.h"
 #include "lipsync/LookColorButton.h"
 #include "lipsync/MouthLookColors.h"
-#include "lipsync/LipSyncService.h"
 #include "lipsync/MouthSetupLookup.h"
 #include "sound/SoundService.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -218,6 +220,78 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     lipSync.setMessageRunner(nullptr);
     motion.motionBindings.clear();
     motion.motionBindings.clear();
+}
+
+// A figure with nothing picked on it still has a generated-mouth target when
+// its binding names a mouth, or when a segment is picked as a pair: the
+// dialog opens on Generated and can apply in both cases.
+TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
+    Director* director = Director::instance();
+    Layer& layer = director->layers.front();
+    layer.frames.at(0).figures = {twoSegmentFigure(1, 240.0)};
+    director->buildFigure(layer.frames.at(0), 0, 1);
+    director->sound().cacheSoundTrack(QStringLiteral("talk.wav"), silentFrames(24, director->fps));
+    SoundKey key;
+    key.soundFile = QStringLiteral("talk.wav");
+    director->soundClips.addClip(0, key);
+    const QTemporaryDir folder;
+    const QString tool = folder.filePath(QStringLiteral("rhubarb"));
+    {
+        QFile file(tool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fakeTool);
+    }
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setRecognizerFolder(folder.path());
+    auto& selection = director->selection();
+    QAction* command = Commands::instance()->find(QStringLiteral("lip_sync"));
+    ASSERT_NE(command, nullptr);
+
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+        bool target;
+    };
+    const Case cases[] = {
+        {"figure only", [&] { selection.selectedFigureIds = {1}; }, false},
+        {"bound mouth",
+         [&] {
+             selection.selectedFigureIds = {1};
+             director->motion().motionBindings[1].figureId = 1;
+             director->motion().motionBindings[1].mouth = 2;
+         },
+         true},
+        {"segment pair",
+         [&] {
+             director->motion().motionBindings.clear();
+             selection.selectedFigureIds = {1};
+             selection.selectedSegmentPairs = {{1, 2}};
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        selection.selectedSegment = -1;
+        selection.selectedSegmentPairs.clear();
+        c.select();
+        bool ran = false;
+        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+            ran = true;
+            popup.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+            EXPECT_FALSE(popup.drawingTarget()) << c.name;
+            EXPECT_EQ(popup.kind() == 2, c.target) << c.name;
+            QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+            EXPECT_EQ(popup.applyButton->isEnabled(), c.target) << c.name;
+            QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+        });
+        command->trigger();
+        EXPECT_TRUE(ran) << c.name;
+    }
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    director->motion().motionBindings.clear();
+    selection.selectedSegmentPairs.clear();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "model/Group.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
 
@@ -130,10 +131,23 @@ TEST_F(MotionInputsPath, AMouthPickedOnTheStageOpensOnAControllerButtonAndAHeldK
     EXPECT_EQ(service().motionPickFacePart(), 0);
     EXPECT_EQ(button(panel, "Mouth")->text(), QStringLiteral("Mouth  jaw"));
 
-    // Follow without the camera: the controller drives the mouth.
+    // A new mouth swaps drawings, so the button leaves the morph alone
+    // until the panel's mode says Morph.
+    auto* mode = panel->findChild<SegmentedToggle*>(QStringLiteral("MouthModeToggle"));
+    ASSERT_TRUE(mode);
+    EXPECT_TRUE(mode->isVisible());
+    EXPECT_EQ(mode->currentIndex(), 0);
     QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionFollowOn());
     pad.buttons = buttonA;
+    QTest::qWait(200);
+    EXPECT_LT(liveMorph(head, "jaw"), 0.0);
+    QTest::mouseClick(mode, Qt::LeftButton, Qt::NoModifier,
+                      mode->segmentRect(1).center().toPoint());
+    EXPECT_FALSE(service().selectedMotionBinding()->mouthClip);
+    EXPECT_EQ(mode->currentIndex(), 1);
+
+    // Follow without the camera: the controller drives the mouth.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return std::abs(liveMorph(head, "jaw") - 1.0) < 1e-6; }, 3000));
     pad.buttons = 0;

@@ -1,6 +1,8 @@
 #include "FileSizeLimit.h"
 #include "ShellTest.h"
 
+#include "color/ColorPickerPopup.h"
+
 #include "TestEnvironment.h"
 #include "core/Commands.h"
 #include "panels/StatusBar.h"
@@ -49,7 +51,6 @@ protected:
         QFile::remove(ShortcutStore::overridesFilePath());
         answer = [this](QDialog& dialog) {
             auto& settings = static_cast<SettingsWindow&>(dialog);
-            settings.setColorChooser([this](QWidget*, QColor) { return chosenColor; });
             settings.setBoxRunner([this](QMessageBox& box) -> QAbstractButton* {
                 boxes.append(box.windowTitle() + QLatin1Char('|') + box.text());
                 if (box.icon() == QMessageBox::Warning)
@@ -120,7 +121,6 @@ protected:
 
     std::function<void(SettingsWindow&)> use;
     bool pressOk = true;
-    std::optional<QColor> chosenColor;
     QStringList warnings;
     QStringList boxes;
     std::function<QAbstractButton*(QMessageBox&)> boxAnswer;
@@ -231,12 +231,31 @@ TEST_F(SettingsWindowTest, ARowIsEditedThroughTheEditorOpenedOnItAndClearedByIts
 }
 
 TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
-    chosenColor = QColor(200, 30, 40);
     use = [](SettingsWindow& settings) {
         EXPECT_EQ(settings.interpolationCombo()->currentIndex(), 1) << "Linear without a setting";
         EXPECT_EQ(settings.languageCombo()->currentIndex(), 0);
         settings.languageCombo()->setCurrentIndex(settings.languageCombo()->findData("fr"));
-        settings.canvasColorButton()->click();
+        // The swatch opens the popup with gradients below itself; a drag's
+        // steps already show on the swatch.
+        QTest::mouseClick(settings.canvasColorButton(), Qt::LeftButton);
+        ColorPickerPopup* popup = settings.canvasColorPopup();
+        ASSERT_TRUE(popup);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_TRUE(popup->modeOptions().allowGradient);
+        EXPECT_FALSE(popup->modeOptions().allowTexture);
+        EXPECT_EQ(popup->selectedStopIndex(), 0);
+        EXPECT_GE(popup->pos().y(),
+                  settings.canvasColorButton()
+                      ->mapToGlobal(QPoint(0, settings.canvasColorButton()->height()))
+                      .y());
+        const QImage before = settings.canvasColorButton()->icon().pixmap(42, 20).toImage();
+        emit popup->gradientChanged(GradientData::fromColors(QColor(200, 30, 40),
+                                                             QColor(20, 40, 200),
+                                                             GradientData::LeftToRight),
+                                    true);
+        EXPECT_NE(settings.canvasColorButton()->icon().pixmap(42, 20).toImage(), before);
+        EXPECT_EQ(settings.defaultCanvasPaint().stops.size(), 2u);
+        popup->closePopup();
         settings.interpolationCombo()->setCurrentIndex(5);
         settings.rememberFrameRateBox()->setChecked(true);
         settings.stabilizationCombo()->setCurrentIndex(1);
@@ -260,6 +279,8 @@ TEST_F(SettingsWindowTest, OkStoresEveryPageAndCancelStoresNothing) {
     EXPECT_EQ(stored.getSettingString(QStringLiteral("scene/defaultcanvascolor")),
               QStringLiteral("#c81e28"));
     EXPECT_EQ(readDefaultCanvasBackground(&stored).firstColor(), QColor(200, 30, 40));
+    EXPECT_EQ(readDefaultCanvasBackground(&stored).lastColor(), QColor(20, 40, 200));
+    EXPECT_TRUE(readDefaultCanvasBackground(&stored).isGradient());
     EXPECT_EQ(stored.getSettingInt(QStringLiteral("scene/defaultinterpolation")), 5);
     EXPECT_TRUE(stored.getSettingBool(QStringLiteral("settings/rememberlastframerate")));
     EXPECT_TRUE(action("remember_frame_rate")->isChecked());

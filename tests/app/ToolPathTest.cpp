@@ -7,15 +7,18 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
-#include "geometry/SegmentGeometry.h"
 #include "geometry/FigureFixtures.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
+#include "panels/TopBar.h"
 #include "tools/IKTool.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QGuiApplication>
@@ -266,8 +269,8 @@ TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
     for (const int segmentId : {2, 3}) {
         const Segment& limb = posed.segments[std::size_t(posed.segmentIndex(segmentId))];
         ASSERT_EQ(limb.drawingStrokes.size(), 1u);
-        EXPECT_TRUE(near(limb.drawingStrokes.front().cubics.front().p0,
-                         segmentBasePoint(posed, limb)))
+        EXPECT_TRUE(
+            near(limb.drawingStrokes.front().cubics.front().p0, segmentBasePoint(posed, limb)))
             << segmentId;
         EXPECT_TRUE(near(limb.drawingStrokes.front().cubics.back().p3, end(id, segmentId)))
             << segmentId;
@@ -466,3 +469,29 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
 }
 
 } // namespace
+
+TEST_F(ToolPath, DrawConnectedStrokesShareAFigureAndEscapeLeavesNothingPicked) {
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    QAbstractButton* connected = nullptr;
+    for (QAbstractButton* found : window->topBar()->findChildren<QAbstractButton*>())
+        if (found->isVisible() && found->text() == QLatin1String("Draw Connected"))
+            connected = found;
+    ASSERT_TRUE(connected);
+    QTest::mouseClick(connected, Qt::LeftButton);
+    ASSERT_TRUE(director->canvasInput().multiStrokeSession.isActive());
+    const std::size_t figuresBefore = currentKey().figures.size();
+    dragOnCanvas({-200, 0}, {-50, 40});
+    dragOnCanvas({-200, 120}, {-50, 160});
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore + 1) << "both strokes in one figure";
+    EXPECT_FALSE(director->selection().selectedFigureIds.empty());
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
+    EXPECT_TRUE(director->selection().selectedFigureIds.empty());
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+    EXPECT_EQ(director->selection().selectedSegment, -1);
+    // The next stroke starts a figure of its own.
+    dragOnCanvas({100, 0}, {250, 40});
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore + 2);
+}

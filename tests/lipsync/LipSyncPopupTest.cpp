@@ -334,6 +334,19 @@ TEST_F(LipSyncPopupTest, CancelRestoresTheWholeMouthOnceAndApplyKeepsIt) {
     EXPECT_EQ(popup->result(), QDialog::Accepted);
     popup->close();
     EXPECT_TRUE(director->motion().selectedMotionBinding()->mouthLips);
+
+    // A kept drawings set-up turns the live mouth to its drawings; a
+    // generated one leaves the mouth's mode as it was.
+    director->motion().setMouthClip(false);
+    popup = show(false);
+    popup->generatedButton->click();
+    popup->applyButton->click();
+    EXPECT_FALSE(director->motion().selectedMotionBinding()->mouthClip);
+    popup = show(false);
+    popup->drawingsButton->click();
+    popup->applyButton->click();
+    EXPECT_EQ(popup->result(), QDialog::Accepted);
+    EXPECT_TRUE(director->motion().selectedMotionBinding()->mouthClip);
 }
 
 TEST_F(LipSyncPopupTest, ApplyMapsBuildFromRowsRolesAndStops) {
@@ -459,6 +472,9 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     const QString text = QString::fromUtf8(report.readAll());
     EXPECT_TRUE(text.contains("soundStartAbs=0 applyFromAbs=0")) << text.toStdString();
     EXPECT_TRUE(text.contains("  4 ai", Qt::CaseInsensitive));
+    // The re-run line must be one the recognizer accepts as it stands.
+    EXPECT_TRUE(text.contains(" -f dat --datUsePrestonBlair --datFrameRate "))
+        << text.toStdString();
 }
 
 TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
@@ -503,14 +519,14 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
         return made;
     };
     const auto halfway = [](const CartoonMouth& a, const CartoonMouth& b) {
-        return CartoonMouth{(a.open + b.open) / 2,   (a.smile + b.smile) / 2,
+        return CartoonMouth{(a.open + b.open) / 2,     (a.smile + b.smile) / 2,
                             (a.pursed + b.pursed) / 2, (a.lean + b.lean) / 2,
                             (a.tongue + b.tongue) / 2, (a.press + b.press) / 2,
                             (a.bite + b.bite) / 2,     (a.wide + b.wide) / 2};
     };
     const std::vector<std::pair<int, CartoonMouth>> expected{
-        {0, pose("rest")}, {4, pose("rest")},  {5, halfway(pose("rest"), pose("ai"))},
-        {6, pose("ai")},   {17, pose("o")},    {18, halfway(pose("o"), pose("mbp"))},
+        {0, pose("rest")}, {4, pose("rest")}, {5, halfway(pose("rest"), pose("ai"))},
+        {6, pose("ai")},   {17, pose("o")},   {18, halfway(pose("o"), pose("mbp"))},
         {23, pose("mbp")}};
     EXPECT_EQ(frames.size(), keysBefore + 23) << "frames 1..23 became keys beside 0 and 30";
     for (const auto& [key, shown] : expected) {

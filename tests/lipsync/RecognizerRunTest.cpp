@@ -75,7 +75,7 @@ TEST_F(RecognizerRunTest, PassesTheArgumentListAtEveryFrameRate) {
         QString error;
         ASSERT_TRUE(run.run(request(fps), &error)) << error.toStdString();
         EXPECT_EQ(seenArguments(), (QStringList{"-o", dir.filePath("out.dat"), "-f", "dat",
-                                                "--datUseTovarin", "--datFrameRate", cueFps,
+                                                "--datUsePrestonBlair", "--datFrameRate", cueFps,
                                                 "--machineReadable", dir.filePath("in put.wav")}))
             << fps;
     }
