@@ -17,6 +17,8 @@
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
+#include "timeline/ATScrubBar.h"
+#include "timeline/AdvancedTimeline.h"
 #include "timeline/FrameViewer.h"
 #include "timeline/Timeline.h"
 #include "widgets/SegmentedToggle.h"
@@ -215,6 +217,37 @@ TEST_F(StopMotionLivePath, DeleteAfterTheLiveCellsMenuLeavesTheSelectedMotionPat
     EXPECT_EQ(host->paths().size(), 1u) << "the menu was about frames";
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     host->clearPaths();
+}
+
+TEST_F(StopMotionLivePath, TheAdvancedTimelinesCameraMarkerFollowsTheCameraFrame) {
+    goLive();
+    for (int shot = 0; shot < 3; ++shot)
+        QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(StopMotionSession::instance()->cameraAt(), 3);
+    ASSERT_TRUE(window->setAdvancedTimeline(true, true));
+    auto* timeline = window->findChild<AdvancedTimeline*>();
+    ASSERT_NE(timeline, nullptr);
+    ATScrubBar* scrub = timeline->scrubBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrub->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    scrub->installEventFilter(&count);
+    // Undo and the pull-back after a deletion move the camera alone.
+    StopMotionSession::instance()->setCameraAt(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, 2000))
+        << "the marker stayed where the camera was";
+    count.paints = 0;
+    StopMotion::instance()->toggleLiveView();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, 2000))
+        << "the marker outlived the live view";
+    scrub->removeEventFilter(&count);
 }
 
 } // namespace
