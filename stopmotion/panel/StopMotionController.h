@@ -40,6 +40,8 @@ class StopMotionController : public QWidget {
 
 public:
     static constexpr int kMinimumHeight = 550;
+    // How often the attached ports are looked at for a new camera.
+    static constexpr int kCameraWatchMs = 1500;
     explicit StopMotionController(QWidget* parent = nullptr);
     ~StopMotionController() override;
 
@@ -127,6 +129,8 @@ private:
     bool m_cameraListRefreshPending = false;
     // The first showing searches for cameras.
     bool m_listed = false;
+    // While the panel shows, a camera plugged in appears without Refresh.
+    QTimer m_cameraWatch;
 
     IconicTabBar* m_tabBar = nullptr;
     QWidget* m_tabBarHost = nullptr;

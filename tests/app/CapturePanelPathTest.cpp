@@ -191,4 +191,27 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
     EXPECT_EQ(session->cameraAt(), 2);
 }
 
+TEST_F(CapturePanelPathTest, ADslrPluggedInWhileThePanelShowsIsOfferedWithoutRefresh) {
+    promptPath = folder.filePath(QStringLiteral("plugged.vxproj"));
+    window->setWorkspaceMode(1);
+    ASSERT_EQ(window->workspaceMode(), 1);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dslr->watchCalls > 0; }, 5000))
+        << "the panel never looked at the ports";
+    EXPECT_LT(choice->findText(QString::fromLatin1(dslr->product)), 0);
+
+    dslr->cameras = 1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return choice->findText(QString::fromLatin1(dslr->product)) > 0; }, 5000))
+        << "the camera plugged in never showed";
+
+    // Hidden, the panel stops looking.
+    window->setWorkspaceMode(0);
+    ASSERT_FALSE(panel()->isVisible());
+    const int looks = dslr->watchCalls;
+    QTest::qWait(2 * StopMotionController::kCameraWatchMs);
+    EXPECT_EQ(dslr->watchCalls, looks);
+}
+
 } // namespace
