@@ -1,5 +1,7 @@
 #include "stopmotion/panel/StopMotionController.h"
 
+#include "library/AudioLibrary.h"
+
 #include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
