@@ -91,7 +91,6 @@ qint64 MainWindow::steadyMilliseconds() {
 }
 
 void MainWindow::installInputFilters() {
-    qApp->installEventFilter(this);
     Viewer* canvas = m_viewer;
     auto* router =
         new InkRouter(canvas,
@@ -108,12 +107,15 @@ void MainWindow::installInputFilters() {
     PenInputBackend* backend = createPenInputBackend(router);
     if (backend && backend->start()) {
         router->setBackend(backend);
-        return;
+    } else {
+        delete backend;
+        // The canvas reads the tablet events; the throttle keeps their moves in step.
+        qApp->installEventFilter(new TabletThrottleFilter(
+            m_viewer, [this] { return m_clock(); }, this));
     }
-    delete backend;
-    // The pen comes as tablet events; the throttle keeps their moves in step.
-    qApp->installEventFilter(new TabletThrottleFilter(
-        m_viewer, [this] { return m_clock(); }, this));
+    // The filter installed last runs first: the window notes a pen press
+    // before the pen's backend takes it.
+    qApp->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

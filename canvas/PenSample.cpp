@@ -1,5 +1,7 @@
 #include "canvas/PenSample.h"
 
+#include "canvas/TabletPenBackend.h"
+
 #include <QByteArray>
 
 bool nativePenEnabled() {
@@ -9,7 +11,6 @@ bool nativePenEnabled() {
 PenInputBackend* createPenInputBackend(PointerSink* sink) {
     if (!sink || !nativePenEnabled())
         return nullptr;
-    // Pens arrive as QTabletEvents here: there are no pointer messages to
-    // read, and the canvas takes the tablet events itself.
-    return nullptr;
+    // Pens arrive here as Qt's tablet events: they are read application-wide.
+    return new TabletPenBackend(sink);
 }

@@ -45,7 +45,7 @@ public:
 // Whether the platform pen backend may run: "ZELK_NATIVE_PEN" set to exactly
 // "0" turns it off.
 bool nativePenEnabled();
-// The platform's pen backend for the sink, or null: when it is turned off,
-// and on every platform whose pen reaches the program as Qt tablet events
-// (this one), where the canvas reads those instead. Owned by the caller.
+// The pen backend for the sink, read from Qt's tablet events; null when it
+// is turned off, and the canvas then reads the tablet events itself. Owned
+// by the caller.
 PenInputBackend* createPenInputBackend(PointerSink* sink);

@@ -407,6 +407,11 @@ void Canon::pollEvents() {
     }
 }
 
+void Canon::watchForCameras() {
+    if (m_sdk && sdkInitialised)
+        m_sdk->watchForCameras();
+}
+
 void Canon::handleCameraAdded() {
     StopMotion::instance()->refreshCameraList();
 }

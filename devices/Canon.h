@@ -47,6 +47,9 @@ public:
     std::uint32_t closeSession();
     void closeCamera(bool stopLiveView);
     void shutdownSdk();
+    // Has the driver look for a camera plugged in since its last look; one
+    // it finds refreshes the engine's camera list.
+    void watchForCameras();
     QByteArray getProductName();
 
     QString getAperture();

@@ -79,6 +79,9 @@ public:
     // A RAW file developed to 8-bit RGB (QImage's RGB888).
     virtual std::uint32_t developRaw(const QByteArray& raw, QImage& rgb) = 0;
     virtual QList<DslrEvent> takeEvents() = 0;
+    // Looks at the attached ports without waiting: a camera plugged in since
+    // the last look comes as CameraAdded from takeEvents.
+    virtual void watchForCameras() = 0;
 };
 
 // The libgphoto2 driver with LibRaw for RAW files.

@@ -1,9 +1,11 @@
 #include "devices/DslrSdk.h"
 
 #include "devices/DslrTables.h"
+#include "devices/DslrWatch.h"
 #include "devices/JpegTurbo.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,8 @@ constexpr int kDownloadMs = 30000;
     X(gp_port_info_list_load)                                                                      \
     X(gp_port_info_list_lookup_path)                                                               \
     X(gp_port_info_list_get_info)                                                                  \
+    X(gp_port_info_list_count)                                                                     \
+    X(gp_port_info_get_path)                                                                       \
     X(gp_port_info_list_free)                                                                      \
     X(gp_camera_new)                                                                               \
     X(gp_camera_set_abilities)                                                                     \
@@ -56,9 +60,11 @@ constexpr int kDownloadMs = 30000;
     X(gp_camera_init)                                                                              \
     X(gp_camera_exit)                                                                              \
     X(gp_camera_unref)                                                                             \
+    X(gp_camera_get_config)                                                                        \
     X(gp_camera_get_single_config)                                                                 \
     X(gp_camera_set_single_config)                                                                 \
     X(gp_widget_get_type)                                                                          \
+    X(gp_widget_get_child_by_name)                                                                 \
     X(gp_widget_get_value)                                                                         \
     X(gp_widget_set_value)                                                                         \
     X(gp_widget_count_choices)                                                                     \
@@ -236,8 +242,7 @@ public:
         // Named copies: clang 14 cannot capture a structured binding.
         const auto detected = m_detected[std::size_t(index)];
         const std::uint32_t result = run(
-            [this, detected] { return makeCamera(detected.first, detected.second); },
-            kShortCallMs);
+            [this, detected] { return makeCamera(detected.first, detected.second); }, kShortCallMs);
         m_hasCamera = result == 0;
         return result;
     }
@@ -462,6 +467,16 @@ public:
         return events;
     }
 
+    void watchForCameras() override {
+        // One look at the ports is queued at a time.
+        if (m_portsQueued.exchange(true))
+            return;
+        post([this] {
+            lookAtPorts();
+            m_portsQueued = false;
+        });
+    }
+
 private:
     // Runs a call on the driver's thread and waits at most timeoutMs for
     // it; a call that takes longer finishes there unseen.
@@ -578,6 +593,7 @@ private:
         gphoto().gp_camera_unref(m_camera);
         m_camera = nullptr;
         m_open = false;
+        m_settings.clear();
     }
 
     template <typename Use> std::uint32_t withWidget(const char* name, Use use) {
@@ -702,11 +718,108 @@ private:
             event.item.name = QString::fromUtf8(path->name);
             report = true;
         }
+        const bool noticed = r >= 0 && type == GP_EVENT_UNKNOWN;
         free(data);
-        if (report) {
-            const std::lock_guard lock(m_eventMutex);
-            m_events.append(event);
+        if (report)
+            queueEvents({event});
+        if (!report || event.kind != DslrEvent::Shutdown)
+            compareSettings(noticed);
+    }
+
+    void queueEvents(const QList<DslrEvent>& events) {
+        if (events.isEmpty())
+            return;
+        const std::lock_guard lock(m_eventMutex);
+        m_events.append(events);
+    }
+
+    // The driver tells of few setting changes by name: the watched settings
+    // are read again, soon after the camera said something, else now and
+    // then, and compared with the last reading.
+    void compareSettings(bool noticed) {
+        using namespace std::chrono;
+        const auto now = steady_clock::now();
+        const auto since = now - m_settingsReadAt;
+        if (!m_settings.empty() && since < (noticed ? milliseconds(250) : milliseconds(2000)))
+            return;
+        m_settingsReadAt = now;
+        DslrSettings read = readSettings();
+        if (read.empty())
+            return;
+        queueEvents(dslrSettingChanges(m_settings, read));
+        m_settings = std::move(read);
+    }
+
+    DslrSettings readSettings() {
+        DslrSettings settings;
+        CameraWidget* root = nullptr;
+        if (!m_camera || !m_open || gphoto().gp_camera_get_config(m_camera, &root, m_context) < 0)
+            return settings;
+        for (const std::uint32_t property : watchedDslrProperties()) {
+            CameraWidget* widget = nullptr;
+            const char* name = widgetOf(property);
+            if (!name || gphoto().gp_widget_get_child_by_name(root, name, &widget) < 0 || !widget)
+                continue;
+            settings[property] = settingOf(widget);
         }
+        gphoto().gp_widget_free(root);
+        return settings;
+    }
+
+    static DslrSetting settingOf(CameraWidget* widget) {
+        DslrSetting setting;
+        CameraWidgetType type{};
+        gphoto().gp_widget_get_type(widget, &type);
+        if (type == GP_WIDGET_TOGGLE || type == GP_WIDGET_DATE) {
+            int number = 0;
+            if (gphoto().gp_widget_get_value(widget, &number) >= 0)
+                setting.value = QString::number(number);
+        } else if (type == GP_WIDGET_RANGE) {
+            float number = 0;
+            if (gphoto().gp_widget_get_value(widget, &number) >= 0)
+                setting.value = QString::number(double(number));
+        } else if (type == GP_WIDGET_TEXT || type == GP_WIDGET_RADIO || type == GP_WIDGET_MENU) {
+            const char* text = nullptr;
+            if (gphoto().gp_widget_get_value(widget, &text) >= 0 && text)
+                setting.value = QString::fromUtf8(text);
+        }
+        if (type == GP_WIDGET_RADIO || type == GP_WIDGET_MENU) {
+            for (int i = 0; i < gphoto().gp_widget_count_choices(widget); ++i) {
+                const char* choice = nullptr;
+                if (gphoto().gp_widget_get_choice(widget, i, &choice) >= 0 && choice)
+                    setting.choices.append(QString::fromUtf8(choice));
+            }
+        }
+        return setting;
+    }
+
+    // A camera plugged in is a port that was not listed at the last look;
+    // the first look only learns what is there.
+    void lookAtPorts() {
+        if (!gphoto().ready)
+            return;
+        QList<QByteArray> ports;
+        GPPortInfoList* list = nullptr;
+        gphoto().gp_port_info_list_new(&list);
+        if (list && gphoto().gp_port_info_list_load(list) >= 0) {
+            const int count = gphoto().gp_port_info_list_count(list);
+            for (int i = 0; i < count; ++i) {
+                GPPortInfo info = nullptr;
+                char* path = nullptr;
+                if (gphoto().gp_port_info_list_get_info(list, i, &info) >= 0 &&
+                    gphoto().gp_port_info_get_path(info, &path) >= 0 && path)
+                    ports.append(QByteArray(path));
+            }
+        }
+        if (list)
+            gphoto().gp_port_info_list_free(list);
+        if (m_portsSeen && dslrPortAdded(m_ports, ports)) {
+            DslrEvent added;
+            added.kind = DslrEvent::CameraAdded;
+            queueEvents({added});
+        }
+        m_ports = std::move(ports);
+        m_portsSeen = true;
     }
 
     std::mutex m_queueMutex;
@@ -717,6 +830,7 @@ private:
     std::mutex m_eventMutex;
     QList<DslrEvent> m_events;
     std::atomic<bool> m_waitQueued{false};
+    std::atomic<bool> m_portsQueued{false};
 
     // GUI thread.
     std::vector<std::pair<QByteArray, QByteArray>> m_detected;
@@ -729,6 +843,10 @@ private:
     CameraAbilitiesList* m_abilities = nullptr;
     Camera* m_camera = nullptr;
     bool m_open = false;
+    DslrSettings m_settings;
+    std::chrono::steady_clock::time_point m_settingsReadAt;
+    QList<QByteArray> m_ports;
+    bool m_portsSeen = false;
 
     std::thread m_worker;
 };

@@ -146,7 +146,7 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
     m_microphone->setToolTip(tr("Microphone used when Record voice is on."));
     connect(m_microphone, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_updating)
-            motion().setMotionVoiceDevice(m_microphone->currentData().toString());
+            motion().setMotionVoiceDevice(m_microphone->currentData().toByteArray());
     });
     m_voiceOffset = new SliderEdit(this);
     m_voiceOffset->useDecimalInput();
@@ -233,9 +233,9 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
 void MotionPanel::refreshMicrophones() {
     const QSignalBlocker block(m_microphone);
     m_microphone->clear();
-    m_microphone->addItem(tr("Default microphone"), QString());
-    for (const QString& description : motion().motionVoiceDevices())
-        m_microphone->addItem(description, description);
+    m_microphone->addItem(tr("Default microphone"), QByteArray());
+    for (const AudioInputDevice& device : motion().motionVoiceDevices())
+        m_microphone->addItem(device.description, device.id);
     const int index = m_microphone->findData(motion().motionVoiceDevice());
     m_microphone->setCurrentIndex(std::max(0, index));
 }

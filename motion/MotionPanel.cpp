@@ -6,11 +6,13 @@
 #include "motion/MotionCaptureWindow.h"
 #include "motion/MotionLibraryPage.h"
 #include "motion/MotionPanelWidgets.h"
+#include "sound/AudioInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMediaDevices>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -91,6 +93,9 @@ MotionPanel::MotionPanel(QWidget* parent)
         if (isVisible())
             refreshCameraWindow();
     });
+    // Microphones plugged in or out while the program runs.
+    connect(systemMediaDevices(), &QMediaDevices::audioInputsChanged, this,
+            &MotionPanel::refreshMicrophones);
     refreshMicrophones();
     refresh();
 }

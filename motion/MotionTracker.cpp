@@ -129,6 +129,13 @@ using ErrorFreeFn = void (*)(char* error);
 
 const char* const notLoadedText =
     QT_TRANSLATE_NOOP("MotionTracker", "Motion tracking library is not loaded.");
+const char* const missingText =
+    QT_TRANSLATE_NOOP("MotionTracker", "Put libmediapipe next to the app, with "
+                                       "pose_landmarker_lite.task and face_landmarker.task.");
+
+QString runtimeLibraryFile() {
+    return findMotionRuntimeFile({QStringLiteral("libmediapipe.so")});
+}
 
 // Lip contours of the 468-point face mesh, in drawing order.
 constexpr std::array<int, 20> outerLipIndices{61,  185, 40,  39,  37,  0,  267, 269, 270, 409,
@@ -162,6 +169,8 @@ struct MotionRuntime {
     void* poseLandmarker = nullptr;
     void* faceLandmarker = nullptr;
     bool loaded = false;
+    // No library file beside the program.
+    bool missing = false;
     QString status = trText(notLoadedText);
     QElapsedTimer clock;
     bool clockStarted = false;
@@ -213,6 +222,7 @@ struct MotionTrackerState {
     bool mirrored = true;
     bool framePending = false;
     bool ready = false;
+    bool runtimeMissing = false;
     QString status = trText(notLoadedText);
     QImage pendingFrame;
     MotionSample sample;
@@ -239,11 +249,10 @@ bool MotionRuntime::load() {
         return true;
     if (library.isLoaded())
         return false;
-    const QString path = findMotionRuntimeFile({QStringLiteral("libmediapipe.so")});
-    if (path.isEmpty()) {
-        status = trText(QT_TRANSLATE_NOOP("MotionTracker",
-                                          "Put libmediapipe next to the app, with "
-                                          "pose_landmarker_lite.task and face_landmarker.task."));
+    const QString path = runtimeLibraryFile();
+    missing = path.isEmpty();
+    if (missing) {
+        status = trText(missingText);
         return false;
     }
     library.setFileName(path);
@@ -505,6 +514,7 @@ void runTracker(MotionTrackerState* state, MotionTracker* tracker) {
         state->sample = std::move(sample);
         state->preview = preview;
         state->ready = state->runtime.loaded;
+        state->runtimeMissing = state->runtime.missing;
         state->status = state->runtime.status;
         QMetaObject::invokeMethod(tracker, &MotionTracker::sampleReady, Qt::QueuedConnection);
     }
@@ -530,6 +540,11 @@ MotionTracker& MotionTracker::instance() {
 
 MotionTracker::MotionTracker()
     : m_state(new MotionTrackerState) {
+    // A missing runtime is told before any frame reaches the worker.
+    if (runtimeLibraryFile().isEmpty()) {
+        m_state->runtimeMissing = true;
+        m_state->status = trText(missingText);
+    }
     MotionTrackerState* state = m_state;
     m_thread = QThread::create([state, this] { runTracker(state, this); });
     m_thread->setObjectName(QStringLiteral("MotionTracker"));
@@ -593,6 +608,11 @@ QImage MotionTracker::previewImage() const {
 QString MotionTracker::statusText() const {
     QMutexLocker lock(&m_state->mutex);
     return m_state->status;
+}
+
+bool MotionTracker::runtimeMissing() const {
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->runtimeMissing;
 }
 
 bool MotionTracker::isReady() const {

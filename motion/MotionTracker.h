@@ -43,6 +43,8 @@ public:
     QString statusText() const;
     // The runtime is loaded and has analysed a frame.
     bool isReady() const;
+    // No runtime lies beside the program; known from construction on.
+    bool runtimeMissing() const;
 
 signals:
     void sampleReady();

@@ -4,6 +4,7 @@
 
 #include <QAudioDevice>
 #include <QAudioSource>
+#include <QCoreApplication>
 #include <QMediaDevices>
 
 namespace {
@@ -26,14 +27,21 @@ public:
         return QMediaDevices::defaultAudioInput().description();
     }
 
+    QList<AudioInputDevice> inputDevices() const override {
+        QList<AudioInputDevice> devices;
+        for (const QAudioDevice& device : QMediaDevices::audioInputs())
+            devices.append({device.id(), device.description()});
+        return devices;
+    }
+
     void selectDevice(const QString& description, int sampleRate, int formatCode) override {
-        stop();
-        m_device = QMediaDevices::defaultAudioInput();
-        for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
-            if (device.description() == description)
-                m_device = device;
-        }
-        m_format = chooseAudioFormat(audioDeviceFormats(m_device), sampleRate, formatCode);
+        select([&](const QAudioDevice& device) { return device.description() == description; },
+               sampleRate, formatCode);
+    }
+
+    void selectDeviceById(const QByteArray& id, int sampleRate, int formatCode) override {
+        select([&](const QAudioDevice& device) { return device.id() == id; }, sampleRate,
+               formatCode);
     }
 
     QAudioFormat format() const override { return m_format; }
@@ -64,6 +72,16 @@ public:
     }
 
 private:
+    template <typename Matches> void select(Matches matches, int sampleRate, int formatCode) {
+        stop();
+        m_device = QMediaDevices::defaultAudioInput();
+        for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
+            if (matches(device))
+                m_device = device;
+        }
+        m_format = chooseAudioFormat(audioDeviceFormats(m_device), sampleRate, formatCode);
+    }
+
     QAudioDevice m_device;
     QAudioFormat m_format;
     std::unique_ptr<QAudioSource> m_source;
@@ -73,4 +91,9 @@ private:
 
 std::unique_ptr<AudioInput> createDefaultAudioInput() {
     return std::make_unique<DeviceAudioInput>();
+}
+
+QMediaDevices* systemMediaDevices() {
+    static QMediaDevices* devices = new QMediaDevices(QCoreApplication::instance());
+    return devices;
 }

@@ -4,6 +4,7 @@
 #include "core/Hub.h"
 
 #include "core/ImageIds.h"
+#include "core/SceneNotices.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -237,6 +238,13 @@ void StopMotionService::onCaptureImageLoaded(quint64 generation, int index, cons
         target.sourcePath = loadedPath;
     m_loadedCaptures.insert(index);
     invalidateFramesShowingCaptures({index});
+    // The playhead may have landed on this capture while it loaded: the
+    // canvas drew the frame without it.
+    const PlaybackService& playback = m_director.playback();
+    std::set<int> shown;
+    captureIndicesAtFrame(playback.playing ? playback.displayedFrame : playback.playhead, shown);
+    if (shown.count(index))
+        tellPictureChanged();
 }
 
 void StopMotionService::cancelCaptureImageLoaders() {

@@ -21,8 +21,21 @@ public:
     QString defaultDeviceDescription() const override {
         return defaultDevice.isEmpty() ? devices.value(0) : defaultDevice;
     }
+    // Each device's id is its entry in `ids`, else its description.
+    QList<AudioInputDevice> inputDevices() const override {
+        QList<AudioInputDevice> listed;
+        for (int i = 0; i < devices.size(); ++i)
+            listed.append({i < ids.size() ? ids[i] : devices[i].toUtf8(), devices[i]});
+        return listed;
+    }
     void selectDevice(const QString& description, int sampleRate, int formatCode) override {
         selections << QStringLiteral("%1 %2 %3").arg(description).arg(sampleRate).arg(formatCode);
+    }
+    void selectDeviceById(const QByteArray& id, int sampleRate, int formatCode) override {
+        selections << QStringLiteral("id %1 %2 %3")
+                          .arg(QString::fromUtf8(id))
+                          .arg(sampleRate)
+                          .arg(formatCode);
     }
     QAudioFormat format() const override {
         QAudioFormat format;
@@ -45,6 +58,7 @@ public:
     void resume() override { ++resumes; }
 
     QStringList devices{QStringLiteral("Test microphone")};
+    QList<QByteArray> ids;
     QString defaultDevice; // empty: the first device
     bool starts = true;
     std::function<qint64()> capturedUs;

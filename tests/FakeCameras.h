@@ -281,6 +281,20 @@ public:
         taken.swap(events);
         return taken;
     }
+    // As the driver does: more cameras on the bus than at the last look
+    // announce themselves; the first look only counts them.
+    void watchForCameras() override {
+        ++watchCalls;
+        const int now = unplugged ? 0 : int(cameras);
+        if (watchedCameras >= 0 && now > watchedCameras) {
+            DslrEvent added;
+            added.kind = DslrEvent::CameraAdded;
+            events.append(added);
+        }
+        watchedCameras = now;
+    }
+    int watchCalls = 0;
+    int watchedCameras = -1;
 };
 
 // One webcam, "Desk Cam" at /dev/video4, whose only size is the picture's and

@@ -7,10 +7,11 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "stopmotion/StopMotionSession.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATScrubBar.h"
-#include "timeline/AdvancedTimelineView.h"
 #include "timeline/ATTrackContent.h"
+#include "timeline/AdvancedTimelineView.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRows.h"
 #include "widgets/DeferredIcon.h"
@@ -148,6 +149,12 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
 
     syncExpandedLayers();
     connect(m_frameWidthSlider, &QSlider::valueChanged, this, &AdvancedTimeline::changeCellWidth);
+    // The camera marker of the scrub bar follows the capture camera.
+    StopMotionSession* session = StopMotionSession::instance();
+    connect(session, &StopMotionSession::cameraAtChanged, this, &AdvancedTimeline::refresh);
+    for (const auto shown :
+         {&StopMotionSession::workspaceActiveChanged, &StopMotionSession::liveViewChanged})
+        connect(session, shown, m_scrubBar, qOverload<>(&QWidget::update));
     updateHeights();
     // Edits say what they changed; the timeline rebuilds, scrolls and repaints itself.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,

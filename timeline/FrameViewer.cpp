@@ -744,6 +744,8 @@ void FrameViewer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (event->pos().y() < headerHeight)
         return;
+    // Delete after this menu acts on frames, never on a motion path picked before.
+    StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteNothing;
     Hub& director = *Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
     QMenu menu(director.mainWindow ? static_cast<QWidget*>(director.mainWindow) : this);

@@ -174,9 +174,12 @@ void MotionService::setMotionCameraIndex(int index) {
 QString MotionService::motionCameraStatusText() const {
     if (!m_cameraOn)
         return tr("Camera is off.");
-    if (!m_cameraMessage.isEmpty())
-        return m_cameraMessage;
     const MotionTracker& tracker = MotionTracker::instance();
+    // Without a camera no frame ever reaches the tracker: what it lacks is
+    // said beside what the camera lacks.
+    if (!m_cameraMessage.isEmpty())
+        return tracker.runtimeMissing() ? m_cameraMessage + QLatin1Char(' ') + tracker.statusText()
+                                        : m_cameraMessage;
     if (!tracker.isReady() || m_livePose.hasPose)
         return tracker.statusText();
     return m_host->gamepad().connected

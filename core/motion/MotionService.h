@@ -7,6 +7,7 @@
 #include "model/SoundClips.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
+#include "sound/AudioInput.h"
 
 #include <QImage>
 #include <QStringList>
@@ -17,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-class AudioInput;
 class AudioWriterWAV;
 class Figure;
 class Group;
@@ -302,10 +302,10 @@ public:
     // Seconds the voice is shifted against the keys, -2..2, kept per user.
     double motionVoiceOffset() const;
     void setMotionVoiceOffset(double seconds);
-    // The microphone takes record from, by description; empty the default.
-    QString motionVoiceDevice() const;
-    void setMotionVoiceDevice(const QString& description);
-    QStringList motionVoiceDevices() const;
+    // The microphone takes record from, by the system's id; empty the default.
+    QByteArray motionVoiceDevice() const;
+    void setMotionVoiceDevice(const QByteArray& id);
+    QList<AudioInputDevice> motionVoiceDevices() const;
 
 signals:
     // Camera, follow, picking or a binding changed: the motion panel reads

@@ -43,36 +43,36 @@ void MotionService::setMotionVoiceOffset(double seconds) {
         QSettings().setValue(QLatin1String(kVoiceOffsetKey), value);
 }
 
-QString MotionService::motionVoiceDevice() const {
-    return QSettings().value(QLatin1String(kVoiceDeviceKey)).toString();
+QByteArray MotionService::motionVoiceDevice() const {
+    return QSettings().value(QLatin1String(kVoiceDeviceKey)).toByteArray();
 }
 
-void MotionService::setMotionVoiceDevice(const QString& description) {
+void MotionService::setMotionVoiceDevice(const QByteArray& id) {
     // A running take keeps the microphone it began with.
-    if (motionRecording || motionCountdownActive || description == motionVoiceDevice())
+    if (motionRecording || motionCountdownActive || id == motionVoiceDevice())
         return;
     QSettings settings;
-    settings.setValue(QLatin1String(kVoiceDeviceKey), description);
+    settings.setValue(QLatin1String(kVoiceDeviceKey), id);
     settings.sync();
 }
 
-QStringList MotionService::motionVoiceDevices() const {
+QList<AudioInputDevice> MotionService::motionVoiceDevices() const {
     const std::unique_ptr<AudioInput> input =
         m_voiceInputFactory ? m_voiceInputFactory() : createDefaultAudioInput();
-    return input ? input->deviceDescriptions() : QStringList();
+    return input ? input->inputDevices() : QList<AudioInputDevice>();
 }
 
 bool MotionService::startVoiceRecording() {
     stopVoiceRecording();
     std::unique_ptr<AudioInput> input =
         m_voiceInputFactory ? m_voiceInputFactory() : createDefaultAudioInput();
-    if (!input || input->deviceDescriptions().isEmpty()) {
+    if (!input || input->inputDevices().isEmpty()) {
         m_recordMessage = tr("No microphone was found: the take records without voice.");
         return false;
     }
     // A chosen microphone that is gone falls back to the default one.
-    if (const QString device = motionVoiceDevice(); !device.isEmpty())
-        input->selectDevice(device, kVoiceRate, kMonoSixteenBits);
+    if (const QByteArray device = motionVoiceDevice(); !device.isEmpty())
+        input->selectDeviceById(device, kVoiceRate, kMonoSixteenBits);
     // The take lives in the user's cache under a name no one else can take;
     // it is removed with its holder, whatever becomes of the import.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

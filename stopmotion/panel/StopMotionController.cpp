@@ -1,5 +1,7 @@
 #include "stopmotion/panel/StopMotionController.h"
 
+#include "library/AudioLibrary.h"
+
 #include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
@@ -127,6 +129,8 @@ StopMotionController::StopMotionController(QWidget* parent)
     onNewCameraSelected(m_stopMotion->selectedPosition(), m_stopMotion->webcamMode);
     onRefreshTests();
     refreshCameraFrameEdit();
+    m_cameraWatch.setInterval(kCameraWatchMs);
+    connect(&m_cameraWatch, &QTimer::timeout, this, [] { Canon::instance().watchForCameras(); });
 }
 
 StopMotionController::~StopMotionController() = default;
@@ -330,9 +334,11 @@ void StopMotionController::showEvent(QShowEvent* event) {
         });
     }
     onRefreshTests();
+    m_cameraWatch.start();
 }
 
 void StopMotionController::hideEvent(QHideEvent* event) {
     setMinimumHeight(0);
+    m_cameraWatch.stop();
     QWidget::hideEvent(event);
 }

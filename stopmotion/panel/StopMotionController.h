@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 #include "devices/WebcamTypes.h"
 
+class AudioLibrary;
 class ColorPickerPopup;
 class IconicTabBar;
 class MotionPathPanel;
@@ -19,7 +22,9 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QHBoxLayout;
+class QAudioOutput;
 class QLabel;
+class QMediaPlayer;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -40,6 +45,8 @@ class StopMotionController : public QWidget {
 
 public:
     static constexpr int kMinimumHeight = 550;
+    // How often the attached ports are looked at for a new camera.
+    static constexpr int kCameraWatchMs = 1500;
     explicit StopMotionController(QWidget* parent = nullptr);
     ~StopMotionController() override;
 
@@ -50,8 +57,18 @@ public:
     void refreshCameraList(const QString& activeCamera = QString());
     void onRefreshTests();
 
+    // The capture sound: a WAV chosen in the panel's audio library, played
+    // at every capture.
+    void showAudioLibrary();
+    // An existing WAV becomes the capture sound; anything else clears it.
+    void soundChanged(const QString& path);
+    QString captureSoundPath() const { return m_captureSoundPath; }
+    AudioLibrary* audioLibrary() const { return m_audioLibrary.get(); }
+    QMediaPlayer* captureSoundPlayer() const { return m_captureSoundPlayer; }
+
 signals:
     void controlsTabChanged(int index);
+    void soundChangedSignal(const QString& path);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -117,6 +134,10 @@ private:
     void clearTests();
     void buildTestShotGrid();
 
+    // ---- Capture sound ----
+    QGroupBox* buildCaptureSoundGroup();
+    void playCaptureSound();
+
     // ---- Camera position ----
     void onCameraFrameEditChanged(double value, bool dragging);
     void refreshCameraFrameEdit();
@@ -127,6 +148,18 @@ private:
     bool m_cameraListRefreshPending = false;
     // The first showing searches for cameras.
     bool m_listed = false;
+    // While the panel shows, a camera plugged in appears without Refresh.
+    QTimer m_cameraWatch;
+
+    // A window of its own, without a parent.
+    std::unique_ptr<AudioLibrary> m_audioLibrary;
+    QString m_captureSoundPath;
+    QLabel* m_captureSoundLabel = nullptr;
+    QWidget* m_captureSoundControls = nullptr;
+    SliderEdit* m_captureSoundVolume = nullptr;
+    // Made with the first sound; null where no player can be built.
+    QMediaPlayer* m_captureSoundPlayer = nullptr;
+    QAudioOutput* m_captureSoundOutput = nullptr;
 
     IconicTabBar* m_tabBar = nullptr;
     QWidget* m_tabBarHost = nullptr;

@@ -1,16 +1,25 @@
-// The Options, Light and Tests pages of the capture panel.
+// The Options, Light and Tests pages of the capture panel, and the capture
+// sound of the Options page.
 #include "stopmotion/panel/StopMotionController.h"
 
 #include "color/ColorPickerPopup.h"
 #include "color/ScreenColorPick.h"
 #include "devices/Webcam.h"
+#include "library/AudioLibrary.h"
 #include "model/FillPaintData.h"
+#include "sound/AudioInput.h"
+#include "sound/MediaPlayerBackend.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/TestShots.h"
 #include "widgets/SliderEdit.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -146,6 +155,8 @@ void StopMotionController::buildOptionsPage() {
     lapseGrid->addWidget(m_intervalSlider, 0, 1);
     lapseGrid->setColumnStretch(1, 1);
     layout->addWidget(m_timeLapseGroup);
+    layout->addWidget(new QLabel(QStringLiteral(" "), this));
+    layout->addWidget(buildCaptureSoundGroup());
     layout->addStretch();
 
     connect(eyeDropper, &QToolButton::clicked, this, [this] {
@@ -455,4 +466,79 @@ void StopMotionController::resizeEvent(QResizeEvent* event) {
         }
     }
     QWidget::resizeEvent(event);
+}
+
+// ---- Capture sound -----------------------------------------------------------------------------
+
+QGroupBox* StopMotionController::buildCaptureSoundGroup() {
+    auto* group = new QGroupBox(tr("Capture Sound"), this);
+    auto* choose = new QPushButton(tr("Choose Sound..."), group);
+    choose->setObjectName(QStringLiteral("CaptureSoundChooseButton"));
+    choose->setToolTip(tr("Pick a sound from the audio library to play at every capture."));
+    m_captureSoundControls = new QWidget(group);
+    m_captureSoundLabel = new QLabel(m_captureSoundControls);
+    auto* clear = new QPushButton(tr("Clear"), m_captureSoundControls);
+    m_captureSoundVolume = sliderEdit(m_captureSoundControls, true, 0, 100, 1, 80);
+    auto* controls = new QGridLayout(m_captureSoundControls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->addWidget(m_captureSoundLabel, 0, 0, 1, 2);
+    controls->addWidget(clear, 0, 2);
+    controls->addWidget(new QLabel(tr("Volume:"), m_captureSoundControls), 1, 0, Qt::AlignRight);
+    controls->addWidget(m_captureSoundVolume, 1, 1, 1, 2);
+    controls->setColumnStretch(1, 30);
+    auto* layout = new QVBoxLayout(group);
+    layout->addWidget(choose, 0, Qt::AlignLeft);
+    layout->addWidget(m_captureSoundControls);
+    m_captureSoundControls->hide();
+
+    m_audioLibrary = std::make_unique<AudioLibrary>(createDefaultAudioInput);
+    connect(m_audioLibrary.get(), &AudioLibrary::useSound, this,
+            &StopMotionController::soundChanged);
+    connect(choose, &QPushButton::clicked, this, &StopMotionController::showAudioLibrary);
+    connect(clear, &QPushButton::clicked, this, [this] { soundChanged(QString()); });
+    connect(m_captureSoundVolume, &SliderEdit::valueChanged, this, [this](double volume, bool) {
+        if (m_captureSoundOutput)
+            m_captureSoundOutput->setVolume(float(volume / 100.0));
+    });
+    connect(StopMotionSession::instance(), &StopMotionSession::captureCommitted, this,
+            &StopMotionController::playCaptureSound);
+    return group;
+}
+
+void StopMotionController::showAudioLibrary() {
+    m_audioLibrary->show();
+}
+
+void StopMotionController::soundChanged(const QString& path) {
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || !path.contains(QLatin1String(".wav"))) {
+        m_captureSoundControls->hide();
+        m_captureSoundPath.clear();
+        if (m_captureSoundPlayer)
+            m_captureSoundPlayer->setSource(QUrl());
+        emit soundChangedSignal(QString());
+        return;
+    }
+    m_captureSoundPath = path;
+    m_captureSoundLabel->setText(file.baseName());
+    m_captureSoundControls->show();
+    if (!m_captureSoundPlayer && (m_captureSoundPlayer = createMediaPlayer(this))) {
+        m_captureSoundOutput = new QAudioOutput(this);
+        m_captureSoundPlayer->setAudioOutput(m_captureSoundOutput);
+    }
+    if (m_captureSoundPlayer) {
+        m_captureSoundOutput->setVolume(float(m_captureSoundVolume->editValue() / 100.0));
+        m_captureSoundPlayer->setSource(QUrl::fromLocalFile(path));
+    }
+    emit soundChangedSignal(path);
+    // The choice ends the library's dialog.
+    if (m_audioLibrary->isVisible())
+        m_audioLibrary->accept();
+}
+
+void StopMotionController::playCaptureSound() {
+    if (m_captureSoundPath.isEmpty() || !m_captureSoundPlayer)
+        return;
+    m_captureSoundPlayer->stop();
+    m_captureSoundPlayer->play();
 }

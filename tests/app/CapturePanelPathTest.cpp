@@ -9,6 +9,8 @@
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Webcam.h"
+#include "library/AudioLibrary.h"
+#include "sound/MediaPlayerBackend.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
@@ -23,7 +25,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabBar>
 
@@ -189,6 +193,117 @@ TEST_F(CapturePanelPathTest, ShootWithTheWebcamKeepItsSettingsAndRebuildFromAFol
     QTest::keyClick(viewer, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     EXPECT_EQ(session->cameraAt(), 2);
+}
+
+TEST_F(CapturePanelPathTest, ADslrPluggedInWhileThePanelShowsIsOfferedWithoutRefresh) {
+    promptPath = folder.filePath(QStringLiteral("plugged.vxproj"));
+    window->setWorkspaceMode(1);
+    ASSERT_EQ(window->workspaceMode(), 1);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dslr->watchCalls > 0; }, 5000))
+        << "the panel never looked at the ports";
+    EXPECT_LT(choice->findText(QString::fromLatin1(dslr->product)), 0);
+
+    dslr->cameras = 1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return choice->findText(QString::fromLatin1(dslr->product)) > 0; }, 5000))
+        << "the camera plugged in never showed";
+
+    // Hidden, the panel stops looking.
+    window->setWorkspaceMode(0);
+    ASSERT_FALSE(panel()->isVisible());
+    const int looks = dslr->watchCalls;
+    QTest::qWait(2 * StopMotionController::kCameraWatchMs);
+    EXPECT_EQ(dslr->watchCalls, looks);
+}
+
+// A tenth of a second of silence as a 16-bit mono WAV.
+QString writeShortWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const quint32 rate = 8000, bytes = rate / 10 * 2;
+    QByteArray header("RIFF");
+    const auto put32 = [&header](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&header](quint16 v) {
+        header.append(char(v & 0xFF));
+        header.append(char(v >> 8));
+    };
+    put32(36 + bytes);
+    header.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    header.append("data");
+    put32(bytes);
+    file.write(header + QByteArray(int(bytes), '\0'));
+    return path;
+}
+
+TEST_F(CapturePanelPathTest, TheCaptureSoundComesFromTheAudioLibraryAndPlaysAtEachCapture) {
+    promptPath = folder.filePath(QStringLiteral("sound.vxproj"));
+    window->setWorkspaceMode(1);
+    ASSERT_EQ(window->workspaceMode(), 1);
+    showTab(2);
+    QPushButton* choose =
+        panel()->findChild<QPushButton*>(QStringLiteral("CaptureSoundChooseButton"));
+    ASSERT_NE(choose, nullptr);
+    ASSERT_TRUE(choose->isVisible());
+    QTest::mouseClick(choose, Qt::LeftButton);
+    AudioLibrary* library = panel()->audioLibrary();
+    ASSERT_TRUE(library->isVisible());
+
+    QSignalSpy chosen(panel(), &StopMotionController::soundChangedSignal);
+    const QString shutter = writeShortWav(folder.filePath(QStringLiteral("shutter.wav")));
+    emit library->useSound(shutter);
+    EXPECT_FALSE(library->isVisible()) << "the choice ends the dialog";
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.takeFirst().at(0).toString(), shutter);
+    EXPECT_EQ(panel()->captureSoundPath(), shutter);
+    QLabel* name = nullptr;
+    for (QLabel* label : panel()->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("shutter") && label->isVisible())
+            name = label;
+    EXPECT_NE(name, nullptr) << "the sound's name and its controls show";
+
+    // Each capture plays it.
+    auto* camera = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera->findText(QStringLiteral("Desk Cam")) > 0; }));
+    camera->setCurrentIndex(camera->findText(QStringLiteral("Desk Cam")));
+    emit camera->activated(camera->currentIndex());
+    Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+    QTest::mouseClick(window->findChild<StopMotionControls*>()->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(captureKeys().size(), 1u);
+    if (QMediaPlayer* player = panel()->captureSoundPlayer()) {
+        EXPECT_EQ(player->source(), QUrl::fromLocalFile(shutter));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return player->playbackState() != QMediaPlayer::StoppedState; },
+                            3000) ||
+            player->error() != QMediaPlayer::NoError)
+            << "the capture never started the sound";
+    } else {
+        EXPECT_FALSE(mediaPlayerAvailable()) << "a player is made where one can be";
+    }
+
+    // Anything but an existing WAV clears it.
+    for (const QString& refused : {folder.filePath(QStringLiteral("missing.wav")),
+                                   folder.filePath(QStringLiteral("x.mp3"))}) {
+        emit library->useSound(shutter);
+        chosen.clear();
+        emit library->useSound(refused);
+        ASSERT_EQ(chosen.count(), 1);
+        EXPECT_TRUE(chosen.takeFirst().at(0).toString().isEmpty()) << refused.toStdString();
+        EXPECT_TRUE(panel()->captureSoundPath().isEmpty());
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/SceneNotices.h"
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
@@ -94,12 +95,75 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
     EXPECT_EQ(session->captureFolder(), captures);
     EXPECT_EQ(session->cameraAt(), 1);
-    const int row = director->stopMotion().captureImageRow(
-        director->stopMotion().stopMotionCaptureCount() - 1);
+    const int row =
+        director->stopMotion().captureImageRow(director->stopMotion().stopMotionCaptureCount() - 1);
     ASSERT_GE(row, 0);
     const Image& image = director->images[std::size_t(row)];
     EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/Images/") + image.captureFileName));
     EXPECT_FALSE(image.pixmap.isNull()) << "read back from the capture folder";
+}
+
+// Stepping quickly lands on a capture whose picture is still on its loader
+// thread: the canvas draws the frame again once the picture arrives.
+class CaptureLoadPathTest : public CaptureShellTest {
+protected:
+    void SetUp() override { setUpWithCameras(setPieces(320, 180)); }
+};
+
+TEST_F(CaptureLoadPathTest, ACaptureStillLoadingWhenThePlayheadLandsOnItIsDrawnOnArrival) {
+    Director* director = Director::instance();
+    StopMotionService& captures = director->stopMotion();
+    promptPath = folder.filePath(QStringLiteral("steps.vxproj"));
+    SegmentedToggle* segments = window->workspaceSwitch();
+    QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(2).center().toPoint());
+    ASSERT_EQ(window->workspaceMode(), 1);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+    const int index = choice->findText(QStringLiteral("Desk Cam"));
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+    Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+    auto* bar = window->findChild<StopMotionControls*>();
+    for (int shot = 0; shot < 30; ++shot)
+        QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(captures.stopMotionCaptureCount(), 30);
+    // The live picture repaints the canvas on its own: without it only
+    // what the captures do repaints.
+    StopMotion::instance()->toggleLiveView();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 0; }));
+    StopMotion::instance()->waitForPendingWrites();
+    QTRY_VERIFY_WITH_TIMEOUT(!captures.captureImageLoadersRunning(), 10000);
+
+    // As a project opened from disk: no capture in memory.
+    for (Image& image : director->images)
+        image.clearPixmaps();
+    captures.invalidateCaptureImages();
+    const auto loaded = [&](int capture) {
+        const int row = captures.captureImageRow(capture);
+        return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
+    };
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    director->setPlayheadFrame(14, true, false);
+    ASSERT_TRUE(captures.hasCaptureImageLoader(15));
+    QTest::keyClick(viewer, Qt::Key_Period);
+    ASSERT_EQ(director->playback().playhead, 15);
+    ASSERT_FALSE(loaded(15)) << "its loader still has it";
+
+    // What the canvas is told to draw from here on: the step drew the frame
+    // already, so a picture change told with the capture in memory came
+    // after it arrived.
+    bool redrawnWithIt = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        &SceneNotices::instance(), &SceneNotices::changed, [&](const SceneChange& change) {
+            if ((change.parts & SceneChange::Picture) && loaded(15))
+                redrawnWithIt = true;
+        });
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(15), 10000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(redrawnWithIt) << "the canvas was never told to draw the capture that arrived";
+    QObject::disconnect(watch);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "app/InkRouter.h"
+#include "canvas/TabletPenBackend.h"
 #include "color/ColorPickerPopup.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabletEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,15 +158,134 @@ TEST(NativePen, TheEnvironmentSwitchesTheBackendOff) {
             qunsetenv("ZELK_NATIVE_PEN");
         EXPECT_EQ(nativePenEnabled(), c.enabled) << (c.value ? c.value : "unset");
     }
-    // Pens reach this platform as tablet events: never a native backend.
     struct Sink : PointerSink {
         bool handlePenSample(const PenSample&) override { return true; }
     } sink;
+    qputenv("ZELK_NATIVE_PEN", "0");
     EXPECT_EQ(createPenInputBackend(&sink), nullptr);
+    qunsetenv("ZELK_NATIVE_PEN");
+    EXPECT_EQ(createPenInputBackend(nullptr), nullptr);
+    // Pens reach this platform as tablet events: the backend reads those.
+    const std::unique_ptr<PenInputBackend> backend(createPenInputBackend(&sink));
+    ASSERT_NE(backend, nullptr);
+    EXPECT_TRUE(backend->start());
+    EXPECT_TRUE(backend->start()) << "a second start keeps it running";
+    backend->stop();
     if (wasSet)
         qputenv("ZELK_NATIVE_PEN", saved);
     else
         qunsetenv("ZELK_NATIVE_PEN");
+}
+
+// A widget that counts the tablet events that reach it.
+class TabletTarget : public QWidget {
+public:
+    int tabletEvents = 0;
+
+protected:
+    void tabletEvent(QTabletEvent* event) override {
+        ++tabletEvents;
+        event->ignore();
+    }
+};
+
+// Qt's tablet events become the router's samples before any widget sees
+// them: a second button changes a move, only the first press and the last
+// release begin and end the stroke.
+TEST(TabletPenBackend, TabletEventsBecomeSamplesBeforeAnyWidget) {
+    struct Sink : PointerSink {
+        std::vector<PenSample> samples;
+        bool handlePenSample(const PenSample& sample) override {
+            samples.push_back(sample);
+            return true;
+        }
+    } sink;
+    TabletPenBackend backend(&sink);
+    ASSERT_TRUE(backend.start());
+    TabletTarget target;
+    const QPointingDevice pen(
+        QStringLiteral("Test pen"), 7001, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    const QPointingDevice eraser(
+        QStringLiteral("Test eraser"), 7002, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Eraser, QInputDevice::Capability::Position, 1, 3);
+    const auto send = [&](const QPointingDevice* device, QEvent::Type type, QPointF global,
+                          double pressure, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QTabletEvent event(type, device, global, global, pressure, 10, -5, 0, 30, 0, Qt::NoModifier,
+                           button, buttons);
+        event.setAccepted(false);
+        const bool consumed = QApplication::sendEvent(&target, &event);
+        return consumed && event.isAccepted();
+    };
+    const Qt::MouseButtons tipAndBarrel = Qt::LeftButton | Qt::RightButton;
+    const struct {
+        const QPointingDevice* device;
+        QEvent::Type type;
+        double pressure;
+        Qt::MouseButton button;
+        Qt::MouseButtons buttons;
+        int phase;
+        int kind;
+        bool inContact;
+        bool barrel;
+    } steps[] = {
+        {&pen, QEvent::TabletPress, 0.25, Qt::LeftButton, Qt::LeftButton, PenSample::Down,
+         PenSample::Tip, true, false},
+        {&pen, QEvent::TabletMove, 0.75, Qt::NoButton, Qt::LeftButton, PenSample::Move,
+         PenSample::Tip, true, false},
+        {&pen, QEvent::TabletPress, 0.75, Qt::RightButton, tipAndBarrel, PenSample::Move,
+         PenSample::Tip, true, true},
+        {&pen, QEvent::TabletRelease, 0.75, Qt::RightButton, Qt::LeftButton, PenSample::Move,
+         PenSample::Tip, true, false},
+        {&pen, QEvent::TabletRelease, 0, Qt::LeftButton, Qt::NoButton, PenSample::Up,
+         PenSample::Tip, false, false},
+        // The side button clicked while the pen hovers.
+        {&pen, QEvent::TabletPress, 0, Qt::RightButton, Qt::RightButton, PenSample::Down,
+         PenSample::Tip, false, true},
+        {&pen, QEvent::TabletRelease, 0, Qt::RightButton, Qt::NoButton, PenSample::Up,
+         PenSample::Tip, false, false},
+        {&eraser, QEvent::TabletPress, 1, Qt::LeftButton, Qt::LeftButton, PenSample::Down,
+         PenSample::Eraser, true, false},
+        {&eraser, QEvent::TabletRelease, 0, Qt::LeftButton, Qt::NoButton, PenSample::Up,
+         PenSample::Eraser, false, false},
+    };
+    QPointF at(40, 50);
+    for (const auto& step : steps) {
+        at += QPointF(3, 1);
+        EXPECT_TRUE(send(step.device, step.type, at, step.pressure, step.button, step.buttons));
+        ASSERT_FALSE(sink.samples.empty());
+        const PenSample& got = sink.samples.back();
+        const std::string where = std::to_string(sink.samples.size());
+        EXPECT_EQ(got.phase, step.phase) << where;
+        EXPECT_EQ(got.kind, step.kind) << where;
+        EXPECT_EQ(got.eraser, step.kind == PenSample::Eraser) << where;
+        EXPECT_EQ(got.inContact, step.inContact) << where;
+        EXPECT_EQ(got.barrel, step.barrel) << where;
+        EXPECT_DOUBLE_EQ(got.pressure, step.pressure) << where;
+        EXPECT_EQ(got.globalPos, at) << where;
+        EXPECT_DOUBLE_EQ(got.tiltX, 10) << where;
+        EXPECT_DOUBLE_EQ(got.rotation, 30) << where;
+    }
+    EXPECT_EQ(sink.samples.size(), std::size(steps));
+    EXPECT_EQ(target.tabletEvents, 0) << "the sink alone decides where the pen acts";
+
+    // Out of range: a leave at the last place.
+    QTabletEvent leave(QEvent::TabletLeaveProximity, &pen, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(qApp, &leave);
+    ASSERT_EQ(sink.samples.size(), std::size(steps) + 1);
+    EXPECT_EQ(sink.samples.back().phase, PenSample::Leave);
+    EXPECT_EQ(sink.samples.back().globalPos, at);
+
+    // A device that is no pen passes, and so does everything once stopped.
+    const std::size_t before = sink.samples.size();
+    EXPECT_FALSE(send(QPointingDevice::primaryPointingDevice(), QEvent::TabletPress, at, 1,
+                      Qt::LeftButton, Qt::LeftButton));
+    backend.stop();
+    EXPECT_FALSE(send(&pen, QEvent::TabletPress, at, 1, Qt::LeftButton, Qt::LeftButton));
+    EXPECT_EQ(sink.samples.size(), before);
+    EXPECT_EQ(target.tabletEvents, 2);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "FakeAudioInput.h"
 #include "MotionPanelFixture.h"
 #include "motion/MotionLibraryPage.h"
+#include "sound/AudioInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMediaDevices>
 
 // No landmark runtime lies beside this program: turning the camera on
 // reaches the tracker, which says what is missing.
@@ -24,6 +27,72 @@ TEST_F(MotionPanelTest, WithoutTheLandmarkRuntimeTheCameraPageSaysWhatToInstall)
         5000));
     QTest::mouseClick(camera, Qt::LeftButton);
     EXPECT_EQ(Hub::instance()->motion().motionCameraStatusText(), "Camera is off.");
+}
+
+// Without a webcam either, turning the camera on says at once what both lack.
+TEST_F(MotionPanelTest, WithoutAWebcamTheCameraPageSaysThatAndWhatTrackingNeeds) {
+    webcam->devices.clear();
+    action("new_zelk")->trigger();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    QToolButton* camera = button(panel, "Camera");
+    ASSERT_TRUE(camera);
+    QTest::mouseClick(camera, Qt::LeftButton);
+    EXPECT_TRUE(statusReads(panel, "No camera found. Put libmediapipe next to the app, with "
+                                   "pose_landmarker_lite.task and face_landmarker.task."));
+    QTest::mouseClick(camera, Qt::LeftButton);
+}
+
+// The microphone list keeps each input's id: two inputs of one description
+// stay apart, and the list follows inputs plugged in and out.
+TEST_F(MotionPanelTest, TheMicrophoneListKeepsDeviceIdsAndFollowsTheSystem) {
+    QStringList attached = {QStringLiteral("USB Audio"), QStringLiteral("USB Audio")};
+    QList<QByteArray> ids = {"usb-1", "usb-2"};
+    MotionService& service = Hub::instance()->motion();
+    service.setVoiceInputFactory([&] {
+        auto input = std::make_unique<FakeAudioInput>();
+        input->devices = attached;
+        input->ids = ids;
+        return input;
+    });
+    service.setMotionVoiceDevice({});
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    QComboBox* microphones = nullptr;
+    for (QComboBox* combo : panel->findChildren<QComboBox*>())
+        if (combo->toolTip() == QStringLiteral("Microphone used when Record voice is on."))
+            microphones = combo;
+    ASSERT_TRUE(microphones);
+    const auto listed = [&] {
+        QList<QByteArray> data;
+        for (int i = 0; i < microphones->count(); ++i)
+            data.append(microphones->itemData(i).toByteArray());
+        return data;
+    };
+    EXPECT_EQ(listed(), (QList<QByteArray>{"", "usb-1", "usb-2"}));
+    microphones->setCurrentIndex(2);
+    EXPECT_EQ(service.motionVoiceDevice(), QByteArray("usb-2")) << "the second of the two";
+
+    const struct {
+        QStringList attached;
+        QList<QByteArray> ids;
+        int shown;
+    } changes[] = {
+        {{QStringLiteral("USB Audio")}, {"usb-1"}, 0}, // unplugged
+        {{QStringLiteral("USB Audio"), QStringLiteral("Headset")}, {"usb-1", "usb-2"}, 2}, // back
+    };
+    for (const auto& change : changes) {
+        attached = change.attached;
+        ids = change.ids;
+        emit systemMediaDevices()->audioInputsChanged();
+        EXPECT_EQ(microphones->count(), change.attached.size() + 1);
+        EXPECT_EQ(microphones->currentIndex(), change.shown)
+            << change.attached.join(", ").toStdString();
+    }
+    EXPECT_EQ(microphones->currentText(), QStringLiteral("Headset")) << "found by its id";
+    EXPECT_EQ(service.motionVoiceDevice(), QByteArray("usb-2")) << "a list refill chooses nothing";
+    service.setVoiceInputFactory({});
+    service.setMotionVoiceDevice({});
 }
 
 // The selector switches between the Camera page and the Library page.

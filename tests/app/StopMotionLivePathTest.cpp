@@ -9,17 +9,23 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
-#include "core/frames/PlaybackService.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
+#include "timeline/ATScrubBar.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/FrameViewer.h"
+#include "timeline/Timeline.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
@@ -183,6 +189,65 @@ TEST_F(StopMotionLivePath, TheOverlayShowsDifferenceAndKeyTakesClicksAndCountsDo
     EXPECT_EQ(button->text(), QStringLiteral("Start Capturing"));
     lapse->setChecked(false);
     EXPECT_TRUE(button->text().isEmpty());
+}
+
+TEST_F(StopMotionLivePath, DeleteAfterTheLiveCellsMenuLeavesTheSelectedMotionPath) {
+    goLive();
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(captureKeys(), std::vector<int>{0});
+    StopMotionHost* host = StopMotionHost::instance();
+    MotionPath path;
+    path.type = LineMotionPath;
+    path.points = {QPointF(-100, 0), QPointF(100, 0)};
+    host->addPath(path);
+    ASSERT_EQ(host->deleteTarget, StopMotionHost::DeleteSelectedPath);
+
+    Director* director = Director::instance();
+    director->canvasInput().setCanvasMenuRunner([](QMenu&, QPoint) {});
+    FrameViewer* strip = window->timeline()->frameViewer();
+    const int live = strip->liveCellIndex();
+    ASSERT_GE(live, 0);
+    const QPoint cell(FrameViewer::gap + live * strip->pitch() + strip->cellWidth() / 2,
+                      FrameViewer::headerHeight + 30);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell, strip->mapToGlobal(cell));
+    QApplication::sendEvent(strip, &menu);
+    director->canvasInput().setCanvasMenuRunner({});
+
+    action("delete")->trigger();
+    EXPECT_EQ(host->paths().size(), 1u) << "the menu was about frames";
+    EXPECT_EQ(captureKeys(), std::vector<int>{0});
+    host->clearPaths();
+}
+
+TEST_F(StopMotionLivePath, TheAdvancedTimelinesCameraMarkerFollowsTheCameraFrame) {
+    goLive();
+    for (int shot = 0; shot < 3; ++shot)
+        QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(StopMotionSession::instance()->cameraAt(), 3);
+    ASSERT_TRUE(window->setAdvancedTimeline(true, true));
+    auto* timeline = window->findChild<AdvancedTimeline*>();
+    ASSERT_NE(timeline, nullptr);
+    ATScrubBar* scrub = timeline->scrubBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrub->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    scrub->installEventFilter(&count);
+    // Undo and the pull-back after a deletion move the camera alone.
+    StopMotionSession::instance()->setCameraAt(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, 2000))
+        << "the marker stayed where the camera was";
+    count.paints = 0;
+    StopMotion::instance()->toggleLiveView();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count.paints > 0; }, 2000))
+        << "the marker outlived the live view";
+    scrub->removeEventFilter(&count);
 }
 
 } // namespace

@@ -166,18 +166,17 @@ TEST_F(MotionRecordingTest, MouthHoldTakesANewMouthEveryOtherFrame) {
 // wall clock no longer moves the playhead.
 TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
     qint64 capturedUs = 300000;
-    motion().setVoiceInputFactory(
-        [&capturedUs] {
-            // What the microphone records is thrown away; its captured time is the test's.
-            auto input = std::make_unique<FakeAudioInput>(nullptr, 8000);
-            input->capturedUs = [&capturedUs] { return capturedUs; };
-            return input;
-        });
+    motion().setVoiceInputFactory([&capturedUs] {
+        // What the microphone records is thrown away; its captured time is the test's.
+        auto input = std::make_unique<FakeAudioInput>(nullptr, 8000);
+        input->capturedUs = [&capturedUs] { return capturedUs; };
+        return input;
+    });
     motion().motionOptions.recordVoice = true;
     motion().setMotionRecording(true);
     ASSERT_TRUE(motion().isVoiceTakeRunning());
-    const QString device = motion().motionVoiceDevice();
-    motion().setMotionVoiceDevice(device + QStringLiteral(" and another"));
+    const QByteArray device = motion().motionVoiceDevice();
+    motion().setMotionVoiceDevice(device + "-another");
     EXPECT_EQ(motion().motionVoiceDevice(), device) << "a running take keeps its microphone";
     runUntil(5000);
     EXPECT_EQ(keys().size(), 1u) << "no audio captured yet: only the first frame";

@@ -478,6 +478,13 @@ TEST(CanonWithoutCamera, TheRealDriverSaysNoCameraQuickly) {
     EXPECT_EQ(canon.startLiveView(), 128u);
     EXPECT_EQ(canon.toggleFocusCheck(), 130u);
     EXPECT_FALSE(canon.grabLiveViewImage());
+    // Looking at the ports again and again finds nothing plugged in.
+    QSignalSpy refreshed(StopMotion::instance(), &StopMotion::updateCameraList);
+    for (int look = 0; look < 3; ++look) {
+        canon.watchForCameras();
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(refreshed.count(), 0);
     EXPECT_LT(clock.elapsed(), 5000);
     canon.setSdk(std::make_unique<FakeDslrSdk>());
 }
