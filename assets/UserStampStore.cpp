@@ -24,8 +24,6 @@
 namespace {
 
 const QString kStampRefKind = QStringLiteral("user-stamp");
-// Import never makes a larger cell; a stored one past it is a damaged record.
-constexpr int kMaxStampCellSize = 256;
 
 QString variantPath(const QString& folder, int variant) {
     return folder + QStringLiteral("/%1.png").arg(variant);

@@ -29,6 +29,8 @@ struct UserStampImportResult {
 
 // A stamp brush holds at most this many variant images.
 constexpr int kMaxStampVariants = 32;
+// Import never makes a larger cell; a stored one past it is a damaged record.
+constexpr int kMaxStampCellSize = 256;
 
 QString userStampsFilePath();
 // The folder that holds one sub-folder of PNG variants per stamp.
