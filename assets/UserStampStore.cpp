@@ -120,6 +120,18 @@ QImage fitStampImage(const QImage& image, int cellSize) {
     return result;
 }
 
+StampVariantMask stampVariantMask(const QImage& image) {
+    if (image.isNull())
+        return {};
+    // Only the shrunk copy is kept: a stamp of many large variants never
+    // holds more than one of them at full size.
+    const bool large = image.width() > kMaxStampCellSize || image.height() > kMaxStampCellSize;
+    return {toStampMask(large ? image.scaled(kMaxStampCellSize, kMaxStampCellSize,
+                                             Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : image),
+            stampCellSizeFor(image.width(), image.height())};
+}
+
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error) {
     QImageReader reader(path);
     const QImage image = readBoundedImage(reader, error);
@@ -258,9 +270,9 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
             result.error = QObject::tr("Could not read %1: %2").arg(path, problem);
             return result;
         }
-        const QImage mask = toStampMask(image);
-        cellSize = std::max(cellSize, stampCellSizeFor(mask.width(), mask.height()));
-        images.append(mask);
+        const StampVariantMask variant = stampVariantMask(image);
+        cellSize = std::max(cellSize, variant.cellSize);
+        images.append(variant.mask);
     }
 
     UserStamp record;
