@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 
 #include <set>
 #include <type_traits>
@@ -286,7 +287,7 @@ public:
 
     // Notes an item that registration refused.
     void noSlot(const EmbeddedAsset& asset) {
-        leaveOut(asset, QObject::tr("no slot was free for it"));
+        leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
     }
 
     QStringList leftOut;
@@ -357,6 +358,29 @@ EmbeddedRegistration registerEach(EmbeddedAssets& list, Installed installedIndex
     return landed;
 }
 
+// What a stamp or tile that could not be installed draws with meanwhile: a
+// plain round dab, a flat grey tile. Its record keeps its bytes for the next
+// save, and its strokes keep pointing at it.
+QPixmap standInStamp() {
+    static const QImage dab = [] {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(4, 4, 56, 56));
+        return image;
+    }();
+    return QPixmap::fromImage(dab);
+}
+
+QPixmap standInTile() {
+    QPixmap tile(8, 8);
+    tile.fill(QColor(128, 128, 128));
+    return tile;
+}
+
 EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps, EmbeddedPictures& pictures) {
     const UserStampStore* installed = brushAssetSources().userStamps;
     return registerEach(
@@ -367,9 +391,9 @@ EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps, EmbeddedPict
             return own >= 0 ? own : findPackStampByKey(id);
         },
         [&pictures](const EmbeddedAsset& asset, int requested) {
-            const QList<QPixmap> variants = pictures.stampVariants(asset);
+            QList<QPixmap> variants = pictures.stampVariants(asset);
             if (variants.isEmpty())
-                return -1;
+                variants = {standInStamp()};
             const int index = registerProjectStamp(variants, requested, asset.name);
             if (index < 0)
                 pictures.noSlot(asset);
@@ -387,9 +411,9 @@ EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures,
             return installed ? installed->brushIndexForTileRef(kUserTile, id) : -1;
         },
         [&pictures](const EmbeddedAsset& asset, int requested) {
-            const QPixmap tile = pictures.texture(asset);
+            QPixmap tile = pictures.texture(asset);
             if (tile.isNull())
-                return -1;
+                tile = standInTile();
             const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
                                                      tile.height(), asset.preserveColor);
             if (index < 0)

@@ -150,7 +150,9 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         prompt.kind = ProjectPrompt::Warning;
         prompt.title = tr("Stamps and Textures Left Out");
         prompt.text = tr("These stamps and textures of the project %1 could not be installed; "
-                         "the rest of the project is open:\n%2")
+                         "the rest of the project is open:\n%2\n\nTheir strokes and fills show "
+                         "a plain stand-in, and saving keeps them as they came unless said "
+                         "otherwise.")
                           .arg(path, leftOut.join(QLatin1Char('\n')));
         runProjectPrompt(prompt);
     }

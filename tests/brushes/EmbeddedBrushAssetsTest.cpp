@@ -89,12 +89,17 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
     EXPECT_TRUE(isProjectStampBrush(stamp));
     EXPECT_EQ(stampVariantCount(stamp), 3);
     EXPECT_EQ(stamps.assets[0].index, stamp);
-    // Bytes that are no picture leave the plain ink, and the entry unusable.
-    EXPECT_EQ(remap.at(broken), 0);
+    // Bytes that are no picture are named; their strokes keep pointing at
+    // the record, which keeps its bytes, through a stand-in of its own.
+    const int standIn = remap.at(broken);
+    EXPECT_TRUE(isProjectStampBrush(standIn));
+    EXPECT_NE(standIn, stamp);
+    EXPECT_EQ(stamps.assets[1].index, standIn);
+    EXPECT_EQ(stamps.assets[1].data, QByteArray("not a picture"));
+    EXPECT_FALSE(stampTipPixmap(standIn).isNull());
     ASSERT_EQ(resolution.leftOut.size(), 1);
     EXPECT_TRUE(resolution.leftOut[0].startsWith(QStringLiteral("broken: ")))
         << resolution.leftOut[0].toStdString();
-    EXPECT_EQ(stamps.assets[1].index, -1);
     EXPECT_TRUE(isProjectTexture(remap.at(tile)));
     EXPECT_EQ(remap.at(bareTile), remap.at(tile));
     // What the body does not carry resolves as before: nothing, or the number.
@@ -174,7 +179,8 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     EXPECT_EQ(stampVariantCount(remap.at(strip)), 2);
     EXPECT_EQ(stampVariantPixmap(remap.at(strip), 0).size(), QSize(16, 16));
     // One variant that does not decode refuses the whole stamp.
-    EXPECT_EQ(remap.at(damaged), 0);
+    EXPECT_EQ(stampVariantCount(remap.at(damaged)), 1);
+    EXPECT_EQ(stamps.assets[2].index, remap.at(damaged));
     clearProjectStamps();
 }
 
@@ -311,4 +317,54 @@ TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstall
         EXPECT_TRUE(said.contains(QStringLiteral("256 MB"))) << said.toStdString();
     }
     clearProjectTextures();
+}
+
+TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
+    const QPixmap tip = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
+    const int mine = registerUserStamp({tip}, -1, "Mine");
+    ASSERT_GE(mine, 0);
+    // A project whose stamp and tile sit at the last numbers of their ranges.
+    EmbeddedReferences ledger;
+    int last = -1, lastTile = -1;
+    {
+        const ScopedEmbeddedLoad load(ledger);
+        last = embeddedLoadIndex(kLastStampId);
+        lastTile = embeddedLoadIndex(kFirstTextureId + kMaxTextureSlots - 1);
+    }
+    EmbeddedAssets stamps;
+    stamps.assets = {asset("last", kLastStampId, png(Qt::red, 8, 8))};
+    EmbeddedAssets textures;
+    textures.assets = {
+        asset("lastTile", kFirstTextureId + kMaxTextureSlots - 1, png(Qt::green, 8, 8))};
+    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
+    EXPECT_TRUE(isProjectStampBrush(remap.at(last)));
+    EXPECT_TRUE(isProjectTexture(remap.at(lastTile)));
+    // Meanwhile and after it closed, the user's and the packs' stamps and
+    // tiles still find slots.
+    const int during = registerUserStamp({tip}, -1, "During");
+    EXPECT_GE(during, 0);
+    EXPECT_GE(registerUserTileTexture(tip, -1, "Tile", 8, 8, false), 0);
+    clearProjectStamps();
+    clearProjectTextures();
+    const int after = registerUserStamp({tip}, -1, "After");
+    EXPECT_GE(after, 0);
+    EXPECT_GE(registerPackStamp({tip}, "Pack", {}, {}), 0);
+
+    // A later project's own stamp stored at the user's number lands apart
+    // from it, and its strokes paint with their own.
+    EmbeddedReferences later;
+    int clash = -1;
+    {
+        const ScopedEmbeddedLoad load(later);
+        clash = embeddedLoadIndex(mine);
+    }
+    stamps.assets = {asset("clash", mine, png(Qt::blue, 8, 8))};
+    textures.assets.clear();
+    const int landed = resolveEmbeddedReferences(later, stamps, textures).remap.at(clash);
+    EXPECT_TRUE(isProjectStampBrush(landed));
+    EXPECT_NE(landed, mine);
+    EXPECT_EQ(stampTipPixmap(landed).toImage().pixelColor(4, 4), QColor(Qt::blue));
+    clearProjectStamps();
+    for (int id : {mine, during, after})
+        removeUserStamp(id);
 }
