@@ -2,6 +2,7 @@
 
 #include "assets/BrushPackExport.h"
 #include "assets/UserStampPacks.h"
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
@@ -244,6 +245,12 @@ bool UserStampStore::saveUserStamps() const {
         return false;
     }
     return true;
+}
+
+QString unsavedStampsMessage() {
+    return QObject::tr("The custom stamps could not be saved to %1; the change lasts only until "
+                       "the program closes.")
+        .arg(QDir::toNativeSeparators(userStampsFilePath()));
 }
 
 UserStampImportResult UserStampStore::importStampImages(const QStringList& paths,

@@ -11,6 +11,7 @@
 
 #include "FuzzCorpus.h"
 #include "MemoryCap.h"
+#include "assets/UserStoreMessages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -481,4 +482,20 @@ TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
             const int index = path.import();
             return index >= 0 && masked(index);
         })) << path.path;
+}
+
+// Stores whose files cannot be written (a folder stands where each goes):
+// the import says so among its warnings.
+TEST_F(PackImportTest, StoresThatCannotBeSavedAreNamedInTheImportsWarnings) {
+    for (const QString& store : {userStampsFilePath(), userTileTexturesFilePath()})
+        ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/blocked")));
+    const QString path = brushPack(
+        "blocked.vxbrush", QJsonArray{},
+        {{"assets/stamps/dot/0.png", png(16, 16)}, {"assets/textures/felt/tile.png", png(16, 16)}});
+    const PackImportResult result = importBrushPack(path, library);
+    EXPECT_EQ(stamps.stamps.size(), 1);
+    EXPECT_EQ(tiles.textures.size(), 1);
+    EXPECT_TRUE(result.warnings.contains(unsavedStampsMessage()))
+        << result.warnings.join('\n').toStdString();
+    EXPECT_TRUE(result.warnings.contains(unsavedTexturesMessage()));
 }
