@@ -430,9 +430,10 @@ TEST_F(PackImportTest, EveryFuzzInputImportsOrGivesAReason) {
     }
 }
 
-// Eight variants of 64 MiB of pixels each, through every path that makes a
+// Twelve variants of 64 MiB of pixels each, through every path that makes a
 // stamp of several pictures: held at full size until the last is read they
-// would take over half a GiB; each is shrunk as it is read.
+// would take 768 MiB; each is shrunk as it is read. The cap leaves room for
+// the image pool's threads.
 TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
     QImage big(4096, 4096, QImage::Format_RGB32);
     big.fill(Qt::white);
@@ -443,7 +444,7 @@ TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
     big = QImage();
     PackAssetMap assets;
     QStringList files;
-    for (int v = 0; v < 8; ++v) {
+    for (int v = 0; v < 12; ++v) {
         assets.insert(QStringLiteral("assets/stamps/big/%1.png").arg(v), bytes);
         files.append(dir.filePath(QStringLiteral("%1.png").arg(v)));
         QFile file(files.back());
@@ -452,8 +453,8 @@ TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
     }
     // A solid middle and a clear corner in a cell of the largest size.
     const auto masked = [](int index) {
-        const QImage tip = stampVariantPixmap(index, 7).toImage();
-        return stampVariantCount(index) == 8 && tip.size() == QSize(256, 256) &&
+        const QImage tip = stampVariantPixmap(index, 11).toImage();
+        return stampVariantCount(index) == 12 && tip.size() == QSize(256, 256) &&
                qAlpha(tip.pixel(128, 128)) > 200 && qAlpha(tip.pixel(4, 4)) == 0;
     };
     const struct {
@@ -478,7 +479,7 @@ TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
          }},
     };
     for (const auto& path : paths)
-        EXPECT_TRUE(runsWithinMemory(256 << 20, [&] {
+        EXPECT_TRUE(runsWithinMemory(512 << 20, [&] {
             const int index = path.import();
             return index >= 0 && masked(index);
         })) << path.path;

@@ -255,6 +255,7 @@ std::vector<int> placeholders(EmbeddedReferences& ledger, const char* kind, cons
 TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIsUsedAt) {
     // 64 MiB of pixels in a few kilobytes, named by eight stamps and eight
     // tiles: kept at full size for each record it would take over a GiB.
+    // The cap leaves room for the image pool's threads.
     QImage huge(4096, 4096, QImage::Format_RGB32);
     huge.fill(Qt::white);
     for (int y = 1800; y < 2300; ++y)
@@ -265,7 +266,7 @@ TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIs
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(huge.save(&buffer, "PNG"));
     huge = QImage();
-    EXPECT_TRUE(runsWithinMemory(256 << 20, [&bytes] {
+    EXPECT_TRUE(runsWithinMemory(512 << 20, [&bytes] {
         EmbeddedReferences ledger;
         const std::vector<int> stampRefs =
             placeholders(ledger, "user-stamp", QStringLiteral("s"), 8, 3000);
