@@ -1,6 +1,7 @@
 #include "assets/AbrImport.h"
 
 #include "assets/UserStampStore.h"
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushLibrary.h"
 
@@ -167,8 +168,7 @@ PackImportResult importAbrBrushes(BrushLibrary& library, const QString& path) {
             features.append(unsupported);
     }
     if (registered && !stamps->saveUserStamps())
-        result.warnings.append(QObject::tr("The custom stamps could not be saved; the imported "
-                                           "ones last only until the program closes."));
+        result.warnings.append(unsavedStampsMessage());
     if (!features.isEmpty())
         result.warnings.append(QObject::tr("Some imported brushes use features with no equivalent "
                                            "here and were skipped: %1.")

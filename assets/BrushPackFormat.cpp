@@ -2,6 +2,7 @@
 
 #include "assets/PackAssetEntries.h"
 #include "assets/UserStampPacks.h"
+#include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushLibrary.h"
@@ -97,7 +98,8 @@ bool takeInPackAssets(const PackAssetMap& assets, const QString& packBase,
         const UserStampImportResult stamps =
             importStampsFromPack(*sources.userStamps, assets, packBase);
         if (stamps.count >= 1) {
-            sources.userStamps->saveUserStamps();
+            if (!sources.userStamps->saveUserStamps())
+                result.warnings.append(unsavedStampsMessage());
             taken = true;
         } else if (!stamps.error.isEmpty()) {
             result.warnings.append(stamps.error);
@@ -105,7 +107,8 @@ bool takeInPackAssets(const PackAssetMap& assets, const QString& packBase,
     }
     if (sources.userTileTextures &&
         importTexturesFromPack(*sources.userTileTextures, assets, packBase) > 0) {
-        sources.userTileTextures->saveUserTileTextures();
+        if (!sources.userTileTextures->saveUserTileTextures())
+            result.warnings.append(unsavedTexturesMessage());
         taken = true;
     }
     return taken;

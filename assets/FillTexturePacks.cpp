@@ -1,6 +1,7 @@
 #include "assets/FillTexturePacks.h"
 
 #include "assets/PackAssetEntries.h"
+#include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
@@ -77,8 +78,9 @@ PackImportResult importFillTexturePack(FillTextureLibrary& library, const QStrin
         return result;
     UserTileTextureStore* textures = brushAssetSources().userTileTextures;
     if (textures && !assets.isEmpty() &&
-        importTexturesFromPack(*textures, assets, QFileInfo(path).completeBaseName()) > 0)
-        textures->saveUserTileTextures();
+        importTexturesFromPack(*textures, assets, QFileInfo(path).completeBaseName()) > 0 &&
+        !textures->saveUserTileTextures())
+        result.warnings.append(unsavedTexturesMessage());
     QList<QJsonObject> entries;
     if (!packPresetEntries(manifest.value(QStringLiteral("packKind")).toString(), data, entries))
         result.errorMessage = QObject::tr("Unsupported fill texture pack kind.");

@@ -170,11 +170,11 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
         QList<QImage> masks;
         int cellSize = 64;
         for (const QByteArray& bytes : group.variants) {
-            const QImage image = decodeImage(bytes);
-            if (image.isNull())
+            const StampVariantMask variant = stampVariantMask(decodeImage(bytes));
+            if (variant.mask.isNull())
                 break;
-            masks.append(toStampMask(image));
-            cellSize = std::max(cellSize, stampCellSizeFor(image.width(), image.height()));
+            masks.append(variant.mask);
+            cellSize = std::max(cellSize, variant.cellSize);
         }
         if (masks.size() != group.variants.size())
             continue;

@@ -32,12 +32,11 @@ bool importPackStamp(UserStampStore& store, const QString& id, const QByteArray&
     int cellSize = 64;
     QList<QImage> images;
     for (const QByteArray& bytes : variants) {
-        const QImage image = boundedImageFromData(bytes);
-        if (image.isNull())
+        const StampVariantMask variant = stampVariantMask(boundedImageFromData(bytes));
+        if (variant.mask.isNull())
             return false;
-        const QImage mask = toStampMask(image);
-        cellSize = std::max(cellSize, stampCellSizeFor(mask.width(), mask.height()));
-        images.append(mask);
+        cellSize = std::max(cellSize, variant.cellSize);
+        images.append(variant.mask);
     }
     UserStamp record;
     record.id = id;

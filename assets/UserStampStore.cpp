@@ -2,6 +2,7 @@
 
 #include "assets/BrushPackExport.h"
 #include "assets/UserStampPacks.h"
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
@@ -24,8 +25,6 @@
 namespace {
 
 const QString kStampRefKind = QStringLiteral("user-stamp");
-// Import never makes a larger cell; a stored one past it is a damaged record.
-constexpr int kMaxStampCellSize = 256;
 
 QString variantPath(const QString& folder, int variant) {
     return folder + QStringLiteral("/%1.png").arg(variant);
@@ -120,6 +119,18 @@ QImage fitStampImage(const QImage& image, int cellSize) {
         }
     }
     return result;
+}
+
+StampVariantMask stampVariantMask(const QImage& image) {
+    if (image.isNull())
+        return {};
+    // Only the shrunk copy is kept: a stamp of many large variants never
+    // holds more than one of them at full size.
+    const bool large = image.width() > kMaxStampCellSize || image.height() > kMaxStampCellSize;
+    return {toStampMask(large ? image.scaled(kMaxStampCellSize, kMaxStampCellSize,
+                                             Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : image),
+            stampCellSizeFor(image.width(), image.height())};
 }
 
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error) {
@@ -236,6 +247,12 @@ bool UserStampStore::saveUserStamps() const {
     return true;
 }
 
+QString unsavedStampsMessage() {
+    return QObject::tr("The custom stamps could not be saved to %1; the change lasts only until "
+                       "the program closes.")
+        .arg(QDir::toNativeSeparators(userStampsFilePath()));
+}
+
 UserStampImportResult UserStampStore::importStampImages(const QStringList& paths,
                                                         const QString& name) {
     UserStampImportResult result;
@@ -260,9 +277,9 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
             result.error = QObject::tr("Could not read %1: %2").arg(path, problem);
             return result;
         }
-        const QImage mask = toStampMask(image);
-        cellSize = std::max(cellSize, stampCellSizeFor(mask.width(), mask.height()));
-        images.append(mask);
+        const StampVariantMask variant = stampVariantMask(image);
+        cellSize = std::max(cellSize, variant.cellSize);
+        images.append(variant.mask);
     }
 
     UserStamp record;

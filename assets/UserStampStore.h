@@ -29,6 +29,8 @@ struct UserStampImportResult {
 
 // A stamp brush holds at most this many variant images.
 constexpr int kMaxStampVariants = 32;
+// Import never makes a larger cell; a stored one past it is a damaged record.
+constexpr int kMaxStampCellSize = 256;
 
 QString userStampsFilePath();
 // The folder that holds one sub-folder of PNG variants per stamp.
@@ -39,6 +41,14 @@ QString userStampLibraryPath();
 QImage toStampMask(const QImage& image);
 // The image scaled into the middle of a cell-by-cell square, as a white mask.
 QImage fitStampImage(const QImage& image, int cellSize);
+
+// A picture read for a new stamp: its mask, shrunk at once to the largest
+// cell, and the cell its own size asks for. Null for a null image.
+struct StampVariantMask {
+    QImage mask;
+    int cellSize = 64;
+};
+StampVariantMask stampVariantMask(const QImage& image);
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error);
 bool saveStampImage(const QImage& image, const QString& path, UserStampImportResult* result);
 

@@ -1,10 +1,12 @@
 #include "assets/UserTileTextureStore.h"
 
 #include "assets/UserStampStore.h"
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
@@ -101,6 +103,12 @@ bool UserTileTextureStore::restoreTexture(const UserTileTexture& entry) {
     if (index >= 0)
         removeUserTileTexture(index);
     return false;
+}
+
+QString unsavedTexturesMessage() {
+    return QObject::tr("The custom textures could not be saved to %1; the change lasts only until "
+                       "the program closes.")
+        .arg(QDir::toNativeSeparators(userTileTexturesFilePath()));
 }
 
 bool UserTileTextureStore::saveUserTileTextures() const {

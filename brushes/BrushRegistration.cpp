@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -81,16 +82,50 @@ bool textureSlotTaken(int id, const CatalogueList* ownList) {
     return false;
 }
 
+// A slot for a new entry: the next one at the end while the range lasts,
+// then the lowest one no list holds (a closed project's, a deleted stamp's,
+// a gap a stored number left), so that no file's numbers use the range up.
+template <typename Taken> int freshSlot(int end, int first, int last, int base, Taken taken) {
+    if (end <= last)
+        return end;
+    std::vector<bool> held(std::size_t(last - first + 1));
+    for (const CatalogueEntry& entry : taken())
+        if (entry.id - base >= first && entry.id - base <= last)
+            held[std::size_t(entry.id - base - first)] = true;
+    const auto free = std::find(held.begin(), held.end(), false);
+    return free == held.end() ? -1 : first + int(free - held.begin());
+}
+
+int freshStampSlot() {
+    return freshSlot(int(state().stampTips.size()), kFirstFreeStampSlot, kLastStampSlot,
+                     kFirstStampId, [] {
+                         QList<CatalogueEntry> all = state().packStamps.entries();
+                         all += state().userStamps.entries();
+                         all += state().projectStamps.entries();
+                         return all;
+                     });
+}
+
+int freshTextureSlot() {
+    return freshSlot(int(state().textureSlots.size()), 0, kMaxTextureSlots - 1, kFirstTextureId,
+                     [] {
+                         QList<CatalogueEntry> all = state().packBrushTextures.entries();
+                         all += state().packFillTextures.entries();
+                         all += state().userTileTextures.entries();
+                         all += state().projectTextures.entries();
+                         return all;
+                     });
+}
+
 // The stamp slot for a requested id: the id's own slot when it lies in the
-// free stamp range and no other kind of entry holds it, else a fresh slot at
-// the end; -1 when the stamp range is exhausted.
+// free stamp range and no other kind of entry holds it, else a fresh one;
+// -1 when every slot is held.
 int stampSlotFor(int requestedId, const CatalogueList& ownList) {
     const int requestedSlot = requestedId - kFirstStampId;
     if (requestedSlot >= kFirstFreeStampSlot && requestedSlot <= kLastStampSlot &&
         !stampSlotTaken(requestedId, &ownList))
         return requestedSlot;
-    const int fresh = int(state().stampTips.size());
-    return fresh <= kLastStampSlot ? fresh : -1;
+    return freshStampSlot();
 }
 
 int textureSlotFor(int requestedId, const CatalogueList& ownList) {
@@ -98,8 +133,7 @@ int textureSlotFor(int requestedId, const CatalogueList& ownList) {
     if (requestedSlot >= 0 && requestedSlot < kMaxTextureSlots &&
         !textureSlotTaken(requestedId, &ownList))
         return int(requestedSlot);
-    const int fresh = int(state().textureSlots.size());
-    return fresh < kMaxTextureSlots ? fresh : -1;
+    return freshTextureSlot();
 }
 
 void placeStamp(int slot, QList<QPixmap> variants) {
@@ -138,8 +172,8 @@ int registerPackTexture(CatalogueList& list, const QPixmap& pixmap, const QStrin
                         const QString& key) {
     if (pixmap.isNull())
         return -1;
-    const int slot = int(state().textureSlots.size());
-    if (slot >= kMaxTextureSlots)
+    const int slot = freshTextureSlot();
+    if (slot < 0)
         return -1;
     placeTexture(slot, pixmap, width, height, preserveColor);
     const int id = kFirstTextureId + slot;
@@ -155,8 +189,8 @@ int registerPackStamp(QList<QPixmap> variants, const QString& name, const QStrin
     ensureBuiltinStampTips();
     if (variants.isEmpty())
         return -1;
-    const int slot = int(state().stampTips.size());
-    if (slot > kLastStampSlot)
+    const int slot = freshStampSlot();
+    if (slot < 0)
         return -1;
     placeStamp(slot, std::move(variants));
     const int id = kFirstStampId + slot;

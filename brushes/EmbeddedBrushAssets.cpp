@@ -3,6 +3,7 @@
 #include "assets/EmbeddedAssetBundles.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserStampStore.h"
+#include "assets/UserTileTextureImport.h"
 #include "assets/UserTileTextureStore.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
@@ -13,7 +14,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 
 #include <set>
 #include <type_traits>
@@ -200,13 +203,21 @@ int placeholderFor(EmbeddedReferences& ledger, const QString& kind, const QStrin
     return placeholder;
 }
 
-QImage decodedImage(const QByteArray& bytes) {
-    return boundedImageFromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+qint64 pixelBytes(const QPixmap& pixmap) {
+    return qint64(pixmap.width()) * pixmap.height() * 4;
+}
+
+// The picture no larger than side × side, premultiplied.
+QPixmap shrunkTo(QImage image, int side) {
+    if (image.width() > side || image.height() > side)
+        image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // The variants of a bundle, or of the strip of square cells earlier builds
-// wrote; nothing when any of them does not decode.
-QList<QPixmap> stampVariants(const EmbeddedAsset& asset) {
+// wrote, each no larger than a stamp's cell; nothing when any of them does
+// not decode.
+QList<QPixmap> decodedStampVariants(const EmbeddedAsset& asset) {
     QList<QPixmap> variants;
     if (isStampBundle(asset.data)) {
         int cellSize = 0;
@@ -214,24 +225,116 @@ QList<QPixmap> stampVariants(const EmbeddedAsset& asset) {
         if (!unpackStampVariants(asset.data, cellSize, images))
             return {};
         for (const QByteArray& bytes : images) {
-            const QImage image = decodedImage(bytes);
+            const QImage image = boundedImageFromData(bytes);
             if (image.isNull())
                 return {};
-            variants.append(QPixmap::fromImage(image));
+            variants.append(shrunkTo(image, kMaxStampCellSize));
         }
         return variants;
     }
-    const QImage image = decodedImage(asset.data);
+    const QImage image = boundedImageFromData(asset.data);
     if (image.isNull())
         return {};
     const int cell = image.height();
     const int count = asset.variants;
     if (count <= 1 || count > kMaxStampVariants || image.width() != cell * count)
-        return {QPixmap::fromImage(image)};
+        return {shrunkTo(image, kMaxStampCellSize)};
     for (int i = 0; i < count; ++i)
-        variants.append(QPixmap::fromImage(image.copy(i * cell, 0, cell, cell)));
+        variants.append(shrunkTo(image.copy(i * cell, 0, cell, cell), kMaxStampCellSize));
     return variants;
 }
+
+// The open's pictures: each distinct one decoded once, and all of them held
+// to one budget, so a file naming one huge picture many times, or many
+// pictures, cannot take the machine's memory.
+class EmbeddedPictures {
+public:
+    // The stamp's variants; empty, with the reason noted, when they do not
+    // decode or do not fit.
+    QList<QPixmap> stampVariants(const EmbeddedAsset& asset) {
+        auto found = m_stamps.find(asset.data);
+        if (found == m_stamps.end()) {
+            Decoded<QList<QPixmap>> decoded{decodedStampVariants(asset), {}};
+            qint64 cost = 0;
+            for (const QPixmap& variant : decoded.picture)
+                cost += pixelBytes(variant);
+            refuseUnlessHeld(decoded, decoded.picture.isEmpty(), cost);
+            found = m_stamps.insert(asset.data, decoded);
+        }
+        if (!found->refused.isEmpty())
+            return leaveOut(asset, found->refused);
+        // Each slot of several variants draws from a strip of its own.
+        const QList<QPixmap>& variants = found->picture;
+        if (variants.size() > 1 && !charge(variants.size() * pixelBytes(variants.front())))
+            return leaveOut(asset, tooMuch());
+        return variants;
+    }
+
+    // The tile; null, with the reason noted, when it does not decode or fit.
+    QPixmap texture(const EmbeddedAsset& asset) {
+        auto found = m_textures.find(asset.data);
+        if (found == m_textures.end()) {
+            const QImage image = boundedImageFromData(asset.data);
+            Decoded<QPixmap> decoded{image.isNull() ? QPixmap() : shrunkTo(image, kMaxTileSide),
+                                     {}};
+            refuseUnlessHeld(decoded, decoded.picture.isNull(), pixelBytes(decoded.picture));
+            found = m_textures.insert(asset.data, decoded);
+        }
+        if (!found->refused.isEmpty())
+            leaveOut(asset, found->refused);
+        return found->picture;
+    }
+
+    // Notes an item that registration refused.
+    void noSlot(const EmbeddedAsset& asset) {
+        leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
+    }
+
+    QStringList leftOut;
+
+private:
+    template <typename Picture> struct Decoded {
+        Picture picture;
+        QString refused;
+    };
+
+    static QString tooMuch() {
+        return QObject::tr("the project's stamps and textures would take more than %1 MB")
+            .arg(kEmbeddedPictureBudget >> 20);
+    }
+    bool charge(qint64 bytes) {
+        if (m_used + bytes > kEmbeddedPictureBudget)
+            return false;
+        m_used += bytes;
+        return true;
+    }
+    // A picture that did not decode, or does not fit what is left, is
+    // dropped with its reason.
+    template <typename Picture>
+    void refuseUnlessHeld(Decoded<Picture>& decoded, bool unreadable, qint64 cost) {
+        if (unreadable)
+            decoded.refused = QObject::tr("its picture could not be read");
+        else if (!charge(cost))
+            decoded.refused = tooMuch();
+        if (!decoded.refused.isEmpty())
+            decoded.picture = Picture();
+    }
+    QList<QPixmap> leaveOut(const EmbeddedAsset& asset, const QString& why) {
+        const QString name = asset.name.trimmed().isEmpty() ? asset.id : asset.name.trimmed();
+        leftOut.append(QObject::tr("%1: %2").arg(name, why));
+        return {};
+    }
+
+    QHash<QByteArray, Decoded<QList<QPixmap>>> m_stamps;
+    QHash<QByteArray, Decoded<QPixmap>> m_textures;
+    qint64 m_used = 0;
+};
+
+// Where the embedded items landed, by their id and by their number in the file.
+struct EmbeddedRegistration {
+    std::map<QString, int> byId;
+    std::map<int, int> byStored;
+};
 
 // Each item takes the installed copy of its id, else registers its own.
 // Two items of one file never share a slot: the later one asks for a fresh
@@ -253,6 +356,71 @@ EmbeddedRegistration registerEach(EmbeddedAssets& list, Installed installedIndex
         asset.index = index;
     }
     return landed;
+}
+
+// What a stamp or tile that could not be installed draws with meanwhile: a
+// plain round dab, a flat grey tile. Its record keeps its bytes for the next
+// save, and its strokes keep pointing at it.
+QPixmap standInStamp() {
+    static const QImage dab = [] {
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(4, 4, 56, 56));
+        return image;
+    }();
+    return QPixmap::fromImage(dab);
+}
+
+QPixmap standInTile() {
+    QPixmap tile(8, 8);
+    tile.fill(QColor(128, 128, 128));
+    return tile;
+}
+
+EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps, EmbeddedPictures& pictures) {
+    const UserStampStore* installed = brushAssetSources().userStamps;
+    return registerEach(
+        stamps,
+        [installed](const QString& id) {
+            const int own = installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
+            // A shipped stamp is carried under its source key.
+            return own >= 0 ? own : findPackStampByKey(id);
+        },
+        [&pictures](const EmbeddedAsset& asset, int requested) {
+            QList<QPixmap> variants = pictures.stampVariants(asset);
+            if (variants.isEmpty())
+                variants = {standInStamp()};
+            const int index = registerProjectStamp(variants, requested, asset.name);
+            if (index < 0)
+                pictures.noSlot(asset);
+            return index;
+        },
+        nextStampBrushId);
+}
+
+EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures,
+                                              EmbeddedPictures& pictures) {
+    const UserTileTextureStore* installed = brushAssetSources().userTileTextures;
+    return registerEach(
+        textures,
+        [installed](const QString& id) {
+            return installed ? installed->brushIndexForTileRef(kUserTile, id) : -1;
+        },
+        [&pictures](const EmbeddedAsset& asset, int requested) {
+            QPixmap tile = pictures.texture(asset);
+            if (tile.isNull())
+                tile = standInTile();
+            const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
+                                                     tile.height(), asset.preserveColor);
+            if (index < 0)
+                pictures.noSlot(asset);
+            return index;
+        },
+        nextTextureId);
 }
 
 int remapped(const std::map<int, int>& remap, int index) {
@@ -284,8 +452,8 @@ ScopedEmbeddedLoad::~ScopedEmbeddedLoad() {
 
 int embeddedLoadPlaceholder(const QString& kind, const QString& id, int stored) {
     if (!threadLoad || id.isEmpty() ||
-        (kind != kUserStamp && kind != kShippedStamp && kind != kUserTile &&
-         kind != kProjectTile && !threadLoad->holdsEveryKind))
+        (kind != kUserStamp && kind != kShippedStamp && kind != kUserTile && kind != kProjectTile &&
+         !threadLoad->holdsEveryKind))
         return -1;
     return placeholderFor(*threadLoad, kind, id, stored);
 }
@@ -306,43 +474,11 @@ bool embeddedLoadActive() {
     return threadLoad != nullptr;
 }
 
-EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps) {
-    const UserStampStore* installed = brushAssetSources().userStamps;
-    return registerEach(
-        stamps,
-        [installed](const QString& id) {
-            const int own = installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
-            // A shipped stamp is carried under its source key.
-            return own >= 0 ? own : findPackStampByKey(id);
-        },
-        [](const EmbeddedAsset& asset, int requested) {
-            const QList<QPixmap> variants = stampVariants(asset);
-            return variants.isEmpty() ? -1 : registerProjectStamp(variants, requested, asset.name);
-        },
-        nextStampBrushId);
-}
-
-EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures) {
-    const UserTileTextureStore* installed = brushAssetSources().userTileTextures;
-    return registerEach(
-        textures,
-        [installed](const QString& id) {
-            return installed ? installed->brushIndexForTileRef(kUserTile, id) : -1;
-        },
-        [](const EmbeddedAsset& asset, int requested) {
-            const QImage image = decodedImage(asset.data);
-            return image.isNull()
-                       ? -1
-                       : registerProjectTexture(QPixmap::fromImage(image), requested, asset.name,
-                                                image.width(), image.height(), asset.preserveColor);
-        },
-        nextTextureId);
-}
-
-std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& references,
+EmbeddedResolution resolveEmbeddedReferences(const EmbeddedReferences& references,
                                              EmbeddedAssets& stamps, EmbeddedAssets& textures) {
-    const EmbeddedRegistration landedStamps = registerEmbeddedStamps(stamps);
-    const EmbeddedRegistration landedTextures = registerEmbeddedTextures(textures);
+    EmbeddedPictures pictures;
+    const EmbeddedRegistration landedStamps = registerEmbeddedStamps(stamps, pictures);
+    const EmbeddedRegistration landedTextures = registerEmbeddedTextures(textures, pictures);
     const auto lookUp = [](const auto& map, const auto& key) {
         const auto found = map.find(key);
         return found == map.end() ? -1 : found->second;
@@ -366,7 +502,7 @@ std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& reference
         }
         remap.emplace(kPlaceholderBase + int(k), std::max(index, 0));
     }
-    return remap;
+    return {std::move(remap), std::move(pictures.leftOut)};
 }
 
 void remapEmbeddedIndexes(const std::map<int, int>& remap, std::vector<Layer>& layers,

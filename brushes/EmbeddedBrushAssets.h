@@ -4,6 +4,7 @@
 #include "brushes/StrokeBrushSettingsXml.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <utility>
@@ -69,22 +70,23 @@ int embeddedLoadIndex(int stored);
 // Whether a load is in force on this thread.
 bool embeddedLoadActive();
 
-// Where the embedded items landed, by their id and by their number in the file.
-struct EmbeddedRegistration {
-    std::map<QString, int> byId;
-    std::map<int, int> byStored;
-};
+// The decoded stamps and tiles of one project, in bytes: each distinct
+// picture counts once, at the size it is used at.
+constexpr qint64 kEmbeddedPictureBudget = 256ll << 20;
 
-// After a body was read: each embedded stamp (texture) is matched with the
-// installed user stamp (tile) of its id or registered as a project one. The
-// list's indexes and flags follow; an item that cannot be taken in gets -1.
-EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps);
-EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures);
+struct EmbeddedResolution {
+    // Placeholder to the index it stands for.
+    std::map<int, int> remap;
+    // The stamps and textures the open could not install, each with why.
+    QStringList leftOut;
+};
 
 // Registers the embedded items and answers every placeholder of the ledger:
 // the embedded item it names, else what this machine holds, else 0 (the plain
-// ink, or no fill texture).
-std::map<int, int> resolveEmbeddedReferences(const EmbeddedReferences& references,
+// ink, or no fill texture). Each embedded stamp (texture) is matched with the
+// installed user stamp (tile) of its id or registered as a project one; the
+// lists' indexes and flags follow, and an item that cannot be taken in gets -1.
+EmbeddedResolution resolveEmbeddedReferences(const EmbeddedReferences& references,
                                              EmbeddedAssets& stamps, EmbeddedAssets& textures);
 
 // Puts the resolved indexes in place of the placeholders in the brushes and

@@ -9,6 +9,7 @@
 #include "assets/BrushPackExport.h"
 #include "assets/BrushPackFormat.h"
 #include "assets/UserStampStore.h"
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushPanelDialogs.h"
@@ -157,12 +158,16 @@ void StrokeBrushPanelWidget::importStamp() {
         dialogs().warning(parent, title, result.error);
         return;
     }
-    services.saveUserStamps();
+    const bool saved = services.saveUserStamps();
     setBrushSettings(StrokeBrushSettings(result.brushIndex));
     clearPreviewCache();
-    dialogs().information(parent, title,
-                          result.count < 2 ? tr("Imported 1 stamp variant.")
-                                           : tr("Imported %1 stamp variants.").arg(result.count));
+    if (!saved)
+        dialogs().warning(parent, title, unsavedStampsMessage());
+    else
+        dialogs().information(parent, title,
+                              result.count < 2
+                                  ? tr("Imported 1 stamp variant.")
+                                  : tr("Imported %1 stamp variants.").arg(result.count));
 }
 
 void StrokeBrushPanelWidget::exportCurrentBrush() {
@@ -420,7 +425,8 @@ bool StrokeBrushPanelWidget::removeCustomStamp(UserStampStore& store, int index,
 void StrokeBrushPanelWidget::finishCustomStampRemoval(const QString& rememberedKey) {
     BrushPanelServices& services = brushPanelServices();
     services.clearStampCache();
-    services.saveUserStamps();
+    if (!services.saveUserStamps())
+        dialogs().warning(dialogParentWidget(), tr("Delete Custom Stamp"), unsavedStampsMessage());
     saveLibraryOrWarn();
     forgetMissingCurrentPreset();
     restoreCategoryAfterStampDelete(rememberedKey);

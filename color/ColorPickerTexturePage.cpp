@@ -6,6 +6,7 @@
 #include "assets/BrushCategoryIds.h"
 #include "assets/FillTextureLibrary.h"
 #include "assets/FillTexturePacks.h"
+#include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
@@ -690,18 +691,21 @@ void ColorPickerPopup::importCustomTexture() {
         dialogs().warning(this, title, result.error);
         return;
     }
-    store->saveUserTileTextures();
+    const bool saved = store->saveUserTileTextures();
     m_textureCategory = customKey;
     syncCategoryButtons();
     rebuildTextureGrid();
     selectTexture(result.brushIndex, true);
     if (m_brushPanel)
         m_brushPanel->refreshBrushes();
-    dialogs().information(this, title,
-                          tr("Imported %1 (%2×%3).")
-                              .arg(brushTextureName(result.brushIndex))
-                              .arg(result.width)
-                              .arg(result.height));
+    if (!saved)
+        dialogs().warning(this, title, unsavedTexturesMessage());
+    else
+        dialogs().information(this, title,
+                              tr("Imported %1 (%2×%3).")
+                                  .arg(brushTextureName(result.brushIndex))
+                                  .arg(result.width)
+                                  .arg(result.height));
 }
 
 void ColorPickerPopup::showCustomTextureMenu(int brushIndex, const QPoint& globalPosition) {
@@ -730,7 +734,8 @@ void ColorPickerPopup::deleteCustomTexture(int brushIndex) {
         dialogs().warning(this, title, error);
         return;
     }
-    store->saveUserTileTextures();
+    if (!store->saveUserTileTextures())
+        dialogs().warning(this, title, unsavedTexturesMessage());
     if (FillTextureLibrary* library = brushAssetSources().fillTextures) {
         library->removePresetsUsingTexture(brushIndex);
         library->saveFillTextureLibrary();
@@ -763,6 +768,11 @@ void ColorPickerPopup::importFillTextureLibrary() {
     const PackImportResult result = importFillTexturePack(*library, path);
     if (!result.errorMessage.isEmpty()) {
         dialogs().warning(this, title, result.errorMessage);
+    } else if (!result.warnings.isEmpty()) {
+        if (result.importedCount > 0)
+            library->saveFillTextureLibrary();
+        rebuildTextureGrid();
+        dialogs().warning(this, title, result.warnings.join(QLatin1Char('\n')));
     } else if (result.importedCount > 0) {
         library->saveFillTextureLibrary();
         rebuildTextureGrid();

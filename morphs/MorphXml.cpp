@@ -8,13 +8,13 @@
 
 namespace {
 
+thread_local MorphReadBudget* threadBudget = nullptr;
+
 // Every list entry a file makes costs one unit; a read stops growing lists
 // once the budget is spent, whatever the indices say.
-constexpr qsizetype EntryBudget = 1 << 18;
-
 struct ReadState {
     XmlReader& reader;
-    qsizetype budget = EntryBudget;
+    MorphReadBudget& budget;
 
     // Grows the list so that index i exists, when the index and the budget
     // allow; false leaves it alone.
@@ -24,10 +24,8 @@ struct ReadState {
         const auto needed = qsizetype(i) + 1;
         if (qsizetype(list.size()) >= needed)
             return true;
-        const qsizetype growth = needed - qsizetype(list.size());
-        if (growth > budget)
+        if (!budget.take(needed - qsizetype(list.size())))
             return false;
-        budget -= growth;
         list.resize(std::size_t(needed));
         return true;
     }
@@ -464,8 +462,31 @@ void writeMorphs(XmlWriter& writer, const std::vector<MorphChannel>& channels) {
     writer.writeEndElement();
 }
 
+bool MorphReadBudget::take(qsizetype count) {
+    qsizetype left = m_left.load(std::memory_order_relaxed);
+    do {
+        if (count > left)
+            return false;
+    } while (!m_left.compare_exchange_weak(left, left - count, std::memory_order_relaxed));
+    return true;
+}
+
+ScopedMorphReadBudget::ScopedMorphReadBudget(MorphReadBudget* budget)
+    : m_previous(threadBudget) {
+    threadBudget = budget ? budget : m_previous ? m_previous : &m_own;
+}
+
+ScopedMorphReadBudget::~ScopedMorphReadBudget() {
+    threadBudget = m_previous;
+}
+
+MorphReadBudget* ScopedMorphReadBudget::current() {
+    return threadBudget;
+}
+
 void readMorphs(XmlReader& reader, std::vector<MorphChannel>& channels) {
-    ReadState state{reader};
+    const ScopedMorphReadBudget scope;
+    ReadState state{reader, *ScopedMorphReadBudget::current()};
     while (reader.readNextStartElement()) {
         if (reader.name() != QLatin1String("Channel")) {
             reader.skipCurrentElement();

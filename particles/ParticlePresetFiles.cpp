@@ -10,7 +10,9 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <variant>
 
 namespace {
@@ -21,113 +23,117 @@ constexpr qsizetype kMaxSpriteBase64 = 16 * 1024 * 1024;
 
 using FieldMember = std::variant<int SceneFx::*, double SceneFx::*, bool SceneFx::*,
                                  ParticleCurve SceneFx::*, QString SceneFx::*>;
+// A number's range is the one its control on the card offers; a file may
+// hold anything.
 struct PresetField {
     const char* key;
     FieldMember member;
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
 };
 
 // The 68 particle and 31 light settings, in file order.
 const std::vector<PresetField>& presetFields() {
     static const std::vector<PresetField> fields = {
         {"ParticleEmitterId", &SceneFx::particleEmitterId},
-        {"ParticleStartFrame", &SceneFx::particleStartFrame},
-        {"ParticleEndFrame", &SceneFx::particleEndFrame},
-        {"ParticleEmitRate", &SceneFx::particleEmitRate},
-        {"ParticleBurstCount", &SceneFx::particleBurstCount},
-        {"ParticleMaxCount", &SceneFx::particleMaxCount},
+        {"ParticleStartFrame", &SceneFx::particleStartFrame, 0, 20000},
+        {"ParticleEndFrame", &SceneFx::particleEndFrame, -1, 20000},
+        {"ParticleEmitRate", &SceneFx::particleEmitRate, 0, kMaxParticleEmitRate},
+        {"ParticleBurstCount", &SceneFx::particleBurstCount, 0, kMaxParticleBurstCount},
+        {"ParticleMaxCount", &SceneFx::particleMaxCount, 1, kMaxParticlesPerEmitter},
         {"ParticlePosX", &SceneFx::particlePosX},
         {"ParticlePosY", &SceneFx::particlePosY},
-        {"ParticleAreaWidth", &SceneFx::particleAreaWidth},
-        {"ParticleAreaHeight", &SceneFx::particleAreaHeight},
-        {"ParticleSpeedMin", &SceneFx::particleSpeedMin},
-        {"ParticleSpeedMax", &SceneFx::particleSpeedMax},
-        {"ParticleDirectionDeg", &SceneFx::particleDirectionDeg},
-        {"ParticleSpreadDeg", &SceneFx::particleSpreadDeg},
-        {"ParticleLifeMin", &SceneFx::particleLifeMin},
-        {"ParticleLifeMax", &SceneFx::particleLifeMax},
-        {"ParticleGravityX", &SceneFx::particleGravityX},
-        {"ParticleGravityY", &SceneFx::particleGravityY},
-        {"ParticleWindX", &SceneFx::particleWindX},
-        {"ParticleWindY", &SceneFx::particleWindY},
-        {"ParticleTurbulence", &SceneFx::particleTurbulence},
-        {"ParticleTurbulenceScale", &SceneFx::particleTurbulenceScale},
+        {"ParticleAreaWidth", &SceneFx::particleAreaWidth, 0, 3},
+        {"ParticleAreaHeight", &SceneFx::particleAreaHeight, 0, 3},
+        {"ParticleSpeedMin", &SceneFx::particleSpeedMin, 0, 200},
+        {"ParticleSpeedMax", &SceneFx::particleSpeedMax, 0, 200},
+        {"ParticleDirectionDeg", &SceneFx::particleDirectionDeg, -180, 180},
+        {"ParticleSpreadDeg", &SceneFx::particleSpreadDeg, 0, 360},
+        {"ParticleLifeMin", &SceneFx::particleLifeMin, 1, 2000},
+        {"ParticleLifeMax", &SceneFx::particleLifeMax, 1, 2000},
+        {"ParticleGravityX", &SceneFx::particleGravityX, -50, 50},
+        {"ParticleGravityY", &SceneFx::particleGravityY, -50, 50},
+        {"ParticleWindX", &SceneFx::particleWindX, -50, 50},
+        {"ParticleWindY", &SceneFx::particleWindY, -50, 50},
+        {"ParticleTurbulence", &SceneFx::particleTurbulence, 0, 100},
+        {"ParticleTurbulenceScale", &SceneFx::particleTurbulenceScale, 0.01, 10},
         {"ParticleShape", &SceneFx::particleShape},
         {"ParticleRenderPlacement", &SceneFx::particleRenderPlacement},
         {"ParticleRenderLayer", &SceneFx::particleRenderLayer},
-        {"ParticleStreakLength", &SceneFx::particleStreakLength},
-        {"ParticleSizeStart", &SceneFx::particleSizeStart},
-        {"ParticleSizeEnd", &SceneFx::particleSizeEnd},
-        {"ParticleSizeVariance", &SceneFx::particleSizeVariance},
-        {"ParticleColorVariance", &SceneFx::particleColorVariance},
-        {"ParticleOpacityStart", &SceneFx::particleOpacityStart},
-        {"ParticleOpacityEnd", &SceneFx::particleOpacityEnd},
+        {"ParticleStreakLength", &SceneFx::particleStreakLength, 0.1, 30},
+        {"ParticleSizeStart", &SceneFx::particleSizeStart, 0.1, 500},
+        {"ParticleSizeEnd", &SceneFx::particleSizeEnd, 0, 500},
+        {"ParticleSizeVariance", &SceneFx::particleSizeVariance, 0, 1},
+        {"ParticleColorVariance", &SceneFx::particleColorVariance, 0, 1},
+        {"ParticleOpacityStart", &SceneFx::particleOpacityStart, 0, 1},
+        {"ParticleOpacityEnd", &SceneFx::particleOpacityEnd, 0, 1},
         {"ParticleIsPerpetual", &SceneFx::particleIsPerpetual},
         {"ParticlePerpetualDurationFrames", &SceneFx::particlePerpetualDurationFrames},
-        {"ParticlePreWarmFrames", &SceneFx::particlePreWarmFrames},
+        {"ParticlePreWarmFrames", &SceneFx::particlePreWarmFrames, 0, 10000},
         {"ParticleSpriteRef", &SceneFx::particleSpriteRef},
         {"ParticleFrameMode", &SceneFx::particleFrameMode},
-        {"ParticleFlipbookFps", &SceneFx::particleFlipbookFps},
-        {"ParticleFrame", &SceneFx::particleFrame},
+        {"ParticleFlipbookFps", &SceneFx::particleFlipbookFps, 0, 120},
+        {"ParticleFrame", &SceneFx::particleFrame, 0, 255},
         {"ParticleTintMode", &SceneFx::particleTintMode},
         {"ParticleBlendMode", &SceneFx::particleBlendMode},
-        {"ParticleRotationDeg", &SceneFx::particleRotationDeg},
-        {"ParticleRotationVariance", &SceneFx::particleRotationVariance},
-        {"ParticleSpinMin", &SceneFx::particleSpinMin},
-        {"ParticleSpinMax", &SceneFx::particleSpinMax},
+        {"ParticleRotationDeg", &SceneFx::particleRotationDeg, -180, 180},
+        {"ParticleRotationVariance", &SceneFx::particleRotationVariance, 0, 180},
+        {"ParticleSpinMin", &SceneFx::particleSpinMin, -60, 60},
+        {"ParticleSpinMax", &SceneFx::particleSpinMax, -60, 60},
         {"ParticleAlignToVelocity", &SceneFx::particleAlignToVelocity},
-        {"ParticleStretchByVelocity", &SceneFx::particleStretchByVelocity},
-        {"ParticleDrag", &SceneFx::particleDrag},
-        {"ParticleSwayAmount", &SceneFx::particleSwayAmount},
-        {"ParticleSwayFrequency", &SceneFx::particleSwayFrequency},
-        {"ParticleDepthVariance", &SceneFx::particleDepthVariance},
+        {"ParticleStretchByVelocity", &SceneFx::particleStretchByVelocity, 0, 5},
+        {"ParticleDrag", &SceneFx::particleDrag, 0, 0.95},
+        {"ParticleSwayAmount", &SceneFx::particleSwayAmount, 0, 200},
+        {"ParticleSwayFrequency", &SceneFx::particleSwayFrequency, 0, 0.5},
+        {"ParticleDepthVariance", &SceneFx::particleDepthVariance, 0, 1},
         {"ParticleGroundEnabled", &SceneFx::particleGroundEnabled},
-        {"ParticleGroundY", &SceneFx::particleGroundY},
-        {"ParticleSplashCount", &SceneFx::particleSplashCount},
-        {"ParticleSplashSize", &SceneFx::particleSplashSize},
+        {"ParticleGroundY", &SceneFx::particleGroundY, -1.5, 1.5},
+        {"ParticleSplashCount", &SceneFx::particleSplashCount, 0, 12},
+        {"ParticleSplashSize", &SceneFx::particleSplashSize, 0.5, 30},
         {"ParticleSizeCurve", &SceneFx::particleSizeCurve},
         {"ParticleOpacityCurve", &SceneFx::particleOpacityCurve},
         {"ParticleColorCurve", &SceneFx::particleColorCurve},
-        {"ParticleStretchStart", &SceneFx::particleStretchStart},
-        {"ParticleStretchEnd", &SceneFx::particleStretchEnd},
+        {"ParticleStretchStart", &SceneFx::particleStretchStart, 0.05, 10},
+        {"ParticleStretchEnd", &SceneFx::particleStretchEnd, 0.05, 10},
         {"ParticleStretchCurve", &SceneFx::particleStretchCurve},
         {"ParticleMergeEnabled", &SceneFx::particleMergeEnabled},
-        {"ParticleMergeThreshold", &SceneFx::particleMergeThreshold},
-        {"ParticleMergeSoftness", &SceneFx::particleMergeSoftness},
-        {"ParticleOutlineWidth", &SceneFx::particleOutlineWidth},
-        {"ParticleShadeAmount", &SceneFx::particleShadeAmount},
-        {"ParticleShadeOffsetX", &SceneFx::particleShadeOffsetX},
-        {"ParticleShadeOffsetY", &SceneFx::particleShadeOffsetY},
+        {"ParticleMergeThreshold", &SceneFx::particleMergeThreshold, 0.02, 0.98},
+        {"ParticleMergeSoftness", &SceneFx::particleMergeSoftness, 0, 0.5},
+        {"ParticleOutlineWidth", &SceneFx::particleOutlineWidth, 0, 20},
+        {"ParticleShadeAmount", &SceneFx::particleShadeAmount, 0, 1},
+        {"ParticleShadeOffsetX", &SceneFx::particleShadeOffsetX, -40, 40},
+        {"ParticleShadeOffsetY", &SceneFx::particleShadeOffsetY, -40, 40},
         {"LightMode", &SceneFx::lightMode},
         {"LightStartX", &SceneFx::lightStartX},
         {"LightStartY", &SceneFx::lightStartY},
         {"LightEndX", &SceneFx::lightEndX},
         {"LightEndY", &SceneFx::lightEndY},
-        {"LightDetail", &SceneFx::lightDetail},
-        {"LightJaggedness", &SceneFx::lightJaggedness},
-        {"LightBranches", &SceneFx::lightBranches},
-        {"LightBranchLength", &SceneFx::lightBranchLength},
-        {"LightRegenFrames", &SceneFx::lightRegenFrames},
-        {"LightStrikeFrames", &SceneFx::lightStrikeFrames},
-        {"LightStrikeInterval", &SceneFx::lightStrikeInterval},
-        {"LightFlicker", &SceneFx::lightFlicker},
+        {"LightDetail", &SceneFx::lightDetail, 2, 9},
+        {"LightJaggedness", &SceneFx::lightJaggedness, 0, 1},
+        {"LightBranches", &SceneFx::lightBranches, 0, 12},
+        {"LightBranchLength", &SceneFx::lightBranchLength, 0.02, 1},
+        {"LightRegenFrames", &SceneFx::lightRegenFrames, 1, 60},
+        {"LightStrikeFrames", &SceneFx::lightStrikeFrames, 1, 120},
+        {"LightStrikeInterval", &SceneFx::lightStrikeInterval, 0, 1000},
+        {"LightFlicker", &SceneFx::lightFlicker, 0, 1},
         {"LightArcCircle", &SceneFx::lightArcCircle},
-        {"LightArcRadius", &SceneFx::lightArcRadius},
-        {"LightPulseRadius", &SceneFx::lightPulseRadius},
-        {"LightRingWidth", &SceneFx::lightRingWidth},
-        {"LightPulsePeriod", &SceneFx::lightPulsePeriod},
-        {"LightOrbRadius", &SceneFx::lightOrbRadius},
-        {"LightOrbPulse", &SceneFx::lightOrbPulse},
-        {"LightCoreWidth", &SceneFx::lightCoreWidth},
-        {"LightGlowWidth", &SceneFx::lightGlowWidth},
-        {"LightIntensity", &SceneFx::lightIntensity},
+        {"LightArcRadius", &SceneFx::lightArcRadius, 0.01, 2},
+        {"LightPulseRadius", &SceneFx::lightPulseRadius, 0.01, 3},
+        {"LightRingWidth", &SceneFx::lightRingWidth, 1, 120},
+        {"LightPulsePeriod", &SceneFx::lightPulsePeriod, 2, 600},
+        {"LightOrbRadius", &SceneFx::lightOrbRadius, 1, 600},
+        {"LightOrbPulse", &SceneFx::lightOrbPulse, 0, 1},
+        {"LightCoreWidth", &SceneFx::lightCoreWidth, 0.5, 40},
+        {"LightGlowWidth", &SceneFx::lightGlowWidth, 1, 200},
+        {"LightIntensity", &SceneFx::lightIntensity, 0, 3},
         {"LightSparksEnabled", &SceneFx::lightSparksEnabled},
-        {"LightSparkCount", &SceneFx::lightSparkCount},
-        {"LightSparkSpeed", &SceneFx::lightSparkSpeed},
-        {"LightSparkLife", &SceneFx::lightSparkLife},
-        {"LightSparkSize", &SceneFx::lightSparkSize},
+        {"LightSparkCount", &SceneFx::lightSparkCount, 1, 200},
+        {"LightSparkSpeed", &SceneFx::lightSparkSpeed, 0.1, 60},
+        {"LightSparkLife", &SceneFx::lightSparkLife, 1, 120},
+        {"LightSparkSize", &SceneFx::lightSparkSize, 0.5, 30},
         {"LightFlashEnabled", &SceneFx::lightFlashEnabled},
-        {"LightFlashStrength", &SceneFx::lightFlashStrength},
-        {"LightFlashFrames", &SceneFx::lightFlashFrames},
+        {"LightFlashStrength", &SceneFx::lightFlashStrength, 0, 1},
+        {"LightFlashFrames", &SceneFx::lightFlashFrames, 1, 30},
     };
     return fields;
 }
@@ -252,6 +258,22 @@ GradientData gradientFromJson(const QJsonObject& object) {
     return paint;
 }
 
+namespace {
+
+void clampField(SceneFx& fx, const PresetField& field) {
+    if (const auto* number = std::get_if<double SceneFx::*>(&field.member)) {
+        double& value = fx.**number;
+        value =
+            std::isnan(value) ? std::max(field.low, 0.0) : std::clamp(value, field.low, field.high);
+    } else if (const auto* whole = std::get_if<int SceneFx::*>(&field.member)) {
+        int& value = fx.**whole;
+        value = int(std::clamp(double(value), std::max(field.low, double(INT_MIN)),
+                               std::min(field.high, double(INT_MAX))));
+    }
+}
+
+} // namespace
+
 QJsonObject writeParticlePresetJson(const QString& name, const SceneFx& fx) {
     QJsonObject fields;
     for (const PresetField& field : presetFields())
@@ -286,12 +308,10 @@ bool readParticlePresetJson(const QJsonObject& document, SceneFx& fx, QString* n
         if (value != fields.constEnd())
             setFieldText(read, field.member, value->toString());
     }
-    // A preset from elsewhere may ask for any amount: the card's ranges hold.
-    read.particleEmitRate = std::isnan(read.particleEmitRate)
-                                ? 0.0
-                                : std::clamp(read.particleEmitRate, 0.0, kMaxParticleEmitRate);
-    read.particleBurstCount = std::clamp(read.particleBurstCount, 0, kMaxParticleBurstCount);
-    read.particleMaxCount = std::clamp(read.particleMaxCount, 1, kMaxParticlesPerEmitter);
+    // A preset from elsewhere may ask for any amount: the card's ranges hold,
+    // so what is read is also what a save writes again.
+    for (const PresetField& field : presetFields())
+        clampField(read, field);
     const QJsonObject colours = document.value(QStringLiteral("colors")).toObject();
     for (const PaintKey& paint : kPaints) {
         const auto value = colours.constFind(QLatin1String(paint.key));

@@ -120,7 +120,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     m_director.physics().stopLiveDynamics();
     const MissingAssets missing = state.missing;
     const QStringList adjusted = state.adjusted;
-    applyLoadedProject(state);
+    const QStringList leftOut = applyLoadedProject(state);
     // The pages the read used for its buffers go back to the system.
     state = ProjectLoadState(path);
     releaseFreedHeap();
@@ -143,6 +143,17 @@ bool ProjectFileService::openProject(const QString& givenPath) {
         prompt.title = tr("Project Adjusted");
         prompt.text = tr("The project %1 was changed to open here:\n%2\n\nSaving keeps the change.")
                           .arg(path, adjusted.join('\n'));
+        runProjectPrompt(prompt);
+    }
+    if (!leftOut.isEmpty()) {
+        ProjectPrompt prompt;
+        prompt.kind = ProjectPrompt::Warning;
+        prompt.title = tr("Stamps and Textures Left Out");
+        prompt.text = tr("These stamps and textures of the project %1 could not be installed; "
+                         "the rest of the project is open:\n%2\n\nTheir strokes and fills show "
+                         "a plain stand-in, and saving keeps them as they came unless said "
+                         "otherwise.")
+                          .arg(path, leftOut.join(QLatin1Char('\n')));
         runProjectPrompt(prompt);
     }
     if (const QStringList& tooLong = m_director.sound().soundsTooLong(); !tooLong.isEmpty()) {
@@ -172,13 +183,13 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     return true;
 }
 
-void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
+QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
     m_director.asDirector().clearSceneState(state.scene.width, state.scene.height);
     // The previous project's stamps and textures are gone: this one's take
     // their places, and its strokes learn where they landed.
-    remapEmbeddedIndexes(resolveEmbeddedReferences(state.embeddedReferences, state.embeddedStamps,
-                                                   state.embeddedTextures),
-                         state.layers, state.clips, state.brushPresets);
+    EmbeddedResolution embedded = resolveEmbeddedReferences(
+        state.embeddedReferences, state.embeddedStamps, state.embeddedTextures);
+    remapEmbeddedIndexes(embedded.remap, state.layers, state.clips, state.brushPresets);
     m_director.playback().currentKey = 0;
     m_director.layers = std::move(state.layers);
     applyLayerStaging(m_director.layers, state.staging);
@@ -309,4 +320,5 @@ void ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         prompt.text = tr("These linked image files were not found:\n%1").arg(missing.join('\n'));
         runProjectPrompt(prompt);
     }
+    return embedded.leftOut;
 }

@@ -4,6 +4,7 @@
 #include "geometry/Utilities.h"
 #include "io/XmlReader.h"
 #include "model/Layer.h"
+#include "morphs/MorphXml.h"
 #include "project/LayersXml.h"
 
 #include <algorithm>
@@ -66,20 +67,19 @@ bool placedThroughUtilities(const Figure& figure) {
 // ledger of the batch's own, unresolved, and a batch that met any, or a
 // drawing to place, is left to the caller's thread, which resolves them and
 // numbers the custom ones in turn.
-void readAway(Batch& batch) {
+void readAway(Batch& batch, MorphReadBudget* morphs) {
     EmbeddedReferences ledger;
     ledger.holdsEveryKind = true;
     {
         const ScopedEmbeddedLoad load(ledger);
+        const ScopedMorphReadBudget budget(morphs);
         readBatch(batch, nullptr);
     }
-    batch.onCaller = !ledger.references.empty() || !ledger.byName.empty() ||
-                     !ledger.byStored.empty() ||
-                     std::any_of(batch.frames.begin(), batch.frames.end(),
-                                 [](const FrameFields& frame) {
-                                     return std::any_of(frame.figures.begin(), frame.figures.end(),
-                                                        placedThroughUtilities);
-                                 });
+    batch.onCaller =
+        !ledger.references.empty() || !ledger.byName.empty() || !ledger.byStored.empty() ||
+        std::any_of(batch.frames.begin(), batch.frames.end(), [](const FrameFields& frame) {
+            return std::any_of(frame.figures.begin(), frame.figures.end(), placedThroughUtilities);
+        });
     if (batch.onCaller) {
         batch.frames.clear();
         batch.failed = false;
@@ -98,7 +98,8 @@ FrameReading FrameReading::forMachine() {
 FrameBatches::FrameBatches(Layer& layer, Utilities* utilities, const FrameReading& reading)
     : m_layer(layer)
     , m_utilities(utilities)
-    , m_reading(reading) {}
+    , m_reading(reading)
+    , m_morphBudget(ScopedMorphReadBudget::current()) {}
 
 FrameBatches::~FrameBatches() {
     {
@@ -120,8 +121,8 @@ bool FrameBatches::add(XmlReader& reader, int number, const XmlReader::TakenElem
             m_spare.pop_back();
         }
     }
-    m_filling->entries.push_back(
-        {number, m_filling->bytes.size(), frame.bytes.size(), frame.firstLine, frame.enclosingDepth});
+    m_filling->entries.push_back({number, m_filling->bytes.size(), frame.bytes.size(),
+                                  frame.firstLine, frame.enclosingDepth});
     m_filling->bytes.append(frame.bytes.data(), frame.bytes.size());
     if (m_filling->bytes.size() < m_reading.batchBytes)
         return true;
@@ -154,7 +155,7 @@ bool FrameBatches::readWaiting() {
         batch = std::move(m_waiting.front());
         m_waiting.pop_front();
     }
-    readAway(*batch);
+    readAway(*batch, m_morphBudget);
     const std::lock_guard lock(m_mutex);
     release(*batch);
     return true;
@@ -194,7 +195,7 @@ void FrameBatches::work() {
             batch = std::move(m_waiting.front());
             m_waiting.pop_front();
         }
-        readAway(*batch);
+        readAway(*batch, m_morphBudget);
         {
             const std::lock_guard lock(m_mutex);
             release(*batch);

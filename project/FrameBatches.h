@@ -13,6 +13,7 @@
 #include "io/XmlReader.h"
 
 class Layer;
+class MorphReadBudget;
 class Utilities;
 
 // How a layer's frames are read: handed in batches to worker threads, or
@@ -65,13 +66,15 @@ private:
     Layer& m_layer;
     Utilities* m_utilities;
     FrameReading m_reading;
+    // The reader's morph budget, which the workers draw from too.
+    MorphReadBudget* m_morphBudget;
     std::shared_ptr<Batch> m_filling;
     std::deque<std::shared_ptr<Batch>> m_sent; // in the body's order
     std::mutex m_mutex;
-    std::condition_variable m_work; // a batch waits, or the workers stop
-    std::condition_variable m_done; // a batch is read
+    std::condition_variable m_work;               // a batch waits, or the workers stop
+    std::condition_variable m_done;               // a batch is read
     std::deque<std::shared_ptr<Batch>> m_waiting; // not yet taken by a worker
-    std::vector<QByteArray> m_spare; // room of batches read
+    std::vector<QByteArray> m_spare;              // room of batches read
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

@@ -74,8 +74,9 @@ public:
     // Opens a project, asking for the file when the path is empty; true when
     // it was opened. A failed open says why and changes nothing.
     bool openProject(const QString& path = QString());
-    // Moves a successfully read project into place.
-    void applyLoadedProject(ProjectLoadState& state);
+    // Moves a successfully read project into place; answers the embedded
+    // stamps and textures it could not install, each with why.
+    QStringList applyLoadedProject(ProjectLoadState& state);
     void addRecentFile(const QString& path);
     void loadRecentFiles();
     void saveRecentFiles() const;

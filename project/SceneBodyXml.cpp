@@ -4,6 +4,7 @@
 #include "color/PaletteJson.h"
 #include "geometry/Utilities.h"
 #include "io/XmlWriter.h"
+#include "morphs/MorphXml.h"
 #include "project/ClipsXml.h"
 #include "project/ImagesXml.h"
 #include "project/LayersXml.h"
@@ -184,6 +185,8 @@ bool readSceneBodyXml(const QByteArray& body, ProjectLoadState& state) {
 }
 
 bool readSceneBodyXml(QIODevice& body, ProjectLoadState& state) {
+    // Every frame's morphs, on whichever thread, draw from one budget.
+    const ScopedMorphReadBudget morphs;
     XmlReader reader(&body);
     if (!reader.readNextStartElement()) {
         // Nothing but blanks (or a declaration) before the data ended.

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -40,6 +41,10 @@ inline bool runsWithinMemory(qint64 bytes, const std::function<bool()>& work, in
                 pages = 0;
             std::fclose(statm);
         }
+        // Each thread's own malloc arena would reserve 64 MiB of the cap, and
+        // Qt's image pool, failing to start its threads, waits for them
+        // forever: the threads share one arena instead.
+        mallopt(M_ARENA_MAX, 1);
         rlimit cap{};
         cap.rlim_cur = cap.rlim_max = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(bytes);
         if (pages <= 0 || setrlimit(RLIMIT_AS, &cap) != 0)

@@ -2,6 +2,7 @@
 // stores under the pack's ids, then the presets find them by reference.
 #include "assets/BrushPackFormat.h"
 #include "assets/FillTexturePacks.h"
+#include "assets/ShippedPackIntake.h"
 #include "assets/UserStampPacks.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
@@ -9,6 +10,8 @@
 #include "brushes/BrushLibrary.h"
 
 #include "FuzzCorpus.h"
+#include "MemoryCap.h"
+#include "assets/UserStoreMessages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -423,4 +428,75 @@ TEST_F(PackImportTest, EveryFuzzInputImportsOrGivesAReason) {
             EXPECT_EQ(first.effectiveValue(BrushSetting::CountPerStep), 12);
         }
     }
+}
+
+// Twelve variants of 64 MiB of pixels each, through every path that makes a
+// stamp of several pictures: held at full size until the last is read they
+// would take 768 MiB; each is shrunk as it is read. The cap leaves room for
+// the image pool's threads.
+TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
+    QImage big(4096, 4096, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    for (int y = 1024; y < 3072; ++y)
+        for (int x = 1024; x < 3072; ++x)
+            big.setPixel(x, y, qRgb(0, 0, 0));
+    const QByteArray bytes = pngOf(big);
+    big = QImage();
+    PackAssetMap assets;
+    QStringList files;
+    for (int v = 0; v < 12; ++v) {
+        assets.insert(QStringLiteral("assets/stamps/big/%1.png").arg(v), bytes);
+        files.append(dir.filePath(QStringLiteral("%1.png").arg(v)));
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // A solid middle and a clear corner in a cell of the largest size.
+    const auto masked = [](int index) {
+        const QImage tip = stampVariantPixmap(index, 11).toImage();
+        return stampVariantCount(index) == 12 && tip.size() == QSize(256, 256) &&
+               qAlpha(tip.pixel(128, 128)) > 200 && qAlpha(tip.pixel(4, 4)) == 0;
+    };
+    const struct {
+        const char* path;
+        std::function<int()> import;
+    } paths[] = {
+        {"pack",
+         [&] {
+             const UserStampImportResult result = importStampsFromPack(stamps, assets, "Big");
+             return result.count == 1 ? stamps.stamps.front().brushIndex : -1;
+         }},
+        {"image files",
+         [&] {
+             const UserStampImportResult result = stamps.importStampImages(files, "Big");
+             return result.error.isEmpty() ? result.brushIndex : -1;
+         }},
+        {"shipped pack",
+         [&] {
+             ShippedPackAssets out;
+             registerShippedStamps(assets, "Shipped", "big", "Big", out);
+             return out.brushIndexes.size() == 1 ? out.brushIndexes.front() : -1;
+         }},
+    };
+    for (const auto& path : paths)
+        EXPECT_TRUE(runsWithinMemory(512 << 20, [&] {
+            const int index = path.import();
+            return index >= 0 && masked(index);
+        })) << path.path;
+}
+
+// Stores whose files cannot be written (a folder stands where each goes):
+// the import says so among its warnings.
+TEST_F(PackImportTest, StoresThatCannotBeSavedAreNamedInTheImportsWarnings) {
+    for (const QString& store : {userStampsFilePath(), userTileTexturesFilePath()})
+        ASSERT_TRUE(QDir().mkpath(store + QStringLiteral("/blocked")));
+    const QString path = brushPack(
+        "blocked.vxbrush", QJsonArray{},
+        {{"assets/stamps/dot/0.png", png(16, 16)}, {"assets/textures/felt/tile.png", png(16, 16)}});
+    const PackImportResult result = importBrushPack(path, library);
+    EXPECT_EQ(stamps.stamps.size(), 1);
+    EXPECT_EQ(tiles.textures.size(), 1);
+    EXPECT_TRUE(result.warnings.contains(unsavedStampsMessage()))
+        << result.warnings.join('\n').toStdString();
+    EXPECT_TRUE(result.warnings.contains(unsavedTexturesMessage()));
 }

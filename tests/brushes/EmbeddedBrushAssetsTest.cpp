@@ -1,6 +1,7 @@
 // The ledger a body read keeps of custom brush references, and how the open
 // answers it: embedded items land in the catalogue, the rest resolve as usual.
 #include "brushes/EmbeddedBrushAssets.h"
+#include "MemoryCap.h"
 #include "assets/EmbeddedAssetBundles.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
@@ -81,15 +82,24 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
                      asset("broken", 901, QByteArray("not a picture"))};
     EmbeddedAssets textures;
     textures.assets = {asset("tile", 6000, png(Qt::green, 16, 16))};
-    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures);
+    const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+    const std::map<int, int>& remap = resolution.remap;
 
     const int stamp = remap.at(strip);
     EXPECT_TRUE(isProjectStampBrush(stamp));
     EXPECT_EQ(stampVariantCount(stamp), 3);
     EXPECT_EQ(stamps.assets[0].index, stamp);
-    // Bytes that are no picture leave the plain ink, and the entry unusable.
-    EXPECT_EQ(remap.at(broken), 0);
-    EXPECT_EQ(stamps.assets[1].index, -1);
+    // Bytes that are no picture are named; their strokes keep pointing at
+    // the record, which keeps its bytes, through a stand-in of its own.
+    const int standIn = remap.at(broken);
+    EXPECT_TRUE(isProjectStampBrush(standIn));
+    EXPECT_NE(standIn, stamp);
+    EXPECT_EQ(stamps.assets[1].index, standIn);
+    EXPECT_EQ(stamps.assets[1].data, QByteArray("not a picture"));
+    EXPECT_FALSE(stampTipPixmap(standIn).isNull());
+    ASSERT_EQ(resolution.leftOut.size(), 1);
+    EXPECT_TRUE(resolution.leftOut[0].startsWith(QStringLiteral("broken: ")))
+        << resolution.leftOut[0].toStdString();
     EXPECT_TRUE(isProjectTexture(remap.at(tile)));
     EXPECT_EQ(remap.at(bareTile), remap.at(tile));
     // What the body does not carry resolves as before: nothing, or the number.
@@ -161,7 +171,7 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     EmbeddedAssets stamps;
     stamps.assets = {bundle, asset("strip", 911, png(Qt::red, 32, 16), 2), broken};
     EmbeddedAssets textures;
-    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures);
+    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
 
     EXPECT_EQ(stampVariantCount(remap.at(bundled)), 3);
     EXPECT_EQ(stampVariantPixmap(remap.at(bundled), 2).toImage().pixelColor(5, 5),
@@ -169,7 +179,8 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     EXPECT_EQ(stampVariantCount(remap.at(strip)), 2);
     EXPECT_EQ(stampVariantPixmap(remap.at(strip), 0).size(), QSize(16, 16));
     // One variant that does not decode refuses the whole stamp.
-    EXPECT_EQ(remap.at(damaged), 0);
+    EXPECT_EQ(stampVariantCount(remap.at(damaged)), 1);
+    EXPECT_EQ(stamps.assets[2].index, remap.at(damaged));
     clearProjectStamps();
 }
 
@@ -191,7 +202,7 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
                      asset("second", 105, png(Qt::green, 8, 8)),
                      asset("third", fresh + 1, png(Qt::blue, 8, 8))};
     EmbeddedAssets textures;
-    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures);
+    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
     const int a = remap.at(first);
     const int b = remap.at(second);
     const int c = remap.at(third);
@@ -224,4 +235,137 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     ASSERT_TRUE(presets.contains(a));
     EXPECT_EQ(presets.value(a).brushIndex, a);
     clearProjectStamps();
+}
+
+namespace {
+
+// Records a ledger would hold for `count` named stamps or tiles "<prefix><n>".
+std::vector<int> placeholders(EmbeddedReferences& ledger, const char* kind, const QString& prefix,
+                              int count, int firstStored) {
+    const ScopedEmbeddedLoad load(ledger);
+    std::vector<int> found;
+    for (int k = 0; k < count; ++k)
+        found.push_back(embeddedLoadPlaceholder(QString::fromLatin1(kind),
+                                                prefix + QString::number(k), firstStored + k));
+    return found;
+}
+
+} // namespace
+
+TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIsUsedAt) {
+    // 64 MiB of pixels in a few kilobytes, named by eight stamps and eight
+    // tiles: kept at full size for each record it would take over a GiB.
+    // The cap leaves room for the image pool's threads.
+    QImage huge(4096, 4096, QImage::Format_RGB32);
+    huge.fill(Qt::white);
+    for (int y = 1800; y < 2300; ++y)
+        for (int x = 1800; x < 2300; ++x)
+            huge.setPixel(x, y, qRgb(0, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(huge.save(&buffer, "PNG"));
+    huge = QImage();
+    EXPECT_TRUE(runsWithinMemory(512 << 20, [&bytes] {
+        EmbeddedReferences ledger;
+        const std::vector<int> stampRefs =
+            placeholders(ledger, "user-stamp", QStringLiteral("s"), 8, 3000);
+        const std::vector<int> tileRefs =
+            placeholders(ledger, "user-tile", QStringLiteral("t"), 8, 9000);
+        EmbeddedAssets stamps;
+        EmbeddedAssets textures;
+        for (int k = 0; k < 8; ++k) {
+            stamps.assets.append(asset(QStringLiteral("s%1").arg(k), 3000 + k, bytes));
+            textures.assets.append(asset(QStringLiteral("t%1").arg(k), 9000 + k, bytes));
+        }
+        const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+        bool held = resolution.leftOut.isEmpty();
+        for (int k = 0; k < 8; ++k) {
+            const int stamp = resolution.remap.at(stampRefs[size_t(k)]);
+            const int tile = resolution.remap.at(tileRefs[size_t(k)]);
+            held = held && isProjectStampBrush(stamp) && isProjectTexture(tile) &&
+                   stampTipPixmap(stamp).size() == QSize(256, 256) &&
+                   brushTexturePixmap(tile).size() == QSize(1024, 1024);
+        }
+        return held;
+    }));
+    // The sanitized pass runs the work in this process.
+    clearProjectStamps();
+    clearProjectTextures();
+}
+
+TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
+    // Distinct tiles, each held at the largest tile side: a few more than
+    // the budget holds.
+    const qint64 tileBytes = 1024 * 1024 * 4;
+    const int count = int(kEmbeddedPictureBudget / tileBytes) + 3;
+    EmbeddedReferences ledger;
+    const std::vector<int> refs =
+        placeholders(ledger, "user-tile", QStringLiteral("t"), count, 9000);
+    EmbeddedAssets stamps;
+    EmbeddedAssets textures;
+    for (int k = 0; k < count; ++k)
+        textures.assets.append(
+            asset(QStringLiteral("t%1").arg(k), 9000 + k, png(QColor(k, 255 - k, 7), 1024, 1024)));
+    const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+    const int held = int(kEmbeddedPictureBudget / tileBytes);
+    for (int k = 0; k < held; ++k)
+        EXPECT_TRUE(isProjectTexture(resolution.remap.at(refs[size_t(k)]))) << k;
+    ASSERT_EQ(resolution.leftOut.size(), count - held);
+    for (int k = held; k < count; ++k) {
+        const QString& said = resolution.leftOut[k - held];
+        EXPECT_TRUE(said.startsWith(QStringLiteral("t%1: ").arg(k))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("256 MB"))) << said.toStdString();
+    }
+    clearProjectTextures();
+}
+
+TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
+    const QPixmap tip = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
+    const int mine = registerUserStamp({tip}, -1, "Mine");
+    ASSERT_GE(mine, 0);
+    // A project whose stamp and tile sit at the last numbers of their ranges.
+    EmbeddedReferences ledger;
+    int last = -1, lastTile = -1;
+    {
+        const ScopedEmbeddedLoad load(ledger);
+        last = embeddedLoadIndex(kLastStampId);
+        lastTile = embeddedLoadIndex(kFirstTextureId + kMaxTextureSlots - 1);
+    }
+    EmbeddedAssets stamps;
+    stamps.assets = {asset("last", kLastStampId, png(Qt::red, 8, 8))};
+    EmbeddedAssets textures;
+    textures.assets = {
+        asset("lastTile", kFirstTextureId + kMaxTextureSlots - 1, png(Qt::green, 8, 8))};
+    const std::map<int, int> remap = resolveEmbeddedReferences(ledger, stamps, textures).remap;
+    EXPECT_TRUE(isProjectStampBrush(remap.at(last)));
+    EXPECT_TRUE(isProjectTexture(remap.at(lastTile)));
+    // Meanwhile and after it closed, the user's and the packs' stamps and
+    // tiles still find slots.
+    const int during = registerUserStamp({tip}, -1, "During");
+    EXPECT_GE(during, 0);
+    EXPECT_GE(registerUserTileTexture(tip, -1, "Tile", 8, 8, false), 0);
+    clearProjectStamps();
+    clearProjectTextures();
+    const int after = registerUserStamp({tip}, -1, "After");
+    EXPECT_GE(after, 0);
+    EXPECT_GE(registerPackStamp({tip}, "Pack", {}, {}), 0);
+
+    // A later project's own stamp stored at the user's number lands apart
+    // from it, and its strokes paint with their own.
+    EmbeddedReferences later;
+    int clash = -1;
+    {
+        const ScopedEmbeddedLoad load(later);
+        clash = embeddedLoadIndex(mine);
+    }
+    stamps.assets = {asset("clash", mine, png(Qt::blue, 8, 8))};
+    textures.assets.clear();
+    const int landed = resolveEmbeddedReferences(later, stamps, textures).remap.at(clash);
+    EXPECT_TRUE(isProjectStampBrush(landed));
+    EXPECT_NE(landed, mine);
+    EXPECT_EQ(stampTipPixmap(landed).toImage().pixelColor(4, 4), QColor(Qt::blue));
+    clearProjectStamps();
+    for (int id : {mine, during, after})
+        removeUserStamp(id);
 }

@@ -1,5 +1,6 @@
 #include "BrushPanelTestSupport.h"
 
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushPanelWidget.h"
@@ -700,6 +701,38 @@ TEST_F(CustomStampTest, ImportedImagesBecomeTheCurrentStamp) {
     EXPECT_TRUE(QFileInfo::exists(userStampsFilePath()));
     QDir(userStampLibraryPath()).removeRecursively();
     QFile::remove(userStampsFilePath());
+}
+
+// A store whose file cannot be written: a folder stands where it goes.
+TEST_F(CustomStampTest, AStampStoreThatCannotBeSavedSaysSoInsteadOfClaimingTheImport) {
+    QTemporaryDir dir;
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QString file = dir.filePath("blot.png");
+    ASSERT_TRUE(image.save(file));
+    QFile::remove(userStampsFilePath());
+    ASSERT_TRUE(QDir().mkpath(userStampsFilePath() + QStringLiteral("/blocked")));
+    auto panel = makePanel();
+
+    dialogs.openFiles = {file};
+    dialogs.enteredText = QStringLiteral("Blot");
+    tool(*panel, "Image stamp")->click();
+    ASSERT_EQ(services.stamps.stamps.size(), 1) << "usable until the program closes";
+    EXPECT_EQ(dialogs.last("information"), nullptr);
+    ASSERT_TRUE(dialogs.last("warning"));
+    EXPECT_EQ(dialogs.last("warning")->text, unsavedStampsMessage());
+
+    // Deleting it cannot be saved either, and says so.
+    dialogs.messages.clear();
+    BrushStripRowWidget* row = rowOf(*panel, services.stamps.stamps[0].brushIndex);
+    ASSERT_NE(row, nullptr);
+    dialogs.menuChoice = QStringLiteral("Delete custom stamp…");
+    row->onContextMenuRequested(row, QPoint());
+    EXPECT_TRUE(services.stamps.stamps.isEmpty());
+    ASSERT_TRUE(dialogs.last("warning"));
+    EXPECT_EQ(dialogs.last("warning")->text, unsavedStampsMessage());
+    QDir(userStampsFilePath()).removeRecursively();
+    QDir(userStampLibraryPath()).removeRecursively();
 }
 
 } // namespace

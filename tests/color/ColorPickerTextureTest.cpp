@@ -3,6 +3,7 @@
 #include "assets/BrushCategoryIds.h"
 #include "assets/FillTextureLibrary.h"
 #include "assets/FillTexturePacks.h"
+#include "assets/UserStoreMessages.h"
 #include "assets/UserTileTextureImport.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
@@ -316,3 +317,21 @@ TEST_F(TexturePage, SavingAPresetAsksForANameAndAddsIt) {
 }
 
 } // namespace
+
+// A store whose file cannot be written (a folder stands where it goes): the
+// page says so instead of claiming the import.
+TEST_F(TexturePage, ATileStoreThatCannotBeSavedSaysSo) {
+    QFile::remove(userTileTexturesFilePath());
+    ASSERT_TRUE(QDir().mkpath(userTileTexturesFilePath() + QStringLiteral("/blocked")));
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(QColor(90, 140, 60));
+    const QString path = folder.filePath(QStringLiteral("Moss.png"));
+    ASSERT_TRUE(image.save(path));
+    dialogs.openFile = path;
+    pageButton("Texture")->click();
+    ASSERT_EQ(tiles.textures.size(), 1);
+    EXPECT_FALSE(dialogs.last("information"));
+    ASSERT_TRUE(dialogs.last("warning"));
+    EXPECT_EQ(dialogs.last("warning")->text, unsavedTexturesMessage());
+    QDir(userTileTexturesFilePath()).removeRecursively();
+}

@@ -848,6 +848,70 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     removeUserStamp(installed);
 }
 
+// A project stamp and tile whose bytes this machine cannot read: the open
+// names them, the stroke keeps pointing at their records through stand-ins,
+// and every later save carries the bytes as they came.
+TEST_F(DirectorSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNextSave) {
+    const int stamp = registerProjectStamp({filledCell(Qt::red)}, nextStampBrushId(), "Comet");
+    const int tile =
+        registerProjectTexture(filledCell(Qt::green), nextTextureId(), "Felt", 8, 8, false);
+    ASSERT_GE(stamp, 0);
+    ASSERT_GE(tile, 0);
+    director->embeddedStamps.assets = {
+        {"comet-id", "Comet", stamp, false, QByteArray("no picture"), false, 1}};
+    director->embeddedTextures.assets = {
+        {"felt-id", "Felt", tile, false, QByteArray("no tile"), false, 1}};
+    buildScene(1);
+    DrawingStroke stroke;
+    stroke.cubics = {ThickCubic{{0, 0}, {10, 0}, {20, 0}, {30, 0}}};
+    stroke.brush.edit().brushIndex = stamp;
+    stroke.hasBrush = true;
+    stroke.fillTexture.edit().textureId = tile;
+    stroke.hasFillTexture = true;
+    director->layers.front().frames.at(0).figures.front().segments.front().drawingStrokes = {
+        stroke};
+    QString saved = pathOf(QStringLiteral("comet.vxproj"));
+    ASSERT_TRUE(saveAs(saved));
+    clearProjectStamps();
+    clearProjectTextures();
+
+    prompts.choice = ProjectPromptAnswer::Discard;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QString copy = pathOf(QStringLiteral("opened-%1.vxproj").arg(round));
+        ASSERT_TRUE(QFile::copy(saved, copy));
+        prompts.asked.clear();
+        ASSERT_TRUE(director->projectFiles().openProject(copy));
+        ASSERT_EQ(prompts.asked.size(), 1);
+        const QString& said = prompts.asked[0];
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Stamps and Textures Left Out: ")) &&
+                    said.contains(QStringLiteral("Comet: ")) &&
+                    said.contains(QStringLiteral("Felt: ")))
+            << said.toStdString();
+        const DrawingStroke& opened = director->layers.front()
+                                          .frames.at(0)
+                                          .figures.front()
+                                          .segments.front()
+                                          .drawingStrokes.front();
+        EXPECT_TRUE(isProjectStampBrush(opened.brush->brushIndex));
+        EXPECT_EQ(director->embeddedStamps.embeddedAssetId(opened.brush->brushIndex),
+                  QStringLiteral("comet-id"));
+        EXPECT_TRUE(isProjectTexture(opened.fillTexture->textureId));
+        EXPECT_EQ(director->embeddedTextures.embeddedAssetId(opened.fillTexture->textureId),
+                  QStringLiteral("felt-id"));
+        saved = pathOf(QStringLiteral("resaved-%1.vxproj").arg(round));
+        ASSERT_TRUE(saveAs(saved));
+        ProjectLoadState reread;
+        ASSERT_TRUE(loadProjectFile(saved, reread));
+        ASSERT_EQ(reread.embeddedStamps.assets.size(), 1);
+        EXPECT_EQ(reread.embeddedStamps.assets[0].data, QByteArray("no picture"));
+        ASSERT_EQ(reread.embeddedTextures.assets.size(), 1);
+        EXPECT_EQ(reread.embeddedTextures.assets[0].data, QByteArray("no tile"));
+    }
+    clearProjectStamps();
+    clearProjectTextures();
+}
+
 // An autosave writes from its snapshot: an Open that brings other stamps at
 // the same numbers while the autosave is still writing changes nothing in
 // the backup, and the opened project keeps its own. Run under the

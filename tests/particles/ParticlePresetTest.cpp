@@ -48,7 +48,7 @@ SceneFx everythingSet() {
     fx.particleSizeCurve = particleCurveShape(1);
     fx.particleStretchCurve = particleCurveShape(5);
     fx.lightMode = 3;
-    fx.lightSparkLife = 1234567.0; // 6 significant digits: 1.23457e+06
+    fx.lightSparkLife = 98.765432; // 6 significant digits: 98.7654
     fx.lightArcCircle = true;
     fx.particleOutlineGradient = GradientData::fromColor(QColor(1, 2, 3, 4));
     fx.lightGlowGradient =
@@ -115,14 +115,14 @@ TEST(ParticlePresetFiles, RoundTripKeepsEverySettingAndPaint) {
     EXPECT_EQ(document.value("fields").toObject().size(), 99);
     EXPECT_EQ(document.value("colors").toObject().size(), 5);
     EXPECT_EQ(document.value("fields").toObject().value("LightSparkLife").toString(),
-              QStringLiteral("1.23457e+06"));
+              QStringLiteral("98.7654"));
     EXPECT_FALSE(document.contains("sprite")) << "built-ins go by reference";
     SceneFx read;
     QString name;
     ASSERT_TRUE(readParticlePresetJson(document, read, &name));
     EXPECT_EQ(name, QStringLiteral("All"));
     SceneFx expected = fx;
-    expected.lightSparkLife = 1234570.0;
+    expected.lightSparkLife = 98.7654;
     expected.particleColor = expected.particleColorGradient.firstColor();
     expected.particleColorEnd = expected.particleColorEndGradient.firstColor();
     EXPECT_TRUE(read == expected);
@@ -229,6 +229,36 @@ TEST(ParticlePresetFiles, RateAndCountsAreHeldToTheCardsRanges) {
         EXPECT_EQ(fx.particleEmitRate, c.rateRead) << c.name;
         EXPECT_EQ(fx.particleBurstCount, c.burstRead) << c.name;
         EXPECT_EQ(fx.particleMaxCount, c.maxRead) << c.name;
+    }
+}
+
+// Every number past the card's range is held to it as it is read, so the
+// next save writes the value the card shows, never the file's.
+TEST(ParticlePresetFiles, EveryNumberIsHeldToItsRangeAndSavedSo) {
+    const struct {
+        const char* type;
+        const char* key;
+        const char* given;
+        const char* saved;
+    } cases[] = {
+        {"Particles", "ParticlePreWarmFrames", "2000000000", "10000"},
+        {"Particles", "ParticleSplashCount", "-3", "0"},
+        {"Particles", "ParticleEndFrame", "-900", "-1"},
+        {"Particles", "ParticleSizeStart", "1e300", "500"},
+        {"Particles", "ParticleLifeMin", "nan", "1"},
+        {"Particles", "ParticleDirectionDeg", "-720", "-180"},
+        {"Particles", "ParticleOpacityEnd", "0.25", "0.25"},
+        {"Light", "LightDetail", "40", "9"},
+        {"Light", "LightSparkCount", "0", "1"},
+        {"Light", "LightIntensity", "-inf", "0"},
+    };
+    for (const auto& c : cases) {
+        const QJsonObject document{
+            {"format", "vxparticle"}, {"type", c.type}, {"fields", QJsonObject{{c.key, c.given}}}};
+        SceneFx fx;
+        ASSERT_TRUE(readParticlePresetJson(document, fx)) << c.key;
+        const QJsonObject saved = writeParticlePresetJson("P", fx).value("fields").toObject();
+        EXPECT_EQ(saved.value(c.key).toString(), QString::fromLatin1(c.saved)) << c.key;
     }
 }
 

@@ -1,9 +1,11 @@
 #include "FuzzCorpus.h"
+#include "MemoryCap.h"
 
 #include "ProjectFixture.h"
 #include "brushes/EmbeddedBrushAssets.h"
-#include "geometry/Utilities.h"
 #include "core/motion/MotionBindingXml.h"
+#include "geometry/Utilities.h"
+#include "morphs/MorphXml.h"
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/ProjectContainer.h"
@@ -415,7 +417,8 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
         {"instruction holding tags", inFrame(40, "<?note </Frame_40> ?>"), ""},
         {"a child of the frame's name", inFrame(40, "<Frame_40><Frame_40/></Frame_40>"), ""},
         {"names the frame's begins",
-         inFrame(11, "<Frame_11x></Frame_11x><Frame_110/><Frame_1/>").replace("</Frame_11>", "</Frame_11\n>"),
+         inFrame(11, "<Frame_11x></Frame_11x><Frame_110/><Frame_1/>")
+             .replace("</Frame_11>", "</Frame_11\n>"),
          ""},
         {"quoted values holding '>'",
          QByteArray(plain).replace("<Frame_40>", "<Frame_40 a='x>y/' b=\"/>\" >"), ""},
@@ -439,8 +442,8 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
         {"comment holding --", inFrame(60, "<!-- a -- b -->"), "may not hold '--'"},
         {"a byte no character begins", inFrame(60, "\xff"), "encoded"},
         {"nesting too deep", inFrame(60, deep), "nested too deeply"},
-        {"a number out of range", QByteArray(plain).replace("</Frames>", "<Frame_99999999/></Frames>"),
-         "outside"},
+        {"a number out of range",
+         QByteArray(plain).replace("</Frames>", "<Frame_99999999/></Frames>"), "outside"},
         {"cut inside a frame", plain.left(plain.indexOf("<Frame_61>") + 300), "Premature"},
     };
     struct Read {
@@ -476,8 +479,9 @@ TEST(SceneBodyXml, FramesReadInBatchesMatchFramesReadInTurn) {
     const FrameReading batched[] = {{3, 1500}, {1, 1}, {4, 128 * 1024}};
     for (const Case& c : cases) {
         const Read inTurn = read(c.body, FrameReading{0});
-        EXPECT_TRUE(QLatin1String(c.error).isEmpty() ? inTurn.error.isEmpty()
-                                                     : inTurn.error.contains(QLatin1String(c.error)))
+        EXPECT_TRUE(QLatin1String(c.error).isEmpty()
+                        ? inTurn.error.isEmpty()
+                        : inTurn.error.contains(QLatin1String(c.error)))
             << c.name << ": " << inTurn.error.toStdString();
         for (const FrameReading& reading : batched) {
             const Read inBatches = read(c.body, reading);
@@ -720,4 +724,52 @@ TEST(SceneBodyXml, ReadListsKeepNoSpareRoom) {
         }
         EXPECT_EQ(segments.back().id, int(segments.size()));
     }
+}
+
+// Morph lists of one body share one budget, however many "Morphs" elements
+// hold them: twenty frames of 64 channels, each changing only cubic 4095 of
+// a stroke, would hold some 640 MB with a budget for each element.
+TEST(SceneBodyXml, MorphListsOfAWholeBodyStayWithinOneBudget) {
+    MorphStrokeState stroke;
+    stroke.id = QStringLiteral("k");
+    stroke.cubics.resize(MorphXmlMaxIndex);
+    stroke.cubics.back().v[MorphCubicChange::P0X] = 1;
+    MorphStop stop;
+    stop.pos = 1;
+    stop.changes.figures.emplace_back().id = 1;
+    stop.changes.figures.back().segments.emplace_back().strokes = {stroke};
+    SaveSnapshot snapshot;
+    snapshot.layers.resize(1);
+    for (int frame = 0; frame < 20; ++frame)
+        snapshot.layers[0].frames[frame].morphChannels = {{QStringLiteral("c"), 0, 1, {stop}, {}}};
+    AssetMap assets;
+    const QByteArray one = writeSceneBodyXml(snapshot, &assets);
+    snapshot = SaveSnapshot();
+    // Each element's one channel, 64 times over.
+    QByteArray body;
+    qsizetype at = 0;
+    for (qsizetype open; (open = one.indexOf("<Channel", at)) >= 0;) {
+        const qsizetype close = one.indexOf("</Channel>", open) + qsizetype(strlen("</Channel>"));
+        body += one.mid(at, open - at) + one.mid(open, close - open).repeated(64);
+        at = close;
+    }
+    body += one.mid(at);
+    ASSERT_LT(body.size(), 200 * 1024);
+    EXPECT_TRUE(runsWithinMemory(128 << 20, [&body] {
+        ProjectLoadState state;
+        if (!readSceneBodyXml(body, state) || state.layers.empty())
+            return false;
+        qsizetype entries = 0;
+        bool kept = false;
+        for (const auto& [number, frame] : state.layers[0].frames)
+            for (const MorphChannel& channel : frame.morphChannels)
+                for (const MorphStop& read : channel.stops)
+                    for (const MorphFigureState& figure : read.changes.figures)
+                        for (const MorphSegmentState& segment : figure.segments)
+                            for (const MorphStrokeState& k : segment.strokes) {
+                                entries += qsizetype(k.cubics.size());
+                                kept = kept || k.cubics.size() == std::size_t(MorphXmlMaxIndex);
+                            }
+        return kept && entries <= MorphReadBudget::kEntries;
+    }));
 }
