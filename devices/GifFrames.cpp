@@ -61,6 +61,12 @@ bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath, QSt
         // Asked before the frame is written: a huge one takes a while.
         if (progress && !progress(n))
             return fail(error, tr("Reading the GIF's frames was cancelled."));
+        // The header's screen size says nothing of a frame's: only the
+        // decoded one can be checked, before anything is encoded.
+        if (frame.width() > kMaxGifFrameSide || frame.height() > kMaxGifFrameSide)
+            return fail(error, tr("The GIF's frames are too large to extract (at most %1 pixels "
+                                  "a side).")
+                                   .arg(kMaxGifFrameSide));
         const QString file = framePath(n);
         QFile::remove(file);
         if (!frame.save(file, "PNG"))
