@@ -4,10 +4,10 @@
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushLibrary.h"
+#include "widgets/WorkerProgress.h"
 
 #include <QFileInfo>
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -113,67 +113,162 @@ QString abrUnsupportedFeatures(const AbrBrush& brush) {
     return names.join(QStringLiteral(", "));
 }
 
-PackImportResult importAbrBrushes(BrushLibrary& library, const QString& path) {
-    PackImportResult result;
-    UserStampStore* stamps = brushAssetSources().userStamps;
-    if (!stamps) {
-        result.errorMessage = QObject::tr("Custom stamps are not available.");
-        return result;
+namespace {
+
+// Brushes that could not be added, said once with the first reason: a file
+// of thousands must not give a line for each.
+struct Failures {
+    int count = 0;
+    QString reason;
+    void add(const QString& why) {
+        if (count++ == 0)
+            reason = why;
     }
-    const AbrReadResult read = readAbrFile(path);
+    void sayIn(QStringList& warnings) const {
+        if (count > 0)
+            warnings.append(
+                QObject::tr("%1 brush(es) could not be added: %2").arg(count).arg(reason));
+    }
+};
+
+// One brush made ready on the worker: its stamp fitted and written.
+struct PreparedAbrBrush {
+    QString name;
+    AbrBrush brush; // without its tip, which the stamp holds
+    PreparedStamp stamp;
+};
+
+struct PreparedAbrFile {
+    QString error;
+    QStringList warnings;
+    QList<PreparedAbrBrush> brushes;
+    int skippedCount = 0;
+    Failures failures;
+    bool cancelled = false;
+};
+
+// The file read, at most kMaxAbrBrushesPerFile of its brushes rendered and
+// their stamps written: everything but what only the GUI thread may touch.
+PreparedAbrFile prepareAbrFile(const QString& path, const WorkerReport& report) {
+    PreparedAbrFile prepared;
+    AbrReadResult read = readAbrFile(path);
     if (!read.error.isEmpty()) {
-        result.errorMessage = read.error;
-        return result;
+        prepared.error = read.error;
+        return prepared;
     }
-    result.warnings = read.warnings;
+    prepared.warnings = read.warnings;
+    const qsizetype total = read.brushes.size();
+    const int taken = int(std::min<qsizetype>(total, kMaxAbrBrushesPerFile));
+    if (taken < total)
+        prepared.warnings.append(QObject::tr("This file holds %1 brushes; only the first %2 were "
+                                             "imported.")
+                                     .arg(total)
+                                     .arg(taken));
     const QString baseName = QFileInfo(path).completeBaseName();
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        result.errorMessage =
-            QObject::tr("Could not create a temporary folder to import brush tips.");
-        return result;
-    }
-    bool registered = false;
-    QStringList features;
-    for (qsizetype i = 0; i < read.brushes.size(); ++i) {
-        const AbrBrush& brush = read.brushes[i];
-        const int number = int(i + 1);
-        const QString name = brushName(brush, baseName, number, read.brushes.size());
+    for (int i = 0; i < taken; ++i) {
+        if (report && !report(i, taken)) {
+            prepared.cancelled = true;
+            break;
+        }
+        AbrBrush& brush = read.brushes[i];
         QImage tip =
             brush.tip.isNull() ? renderAbrRoundTip(brush.hardness, brush.roundness) : brush.tip;
+        brush.tip = QImage();
         if (tip.isNull()) {
-            ++result.skippedCount;
+            ++prepared.skippedCount;
             continue;
         }
         if (brush.flipX || brush.flipY)
             tip = tip.mirrored(brush.flipX, brush.flipY);
-        const QString file = folder.filePath(QStringLiteral("tip_%1.png").arg(number));
-        if (!stampSourceImage(tip).save(file, "PNG")) {
-            ++result.skippedCount;
+        const PreparedStamp stamp = prepareStampImages({stampVariantMask(stampSourceImage(tip))});
+        if (!stamp.error.isEmpty()) {
+            ++prepared.skippedCount;
+            prepared.failures.add(stamp.error);
             continue;
         }
-        const UserStampImportResult stamp = stamps->importStampImages({file}, name);
+        prepared.brushes.append({brushName(brush, baseName, i + 1, total), brush, stamp});
+    }
+    if (prepared.cancelled) {
+        for (const PreparedAbrBrush& brush : prepared.brushes)
+            discardPreparedStamp(brush.stamp);
+        prepared.brushes.clear();
+    }
+    return prepared;
+}
+
+// The prepared stamps registered and their presets added: the GUI thread's
+// share, a few milliseconds a brush.
+PackImportResult addPreparedBrushes(BrushLibrary& library, UserStampStore& stamps,
+                                    const PreparedAbrFile& prepared) {
+    PackImportResult result;
+    result.skippedCount = prepared.skippedCount;
+    result.warnings = prepared.warnings;
+    if (!prepared.error.isEmpty()) {
+        result.errorMessage = prepared.error;
+        return result;
+    }
+    if (prepared.cancelled) {
+        result.cancelled = true;
+        return result;
+    }
+    bool registered = false;
+    QStringList features;
+    Failures failures = prepared.failures;
+    for (const PreparedAbrBrush& brush : prepared.brushes) {
+        const UserStampImportResult stamp = stamps.registerPreparedStamp(brush.stamp, brush.name);
         if (stamp.brushIndex < 0) {
             ++result.skippedCount;
-            if (!stamp.error.isEmpty())
-                result.warnings.append(stamp.error);
+            failures.add(stamp.error);
             continue;
         }
         registered = true;
-        library.addPreset(abrBrushToStrokeBrushSettings(brush, stamp.brushIndex, stamp.cellSize),
-                          name);
+        library.addPreset(
+            abrBrushToStrokeBrushSettings(brush.brush, stamp.brushIndex, stamp.cellSize),
+            brush.name);
         ++result.importedCount;
-        const QString unsupported = abrUnsupportedFeatures(brush);
+        const QString unsupported = abrUnsupportedFeatures(brush.brush);
         if (!unsupported.isEmpty() && !features.contains(unsupported))
             features.append(unsupported);
     }
-    if (registered && !stamps->saveUserStamps())
+    failures.sayIn(result.warnings);
+    if (registered && !stamps.saveUserStamps())
         result.warnings.append(unsavedStampsMessage());
     if (!features.isEmpty())
         result.warnings.append(QObject::tr("Some imported brushes use features with no equivalent "
                                            "here and were skipped: %1.")
                                    .arg(features.join(QStringLiteral("; "))));
-    if (result.importedCount == 0 && result.errorMessage.isEmpty())
+    if (result.importedCount == 0)
         result.errorMessage = QObject::tr("No brush presets could be imported from this file.");
     return result;
+}
+
+PackImportResult noStampStore() {
+    PackImportResult result;
+    result.errorMessage = QObject::tr("Custom stamps are not available.");
+    return result;
+}
+
+} // namespace
+
+PackImportResult importAbrBrushes(BrushLibrary& library, const QString& path) {
+    UserStampStore* stamps = brushAssetSources().userStamps;
+    if (!stamps)
+        return noStampStore();
+    return addPreparedBrushes(library, *stamps, prepareAbrFile(path, {}));
+}
+
+PackImportResult importAbrBrushesWithProgress(BrushLibrary& library, const QString& path,
+                                              QWidget* parent) {
+    UserStampStore* stamps = brushAssetSources().userStamps;
+    if (!stamps)
+        return noStampStore();
+    PreparedAbrFile prepared;
+    runWithProgress(
+        parent,
+        [](int done) {
+            return done > 0 ? QObject::tr("Importing brushes… %1").arg(done)
+                            : QObject::tr("Importing brushes…");
+        },
+        [&](const WorkerReport& report) { prepared = prepareAbrFile(path, report); });
+    return addPreparedBrushes(library, *stamps, prepared);
 }

@@ -19,6 +19,8 @@ struct PackImportResult {
     QStringList warnings;
     // Names of the presets added, as the library stored them.
     QStringList presetNames;
+    // Stopped by the user: nothing was added, nothing needs saying.
+    bool cancelled = false;
 };
 
 QJsonObject brushPackManifest(const QString& packKind);

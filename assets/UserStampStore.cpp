@@ -253,6 +253,42 @@ QString unsavedStampsMessage() {
         .arg(QDir::toNativeSeparators(userStampsFilePath()));
 }
 
+PreparedStamp prepareStampImages(const QList<StampVariantMask>& variants) {
+    PreparedStamp prepared;
+    if (variants.isEmpty() || variants.size() > kMaxStampVariants) {
+        prepared.error = QObject::tr("A stamp brush can include at most %1 PNG variants.")
+                             .arg(kMaxStampVariants);
+        return prepared;
+    }
+    QList<QImage> masks;
+    int cellSize = 64;
+    for (const StampVariantMask& variant : variants) {
+        cellSize = std::max(cellSize, variant.cellSize);
+        masks.append(variant.mask);
+    }
+    prepared.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    prepared.cellSize = cellSize;
+    const QString folder = UserStampStore::stampFolderPath(prepared.id);
+    QDir().mkpath(folder);
+    for (int i = 0; i < masks.size(); ++i) {
+        const QString path = variantPath(folder, i);
+        UserStampImportResult saved;
+        if (!saveStampImage(fitStampImage(masks[i], cellSize), path, &saved)) {
+            removeStampFolder(prepared.id);
+            prepared.error = saved.error;
+            prepared.savedPaths.clear();
+            return prepared;
+        }
+        prepared.savedPaths.append(path);
+    }
+    return prepared;
+}
+
+void discardPreparedStamp(const PreparedStamp& prepared) {
+    if (!prepared.id.isEmpty())
+        removeStampFolder(prepared.id);
+}
+
 UserStampImportResult UserStampStore::importStampImages(const QStringList& paths,
                                                         const QString& name) {
     UserStampImportResult result;
@@ -267,8 +303,7 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
                            .arg(kMaxStampVariants);
         return result;
     }
-    int cellSize = 64;
-    QList<QImage> images;
+    QList<StampVariantMask> variants;
     for (const QString& path : files) {
         QImageReader reader(path);
         QString problem;
@@ -277,30 +312,27 @@ UserStampImportResult UserStampStore::importStampImages(const QStringList& paths
             result.error = QObject::tr("Could not read %1: %2").arg(path, problem);
             return result;
         }
-        const StampVariantMask variant = stampVariantMask(image);
-        cellSize = std::max(cellSize, variant.cellSize);
-        images.append(variant.mask);
+        variants.append(stampVariantMask(image));
     }
-
-    UserStamp record;
-    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const PreparedStamp prepared = prepareStampImages(variants);
+    if (!prepared.error.isEmpty()) {
+        result.error = prepared.error;
+        return result;
+    }
     const QString trimmed = name.trimmed();
-    record.name =
-        uniqueStampName(trimmed.isEmpty() ? QFileInfo(files.first()).completeBaseName() : trimmed);
-    record.cellSize = cellSize;
-    const QString folder = stampFolderPath(record.id);
-    QDir().mkpath(folder);
-    QStringList saved;
-    for (int i = 0; i < images.size(); ++i) {
-        const QString path = variantPath(folder, i);
-        if (!saveStampImage(fitStampImage(images[i], cellSize), path, &result)) {
-            removeStampFolder(record.id);
-            return result;
-        }
-        saved.append(path);
-    }
-    if (!registerNewStamp(record, saved)) {
-        removeStampFolder(record.id);
+    return registerPreparedStamp(
+        prepared, trimmed.isEmpty() ? QFileInfo(files.first()).completeBaseName() : trimmed);
+}
+
+UserStampImportResult UserStampStore::registerPreparedStamp(const PreparedStamp& prepared,
+                                                            const QString& name) {
+    UserStampImportResult result;
+    UserStamp record;
+    record.id = prepared.id;
+    record.name = uniqueStampName(name);
+    record.cellSize = prepared.cellSize;
+    if (prepared.id.isEmpty() || !registerNewStamp(record, prepared.savedPaths)) {
+        discardPreparedStamp(prepared);
         result.error = QObject::tr("Could not register the custom stamp.");
         return result;
     }

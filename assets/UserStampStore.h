@@ -52,6 +52,19 @@ StampVariantMask stampVariantMask(const QImage& image);
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error);
 bool saveStampImage(const QImage& image, const QString& path, UserStampImportResult* result);
 
+// A new stamp's variants fitted to one cell and written to its own folder,
+// not yet registered. Made on any thread.
+struct PreparedStamp {
+    QString error; // empty on success
+    QString id;
+    int cellSize = 0;
+    QStringList savedPaths;
+};
+// At most kMaxStampVariants variants, each already made a mask (stampVariantMask).
+PreparedStamp prepareStampImages(const QList<StampVariantMask>& variants);
+// Removes the folder of a stamp that will not be registered.
+void discardPreparedStamp(const PreparedStamp& prepared);
+
 // The user's stamp brushes ("user-stamps.json" and the "stamps" folder), held
 // by the Director. GUI thread only.
 class UserStampStore {
@@ -64,6 +77,9 @@ public:
     bool saveUserStamps() const;
     // Makes one new stamp of the image files, one variant each. Not saved.
     UserStampImportResult importStampImages(const QStringList& paths, const QString& name);
+    // Registers a prepared stamp under a unique form of name; its folder goes
+    // when that fails. Not saved.
+    UserStampImportResult registerPreparedStamp(const PreparedStamp& prepared, const QString& name);
     // Removes the stamp's folder, its record and its catalogue entry. Not saved.
     bool deleteUserStamp(int brushIndex, QString* error);
     // Puts the stamp's variant images and display name into a pack being written.

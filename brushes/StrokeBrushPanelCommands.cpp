@@ -113,8 +113,10 @@ void StrokeBrushPanelWidget::importLibrary() {
         return;
     const PackImportResult result =
         QFileInfo(path).suffix().compare(QLatin1String("abr"), Qt::CaseInsensitive) == 0
-            ? importAbrBrushes(*library, path)
+            ? importAbrBrushesWithProgress(*library, path, parent)
             : importBrushPack(path, *library);
+    if (result.cancelled)
+        return;
     // Stamps and tiles the pack brought are new rows even when no preset came.
     brushPanelServices().clearStampCache();
     clearPreviewCache();

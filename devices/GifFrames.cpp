@@ -2,18 +2,13 @@
 
 #include "devices/GifWriter.h"
 #include "model/ImageReading.h"
+#include "widgets/WorkerProgress.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QProgressDialog>
-#include <QTimer>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -61,6 +56,12 @@ bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath, QSt
         // Asked before the frame is written: a huge one takes a while.
         if (progress && !progress(n))
             return fail(error, tr("Reading the GIF's frames was cancelled."));
+        // The header's screen size says nothing of a frame's: only the
+        // decoded one can be checked, before anything is encoded.
+        if (frame.width() > kMaxGifFrameSide || frame.height() > kMaxGifFrameSide)
+            return fail(error, tr("The GIF's frames are too large to extract (at most %1 pixels "
+                                  "a side).")
+                                   .arg(kMaxGifFrameSide));
         const QString file = framePath(n);
         QFile::remove(file);
         if (!frame.save(file, "PNG"))
@@ -84,39 +85,21 @@ QStringList extractGifFramesWithProgress(const QString& gifPath, const QString& 
 
 QStringList extractGifFramesWithProgress(const QString& gifPath, const GifFramePath& framePath,
                                          QWidget* parent, QString* error, int maxFrames) {
-    std::atomic<int> written{0};
-    std::atomic<bool> cancelled{false};
     QStringList files;
     QString problem;
     bool ok = false;
-
-    QProgressDialog dialog(tr("Reading the GIF's frames…"), tr("Cancel"), 0, 0, parent);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(400);
-    QTimer tick;
-    tick.setInterval(50);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        // A frame being decoded cannot be interrupted; it is not written.
-        if (dialog.wasCanceled())
-            cancelled = true;
-        dialog.setLabelText(cancelled ? tr("Stopping…")
-                                      : tr("Reading the GIF's frames… %1").arg(written.load()));
-    });
-    tick.start();
-
-    QEventLoop loop;
-    std::thread worker([&] {
-        ok = extractGifFrames(
-            gifPath, framePath, &problem, &files,
-            [&](int n) {
-                written = n;
-                return !cancelled;
-            },
-            maxFrames);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+    runWithProgress(
+        parent,
+        [](int written) {
+            return written > 0 ? tr("Reading the GIF's frames… %1").arg(written)
+                               : tr("Reading the GIF's frames…");
+        },
+        [&](const WorkerReport& report) {
+            // A frame being decoded cannot be interrupted; it is not written.
+            ok = extractGifFrames(
+                gifPath, framePath, &problem, &files, [&](int n) { return report(n, 0); },
+                maxFrames);
+        });
     if (!ok) {
         fail(error, problem);
         return {};

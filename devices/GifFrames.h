@@ -14,13 +14,18 @@ using GifProgress = std::function<bool(int frame)>;
 // The most frames taken from one GIF, so a hostile file cannot fill the disk.
 constexpr int kMaxGifFrames = 3000;
 
+// The widest or tallest GIF frame taken: room for any animation frame (a
+// UHD picture), far below the program's image bound, so that a few hundred
+// bytes declaring 65,535-pixel-wide frames cost nothing to refuse.
+constexpr int kMaxGifFrameSide = 4096;
+
 // The file frame n (from 1) is written to.
 using GifFramePath = std::function<QString(int n)>;
 
 // Writes frame n of the GIF (n from 1, at most maxFrames) as PNG to
 // framePath(n), listing the files in frameFiles.
-// Every frame is read within the program's image bound, and all frames
-// together within a few times it. False with the reason in error when the
+// Every frame is at most kMaxGifFrameSide a side, and all frames together
+// within a few times the program's image bound. False with the reason in error when the
 // file is missing, holds no frame, a frame cannot be written or progress
 // stopped it (files already written stay). Safe on any thread.
 bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath,

@@ -1,5 +1,7 @@
 #include "io/ImageSequence.h"
 
+#include "model/ImageReading.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -135,12 +137,13 @@ QStringList resolveImageSequence(const QStringList& pickedPaths) {
 
 QSize readImageFileSize(const QString& path) {
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.width() > 0 && size.height() > 0)
+    const QSize size = orientedImageSize(reader);
+    if (size.isValid())
         return size;
     // Without a size in its header the file is decoded, within the reader's
     // own allocation limit.
     reader.setFileName(path);
+    reader.setAutoTransform(true);
     const QImage image = reader.read();
     return image.isNull() ? QSize() : image.size();
 }

@@ -30,6 +30,13 @@ constexpr qsizetype kMaxDepth = 1024;
 // "&#x0000000000010FFFF;" and the like are refused beyond this.
 constexpr qsizetype kMaxEntity = 32;
 
+// The text of UTF-8 bytes. QString::fromUtf8 drops one byte-order mark at
+// the start, but inside a document a U+FEFF is a character the user typed.
+QString textOf(const char* data, qsizetype size) {
+    const QString text = QString::fromUtf8(data, size);
+    return size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? QChar(0xFEFF) + text : text;
+}
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
@@ -111,8 +118,7 @@ char32_t entityValue(const char* name, qsizetype size) {
                 return 0;
         unsigned long value = 0;
         const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-        if (error != std::errc() || end != last || value > 0x10FFFF ||
-            !isXmlChar(char32_t(value)))
+        if (error != std::errc() || end != last || value > 0x10FFFF || !isXmlChar(char32_t(value)))
             return 0;
         return char32_t(value);
     }
@@ -150,14 +156,14 @@ bool equalName(QByteArrayView bytes, QAnyStringView name) {
             }
             const bool asciiName =
                 std::all_of(view.begin(), view.end(), [](QChar c) { return c.unicode() < 0x80; });
-            return !asciiName && QString::fromUtf8(bytes) == view;
+            return !asciiName && textOf(bytes.data(), bytes.size()) == view;
         } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
             const QByteArrayView latin(view.data(), view.size());
             if (bytes.size() < latin.size())
                 return false;
             if (bytes.size() == latin.size())
                 return bytes == latin && isAscii(latin);
-            return !isAscii(latin) && QString::fromUtf8(bytes) == view;
+            return !isAscii(latin) && textOf(bytes.data(), bytes.size()) == view;
         } else {
             return bytes == QByteArrayView(view.data(), view.size());
         }
@@ -198,10 +204,10 @@ void XmlString::appendUtf8(std::string& out) const {
 
 QString XmlString::toString() const {
     if (m_kind == Plain)
-        return QString::fromUtf8(m_data, m_size);
+        return textOf(m_data, m_size);
     std::string text;
     appendUtf8(text);
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return textOf(text.data(), qsizetype(text.size()));
 }
 
 bool XmlString::operator==(QAnyStringView text) const {
@@ -377,7 +383,8 @@ bool XmlString::readReal(double& value) const {
     // Results at the edges of the range, where Qt's verdict may differ from
     // the standard's, are left to Qt.
     const auto [end, error] = std::from_chars(m_data, last, value);
-    return error == std::errc() && end == last && (std::isnormal(value) || (value == 0 && !nonZero));
+    return error == std::errc() && end == last &&
+           (std::isnormal(value) || (value == 0 && !nonZero));
 }
 
 qint64 XmlString::toLongLong(bool* ok) const {
@@ -393,8 +400,8 @@ qint64 XmlString::toLongLong(bool* ok) const {
 int XmlString::toInt(bool* ok) const {
     qint64 value = 0;
     if (readInteger(value)) {
-        const bool fits = value >= std::numeric_limits<int>::min() &&
-                          value <= std::numeric_limits<int>::max();
+        const bool fits =
+            value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
         if (ok)
             *ok = fits;
         return fits ? int(value) : 0;
@@ -547,7 +554,13 @@ void XmlReader::check() {
             break;
         }
         if (i + length > size) {
-            m_invalidByte = m_deviceDone;
+            // A sequence the data's end cuts short is dropped, as Qt's
+            // decoder drops it, when what stands of it could begin a
+            // character.
+            bool opening = c >= 0xC2 && c <= 0xF4;
+            for (qsizetype k = i + 1; k < size; ++k)
+                opening &= (bytes[k] & 0xC0) == 0x80;
+            m_invalidByte = m_deviceDone && !opening;
             break;
         }
         bool valid = true;
@@ -632,8 +645,8 @@ void XmlReader::adoptError(Error error, const QString& message, qint64 line) {
 qint64 XmlReader::lineNumber() const {
     if (m_adoptedLine >= 0)
         return m_adoptedLine;
-    const qsizetype at = std::clamp<qsizetype>(m_errorAt >= 0 ? m_errorAt : m_tokenStart, 0,
-                                               m_buffer.size());
+    const qsizetype at =
+        std::clamp<qsizetype>(m_errorAt >= 0 ? m_errorAt : m_tokenStart, 0, m_buffer.size());
     return 1 + m_droppedLines + std::count(m_buffer.cbegin(), m_buffer.cbegin() + at, '\n');
 }
 
@@ -730,27 +743,45 @@ XmlReader::Step XmlReader::parseDeclaration() {
     // A byte-order mark is no part of the text.
     const QByteArrayView mark("\xEF\xBB\xBF");
     const QByteArrayView start(m_data + m_pos, std::min<qsizetype>(end - m_pos, mark.size()));
-    if (start.size() < mark.size() && mark.startsWith(start) && !m_deviceDone)
-        return Step::More;
-    if (start == mark)
-        m_tokenStart = m_pos += mark.size();
+    // Looked for once: a second mark is text before the root.
+    if (!m_markChecked) {
+        if (start.size() < mark.size() && mark.startsWith(start) && !m_deviceDone)
+            return Step::More;
+        m_markChecked = true;
+        if (start == mark)
+            m_tokenStart = m_pos += mark.size();
+    }
     const QByteArrayView head(m_data + m_pos, std::min<qsizetype>(end - m_pos, 6));
     if (QByteArrayView("<?xml ").first(head.size()) == head && head.size() < 6 && !m_deviceDone)
         return Step::More;
     if (!head.startsWith("<?xml") || head.size() < 6 || !isBlank(head[5]))
         return token(StartDocument, m_pos);
-    const char* close = static_cast<const char*>(
-        memmem(m_data + m_pos, size_t(end - m_pos), "?>", 2));
+    const char* close =
+        static_cast<const char*>(memmem(m_data + m_pos, size_t(end - m_pos), "?>", 2));
     if (!close)
         return Step::More;
     const QByteArray declaration(m_data + m_pos + 5, close - m_data - m_pos - 5);
     // Its pseudo-attributes read as a start tag's do.
     XmlReader pseudo(QByteArray("<x") + declaration + "/>");
     pseudo.readNextStartElement();
-    const XmlString version = pseudo.attributes().value(QLatin1String("version"));
-    const XmlString encoding = pseudo.attributes().value(QLatin1String("encoding"));
-    if (pseudo.hasError() || version.isEmpty())
+    const XmlAttributes& pseudoAttributes = pseudo.attributes();
+    const XmlString version = pseudoAttributes.value(QLatin1String("version"));
+    const XmlString encoding = pseudoAttributes.value(QLatin1String("encoding"));
+    const XmlString standalone = pseudoAttributes.value(QLatin1String("standalone"));
+    if (pseudo.hasError() || version.isEmpty() || pseudoAttributes.nameAt(0) != "version")
         return failAt(m_pos, tr("Invalid XML declaration."));
+    // As Qt: version, encoding and standalone alone, in that order.
+    for (qsizetype i = 1; i < pseudoAttributes.size(); ++i) {
+        const XmlString name = pseudoAttributes.nameAt(i);
+        const bool known =
+            name == QLatin1String("encoding") ||
+            (name == QLatin1String("standalone") && i == pseudoAttributes.size() - 1);
+        if (!known)
+            return failAt(m_pos, tr("Invalid attribute in XML declaration."));
+    }
+    if (pseudoAttributes.hasAttribute(QLatin1String("standalone")) &&
+        standalone != QLatin1String("yes") && standalone != QLatin1String("no"))
+        return failAt(m_pos, tr("Standalone accepts only yes or no."));
     // As Qt: 1.0 alone.
     if (version != QLatin1String("1.0"))
         return failAt(m_pos, version.contains(QLatin1String(" "))
@@ -890,8 +921,7 @@ XmlReader::Step XmlReader::parseEndTag() {
     if (m_data[i] != '>')
         return failAt(i, tr("Expected '>'."));
     const QByteArrayView name(m_data + m_pos + 2, nameEnd - m_pos - 2);
-    if (m_openStarts.isEmpty() ||
-        QByteArrayView(m_openNames).sliced(m_openStarts.last()) != name)
+    if (m_openStarts.isEmpty() || QByteArrayView(m_openNames).sliced(m_openStarts.last()) != name)
         return failAt(m_pos, tr("Opening and ending tag mismatch."));
     m_openNames.resize(size_t(m_openStarts.last()));
     m_openStarts.removeLast();
@@ -906,8 +936,9 @@ XmlReader::Step XmlReader::parseMarkupDeclaration() {
     const qsizetype end = m_checked;
     const QByteArrayView rest(m_data + m_pos, end - m_pos);
     const auto opens = [&rest](QByteArrayView start) {
-        return rest.size() >= start.size() ? int(rest.startsWith(start))
-                                           : QByteArrayView(start).startsWith(rest) ? -1 : 0;
+        return rest.size() >= start.size()              ? int(rest.startsWith(start))
+               : QByteArrayView(start).startsWith(rest) ? -1
+                                                        : 0;
     };
     const auto terminated = [&](qsizetype from, QByteArrayView close) -> const char* {
         return static_cast<const char*>(
@@ -958,8 +989,7 @@ XmlReader::Step XmlReader::parseProcessingInstruction() {
         return failAt(m_pos, tr("XML declaration not at start of document."));
     if (m_data[i] != '?' && !isBlank(m_data[i]))
         return failAt(i, tr("Expected '?>'."));
-    const char* close =
-        static_cast<const char*>(memmem(m_data + i, size_t(end - i), "?>", 2));
+    const char* close = static_cast<const char*>(memmem(m_data + i, size_t(end - i), "?>", 2));
     if (!close)
         return Step::More;
     return token(ProcessingInstruction, close - m_data + 2);
@@ -967,8 +997,8 @@ XmlReader::Step XmlReader::parseProcessingInstruction() {
 
 XmlReader::Step XmlReader::parseText() {
     const qsizetype end = m_checked;
-    const char* open = static_cast<const char*>(
-        std::memchr(m_data + m_pos, '<', size_t(end - m_pos)));
+    const char* open =
+        static_cast<const char*>(std::memchr(m_data + m_pos, '<', size_t(end - m_pos)));
     qsizetype stop = open ? open - m_data : end;
     if (!open) {
         if (m_openStarts.isEmpty() && m_deviceDone && !m_invalidByte)
@@ -982,8 +1012,8 @@ XmlReader::Step XmlReader::parseText() {
                                     m_data[stop - 1] == ']'))
                 --stop;
             const qsizetype from = std::max(m_pos, stop - kMaxEntity);
-            const char* amp = static_cast<const char*>(
-                memrchr(m_data + from, '&', size_t(stop - from)));
+            const char* amp =
+                static_cast<const char*>(memrchr(m_data + from, '&', size_t(stop - from)));
             if (amp && !std::memchr(amp, ';', size_t(m_data + stop - amp)))
                 stop = amp - m_data;
             if (stop == m_pos)
@@ -1212,7 +1242,7 @@ QString XmlReader::readElementText(ReadElementTextBehaviour behaviour) {
             m_text.appendUtf8(result);
             break;
         case EndElement:
-            return QString::fromUtf8(result.data(), qsizetype(result.size()));
+            return textOf(result.data(), qsizetype(result.size()));
         case ProcessingInstruction:
         case Comment:
             break;
@@ -1225,7 +1255,7 @@ QString XmlReader::readElementText(ReadElementTextBehaviour behaviour) {
         default:
             if (!hasError())
                 fail(UnexpectedElementError, tr("Expected character data."));
-            return QString::fromUtf8(result.data(), qsizetype(result.size()));
+            return textOf(result.data(), qsizetype(result.size()));
         }
     }
 }
@@ -1358,13 +1388,13 @@ XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) co
         const __m128i open = _mm_cmpeq_epi8(bytes, lt);
         const __m128i odd = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, apostrophe)),
-            _mm_and_si128(open, _mm_or_si128(_mm_cmpeq_epi8(next, bang),
-                                             _mm_cmpeq_epi8(next, question))));
+            _mm_and_si128(
+                open, _mm_or_si128(_mm_cmpeq_epi8(next, bang), _mm_cmpeq_epi8(next, question))));
         // Tags whose name may be the element's: "</x" and "<x", x its first byte.
         const __m128i tag = _mm_and_si128(
-            open, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash),
-                                             _mm_cmpeq_epi8(after, first)),
-                               _mm_cmpeq_epi8(next, first)));
+            open,
+            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(after, first)),
+                         _mm_cmpeq_epi8(next, first)));
         const int oddBits = _mm_movemask_epi8(odd);
         int bits = _mm_movemask_epi8(tag) | oddBits;
         for (; bits; bits &= bits - 1) {

@@ -214,7 +214,7 @@ public:
     // DTD, a body that ends first). The view is valid until the next step.
     struct TakenElement {
         QByteArrayView bytes;
-        qint64 firstLine = 1; // where its start tag stands
+        qint64 firstLine = 1;   // where its start tag stands
         int enclosingDepth = 0; // elements open around it
     };
     bool takeElement(TakenElement& taken);
@@ -274,23 +274,24 @@ private:
     QIODevice* m_device = nullptr;
     QByteArray m_buffer;
     const char* m_data = nullptr;
-    qsizetype m_checked = 0;     // bytes known to be valid characters
-    qsizetype m_pos = 0;         // where the next token begins
-    qsizetype m_tokenStart = 0;  // where the current one begins
+    qsizetype m_checked = 0;    // bytes known to be valid characters
+    qsizetype m_pos = 0;        // where the next token begins
+    qsizetype m_tokenStart = 0; // where the current one begins
     qsizetype m_errorAt = -1;
-    qint64 m_droppedLines = 0;   // line ends in the bytes dropped from the buffer
-    qint64 m_adoptedLine = -1;   // where an adopted error stands
-    qsizetype m_lineMark = 0;    // lineAt()'s last position, and the line
-    qint64 m_lineMarkEnds = 0;   // ends in the buffer before it
-    qsizetype m_keepFrom = -1;   // text the caller holds a view of
+    qint64 m_droppedLines = 0; // line ends in the bytes dropped from the buffer
+    qint64 m_adoptedLine = -1; // where an adopted error stands
+    qsizetype m_lineMark = 0;  // lineAt()'s last position, and the line
+    qint64 m_lineMarkEnds = 0; // ends in the buffer before it
+    qsizetype m_keepFrom = -1; // text the caller holds a view of
     bool m_deviceDone = true;
-    bool m_invalidByte = false;  // m_checked stands on one
+    bool m_invalidByte = false; // m_checked stands on one
+    bool m_markChecked = false; // the byte-order mark's place has been looked at
 
     TokenType m_type = NoToken;
     XmlString m_name;
     XmlString m_text;
     XmlAttributes m_attributes;
-    bool m_pendingEnd = false;   // "<a/>" gives its end next
+    bool m_pendingEnd = false; // "<a/>" gives its end next
     // Where the text of a child startWholeChild() stands on ends; -1 when none.
     qsizetype m_wholeTextEnd = -1;
     int m_enclosingDepth = 0;

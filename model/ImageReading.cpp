@@ -51,6 +51,15 @@ QImage readBoundedImage(QImageReader& reader, QString* error) {
     return image;
 }
 
+QSize orientedImageSize(QImageReader& reader) {
+    const QSize size = reader.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return {};
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+               ? size.transposed()
+               : size;
+}
+
 QImage boundedImageFromData(const QByteArray& bytes, QString* error) {
     QBuffer buffer;
     buffer.setData(bytes);

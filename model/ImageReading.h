@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QImageReader;
@@ -18,3 +19,7 @@ constexpr qint64 kMaxImagePixels = 8192ll * 8192ll;
 QImage readBoundedImage(QImageReader& reader, QString* error = nullptr);
 // The same for encoded bytes, the format taken from their content.
 QImage boundedImageFromData(const QByteArray& bytes, QString* error = nullptr);
+// The size the reader's header gives, turned as readBoundedImage turns the
+// picture (sides swapped for an EXIF quarter turn); invalid when the header
+// gives none. Nothing is decoded.
+QSize orientedImageSize(QImageReader& reader);

@@ -15,6 +15,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
+#include "model/ImageReading.h"
 #include "project/ProjectFileService.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureStore.h"
@@ -69,8 +70,7 @@ std::pair<QString, QString> resolveStopMotionImagesFolder(const QString& chosen)
 // The header's size alone, no decoding.
 QSize imageFileSize(const QString& path) {
     QImageReader reader(path);
-    const QSize size = reader.size();
-    return size.width() > 0 && size.height() > 0 ? size : QSize();
+    return orientedImageSize(reader);
 }
 
 // A name in the folder for a still: its own, unless another file holds that

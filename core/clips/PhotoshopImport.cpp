@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QPainter>
 
 #include <cmath>
 #include <limits>
@@ -18,17 +17,23 @@
 
 namespace {
 
+// One picture of a part, where it lies in the document.
+struct PsdImportFrame {
+    QImage image;
+    QRect rect;
+};
+
 // One layer or frame group that becomes a part.
 struct PsdImportItem {
     QString name;
+    // All its frames together.
     QRect rect;
-    std::vector<QImage> frames;
+    std::vector<PsdImportFrame> frames;
     bool isFrameGroup = false;
 };
 
-// The rectangle every frame of a group is drawn on; none when it would be
-// larger than one layer may be (layers far apart would give every frame a
-// huge canvas, or one whose width overflows).
+// The rectangle a group's frames span; none when it would be wider or
+// taller than a document may be (its width could overflow an int).
 std::optional<QRect> framesUnion(const PsdImportResult& document, const std::vector<int>& frames) {
     qint64 left = std::numeric_limits<qint64>::max(), top = left;
     qint64 right = std::numeric_limits<qint64>::min(), bottom = right;
@@ -45,28 +50,31 @@ std::optional<QRect> framesUnion(const PsdImportResult& document, const std::vec
     }
     if (right < left)
         return QRect();
-    if (!psdSizeAllowed(right - left, bottom - top))
+    if (!psdSizeAllowed(right - left, 1) || !psdSizeAllowed(1, bottom - top))
         return std::nullopt;
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
 // The visible layers as single parts, the chosen groups as frame sequences,
-// in the document's order.
+// in the document's order. Each frame keeps its layer's own picture and
+// place: a canvas of the group's whole span per frame would cost what the
+// space between the layers spans, not what they hold.
 std::vector<PsdImportItem> importItems(const PsdImportResult& document, std::set<int>& chosen,
                                        const std::map<int, std::vector<int>>& orders) {
     std::vector<PsdImportItem> items;
-    qint64 framePixels = 0;
     int number = 0;
     const auto nameOr = [&number](const QString& name) {
         return name.isEmpty() ? QObject::tr("Layer %1").arg(++number) : name;
     };
+    const auto usable = [](const PsdLayerImage& layer) {
+        return !layer.image.isNull() && !layer.rect.isEmpty();
+    };
     for (const PsdOrderEntry& entry : document.order) {
         if (!entry.isFolder && entry.index >= 0 && entry.index < int(document.layers.size())) {
             const PsdLayerImage& layer = document.layers[std::size_t(entry.index)];
-            if (chosen.contains(layer.folder) || !psdLayerShown(document, layer) ||
-                layer.image.isNull() || layer.rect.isEmpty())
+            if (chosen.contains(layer.folder) || !psdLayerShown(document, layer) || !usable(layer))
                 continue;
-            items.push_back({nameOr(layer.name), layer.rect, {layer.image}, false});
+            items.push_back({nameOr(layer.name), layer.rect, {{layer.image, layer.rect}}, false});
         } else if (entry.isFolder && chosen.contains(entry.index)) {
             const auto order = orders.find(entry.index);
             const std::vector<int> frames = order != orders.end() && !order->second.empty()
@@ -75,29 +83,14 @@ std::vector<PsdImportItem> importItems(const PsdImportResult& document, std::set
             const std::optional<QRect> united = framesUnion(document, frames);
             PsdImportItem item{QString(), united.value_or(QRect()), {}, true};
             bool made = frames.size() >= 2 && united && !united->isEmpty();
-            // Every frame is a canvas of the whole union: all frame groups
-            // together keep within what the document's pictures may hold.
-            if (made) {
-                const qint64 cost = qint64(frames.size()) * united->width() * united->height();
-                made = framePixels + cost <= kPsdMaxPixels;
-                if (made)
-                    framePixels += cost;
-            }
             for (std::size_t f = 0; made && f < frames.size(); ++f) {
-                if (frames[f] < 0 || frames[f] >= int(document.layers.size())) {
-                    made = false;
-                    break;
-                }
-                const PsdLayerImage& layer = document.layers[std::size_t(frames[f])];
-                QImage frame(united->size(), QImage::Format_ARGB32);
-                made = !frame.isNull();
+                made = frames[f] >= 0 && frames[f] < int(document.layers.size());
                 if (!made)
                     break;
-                frame.fill(Qt::transparent);
-                QPainter painter(&frame);
-                painter.drawImage(layer.rect.topLeft() - united->topLeft(), layer.image);
-                painter.end();
-                item.frames.push_back(frame);
+                const PsdLayerImage& layer = document.layers[std::size_t(frames[f])];
+                // A frame without pixels keeps its place in the timing, empty.
+                item.frames.push_back(usable(layer) ? PsdImportFrame{layer.image, layer.rect}
+                                                    : PsdImportFrame{});
             }
             if (!made) {
                 // Its layers come later in the walk and are imported one by one.
@@ -165,30 +158,34 @@ bool ClipService::importPhotoshopAsClips(const QString& path) {
         const QRectF art = QRectF(item.rect).translated(-centre);
         Layer layer;
         int frameCount = 0;
-        for (const QImage& picture : item.frames) {
+        for (const PsdImportFrame& picture : item.frames) {
+            Frame frame;
+            frame.tweenType = item.isFrameGroup ? 0 : m_director.defaultInterpolation();
             Image image;
-            if (picture.isNull() || !image.setFromPixmap(QPixmap::fromImage(picture)))
+            if (picture.image.isNull() || !image.setFromPixmap(QPixmap::fromImage(picture.image))) {
+                if (item.isFrameGroup)
+                    layer.frames[frameCount++] = frame;
                 continue;
+            }
             image.id = nextImageId(m_director.images);
             ImageGroup group;
             group.groupId = nextImageGroupId(m_director.imageGroups);
             group.addImageId(image.id, false);
             m_director.images.push_back(image);
             m_director.imageGroups.push_back(group);
+            const QRectF place = QRectF(picture.rect).translated(-centre);
             Figure figure;
             figure.id = utilities.nextFigureId();
-            figure.setLocation(QPointF(art.center().x(), art.top()));
+            figure.setLocation(QPointF(place.center().x(), place.top()));
             Segment segment;
             segment.id = Utilities::nextSegmentId(figure);
             segment.imageGroupId = group.groupId;
             segment.imageIndex = 0;
             segment.angle = M_PI / 2;
-            segment.length = item.rect.height();
+            segment.length = picture.rect.height();
             segment.updateVector();
             figure.segments.push_back(segment);
             figure.segments.back().setShape(utilities.segmentPath(figure, figure.segments.back()));
-            Frame frame;
-            frame.tweenType = item.isFrameGroup ? 0 : m_director.defaultInterpolation();
             frame.figures.push_back(figure);
             layer.frames[frameCount++] = frame;
         }

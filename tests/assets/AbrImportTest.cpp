@@ -9,6 +9,13 @@
 #include "io/JsonFiles.h"
 
 #include "AbrTestFile.h"
+#include "FuzzCorpus.h"
+#include "MemoryCap.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -392,9 +399,93 @@ TEST_F(AbrImportFiles, FailuresAreReportedWithoutAddingAnything) {
     EXPECT_EQ(failed.errorMessage,
               QStringLiteral("No brush presets could be imported from this file."));
     EXPECT_EQ(failed.skippedCount, 2);
-    EXPECT_EQ(failed.warnings.size(), 2);
+    ASSERT_EQ(failed.warnings.size(), 1) << "one line for every brush that failed";
+    EXPECT_TRUE(failed.warnings[0].startsWith(QStringLiteral("2 brush(es) could not be added: ")))
+        << failed.warnings[0].toStdString();
     EXPECT_TRUE(library.entries().isEmpty());
     EXPECT_TRUE(stamps.stamps.isEmpty());
+}
+
+// 60 KB declaring 10,000 round brushes: one file must not fill the stamp
+// catalogue nor take a minute.
+TEST_F(AbrImportFiles, OneFileAddsAtMostItsShareOfBrushes) {
+    const QString path =
+        testDataFolder() + QStringLiteral("/fuzz/abr_import/slow-10000-round-brushes.abr");
+    QImage own(16, 16, QImage::Format_ARGB32);
+    own.fill(Qt::black);
+    const QString png = dir.filePath(QStringLiteral("own.png"));
+    ASSERT_TRUE(own.save(png));
+    EXPECT_TRUE(runsAloneWithinMemory(
+        256 << 20,
+        [&] {
+            const PackImportResult result = importAbrBrushes(library, path);
+            const bool capped = result.errorMessage.isEmpty() &&
+                                result.importedCount == kMaxAbrBrushesPerFile &&
+                                stamps.stamps.size() == kMaxAbrBrushesPerFile &&
+                                library.entries().size() == kMaxAbrBrushesPerFile;
+            const bool saidOnce =
+                result.warnings ==
+                QStringList{"This file holds 10000 brushes; only the first 500 were imported."};
+            // The user's own stamps still find a slot.
+            return capped && saidOnce &&
+                   stamps.importStampImages({png}, QStringLiteral("Mine")).brushIndex >= 0;
+        },
+        30));
+}
+
+// The file is read and its tips made on a worker: the GUI runs meanwhile, and
+// Cancel adds nothing and leaves no stamp folder behind.
+TEST_F(AbrImportFiles, AWorkerPreparesTheBrushesAndCancelAddsNothing) {
+    const QString path =
+        testDataFolder() + QStringLiteral("/fuzz/abr_import/slow-10000-round-brushes.abr");
+    int ticks = 0;
+    bool cancel = false;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(top); dialog && cancel)
+                dialog->cancel();
+    });
+    tick.start();
+    cancel = true;
+    const PackImportResult cancelled = importAbrBrushesWithProgress(library, path, nullptr);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.importedCount, 0);
+    EXPECT_TRUE(cancelled.errorMessage.isEmpty());
+    EXPECT_TRUE(stamps.stamps.isEmpty());
+    EXPECT_TRUE(library.entries().isEmpty());
+    EXPECT_TRUE(QDir(userStampLibraryPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "the prepared stamps' folders are gone";
+    EXPECT_GT(ticks, 0) << "events ran while the file was read";
+
+    cancel = false;
+    const QByteArray two = blockFile(
+        1, block("desc",
+                 descriptor({{"Brsh", list({brushEntry("A", "", 10), brushEntry("B", "", 20)})}})));
+    const PackImportResult done =
+        importAbrBrushesWithProgress(library, write("two.abr", two), nullptr);
+    EXPECT_FALSE(done.cancelled);
+    EXPECT_EQ(done.importedCount, 2);
+    EXPECT_EQ(presetNames(), (QStringList{"A", "B"}));
+}
+
+TEST_F(AbrImportFiles, FuzzCorpusImportsCleanly) {
+    const auto inputs = fuzzCorpus("abr_import");
+    ASSERT_FALSE(inputs.isEmpty());
+    EXPECT_TRUE(runsAloneWithinMemory(512 << 20, [&] {
+        bool clean = true;
+        for (const auto& [name, bytes] : inputs) {
+            const PackImportResult result = importAbrBrushes(library, write(name, bytes));
+            const bool ok = result.errorMessage.isEmpty() != (result.importedCount == 0) &&
+                            result.importedCount <= kMaxAbrBrushesPerFile;
+            if (!ok)
+                std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(result.errorMessage));
+            clean = clean && ok;
+        }
+        return clean;
+    }));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "assets/UserTileTextureStore.h"
 #include "assets/UserStampStore.h"
+#include "assets/UserTileTextureImport.h"
 #include "brushes/BrushCatalogue.h"
+
+#include "FuzzCorpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,32 @@ TEST_F(UserTileTextureStoreTest, UnreadableStoreIsKeptAsideAndAMissingOneIsEmpty
         EXPECT_FALSE(backups.isEmpty());
         for (const QString& backup : backups)
             QFile::remove(QDir(settingsFolderPath()).filePath(backup));
+    }
+}
+
+// Every kept image imports as the texture dialog imports it, in grey and in
+// colour: a registered tile within the bound and its file, or a reason.
+TEST_F(UserTileTextureStoreTest, FuzzCorpusImportsCleanly) {
+    const auto inputs = fuzzCorpus("tile_texture");
+    ASSERT_FALSE(inputs.isEmpty());
+    QTemporaryDir folder;
+    for (const auto& [name, bytes] : inputs) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        for (const bool preserveColor : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (preserveColor ? " in colour" : " in grey"));
+            const UserTileTextureImportResult result =
+                importTextureImage(store, path, QStringLiteral("Tile"), preserveColor);
+            EXPECT_EQ(result.error.isEmpty(), !name.startsWith(QLatin1String("refused")))
+                << result.error.toStdString();
+            if (!result.error.isEmpty())
+                continue;
+            EXPECT_TRUE(isUserTileTexture(result.brushIndex));
+            EXPECT_LE(std::max(result.width, result.height), kMaxTileSide);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The palette store: nine built-in palettes, the user's own kept in
 // "palettes.json" after every change, the active one remembered, and edits of
 // a built-in palette going to a custom copy only when the user agrees.
+#include "FuzzCorpus.h"
 #include "color/ColorPaletteStore.h"
 #include "color/PaletteJson.h"
 #include "io/JsonFiles.h"
@@ -312,6 +313,25 @@ TEST_F(PaletteStoreTest, ExportedPalettesImportAsNewOnes) {
         EXPECT_EQ(result.added, 0);
     }
     EXPECT_EQ(store().userPalettes().size(), before);
+}
+
+// Every kept input imports as the panels import it: palettes added, or a
+// reason and nothing added, never both ("refused-…" inputs name no palette).
+TEST_F(PaletteStoreTest, FuzzCorpusImportsCleanly) {
+    const auto inputs = fuzzCorpus("palette_import");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        QFile out(dir.filePath(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        const int before = int(store().userPalettes().size());
+        const PaletteImportResult result = store().importPalettes(out.fileName());
+        EXPECT_EQ(result.errorMessage.isEmpty(), result.added > 0);
+        EXPECT_EQ(store().userPalettes().size(), before + result.added);
+        EXPECT_EQ(result.added == 0, name.startsWith(QLatin1String("refused")));
+    }
 }
 
 TEST_F(PaletteStoreTest, SignalsComeInTheirOrder) {

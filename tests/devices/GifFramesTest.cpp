@@ -63,6 +63,19 @@ TEST(GifFrames, AMissingOrWrongFileSaysWhy) {
     EXPECT_EQ(text.error, QStringLiteral("The GIF does not contain any frames."));
 }
 
+// 330 bytes whose six frames decode 65,535 pixels wide (the header's screen
+// says 100): refused before the first is written, not encoded one by one.
+TEST(GifFrames, FramesWiderThanAnAnimationNeedsAreRefused) {
+    QFile reproducer(testDataFolder() +
+                     QStringLiteral("/fuzz/gif_frames/slow-six-frames-65535-wide.gif"));
+    ASSERT_TRUE(reproducer.open(QIODevice::ReadOnly));
+    const Extracted wide = extract(reproducer.readAll());
+    EXPECT_FALSE(wide.ok);
+    EXPECT_TRUE(wide.frames.isEmpty());
+    EXPECT_EQ(wide.error, QStringLiteral("The GIF's frames are too large to extract (at most "
+                                         "4096 pixels a side)."));
+}
+
 // A tiny file that declares a huge frame takes seconds to decode: the GUI
 // keeps running meanwhile, and Cancel stops it before anything is written.
 TEST(GifFrames, AHugeFrameIsReadOffTheGuiThreadAndCanBeCancelled) {

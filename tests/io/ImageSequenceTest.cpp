@@ -1,5 +1,7 @@
 #include "io/ImageSequence.h"
 
+#include "ExifJpeg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -143,6 +145,11 @@ TEST_F(SequenceFolder, ImageSizesComeFromHeaders) {
     const QString png = folder.filePath(QStringLiteral("a.png"));
     QImage(7, 5, QImage::Format_ARGB32).save(png);
     EXPECT_EQ(readImageFileSize(png), QSize(7, 5));
+    // A JPEG stored sideways is sized as it is shown: upright.
+    const QString jpeg = folder.filePath(QStringLiteral("phone.jpg"));
+    ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(jpeg, "JPG"));
+    ASSERT_TRUE(addExifOrientation(jpeg, 6));
+    EXPECT_EQ(readImageFileSize(jpeg), QSize(20, 40));
     EXPECT_EQ(readImageFileSize(touch(QStringLiteral("broken.png"))), QSize());
     EXPECT_EQ(readImageFileSize(folder.filePath(QStringLiteral("none.png"))), QSize());
 }

@@ -53,7 +53,8 @@ template <class Reader> QStringList readAll(Reader& reader) {
             if constexpr (std::is_same_v<Reader, XmlReader>) {
                 for (qsizetype i = 0; i < attributes.size(); ++i)
                     tag += QLatin1Char(' ') + attributes.nameAt(i).toString() +
-                           QStringLiteral("=[") + attributes.valueAt(i).toString() + QLatin1Char(']');
+                           QStringLiteral("=[") + attributes.valueAt(i).toString() +
+                           QLatin1Char(']');
             } else {
                 for (const QXmlStreamAttribute& attribute : attributes)
                     tag += QLatin1Char(' ') + attribute.name().toString() + QStringLiteral("=[") +
@@ -115,39 +116,55 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"<a t=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#x1F600;\">&amp;&lt;&gt;&quot;&apos;"
                 "&#169;&#xe9;</a>",
                 true},
-        XmlCase{"<a>x<!-- note -->y<?pi data?>z</a>", true},
-        XmlCase{"  <a/>  ", true},
+        XmlCase{"<a>x<!-- note -->y<?pi data?>z</a>", true}, XmlCase{"  <a/>  ", true},
         XmlCase{"<a><![CDATA[x < y & ]]></a>", true},
         XmlCase{"<a v=\"line\nnext\ttab\r\nend\">one\r\ntwo\rthree</a>", true},
         XmlCase{"<a v=\"&#10;&#13;&#9;\">&#13;</a>", true},
         XmlCase{"<a  x = \"1\"\n y='2' ></a >", true},
         XmlCase{"<a>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</a>", true},
         XmlCase{"<!-- before --><a/><!-- after -->\n", true},
-        XmlCase{"<Frame_0><Figure.1 _x-y=\"\"/></Frame_0>", true}));
+        XmlCase{"<Frame_0><Figure.1 _x-y=\"\"/></Frame_0>", true},
+        // A U+FEFF opening a text, a value, a comment or CDATA is a character.
+        XmlCase{"<a>\xEF\xBB\xBFname</a>", true},
+        XmlCase{"\xEF\xBB\xBF<a v=\"\xEF\xBB\xBF\"><!--\xEF\xBB\xBFn--><![CDATA[\xEF\xBB\xBF"
+                "c]]></a>",
+                true},
+        XmlCase{"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>", true},
+        // A character the data's end cuts short after the root is dropped.
+        XmlCase{"<a/>\xC3", true}, XmlCase{"<a>x</a>\n\xE2\x82", true},
+        XmlCase{"<a/>\xF0\x9F\x98", true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, XmlReaderVerdict,
-    testing::Values(XmlCase{"", false}, XmlCase{"<a>", false}, XmlCase{"<a></b>", false},
-                    XmlCase{"<a><b></a></b>", false}, XmlCase{"<a b=\"1\" b=\"2\"/>", false},
-                    XmlCase{"<a b=1/>", false}, XmlCase{"<a b=\"1\"c=\"2\"/>", false},
-                    XmlCase{"<a b=\"<\"/>", false}, XmlCase{"<a>&unknown;</a>", false},
-                    XmlCase{"<a>&amp</a>", false}, XmlCase{"<a>&#0;</a>", false},
-                    XmlCase{"<a>&#xD800;</a>", false}, XmlCase{"<a>&#1114112;</a>", false},
-                    XmlCase{"<a>a & b</a>", false}, XmlCase{"<a>]]></a>", false},
-                    XmlCase{"<a/><b/>", false}, XmlCase{"text<a/>", false},
-                    XmlCase{"<a/>text", false}, XmlCase{"<1a/>", false},
-                    XmlCase{"<a>\x01</a>", false}, XmlCase{"<a>\xC3</a>", false},
-                    XmlCase{"<a>\xFF</a>", false}, XmlCase{"<a>\xC0\xAF</a>", false},
-                    XmlCase{" <?xml version=\"1.0\"?><a/>", false},
-                    XmlCase{"<?xml version=\"1./\"?><a/>", false},
-                    XmlCase{"<?xml version=\"1.1\"?><a/>", false},
-                    XmlCase{"<?xml version=\"1.0 \"?><a/>", false},
-                    XmlCase{"<a><?xml version=\"1.0\"?></a>", false},
-                    XmlCase{"<a><!-- x -- y --></a>", false}, XmlCase{"<a><!-- open</a>", false},
-                    XmlCase{"<a><![CDATA[open</a>", false}, XmlCase{"<a b=\"open/>", false},
-                    XmlCase{"<a", false}, XmlCase{"<a></", false}, XmlCase{"</a>", false},
-                    XmlCase{"<![CDATA[x]]><a/>", false}, XmlCase{"<a>x</a", false}, XmlCase{"  ", false},
-                    XmlCase{"<a>\xEF\xBF\xBE</a>", false}, XmlCase{"<a>\xED\xA0\x80</a>", false}));
+    testing::Values(
+        XmlCase{"", false}, XmlCase{"<a>", false}, XmlCase{"<a></b>", false},
+        XmlCase{"<a><b></a></b>", false}, XmlCase{"<a b=\"1\" b=\"2\"/>", false},
+        XmlCase{"<a b=1/>", false}, XmlCase{"<a b=\"1\"c=\"2\"/>", false},
+        XmlCase{"<a b=\"<\"/>", false}, XmlCase{"<a>&unknown;</a>", false},
+        XmlCase{"<a>&amp</a>", false}, XmlCase{"<a>&#0;</a>", false},
+        XmlCase{"<a>&#xD800;</a>", false}, XmlCase{"<a>&#1114112;</a>", false},
+        XmlCase{"<a>a & b</a>", false}, XmlCase{"<a>]]></a>", false}, XmlCase{"<a/><b/>", false},
+        XmlCase{"text<a/>", false}, XmlCase{"<a/>text", false}, XmlCase{"<1a/>", false},
+        XmlCase{"<a>\x01</a>", false}, XmlCase{"<a>\xC3</a>", false}, XmlCase{"<a>\xFF</a>", false},
+        XmlCase{"<a>\xC0\xAF</a>", false}, XmlCase{" <?xml version=\"1.0\"?><a/>", false},
+        XmlCase{"<?xml version=\"1./\"?><a/>", false},
+        XmlCase{"<?xml version=\"1.1\"?><a/>", false},
+        XmlCase{"<?xml version=\"1.0 \"?><a/>", false},
+        XmlCase{"<a><?xml version=\"1.0\"?></a>", false}, XmlCase{"<a><!-- x -- y --></a>", false},
+        XmlCase{"<a><!-- open</a>", false}, XmlCase{"<a><![CDATA[open</a>", false},
+        XmlCase{"<a b=\"open/>", false}, XmlCase{"<a", false}, XmlCase{"<a></", false},
+        XmlCase{"</a>", false}, XmlCase{"<![CDATA[x]]><a/>", false}, XmlCase{"<a>x</a", false},
+        XmlCase{"  ", false}, XmlCase{"<a>\xEF\xBF\xBE</a>", false},
+        XmlCase{"<a>\xED\xA0\x80</a>", false},
+        // One byte-order mark at most, read from bytes or a device.
+        XmlCase{"\xEF\xBB\xBF\xEF\xBB\xBF<a/>", false},
+        XmlCase{"<?xml version=\"1.0\" foo=\"bar\"?><a/>", false},
+        XmlCase{"<?xml encoding=\"UTF-8\" version=\"1.0\"?><a/>", false},
+        XmlCase{"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>", false},
+        XmlCase{"<?xml version=\"1.0\" standalone=\"maybe\"?><a/>", false},
+        // Bytes that can begin no character, even cut short.
+        XmlCase{"<a/>\xC0", false}, XmlCase{"<a/>\xF5", false}, XmlCase{"<a/>\xE2\x41", false},
+        XmlCase{"<a>\xC3", false}));
 
 // The XML bodies of the fuzz corpus, whole and cut short at a dozen places,
 // read to the same tokens and verdicts as Qt gives.
@@ -188,7 +205,8 @@ TEST(XmlReader, RefusesWhatOurFilesNeverHold) {
 TEST(XmlReader, HostileShapesGiveAnErrorOrTheirValue) {
     // Nesting far past any file of ours is refused before the readers that
     // recurse with it run out of stack.
-    const QByteArray deep = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
+    const QByteArray deep =
+        QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
     XmlReader nested(deep);
     while (!nested.atEnd())
         nested.readNext();
@@ -222,7 +240,8 @@ TEST(XmlReader, LongTextReachesTheReaderInPiecesWithinMemory) {
             const QByteArrayView tail("<x>7</x></body>");
             const qint64 middle = qint64(256) << 20;
             qint64 count = 0;
-            for (; count < maxSize && m_at < qint64(head.size()) + middle + tail.size(); ++count, ++m_at)
+            for (; count < maxSize && m_at < qint64(head.size()) + middle + tail.size();
+                 ++count, ++m_at)
                 data[count] = m_at < head.size()            ? head[m_at]
                               : m_at < head.size() + middle ? ' '
                                                             : tail[m_at - head.size() - middle];
@@ -263,7 +282,8 @@ TEST(XmlReader, ElementTextAsQtGivesIt) {
     const QByteArray documents[] = {
         "<r><a>plain</a><b>x<c>skipped</c>y<!--n-->z</b><d/><e>&lt;&#233;</e>"
         "<f><![CDATA[<&>]]></f><g>1]2</g><h>end blank</h ><i></i><j>one\r\ntwo</j>"
-        "<k>  </k><l>\xC3\xA9</l><mn>m</mn></r>",
+        "<k>  </k><l>\xC3\xA9</l><mn>m</mn><o>\xEF\xBB\xBFname</o><p>&amp;\xEF\xBB\xBF</p>"
+        "<q>\xEF\xBB\xBF<s/>t</q></r>",
         "<r><a>x</ab></r>",
         "<r><a>x</a",
         "<r><a>x&bad;</a></r>",
@@ -374,8 +394,8 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
 
     // A value child one level past the deepest nesting is refused as any is.
     const int depth = 1024;
-    const QByteArray tooDeep = QByteArray("<a>").repeated(depth) + "<v>1</v>" +
-                               QByteArray("</a>").repeated(depth);
+    const QByteArray tooDeep =
+        QByteArray("<a>").repeated(depth) + "<v>1</v>" + QByteArray("</a>").repeated(depth);
     XmlReader deep(tooDeep);
     while (deep.readNextStartElement()) {
     }
@@ -388,7 +408,8 @@ TEST(XmlReader, StepsOnAChildReadAsQtTakesThem) {
 TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
     QByteArray body = "<?xml version=\"1.0\"?><r>";
     for (int i = 0; i < 6; ++i)
-        body += "<C" + QByteArray::number(i) + "><V1>12</V1><V2>x&amp;y</V2>\n <C><V3>-3.5</V3>"
+        body += "<C" + QByteArray::number(i) +
+                "><V1>12</V1><V2>x&amp;y</V2>\n <C><V3>-3.5</V3>"
                 "<V4></V4><V5 a=\"1\">5</V5></C><V6>6<!--c--></V6><E/></C" +
                 QByteArray::number(i) + ">";
     body += "</r>";
@@ -399,7 +420,8 @@ TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
                 const QString name = reader.name().toString();
                 trace.append(QStringLiteral("<") + name);
                 if (name.startsWith(QLatin1Char('V')))
-                    trace.append(reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
+                    trace.append(
+                        reader.readElementText(std::decay_t<decltype(reader)>::SkipChildElements));
                 else
                     self(self);
                 trace.append(QStringLiteral("/") + reader.name().toString());
@@ -438,15 +460,60 @@ TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
 // The spellings numbers take in our files and the odd ones hostile files may
 // hold, read to the values and verdicts QString gives.
 TEST(XmlString, ReadsNumbersAsQStringDoes) {
-    QStringList texts{"0", "-0", "+0", "7", "-7", "+7", "007", " 7", "7 ", "", "-", "1.5", "-1.5",
-                      ".5", "5.", "1e5", "1E-5", "1e+5", "-1.25e-3", "1e308", "1e309", "-1e309",
-                      "1e-320", "1e-400", "0e5", "0.000", "nan", "inf", "-inf", "0x10", "1,5",
-                      "2147483647", "2147483648", "-2147483648", "-2147483649",
-                      "9223372036854775807", "9223372036854775808", "12abc", "1.2.3", "e5",
-                      "\xD9\xA3", "\xC2\xA0" "5", "0.841471", "-0.0", "00.50", "-000",
-                      "123456789012345", "1234567890123456", "0.1234567890123456789",
-                      "0.0000000000000000000001", "0.00000000000000000000001",
-                      "9007199254740993", "0.30000000000000004"};
+    QStringList texts{"0",
+                      "-0",
+                      "+0",
+                      "7",
+                      "-7",
+                      "+7",
+                      "007",
+                      " 7",
+                      "7 ",
+                      "",
+                      "-",
+                      "1.5",
+                      "-1.5",
+                      ".5",
+                      "5.",
+                      "1e5",
+                      "1E-5",
+                      "1e+5",
+                      "-1.25e-3",
+                      "1e308",
+                      "1e309",
+                      "-1e309",
+                      "1e-320",
+                      "1e-400",
+                      "0e5",
+                      "0.000",
+                      "nan",
+                      "inf",
+                      "-inf",
+                      "0x10",
+                      "1,5",
+                      "2147483647",
+                      "2147483648",
+                      "-2147483648",
+                      "-2147483649",
+                      "9223372036854775807",
+                      "9223372036854775808",
+                      "12abc",
+                      "1.2.3",
+                      "e5",
+                      "\xD9\xA3",
+                      "\xC2\xA0"
+                      "5",
+                      "0.841471",
+                      "-0.0",
+                      "00.50",
+                      "-000",
+                      "123456789012345",
+                      "1234567890123456",
+                      "0.1234567890123456789",
+                      "0.0000000000000000000001",
+                      "0.00000000000000000000001",
+                      "9007199254740993",
+                      "0.30000000000000004"};
     std::mt19937_64 random(47);
     std::uniform_real_distribution<double> spread(-1e6, 1e6);
     for (int i = 0; i < 2000; ++i) {

@@ -2,6 +2,8 @@
 #include "core/Commands.h"
 #include "settings/ShortcutMapFiles.h"
 
+#include "FuzzCorpus.h"
+
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
@@ -284,6 +286,32 @@ TEST_F(ShortcutStoreTest, ImportClearsConflictsInIdOrderAndCountsTheRest) {
     EXPECT_EQ(find("t_play")->shortcut(), QKeySequence(Qt::Key_Space));
     EXPECT_EQ(find("t_redo")->shortcuts().size(), 2) << "an unreadable key is skipped";
     EXPECT_EQ(find("delete")->shortcuts().size(), 2);
+}
+
+// Every kept map reads as JSON and as CSV, and what reads is applied: each
+// entry counted once, and no command left holding Escape.
+TEST_F(ShortcutStoreTest, FuzzCorpusReadsAndApplies) {
+    const auto inputs = fuzzCorpus("shortcut_map");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        for (const char* suffix : {".json", ".csv"}) {
+            SCOPED_TRACE(name.toStdString() + suffix);
+            const QString path = folder.filePath(name + QLatin1String(suffix));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            ShortcutMap map;
+            if (!ShortcutStore::readShortcutMapFile(path, map).isEmpty())
+                continue;
+            const ShortcutStore::ShortcutImportResult result = ShortcutStore::importShortcuts(map);
+            EXPECT_LE(result.applied + result.unknown + result.reserved, map.size());
+            for (const auto& action : actions)
+                for (const QKeySequence& key : action->shortcuts())
+                    EXPECT_FALSE(ShortcutStore::isEscapeSequence(key));
+            ShortcutStore::restoreDefaults();
+        }
+    }
 }
 
 TEST_F(ShortcutStoreTest, TooltipsShowTheCurrentKeysOnceHoweverOftenRefreshed) {

@@ -1,7 +1,10 @@
+#include "sound/SoundClipEffects.h"
+#include "../../fuzz/SoundClipInput.h"
+#include "FuzzCorpus.h"
 #include "SoundTracks.h"
 #include "model/SoundClips.h"
-#include "sound/SoundClipEffects.h"
 #include "sound/SoundFades.h"
+#include "sound/TSoundTrackReaderWav.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,27 @@ TEST(SoundClipEffects, VolumeGains) {
                                             {100, 1.0}, {120, 1.9953}, {150, 1.9953}};
     for (const auto& [volume, gain] : cases)
         EXPECT_NEAR(volumeToGain(volume), gain, 1e-4) << volume;
+}
+
+// Every kept input: a WAV and a clip's settings, in range or not. The clip
+// comes out, or not at all, never longer than its source at its speed with
+// the echo's and the reverb's tails.
+TEST(SoundClipEffects, FuzzCorpusStaysWithinItsTails) {
+    const auto inputs = fuzzCorpus("sound_clip");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        SoundClipInput input;
+        ASSERT_TRUE(splitSoundClipInput(bytes, input));
+        const auto wav = loadWavFromBytes(input.wav);
+        ASSERT_TRUE(wav);
+        const auto track = TSoundTrack::convert(*wav, TSoundFormat{});
+        ASSERT_TRUE(track);
+        const auto clip = applySoundClipEffects(*track, input.params);
+        ASSERT_TRUE(clip) << "no seed trims its whole source away";
+        EXPECT_LE(clip->sampleCount(),
+                  longestSoundClip(track->sampleCount(), track->sampleRate(), input.params));
+    }
 }
 
 } // namespace

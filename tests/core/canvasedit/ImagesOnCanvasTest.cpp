@@ -1,4 +1,5 @@
 #include "../../tools/ToolTestSupport.h"
+#include "ExifJpeg.h"
 #include "OtherPrograms.h"
 
 #include "core/canvasedit/ImageCommandService.h"
@@ -26,27 +27,6 @@ void writeGif(const QString& path, const std::vector<int>& frames) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// Puts an EXIF block saying "upright" (orientation 1) after a JPEG's start.
-bool addUprightExif(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray jpeg = file.readAll();
-    // "Exif", a little-endian TIFF header and one IFD entry: 0x0112, SHORT, 1.
-    const QByteArray exif =
-        QByteArray("Exif\0\0II*\0", 10) + QByteArray::fromHex("08000000"
-                                                              "0100"
-                                                              "120103000100000001000000"
-                                                              "00000000");
-    QByteArray segment = QByteArray::fromHex("ffe1");
-    segment.append(char((exif.size() + 2) >> 8));
-    segment.append(char((exif.size() + 2) & 0xff));
-    segment.append(exif);
-    file.seek(0);
-    return jpeg.startsWith("\xff\xd8") &&
-           file.write(jpeg.left(2) + segment + jpeg.mid(2)) == jpeg.size() + segment.size();
 }
 
 QString writePng(const QString& path, QSize size, QColor colour) {
@@ -222,7 +202,7 @@ TEST_F(ImagesOnCanvasTest, AJpegStoredSidewaysComesInUprightOnEveryPath) {
     ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"),
                                 {QStringLiteral("-size"), QStringLiteral("40x10"),
                                  QStringLiteral("gradient:red-blue"), plain}));
-    ASSERT_TRUE(addUprightExif(plain));
+    ASSERT_TRUE(addExifOrientation(plain, 1));
     ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"), {plain, QStringLiteral("-orient"),
                                                             QStringLiteral("RightTop"), jpeg}));
     const QSize upright(10, 40);

@@ -142,12 +142,43 @@ TEST_F(PhotoshopImportTest, NothingToImportChangesNothing) {
     EXPECT_EQ(messages.last(), QStringLiteral("The Photoshop file could not be opened."));
 }
 
-TEST_F(PhotoshopImportTest, FrameGroupsTooLargeForOneCanvasComeInLayerByLayer) {
-    // Eight one-pixel frames spread over 6,000 × 6,000 pixels (a canvas of
-    // 144 MB each), and two about 4·10^9 pixels apart whose union overflows
-    // an int: no frame canvas is made, and the layers come in as parts.
+TEST_F(PhotoshopImportTest, EachFrameKeepsItsOwnPictureAndPlace) {
+    PsdTestFile file(100, 100);
+    file.beginGroup();
+    file.addLayer(QStringLiteral("a"), QRect(0, 0, 10, 20), Qt::red);
+    file.addLayer(QStringLiteral("b"), QRect(60, 70, 30, 10), Qt::blue);
+    file.endGroup(QStringLiteral("Blink"));
+    frameGroups.groups = {0};
+    frameGroups.orders = {{0, {0, 1}}};
+    ASSERT_TRUE(import(file));
+    const CharacterPart& part = clips().activeCharacter()->parts.at(0);
+    EXPECT_EQ(part.artBounds, QRectF(-50, -50, 90, 80)) << "the part spans both frames";
+    const Group& clip = clipOf(part);
+    ASSERT_EQ(clip.clipLayers[0].frames.size(), 2u);
+    // Each frame's figure stands where its layer lay, relative to the other.
+    const Figure& first = clip.clipLayers[0].frames.at(0).figures.at(0);
+    const Figure& second = clip.clipLayers[0].frames.at(1).figures.at(0);
+    EXPECT_EQ(second.location - first.location, QPointF(75 - 5, 70 - 0));
+    EXPECT_NEAR(first.segments[0].dy, 20, 1e-9);
+    EXPECT_NEAR(second.segments[0].dy, 10, 1e-9);
+    std::vector<QSize> sizes;
+    for (const Figure* figure : {&first, &second})
+        for (const ImageGroup& group : director->imageGroups)
+            if (group.groupId == figure->segments[0].imageGroupId)
+                for (const Image& image : director->images)
+                    if (image.id == group.imageIds.at(0))
+                        sizes.push_back(image.pixmap.size());
+    EXPECT_EQ(sizes, (std::vector<QSize>{QSize(10, 20), QSize(30, 10)}))
+        << "no frame is drawn on a canvas of the group's whole span";
+}
+
+TEST_F(PhotoshopImportTest, FrameGroupsCostTheirLayersPixelsNotTheirSpan) {
+    // One-pixel frames spread over 6,000 × 6,000 pixels: a canvas of the
+    // span per frame would be 144 MB each. They come in as one clip, within
+    // a few megabytes.
     for (const char* name :
-         {"slow-frame-group-layers-far-apart.psd", "crash-frame-group-width-overflow.psd"}) {
+         {"slow-frame-group-layers-far-apart.psd", "slow-frame-group-7-pixels-2gb.psd",
+          "crash-frame-group-width-overflow.psd"}) {
         SCOPED_TRACE(name);
         const QString path =
             testDataFolder() + QStringLiteral("/fuzz/psd_import/") + QLatin1String(name);
@@ -158,10 +189,21 @@ TEST_F(PhotoshopImportTest, FrameGroupsTooLargeForOneCanvasComeInLayerByLayer) {
             if (folder.offersFrames)
                 frameGroups.groups.push_back(folder.index);
         ASSERT_FALSE(frameGroups.groups.empty());
-        EXPECT_TRUE(runsWithinMemory(256 << 20, [&] {
-            return clips().importPhotoshopAsClips(path) && messages.isEmpty() &&
-                   clips().activeCharacter()->parts.size() >= 2;
-        }));
+        // Layers some 4·10^9 pixels apart span more than an int: they come
+        // in as parts of their own.
+        const bool overflows = QLatin1String(name).startsWith(QLatin1String("crash"));
+        EXPECT_TRUE(runsWithinMemory(
+            48 << 20,
+            [&] {
+                director->resetScene(1920, 1080);
+                if (!clips().importPhotoshopAsClips(path) || !messages.isEmpty())
+                    return false;
+                const auto& parts = clips().activeCharacter()->parts;
+                if (overflows)
+                    return parts.size() >= 2;
+                return parts.size() == 1 && clipOf(parts[0]).clipLayers[0].frames.size() >= 7;
+            },
+            20));
     }
     // The sanitized pass runs the imports above in this process.
     director->resetScene(1920, 1080);

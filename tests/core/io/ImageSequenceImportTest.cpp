@@ -1,4 +1,5 @@
 #include "../DirectorTestSupport.h"
+#include "ExifJpeg.h"
 
 #include "core/ImportExportService.h"
 #include "core/figures/SelectionService.h"
@@ -95,6 +96,21 @@ TEST_F(ImageSequenceImportTest, ABlankLayerTakesTheSequenceAsLinkedFrames) {
     undo->redo();
     EXPECT_EQ(layer(0).name, QStringLiteral("walk"));
     EXPECT_EQ(director->images.size(), imagesBefore + 3);
+}
+
+TEST_F(ImageSequenceImportTest, SidewaysJpegsAreSizedUpright) {
+    // Stored 40 x 20 with a quarter turn, as a phone held upright writes:
+    // shown 20 wide and 40 high, so the scene's width gives twice its height.
+    QStringList files;
+    for (int i = 1; i <= 2; ++i) {
+        const QString path = folder.filePath(QStringLiteral("phone_%1.jpg").arg(i));
+        ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(path, "JPG"));
+        ASSERT_TRUE(addExifOrientation(path, 6));
+        files.append(path);
+    }
+    ASSERT_EQ(import(files), 2);
+    for (int f = 0; f < 2; ++f)
+        EXPECT_DOUBLE_EQ(segmentAt(0, f).length, 2.0 * director->sceneWidth);
 }
 
 TEST_F(ImageSequenceImportTest, ANewLayerStartsAtThePlayhead) {

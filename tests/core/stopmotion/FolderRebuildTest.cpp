@@ -1,6 +1,7 @@
 // Rebuilding the stop-motion layer from a folder of stills: the order, the
 // refusals, the question, the copy of foreign stills and the one undo step.
 #include "CaptureSupport.h"
+#include "ExifJpeg.h"
 
 #include "core/Director.h"
 #include "project/ProjectFileService.h"
@@ -112,6 +113,18 @@ TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
     undo->undoIt();
     EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
     EXPECT_EQ(session->cameraAt(), 3) << "one undo step puts the camera back too";
+}
+
+TEST_F(FolderRebuild, ASidewaysStillIsSizedUpright) {
+    // Stored 40 x 20 with a quarter turn: shown twice as high as wide.
+    const QString path =
+        still(QStringLiteral("phone"), QStringLiteral("shot_1.jpg"), {40, 20}, qRgb(0, 90, 0));
+    ASSERT_TRUE(addExifOrientation(path, 6));
+    chosen = folder.filePath(QStringLiteral("phone"));
+    director->stopMotion().rebuildStopMotionFromFolder();
+    ASSERT_EQ(captureKeys(), (std::vector<int>{0}));
+    const Frame& key = director->layers[std::size_t(captureLayer())].frames.at(0);
+    EXPECT_DOUBLE_EQ(key.figures.at(0).segments.at(0).length, 2.0 * director->sceneWidth);
 }
 
 TEST_F(FolderRebuild, ACaptureRootItsImagesAndItsLiveViewAllBindTheRoot) {
