@@ -230,8 +230,7 @@ PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, 
 
 // With "Pick Across Layers" on, a press that found nothing tries the other
 // visible layers in order; the first with a find becomes the current layer.
-PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches,
-                            bool ctrlOnly) {
+PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches, bool ctrlOnly) {
     const int startLayer = director.currentLayer;
     const int startKey = director.playback().currentKey;
     for (int layer = 0; layer < int(director.layers.size()); ++layer) {
@@ -286,9 +285,8 @@ std::optional<double> grabAngleOffset(const Utilities& shapes, const Figure& fig
     const QPointF toEnd = shapes.segmentPosition(figure, segment) - start;
     if (std::hypot(toPointer.x(), toPointer.y()) < 1.0 || toEnd.isNull())
         return std::nullopt;
-    const double offset = std::remainder(std::atan2(toEnd.y(), toEnd.x()) -
-                                             std::atan2(toPointer.y(), toPointer.x()),
-                                         2.0 * M_PI);
+    const double offset = std::remainder(
+        std::atan2(toEnd.y(), toEnd.x()) - std::atan2(toPointer.y(), toPointer.x()), 2.0 * M_PI);
     if (std::abs(offset) < 1e-9)
         return std::nullopt;
     return offset;
@@ -803,7 +801,7 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
                 realignDrawingSegments(*edited);
                 m_director.buildFigure(*key, m_director.currentLayer, edited->id);
             }
-            Undo::instance()->commitFrameEdit(*key);
+            Undo::instance()->commitFrameEditIfChanged(*key);
             canvasDragActive = false;
             m_director.refreshAfterEdit(m_director.playback().currentKey);
             if (edited)
@@ -952,7 +950,9 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
         Undo::instance()->abandonPending(FrameEditUndo);
         return;
     }
-    Undo::instance()->commitFrameEdit(*key);
+    // Released where it started: nothing to undo.
+    if (!Undo::instance()->commitFrameEditIfChanged(*key))
+        return;
     m_director.refreshAfterEdit(m_director.playback().currentKey);
     m_director.markModified();
 }
