@@ -175,7 +175,7 @@ bool Director::clearSceneState(int width, int height) {
     morphs().armedMorphValue = 0.0;
     morphs().clearStrokeHooks();
     morphs().lastReplacedStrokeId.clear();
-    morphs().pendingMorphRenames.clear();
+    morphs().forgetMorphRenames();
     motion().motionBindings.clear();
     strokeBrushPresets.clear();
     embeddedStamps.assets.clear();

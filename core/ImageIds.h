@@ -22,12 +22,26 @@ inline int nextImageGroupId(const std::vector<ImageGroup>& groups) {
     return id;
 }
 
-// Identical images are shared: the id of an image with the same bytes (which
-// takes the source path when it had none), else of the image appended under
-// a new id.
+// Whether two images show one picture: the same linked file, the same
+// capture, the same bytes. Linked images and captures hold no bytes, so the
+// bytes alone would make them all one; an image that nothing identifies (its
+// asset is missing) is no other's copy.
+inline bool samePicture(const Image& a, const Image& b) {
+    if (a.clearImage != b.clearImage || a.linkedExternal != b.linkedExternal)
+        return false;
+    if (a.linkedExternal)
+        return !a.sourcePath.isEmpty() && a.sourcePath == b.sourcePath;
+    if (a.encodedData.isEmpty() && a.captureFileName.isEmpty())
+        return false;
+    return a.captureFileName == b.captureFileName && a.encodedData == b.encodedData;
+}
+
+// Identical images are shared: the id of an image showing the same picture
+// (which takes the source path when it had none), else of the image appended
+// under a new id.
 inline int sharedImageId(std::vector<Image>& images, Image image) {
     const auto same = std::find_if(images.begin(), images.end(), [&image](const Image& each) {
-        return each.encodedData == image.encodedData;
+        return samePicture(each, image);
     });
     if (same != images.end()) {
         if (same->sourcePath.isEmpty())

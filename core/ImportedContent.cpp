@@ -35,3 +35,10 @@ void remapSegmentImageGroups(std::vector<Layer>& layers, const std::map<int, int
         segment.imageGroupId = it == groups.end() ? -1 : it->second;
     });
 }
+
+void remapGroupImageIds(ImageGroup& group, const std::map<int, int>& images) {
+    for (int& id : group.imageIds) {
+        const auto it = images.find(id);
+        id = it == images.end() ? -1 : it->second;
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Figure.h"
+#include "model/ImageGroup.h"
 #include "model/Layer.h"
 
 #include <QString>
@@ -31,3 +32,8 @@ bool readImportedContent(const QString& path, ProjectLoadState& state, const Cli
 // Points the segments' image groups through the table of the groups brought
 // along; any other id (one the file does not carry, or 0) shows no picture.
 void remapSegmentImageGroups(std::vector<Layer>& layers, const std::map<int, int>& groups);
+
+// Points the group's image ids through the table of the images brought
+// along; an id the file does not carry points at no picture (-1), in its
+// place, so the group's drawing indexes keep their meaning.
+void remapGroupImageIds(ImageGroup& group, const std::map<int, int>& images);

@@ -139,9 +139,7 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
         imageTable.emplace(image.id, sharedImageId(m_director.images, image));
     IdTable groupTable;
     for (ImageGroup& group : loaded.imageGroups) {
-        for (int& id : group.imageIds)
-            if (const auto it = imageTable.find(id); it != imageTable.end())
-                id = it->second;
+        remapGroupImageIds(group, imageTable);
         const int id = nextImageGroupId(m_director.imageGroups);
         groupTable.emplace(group.groupId, id);
         group.groupId = id;

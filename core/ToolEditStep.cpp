@@ -18,7 +18,8 @@ int closeOpenFrameEdit(Hub& director) {
         return -1;
     }
     const bool otherLayer = pending->layerIndex != director.currentLayer;
-    undo.commitFrameEdit(*key);
+    if (!undo.commitFrameEditIfChanged(*key))
+        return -1;
     // The refresh after it reads the current layer's keys.
     if (otherLayer)
         tellOnionSkinsChanged();

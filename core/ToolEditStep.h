@@ -4,7 +4,8 @@ class Hub;
 
 // Closes the history's open frame edit as a step of its own with its key as
 // it is now (dropped when the key is gone): an entry a gesture cut short left
-// open must not take in the next edit. The key closed, else -1.
+// open must not take in the next edit; an entry of a key left as it was is
+// dropped. The key recorded, else -1.
 int closeOpenFrameEdit(Hub& director);
 
 // The undo step of one tool gesture on one key of the current layer. The

@@ -312,6 +312,17 @@ void Undo::commitFrameEdit(Frame frame) {
     commitPending();
 }
 
+bool Undo::commitFrameEditIfChanged(Frame frame) {
+    if (pendingKind() != FrameEditUndo)
+        return false;
+    if (m_pendingItem.keys.empty() && sameContent(m_pendingItem.frameBefore, frame)) {
+        abandonPending(FrameEditUndo);
+        return false;
+    }
+    commitFrameEdit(std::move(frame));
+    return true;
+}
+
 void Undo::beginFramesEdit(std::vector<int> keys, std::vector<Frame> framesBefore, int layerIndex) {
     if (!begin(FramesEditUndo))
         return;

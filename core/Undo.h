@@ -70,6 +70,9 @@ public:
     // own kind.
     void beginFrameEdit(Frame frame, int key, int layerIndex);
     void commitFrameEdit(Frame frame);
+    // A gesture's end: records only when the key (or a frame the gesture
+    // added to the entry) changed; false, the entry dropped, otherwise.
+    bool commitFrameEditIfChanged(Frame frame);
     void beginFramesEdit(std::vector<int> keys, std::vector<Frame> framesBefore, int layerIndex);
     void commitFramesEdit(std::vector<Frame> framesAfter);
     void beginLayerFxEdit(int layerIndex, LayerFxKeys before);

@@ -116,8 +116,7 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
         imageTable.emplace(image.id, sharedImageId(m_director.images, image));
     IdTable groupTable;
     for (ImageGroup& group : item.imageGroups) {
-        for (int& id : group.imageIds)
-            id = mapped(imageTable, id, id);
+        remapGroupImageIds(group, imageTable);
         const auto same = std::find_if(
             m_director.imageGroups.begin(), m_director.imageGroups.end(),
             [&group](const ImageGroup& project) { return project.imageIds == group.imageIds; });

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/LazyRecord.h"
 #include "model/FigureFx.h"
 #include "model/FillPaintData.h"
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
+#include "model/LazyRecord.h"
 #include "model/Polyfill.h"
 #include "model/Segment.h"
 #include "model/StrokeBrushSettings.h"
@@ -118,6 +118,8 @@ struct FigureFields {
     bool cachedOutlineValid = false;
     bool wobble = false;
     bool wobbleBoil = true;
+
+    friend bool operator==(const FigureFields&, const FigureFields&) = default;
 };
 
 // One drawn or rigged object on a key frame. Held, copied and assigned by
@@ -385,5 +387,4 @@ public:
     // The zero key when wobble is off; with boil on the phase steps every
     // wobbleBoilHoldFrames frames.
     WobbleKey wobbleKey(int frame, int salt) const;
-
 };

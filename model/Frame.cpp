@@ -1,6 +1,7 @@
 #include "model/Frame.h"
 
 #include "model/ImageReading.h"
+#include "model/Polyfill.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -85,6 +86,35 @@ void Frame::remapFigureIds(const std::map<int, int>& oldToNew) {
         remap(change.figureId);
     for (MorphChannel& channel : morphChannels)
         remap(channel.driver.fig);
+}
+
+namespace {
+
+// What the outlines and fill paths are built from stays; they go.
+void dropBuiltShapes(Frame& frame) {
+    for (Figure& figure : frame.figures) {
+        figure.fillUnionPath = QPainterPath();
+        figure.cachedOutline = QPainterPath();
+        figure.fillUnionPathStale = true;
+        figure.cachedOutlineValid = false;
+        for (Polyfill& fill : figure.polyfills) {
+            fill.points.clear();
+            fill.handlePoint = QPointF();
+            fill.outline = QPainterPath();
+        }
+    }
+}
+
+} // namespace
+
+bool sameContent(const Frame& a, const Frame& b) {
+    if (a.figures.size() != b.figures.size())
+        return false;
+    Frame left = a;
+    Frame right = b;
+    dropBuiltShapes(left);
+    dropBuiltShapes(right);
+    return left == right;
 }
 
 QByteArray pixmapToBase64(const QPixmap& pixmap) {

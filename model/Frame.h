@@ -43,6 +43,8 @@ struct FrameFields {
     // Keys read from a file build their figures' shapes when first shown or
     // edited, not all at once when the file opens.
     bool shapesPending = false;
+
+    friend bool operator==(const FrameFields&, const FrameFields&) = default;
 };
 
 // One key of a layer: the figures posed at it and how the layer tweens to the
@@ -86,6 +88,10 @@ public:
     // A cache key over the drawing's channels that the weights name.
     std::uint64_t morphWeightsKey(const MorphWeights& weights) const;
 };
+
+// Whether the keys hold the same figures, tween and morphs: every stored
+// value, with the outlines and fill paths built from them left out.
+bool sameContent(const Frame& a, const Frame& b);
 
 // Thumbnails as Base64 PNG text, as project and library files keep them.
 // Empty text stands for a null pixmap, and text no image reader accepts

@@ -6,35 +6,15 @@
 Polyfill::Polyfill() = default;
 
 Polyfill::Polyfill(const Polyfill& other)
-    : QObject() {
-    copyFields(other);
-}
+    : QObject()
+    , PolyfillFields(other) {}
 
 Polyfill& Polyfill::operator=(const Polyfill& other) {
-    if (this != &other)
-        copyFields(other);
+    PolyfillFields::operator=(other);
     return *this;
 }
 
 Polyfill::~Polyfill() = default;
-
-void Polyfill::copyFields(const Polyfill& o) {
-    segmentIds = o.segmentIds;
-    points = o.points;
-    handlePoint = o.handlePoint;
-    outline = o.outline;
-    id = o.id;
-    color = o.color;
-    strokeColor = o.strokeColor;
-    strokePaint = o.strokePaint;
-    strokeLink = o.strokeLink;
-    strokeWidth = o.strokeWidth;
-    drawOrder = o.drawOrder;
-    strokePath = o.strokePath;
-    fillPaint = o.fillPaint;
-    gradientEndColor = o.gradientEndColor;
-    fillLink = o.fillLink;
-}
 
 const GradientData& Polyfill::effectiveGradient() const {
     return fillLink.resolve(fillPaint);

@@ -10,10 +10,34 @@
 
 #include <vector>
 
+// What a polyfill holds, apart from its QObject base.
+struct PolyfillFields {
+    std::vector<int> segmentIds;
+    // Geometry caches written while the outline is built; never saved.
+    std::vector<QPointF> points;
+    QPointF handlePoint;
+    QPainterPath outline;
+    int id = -1;
+    QColor color = QColor(0, 100, 200);
+    QColor strokeColor = QColor(0, 0, 0);
+    GradientData strokePaint = GradientData::fromColor(QColor(0, 0, 0));
+    SwatchLink strokeLink;
+    int strokeWidth = 3;
+    // 0 below all real segments, 1 above them, n >= 2 after the first n - 2.
+    int drawOrder = 0;
+    bool strokePath = false;
+    GradientData fillPaint = GradientData::fromColor(QColor(0, 100, 200));
+    // End colour remembered while the fill is solid ("GradientColor").
+    QColor gradientEndColor = QColor(0, 0, 0);
+    SwatchLink fillLink;
+
+    friend bool operator==(const PolyfillFields&, const PolyfillFields&) = default;
+};
+
 // A filled polygon across segments of one figure: its corners are the
 // positions of `segmentIds`, so the fill follows the figure's poses. The fill
 // and the outline each carry a paint that can follow a project swatch.
-class Polyfill : public QObject {
+class Polyfill : public QObject, public PolyfillFields {
 public:
     // Ids of a figure's polyfills start here; the figure's placeholder segments
     // take the complement of the id, which must never be -1 or a real segment id.
@@ -46,28 +70,6 @@ public:
     void materializeStroke(const GradientData& paint);
     void setLinkedFillGradient(const QString& swatchId, const GradientData& paint);
     void setLinkedStrokeGradient(const QString& swatchId, const GradientData& paint);
-
-    std::vector<int> segmentIds;
-    // Geometry caches written while the outline is built; never saved.
-    std::vector<QPointF> points;
-    QPointF handlePoint;
-    QPainterPath outline;
-    int id = -1;
-    QColor color = QColor(0, 100, 200);
-    QColor strokeColor = QColor(0, 0, 0);
-    GradientData strokePaint = GradientData::fromColor(QColor(0, 0, 0));
-    SwatchLink strokeLink;
-    int strokeWidth = 3;
-    // 0 below all real segments, 1 above them, n >= 2 after the first n - 2.
-    int drawOrder = 0;
-    bool strokePath = false;
-    GradientData fillPaint = GradientData::fromColor(QColor(0, 100, 200));
-    // End colour remembered while the fill is solid ("GradientColor").
-    QColor gradientEndColor = QColor(0, 0, 0);
-    SwatchLink fillLink;
-
-private:
-    void copyFields(const Polyfill& other);
 };
 
 // The id a new polyfill of a figure with these polyfills gets: above every id

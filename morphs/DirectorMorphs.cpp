@@ -197,24 +197,51 @@ void MorphService::undoMorphRename(const QString& oldName, const QString& newNam
     renameEverywhere(newName, oldName);
     if (!pendingMorphRenames.empty())
         pendingMorphRenames.pop_back();
+    // A save during the edit carried it out already: the instances follow back.
+    if (appliedMorphRenames > pendingMorphRenames.size()) {
+        renameInstances({{newName, oldName}});
+        appliedMorphRenames = pendingMorphRenames.size();
+    }
     m_director.updateProperties();
 }
 
 void MorphService::applyPendingMorphRenames() {
+    if (appliedMorphRenames >= pendingMorphRenames.size())
+        return;
+    renameInstances({pendingMorphRenames.begin() + std::ptrdiff_t(appliedMorphRenames),
+                     pendingMorphRenames.end()});
+    appliedMorphRenames = pendingMorphRenames.size();
+}
+
+void MorphService::revertAppliedMorphRenames() {
+    std::vector<std::pair<QString, QString>> back;
+    for (std::size_t i = appliedMorphRenames; i-- > 0;)
+        back.emplace_back(pendingMorphRenames[i].second, pendingMorphRenames[i].first);
+    if (!back.empty())
+        renameInstances(back);
+    forgetMorphRenames();
+}
+
+void MorphService::forgetMorphRenames() {
+    pendingMorphRenames.clear();
+    appliedMorphRenames = 0;
+}
+
+void MorphService::renameInstances(const std::vector<std::pair<QString, QString>>& renames) {
     const int clipId = m_director.clips().editedClipId;
-    if (pendingMorphRenames.empty() || clipId < 0)
+    if (clipId < 0)
         return;
     ClipService& clips = m_director.clips();
     // Instances wait in the scene, in the clips that hold this one and in
     // the outer clips of a nested edit.
-    renameInstanceWeights(clips.clipEditSceneLayers, clipId, pendingMorphRenames);
+    renameInstanceWeights(clips.clipEditSceneLayers, clipId, renames);
     for (GroupEditContext& context : clips.clipEditStack)
-        renameInstanceWeights(context.layers, clipId, pendingMorphRenames);
+        renameInstanceWeights(context.layers, clipId, renames);
     for (Group& group : m_director.groups) {
         if (group.id != clipId)
-            renameInstanceWeights(group.clipLayers, clipId, pendingMorphRenames);
+            renameInstanceWeights(group.clipLayers, clipId, renames);
         for (MorphLink& link : group.morphLinks) {
-            for (const auto& [from, to] : pendingMorphRenames) {
+            for (const auto& [from, to] : renames) {
                 if (group.id == clipId && link.parent == from)
                     link.parent = to;
                 if (group.id != clipId && link.child == from &&

@@ -87,8 +87,12 @@ public:
     // Renames run by the undo history.
     void redoMorphRename(const QString& oldName, const QString& newName);
     void undoMorphRename(const QString& oldName, const QString& newName);
-    // Carries the renames of a clip edit out to the clip's instances and links.
+    // Carries the renames of a clip edit out to the clip's instances and
+    // links; each only once, however many saves the edit sees.
     void applyPendingMorphRenames();
+    // A cancelled edit: the instances get back the names they had.
+    void revertAppliedMorphRenames();
+    void forgetMorphRenames();
 
     // ---- State ---------------------------------------------------------------------------------
 
@@ -106,6 +110,8 @@ public:
     MorphWeights morphSliderValues;
     QString lastReplacedStrokeId;
     std::vector<std::pair<QString, QString>> pendingMorphRenames;
+    // How many of them the instances carry already.
+    std::size_t appliedMorphRenames = 0;
 
 signals:
     // The panels' refresh: the morphs panel listens.
@@ -115,6 +121,7 @@ private:
     int clampedLayerIndex() const;
     void armFirstOffRest();
     void renameEverywhere(const QString& from, const QString& to);
+    void renameInstances(const std::vector<std::pair<QString, QString>>& renames);
     void afterChannelEdit();
     Group* editedClip();
     const Group* editedClip() const;

@@ -2,6 +2,7 @@
 
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
+#include "geometry/StrokeEditGuard.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "strokes/StrokeEditSpace.h"
@@ -488,9 +489,13 @@ bool insertAnchorAtPoint(Figure& figure, const DrawingStrokeEditTarget& target,
     if (!chain)
         return false;
     const int d = target.anchorIndex;
-    const double t =
-        nearestPointOnPiece(figure, target.segmentId, (*chain)[std::size_t(d)], world).t;
+    double t = nearestPointOnPiece(figure, target.segmentId, (*chain)[std::size_t(d)], world).t;
     if (t < 0.05 || t > 0.95)
+        return false;
+    // A morphed stroke's stops split with it, or it tears at full weight.
+    if (strokeEditGuardActive() &&
+        !callAnchorInsertHook(figure.id, target.segmentId, target.strokeIndex, target.contourIndex,
+                              d, t))
         return false;
     insertAnchorInChain(*chain, d, t);
     if (out)

@@ -95,8 +95,8 @@ bool TextTool::release(const ToolPointerEvent& event) {
     if (dragOffset != noOffset) {
         if (moveStep.isOpen()) {
             director->updateThumbnail(director->playback().currentKey);
-            moveStep.commit(*director);
-            director->markModified();
+            if (moveStep.commit(*director))
+                director->markModified();
         }
         dragOffset = noOffset;
         pickedFigureId = -1;

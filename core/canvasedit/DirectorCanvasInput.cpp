@@ -801,7 +801,7 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
                 realignDrawingSegments(*edited);
                 m_director.buildFigure(*key, m_director.currentLayer, edited->id);
             }
-            Undo::instance()->commitFrameEdit(*key);
+            Undo::instance()->commitFrameEditIfChanged(*key);
             canvasDragActive = false;
             m_director.refreshAfterEdit(m_director.playback().currentKey);
             if (edited)
@@ -945,7 +945,9 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
         Undo::instance()->abandonPending(FrameEditUndo);
         return;
     }
-    Undo::instance()->commitFrameEdit(*key);
+    // Released where it started: nothing to undo.
+    if (!Undo::instance()->commitFrameEditIfChanged(*key))
+        return;
     m_director.refreshAfterEdit(m_director.playback().currentKey);
     m_director.markModified();
 }

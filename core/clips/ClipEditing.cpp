@@ -105,7 +105,11 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     // A backup first: the undo history does not survive the switch.
     m_director.projectFiles().autosave();
     Undo::instance()->clear();
-    m_director.morphs().pendingMorphRenames.clear();
+    // The renames of the edit this one nests in reach its instances now:
+    // the new edit starts a list of its own.
+    if (clipEditActive)
+        m_director.morphs().applyPendingMorphRenames();
+    m_director.morphs().forgetMorphRenames();
     m_director.morphs().resetMorphSliders();
     m_director.morphs().installStrokeHooks();
     if (!clipEditActive && !characterWorkspaceActive)
@@ -170,7 +174,11 @@ void ClipService::endClipEdit(bool cancel) {
     index = getGroupIndex(editedClipId);
     const bool newClipEmpty = !cancel && pendingBlankClipPlacement.active && index >= 0 &&
                               !hasAnyFigure(m_director.groups[std::size_t(index)].clipLayers);
-    m_director.morphs().pendingMorphRenames.clear();
+    // A save during a cancelled edit carried its renames out already.
+    if (cancel)
+        m_director.morphs().revertAppliedMorphRenames();
+    else
+        m_director.morphs().forgetMorphRenames();
     m_director.morphs().resetMorphSliders();
     if (cancel && index >= 0) {
         Group& clip = m_director.groups[std::size_t(index)];

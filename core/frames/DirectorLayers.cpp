@@ -11,6 +11,7 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
+#include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 
 #include <QAction>
@@ -44,6 +45,13 @@ void refreshLayerList(Hub& director) {
     director.updateViewer(false);
 }
 
+// A take holds its layer by place in the list: it ends, and is recorded on
+// that layer, before the list changes under it.
+void endTakeBeforeLayerEdit(Hub& director) {
+    if (director.motion().isMotionRecording())
+        director.motion().setMotionRecording(false);
+}
+
 } // namespace
 
 QColor LayerService::newLayerColor(int layerCount) {
@@ -75,6 +83,7 @@ void LayerService::addContentLayer() {
 void LayerService::deleteContentLayer(int layerIndex) {
     if (!m_director.isValidLayer(layerIndex) || m_director.layers.size() < 2)
         return;
+    endTakeBeforeLayerEdit(m_director);
     Undo::instance()->addLayerDelete(m_director.layers[std::size_t(layerIndex)], layerIndex,
                                      m_director.currentLayer);
     m_director.layers.erase(m_director.layers.begin() + layerIndex);
@@ -90,6 +99,7 @@ void LayerService::deleteContentLayer(int layerIndex) {
 void LayerService::duplicateContentLayer(int layerIndex) {
     if (!m_director.isValidLayer(layerIndex))
         return;
+    endTakeBeforeLayerEdit(m_director);
     Layer copy = m_director.layers[std::size_t(layerIndex)];
     copy.name += tr(" copy");
     m_director.layers.insert(m_director.layers.begin() + layerIndex + 1, copy);
@@ -187,6 +197,7 @@ void LayerService::moveLayer(int fromIndex, int toIndex) {
     if (!m_director.isValidLayer(fromIndex) || !m_director.isValidLayer(toIndex) ||
         fromIndex == toIndex)
         return;
+    endTakeBeforeLayerEdit(m_director);
     Undo::instance()->addLayerMove(fromIndex, toIndex, m_director.currentLayer);
     Undo::instance()->moveLayer(fromIndex, toIndex);
     if (m_director.currentLayer == fromIndex)

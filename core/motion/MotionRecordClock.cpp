@@ -16,6 +16,8 @@ namespace {
 // The scene audio may take this long to be heard before the take gives up
 // on it and runs on the wall clock.
 constexpr qint64 kSceneAudioGraceUs = 250000;
+// A microphone that has sent nothing this long into the take is given up.
+constexpr qint64 kVoiceGraceUs = 1000000;
 
 } // namespace
 
@@ -35,15 +37,22 @@ qint64 MotionService::recordClockMs() const {
 }
 
 qint64 MotionService::recordElapsedUs() {
+    const qint64 wallUs = std::max<qint64>(0, recordClockMs() - m_recordClock.startMs) * 1000;
     // Keys follow the voice that was actually captured, whatever the
     // system's audio buffering.
-    if (m_voiceInput) {
+    if (m_recordClock.timedByVoice(m_voiceInput != nullptr)) {
         const qint64 processed = m_voiceInput->processedUSecs();
         if (m_recordClock.voiceBaseUs < 0)
             m_recordClock.voiceBaseUs = processed;
-        return std::max<qint64>(0, processed - m_recordClock.voiceBaseUs);
+        const qint64 captured = std::max<qint64>(0, processed - m_recordClock.voiceBaseUs);
+        if (captured > 0 || wallUs <= kVoiceGraceUs)
+            return captured;
+        // Started, yet silent: the take would stay on its first frame.
+        m_recordClock.voiceSilent = true;
+        m_recordMessage =
+            tr("The microphone sends no sound: the take follows the scene clock instead.");
+        m_director.showTransientStatus(m_recordMessage, 6000);
     }
-    const qint64 wallUs = std::max<qint64>(0, recordClockMs() - m_recordClock.startMs) * 1000;
     if (m_recordClock.withSceneAudio) {
         const TSoundOutputDevice* device = m_director.sound().soundOutputDevice();
         const qint64 played = device->processedUSecs();

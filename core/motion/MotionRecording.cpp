@@ -8,7 +8,6 @@
 #include "core/motion/MotionService.h"
 #include "sound/AudioInput.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -110,6 +109,7 @@ void MotionService::startMotionRecording() {
         startSceneAudio();
     m_recordClock.startMs = recordClockMs();
     m_recordClock.voiceBaseUs = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
+    m_recordClock.voiceSilent = false;
 }
 
 void MotionService::stepRecording() {
@@ -119,7 +119,8 @@ void MotionService::stepRecording() {
     const qint64 elapsedUs = recordElapsedUs();
     qint64 due = elapsedUs * fps / 1000000;
     // The soundtrack's last frame is the last one it times.
-    if (!m_voiceInput && m_recordClock.withSceneAudio && m_recordClock.sceneAudioFramesLeft > 0)
+    if (!m_recordClock.timedByVoice(m_voiceInput != nullptr) && m_recordClock.withSceneAudio &&
+        m_recordClock.sceneAudioFramesLeft > 0)
         due = std::min<qint64>(due, std::max(0, m_recordClock.sceneAudioFramesLeft - 1));
     int target = m_recordStartFrame + int(std::min<qint64>(due, 1 << 24));
     const int stop = motionOptions.stopFrame;

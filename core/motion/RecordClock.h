@@ -15,4 +15,9 @@ struct RecordClock {
     // The voice input's captured microseconds at the first frame; -1 takes
     // the next reading.
     qint64 voiceBaseUs = -1;
+    // The microphone started but sent nothing in time: the scene clock took over.
+    bool voiceSilent = false;
+
+    // Whether the voice input, when one runs, times the take.
+    bool timedByVoice(bool voiceRunning) const { return voiceRunning && !voiceSilent; }
 };

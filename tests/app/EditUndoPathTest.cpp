@@ -3,6 +3,7 @@
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/figures/StyleService.h"
 #include "model/Figure.h"
 #include "panels/Properties.h"
 #include "widgets/SliderEdit.h"
@@ -91,6 +92,44 @@ TEST_F(EditUndoPath, ADragWithAColourAndAPictureAreOneStepEach) {
     for (int state = 1; state <= 2; ++state) {
         keyClick(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(describeProject(*director), states[std::size_t(state)]) << "redo to " << state;
+    }
+}
+
+// A drag of the move, IK or text tool released where it started changes
+// nothing and leaves no step for Ctrl+Z to spend; released elsewhere it
+// leaves one.
+TEST_F(EditUndoPath, AGestureReleasedWhereItStartedLeavesNoStep) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const QPointF body = currentKey().figures.back().location;
+    director->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
+    const QPointF text = currentKey().figures.back().location;
+    struct Case {
+        const char* tool;
+        std::vector<QPointF> there; // after the press
+        std::vector<QPointF> back;
+    };
+    const QPointF away(37.5, 21.25);
+    const std::vector<Case> cases = {
+        {"move_tool", {body, body + away}, {body, body + away, body}},
+        {"ik_tool", {body, body + away}, {body, body + away, body}},
+        {"text_tool", {text, text + away}, {text, text + away, text}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        Commands::instance()->find(QString::fromLatin1(c.tool))->trigger();
+        const std::string before = describeProject(*director);
+        const std::size_t start = steps();
+        dragThrough(c.back);
+        EXPECT_EQ(describeProject(*director), before);
+        EXPECT_EQ(steps(), start) << "nothing changed";
+
+        const std::size_t kept = steps();
+        dragThrough(c.there);
+        ASSERT_EQ(steps(), kept + 1);
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(describeProject(*director), before) << "one Ctrl+Z takes the drag back";
     }
 }
 

@@ -7,12 +7,16 @@
 #include "FakeCameras.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
 #include "sound/AudioInput.h"
 
+#include <QSignalSpy>
+
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -178,7 +182,7 @@ TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
     const QByteArray device = motion().motionVoiceDevice();
     motion().setMotionVoiceDevice(device + "-another");
     EXPECT_EQ(motion().motionVoiceDevice(), device) << "a running take keeps its microphone";
-    runUntil(5000);
+    runUntil(900);
     EXPECT_EQ(keys().size(), 1u) << "no audio captured yet: only the first frame";
     for (const auto& [microseconds, keyCount] :
          {std::pair{999000, 24u}, std::pair{1000000, 25u}, std::pair{1500000, 37u}}) {
@@ -190,6 +194,75 @@ TEST_F(MotionRecordingTest, AVoiceTakeTimesTheKeysByTheCapturedAudio) {
     }
     motion().setMotionRecording(false);
     EXPECT_FALSE(motion().isVoiceTakeRunning());
+}
+
+// A microphone that starts but sends nothing is given up after a second:
+// the take runs on the scene clock from there, and says so.
+TEST_F(MotionRecordingTest, ASilentMicrophoneHandsTheTakeToTheSceneClock) {
+    motion().setVoiceInputFactory([] { return std::make_unique<FakeAudioInput>(nullptr, 8000); });
+    motion().motionOptions.recordVoice = true;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    motion().setMotionRecording(true);
+    ASSERT_TRUE(motion().isVoiceTakeRunning());
+    runUntil(900);
+    EXPECT_EQ(keys().size(), 1u) << "the microphone still has time";
+    EXPECT_EQ(status.count(), 0);
+    runUntil(1500);
+    ASSERT_GT(keys().size(), 1u);
+    EXPECT_EQ(keys().rbegin()->first, 36) << "frame 36 at 1.5 s by the scene clock";
+    ASSERT_EQ(status.count(), 1);
+    EXPECT_TRUE(status.front().front().toString().contains(QLatin1String("microphone")));
+    motion().setMotionRecording(false);
+    EXPECT_EQ(motion().motionRecordMessage(), status.front().front().toString())
+        << "the panel says it after the take";
+}
+
+// A layer deleted, duplicated or moved during a take ends the take first, on
+// its own layer: each undo then takes back one of them, and the other
+// layers' keys are never written.
+TEST_F(MotionRecordingTest, ALayerEditDuringATakeEndsItFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(LayerService&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"delete the layer below", [](LayerService& layers) { layers.deleteContentLayer(0); }},
+        {"duplicate the layer below",
+         [](LayerService& layers) { layers.duplicateContentLayer(0); }},
+        {"move the take's layer down", [](LayerService& layers) { layers.moveLayer(1, 0); }},
+    };
+    const Layer taken = director->layers[0];
+    Figure other = taken.frames.at(0).figures.front();
+    other.id = 7;
+    Layer neighbour;
+    for (const int frame : {0, 5, 20})
+        neighbour.frames[frame].figures = {other};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director->layers = {neighbour, taken};
+        director->currentLayer = 1;
+        director->selection().selectedFigureIds = {2};
+        director->playback().playhead = 0;
+        undo->clear();
+        const std::string before = describeScene(*director);
+        now = 0;
+        motion().setMotionRecording(true);
+        ASSERT_TRUE(motion().isMotionRecording());
+        runUntil(500);
+        c.edit(director->layerCommands());
+        EXPECT_FALSE(motion().isMotionRecording()) << "the edit ended the take";
+        runUntil(1000);
+        const std::string edited = describeScene(*director);
+
+        ASSERT_EQ(undo->undoEntries().size(), 2u) << "the take, then the layer edit";
+        undo->undoIt();
+        undo->undoIt();
+        EXPECT_EQ(describeScene(*director), before);
+        undo->redo();
+        undo->redo();
+        EXPECT_EQ(describeScene(*director), edited);
+        motion().setMotionCameraOn(false);
+    }
 }
 
 // Selecting another figure during a take leaves the drive on the recorded

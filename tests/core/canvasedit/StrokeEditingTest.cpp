@@ -3,7 +3,9 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/SculptStroke.h"
 #include "core/canvasedit/StrokeDeletes.h"
+#include "core/clips/ClipService.h"
 #include "model/Figure.h"
+#include "morphs/MorphService.h"
 #include "panels/TopBar.h"
 #include "strokes/SculptBrush.h"
 
@@ -110,6 +112,53 @@ TEST_F(StrokeEditingTest, AltClickOnAPieceInsertsAnAnchor) {
     const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
     EXPECT_EQ(target.anchorIndex, 1);
     EXPECT_EQ(target.part, Anchor);
+}
+
+// In a clip with a morph that bends the middle joint down by 20, the
+// inserted anchor splits the stop's changes with the stroke: at full weight
+// the pieces still meet.
+TEST_F(StrokeEditingTest, AltClickInAMorphedStrokeSplitsTheStopsToo) {
+    Segment& segment = key().figures.front().segments[0];
+    segment.drawingStrokes[0].strokeId = QStringLiteral("s1");
+    MorphStrokeState bent;
+    bent.id = QStringLiteral("s1");
+    bent.n = 2;
+    bent.cubics.resize(2);
+    bent.cubics[0].v[MorphCubicChange::P3Y] = 20;
+    bent.cubics[1].v[MorphCubicChange::P0Y] = 20;
+    MorphSegmentState segmentState;
+    segmentState.id = 1;
+    segmentState.strokes = {bent};
+    MorphFigureState figureState;
+    figureState.id = 1;
+    figureState.segments = {segmentState};
+    MorphChannel channel;
+    channel.name = QStringLiteral("Bend");
+    channel.stops.push_back({1.0, {{figureState}, {}}});
+    key().morphChannels = {channel};
+    director->clips().clipEditActive = true;
+    director->morphs().installStrokeHooks();
+
+    gesture({30, 30}, {30, 30}, {.alt = true});
+    director->morphs().clearStrokeHooks();
+    director->clips().clipEditActive = false;
+    ASSERT_EQ(chain().size(), 3u);
+    const MorphStrokeState& split = key()
+                                        .morphChannels.front()
+                                        .stops.front()
+                                        .changes.figures.front()
+                                        .segments.front()
+                                        .strokes.front();
+    EXPECT_EQ(split.n, 3);
+    EXPECT_EQ(split.cubics.size(), 3u);
+    Frame blended = key();
+    ASSERT_TRUE(blended.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
+    const std::vector<ThickCubic>& shown =
+        blended.figures.front().segments[0].drawingStrokes[0].cubics;
+    ASSERT_EQ(shown.size(), 3u);
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i)
+        EXPECT_EQ(shown[i].p3, shown[i + 1].p0) << "torn after piece " << i;
+    EXPECT_NEAR(shown[1].p3.y(), 50, 1e-6) << "the bend keeps its depth";
 }
 
 TEST_F(StrokeEditingTest, TheBarsAnchorButtonsChangeTheSelectedJoint) {

@@ -11,7 +11,10 @@
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -255,6 +258,97 @@ TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
         EXPECT_EQ(director->clips().canBeginToolEdit(c.tool, c.flag), c.allowed);
     }
     director->morphs().morphSessionOpen = false;
+}
+
+// Renames reach the clip's instances and links once, however many backups
+// the edit sees, and an undone or cancelled rename leaves them as they were.
+TEST_F(ClipEditTest, MorphRenamesReachTheInstancesOnce) {
+    const QString smile = QStringLiteral("Smile"), frown = QStringLiteral("Frown"),
+                  grin = QStringLiteral("Grin");
+    const auto rename = [this](const QString& from, const QString& to) {
+        ASSERT_TRUE(director->morphs().renameMorphChannel(from, to));
+    };
+    // The edit's own backup at its start may still be finishing.
+    const auto settle = [this] {
+        director->projectFiles().finishSaves();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(director->projectFiles().saving);
+    };
+    const auto backup = [this, &settle] {
+        settle();
+        director->projectFiles().autosave();
+        ASSERT_TRUE(director->projectFiles().saving);
+        settle();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        bool cancel;
+        MorphWeights weights;
+        QString parent;
+    };
+    const std::vector<Case> cases = {
+        {"a chain, a backup",
+         [&] {
+             rename(smile, grin);
+             rename(frown, smile);
+             backup();
+         },
+         false,
+         {{grin, 0.5}, {smile, 0.2}},
+         smile},
+        {"a backup inside the chain",
+         [&] {
+             rename(smile, grin);
+             backup();
+             rename(frown, smile);
+             backup();
+         },
+         false,
+         {{grin, 0.5}, {smile, 0.2}},
+         smile},
+        {"a rename, a backup, undo",
+         [&] {
+             rename(frown, grin);
+             backup();
+             undo->undoIt();
+         },
+         false,
+         {{smile, 0.5}, {frown, 0.2}},
+         frown},
+        {"a rename, a backup, cancel",
+         [&] {
+             rename(frown, grin);
+             backup();
+         },
+         true,
+         {{smile, 0.5}, {frown, 0.2}},
+         frown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Group clip = makeClip(5, 1);
+        for (const QString& name : {smile, frown}) {
+            MorphChannel channel;
+            channel.name = name;
+            clip.clipLayers.front().frames.at(0).morphChannels.push_back(channel);
+        }
+        clip.morphLinks.push_back({frown, 100, 1, QStringLiteral("Inner")});
+        director->groups = {clip};
+        key(0).figures.clear();
+        Figure host = makeHost(1, 5);
+        host.segments.front().morphWeights = {{smile, 0.5}, {frown, 0.2}};
+        add(0, host);
+        select(1, 1);
+        director->clips().editGroup();
+        ASSERT_TRUE(director->clips().clipEditActive);
+
+        c.steps();
+        director->clips().endClipEdit(c.cancel);
+        ASSERT_FALSE(director->clips().clipEditActive);
+        EXPECT_EQ(key(0).figures.front().segments.front().morphWeights, c.weights);
+        EXPECT_EQ(director->groups.front().morphLinks.front().parent, c.parent);
+    }
 }
 
 class ClipCreationTest : public ClipEditTest {};

@@ -144,6 +144,47 @@ TEST_F(LibraryItemsTest, ForeignImageGroupsShowNoPicture) {
     EXPECT_EQ(director->imageGroups.size(), 1u);
 }
 
+// Linked pictures hold no bytes: each stays its own file, and an id the item
+// does not carry is none of the project's pictures.
+TEST_F(LibraryItemsTest, LinkedPicturesStayApart) {
+    setKeys(layer(0), {0});
+    std::vector<Image> pictures;
+    ImageGroup group;
+    group.groupId = 1;
+    for (const auto& [name, colour] : {std::pair{"red.png", Qt::red}, {"blue.png", Qt::blue}}) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(folder.filePath(name)));
+        Image image;
+        ASSERT_TRUE(image.linkToFile(folder.filePath(name), false));
+        image.id = int(pictures.size()) + 1;
+        group.imageIds.push_back(image.id);
+        pictures.push_back(image);
+    }
+    group.imageIds.push_back(7);
+    Figure figure = makeFigure(1, {{1, -1}});
+    figure.segments.front().imageGroupId = 1;
+    const QString path =
+        writeItem(QStringLiteral("linked"), {makeFrame({figure})}, pictures, {group});
+    Image own;
+    own.id = 7;
+    own.encodedData = QByteArrayLiteral("aGVsbG8=");
+    director->images = {own};
+
+    director->libraries().addFigureFromLibrary(path, QPointF());
+    ASSERT_EQ(director->images.size(), 3u);
+    ASSERT_EQ(director->imageGroups.size(), 1u);
+    const std::vector<int>& ids = director->imageGroups.front().imageIds;
+    ASSERT_EQ(ids.size(), 3u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto image = std::find_if(director->images.begin(), director->images.end(),
+                                        [&](const Image& each) { return each.id == ids[i]; });
+        ASSERT_NE(image, director->images.end());
+        EXPECT_EQ(image->sourcePath, pictures[i].sourcePath);
+    }
+    EXPECT_EQ(ids.back(), -1);
+}
+
 // An item the reader refuses is named with the reader's reason.
 TEST_F(LibraryItemsTest, AnItemThatCannotBeReadSaysWhy) {
     setKeys(layer(0), {0});

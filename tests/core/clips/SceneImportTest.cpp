@@ -7,7 +7,6 @@
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
 
-
 #include <QTemporaryDir>
 
 namespace {
@@ -99,6 +98,67 @@ TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
     EXPECT_EQ(messages.size(), 2);
     EXPECT_TRUE(figuresAt(0, 0).empty());
     EXPECT_TRUE(undo->undoEntries().empty());
+}
+
+// Pictures that hold no bytes (linked files, captures, an image whose asset
+// is missing) stay the pictures they are; an id of the group that the file
+// does not carry is none of the project's.
+TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
+    director->resetScene(1920, 1080);
+    setKeys(director->layers.front(), {0});
+    const auto linked = [this](const QString& name, Qt::GlobalColor colour) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString file = folder.filePath(name);
+        EXPECT_TRUE(picture.save(file));
+        Image image;
+        EXPECT_TRUE(image.linkToFile(file, false));
+        return image;
+    };
+    std::vector<Image> pictures = {linked("red.png", Qt::red), linked("blue.png", Qt::blue)};
+    for (const QString& capture : {QStringLiteral("c1.png"), QStringLiteral("c2.png")}) {
+        Image image;
+        image.setCaptureFileName(capture);
+        pictures.push_back(image);
+    }
+    pictures.resize(6); // two whose assets are missing
+    ImageGroup group;
+    group.groupId = 1;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i].id = int(i) + 1;
+        group.imageIds.push_back(pictures[i].id);
+    }
+    group.imageIds.push_back(7);
+    director->images = pictures;
+    director->imageGroups = {group};
+    Figure figure = makeFigure(1, {{1, -1}});
+    figure.segments.front().imageGroupId = 1;
+    director->layers.front().frames[0].figures.push_back(figure);
+    const QString file = folder.filePath(QStringLiteral("pictures.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, file, false));
+
+    director->resetScene(1920, 1080);
+    setKeys(director->layers.front(), {0, 1});
+    Image own;
+    own.id = 7;
+    own.encodedData = QByteArrayLiteral("aGVsbG8=");
+    director->images = {own};
+    ASSERT_TRUE(director->exports().importSceneFile(file, 1, 0));
+
+    ASSERT_EQ(director->images.size(), 7u) << "every picture of the file kept its own";
+    ASSERT_EQ(director->imageGroups.size(), 1u);
+    const std::vector<int>& ids = director->imageGroups.front().imageIds;
+    ASSERT_EQ(ids.size(), 7u);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto image = std::find_if(director->images.begin(), director->images.end(),
+                                        [&](const Image& each) { return each.id == ids[i]; });
+        ASSERT_NE(image, director->images.end());
+        EXPECT_NE(image->id, 7);
+        EXPECT_EQ(image->sourcePath, pictures[i].sourcePath);
+        EXPECT_EQ(image->captureFileName, pictures[i].captureFileName);
+    }
+    EXPECT_EQ(ids.back(), -1) << "the file's image 7 is not the project's";
 }
 
 // A file the reader refuses is named with the reader's reason, and nothing
