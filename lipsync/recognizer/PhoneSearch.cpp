@@ -115,19 +115,17 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
     return decoder.decode(speech, heardShare, heard) && !heard.empty();
 }
 
-bool PhoneSearch::recognize(bool english, SpeechSamples speech, const HeardShare& heardShare,
+bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                             std::vector<HeardPhone>& heard) const {
-    QByteArrayList args{"-hmm",       (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(),
-                        "-backtrace", "yes",
-                        "-beam",      "1e-20",
-                        "-pbeam",     "1e-20"};
-    if (english)
-        args << "-allphone" << (m_modelDir + QStringLiteral("/en-us-phone.lm.bin")).toLocal8Bit();
-    Decoder decoder(args);
-    if (!decoder.ps)
-        return false;
-    if (!english && (ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
-                     ps_set_search(decoder.ps, "phones") < 0))
+    // Chosen on spoken sentences: the English phone language model lowers
+    // the share of right mouths at every weight tried (and English phone
+    // contexts lower it too, at thirty times the time); a high phone
+    // insertion probability raises it, closures being short phones.
+    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
+                     "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
+                     "30"});
+    if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
+        ps_set_search(decoder.ps, "phones") < 0)
         return false;
     decoder.decode(speech, heardShare, heard);
     return true;

@@ -32,10 +32,10 @@ public:
     // reach the script's end (the speech differs from it too much).
     bool align(const ScriptSpelling& spelling, SpeechSamples speech, const HeardShare& heardShare,
                std::vector<HeardPhone>& heard) const;
-    // Hears phones without a script: weighted by how often English phones
-    // follow each other, or (english false) any phone after any other.
-    // False when the model cannot be loaded.
-    bool recognize(bool english, SpeechSamples speech, const HeardShare& heardShare,
+    // Hears phones without a script, any phone after any other and each on
+    // its own, so that a voice in any language is heard alike. False when
+    // the model cannot be loaded.
+    bool recognize(SpeechSamples speech, const HeardShare& heardShare,
                    std::vector<HeardPhone>& heard) const;
 
 private:

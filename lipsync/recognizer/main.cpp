@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
 
     const QString modelDir = QStringLiteral(VEXLORA_SPEECH_MODEL_DIR);
     if (!QFileInfo(modelDir + QStringLiteral("/en-us/mdef")).isFile() ||
-        !QFileInfo(modelDir + QStringLiteral("/en-us-phone.lm.bin")).isFile())
+        !QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile())
         return fail(QStringLiteral("The US English speech model is missing from %1 (Debian "
                                    "package pocketsphinx-en-us).")
                         .arg(modelDir));
@@ -174,11 +174,13 @@ int main(int argc, char** argv) {
     const auto share = [](double from, double to) {
         return [from, to](double heard) { progress(from + (to - from) * heard); };
     };
-    note(QStringLiteral("Info"), options.phonetic
-                                     ? QStringLiteral("Recognizer: phonetic (any phone after any "
-                                                      "other, no language's words)")
-                                     : QStringLiteral("Recognizer: PocketSphinx US English "
-                                                      "(phones weighted as English says them)"));
+    // By measurement the English recognizer hears best without English
+    // phone statistics, so both choices run the same phone search.
+    note(QStringLiteral("Info"),
+         options.phonetic
+             ? QStringLiteral("Recognizer: phonetic (phones of any language)")
+             : QStringLiteral("Recognizer: PocketSphinx US English (script words through its "
+                              "dictionary, phones without one)"));
     std::vector<HeardPhone> heard;
     bool aligned = false;
     if (!spelling.words.isEmpty()) {
@@ -190,8 +192,8 @@ int main(int argc, char** argv) {
     } else {
         note(QStringLiteral("Info"), QStringLiteral("Script: none"));
     }
-    if (!aligned && !search.recognize(!options.phonetic, speech,
-                                      share(spelling.words.isEmpty() ? 0.05 : 0.5, 0.95), heard))
+    if (!aligned &&
+        !search.recognize(speech, share(spelling.words.isEmpty() ? 0.05 : 0.5, 0.95), heard))
         return fail(QStringLiteral("The speech recognizer could not load its model."));
     for (const HeardPhone& phone : heard)
         note(QStringLiteral("Info"), QStringLiteral("Phone %1 %2-%3 s")
