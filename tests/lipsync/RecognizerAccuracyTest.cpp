@@ -143,6 +143,7 @@ TEST(OwnRecognizer, SpellsUnknownWordsFromTheirLettersAndSaysSo) {
     const QStringList expected = {
         "Info: Recognizer: phonetic (phones of any language)",
         "Warn: \"zorbak\" is not in the dictionary: said from its letters (Z AA R B AE K)",
+        "Warn: \"9\" has no letter to say: left out of the script",
         "Info: Script aligned: 5 words"};
     for (const QString& note : expected)
         EXPECT_TRUE(run.notes().contains(note)) << note.toStdString() << "\nin\n"
@@ -153,6 +154,30 @@ TEST(OwnRecognizer, SpellsUnknownWordsFromTheirLettersAndSaysSo) {
     QList<MouthCue> cues;
     ASSERT_TRUE(readMouthCues(dir.filePath("cues.dat"), cues, &error));
     EXPECT_GE(compareCues(spoken, cues, 24).closuresShown, 3) << "m, m and b";
+}
+
+// A script longer than the speech cannot be placed on it: the phones are
+// heard without it, and the notes say so.
+TEST(OwnRecognizer, HearsWithoutTheScriptWhenItCannotBePlaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath("voice.wav");
+    SpokenSentence spoken;
+    ASSERT_TRUE(speakSentence(sentences[0], "en-us", 175, wav, spoken));
+    QString script;
+    for (const char* sentence : sentences)
+        script += QLatin1String(sentence) + ' ';
+    RecognizerRun run;
+    QString error;
+    ASSERT_TRUE(
+        run.run({ownRecognizer(), wav, dir.filePath("cues.dat"), 24, script, false}, &error))
+        << error.toStdString();
+    EXPECT_TRUE(run.notes().contains("Info: Script not aligned: the speech strays too far from "
+                                     "it; recognized without it"))
+        << run.notes().join('\n').toStdString();
+    QList<MouthCue> cues;
+    ASSERT_TRUE(readMouthCues(dir.filePath("cues.dat"), cues, &error));
+    EXPECT_GE(compareCues(spoken, cues, 24).closuresShown, 2) << "heard, the closures still show";
 }
 
 TEST(OwnRecognizer, SaysWhyItCannotRun) {
