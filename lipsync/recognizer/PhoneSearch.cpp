@@ -5,8 +5,6 @@
 
 #include <pocketsphinx.h>
 
-#include <algorithm>
-#include <memory>
 
 namespace {
 

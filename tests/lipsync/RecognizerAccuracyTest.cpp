@@ -40,18 +40,19 @@ struct Speaker {
     const char* voice;
     int wordsPerMinute;
     // The agreement measured when these figures were set (espeak-ng 1.51,
-    // Debian's US English model, the speakers in this order), with the
-    // script and without: a change that hears worse fails.
+    // Debian's US English model; each test in a process of its own, as
+    // ctest runs them, the speakers in this order), with the script and
+    // without: a change that hears worse fails.
     double withScript;
     double withoutScript;
 };
 
 // Two voices (espeak-ng's US English and its female variant) at two rates.
 const Speaker speakers[] = {
-    {"en-us", 150, 0.861, 0.677},
-    {"en-us", 210, 0.890, 0.627},
-    {"en-us+f3", 150, 0.941, 0.696},
-    {"en-us+f3", 210, 0.934, 0.645},
+    {"en-us", 150, 0.861, 0.675},
+    {"en-us", 210, 0.890, 0.635},
+    {"en-us+f3", 150, 0.941, 0.674},
+    {"en-us+f3", 210, 0.934, 0.657},
 };
 
 // The sentences spoken by one speaker, heard with or without their script.

@@ -32,8 +32,8 @@ int collect(short* wav, int count, espeak_EVENT* events) {
     return 0;
 }
 
-// Once per process: espeak-ng does not start again after it ends. The
-// figures then hang on the order of the sentences spoken, which is fixed.
+// Once per process: espeak-ng does not start again after it ends. How it
+// speaks a sentence then hangs a little on what it spoke before.
 int sampleRate() {
     static const int rate =
         espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_PHONEME_EVENTS);
