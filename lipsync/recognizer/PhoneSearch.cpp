@@ -5,7 +5,6 @@
 
 #include <pocketsphinx.h>
 
-
 namespace {
 
 constexpr int speechRate = 16000;
@@ -43,8 +42,8 @@ struct Decoder {
         heard.clear();
         if (ps_start_utt(ps) < 0)
             return false;
-        // In one piece: the cepstral mean then comes from the whole sound,
-        // where in pieces it starts from a guess and the first words suffer.
+        // All at once: the cepstral mean then comes from the whole sound,
+        // where fed in parts it starts from a guess and the first words suffer.
         ps_process_raw(ps, speech.data, size_t(speech.count), FALSE, TRUE);
         ps_end_utt(ps);
         heardShare(1.0);
