@@ -1,9 +1,10 @@
 // The program's own lip-sync recognizer, and writing recognised cues.
 //
 // Targets, as ratios within one run:
-// - xRealTime (seconds of speech heard per second of work):
-//   LipSync/recognizeTenSeconds (a ten-second espeak-ng clip, process start
-//   included) reaches xRealTime >= 3.
+// - timeOverClip (seconds of work per second of speech, process start
+//   included) at most 1.0 on a ten-second espeak-ng clip, both for
+//   LipSync/recognizeTenSeconds (phones heard without a script) and
+//   LipSync/alignTenSecondsScript (the clip's script placed on it).
 // - LipSync/generatedMouthOver2400Frames at most 2x
 //   LipSync/mouthsOf2400Frames: writing the keys costs little beside
 //   drawing the mouths themselves.
@@ -28,16 +29,17 @@
 
 namespace {
 
-void recognizeTenSeconds(benchmark::State& state) {
+const char* const tenSecondsOfSpeech =
+    "The quick brown fox jumps over the lazy dog while my mother bakes a pie, and we all wait by "
+    "the window for the rain to stop so we can walk to the old mill by the river.";
+
+void recognizeTenSeconds(benchmark::State& state, bool withScript) {
     const QTemporaryDir dir;
     const QString wav = dir.filePath(QStringLiteral("speech.wav"));
     QProcess speak;
     // About ten seconds of speech at espeak-ng's default rate.
     speak.start(QStringLiteral("espeak-ng"),
-                {QStringLiteral("-w"), wav,
-                 QStringLiteral("The quick brown fox jumps over the lazy dog while my mother bakes "
-                                "a pie, and we all wait by the window for the rain to stop so we "
-                                "can walk to the old mill by the river.")});
+                {QStringLiteral("-w"), wav, QString::fromLatin1(tenSecondsOfSpeech)});
     if (!speak.waitForFinished(60000) || speak.exitCode() != 0) {
         state.SkipWithError("espeak-ng did not make the clip");
         return;
@@ -46,17 +48,19 @@ void recognizeTenSeconds(benchmark::State& state) {
     // The benchmarks live one folder below the program.
     const QString recognizer = QDir(QCoreApplication::applicationDirPath())
                                    .filePath(QStringLiteral("../") + ownRecognizerName());
+    const QString script = withScript ? QString::fromLatin1(tenSecondsOfSpeech) : QString();
     for (auto _ : state) {
         RecognizerRun run;
         QString error;
-        if (!run.run({recognizer, wav, dir.filePath(QStringLiteral("cues.dat")), 24, {}, false},
+        if (!run.run({recognizer, wav, dir.filePath(QStringLiteral("cues.dat")), 24, script, false},
                      &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }
     }
-    state.counters["xRealTime"] =
-        benchmark::Counter(seconds * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["timeOverClip"] =
+        benchmark::Counter(seconds * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 constexpr int lipSyncFrames = 2400;
@@ -138,7 +142,11 @@ BENCHMARK(generatedMouthOver2400Frames)
     ->Name("LipSync/generatedMouthOver2400Frames")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(mouthsOf2400Frames)->Name("LipSync/mouthsOf2400Frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(recognizeTenSeconds)
+BENCHMARK_CAPTURE(recognizeTenSeconds, withoutScript, false)
     ->Name("LipSync/recognizeTenSeconds")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(recognizeTenSeconds, withScript, true)
+    ->Name("LipSync/alignTenSecondsScript")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

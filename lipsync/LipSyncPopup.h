@@ -206,6 +206,7 @@ private:
     QList<ShapeRow> shapeRows;
     QList<QWidget*> lookRowWidgets;
     QString rhubarbCommandText;
+    QStringList recognizerNotes; // what the recognizer logged in the last run
     bool hasDrawingTarget = false;
     bool fromMenuCommand = true;
     bool updatingControls = false;

@@ -107,10 +107,10 @@ bool LipSyncPopup::recognize(int soundClipId, QList<MouthCue>& cues, QString& er
                              QString* keptWav) {
     // Apply waits for the recognizer; a second press must not start another.
     applyButton->setEnabled(false);
-    const bool ok = m_director.lipSync().recognizeMouthCues(soundClipId, cues, &error,
-                                                            {scriptEdit->toPlainText(),
-                                                             recognizerCombo->currentIndex() == 1,
-                                                             keptWav, &rhubarbCommandText});
+    const bool ok = m_director.lipSync().recognizeMouthCues(
+        soundClipId, cues, &error,
+        {scriptEdit->toPlainText(), recognizerCombo->currentIndex() == 1, keptWav,
+         &rhubarbCommandText, &recognizerNotes});
     applyButton->setEnabled(true);
     return ok;
 }
@@ -256,6 +256,12 @@ void LipSyncPopup::writeLipSyncDebugReport(const QString& wavPath, const QList<M
     text += QStringLiteral("Raw DAT cues (1-based Moho frames from Rhubarb):\n");
     for (const MouthCue& cue : cues)
         text += QStringLiteral("  %1 %2\n").arg(cue.frame).arg(cue.shape);
+    // Which recognizer ran, whether the script was placed, the phones heard.
+    text += QStringLiteral("\nRecognizer log:\n");
+    for (const QString& line : recognizerNotes)
+        text += QStringLiteral("  %1\n").arg(line);
+    if (recognizerNotes.isEmpty())
+        text += QStringLiteral("  (none)\n");
     text += QStringLiteral("\nApply mapping:\n") + mapping;
     const QString tool =
         QDir::toNativeSeparators(findRhubarbExecutable(m_director.lipSync().recognizerFolder()));

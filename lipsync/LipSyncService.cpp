@@ -81,6 +81,8 @@ bool LipSyncService::recognizeMouthCues(int soundClipId, QList<MouthCue>& cues, 
     progress.close();
     if (options.commandText)
         *options.commandText = run.lastCommandText();
+    if (options.notes)
+        *options.notes = run.notes();
     if (options.keptWav)
         *options.keptWav = wavPath;
     else

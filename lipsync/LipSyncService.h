@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -20,12 +21,14 @@ struct MouthSetup;
 
 // What a recognizer run is given besides the sound: a script and the
 // phonetic recognizer are passed on; `keptWav` keeps the WAV and names it,
-// `commandText` gets the command as a report shows it.
+// `commandText` gets the command as a report shows it, `notes` what the
+// recognizer logged.
 struct RecognizeOptions {
     QString script;
     bool phonetic = false;
     QString* keptWav = nullptr;
     QString* commandText = nullptr;
+    QStringList* notes = nullptr;
 };
 
 // Lip sync: the audio a recognizer hears, the recognizer run, and writing its
@@ -112,9 +115,9 @@ public:
     // every frame the sound plays from applyFrom on (timing 1..3 frames a
     // shape at least holds), in one undo step; openClosed draws only a shut
     // and an open mouth.
-    bool applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
-                                      int soundClipId, int applyFrom, int style,
-                                      const MouthLook& look, int timing, QString* error = nullptr);
+    bool applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed, int soundClipId,
+                                      int applyFrom, int style, const MouthLook& look, int timing,
+                                      QString* error = nullptr);
     // The first picked segment pair; else the selected segment of the first
     // selected figure; else the mouth that figure's binding names.
     bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -55,6 +57,15 @@ bool readMouthCues(const QString& path, QList<MouthCue>& cues, QString* error) {
 }
 
 RecognizerMessage parseRecognizerMessage(const QByteArray& standardError) {
+    const QJsonObject object = QJsonDocument::fromJson(standardError.trimmed()).object();
+    if (object.value(QLatin1String("type")).isString()) {
+        const QJsonValue value = object.value(QLatin1String("value"));
+        return {object.value(QLatin1String("type")).toString(),
+                value.isDouble() ? QString::number(value.toDouble()) : value.toString(),
+                object.value(QLatin1String("reason")).toString(),
+                object.value(QLatin1String("level")).toString(),
+                object.value(QLatin1String("message")).toString()};
+    }
     QString text = QString::fromUtf8(standardError).simplified();
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
     text.replace(QLatin1String("\\\\"), QLatin1String("\\"));

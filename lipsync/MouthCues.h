@@ -25,13 +25,17 @@ bool parseMouthCues(const QByteArray& bytes, QList<MouthCue>& cues, QString* err
 constexpr qint64 maxMouthCueFileBytes = 64 * 1024 * 1024;
 
 // One machine-readable message of the recognizer's standard error, in the
-// notation {"type": "progress", "value": 0.4} or
-// {"type": "failure", "reason": "…"}. When one read holds several messages
-// the last type, value and reason win.
+// notation {"type": "progress", "value": 0.4},
+// {"type": "failure", "reason": "…"} or
+// {"type": "log", "level": "Info", "message": "…"}. A line of JSON is read
+// whole; other text is read loosely, and when one read holds several
+// messages the last type, value and reason win.
 struct RecognizerMessage {
     QString type;
     QString value;
     QString reason;
+    QString level;
+    QString message;
 };
 // Empty type when the text holds no message.
 RecognizerMessage parseRecognizerMessage(const QByteArray& standardError);

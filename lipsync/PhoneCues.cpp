@@ -8,6 +8,13 @@
 namespace {
 
 constexpr double phoneFramesPerSecond = 100.0;
+// A phone frame is heard through a 25.6 ms window from its start: what it
+// hears lies about 12.8 ms later.
+constexpr double windowCentreSeconds = 0.0128;
+
+bool isClosedShape(const QString& shape) {
+    return shape == QLatin1String("mbp");
+}
 
 } // namespace
 
@@ -39,11 +46,17 @@ QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double dur
     QList<MouthCue> cues;
     const auto place = [&cues](int frame, const QString& shape) {
         if (!cues.isEmpty() && cues.last().frame >= frame) {
-            // Phones shorter than a cue frame: the later one wins the frame.
-            cues.last().shape = shape;
-            if (cues.size() >= 2 && cues.at(cues.size() - 2).shape == shape)
-                cues.removeLast();
-            return;
+            // A closure is short but the one shape a viewer misses: it keeps
+            // its frame and the phone after it waits for the next.
+            if (cues.size() >= 2 && isClosedShape(cues.last().shape) && !isClosedShape(shape)) {
+                frame = cues.last().frame + 1;
+            } else {
+                // Phones shorter than a cue frame: the later one wins the frame.
+                cues.last().shape = shape;
+                if (cues.size() >= 2 && cues.at(cues.size() - 2).shape == shape)
+                    cues.removeLast();
+                return;
+            }
         }
         if (!cues.isEmpty() && cues.last().shape == shape)
             return;
@@ -51,8 +64,10 @@ QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double dur
     };
     place(1, QStringLiteral("rest"));
     for (const HeardPhone& heard : phones) {
-        const double seconds = std::max(heard.startFrame, 0) / phoneFramesPerSecond;
-        place(int(std::floor(seconds * fps)) + 1, shapeForPhone(heard.phone));
+        const double seconds =
+            std::max(heard.startFrame, 0) / phoneFramesPerSecond + windowCentreSeconds;
+        // A cue frame shows the phone spoken at its middle.
+        place(int(std::floor(seconds * fps + 0.5)) + 1, shapeForPhone(heard.phone));
     }
     const int endFrame =
         std::max(int(std::lround(std::max(durationSeconds, 0.0) * fps)) + 1, cues.last().frame + 1);

@@ -18,8 +18,10 @@ struct HeardPhone {
 // (ARPAbet, "SIL" for silence); noise and unknown phones show "rest".
 QString shapeForPhone(const QString& phone);
 // Mouth cues at cueFps from the heard phones: one cue per change of shape,
-// frames rising from 1, and a closing "rest" cue at the end of the sound, so
-// that the last cue marks the sound's length.
+// frames rising from 1, each frame showing the phone spoken at its middle
+// (a closed mouth is never hidden by the phone after it), and a closing
+// "rest" cue at the end of the sound, so that the last cue marks the sound's
+// length.
 QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double durationSeconds,
                                int cueFps);
 // The cue file: a header line, then "<frame> <shape>" per cue.

@@ -112,6 +112,7 @@ bool RecognizerRun::run(const Request& request, QString* error) {
     const QStringList args = arguments(request, scriptPath);
     m_commandText = commandText(request.executable, args);
     m_failureText.clear();
+    m_notes.clear();
     m_pendingError.clear();
     m_cancelled = false;
     m_progress = 0;
@@ -191,6 +192,10 @@ void RecognizerRun::applyMessage(const RecognizerMessage& message) {
             m_progress = std::clamp(int(value * 100.0), 0, 100);
             emit progressChanged(m_progress);
         }
+    } else if (message.type == QLatin1String("log") && !message.message.isEmpty()) {
+        m_notes.append(message.level.isEmpty()
+                           ? message.message
+                           : message.level + QStringLiteral(": ") + message.message);
     } else if (message.type == QLatin1String("failure")) {
         m_failureText = message.reason.isEmpty() ? tr("Rhubarb failed.") : message.reason;
     }

@@ -56,6 +56,8 @@ public:
 
     int progress() const { return m_progress; }
     const QString& failureText() const { return m_failureText; }
+    // The notes the recognizer logged in the last run, "Level: message".
+    const QStringList& notes() const { return m_notes; }
     const QString& lastCommandText() const { return m_commandText; }
 
 signals:
@@ -69,6 +71,7 @@ private:
     int m_progress = 0;
     bool m_cancelled = false;
     QString m_failureText;
+    QStringList m_notes;
     QString m_commandText;
     QByteArray m_pendingError; // the start of a message line still being written
 };

@@ -1,53 +1,66 @@
 // The program's own lip-sync recognizer: takes the lip-sync tool's arguments,
-// hears the US English phones of a WAV file with PocketSphinx and writes the
-// mouth cues they show as a cue file. Progress and failure go to standard
-// error in the tool's machine-readable notation.
+// hears the US English phones of a WAV file with PocketSphinx (placing a
+// dialog script's phones on the sound when one is given) and writes the
+// mouth cues they show as a cue file. Progress, notes and failure go to
+// standard error in the tool's machine-readable notation.
 
 #include "lipsync/PhoneCues.h"
+#include "lipsync/recognizer/PhoneSearch.h"
+#include "lipsync/recognizer/ScriptSpelling.h"
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QStringList>
 
-#include <pocketsphinx.h>
-
+#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <string_view>
 
 namespace {
 
 constexpr int speechRate = 16000;
+// A script is a few lines of dialog; the dictionary about 4 MB.
+constexpr qint64 maxScriptBytes = 1024 * 1024;
+constexpr qint64 maxDictionaryBytes = 64 * 1024 * 1024;
 
-void report(const QString& json) {
-    std::fprintf(stderr, "%s\n", json.toUtf8().constData());
+void report(const QJsonObject& message) {
+    std::fprintf(stderr, "%s\n", QJsonDocument(message).toJson(QJsonDocument::Compact).constData());
     std::fflush(stderr);
 }
 
 int fail(const QString& reason) {
-    QString quoted = reason;
-    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    report(QStringLiteral("{\"type\":\"failure\",\"reason\":\"%1\"}").arg(quoted));
+    report(
+        {{QStringLiteral("type"), QStringLiteral("failure")}, {QStringLiteral("reason"), reason}});
     return 1;
 }
 
+void note(const QString& level, const QString& message) {
+    report({{QStringLiteral("type"), QStringLiteral("log")},
+            {QStringLiteral("level"), level},
+            {QStringLiteral("message"), message}});
+}
+
 void progress(double value) {
-    report(QStringLiteral("{\"type\":\"progress\",\"value\":%1}").arg(value, 0, 'f', 2));
+    report({{QStringLiteral("type"), QStringLiteral("progress")},
+            {QStringLiteral("value"), std::round(value * 100.0) / 100.0}});
 }
 
 struct Options {
     QString output;
     QString wav;
+    QString script;
+    bool phonetic = false;
     int fps = 24;
 };
 
 // The tool's arguments; those that do not change our output (format,
-// shape names, machine-readable messages, a dialog script, the recognizer
-// choice) are accepted and passed over.
+// shape names, machine-readable messages) are accepted and passed over.
 bool parseOptions(const QStringList& args, Options& options, QString& problem) {
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args.at(i);
@@ -61,9 +74,16 @@ bool parseOptions(const QStringList& args, Options& options, QString& problem) {
                 problem = QStringLiteral("Invalid frame rate: %1").arg(args.at(i));
                 return false;
             }
-        } else if ((arg == QLatin1String("-f") || arg == QLatin1String("-d") ||
-                    arg == QLatin1String("-r")) &&
-                   hasValue) {
+        } else if (arg == QLatin1String("-d") && hasValue) {
+            options.script = args.at(++i);
+        } else if (arg == QLatin1String("-r") && hasValue) {
+            const QString name = args.at(++i);
+            if (name != QLatin1String("phonetic") && name != QLatin1String("pocketSphinx")) {
+                problem = QStringLiteral("Unknown recognizer: %1").arg(name);
+                return false;
+            }
+            options.phonetic = name == QLatin1String("phonetic");
+        } else if (arg == QLatin1String("-f") && hasValue) {
             ++i;
         } else if (arg == QLatin1String("--datUseTovarin") ||
                    arg == QLatin1String("--datUsePrestonBlair") ||
@@ -82,16 +102,41 @@ bool parseOptions(const QStringList& args, Options& options, QString& problem) {
     return true;
 }
 
-struct Decoder {
-    cmd_ln_t* config = nullptr;
-    ps_decoder_t* ps = nullptr;
-    ~Decoder() {
-        if (ps)
-            ps_free(ps);
-        if (config)
-            cmd_ln_free_r(config);
+bool readSmallFile(const QString& path, qint64 limit, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+        return false;
+    bytes = file.read(limit);
+    return true;
+}
+
+// The script's words spelled in phones, with a note for each word the
+// dictionary lacks.
+bool spellScriptFile(const QString& scriptPath, const QString& dictionaryPath,
+                     ScriptSpelling& spelling, QString& problem) {
+    QByteArray script;
+    if (!readSmallFile(scriptPath, maxScriptBytes, script)) {
+        problem = QStringLiteral("Could not read the dialog script %1.").arg(scriptPath);
+        return false;
     }
-};
+    QByteArray dictionary;
+    if (!readSmallFile(dictionaryPath, maxDictionaryBytes, dictionary)) {
+        problem = QStringLiteral("Could not read the pronouncing dictionary %1 (Debian package "
+                                 "pocketsphinx-en-us).")
+                      .arg(dictionaryPath);
+        return false;
+    }
+    spelling = spellScript(scriptWords(QString::fromUtf8(script)), dictionary);
+    for (const SpelledWord& word : spelling.words)
+        if (word.fromLetters)
+            note(QStringLiteral("Warn"),
+                 QStringLiteral("\"%1\" is not in the dictionary: said from its letters (%2)")
+                     .arg(word.word, word.pronunciations.value(0).join(QLatin1Char(' '))));
+    for (const QString& word : spelling.skipped)
+        note(QStringLiteral("Warn"),
+             QStringLiteral("\"%1\" has no letter to say: left out of the script").arg(word));
+    return true;
+}
 
 } // namespace
 
@@ -103,62 +148,59 @@ int main(int argc, char** argv) {
         return fail(problem);
 
     const QString modelDir = QStringLiteral(VEXLORA_SPEECH_MODEL_DIR);
-    const QString acoustic = modelDir + QStringLiteral("/en-us");
-    const QString phones = modelDir + QStringLiteral("/en-us-phone.lm.bin");
-    if (!QFileInfo(acoustic + QStringLiteral("/mdef")).isFile() || !QFileInfo(phones).isFile())
+    if (!QFileInfo(modelDir + QStringLiteral("/en-us/mdef")).isFile() ||
+        !QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile())
         return fail(QStringLiteral("The US English speech model is missing from %1 (Debian "
                                    "package pocketsphinx-en-us).")
                         .arg(modelDir));
+    ScriptSpelling spelling;
+    if (!options.script.isEmpty() &&
+        !spellScriptFile(options.script, modelDir + QStringLiteral("/cmudict-en-us.dict"), spelling,
+                         problem))
+        return fail(problem);
 
     const std::unique_ptr<TSoundTrack> sound = TSoundTrackReaderWav(options.wav).load();
     if (!sound)
         return fail(QStringLiteral("Could not read the WAV file %1.").arg(options.wav));
-    const TSoundFormat speech{speechRate, 16, 1, true, 1};
-    const std::unique_ptr<TSoundTrack> samples = TSoundTrack::convert(*sound, speech);
+    const TSoundFormat speechFormat{speechRate, 16, 1, true, 1};
+    const std::unique_ptr<TSoundTrack> samples = TSoundTrack::convert(*sound, speechFormat);
     if (!samples)
         return fail(QStringLiteral("Could not convert the sound to 16 kHz."));
     const double duration = sound->duration();
     progress(0.05);
 
-    const auto* data = reinterpret_cast<const int16*>(samples->buffer());
-    const int count = samples->sampleCount();
-    // A narrow beam decodes several times faster, but on a rare voice the
-    // search can lose every path and leave the rest of the sound unheard:
-    // then the sound is decoded again with the wide beam.
+    const SpeechSamples speech{reinterpret_cast<const std::int16_t*>(samples->buffer()),
+                               samples->sampleCount()};
+    const PhoneSearch search(modelDir);
+    const auto share = [](double from, double to) {
+        return [from, to](double heard) { progress(from + (to - from) * heard); };
+    };
+    // By measurement the English recognizer hears best without English
+    // phone statistics, so both choices run the same phone search.
+    note(QStringLiteral("Info"),
+         options.phonetic
+             ? QStringLiteral("Recognizer: phonetic (phones of any language)")
+             : QStringLiteral("Recognizer: PocketSphinx US English (script words through its "
+                              "dictionary, phones without one)"));
     std::vector<HeardPhone> heard;
-    const int expectedFrames = count / (speechRate / 100);
-    for (const char* beam : {"1e-10", "1e-20"}) {
-        Decoder decoder;
-        decoder.config =
-            cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acoustic.toLocal8Bit().constData(),
-                        "-allphone", phones.toLocal8Bit().constData(), "-backtrace", "yes", "-beam",
-                        beam, "-pbeam", beam, "-lw", "2.0", "-ds", "2", "-topn", "1", "-maxhmmpf",
-                        "500", "-samprate", "16000", "-logfn", "/dev/null", nullptr);
-        decoder.ps = decoder.config ? ps_init(decoder.config) : nullptr;
-        if (!decoder.ps)
-            return fail(QStringLiteral("The speech recognizer could not load its model."));
-        // The wide pass, when it runs, takes the last part of the progress.
-        const bool first = beam == std::string_view("1e-10");
-        const double from = first ? 0.05 : 0.6;
-        const double to = first ? 0.6 : 0.9;
-        const int chunk = speechRate / 2;
-        ps_start_utt(decoder.ps);
-        for (int at = 0; at < count; at += chunk) {
-            ps_process_raw(decoder.ps, data + at, size_t(std::min(chunk, count - at)), FALSE,
-                           FALSE);
-            progress(from + (to - from) * double(std::min(at + chunk, count)) / std::max(count, 1));
-        }
-        ps_end_utt(decoder.ps);
-        heard.clear();
-        for (ps_seg_t* seg = ps_seg_iter(decoder.ps); seg; seg = ps_seg_next(seg)) {
-            int start = 0;
-            int end = 0;
-            ps_seg_frames(seg, &start, &end);
-            heard.push_back({QString::fromLatin1(ps_seg_word(seg)), start, end});
-        }
-        if (!heard.empty() && heard.back().endFrame >= expectedFrames * 9 / 10)
-            break;
+    bool aligned = false;
+    if (!spelling.words.isEmpty()) {
+        aligned = search.align(spelling, speech, share(0.05, 0.5), heard);
+        note(QStringLiteral("Info"),
+             aligned ? QStringLiteral("Script aligned: %1 words").arg(spelling.words.size())
+                     : QStringLiteral("Script not aligned: the speech strays too far from it; "
+                                      "recognized without it"));
+    } else {
+        note(QStringLiteral("Info"), QStringLiteral("Script: none"));
     }
+    if (!aligned &&
+        !search.recognize(speech, share(spelling.words.isEmpty() ? 0.05 : 0.5, 0.95), heard))
+        return fail(QStringLiteral("The speech recognizer could not load its model."));
+    for (const HeardPhone& phone : heard)
+        note(QStringLiteral("Info"), QStringLiteral("Phone %1 %2-%3 s")
+                                         .arg(phone.phone)
+                                         .arg(phone.startFrame / 100.0, 0, 'f', 2)
+                                         .arg((phone.endFrame + 1) / 100.0, 0, 'f', 2));
     QSaveFile file(options.output);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(cueFileBytes(cuesFromPhones(heard, duration, options.fps))) < 0 ||

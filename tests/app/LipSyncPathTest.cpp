@@ -13,14 +13,17 @@
 #include "lipsync/LookColorButton.h"
 #include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthSetupLookup.h"
+#include "lipsync/RecognizerRun.h"
 #include "sound/SoundService.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <functional>
 #include <set>
@@ -292,6 +295,89 @@ TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
     lipSync.setRecognizerFolder(QString());
     director->motion().motionBindings.clear();
     selection.selectedSegmentPairs.clear();
+
+// The dialog hands the program's own recognizer its script and its
+// recognizer choice; the report says what the recognizer did with them.
+TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRecognizer) {
+    Director* director = Director::instance();
+    director->fps = 24;
+    addTenImageMouth(director, 5);
+    Figure figure = twoSegmentFigure(1, 240.0);
+    figure.location = QPointF(960, 540);
+    figure.segments[1].imageGroupId = 5;
+    figure.segments[1].imageIndex = 0;
+    Layer& layer = director->layers.front();
+    layer.frames.at(0).figures = {figure};
+    layer.frames[60] = layer.frames.at(0);
+    for (const int key : {0, 60})
+        director->buildFigure(layer.frames.at(key), 0, 1);
+    const QTemporaryDir folder;
+    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+    const QString script = QStringLiteral("My mother baked a plum pie.");
+    ASSERT_TRUE(
+        runOtherProgram(QStringLiteral("espeak-ng"), {QStringLiteral("-w"), voice, script}));
+    ASSERT_TRUE(director->sound().setSound(voice));
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 2;
+    QStringList messages;
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    // The program's own recognizer, built beside it.
+    lipSync.setRecognizerFolder(QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath());
+    QAction* command = Commands::instance()->find(QStringLiteral("lip_sync"));
+    ASSERT_NE(command, nullptr);
+    const auto report = [] {
+        QFile file(lipSyncWorkDir() + QStringLiteral("/lipsync_debug.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+
+    int closedRow = -2;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.phonemesButton, Qt::LeftButton);
+        closedRow = rowDrawing(popup, QStringLiteral("mbp"));
+        popup.recognizerCombo->setCurrentIndex(0);
+        popup.scriptEdit->setFocus();
+        QTest::keyClicks(popup.scriptEdit, script);
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_EQ(popup.result(), QDialog::Accepted);
+    });
+    command->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    QString text = report();
+    for (const char* line : {" -d ", "Info: Recognizer: PocketSphinx US English",
+                             "Info: Script aligned: 6 words", "Info: Phone M ", "Info: Phone B "})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("-r phonetic")));
+    std::set<int> shownDrawings;
+    for (const auto& [key, frame] : layer.frames)
+        if (const ClipChange* change = frame.clipOnlyChange ? frame.clipChangeFor(1, 2) : nullptr)
+            shownDrawings.insert(change->imageIndex);
+    EXPECT_TRUE(shownDrawings.contains(closedRow)) << "m, b and p close the mouth";
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        popup.recognizerCombo->setCurrentIndex(1);
+        popup.scriptEdit->clear();
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_EQ(popup.result(), QDialog::Accepted);
+    });
+    command->trigger();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    text = report();
+    for (const char* line :
+         {"-r phonetic", "Info: Recognizer: phonetic", "Info: Script: none", "Info: Phone "})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String(" -d ")));
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
 }
 
 } // namespace

@@ -68,10 +68,21 @@ TEST(RecognizerMessages, ReadTypeValueAndReason) {
         "{\"type\": \"progress\", \"value\": 0.3}\n{\"type\": \"progress\", \"value\": 0.4}\n");
     EXPECT_EQ(two.type, "progress");
     EXPECT_EQ(two.value, "0.4");
-    const RecognizerMessage failure = parseRecognizerMessage(
+    const RecognizerMessage loose = parseRecognizerMessage(
         "log line\n{\"type\":\"failure\",\"reason\":\"Bad \\\"file\\\", sorry\"}");
-    EXPECT_EQ(failure.type, "failure");
-    EXPECT_EQ(failure.reason, "Bad file") << "a comma ends the reason";
+    EXPECT_EQ(loose.type, "failure");
+    EXPECT_EQ(loose.reason, "Bad file") << "read loosely, a comma ends the reason";
+    // A line of JSON keeps its quotes and commas.
+    const RecognizerMessage failure =
+        parseRecognizerMessage("{\"type\":\"failure\",\"reason\":\"Bad \\\"file\\\", sorry\"}\n");
+    EXPECT_EQ(failure.reason, "Bad \"file\", sorry");
+    const RecognizerMessage note = parseRecognizerMessage(
+        "{\"type\":\"log\",\"level\":\"Warn\",\"message\":\"\\\"zork\\\" is not in the "
+        "dictionary, said from its letters\"}");
+    EXPECT_EQ(note.type, "log");
+    EXPECT_EQ(note.level, "Warn");
+    EXPECT_EQ(note.message, "\"zork\" is not in the dictionary, said from its letters");
+    EXPECT_EQ(parseRecognizerMessage("{\"type\":\"progress\",\"value\":0.25}").value, "0.25");
     EXPECT_TRUE(parseRecognizerMessage("plain text only").type.isEmpty());
 }
 
@@ -85,14 +96,18 @@ TEST(PhoneCues, OneCuePerShapeChangeEndingAtTheSoundsEnd) {
                                             {"L", 31, 33}, {"OW", 34, 60}, {"M", 61, 62},
                                             {"B", 63, 70}, {"SIL", 71, 99}};
     const QList<MouthCue> cues = cuesFromPhones(phones, 1.0, 24);
+    // Each cue frame shows the phone heard at its middle (a phone frame's
+    // sound lies 12.8 ms into it); the L there loses its frame to OW.
     EXPECT_EQ(cues, (QList<MouthCue>{{1, "rest"},
-                                     {3, "etc"},
-                                     {4, "ai"},
-                                     {8, "l"},
+                                     {4, "etc"},
+                                     {5, "ai"},
                                      {9, "o"},
-                                     {15, "mbp"},
+                                     {16, "mbp"},
                                      {18, "rest"},
                                      {25, "rest"}}));
+    // A closure sharing its frame with the vowel after it still shows.
+    EXPECT_EQ(cuesFromPhones({{"AH", 0, 9}, {"M", 10, 11}, {"AA", 12, 30}}, 0.31, 24),
+              (QList<MouthCue>{{1, "ai"}, {4, "mbp"}, {5, "ai"}, {8, "rest"}}));
     EXPECT_EQ(cueFileBytes({{1, "rest"}, {4, "ai"}}), "MohoSwitch1\n1 rest\n4 ai\n");
     // Nothing heard still gives a file the reader takes.
     EXPECT_EQ(cuesFromPhones({}, 0.0, 24), (QList<MouthCue>{{1, "rest"}, {2, "rest"}}));

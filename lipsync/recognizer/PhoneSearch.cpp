@@ -1,0 +1,129 @@
+#include "lipsync/recognizer/PhoneSearch.h"
+
+#include <QByteArrayList>
+#include <QSet>
+
+#include <pocketsphinx.h>
+
+namespace {
+
+constexpr int speechRate = 16000;
+
+QString grammarWord(const QString& phone) {
+    return phone == QLatin1String("SIL") ? QStringLiteral("pau") : phone.toLower();
+}
+
+struct Decoder {
+    cmd_ln_t* config = nullptr;
+    ps_decoder_t* ps = nullptr;
+
+    explicit Decoder(QByteArrayList args) {
+        args.prepend("vexlora-lipsync");
+        args << "-samprate" << QByteArray::number(speechRate) << "-logfn"
+             << "/dev/null";
+        std::vector<char*> argv;
+        for (QByteArray& arg : args)
+            argv.push_back(arg.data());
+        config = cmd_ln_parse_r(nullptr, ps_args(), int(argv.size()), argv.data(), TRUE);
+        ps = config ? ps_init(config) : nullptr;
+    }
+    ~Decoder() {
+        if (ps)
+            ps_free(ps);
+        if (config)
+            cmd_ln_free_r(config);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Decodes the whole sound; false when the search reached no end.
+    bool decode(SpeechSamples speech, const HeardShare& heardShare,
+                std::vector<HeardPhone>& heard) {
+        heard.clear();
+        if (ps_start_utt(ps) < 0)
+            return false;
+        // All at once: the cepstral mean then comes from the whole sound,
+        // where fed in parts it starts from a guess and the first words suffer.
+        ps_process_raw(ps, speech.data, size_t(speech.count), FALSE, TRUE);
+        ps_end_utt(ps);
+        heardShare(1.0);
+        std::int32_t score = 0;
+        if (!ps_get_hyp(ps, &score))
+            return false;
+        for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
+            // The grammar's empty steps come back as "(NULL)".
+            const char* word = ps_seg_word(seg);
+            if (!word || word[0] == '(')
+                continue;
+            int start = 0;
+            int end = 0;
+            ps_seg_frames(seg, &start, &end);
+            const QString phone = QString::fromLatin1(word).toUpper();
+            heard.push_back(
+                {phone == QLatin1String("PAU") ? QStringLiteral("SIL") : phone, start, end});
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
+    QString rule = QStringLiteral("[ pau ]");
+    for (const SpelledWord& word : spelling.words) {
+        QStringList ways;
+        for (const QStringList& phones : word.pronunciations) {
+            QStringList names;
+            for (const QString& phone : phones)
+                names.append(grammarWord(phone));
+            ways.append(names.join(QLatin1Char(' ')));
+        }
+        rule += QStringLiteral(" ( %1 ) [ pau ]").arg(ways.join(QStringLiteral(" | ")));
+    }
+    return QStringLiteral("#JSGF V1.0;\ngrammar script;\npublic <script> = %1 ;\n").arg(rule);
+}
+
+PhoneSearch::PhoneSearch(const QString& modelDir)
+    : m_modelDir(modelDir) {}
+
+bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
+                        const HeardShare& heardShare, std::vector<HeardPhone>& heard) const {
+    if (spelling.words.isEmpty())
+        return false;
+    // The grammar is a single path: a wide beam costs little and keeps the
+    // path alive where the voice runs ahead of the model's timing.
+    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-beam",
+                     "1e-250", "-pbeam", "1e-250", "-wbeam", "1e-250", "-fsgusefiller", "no"});
+    if (!decoder.ps)
+        return false;
+    QSet<QString> phones{QStringLiteral("SIL")};
+    for (const SpelledWord& word : spelling.words)
+        for (const QStringList& pronunciation : word.pronunciations)
+            for (const QString& phone : pronunciation)
+                phones.insert(phone);
+    for (const QString& phone : phones)
+        if (ps_add_word(decoder.ps, grammarWord(phone).toLatin1().constData(),
+                        phone.toLatin1().constData(), FALSE) < 0)
+            return false;
+    if (ps_set_jsgf_string(decoder.ps, "script",
+                           scriptPhoneGrammar(spelling).toLatin1().constData()) < 0 ||
+        ps_set_search(decoder.ps, "script") < 0)
+        return false;
+    return decoder.decode(speech, heardShare, heard) && !heard.empty();
+}
+
+bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
+                            std::vector<HeardPhone>& heard) const {
+    // Chosen on spoken sentences: the English phone language model lowers
+    // the share of right mouths at every weight tried (and English phone
+    // contexts lower it too, at thirty times the time); a high phone
+    // insertion probability raises it, closures being short phones.
+    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
+                     "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
+                     "30"});
+    if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
+        ps_set_search(decoder.ps, "phones") < 0)
+        return false;
+    decoder.decode(speech, heardShare, heard);
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "lipsync/PhoneCues.h"
+#include "lipsync/recognizer/ScriptSpelling.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// 16 kHz mono speech.
+struct SpeechSamples {
+    const std::int16_t* data = nullptr;
+    int count = 0;
+};
+
+// Told the share of the sound heard so far, 0..1.
+using HeardShare = std::function<void(double)>;
+
+// The JSGF grammar of exactly the script's phones, one word after another
+// (each of its pronunciations allowed), with an optional pause around every
+// word; a phone is a word of the grammar named in lower case, "pau" the pause.
+QString scriptPhoneGrammar(const ScriptSpelling& spelling);
+
+// PocketSphinx over the US English acoustic model in modelDir.
+class PhoneSearch {
+public:
+    explicit PhoneSearch(const QString& modelDir);
+
+    // Places the script's phones on the sound; false when the search cannot
+    // reach the script's end (the speech differs from it too much).
+    bool align(const ScriptSpelling& spelling, SpeechSamples speech, const HeardShare& heardShare,
+               std::vector<HeardPhone>& heard) const;
+    // Hears phones without a script, any phone after any other and each on
+    // its own, so that a voice in any language is heard alike. False when
+    // the model cannot be loaded.
+    bool recognize(SpeechSamples speech, const HeardShare& heardShare,
+                   std::vector<HeardPhone>& heard) const;
+
+private:
+    QString m_modelDir;
+};

@@ -1,0 +1,220 @@
+#include "SpokenSentences.h"
+#include "TestPaths.h"
+#include "lipsync/MouthCues.h"
+#include "lipsync/RecognizerRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString ownRecognizer() {
+    return QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath() + '/' + ownRecognizerName();
+}
+
+// Lips closing (m, b, p), teeth on the lip (f, v), rounded (w) and the
+// tongue (l), the shapes a viewer checks first.
+const char* const sentences[] = {
+    "My mother baked a plum pie for Bobby and me.",
+    "We will walk with Willow by the wide blue lake.",
+    "Five brave wolves moved slowly over the valley floor.",
+    "Please bring the big map back before the boat leaves.",
+    "Lily feels happy when the warm wind blows from the hills.",
+    "Few people have ever seen a flamingo fly above the falls.",
+    "Bubbles popped while the puppy played beneath the maple.",
+    "Melvin lived alone in a small white villa by the mill.",
+    "When Paul fell, a famous vet helped him walk home.",
+    "Bob's lovely violin made a mellow, warm, wavering sound.",
+    "Maybe we will move the piano before the evening meal.",
+    "Hello world, this is a test of the mouth.",
+};
+
+struct Speaker {
+    const char* voice;
+    int wordsPerMinute;
+    // The agreement measured when these figures were set (espeak-ng 1.51,
+    // Debian's US English model; each test in a process of its own, as
+    // ctest runs them, the speakers in this order), with the script and
+    // without: a change that hears worse fails.
+    double withScript;
+    double withoutScript;
+};
+
+// Two voices (espeak-ng's US English and its female variant) at two rates.
+const Speaker speakers[] = {
+    {"en-us", 150, 0.861, 0.675},
+    {"en-us", 210, 0.890, 0.635},
+    {"en-us+f3", 150, 0.941, 0.674},
+    {"en-us+f3", 210, 0.934, 0.657},
+};
+
+// The sentences spoken by one speaker, heard with or without their script.
+CueAgreement hearSpeaker(const Speaker& speaker, bool withScript) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    constexpr int fps = 24;
+    CueAgreement total;
+    for (const char* sentence : sentences) {
+        const QString wav = dir.filePath("voice.wav");
+        SpokenSentence spoken;
+        if (!speakSentence(sentence, speaker.voice, speaker.wordsPerMinute, wav, spoken)) {
+            ADD_FAILURE() << "espeak-ng could not speak " << sentence;
+            return {};
+        }
+        for (const SpokenPhoneme& phoneme : spoken.phonemes)
+            EXPECT_FALSE(arpabetOfSpokenPhoneme(phoneme.name).isEmpty())
+                << "espeak-ng phoneme without a phone: " << phoneme.name.toStdString();
+        RecognizerRun run;
+        QString error;
+        const QString cuePath = dir.filePath("cues.dat");
+        if (!run.run({ownRecognizer(), wav, cuePath, fps,
+                      withScript ? QString(sentence) : QString(), false},
+                     &error)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        if (withScript) {
+            EXPECT_TRUE(run.notes().contains(QStringLiteral("Info: Script aligned: %1 words")
+                                                 .arg(QString(sentence).split(' ').size())))
+                << sentence << "\n"
+                << run.notes().join('\n').toStdString();
+        }
+        QList<MouthCue> cues;
+        EXPECT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
+        const CueAgreement agreement = compareCues(spoken, cues, fps);
+        total.frames += agreement.frames;
+        total.agreeing += agreement.agreeing;
+        total.closures += agreement.closures;
+        total.closuresShown += agreement.closuresShown;
+    }
+    return total;
+}
+
+// Every speaker holds its figure; over them all the targets hold.
+CueAgreement hearAllSpeakers(bool withScript) {
+    CueAgreement all;
+    for (const Speaker& speaker : speakers) {
+        const CueAgreement heard = hearSpeaker(speaker, withScript);
+        const double share = double(heard.agreeing) / std::max(heard.frames, 1);
+        std::printf("%s at %d words a minute, %s script: agreement %.3f, closures %d of %d\n",
+                    speaker.voice, speaker.wordsPerMinute, withScript ? "with" : "without", share,
+                    heard.closuresShown, heard.closures);
+        EXPECT_GE(share, (withScript ? speaker.withScript : speaker.withoutScript) - 0.005)
+            << speaker.voice << " at " << speaker.wordsPerMinute;
+        all.frames += heard.frames;
+        all.agreeing += heard.agreeing;
+        all.closures += heard.closures;
+        all.closuresShown += heard.closuresShown;
+    }
+    return all;
+}
+
+TEST(RecognizerAccuracy, AScriptPlacedOnTheSpeechShowsItsMouthsAndClosures) {
+    const CueAgreement all = hearAllSpeakers(true);
+    EXPECT_GE(double(all.agreeing) / all.frames, 0.85);
+    EXPECT_GE(all.closuresShown * 10, all.closures * 9);
+}
+
+TEST(RecognizerAccuracy, EnglishHeardWithoutAScriptShowsMostMouths) {
+    const CueAgreement all = hearAllSpeakers(false);
+    EXPECT_GE(double(all.agreeing) / all.frames, 0.65);
+}
+
+// A word the dictionary lacks is said from its letters, a word without
+// letters is left out, each with a warning; the rest is still placed.
+TEST(OwnRecognizer, SpellsUnknownWordsFromTheirLettersAndSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath("voice.wav");
+    SpokenSentence spoken;
+    ASSERT_TRUE(speakSentence("My mother met Zorbak at nine.", "en-us", 175, wav, spoken));
+    RecognizerRun run;
+    QString error;
+    ASSERT_TRUE(run.run(
+        {ownRecognizer(), wav, dir.filePath("cues.dat"), 24, "My mother met Zorbak at 9.", true},
+        &error))
+        << error.toStdString();
+    const QStringList expected = {
+        "Info: Recognizer: phonetic (phones of any language)",
+        "Warn: \"zorbak\" is not in the dictionary: said from its letters (Z AA R B AE K)",
+        "Warn: \"9\" has no letter to say: left out of the script",
+        "Info: Script aligned: 5 words"};
+    for (const QString& note : expected)
+        EXPECT_TRUE(run.notes().contains(note)) << note.toStdString() << "\nin\n"
+                                                << run.notes().join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(run.notes().begin(), run.notes().end(), [](const QString& note) {
+        return note.startsWith("Info: Phone Z ");
+    })) << "the phones heard are logged with their times";
+    QList<MouthCue> cues;
+    ASSERT_TRUE(readMouthCues(dir.filePath("cues.dat"), cues, &error));
+    EXPECT_GE(compareCues(spoken, cues, 24).closuresShown, 3) << "m, m and b";
+}
+
+// A script longer than the speech cannot be placed on it: the phones are
+// heard without it, and the notes say so.
+TEST(OwnRecognizer, HearsWithoutTheScriptWhenItCannotBePlaced) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wav = dir.filePath("voice.wav");
+    SpokenSentence spoken;
+    ASSERT_TRUE(speakSentence(sentences[0], "en-us", 175, wav, spoken));
+    QString script;
+    for (const char* sentence : sentences)
+        script += QLatin1String(sentence) + ' ';
+    RecognizerRun run;
+    QString error;
+    ASSERT_TRUE(
+        run.run({ownRecognizer(), wav, dir.filePath("cues.dat"), 24, script, false}, &error))
+        << error.toStdString();
+    EXPECT_TRUE(run.notes().contains("Info: Script not aligned: the speech strays too far from "
+                                     "it; recognized without it"))
+        << run.notes().join('\n').toStdString();
+    QList<MouthCue> cues;
+    ASSERT_TRUE(readMouthCues(dir.filePath("cues.dat"), cues, &error));
+    EXPECT_GE(compareCues(spoken, cues, 24).closuresShown, 2) << "heard, the closures still show";
+}
+
+TEST(OwnRecognizer, SaysWhyItCannotRun) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notSound = dir.filePath("text.wav");
+    QFile file(notSound);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF\x10\0\0\0WAVEjunk", 16);
+    file.close();
+    const QString voice = dir.filePath("voice.wav");
+    SpokenSentence spoken;
+    ASSERT_TRUE(speakSentence("Hello.", "en-us", 175, voice, spoken));
+    const QString cues = dir.filePath("cues.dat");
+    struct Case {
+        QStringList arguments;
+        QString reason;
+    };
+    const Case cases[] = {
+        {{"-o", cues, notSound}, "Could not read the WAV file"},
+        {{"-o", cues, "-d", dir.filePath("missing.txt"), voice},
+         "Could not read the dialog script"},
+        {{"-o", cues, "-r", "klingon", voice}, "Unknown recognizer: klingon"},
+        {{"-o", cues, "--loud", voice}, "Unknown option: --loud"},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        process.start(ownRecognizer(), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const RecognizerMessage message =
+            parseRecognizerMessage(process.readAllStandardError().trimmed().split('\n').last());
+        EXPECT_EQ(message.type, "failure");
+        EXPECT_TRUE(message.reason.startsWith(c.reason)) << message.reason.toStdString();
+        EXPECT_FALSE(QFile::exists(cues));
+    }
+}
+
+} // namespace
