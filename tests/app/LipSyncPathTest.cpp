@@ -295,6 +295,7 @@ TEST_F(MotionPanelTest, LipSyncDialogFindsTheGeneratedMouthTheServiceDraws) {
     lipSync.setRecognizerFolder(QString());
     director->motion().motionBindings.clear();
     selection.selectedSegmentPairs.clear();
+}
 
 // The dialog hands the program's own recognizer its script and its
 // recognizer choice; the report says what the recognizer did with them.
