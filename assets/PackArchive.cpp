@@ -14,6 +14,14 @@
 
 namespace {
 
+// Entries carry the time of writing, or the fixed time a reproducible build
+// names, so that the packs made at build time come out byte for byte alike.
+time_t entryTime() {
+    bool fixed = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&fixed);
+    return time_t(fixed && epoch >= 0 ? epoch : QDateTime::currentSecsSinceEpoch());
+}
+
 // Packs hold a few presets and their images; nothing near these is real.
 constexpr qint64 kMaxArchiveSize = qint64(1) << 30;
 constexpr qint64 kMaxUnpackedSize = qint64(1) << 30;
@@ -262,7 +270,7 @@ bool PackArchiveWriter::write(const QString& path, QString* error) const {
         }
         // Kept past zip_close, which writes the archive into it.
         zip_source_keep(buffer);
-        const time_t now = time_t(QDateTime::currentSecsSinceEpoch());
+        const time_t now = entryTime();
         bool ok = true;
         for (const auto& [name, bytes] : m_pending) {
             zip_source_t* data =

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QSet>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -24,6 +25,30 @@ QImage decodeImage(const QByteArray& bytes) {
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     return readBoundedImage(reader);
+}
+
+// A stamp's variants as masks in one square cell, or none when any variant
+// fails: one bad image drops the whole stamp.
+QList<QImage> fittedStampVariants(const PackStampGroup& group) {
+    if (group.variants.isEmpty() || group.variants.size() > kMaxStampVariants)
+        return {};
+    QList<QImage> masks;
+    int cellSize = 64;
+    for (const QByteArray& bytes : group.variants) {
+        const StampVariantMask variant = stampVariantMask(decodeImage(bytes));
+        if (variant.mask.isNull())
+            return {};
+        masks.append(variant.mask);
+        cellSize = std::max(cellSize, variant.cellSize);
+    }
+    QList<QImage> fitted;
+    for (const QImage& mask : masks) {
+        QImage cell = fitStampImage(mask, cellSize);
+        if (cell.isNull())
+            return {};
+        fitted.append(std::move(cell));
+    }
+    return fitted;
 }
 
 QJsonObject jsonObjectOf(const QByteArray& bytes) {
@@ -163,37 +188,35 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
                            ShippedPackAssets& out) {
     const QMap<QString, PackStampGroup> groups = packStampGroups(assets);
     const qsizetype groupCount = groups.size();
-    for (auto it = groups.begin(); it != groups.end(); ++it) {
-        const PackStampGroup& group = it.value();
-        if (group.variants.isEmpty() || group.variants.size() > kMaxStampVariants)
-            continue;
-        QList<QImage> masks;
-        int cellSize = 64;
-        for (const QByteArray& bytes : group.variants) {
-            const StampVariantMask variant = stampVariantMask(decodeImage(bytes));
-            if (variant.mask.isNull())
-                break;
-            masks.append(variant.mask);
-            cellSize = std::max(cellSize, variant.cellSize);
-        }
-        if (masks.size() != group.variants.size())
+    const QList<QString> ids = groups.keys();
+    // Decoding and fitting touch only images, so the stamps are made side by
+    // side; pixmaps and the catalogue stay on this thread, in id order.
+    QList<QList<QImage>> fitted(ids.size());
+    {
+        QThreadPool pool;
+        // Each thread holds one variant at full size while it shrinks it.
+        pool.setMaxThreadCount(std::min(pool.maxThreadCount(), 4));
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            pool.start([&groups, &ids, &fitted, i] {
+                fitted[i] = fittedStampVariants(groups.value(ids[i]));
+            });
+        pool.waitForDone();
+    }
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (fitted[i].isEmpty())
             continue;
         QList<QPixmap> variants;
-        for (const QImage& mask : masks) {
-            const QImage fitted = fitStampImage(mask, cellSize);
-            if (fitted.isNull())
-                break;
-            variants.append(QPixmap::fromImage(fitted));
-        }
-        if (variants.size() != masks.size())
-            continue;
-        const QString displayName =
-            groupCount > 1
-                ? jsonObjectOf(group.meta).value(QStringLiteral("displayName")).toString().trimmed()
-                : QString();
+        for (QImage& image : fitted[i])
+            variants.append(QPixmap::fromImage(std::move(image)));
+        const QString& id = ids[i];
+        const QString displayName = groupCount > 1 ? jsonObjectOf(groups.value(id).meta)
+                                                         .value(QStringLiteral("displayName"))
+                                                         .toString()
+                                                         .trimmed()
+                                                   : QString();
         const QString name =
-            nameOr(groupCount > 1 ? nameOr(displayName, it.key()) : QString(), fallbackName);
-        const QString key = shippedAssetSourceKey(category, packBase, it.key());
+            nameOr(groupCount > 1 ? nameOr(displayName, id) : QString(), fallbackName);
+        const QString key = shippedAssetSourceKey(category, packBase, id);
         const int index = registerPackStamp(variants, name, category, key);
         if (index < 0)
             continue;

@@ -14,7 +14,6 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPainter>
 #include <QSet>
 #include <QSettings>
 #include <QUuid>
@@ -86,36 +85,28 @@ QImage toStampMask(const QImage& image) {
 QImage fitStampImage(const QImage& image, int cellSize) {
     if (image.isNull() || cellSize <= 0)
         return {};
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    const double w = std::max(argb.width(), 1);
-    const double h = std::max(argb.height(), 1);
+    // Scaling premultiplied pixels gives the same alpha without converting
+    // back, and only the alpha is kept.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double w = std::max(premultiplied.width(), 1);
+    const double h = std::max(premultiplied.height(), 1);
     const double s = std::min(cellSize / w, cellSize / h);
-    const int targetW = std::max(int(std::lround(w * s)), 1);
-    const int targetH = std::max(int(std::lround(h * s)), 1);
+    const int targetW = std::clamp(int(std::lround(w * s)), 1, cellSize);
+    const int targetH = std::clamp(int(std::lround(h * s)), 1, cellSize);
     const QImage scaled =
-        argb.scaled(targetW, targetH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QImage composed(cellSize, cellSize, QImage::Format_ARGB32);
-    if (scaled.isNull() || composed.isNull())
-        return {};
-    composed.fill(Qt::transparent);
-    {
-        QPainter painter(&composed);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage((cellSize - targetW) / 2, (cellSize - targetH) / 2, scaled);
-    }
+        premultiplied.scaled(targetW, targetH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage result(cellSize, cellSize, QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull())
+    if (scaled.isNull() || result.isNull())
         return {};
     result.fill(Qt::transparent);
-    for (int y = 0; y < cellSize; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(composed.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < cellSize; ++x) {
-            int alpha = qAlpha(in[x]);
-            if (alpha == 0)
-                alpha = std::max({qRed(in[x]), qGreen(in[x]), qBlue(in[x])});
-            out[x] = alpha == 0 ? 0u : (quint32(std::min(alpha, 255)) << 24) | 0xFFFFFFu;
+    const int left = (cellSize - targetW) / 2;
+    const int top = (cellSize - targetH) / 2;
+    for (int y = 0; y < targetH; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(top + y)) + left;
+        for (int x = 0; x < targetW; ++x) {
+            const quint32 alpha = qAlpha(in[x]);
+            out[x] = alpha == 0 ? 0u : (alpha << 24) | 0xFFFFFFu;
         }
     }
     return result;

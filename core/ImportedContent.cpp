@@ -7,24 +7,26 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-bool readImportedContent(const QString& path, ProjectLoadState& state, const ClipService& clips) {
+QString readImportedContentProblem(const QString& path, ProjectLoadState& state) {
     const QString name = QFileInfo(path).fileName();
     if (!loadProjectFile(path, state)) {
         const QString why = state.error.isEmpty()
                                 ? QCoreApplication::translate("ImportedContent", "Unknown error.")
                                 : state.error;
-        clips.showMessage(
-            QCoreApplication::translate("ImportedContent", "%1 could not be read.\n%2")
-                .arg(name, why));
-        return false;
+        return QCoreApplication::translate("ImportedContent", "%1 could not be read.\n%2")
+            .arg(name, why);
     }
-    if (state.layers.empty() || state.layers.front().frames.empty()) {
-        clips.showMessage(
-            QCoreApplication::translate("ImportedContent", "%1 holds no frame to bring in.")
-                .arg(name));
-        return false;
-    }
-    return true;
+    if (state.layers.empty() || state.layers.front().frames.empty())
+        return QCoreApplication::translate("ImportedContent", "%1 holds no frame to bring in.")
+            .arg(name);
+    return QString();
+}
+
+bool readImportedContent(const QString& path, ProjectLoadState& state, const ClipService& clips) {
+    const QString problem = readImportedContentProblem(path, state);
+    if (!problem.isEmpty())
+        clips.showMessage(problem);
+    return problem.isEmpty();
 }
 
 void remapSegmentImageGroups(std::vector<Layer>& layers, const std::map<int, int>& groups) {

@@ -24,9 +24,10 @@ template <typename Visit> void forEachSegment(std::vector<Layer>& layers, Visit 
                     visit(segment);
 }
 
-// Reads the file into the state; false, after telling the user why (the
-// reader's own error, or that the file holds no frame), when there is
-// nothing to bring.
+// Reads the file into the state; the reason there is nothing to bring (the
+// reader's own error, or that the file holds no frame), or empty.
+QString readImportedContentProblem(const QString& path, ProjectLoadState& state);
+// The same, telling the user the reason; false when there is nothing to bring.
 bool readImportedContent(const QString& path, ProjectLoadState& state, const ClipService& clips);
 
 // Points the segments' image groups through the table of the groups brought

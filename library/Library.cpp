@@ -7,7 +7,8 @@
 #include "library/BigLibrary.h"
 #include "library/ItemNameDialog.h"
 #include "library/LibraryItem.h"
-#include "library/LibraryThumbnail.h"
+#include "library/LibraryItemContent.h"
+#include "library/LibraryService.h"
 #include "project/ProjectContainer.h"
 #include "widgets/DesktopLinks.h"
 
@@ -195,17 +196,20 @@ void Library::connectAddButton() {
 }
 
 LibraryItem* Library::loadItem(const QString& path, QWidget* parent) {
-    if (!path.endsWith(QLatin1String(".vxlib")) || !QFileInfo(path).isFile())
+    const LibraryItemContent content = ::loadItem(path, true);
+    if (content.frames.empty())
         return nullptr;
     auto* item = new LibraryItem(parent);
     item->hide();
     item->setFixedSize(100, 120);
     item->setPath(path);
-    item->setName(QFileInfo(path).completeBaseName());
-    QPixmap cover = readProjectCover(path);
-    if (cover.width() <= 0)
-        cover = readLibraryThumbnail(path);
-    item->setIcon(cover.width() > 0 ? cover : placeholderIcon(item->name()));
+    item->setName(content.name);
+    // A file without a cover (written elsewhere) shows its first frame.
+    QPixmap icon = content.icon;
+    if (icon.width() <= 0)
+        icon = QPixmap::fromImage(Hub::instance()->libraries().itemIcon(
+            content.frames, content.imageGroups, content.clips));
+    item->setIcon(icon.width() > 0 ? icon : placeholderIcon(item->name()));
     item->setDragSource(this);
     return item;
 }

@@ -156,6 +156,30 @@ void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
     saveItem({frame}, images, groups, clips, QString(), true, false, QString());
 }
 
+QImage LibraryService::itemIcon(const std::vector<Frame>& frames,
+                                const std::vector<ImageGroup>& imageGroups,
+                                const std::vector<Group>& clips) const {
+    if (!m_director.utilities || frames.empty())
+        return {};
+    Utilities& shapes = *m_director.utilities;
+    ImportExportService& exports = m_director.exports();
+    // An item that is one clip shows that clip's first frame and length.
+    if (!clips.empty() && clips.front().hasFrames() && clips.size() == 1 &&
+        isSingleClipFrame(frames.front())) {
+        Frame first = clips.front().composedFrameAt(0);
+        if (first.figures.empty())
+            first = clips.front().firstFrame();
+        QImage icon = itemPicture(exports, first, frameBounds(shapes, first));
+        QPainter painter(&icon);
+        drawFigureImageBadges(painter, first, imageGroups, clips.front().frameCount(), true);
+        return icon;
+    }
+    QImage icon = itemPicture(exports, frames.front(), frameBounds(shapes, frames.front()));
+    QPainter painter(&icon);
+    drawFigureImageBadges(painter, frames.front(), imageGroups, int(frames.size()), false);
+    return icon;
+}
+
 QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::vector<Image>& images,
                                  const std::vector<ImageGroup>& imageGroups,
                                  const std::vector<Group>& clips, QString name, bool addToPanel,
@@ -181,32 +205,17 @@ QString LibraryService::saveItem(const std::vector<Frame>& frames, const std::ve
     const bool existed = QFileInfo::exists(file);
     if (existed && !overwrite)
         file = freeItemPath(folder, name);
-    QImage cover;
+    const QImage cover = itemIcon(frames, imageGroups, clips);
     QList<QImage> reel;
     if (m_director.utilities && !frames.empty()) {
-        Utilities& shapes = *m_director.utilities;
-        ImportExportService& exports = m_director.exports();
-        // An item that is one clip shows that clip's first frame and length;
-        // the reel plays the longest clip when it outlasts the frames.
-        const bool withClip = !clips.empty() && clips.front().hasFrames();
+        // The reel plays the longest clip when it outlasts the frames.
         std::vector<Frame> reelFrames = frames;
-        if (withClip)
+        if (!clips.empty() && clips.front().hasFrames())
             for (const Group& clip : clips)
                 if (clip.hasFrames() && clip.frameCount() > int(reelFrames.size()))
                     reelFrames = composedClipFrames(clip);
-        if (withClip && clips.size() == 1 && isSingleClipFrame(frames.front())) {
-            Frame first = clips.front().composedFrameAt(0);
-            if (first.figures.empty())
-                first = clips.front().firstFrame();
-            cover = itemPicture(exports, first, frameBounds(shapes, first));
-            QPainter painter(&cover);
-            drawFigureImageBadges(painter, first, imageGroups, clips.front().frameCount(), true);
-        } else {
-            cover = itemPicture(exports, frames.front(), frameBounds(shapes, frames.front()));
-            QPainter painter(&cover);
-            drawFigureImageBadges(painter, frames.front(), imageGroups, int(frames.size()), false);
-        }
-        reel = previewPictures(exports, reelFrames, framesBounds(shapes, reelFrames));
+        reel = previewPictures(m_director.exports(), reelFrames,
+                               framesBounds(*m_director.utilities, reelFrames));
     }
     if (!m_director.projectFiles().saveItemToFile(frames, images, imageGroups, clips, file, cover,
                                                   reel)) {

@@ -10,8 +10,8 @@
 #include "core/frames/TimelineGrowth.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
+#include "library/LibraryItemContent.h"
 #include "library/LibraryService.h"
-#include "project/ProjectLoadState.h"
 
 #include <QFileInfo>
 
@@ -59,12 +59,15 @@ int LibraryService::addFigureFromLibrary(const QString& path, QPointF pos) {
                                       "verify that the library item exists and restart Vexlora."));
         return -1;
     }
-    ProjectLoadState item(path);
-    item.libraryItem = true;
-    if (!readImportedContent(path, item, clips))
+    LibraryItemContent item = loadItem(path, false);
+    if (!item.problem.isEmpty()) {
+        clips.showMessage(item.problem);
         return -1;
+    }
+    // The item's keys in order; their numbers are not used.
     std::vector<Layer> stage(1);
-    stage.front().frames = item.layers.front().frames;
+    for (std::size_t i = 0; i < item.frames.size(); ++i)
+        stage.front().frames.emplace(int(i), std::move(item.frames[i]));
     std::vector<Group>& itemClips = item.clips;
 
     // Clips: one clip that came from this very file before takes its place

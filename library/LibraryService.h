@@ -2,6 +2,8 @@
 
 #include "core/DirectorService.h"
 
+#include <QImage>
+
 #include <functional>
 
 // Library items.
@@ -29,6 +31,11 @@ public:
     QString saveItem(const std::vector<Frame>& frames, const std::vector<Image>& images,
                      const std::vector<ImageGroup>& imageGroups, const std::vector<Group>& clips,
                      QString name, bool addToPanel, bool overwrite, const QString& path);
+    // The icon of an item: its first frame's figures fitted on light grey
+    // with the frame count, or, for an item that is one clip, that clip's
+    // first frame with its length and the clip badge. Null without frames.
+    QImage itemIcon(const std::vector<Frame>& frames, const std::vector<ImageGroup>& imageGroups,
+                    const std::vector<Group>& clips) const;
     // Places a library item's frames on the current key and the keys after
     // it, the anchor figure at the scene point, merging its images, image
     // groups and clips with fresh ids. -1 for a missing or empty item, 0

@@ -1,7 +1,9 @@
 // An item's picture when its file carries no cover: the first thumbnail its
 // body stores, read by the panel for items written elsewhere.
-#include "LibraryPanelFixture.h"
 #include "library/LibraryThumbnail.h"
+#include "LibraryPanelFixture.h"
+#include "geometry/Utilities.h"
+#include "library/LibraryItemContent.h"
 #include "project/ProjectContainer.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
@@ -46,27 +48,33 @@ TEST_F(LibraryThumbnail, ThePlainBodysFirstStoredPictureOrNone) {
         QColor expected; // invalid: no picture
     } cases[] = {
         {"a Thumbnails section",
-         "<body><Thumbnails><Thumb_0><Thumbnail>" + red + "</Thumbnail></Thumb_0></Thumbnails></body>",
+         "<body><Thumbnails><Thumb_0><Thumbnail>" + red +
+             "</Thumbnail></Thumb_0></Thumbnails></body>",
          Qt::red},
         {"an empty first thumbnail gives the next",
-         "<body><Thumbnails><Thumb_0><Thumbnail></Thumbnail></Thumb_0><Thumb_1><Thumbnail>" +
-             blue + "</Thumbnail></Thumb_1></Thumbnails></body>",
+         "<body><Thumbnails><Thumb_0><Thumbnail></Thumbnail></Thumb_0><Thumb_1><Thumbnail>" + blue +
+             "</Thumbnail></Thumb_1></Thumbnails></body>",
          Qt::blue},
         {"an older file's frames, other sections skipped whole",
-         "<body><Layers><Thumbnail>" + red + "</Thumbnail></Layers><Frames><Other/><Frame_3>"
-             "<Figures/><Thumbnail>" + blue + "</Thumbnail></Frame_3></Frames></body>",
+         "<body><Layers><Thumbnail>" + red +
+             "</Thumbnail></Layers><Frames><Other/><Frame_3>"
+             "<Figures/><Thumbnail>" +
+             blue + "</Thumbnail></Frame_3></Frames></body>",
          Qt::blue},
         {"a body without a picture", "<body><Thumbnails><Thumb_0/></Thumbnails></body>", QColor()},
-        {"undecodable text", "<body><Thumbnails><Thumb_0><Thumbnail>!!!</Thumbnail></Thumb_0>"
-                             "</Thumbnails></body>", QColor()},
-        {"another root element", "<Body><Thumbnails><Thumb_0><Thumbnail>" + red +
-                                     "</Thumbnail></Thumb_0></Thumbnails></Body>", QColor()},
+        {"undecodable text",
+         "<body><Thumbnails><Thumb_0><Thumbnail>!!!</Thumbnail></Thumb_0>"
+         "</Thumbnails></body>",
+         QColor()},
+        {"another root element",
+         "<Body><Thumbnails><Thumb_0><Thumbnail>" + red +
+             "</Thumbnail></Thumb_0></Thumbnails></Body>",
+         QColor()},
         {"a body cut short", "<body><Thumbnails><Thumb_0><Thumbn", QColor()},
         {"not XML", QByteArray("\x89PNG\r\n\x1a\nrest", 12), QColor()},
     };
     for (const auto& c : cases) {
-        const QString path =
-            writeFile(folder.filePath(QStringLiteral("item.vxlib")), c.body);
+        const QString path = writeFile(folder.filePath(QStringLiteral("item.vxlib")), c.body);
         const QPixmap picture = readLibraryThumbnail(path);
         if (c.expected.isValid())
             EXPECT_EQ(centreOf(picture), c.expected) << c.name;
@@ -89,8 +97,8 @@ TEST_F(LibraryThumbnail, AContainersThumbnailIsReadFromItsAsset) {
     EXPECT_EQ(centreOf(readLibraryThumbnail(snapshot.savePath)), QColor(Qt::green));
 }
 
-// The panel shows an item's cover, else its stored thumbnail, else its
-// initial; a file of another suffix is not an item.
+// The panel shows an item's cover, else its stored thumbnail; a body with
+// no frame and a file of another suffix are not items.
 TEST_F(LibraryThumbnail, ThePanelShowsTheCoverElseTheStoredThumbnail) {
     QDir().mkpath(user);
     writeFile(QDir(user).filePath(QStringLiteral("drawn.vxlib")),
@@ -101,14 +109,56 @@ TEST_F(LibraryThumbnail, ThePanelShowsTheCoverElseTheStoredThumbnail) {
     writeFile(QDir(user).filePath(QStringLiteral("SHOUT.VXLIB")), "<body/>");
     panel.loadItems();
 
-    ASSERT_EQ(panel.items().size(), 3u);
+    ASSERT_EQ(panel.items().size(), 2u);
     EXPECT_FALSE(panel.itemOfPath(QDir(user).filePath(QStringLiteral("SHOUT.VXLIB"))));
+    EXPECT_FALSE(panel.itemOfPath(QDir(user).filePath(QStringLiteral("bare.vxlib"))))
+        << "nothing to place";
     const auto iconOf = [this](const char* name) {
         return centreOf(panel.itemOfPath(QDir(user).filePath(QString::fromLatin1(name)))->icon());
     };
     EXPECT_EQ(iconOf("drawn.vxlib"), QColor(Qt::blue));
     EXPECT_EQ(iconOf("covered.vxlib"), QColor(Qt::red)) << "the cover comes first";
-    const QColor initial = iconOf("bare.vxlib");
-    EXPECT_NE(initial, QColor(Qt::blue));
-    EXPECT_NE(initial, QColor(Qt::red));
+}
+
+// An item written without any picture is read whole, and the panel draws its
+// first frame as the icon.
+TEST_F(LibraryThumbnail, AnItemWithoutAPictureShowsItsFirstFrameDrawn) {
+    Director* director = Director::instance();
+    Frame frame;
+    Figure figure = director->utilities->buildDefaultFigure();
+    figure.id = 7;
+    frame.figures.push_back(figure);
+    const QString path = QDir(user).filePath(QStringLiteral("plain.vxlib"));
+    QDir().mkpath(user);
+    ASSERT_TRUE(
+        director->projectFiles().saveItemToFile({frame, frame}, {}, {}, {}, path, QImage(), {}));
+    ASSERT_TRUE(readProjectCover(path).isNull());
+    ASSERT_TRUE(readLibraryThumbnail(path).isNull());
+
+    const LibraryItemContent light = loadItem(path, true);
+    EXPECT_TRUE(light.problem.isEmpty()) << light.problem.toStdString();
+    ASSERT_EQ(light.frames.size(), 2u) << "no cover: the whole item";
+    EXPECT_EQ(light.frames.front().figures.size(), 1u);
+    EXPECT_TRUE(light.icon.isNull());
+
+    panel.loadItems();
+    const LibraryItem* item = panel.itemOfPath(path);
+    ASSERT_TRUE(item);
+    const QImage icon = item->icon().toImage();
+    ASSERT_EQ(icon.size(), QSize(160, 160));
+    EXPECT_EQ(icon.pixelColor(2, 2), QColor(220, 220, 220)) << "the item card, not an initial";
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); y += 4)
+        for (int x = 0; x < icon.width(); x += 4)
+            drawn += icon.pixelColor(x, y) != QColor(220, 220, 220) ? 1 : 0;
+    EXPECT_GT(drawn, 10) << "the figure is drawn on it";
+
+    // A file of another kind or a missing one has no frame, and says why.
+    for (const QString& other :
+         {folder.filePath(QStringLiteral("missing.vxlib")),
+          writeFile(folder.filePath(QStringLiteral("x.vxproj")), "<body/>")}) {
+        const LibraryItemContent none = loadItem(other, false);
+        EXPECT_TRUE(none.frames.empty()) << other.toStdString();
+        EXPECT_FALSE(none.problem.isEmpty()) << other.toStdString();
+    }
 }
