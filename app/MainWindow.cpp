@@ -25,6 +25,7 @@
 #include "project/ProjectFileService.h"
 #include "render/OpenGLProbe.h"
 #include "settings/AboutPopup.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/reference/ReferenceWindow.h"
 #include "timeline/AdvancedTimeline.h"
@@ -277,6 +278,8 @@ void MainWindow::runDeferredStartup() {
     checkOpenGLRequirement();
     if (!isApplicationQuitting())
         runStartupPopup();
+    if (!isApplicationQuitting())
+        Director::instance()->stopMotion().offerCapturesOfEndedRuns();
 }
 
 void MainWindow::checkOpenGLRequirement() {
