@@ -50,8 +50,8 @@ MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
     ensureWindowAgent(this);
     setWindowIcon(deferredIcon(QStringLiteral(":/Resources/logo.png")));
-    // Frames a reference player extracted in an earlier run.
-    clearReferenceCacheRoot();
+    // Frames reference players of ended runs extracted.
+    removeEndedReferenceFolders();
     m_settings.setWriteFailureListener(
         [](const QString& message) { Director::instance()->showTransientStatus(message, 10000); });
     m_settings.syncSettings();

@@ -1,10 +1,12 @@
-// Folders of unsaved captures that one run keeps in the shared cache folder:
-// another running copy's stay, and those of a run that ended are offered.
+// Folders of unsaved captures and of reference frames that one run keeps in
+// the shared cache folder: another running copy's stay, and those of a run
+// that ended are offered (captures) or removed (reference frames).
 #include "ShellTest.h"
 
 #include "core/RunFolders.h"
 #include "model/Layer.h"
 #include "stopmotion/StopMotionSession.h"
+#include "stopmotion/reference/ReferenceWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -115,6 +118,38 @@ TEST_F(EndedRunFolders, UnsavedCapturesOfAnEndedRunAreOfferedAtStart) {
     prompts.clear();
     window->runDeferredStartup();
     EXPECT_TRUE(prompts.isEmpty()) << "this run's own folder is never offered to itself";
+    // Once the other copy lets go, its folder is no later test's offer.
+    QDir(running).removeRecursively();
+}
+
+// Reference players extract frames into a folder of their run: start-up and
+// the window's close remove only folders whose run has ended or is this one.
+TEST_F(EndedRunFolders, ReferenceFramesOfAnotherRunningCopyStay) {
+    window.reset();
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    const QString root = referenceCacheRoot();
+    ASSERT_FALSE(root.isEmpty());
+    QDir().mkpath(root);
+    const QString running = root + QStringLiteral("/5151-running");
+    const QString ended = root + QStringLiteral("/5252-ended");
+    const QString older = root + QStringLiteral("/walk_1700000000000");
+    const auto copy = holdLockOfRunningCopy(running);
+    for (const QString& folder : {running, ended, older})
+        writeStill(folder + QStringLiteral("/walk_1700000000000/walk0001.png"), qRgb(9, 9, 9));
+    leaveLockOfEndedRun(ended);
+
+    window = std::make_unique<MainWindow>();
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/walk_1700000000000/walk0001.png")));
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_FALSE(QFileInfo::exists(older)) << "a folder no run holds is left over";
+
+    const QString own = makeReferenceTempFolder(QStringLiteral("walk"));
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_TRUE(own.startsWith(root + QLatin1Char('/') + thisRunName() + QLatin1Char('/')));
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/walk_1700000000000/walk0001.png")));
+    QDir(running).removeRecursively();
 }
 
 } // namespace
