@@ -106,6 +106,12 @@ int checkedLipSyncLayer(Hub& director, const ClipSelectionContext& selection, in
         fail(error, directorTr("Invalid layer for lip sync."));
         return -1;
     }
+    if (director.layers[std::size_t(layer)].locked) {
+        const QString locked = directorTr("This layer is locked.");
+        director.showTransientStatus(locked, 4000);
+        fail(error, locked);
+        return -1;
+    }
     body = director.sound().soundClipFrameCount(soundClipId);
     if (body <= 0) {
         fail(error, directorTr("Selected sound has zero duration."));
@@ -451,8 +457,8 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     if (cues.size() < 2)
         return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
     int body = 0;
-    const int layer = checkedLipSyncLayer(m_director, ClipSelectionContext(), soundClipId, body,
-                                          error);
+    const int layer =
+        checkedLipSyncLayer(m_director, ClipSelectionContext(), soundClipId, body, error);
     if (layer < 0)
         return false;
     const CueTiming cueTiming{m_director.sound().soundClipById(soundClipId)->startFrame, body,

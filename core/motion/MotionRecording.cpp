@@ -8,7 +8,6 @@
 #include "core/motion/MotionService.h"
 #include "sound/AudioInput.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -20,6 +19,12 @@ void takeKeys(const Layer& layer, std::vector<int>& keys, std::vector<Frame>& fr
         keys.push_back(number);
         frames.push_back(frame);
     }
+}
+
+// A take writes keys, as every other edit: never onto a locked layer.
+bool currentLayerLocked(const Hub& director) {
+    return director.isValidLayer(director.currentLayer) &&
+           director.layers[std::size_t(director.currentLayer)].locked;
 }
 
 bool holdsFigure(const Frame& frame, int figureId) {
@@ -37,7 +42,10 @@ void MotionService::setMotionRecording(bool on) {
             setMotionCameraOn(true);
         if (m_cameraOn && motionTargetFigureId() >= 0 && !m_director.layers.empty()) {
             const int stop = motionOptions.stopFrame;
-            if (stop >= 0 && m_director.playback().playhead > stop) {
+            if (currentLayerLocked(m_director)) {
+                m_recordMessage = tr("This layer is locked.");
+                m_director.showTransientStatus(m_recordMessage, 4000);
+            } else if (stop >= 0 && m_director.playback().playhead > stop) {
                 m_recordMessage = tr("Stop is before the current frame.");
             } else if (motionOptions.countdown) {
                 m_recordMessage.clear();
@@ -85,6 +93,12 @@ void MotionService::startMotionRecording() {
     const int figureId = motionTargetFigureId();
     if (!m_cameraOn || figureId < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return;
+    // The layer may have been locked while the countdown ran.
+    if (currentLayerLocked(m_director)) {
+        m_recordMessage = tr("This layer is locked.");
+        m_director.showTransientStatus(m_recordMessage, 4000);
+        return;
+    }
     const int stop = motionOptions.stopFrame;
     if (stop >= 0 && m_director.playback().playhead > stop) {
         m_recordMessage = tr("Stop is before the current frame.");

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -194,8 +195,7 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
 TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     Director* director = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory(
-        [&microphone] { return pushedMicrophone(&microphone, true); });
+    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, true); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     QCheckBox* voice = voiceBox(panel);
@@ -247,8 +247,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
 TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     Director* director = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory(
-        [&microphone] { return pushedMicrophone(&microphone, false); });
+    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, false); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     service().setMotionRecordVoice(true);
@@ -390,3 +389,35 @@ TEST_F(MotionRecordPath, TheCameraInsetShowsThePerformerWhileATakeRecords) {
     ASSERT_FALSE(service().isMotionRecording());
     EXPECT_FALSE(colourNear(inset().pixel(left), blue, 30)) << "the inset leaves with the take";
 }
+
+// A take writes keys as every other edit does: a locked layer refuses it,
+// also when the layer is locked while the countdown runs.
+TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
+    Director* director = Director::instance();
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    const std::map<int, Frame> before = layer().frames;
+    const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+    for (const bool countdown : {false, true}) {
+        SCOPED_TRACE(countdown ? "locked during the countdown" : "locked before");
+        Layer& target = director->layers[std::size_t(director->currentLayer)];
+        service().motionOptions.countdown = countdown;
+        target.locked = !countdown;
+        QSignalSpy status(director, &Director::transientStatusMessage);
+        QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+        EXPECT_EQ(service().isMotionCountdownRunning(), countdown);
+        target.locked = true;
+        for (const qint64 end = now + 3500; now < end;) {
+            now += 10;
+            service().motionDriveTick();
+        }
+        EXPECT_FALSE(service().isMotionRecording());
+        EXPECT_FALSE(service().isMotionCountdownRunning());
+        ASSERT_EQ(status.count(), 1);
+        EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This layer is locked."));
+        EXPECT_EQ(layer().frames.size(), before.size());
+        EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore);
+        target.locked = false;
+    }
+}
+
