@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/Undo.h"
+#include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionMappingHost.h"
@@ -30,6 +31,39 @@ bool currentLayerLocked(const Hub& director) {
 bool holdsFigure(const Frame& frame, int figureId) {
     return std::any_of(frame.figures.begin(), frame.figures.end(),
                        [figureId](const Figure& figure) { return figure.id == figureId; });
+}
+
+// Lip sync and clip edits keep drawings, clip frames, looks and morphs in
+// clip-only keys after a full key; a new full key ends their run, so it
+// holds the values in force at its frame.
+void holdClipValuesInForce(const Hub& director, int layerIndex, int frame, Frame& made) {
+    const int owner = director.frames().findKeyForFrame(frame, layerIndex, false).key;
+    if (owner < 0)
+        return;
+    const auto& keys = director.layers[std::size_t(layerIndex)].frames;
+    const ClipChangeService& changes = director.clipChanges();
+    for (Figure& figure : made.figures) {
+        for (Segment& segment : figure.segments) {
+            for (const bool image : {true, false}) {
+                const auto decider = keys.find(
+                    changes.seekClipChangeFrame(owner, layerIndex, figure.id, segment.id, image));
+                const ClipChange* change =
+                    decider == keys.end() || !decider->second.clipOnlyChange
+                        ? nullptr
+                        : decider->second.clipChangeFor(figure.id, segment.id);
+                if (change && image)
+                    segment.imageIndex = change->imageIndexOrNone();
+                else if (change)
+                    segment.segGroupFrame = change->groupFrameOrPlayOn();
+            }
+            if (segment.segGroupId >= 0) {
+                segment.morphWeights =
+                    changes.getMorphWeightsAt(frame, layerIndex, figure.id, segment.id);
+                segment.setLookOffset(
+                    changes.getLookOffsetAt(frame, layerIndex, figure.id, segment.id));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -225,6 +259,7 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
     Frame made = resolveFrameWithFigure(layerIndex, frame, figureId);
     if (!holdsFigure(made, figureId))
         return nullptr;
+    holdClipValuesInForce(m_director, layerIndex, frame, made);
     const KeyPosition position = m_director.frames().findKeyForFrame(frame, layerIndex, true);
     if (position.key >= 0 && keys.count(position.key))
         made.tweenType = keys.at(position.key).tweenType;

@@ -11,9 +11,14 @@
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/clips/ClipFrameResolution.h"
+#include "core/figures/ClipSelectionContext.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
+#include "lipsync/LipSyncService.h"
+#include "lipsync/MouthCues.h"
 #include "project/ProjectFileService.h"
 #include "sound/AudioInput.h"
 #include "sound/SoundService.h"
@@ -421,3 +426,84 @@ TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
     }
 }
 
+// A take over lip-synced keys: the mouth drawings the lip sync chose still
+// show on every frame of the take.
+TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
+    Director* director = Director::instance();
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    const int layerIndex = director->currentLayer;
+    Layer& scene = director->layers[std::size_t(layerIndex)];
+    const std::optional<MotionBinding> mapped = service().selectedMotionBinding();
+    ASSERT_TRUE(mapped);
+    // A segment the stick does not drive shows a mouth of six drawings.
+    ImageGroup mouth;
+    mouth.groupId = 77;
+    for (int i = 0; i < 6; ++i) {
+        Image image;
+        image.id = 700 + i;
+        QPixmap picture(40, 20);
+        picture.fill(QColor(40 * i, 0, 0));
+        image.setFromPixmap(picture);
+        image.pixmap = picture;
+        director->images.push_back(image);
+        mouth.imageIds.push_back(image.id);
+    }
+    director->imageGroups.push_back(mouth);
+    Figure& stick = scene.frames.at(0).figures.back();
+    int mouthId = -1;
+    for (Segment& segment : stick.segments)
+        if (segment.type == Segment::Line && segment.id != mapped->partSegment[2])
+            mouthId = segment.id;
+    ASSERT_GE(mouthId, 0);
+    stick.segments[std::size_t(stick.segmentIndex(mouthId))].imageGroupId = 77;
+    director->buildFigure(scene.frames.at(0), layerIndex, stick.id);
+    // A second's scene, as long as its sound.
+    scene.frames[23] = scene.frames.at(0);
+    const int stickId = stick.id;
+
+    const QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("line.wav"));
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
+        *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 3000))));
+    director->playback().playhead = 0;
+    ASSERT_TRUE(director->sound().setSound(wav));
+    director->selection().selectedSegment = mouthId;
+    ClipSelectionContext context;
+    director->selection().resolveSelectionContext(context);
+    ASSERT_TRUE(context.valid);
+    const QList<MouthCue> cues{{1, QStringLiteral("rest")},
+                               {5, QStringLiteral("ai")},
+                               {11, QStringLiteral("o")},
+                               {17, QStringLiteral("e")},
+                               {23, QStringLiteral("rest")}};
+    const QHash<QString, int> shapes{{QStringLiteral("rest"), 0},
+                                     {QStringLiteral("ai"), 2},
+                                     {QStringLiteral("o"), 4},
+                                     {QStringLiteral("e"), 5}};
+    QString error;
+    ASSERT_TRUE(director->lipSync().applyLipSyncToShapes(
+        context, cues, &shapes, director->soundClips.clips.front().id, 0, &error, nullptr))
+        << error.toStdString();
+    const auto drawingAt = [&](int frame) {
+        const int key = director->frames().findKeyForFrame(frame, layerIndex, false).key;
+        return resolveImageIndexAt(*director, key, frame - key, layerIndex, stickId, mouthId);
+    };
+    std::vector<int> lipSynced;
+    for (int frame = 0; frame < 24; ++frame)
+        lipSynced.push_back(drawingAt(frame));
+    ASSERT_NE(std::count(lipSynced.begin(), lipSynced.end(), 4), 0) << "the \"o\" drawing shows";
+
+    director->playback().playhead = 0;
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    while (now < 1000) {
+        now += 10;
+        service().motionDriveTick();
+    }
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    std::vector<int> performed;
+    for (int frame = 0; frame < 24; ++frame)
+        performed.push_back(drawingAt(frame));
+    EXPECT_EQ(performed, lipSynced);
+}
