@@ -201,11 +201,15 @@ void LipSyncPopup::applyGeneratedMouth() {
     QString error;
     // A cancelled or failed recognizer run writes nothing.
     LipSyncService& lipSync = m_director.lipSync();
+    // Said before the recognizer runs: no wait for a refusal.
+    if (const QString refusal = lipSync.generatedMouthRefusal(); !refusal.isEmpty()) {
+        warn(refusal);
+        return;
+    }
     if (!recognize(soundClipId, cues, error, nullptr) ||
-        !lipSync.applyLipSyncToGeneratedMouth(cues, openClosedCheck->isChecked(), soundClipId,
-                                              openFrame, styleFromCombo(styleCombo),
-                                              lookFromControls(),
-                                              timingCombo->currentData().toInt(), &error)) {
+        !lipSync.applyLipSyncToGeneratedMouth(
+            cues, openClosedCheck->isChecked(), soundClipId, openFrame, styleFromCombo(styleCombo),
+            lookFromControls(), timingCombo->currentData().toInt(), &error)) {
         warn(error);
         return;
     }

@@ -112,12 +112,14 @@ public:
     // every frame the sound plays from applyFrom on (timing 1..3 frames a
     // shape at least holds), in one undo step; openClosed draws only a shut
     // and an open mouth.
-    bool applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
-                                      int soundClipId, int applyFrom, int style,
-                                      const MouthLook& look, int timing, QString* error = nullptr);
+    bool applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed, int soundClipId,
+                                      int applyFrom, int style, const MouthLook& look, int timing,
+                                      QString* error = nullptr);
     // The first picked segment pair; else the selected segment of the first
     // selected figure; else the mouth that figure's binding names.
     bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;
+    // Why a generated mouth cannot go on that target; empty when it can.
+    QString generatedMouthRefusal() const;
 
 private:
     // Raises the open dialog of that kind, else opens a new modeless one

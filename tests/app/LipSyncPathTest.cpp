@@ -276,4 +276,52 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
     lipSync.setMessageRunner(nullptr);
 }
 
+// A generated mouth takes the place of the picked segment's look: on a new
+// stick figure's head the dialog refuses and says why before the recognizer
+// runs, and the head keeps its circle.
+TEST_F(MotionPanelTest, AGeneratedMouthOnAHeadAsksForAMouthSegment) {
+    Director* director = Director::instance();
+    director->fps = 12;
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    ASSERT_FALSE(layer.frames.empty());
+    const Figure& stick = layer.frames.begin()->second.figures.back();
+    const auto head = std::find_if(stick.segments.begin(), stick.segments.end(),
+                                   [](const Segment& s) { return s.type == Segment::Ellipse; });
+    ASSERT_NE(head, stick.segments.end());
+    const int figureId = stick.id;
+    const int headId = head->id;
+    director->selection().selectedFigureIds = {figureId};
+    director->selection().selectedSegment = headId;
+    director->selection().selectedSegmentPairs = {{figureId, headId}};
+    QStringList messages;
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    const std::map<int, Frame> before = layer.frames;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_TRUE(popup.isVisible()) << "the dialog stays for another pick";
+        popup.reject();
+    });
+    Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("A generated mouth is drawn in place")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("segment meant for the mouth")));
+    EXPECT_EQ(layer.frames.size(), before.size());
+    const Figure* kept = layer.frames.begin()->second.findFigure(figureId);
+    ASSERT_TRUE(kept);
+    const Segment& circle = kept->segments[std::size_t(kept->segmentIndex(headId))];
+    EXPECT_GT(circle.thickness, 0.0);
+    EXPECT_TRUE(circle.drawingStrokes.empty());
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
+}
+
 } // namespace
