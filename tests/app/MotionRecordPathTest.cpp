@@ -9,6 +9,7 @@
 #include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
 
+#include "app/ModalDialogs.h"
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrameResolution.h"
@@ -17,14 +18,18 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
+#include "devices/Webcam.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
+#include "motion/MotionTracker.h"
 #include "project/ProjectFileService.h"
 #include "sound/AudioInput.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
+#include "stopmotion/StopMotion.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
@@ -424,6 +429,51 @@ TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
         EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore);
         target.locked = false;
     }
+}
+
+// New and Open leave nothing of the last scene's performance running: the
+// camera, Follow, a countdown, picking, the tracker and the drive's timer.
+TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
+    Director* director = Director::instance();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quiet.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    setModalDialogAnswerer([](QDialog&) { return int(QDialog::Accepted); });
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "new");
+        if (open) {
+            action("new_zelk")->trigger();
+            service().setMotionPartPad(2, 1);
+            QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+        }
+        QToolButton* camera = button(panel, "Camera");
+        ASSERT_TRUE(camera);
+        QTest::mouseClick(camera, Qt::LeftButton);
+        service().motionOptions.countdown = true;
+        QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+        service().toggleMotionPartPick(3);
+        ASSERT_TRUE(service().isMotionCameraOn() && service().isMotionFollowOn() &&
+                    service().isMotionCountdownRunning() && MotionTracker::instance().isActive());
+        director->modified = false;
+        if (open)
+            ASSERT_TRUE(director->projectFiles().openProject(path));
+        else
+            action("new")->trigger();
+        EXPECT_FALSE(service().isMotionCameraOn());
+        EXPECT_FALSE(service().isMotionFollowOn());
+        EXPECT_FALSE(service().isMotionCountdownRunning());
+        EXPECT_FALSE(MotionTracker::instance().isActive());
+        EXPECT_FALSE(service().liveMotionPose().active);
+        EXPECT_EQ(service().motionPickPart(), -1);
+        EXPECT_FALSE(StopMotion::instance()->webcam().isOpen()) << "the camera is let go";
+        QSignalSpy ticks(&service(), &MotionService::liveMotionTicked);
+        QTest::qWait(100);
+        EXPECT_EQ(ticks.count(), 0) << "the drive's timer stopped";
+        service().motionOptions.countdown = false;
+    }
+    setModalDialogAnswerer(nullptr);
 }
 
 // A take over lip-synced keys: the mouth drawings the lip sync chose still
