@@ -308,13 +308,14 @@ TEST_F(BackgroundLibrary, FilesDroppedOnTheDialogAreImported) {
 TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
     image(user, QStringLiteral("Sky/moon.png"));
     image(user, QStringLiteral("Land/rock.png"));
+    const QString sun = image(user, QStringLiteral("sun.png"));
     open();
     library->show();
     Categories* list = library->categoryList();
     CategoryItem* moon = itemNamed(QStringLiteral("moon"));
-    const auto dropOn = [&](const QString& entryText) {
+    const auto dropOn = [&](const QString& entryText, CategoryItem* item = nullptr) {
         const QListWidgetItem* entry = list->findItems(entryText, Qt::MatchExactly).first();
-        const std::unique_ptr<QMimeData> data(moon->dragData());
+        const std::unique_ptr<QMimeData> data((item ? item : moon)->dragData());
         const QString target = list->dropTarget(data.get(), entry);
         if (!target.isEmpty())
             emit list->moveItemSignal(data->urls().first().toString(), target);
@@ -325,6 +326,16 @@ TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
     EXPECT_TRUE(dropOn(QStringLiteral("Land")));
     EXPECT_EQ(moon->path(), user + QStringLiteral("/Land/moon.png"));
     EXPECT_EQ(moon->category, QStringLiteral("Land"));
+    // An uncategorized item already is in "All": neither entry takes it, and
+    // a move there keeps its file and name.
+    CategoryItem* loose = itemNamed(QStringLiteral("sun"));
+    ASSERT_TRUE(loose);
+    EXPECT_FALSE(dropOn(QStringLiteral("All"), loose));
+    EXPECT_FALSE(dropOn(QStringLiteral("Uncategorized"), loose));
+    library->moveItem(sun, QStringLiteral("All"));
+    EXPECT_EQ(loose->path(), sun);
+    EXPECT_EQ(loose->name(), QStringLiteral("sun"));
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/sun_1.png")));
     // A file of another kind is refused everywhere.
     QMimeData text;
     text.setUrls({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.txt")))});
