@@ -1,4 +1,5 @@
 #include "library/Backgrounds.h"
+#include "OtherPrograms.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
 
@@ -248,7 +249,9 @@ TEST_F(BackgroundLibrary, ImportReencodesNewImagesAndRefusesLibraryOnesAndClashe
 
     chosen = {outside, user + QStringLiteral("/Sky/kept.png"), bad.fileName(), clash};
     library->importButtonPressed();
-    EXPECT_EQ(told, QStringList{"The destination folder already has a file called Mountain.PNG."});
+    EXPECT_EQ(told,
+              (QStringList{"bad.png is no image that can be read.",
+                           "The destination folder already has a file called Mountain.PNG."}));
     EXPECT_EQ(library->currentCategory(), QStringLiteral("All"));
     EXPECT_EQ(shownNames(), (QStringList{"kept", "Mountain"}));
     EXPECT_FALSE(QImageReader(user + QStringLiteral("/Mountain.PNG")).read().isNull());
@@ -303,6 +306,44 @@ TEST_F(BackgroundLibrary, FilesDroppedOnTheDialogAreImported) {
     QApplication::sendEvent(library.get(), &drop);
     EXPECT_EQ(shownNames(), QStringList{"river"});
     EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/river.webp")));
+}
+
+// Qt writes no GIF: a dropped one is kept as its own bytes with a thumbnail
+// that reads back, and a file that is no image says so.
+TEST_F(BackgroundLibrary, ADroppedGifIsKeptAsItsOwnFile) {
+    const QString desk = folder.filePath(QStringLiteral("desk"));
+    QDir().mkpath(desk);
+    const QString gif = desk + QStringLiteral("/flicker.gif");
+    ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"),
+                                {QStringLiteral("-delay"), QStringLiteral("10"),
+                                 QStringLiteral("-size"), QStringLiteral("64x36"),
+                                 QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif}));
+    const QString broken = desk + QStringLiteral("/broken.gif");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("GIF89a and nothing more");
+    }
+    open();
+    for (const QString& path : {gif, broken}) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(library.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(library.get(), &drop);
+    }
+    EXPECT_EQ(shownNames(), QStringList{"flicker"}) << told.join('\n').toStdString();
+    const QString kept = user + QStringLiteral("/flicker.gif");
+    QFile source(gif), copy(kept);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    const QImage thumbnail(user + QStringLiteral("/thumbs/flicker.gif"));
+    EXPECT_EQ(thumbnail.size(), QSize(160, 90));
+    EXPECT_EQ(thumbnail.pixel(80, 45), qRgb(255, 0, 0)) << "the first frame";
+    EXPECT_EQ(told, QStringList{QStringLiteral("broken.gif is no image that can be read.")});
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/broken.gif")));
 }
 
 TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
