@@ -25,6 +25,7 @@
 #include "project/ProjectFileService.h"
 #include "render/OpenGLProbe.h"
 #include "settings/AboutPopup.h"
+#include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/reference/ReferenceWindow.h"
 #include "timeline/AdvancedTimeline.h"
@@ -49,8 +50,8 @@ MainWindow::MainWindow(QWidget* parent)
     : DirectorWindow(parent) {
     ensureWindowAgent(this);
     setWindowIcon(deferredIcon(QStringLiteral(":/Resources/logo.png")));
-    // Frames a reference player extracted in an earlier run.
-    clearReferenceCacheRoot();
+    // Frames reference players of ended runs extracted.
+    removeEndedReferenceFolders();
     m_settings.setWriteFailureListener(
         [](const QString& message) { Director::instance()->showTransientStatus(message, 10000); });
     m_settings.syncSettings();
@@ -277,6 +278,8 @@ void MainWindow::runDeferredStartup() {
     checkOpenGLRequirement();
     if (!isApplicationQuitting())
         runStartupPopup();
+    if (!isApplicationQuitting())
+        Director::instance()->stopMotion().offerCapturesOfEndedRuns();
 }
 
 void MainWindow::checkOpenGLRequirement() {

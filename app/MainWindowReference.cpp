@@ -45,5 +45,5 @@ void MainWindow::releaseReferenceWindows() {
         }
         m_referenceWindows.clear();
     }
-    clearReferenceCacheRoot();
+    removeThisRunsReferenceFolder();
 }

@@ -61,7 +61,7 @@ void Director::resetScene(int width, int height) {
 }
 
 bool Director::clearSceneState(int width, int height) {
-    motion().stopLiveMotionDrive();
+    motion().resetMotionState();
     physics().stopLiveDynamics();
     // The old scene's simulation must not show over the new one.
     physics().endLivePhysics();

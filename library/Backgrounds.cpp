@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -33,6 +34,17 @@ bool isImagePath(const QString& path) {
 QImage readImage(const QString& path) {
     QImageReader reader(path);
     return readBoundedImage(reader);
+}
+
+// Qt writes no GIF: such a file is kept as its own bytes and its thumbnail
+// as PNG data under the file's name.
+bool hasWriter(const QString& path) {
+    return QImageWriter::supportedImageFormats().contains(
+        QFileInfo(path).suffix().toLower().toLatin1());
+}
+
+bool saveThumbnail(const QImage& thumbnail, const QString& path) {
+    return thumbnail.save(path, hasWriter(path) ? nullptr : "PNG");
 }
 
 QString defaultUserRoot() {
@@ -160,7 +172,7 @@ CategoryItem* Backgrounds::makeItem(const QString& path) {
         const QImage image = readImage(path);
         if (!image.isNull()) {
             picture = backgroundThumbnail(image);
-            picture.save(thumbFile);
+            saveThumbnail(picture, thumbFile);
         }
     }
     return newItem(path, QPixmap::fromImage(picture));
@@ -194,14 +206,20 @@ bool Backgrounds::importBackground(const QString& path, bool registerOnly) {
     const QString thumbFile = thumbnailPathOf(destination);
     QDir().mkpath(QFileInfo(thumbFile).absolutePath());
     const QImage image = readImage(path);
-    if (image.isNull())
+    if (image.isNull()) {
+        tell(tr("%1 is no image that can be read.").arg(QFileInfo(path).fileName()));
         return false;
+    }
     const QImage thumbnail = backgroundThumbnail(image);
-    thumbnail.save(thumbFile);
-    // The library keeps a re-encoded copy; a copy that was not written adds
-    // nothing.
-    if (!registerOnly && !image.save(destination))
+    saveThumbnail(thumbnail, thumbFile);
+    // The library keeps a re-encoded copy, or the file itself where no
+    // encoder exists; a copy that was not written adds nothing.
+    if (!registerOnly &&
+        !(hasWriter(destination) ? image.save(destination) : QFile::copy(path, destination))) {
+        tell(tr("%1 could not be written to %2.")
+                 .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(root)));
         return false;
+    }
     addItem(newItem(destination, QPixmap::fromImage(thumbnail)));
     if (registerOnly)
         showAll();

@@ -189,10 +189,16 @@ void Categories::dragEnterEvent(QDragEnterEvent* event) {
 QString Categories::dropTarget(const QMimeData* data, const QListWidgetItem* entry) const {
     if (!hasUrls(data) || !entry || !acceptsPath(firstUrlText(data)))
         return {};
-    // An item of ours carries its category: its own entry refuses it.
-    if (data->hasText() && entry->text() == data->text())
+    // An item of ours carries its category: its own entry refuses it, and an
+    // uncategorized one "All" too, which is the same folder.
+    const QString target = categoryId(entry);
+    const auto folderOf = [](const QString& category) {
+        return category == all ? uncategorized : category;
+    };
+    if (data->hasText() &&
+        (entry->text() == data->text() || folderOf(target) == folderOf(data->text())))
         return {};
-    return categoryId(entry);
+    return target;
 }
 
 void Categories::dragMoveEvent(QDragMoveEvent* event) {
@@ -525,6 +531,9 @@ void CategoryLibrary::moveItem(const QString& path, const QString& category) {
     const QString target =
         intoRoot ? m_setup.userRoot : m_setup.userRoot + QLatin1Char('/') + category;
     const QFileInfo info(item->path());
+    // Where it already is: nothing to move, and no second name.
+    if (QFileInfo(target).absoluteFilePath() == info.absolutePath())
+        return;
     QString name;
     const QString destination = freeNameInFolder(target, item->name(), info.suffix(), name);
     QDir().mkpath(target);

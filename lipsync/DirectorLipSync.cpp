@@ -5,6 +5,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
+#include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "lipsync/GeneratedMouth.h"
@@ -104,6 +105,12 @@ int checkedLipSyncLayer(Hub& director, const ClipSelectionContext& selection, in
     const int layer = selection.layerIndex < 0 ? director.currentLayer : selection.layerIndex;
     if (!director.isValidLayer(layer)) {
         fail(error, directorTr("Invalid layer for lip sync."));
+        return -1;
+    }
+    if (director.layers[std::size_t(layer)].locked) {
+        const QString locked = directorTr("This layer is locked.");
+        director.showTransientStatus(locked, 4000);
+        fail(error, locked);
         return -1;
     }
     body = director.sound().soundClipFrameCount(soundClipId);
@@ -440,19 +447,42 @@ bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) cons
     return true;
 }
 
+QString LipSyncService::generatedMouthRefusal() const {
+    int figureId = -1;
+    int segmentId = -1;
+    if (!hasGeneratedMouthTarget(&figureId, &segmentId))
+        return directorTr("Select the segment the mouth should be drawn on.");
+    const Frame shown = m_director.frames().getFrameAt(m_director.playback().playhead,
+                                                       m_director.currentLayer, true);
+    const Figure* figure = shown.findFigure(figureId);
+    const int index = figure ? figure->segmentIndex(segmentId) : -1;
+    if (index < 0)
+        return {};
+    // The mouth's strokes take the place of the segment's own look: a head
+    // would lose its circle on every frame of the sound.
+    const Segment& segment = figure->segments[std::size_t(index)];
+    if (segment.type == Segment::Ellipse && (segment.thickness > 0.0 || segment.filled))
+        return directorTr("A generated mouth is drawn in place of the picked segment's own look, "
+                          "so this circle would disappear on every frame of the sound.\n\nPick "
+                          "a segment meant for the mouth: grow a short one over the face and "
+                          "pick it.");
+    return {};
+}
+
 bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
                                                   int soundClipId, int applyFrom, int style,
                                                   const MouthLook& look, int timing,
                                                   QString* error) {
     int figureId = -1;
     int segmentId = -1;
-    if (!hasGeneratedMouthTarget(&figureId, &segmentId))
-        return fail(error, directorTr("Select the segment the mouth should be drawn on."));
+    if (const QString refusal = generatedMouthRefusal(); !refusal.isEmpty())
+        return fail(error, refusal);
+    hasGeneratedMouthTarget(&figureId, &segmentId);
     if (cues.size() < 2)
         return fail(error, directorTr("Rhubarb produced no usable mouth cues."));
     int body = 0;
-    const int layer = checkedLipSyncLayer(m_director, ClipSelectionContext(), soundClipId, body,
-                                          error);
+    const int layer =
+        checkedLipSyncLayer(m_director, ClipSelectionContext(), soundClipId, body, error);
     if (layer < 0)
         return false;
     const CueTiming cueTiming{m_director.sound().soundClipById(soundClipId)->startFrame, body,

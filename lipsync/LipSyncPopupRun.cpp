@@ -205,6 +205,11 @@ void LipSyncPopup::applyGeneratedMouth() {
     QString error;
     // A cancelled or failed recognizer run writes nothing.
     LipSyncService& lipSync = m_director.lipSync();
+    // Said before the recognizer runs: no wait for a refusal.
+    if (const QString refusal = lipSync.generatedMouthRefusal(); !refusal.isEmpty()) {
+        warn(refusal);
+        return;
+    }
     if (!recognize(soundClipId, cues, error, nullptr) ||
         !lipSync.applyLipSyncToGeneratedMouth(
             cues, openClosedCheck->isChecked(), soundClipId, openFrame, styleFromCombo(styleCombo),

@@ -121,6 +121,8 @@ public:
     // The first picked segment pair; else the selected segment of the first
     // selected figure; else the mouth that figure's binding names.
     bool hasGeneratedMouthTarget(int* figureId = nullptr, int* segmentId = nullptr) const;
+    // Why a generated mouth cannot go on that target; empty when it can.
+    QString generatedMouthRefusal() const;
 
 private:
     // Raises the open dialog of that kind, else opens a new modeless one

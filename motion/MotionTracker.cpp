@@ -590,6 +590,11 @@ void MotionTracker::setActive(bool on) {
     m_state->wake.wakeAll();
 }
 
+bool MotionTracker::isActive() const {
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->active;
+}
+
 void MotionTracker::setMirrored(bool on) {
     QMutexLocker lock(&m_state->mutex);
     m_state->mirrored = on;

@@ -35,6 +35,7 @@ public:
     void pushFrame(const QImage& frame);
     // Off drops a waiting frame but lets a running analysis publish.
     void setActive(bool on);
+    bool isActive() const;
     // Takes effect with the next frame the worker takes.
     void setMirrored(bool on);
 

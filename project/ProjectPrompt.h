@@ -14,6 +14,7 @@ struct ProjectPrompt {
         SaveChanges, // Save, Discard or Cancel, Save being the default
         Warning,     // a warning with an OK button
         Information, // a message with an OK button
+        Recover,     // Recover (answered as Save), Discard or Later (Cancel)
     };
     Kind kind = Information;
     QString title;

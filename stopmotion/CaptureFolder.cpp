@@ -3,6 +3,7 @@
 #include "stopmotion/StopMotionSession.h"
 
 #include "core/Hub.h"
+#include "core/RunFolders.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectPrompt.h"
 #include "stopmotion/CaptureFiles.h"
@@ -13,7 +14,6 @@
 #include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionService.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,12 +62,16 @@ QString normalizeFolderPath(const QString& path) {
     return clean;
 }
 
-QString tempCaptureFolder() {
+QString tempCaptureRoot() {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    QString run = QString::number(QCoreApplication::applicationPid());
+    return QDir::cleanPath(cache + QStringLiteral("/vexlora-stopmotion"));
+}
+
+QString tempCaptureFolder() {
+    QString run = thisRunName();
     if (abandonedTempFolders > 0)
         run += QLatin1Char('-') + QString::number(abandonedTempFolders);
-    return QDir::cleanPath(cache + QStringLiteral("/vexlora-stopmotion/") + run);
+    return tempCaptureRoot() + QLatin1Char('/') + run;
 }
 
 QString StopMotionSession::captureFolderFor(const QString& path) {
@@ -105,12 +109,17 @@ void StopMotionSession::removeFolderOfThisRun(const QString& folder) {
     const QFileInfo info(folder);
     if (info.exists() && !info.isSymLink())
         QDir(folder).removeRecursively();
+    if (!info.exists())
+        releaseRunFolder(folder);
 }
 
 void StopMotionSession::bindFolder(const QString& folder) {
     // Copies still on their way belong to the folder bound until now.
     stopMotion()->waitForPendingWrites();
     if (isTempCaptureFolder(folder)) {
+        // Claimed before it exists, so that no other copy takes it for a
+        // folder its run left behind.
+        claimRunFolder(folder);
         const QString parent = QFileInfo(folder).absolutePath();
         QDir().mkpath(parent);
         makePrivate(parent);

@@ -123,11 +123,18 @@ void StopMotionService::rebuildStopMotionFromFolder() {
     if (chosen.isEmpty())
         return;
     m_director.toolSettings().updateBrowseFolder(chosen);
+    rebuildStopMotionFrom(chosen);
+}
+
+bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
+    StopMotionSession* session = StopMotionSession::instance();
+    const QString title = tr("Rebuild Stop Motion");
+    const QString projectPath = m_director.projectFiles().getProjectPath();
     const auto [imagesFolder, chosenRoot] = resolveStopMotionImagesFolder(chosen);
     const QStringList files = listStillImageFiles(imagesFolder);
     if (files.isEmpty()) {
         rebuildPrompts.inform(tr("No image files were found in:\n%1").arg(imagesFolder), title);
-        return;
+        return false;
     }
     bool hasCaptures = stopMotionCaptureCount() > 0;
     for (const Layer& layer : m_director.layers)
@@ -137,7 +144,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
     if (hasCaptures &&
         !rebuildPrompts.confirm(title, tr("This will replace the existing Stop Motion timeline "
                                           "with one frame per image in the folder. Continue?")))
-        return;
+        return false;
     QStringList readable;
     std::vector<QSize> sizes;
     for (const QString& file : files) {
@@ -150,15 +157,18 @@ void StopMotionService::rebuildStopMotionFromFolder() {
     if (readable.isEmpty()) {
         rebuildPrompts.inform(tr("None of the files in that folder could be read as images."),
                               title);
-        return;
+        return false;
     }
     if (!m_director.utilities)
-        return;
+        return false;
 
     // A project reads its captures only from its own capture folder, so
     // stills from anywhere else are copied into its "Images" first.
     const QString own = normalizeFolderPath(StopMotionSession::captureFolderFor(projectPath));
     if (normalizeFolderPath(chosenRoot) != own) {
+        // An unsaved scene's folder is bound (and claimed) before it fills.
+        if (StopMotionSession::isTempCaptureFolder(own))
+            session->setCaptureRootForProject(projectPath);
         const QString target = own + QStringLiteral("/Images/");
         QDir().mkpath(target);
         QStringList copied;
@@ -170,7 +180,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
                        "was changed.")
                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(target)),
                     title);
-                return;
+                return false;
             }
             copied.append(target + name);
         }
@@ -274,4 +284,5 @@ void StopMotionService::rebuildStopMotionFromFolder() {
                : tr("Rebuilt Stop Motion with %1 frames (%2 – %3)").arg(n).arg(first, last),
         4000);
     emit m_director.asDirector().frameNumberChanged(0);
+    return true;
 }

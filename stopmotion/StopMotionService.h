@@ -114,6 +114,12 @@ public:
 
     // One key per still of a folder, in natural name order, as one undo step.
     void rebuildStopMotionFromFolder();
+    // The rebuild from a given folder; false, after saying why, when nothing changed.
+    bool rebuildStopMotionFrom(const QString& folder);
+    // At start: the unsaved captures of runs that ended before saving them
+    // are offered for the scene; those recovered or declined go, those put
+    // off stay for the next start.
+    void offerCapturesOfEndedRuns();
     // The rebuild's dialogs; tests answer them in place of a user.
     struct RebuildPrompts {
         // The chosen folder; empty when cancelled.

@@ -28,6 +28,8 @@ QString normalizeFolderPath(const QString& path);
 // The captures of a scene never saved: a private folder of this run under
 // the per-user cache location.
 QString tempCaptureFolder();
+// Where every run keeps its folder of unsaved captures.
+QString tempCaptureRoot();
 
 // Binds one project's stop-motion work together: the capture folder and the
 // camera frame the next capture fills, the captures the engine announces and

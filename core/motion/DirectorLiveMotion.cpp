@@ -154,6 +154,29 @@ void MotionService::setMotionCameraOn(bool on) {
     emit motionStateChanged();
 }
 
+void MotionService::resetMotionState() {
+    // The take goes with the scene it was recording into.
+    stopLiveMotionDrive();
+    motionCountdownActive = false;
+    motionCountdownValue = 0;
+    m_cameraOn = false;
+    m_follow = false;
+    MotionTracker::instance().setActive(false);
+    releaseMotionCamera();
+    if (m_driveTimer)
+        m_driveTimer->stop();
+    MotionKeys::instance().clearHeld();
+    m_pickPart = -1;
+    m_pickFacePart = 0;
+    m_pickExpression = -1;
+    m_livePose = MotionPose();
+    m_liveState = LiveMotionState();
+    liveDriveLooks.clear();
+    liveDriveMorphs.clear();
+    m_recordMessage.clear();
+    emit motionStateChanged();
+}
+
 QStringList MotionService::motionCameraNames() const {
     QStringList names;
     const QList<WebcamDevice> cameras = StopMotion::instance()->webcam().getWebcams();

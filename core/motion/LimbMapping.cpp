@@ -91,20 +91,39 @@ struct DefaultShape {
     std::vector<const Segment*> legs;
 };
 
+// The nearest segment above this one that matches; null when none.
+template <class Match>
+const Segment* ancestorWhere(const Figure& figure, const Segment& segment, Match match) {
+    const Segment* parent = segmentById(figure, segment.parent);
+    for (std::size_t steps = 0; parent && steps <= figure.segments.size(); ++steps) {
+        if (match(*parent))
+            return parent;
+        parent = segmentById(figure, parent->parent);
+    }
+    return nullptr;
+}
+
 std::optional<DefaultShape> defaultShapeOf(const Figure& figure) {
     DefaultShape shape;
-    int count = 0;
+    const auto isEllipse = [](const Segment& segment) { return segment.type == Segment::Ellipse; };
     for (const Segment& segment : figure.segments) {
-        if (segment.polyfillPlaceholder)
+        // An ellipse on the head (an eye) is a part of the face.
+        if (segment.polyfillPlaceholder || !isEllipse(segment) ||
+            ancestorWhere(figure, segment, isEllipse))
             continue;
-        ++count;
-        if (segment.type == Segment::Ellipse) {
-            if (shape.head)
-                return std::nullopt;
-            shape.head = &segment;
-        }
+        if (shape.head)
+            return std::nullopt;
+        shape.head = &segment;
     }
-    if (count != 11 || !shape.head)
+    if (!shape.head)
+        return std::nullopt;
+    // Parts grown on the head (a mouth for lip sync) leave the body's shape.
+    const auto isHead = [&shape](const Segment& segment) { return &segment == shape.head; };
+    int count = 0;
+    for (const Segment& segment : figure.segments)
+        if (!segment.polyfillPlaceholder && !ancestorWhere(figure, segment, isHead))
+            ++count;
+    if (count != 11)
         return std::nullopt;
     shape.neck = segmentById(figure, shape.head->parent);
     shape.torso = shape.neck ? segmentById(figure, shape.neck->parent) : nullptr;

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/Undo.h"
+#include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionMappingHost.h"
@@ -21,9 +22,48 @@ void takeKeys(const Layer& layer, std::vector<int>& keys, std::vector<Frame>& fr
     }
 }
 
+// A take writes keys, as every other edit: never onto a locked layer.
+bool currentLayerLocked(const Hub& director) {
+    return director.isValidLayer(director.currentLayer) &&
+           director.layers[std::size_t(director.currentLayer)].locked;
+}
+
 bool holdsFigure(const Frame& frame, int figureId) {
     return std::any_of(frame.figures.begin(), frame.figures.end(),
                        [figureId](const Figure& figure) { return figure.id == figureId; });
+}
+
+// Lip sync and clip edits keep drawings, clip frames, looks and morphs in
+// clip-only keys after a full key; a new full key ends their run, so it
+// holds the values in force at its frame.
+void holdClipValuesInForce(const Hub& director, int layerIndex, int frame, Frame& made) {
+    const int owner = director.frames().findKeyForFrame(frame, layerIndex, false).key;
+    if (owner < 0)
+        return;
+    const auto& keys = director.layers[std::size_t(layerIndex)].frames;
+    const ClipChangeService& changes = director.clipChanges();
+    for (Figure& figure : made.figures) {
+        for (Segment& segment : figure.segments) {
+            for (const bool image : {true, false}) {
+                const auto decider = keys.find(
+                    changes.seekClipChangeFrame(owner, layerIndex, figure.id, segment.id, image));
+                const ClipChange* change =
+                    decider == keys.end() || !decider->second.clipOnlyChange
+                        ? nullptr
+                        : decider->second.clipChangeFor(figure.id, segment.id);
+                if (change && image)
+                    segment.imageIndex = change->imageIndexOrNone();
+                else if (change)
+                    segment.segGroupFrame = change->groupFrameOrPlayOn();
+            }
+            if (segment.segGroupId >= 0) {
+                segment.morphWeights =
+                    changes.getMorphWeightsAt(frame, layerIndex, figure.id, segment.id);
+                segment.setLookOffset(
+                    changes.getLookOffsetAt(frame, layerIndex, figure.id, segment.id));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -36,7 +76,10 @@ void MotionService::setMotionRecording(bool on) {
             setMotionCameraOn(true);
         if (m_cameraOn && motionTargetFigureId() >= 0 && !m_director.layers.empty()) {
             const int stop = motionOptions.stopFrame;
-            if (stop >= 0 && m_director.playback().playhead > stop) {
+            if (currentLayerLocked(m_director)) {
+                m_recordMessage = tr("This layer is locked.");
+                m_director.showTransientStatus(m_recordMessage, 4000);
+            } else if (stop >= 0 && m_director.playback().playhead > stop) {
                 m_recordMessage = tr("Stop is before the current frame.");
             } else if (motionOptions.countdown) {
                 m_recordMessage.clear();
@@ -84,6 +127,12 @@ void MotionService::startMotionRecording() {
     const int figureId = motionTargetFigureId();
     if (!m_cameraOn || figureId < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return;
+    // The layer may have been locked while the countdown ran.
+    if (currentLayerLocked(m_director)) {
+        m_recordMessage = tr("This layer is locked.");
+        m_director.showTransientStatus(m_recordMessage, 4000);
+        return;
+    }
     const int stop = motionOptions.stopFrame;
     if (stop >= 0 && m_director.playback().playhead > stop) {
         m_recordMessage = tr("Stop is before the current frame.");
@@ -212,6 +261,7 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
     Frame made = resolveFrameWithFigure(layerIndex, frame, figureId);
     if (!holdsFigure(made, figureId))
         return nullptr;
+    holdClipValuesInForce(m_director, layerIndex, frame, made);
     const KeyPosition position = m_director.frames().findKeyForFrame(frame, layerIndex, true);
     if (position.key >= 0 && keys.count(position.key))
         made.tweenType = keys.at(position.key).tweenType;

@@ -37,8 +37,9 @@ public:
     explicit MotionService(Hub& director);
     ~MotionService() override;
 
+    // A new or opened scene: everything live stops, without an undo step; the options stay.
+    void resetMotionState();
     void stopLiveMotionDrive();
-    // Live motion performance.
     bool isRecordingPastLayerEnd(int layerIndex, int frame) const;
     // Shows the live pose on the driven figure at the playhead of the
     // current layer; nothing is written to the keys.
@@ -49,7 +50,6 @@ public:
     // the figure at the frame; false when the segment is not driven live.
     bool liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId, int& out) const;
     bool isMotionRecording() const { return motionRecording; }
-
     // ---- Figure, segment and style commands --------------------------------------------------
     // Mouth and eye clips on the selected segment.
     void createMouth(bool ignore = false);

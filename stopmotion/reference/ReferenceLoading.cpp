@@ -4,6 +4,7 @@
 
 #include "core/CacheFolder.h"
 #include "core/Hub.h"
+#include "core/RunFolders.h"
 #include "core/ToolSettingsService.h"
 #include "devices/GifFrames.h"
 #include "io/ImageSequence.h"
@@ -66,10 +67,24 @@ QString referenceCacheRoot() {
     return cache.isEmpty() ? QString() : cache + QStringLiteral("/zelk_reference");
 }
 
-void clearReferenceCacheRoot() {
+void removeEndedReferenceFolders() {
     const QString root = referenceCacheRoot();
-    if (!root.isEmpty() && QFileInfo(root).isDir() && !QFileInfo(root).isSymLink())
-        QDir(root).removeRecursively();
+    if (root.isEmpty() || QFileInfo(root).isSymLink())
+        return;
+    // Another running copy's players still show theirs.
+    for (const QString& folder : endedRunFolders(root))
+        removeEndedRunFolder(folder);
+}
+
+void removeThisRunsReferenceFolder() {
+    const QString root = referenceCacheRoot();
+    if (root.isEmpty())
+        return;
+    const QString own = root + QLatin1Char('/') + thisRunName();
+    const QFileInfo info(own);
+    if (info.isDir() && !info.isSymLink())
+        QDir(own).removeRecursively();
+    releaseRunFolder(own);
 }
 
 QString makeReferenceTempFolder(const QString& baseName) {
@@ -79,7 +94,11 @@ QString makeReferenceTempFolder(const QString& baseName) {
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
         root = referenceCacheRoot();
     }
-    if (root.isEmpty() || !QDir().mkpath(root))
+    if (root.isEmpty())
+        return {};
+    // Each run keeps its frames in a folder of its own, claimed before it is made.
+    root += QLatin1Char('/') + thisRunName();
+    if (!claimRunFolder(root) || !QDir().mkpath(root))
         return {};
     static const QRegularExpression unsafe(QStringLiteral("[^\\w.\\-]+"));
     QString name = QString(baseName).replace(unsafe, QStringLiteral("_"));

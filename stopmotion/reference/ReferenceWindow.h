@@ -15,13 +15,15 @@ class QTimer;
 class QToolButton;
 
 // The folder under the cache folder that holds every reference window's
-// extracted frames.
+// extracted frames, one folder per run of the program.
 QString referenceCacheRoot();
-// Deletes that folder with its content; nothing when there is none.
-void clearReferenceCacheRoot();
-// A new folder under the cache root for the frames of one file: its name
-// tamed to letters, digits, dots and dashes, then the time. Empty when it
-// cannot be made.
+// Deletes the folders of runs that have ended, with their content.
+void removeEndedReferenceFolders();
+// Deletes this run's folder with its content.
+void removeThisRunsReferenceFolder();
+// A new folder in this run's folder under the cache root for the frames of
+// one file: its name tamed to letters, digits, dots and dashes, then the
+// time. Empty when it cannot be made.
 QString makeReferenceTempFolder(const QString& baseName);
 // The frames of an animated GIF as PNG files named after it in a new
 // folder (set in folder); empty, with no folder left, when none could be

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -67,6 +68,26 @@ void addTenImageMouth(Director* director, int groupId) {
     director->imageGroups.push_back(group);
 }
 
+// A spoken line as the scene's one sound, and the stand-in recognizer in the
+// folder, which the lip-sync service is told to use.
+void addVoiceAndRecognizer(const QTemporaryDir& folder) {
+    Director* director = Director::instance();
+    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(
+        runOtherProgram(QStringLiteral("espeak-ng"),
+                        {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother.")}));
+    ASSERT_TRUE(director->sound().setSound(voice));
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    const QString tool = folder.filePath(QStringLiteral("rhubarb"));
+    {
+        QFile file(tool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fakeTool);
+    }
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    director->lipSync().setRecognizerFolder(folder.path());
+}
+
 int rowDrawing(const LipSyncPopup& popup, const QString& key) {
     for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
         if (row.shapeKey == key)
@@ -89,19 +110,7 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         director->buildFigure(layer.frames.at(key), 0, 1);
 
     const QTemporaryDir folder;
-    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
-    ASSERT_TRUE(
-        runOtherProgram(QStringLiteral("espeak-ng"),
-                        {QStringLiteral("-w"), voice, QStringLiteral("Hello, my mother.")}));
-    ASSERT_TRUE(director->sound().setSound(voice));
-    ASSERT_EQ(director->soundClips.clips.size(), 1u);
-    const QString tool = folder.filePath(QStringLiteral("rhubarb"));
-    {
-        QFile file(tool);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(fakeTool);
-    }
-    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    addVoiceAndRecognizer(folder);
 
     director->selection().selectedFigureIds = {1};
     director->selection().selectedSegment = 2;
@@ -109,7 +118,6 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     LipSyncService& lipSync = director->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
-    lipSync.setRecognizerFolder(folder.path());
     const std::map<int, Frame> before = layer.frames;
 
     // The dialog names its rows after the drawings' file names.
@@ -380,5 +388,102 @@ TEST_F(MotionPanelTest, LipSyncDialogPassesTheScriptAndThePhoneticChoiceToTheRec
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
 }
+
+// Lip sync writes keys as every other edit does: a locked layer refuses it
+// in each of the dialog's modes and keeps its keys.
+TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
+    Director* director = Director::instance();
+    director->fps = 12;
+    addTenImageMouth(director, 5);
+    Figure figure = twoSegmentFigure(1, 240.0);
+    figure.location = QPointF(960, 540);
+    figure.segments[1].imageGroupId = 5;
+    Layer& layer = director->layers.front();
+    layer.frames.at(0).figures = {figure};
+    director->buildFigure(layer.frames.at(0), 0, 1);
+    layer.locked = true;
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 2;
+    QStringList messages;
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    const std::map<int, Frame> before = layer.frames;
+    QSignalSpy status(director, &Director::transientStatusMessage);
+
+    for (const bool generated : {false, true}) {
+        SCOPED_TRACE(generated ? "generated" : "drawings");
+        messages.clear();
+        status.clear();
+        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+            popup.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+            QTest::mouseClick(generated ? popup.generatedButton : popup.phonemesButton,
+                              Qt::LeftButton);
+            QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        });
+        Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+        EXPECT_EQ(messages, QStringList{QStringLiteral("This layer is locked.")});
+        ASSERT_EQ(status.count(), 1);
+        EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This layer is locked."));
+        EXPECT_EQ(layer.frames.size(), before.size());
+        EXPECT_EQ(layer.frames.at(0).findFigure(1)->segments[1].imageGroupId, 5);
+    }
+    layer.locked = false;
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
+}
+
+// A generated mouth takes the place of the picked segment's look: on a new
+// stick figure's head the dialog refuses and says why before the recognizer
+// runs, and the head keeps its circle.
+TEST_F(MotionPanelTest, AGeneratedMouthOnAHeadAsksForAMouthSegment) {
+    Director* director = Director::instance();
+    director->fps = 12;
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    ASSERT_FALSE(layer.frames.empty());
+    const Figure& stick = layer.frames.begin()->second.figures.back();
+    const auto head = std::find_if(stick.segments.begin(), stick.segments.end(),
+                                   [](const Segment& s) { return s.type == Segment::Ellipse; });
+    ASSERT_NE(head, stick.segments.end());
+    const int figureId = stick.id;
+    const int headId = head->id;
+    director->selection().selectedFigureIds = {figureId};
+    director->selection().selectedSegment = headId;
+    director->selection().selectedSegmentPairs = {{figureId, headId}};
+    QStringList messages;
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setMessageRunner(
+        [&messages](const QString& text, const QString&) { messages.append(text); });
+    const std::map<int, Frame> before = layer.frames;
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+        EXPECT_TRUE(popup.isVisible()) << "the dialog stays for another pick";
+        popup.reject();
+    });
+    Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("A generated mouth is drawn in place")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("segment meant for the mouth")));
+    EXPECT_EQ(layer.frames.size(), before.size());
+    const Figure* kept = layer.frames.begin()->second.findFigure(figureId);
+    ASSERT_TRUE(kept);
+    const Segment& circle = kept->segments[std::size_t(kept->segmentIndex(headId))];
+    EXPECT_GT(circle.thickness, 0.0);
+    EXPECT_TRUE(circle.drawingStrokes.empty());
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    lipSync.setMessageRunner(nullptr);
+}
+
 
 } // namespace

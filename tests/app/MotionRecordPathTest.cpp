@@ -9,19 +9,30 @@
 #include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
 
+#include "app/ModalDialogs.h"
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
+#include "core/clips/ClipFrameResolution.h"
+#include "core/figures/ClipSelectionContext.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
+#include "devices/Webcam.h"
+#include "lipsync/LipSyncService.h"
+#include "lipsync/MouthCues.h"
+#include "motion/MotionTracker.h"
 #include "project/ProjectFileService.h"
 #include "sound/AudioInput.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
+#include "stopmotion/StopMotion.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -194,8 +205,7 @@ TEST_F(MotionRecordPath, ASecondOfStickBecomesTwentyFourKeysUndoneInOneStep) {
 TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
     Director* director = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory(
-        [&microphone] { return pushedMicrophone(&microphone, true); });
+    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, true); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     QCheckBox* voice = voiceBox(panel);
@@ -247,8 +257,7 @@ TEST_F(MotionRecordPath, AVoiceTakeBecomesAVoiceClipUndoneWithTheKeys) {
 TEST_F(MotionRecordPath, WithoutAMicrophoneTheTakeRecordsKeysAndSaysSo) {
     Director* director = Director::instance();
     Microphone microphone;
-    service().setVoiceInputFactory(
-        [&microphone] { return pushedMicrophone(&microphone, false); });
+    service().setVoiceInputFactory([&microphone] { return pushedMicrophone(&microphone, false); });
     MotionPanel* panel = readyToRecord();
     ASSERT_TRUE(panel);
     service().setMotionRecordVoice(true);
@@ -389,4 +398,162 @@ TEST_F(MotionRecordPath, TheCameraInsetShowsThePerformerWhileATakeRecords) {
     QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
     ASSERT_FALSE(service().isMotionRecording());
     EXPECT_FALSE(colourNear(inset().pixel(left), blue, 30)) << "the inset leaves with the take";
+}
+
+// A take writes keys as every other edit does: a locked layer refuses it,
+// also when the layer is locked while the countdown runs.
+TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
+    Director* director = Director::instance();
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    const std::map<int, Frame> before = layer().frames;
+    const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+    for (const bool countdown : {false, true}) {
+        SCOPED_TRACE(countdown ? "locked during the countdown" : "locked before");
+        Layer& target = director->layers[std::size_t(director->currentLayer)];
+        service().motionOptions.countdown = countdown;
+        target.locked = !countdown;
+        QSignalSpy status(director, &Director::transientStatusMessage);
+        QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+        EXPECT_EQ(service().isMotionCountdownRunning(), countdown);
+        target.locked = true;
+        for (const qint64 end = now + 3500; now < end;) {
+            now += 10;
+            service().motionDriveTick();
+        }
+        EXPECT_FALSE(service().isMotionRecording());
+        EXPECT_FALSE(service().isMotionCountdownRunning());
+        ASSERT_EQ(status.count(), 1);
+        EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This layer is locked."));
+        EXPECT_EQ(layer().frames.size(), before.size());
+        EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore);
+        target.locked = false;
+    }
+}
+
+// New and Open leave nothing of the last scene's performance running: the
+// camera, Follow, a countdown, picking, the tracker and the drive's timer.
+TEST_F(MotionRecordPath, NewAndOpenStopTheWholePerformance) {
+    Director* director = Director::instance();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quiet.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, path, false));
+    setModalDialogAnswerer([](QDialog&) { return int(QDialog::Accepted); });
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "new");
+        if (open) {
+            action("new_zelk")->trigger();
+            service().setMotionPartPad(2, 1);
+            QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+        }
+        QToolButton* camera = button(panel, "Camera");
+        ASSERT_TRUE(camera);
+        QTest::mouseClick(camera, Qt::LeftButton);
+        service().motionOptions.countdown = true;
+        QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+        service().toggleMotionPartPick(3);
+        ASSERT_TRUE(service().isMotionCameraOn() && service().isMotionFollowOn() &&
+                    service().isMotionCountdownRunning() && MotionTracker::instance().isActive());
+        director->modified = false;
+        if (open)
+            ASSERT_TRUE(director->projectFiles().openProject(path));
+        else
+            action("new")->trigger();
+        EXPECT_FALSE(service().isMotionCameraOn());
+        EXPECT_FALSE(service().isMotionFollowOn());
+        EXPECT_FALSE(service().isMotionCountdownRunning());
+        EXPECT_FALSE(MotionTracker::instance().isActive());
+        EXPECT_FALSE(service().liveMotionPose().active);
+        EXPECT_EQ(service().motionPickPart(), -1);
+        EXPECT_FALSE(StopMotion::instance()->webcam().isOpen()) << "the camera is let go";
+        QSignalSpy ticks(&service(), &MotionService::liveMotionTicked);
+        QTest::qWait(100);
+        EXPECT_EQ(ticks.count(), 0) << "the drive's timer stopped";
+        service().motionOptions.countdown = false;
+    }
+    setModalDialogAnswerer(nullptr);
+}
+
+// A take over lip-synced keys: the mouth drawings the lip sync chose still
+// show on every frame of the take.
+TEST_F(MotionRecordPath, ATakeOverLipSyncKeepsTheMouthDrawings) {
+    Director* director = Director::instance();
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    const int layerIndex = director->currentLayer;
+    Layer& scene = director->layers[std::size_t(layerIndex)];
+    const std::optional<MotionBinding> mapped = service().selectedMotionBinding();
+    ASSERT_TRUE(mapped);
+    // A segment the stick does not drive shows a mouth of six drawings.
+    ImageGroup mouth;
+    mouth.groupId = 77;
+    for (int i = 0; i < 6; ++i) {
+        Image image;
+        image.id = 700 + i;
+        QPixmap picture(40, 20);
+        picture.fill(QColor(40 * i, 0, 0));
+        image.setFromPixmap(picture);
+        image.pixmap = picture;
+        director->images.push_back(image);
+        mouth.imageIds.push_back(image.id);
+    }
+    director->imageGroups.push_back(mouth);
+    Figure& stick = scene.frames.at(0).figures.back();
+    int mouthId = -1;
+    for (Segment& segment : stick.segments)
+        if (segment.type == Segment::Line && segment.id != mapped->partSegment[2])
+            mouthId = segment.id;
+    ASSERT_GE(mouthId, 0);
+    stick.segments[std::size_t(stick.segmentIndex(mouthId))].imageGroupId = 77;
+    director->buildFigure(scene.frames.at(0), layerIndex, stick.id);
+    // A second's scene, as long as its sound.
+    scene.frames[23] = scene.frames.at(0);
+    const int stickId = stick.id;
+
+    const QTemporaryDir folder;
+    const QString wav = folder.filePath(QStringLiteral("line.wav"));
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(
+        *makeSoundTrack16(22050, 1, std::vector<qint16>(22050, 3000))));
+    director->playback().playhead = 0;
+    ASSERT_TRUE(director->sound().setSound(wav));
+    director->selection().selectedSegment = mouthId;
+    ClipSelectionContext context;
+    director->selection().resolveSelectionContext(context);
+    ASSERT_TRUE(context.valid);
+    const QList<MouthCue> cues{{1, QStringLiteral("rest")},
+                               {5, QStringLiteral("ai")},
+                               {11, QStringLiteral("o")},
+                               {17, QStringLiteral("e")},
+                               {23, QStringLiteral("rest")}};
+    const QHash<QString, int> shapes{{QStringLiteral("rest"), 0},
+                                     {QStringLiteral("ai"), 2},
+                                     {QStringLiteral("o"), 4},
+                                     {QStringLiteral("e"), 5}};
+    QString error;
+    ASSERT_TRUE(director->lipSync().applyLipSyncToShapes(
+        context, cues, &shapes, director->soundClips.clips.front().id, 0, &error, nullptr))
+        << error.toStdString();
+    const auto drawingAt = [&](int frame) {
+        const int key = director->frames().findKeyForFrame(frame, layerIndex, false).key;
+        return resolveImageIndexAt(*director, key, frame - key, layerIndex, stickId, mouthId);
+    };
+    std::vector<int> lipSynced;
+    for (int frame = 0; frame < 24; ++frame)
+        lipSynced.push_back(drawingAt(frame));
+    ASSERT_NE(std::count(lipSynced.begin(), lipSynced.end(), 4), 0) << "the \"o\" drawing shows";
+
+    director->playback().playhead = 0;
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    while (now < 1000) {
+        now += 10;
+        service().motionDriveTick();
+    }
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    std::vector<int> performed;
+    for (int frame = 0; frame < 24; ++frame)
+        performed.push_back(drawingAt(frame));
+    EXPECT_EQ(performed, lipSynced);
 }

@@ -470,7 +470,7 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     }
 
     // ---- A stick figure with a voice: a clip spoken by espeak-ng, lip-synced
-    // by the program's own recognizer onto a mouth drawn on its head.
+    // by the program's own recognizer onto a mouth grown on its head.
     step(QStringLiteral("voice and lip sync"));
     key(Qt::Key_S);
     const std::vector<Figure> withStick = figuresHere();
@@ -510,6 +510,24 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
     clickOnCanvas(headEnd);
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{stick.id});
     ASSERT_EQ(director->selection().selectedSegment, head);
+    // The mouth: a short line the line tool grows from the picked head, over
+    // the face; a generated mouth takes the place of its segment's look.
+    choose("line_tool");
+    dragThrough(viewer(), {onCanvas(headEnd), onCanvas(headEnd + QPointF(0, 10)),
+                           onCanvas(headEnd + QPointF(0, 20))});
+    int mouth = -1;
+    QPointF mouthEnd;
+    for (const Figure& figure : figuresHere())
+        if (figure.id == stick.id)
+            for (const Segment& segment : figure.segments)
+                if (stick.segmentIndex(segment.id) < 0) {
+                    mouth = segment.id;
+                    mouthEnd = Utilities::instance().segmentPosition(figure, segment);
+                }
+    ASSERT_GE(mouth, 0) << "the line grew the stick figure";
+    choose("move_tool");
+    clickOnCanvas(mouthEnd);
+    ASSERT_EQ(director->selection().selectedSegment, mouth);
     {
         LipSyncService& lipSync = director->lipSync();
         QStringList messages;
@@ -535,13 +553,16 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         const std::vector<DrawingStroke>* last = nullptr;
         for (const auto& [at, frame] : director->layers[1].frames) {
             const Figure* figure = frame.findFigure(stick.id);
-            if (!figure || figure->segmentIndex(head) < 0)
+            if (!figure || figure->segmentIndex(mouth) < 0)
                 continue;
-            const auto& mouth =
-                figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes;
-            if (last && mouth != *last)
+            EXPECT_TRUE(
+                figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes.empty())
+                << "the head keeps its circle";
+            const auto& drawn =
+                figure->segments[std::size_t(figure->segmentIndex(mouth))].drawingStrokes;
+            if (last && drawn != *last)
                 ++changes;
-            last = &mouth;
+            last = &drawn;
         }
         std::cout << "[third hour] the mouth changes shape " << changes << " times" << std::endl;
         EXPECT_GE(changes, 4);

@@ -310,6 +310,19 @@ TEST(LimbMapping, TheDefaultFigureIsMappedByItsShape) {
     Figure twoHeads = figure;
     twoHeads.segments[4].type = Segment::Ellipse;
     EXPECT_FALSE(hasDefaultFigureShape(twoHeads));
+    // A mouth grown on the head, and an eye on that, leave the body's shape.
+    Figure withMouth = figure;
+    for (const auto& [id, parent] : {std::pair{12, 3}, std::pair{13, 12}}) {
+        Segment part = figure.segments[2];
+        part.id = id;
+        part.parent = parent;
+        withMouth.segments.push_back(part);
+    }
+    withMouth.segments[11].type = Segment::Line;
+    MotionBinding mouthed;
+    ASSERT_TRUE(mapDefaultFigure(mouthed, withMouth));
+    EXPECT_EQ(mouthed.partSegment[0], 3);
+    EXPECT_EQ(mouthed.partSegment[2], 6);
 }
 
 TEST(LimbMapping, ClipNamesMapLimbsInAnyCase) {

@@ -98,6 +98,9 @@ TEST_F(AudioLibraryTest, ScanListsWavFilesOfAnyCaseAndThumbsIsAnOrdinaryCategory
     nextName = QStringLiteral("bee");
     library->renameItem(b);
     EXPECT_EQ(b->path(), user + QStringLiteral("/bee.wav"));
+    // Uncategorized already is "All": nothing moves, nothing is renamed.
+    library->moveItem(b->path(), QStringLiteral("All"));
+    EXPECT_EQ(b->path(), user + QStringLiteral("/bee.wav"));
     // A move shows the target category.
     nextName = QStringLiteral("Keep");
     library->newCategory();

@@ -1,4 +1,5 @@
 #include "library/Backgrounds.h"
+#include "OtherPrograms.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
 
@@ -248,7 +249,9 @@ TEST_F(BackgroundLibrary, ImportReencodesNewImagesAndRefusesLibraryOnesAndClashe
 
     chosen = {outside, user + QStringLiteral("/Sky/kept.png"), bad.fileName(), clash};
     library->importButtonPressed();
-    EXPECT_EQ(told, QStringList{"The destination folder already has a file called Mountain.PNG."});
+    EXPECT_EQ(told,
+              (QStringList{"bad.png is no image that can be read.",
+                           "The destination folder already has a file called Mountain.PNG."}));
     EXPECT_EQ(library->currentCategory(), QStringLiteral("All"));
     EXPECT_EQ(shownNames(), (QStringList{"kept", "Mountain"}));
     EXPECT_FALSE(QImageReader(user + QStringLiteral("/Mountain.PNG")).read().isNull());
@@ -305,16 +308,55 @@ TEST_F(BackgroundLibrary, FilesDroppedOnTheDialogAreImported) {
     EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/river.webp")));
 }
 
+// Qt writes no GIF: a dropped one is kept as its own bytes with a thumbnail
+// that reads back, and a file that is no image says so.
+TEST_F(BackgroundLibrary, ADroppedGifIsKeptAsItsOwnFile) {
+    const QString desk = folder.filePath(QStringLiteral("desk"));
+    QDir().mkpath(desk);
+    const QString gif = desk + QStringLiteral("/flicker.gif");
+    ASSERT_TRUE(runOtherProgram(QStringLiteral("convert"),
+                                {QStringLiteral("-delay"), QStringLiteral("10"),
+                                 QStringLiteral("-size"), QStringLiteral("64x36"),
+                                 QStringLiteral("xc:red"), QStringLiteral("xc:blue"), gif}));
+    const QString broken = desk + QStringLiteral("/broken.gif");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("GIF89a and nothing more");
+    }
+    open();
+    for (const QString& path : {gif, broken}) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(library.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(library.get(), &drop);
+    }
+    EXPECT_EQ(shownNames(), QStringList{"flicker"}) << told.join('\n').toStdString();
+    const QString kept = user + QStringLiteral("/flicker.gif");
+    QFile source(gif), copy(kept);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), source.readAll());
+    const QImage thumbnail(user + QStringLiteral("/thumbs/flicker.gif"));
+    EXPECT_EQ(thumbnail.size(), QSize(160, 90));
+    EXPECT_EQ(thumbnail.pixel(80, 45), qRgb(255, 0, 0)) << "the first frame";
+    EXPECT_EQ(told, QStringList{QStringLiteral("broken.gif is no image that can be read.")});
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/broken.gif")));
+}
+
 TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
     image(user, QStringLiteral("Sky/moon.png"));
     image(user, QStringLiteral("Land/rock.png"));
+    const QString sun = image(user, QStringLiteral("sun.png"));
     open();
     library->show();
     Categories* list = library->categoryList();
     CategoryItem* moon = itemNamed(QStringLiteral("moon"));
-    const auto dropOn = [&](const QString& entryText) {
+    const auto dropOn = [&](const QString& entryText, CategoryItem* item = nullptr) {
         const QListWidgetItem* entry = list->findItems(entryText, Qt::MatchExactly).first();
-        const std::unique_ptr<QMimeData> data(moon->dragData());
+        const std::unique_ptr<QMimeData> data((item ? item : moon)->dragData());
         const QString target = list->dropTarget(data.get(), entry);
         if (!target.isEmpty())
             emit list->moveItemSignal(data->urls().first().toString(), target);
@@ -325,6 +367,16 @@ TEST_F(BackgroundLibrary, CategoryEntriesTakeItemsOfOtherCategoriesOnly) {
     EXPECT_TRUE(dropOn(QStringLiteral("Land")));
     EXPECT_EQ(moon->path(), user + QStringLiteral("/Land/moon.png"));
     EXPECT_EQ(moon->category, QStringLiteral("Land"));
+    // An uncategorized item already is in "All": neither entry takes it, and
+    // a move there keeps its file and name.
+    CategoryItem* loose = itemNamed(QStringLiteral("sun"));
+    ASSERT_TRUE(loose);
+    EXPECT_FALSE(dropOn(QStringLiteral("All"), loose));
+    EXPECT_FALSE(dropOn(QStringLiteral("Uncategorized"), loose));
+    library->moveItem(sun, QStringLiteral("All"));
+    EXPECT_EQ(loose->path(), sun);
+    EXPECT_EQ(loose->name(), QStringLiteral("sun"));
+    EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/sun_1.png")));
     // A file of another kind is refused everywhere.
     QMimeData text;
     text.setUrls({QUrl::fromLocalFile(folder.filePath(QStringLiteral("a.txt")))});

@@ -138,6 +138,12 @@ TEST_F(FigureLibrary, DialogMovesRenamesAndDeletesItemsAndThePanelFollows) {
     ASSERT_NE(twin(back), nullptr);
     EXPECT_EQ(twin(back)->category, QStringLiteral("Uncategorized"));
     EXPECT_EQ(panel.itemOfPath(back)->category, QStringLiteral("Uncategorized"));
+    // Dropped on "All" again, it already is there: file and name stay.
+    dialog->moveItem(back, QStringLiteral("All"));
+    ASSERT_NE(twin(back), nullptr);
+    EXPECT_EQ(twin(back)->name(), QStringLiteral("robot_2"));
+    EXPECT_EQ(QDir(user).entryList({QStringLiteral("robot*.vxlib")}, QDir::Files),
+              QStringList{"robot_2.vxlib"});
 
     nextName = QStringLiteral("Robot");
     dialog->renameItem(twin(back));

@@ -1,0 +1,155 @@
+// Folders of unsaved captures and of reference frames that one run keeps in
+// the shared cache folder: another running copy's stay, and those of a run
+// that ended are offered (captures) or removed (reference frames).
+#include "ShellTest.h"
+
+#include "core/RunFolders.h"
+#include "model/Layer.h"
+#include "stopmotion/StopMotionSession.h"
+#include "stopmotion/reference/ReferenceWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The id of a process that has ended.
+qint64 deadProcessId() {
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    EXPECT_TRUE(process.waitForStarted());
+    const qint64 id = process.processId();
+    EXPECT_TRUE(process.waitForFinished());
+    return id;
+}
+
+// The lock a run that crashed leaves beside its folder.
+void leaveLockOfEndedRun(const QString& folder) {
+    QFile lock(folder + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(deadProcessId()) + "\nVexlora\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+}
+
+// Another copy of the program, running: it holds its folder's lock.
+std::unique_ptr<QLockFile> holdLockOfRunningCopy(const QString& folder) {
+    auto lock = std::make_unique<QLockFile>(folder + QStringLiteral(".lock"));
+    EXPECT_TRUE(lock->tryLock(0));
+    return lock;
+}
+
+void writeStill(const QString& path, QRgb colour) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage still(32, 24, QImage::Format_RGB32);
+    still.fill(colour);
+    ASSERT_TRUE(still.save(path, "PNG"));
+}
+
+int stopMotionKeys() {
+    for (const Layer& layer : Director::instance()->layers)
+        if (layer.role == Layer::StopMotion)
+            return int(std::count_if(layer.frames.begin(), layer.frames.end(),
+                                     [](const auto& key) { return !key.second.figures.empty(); }));
+    return 0;
+}
+
+class EndedRunFolders : public ShellTest {};
+
+// The captures of a run that ended unsaved: one whose folder has this run's
+// process id (the id is reused), a running copy's beside it, and an empty
+// one. A new scene keeps them; the start offers the ended run's only.
+TEST_F(EndedRunFolders, UnsavedCapturesOfAnEndedRunAreOfferedAtStart) {
+    const QString root = tempCaptureRoot();
+    const QString crashed =
+        root + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+    const QString running = root + QStringLiteral("/4242-running");
+    const QString empty = root + QStringLiteral("/4343-empty");
+    EXPECT_NE(tempCaptureFolder(), crashed) << "named for this run, not its process id alone";
+    const auto copy = holdLockOfRunningCopy(running);
+    writeStill(running + QStringLiteral("/Images/stopmo_0001.png"), qRgb(0, 0, 200));
+
+    struct Case {
+        ProjectPromptAnswer::Choice choice;
+        int keys;         // stop-motion keys of the scene after the offer
+        bool folderStays; // the crashed run's folder
+    };
+    const Case cases[] = {
+        {ProjectPromptAnswer::Cancel, 0, true},
+        {ProjectPromptAnswer::Discard, 0, false},
+        {ProjectPromptAnswer::Save, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.choice));
+        writeStill(crashed + QStringLiteral("/Images/stopmo_0001.png"), qRgb(200, 0, 0));
+        writeStill(crashed + QStringLiteral("/Images/stopmo_0002.png"), qRgb(0, 200, 0));
+        QDir().mkpath(empty + QStringLiteral("/Images"));
+        leaveLockOfEndedRun(empty);
+        Director::instance()->resetScene(1920, 1080);
+        ASSERT_TRUE(QFileInfo::exists(crashed + QStringLiteral("/Images/stopmo_0002.png")))
+            << "a new scene leaves other runs' captures alone";
+
+        prompts.clear();
+        promptChoice = c.choice;
+        window->runDeferredStartup();
+        ASSERT_EQ(prompts.size(), 1) << "the running copy's captures are not offered";
+        EXPECT_EQ(prompts[0].kind, ProjectPrompt::Recover);
+        EXPECT_TRUE(prompts[0].text.contains(QDir::toNativeSeparators(crashed)));
+        EXPECT_TRUE(prompts[0].text.contains(QStringLiteral("2 stills")));
+        EXPECT_EQ(stopMotionKeys(), c.keys);
+        EXPECT_EQ(QFileInfo::exists(crashed), c.folderStays);
+        EXPECT_FALSE(QFileInfo::exists(empty)) << "an empty folder keeps no work";
+        EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/Images/stopmo_0001.png")));
+    }
+    // Recovered stills live in this scene's own folder now.
+    const QString own = StopMotionSession::instance()->captureFolder();
+    EXPECT_TRUE(StopMotionSession::isTempCaptureFolder(own));
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral("/Images/stopmo_0002.png")));
+    EXPECT_EQ(QImage(own + QStringLiteral("/Images/stopmo_0001.png")).pixel(0, 0), qRgb(200, 0, 0));
+    prompts.clear();
+    window->runDeferredStartup();
+    EXPECT_TRUE(prompts.isEmpty()) << "this run's own folder is never offered to itself";
+    // Once the other copy lets go, its folder is no later test's offer.
+    QDir(running).removeRecursively();
+}
+
+// Reference players extract frames into a folder of their run: start-up and
+// the window's close remove only folders whose run has ended or is this one.
+TEST_F(EndedRunFolders, ReferenceFramesOfAnotherRunningCopyStay) {
+    window.reset();
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    const QString root = referenceCacheRoot();
+    ASSERT_FALSE(root.isEmpty());
+    QDir().mkpath(root);
+    const QString running = root + QStringLiteral("/5151-running");
+    const QString ended = root + QStringLiteral("/5252-ended");
+    const QString older = root + QStringLiteral("/walk_1700000000000");
+    const auto copy = holdLockOfRunningCopy(running);
+    for (const QString& folder : {running, ended, older})
+        writeStill(folder + QStringLiteral("/walk_1700000000000/walk0001.png"), qRgb(9, 9, 9));
+    leaveLockOfEndedRun(ended);
+
+    window = std::make_unique<MainWindow>();
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/walk_1700000000000/walk0001.png")));
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_FALSE(QFileInfo::exists(older)) << "a folder no run holds is left over";
+
+    const QString own = makeReferenceTempFolder(QStringLiteral("walk"));
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_TRUE(own.startsWith(root + QLatin1Char('/') + thisRunName() + QLatin1Char('/')));
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/walk_1700000000000/walk0001.png")));
+    QDir(running).removeRecursively();
+}
+
+} // namespace
