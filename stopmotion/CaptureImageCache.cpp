@@ -1,9 +1,11 @@
 #include "stopmotion/CaptureImageCache.h"
 
+#include "model/ImageReading.h"
 #include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureStore.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -34,8 +36,11 @@ QPixmap CaptureImageCache::loadCapturePixmap(const QString& fileName, QString* l
         QPixmap pixmap;
         if (m_writer)
             pixmap = QPixmap::fromImage(m_writer->pendingImage(path));
-        if (pixmap.isNull() && QFileInfo::exists(path))
-            pixmap.load(path);
+        // Bounded and turned upright, as the folder rebuild sizes it.
+        if (pixmap.isNull() && QFileInfo::exists(path)) {
+            QImageReader reader(path);
+            pixmap = QPixmap::fromImage(readBoundedImage(reader));
+        }
         if (!pixmap.isNull()) {
             if (loadedPath)
                 *loadedPath = path;

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "FuzzCorpus.h"
 
 namespace {
 
@@ -222,4 +225,36 @@ TEST(ShippedPackFolders, TheInstalledDataFolderIsReadBesideTheProgramsOwn) {
     EXPECT_EQ(folders.removeDuplicates(), 0);
     QDir(installed).removeRecursively();
     EXPECT_FALSE(shippedPackFolders(QStringLiteral("Textures")).contains(installed));
+}
+
+// A file taken in at start-up as both kinds of pack: only the kind its
+// manifest names registers anything, and damaged packs pass over quietly.
+TEST(ShippedPackFolders, FuzzCorpusRegistersOneKindAtMost) {
+    const auto inputs = fuzzCorpus("shipped_pack");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        const auto write = [&](const QString& file) {
+            QFile out(dir.filePath(file));
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            return out.fileName();
+        };
+        const int stampsBefore = nextStampBrushId();
+        const qsizetype texturesBefore = packBrushTextureIds().size();
+        const qsizetype fillsBefore = packFillTextureIds().size();
+        readShippedPack(write(QStringLiteral("Replay.vxbrush")), QStringLiteral("Replay"), true);
+        readShippedPack(write(QStringLiteral("Replay.vxfill")), QStringLiteral("Replay"), false);
+        const bool brushes =
+            nextStampBrushId() > stampsBefore || packBrushTextureIds().size() > texturesBefore;
+        const qsizetype fills = packFillTextureIds().size() - fillsBefore;
+        EXPECT_FALSE(brushes && fills > 0);
+        if (name == QLatin1String("seed-fill-library.vxfill")) {
+            EXPECT_EQ(fills, 1);
+        }
+        if (name == QLatin1String("seed-library-with-assets.vxbrush")) {
+            EXPECT_TRUE(brushes);
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "devices/AudioDecoder.h"
 #include "ExternalTools.h"
+#include "FuzzCorpus.h"
 #include "MemoryCap.h"
 #include "SoundTracks.h"
 #include "sound/TSoundTrackReaderWav.h"
@@ -287,6 +288,42 @@ TEST(AudioDecoder, ALongMp3IsDecodedInBlocks) {
         return decodeAudioToWav(mp3, wav);
     };
     EXPECT_TRUE(runsWithinMemory(24 << 20, decodeBoth));
+}
+
+// Every file of the corpus, named ".mp3" so the fallback is tried too: a
+// decode that succeeds leaves a usable WAV, one that fails says why and
+// leaves none.
+TEST(AudioDecoder, FuzzCorpusDecodesToAWavOrToAReason) {
+    const auto inputs = fuzzCorpus("audio_decode");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        const QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("input.mp3"));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        for (const bool ffmpeg : {true, false}) {
+            SCOPED_TRACE(ffmpeg ? "codec libraries" : "fallback");
+            std::optional<FfmpegOff> off;
+            if (!ffmpeg)
+                off.emplace();
+            const QString wav =
+                dir.filePath(ffmpeg ? QStringLiteral("a.wav") : QStringLiteral("b.wav"));
+            QString error;
+            const bool decoded = decodeAudioToWav(source, wav, &error);
+            if (decoded) {
+                EXPECT_TRUE(isUsableWavFile(wav));
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(wav));
+                EXPECT_FALSE(error.isEmpty());
+            }
+            if (ffmpeg && name.startsWith(QLatin1String("seed-"))) {
+                EXPECT_TRUE(decoded) << error.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "lipsync/RecognizerRun.h"
 #include "lipsync/MouthCues.h"
 
+#include "FuzzCorpus.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +34,7 @@ case "$mode" in
     crash) kill -SEGV $$ ;;
     nooutput) exit 0 ;;
     hang) exec sleep 30 ;;
+    replay) cat "$here/stderr" >&2; exit 1 ;;
 esac
 printf '{"type":"progress","value":0.3}\n{"type":"progress","value":0.4}\n' >&2
 printf 'MohoSwitch1\n1 X\n5 AI\n9 rest\n' > "$out"
@@ -168,6 +171,30 @@ TEST_F(RecognizerRunTest, CancelEndsAHangingTool) {
     EXPECT_FALSE(run.run(request(), &error));
     EXPECT_EQ(error, "Lip sync was cancelled.");
     EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// Whatever the tool beside the program writes on standard error, a failed
+// run says why and its progress stays a percentage.
+TEST_F(RecognizerRunTest, FuzzCorpusMessagesGiveAReasonAndAPercentage) {
+    const auto inputs = fuzzCorpus("recognizer_messages");
+    ASSERT_FALSE(inputs.isEmpty());
+    setMode("replay");
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        writeFile(dir.filePath("rhubarb/stderr"), bytes);
+        RecognizerRun run;
+        QString error;
+        EXPECT_FALSE(run.run(request(), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_GE(run.progress(), 0);
+        EXPECT_LE(run.progress(), 100);
+        if (name == QLatin1String("seed-progress.txt")) {
+            EXPECT_EQ(run.progress(), 100);
+        }
+        if (name == QLatin1String("seed-failure.txt")) {
+            EXPECT_TRUE(error.startsWith("Could not read the WAV file")) << error.toStdString();
+        }
+    }
 }
 
 TEST(RecognizerLookup, OnlyProgramsBesideTheProgram) {

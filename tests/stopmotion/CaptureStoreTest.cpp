@@ -4,8 +4,13 @@
 #include "io/XmlWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 
+#include "FuzzCorpus.h"
+#include "model/ImageReading.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -196,6 +201,34 @@ TEST(CaptureImageCache, LoadsThePreferredCopyFirstAndFallsBack) {
     EXPECT_FALSE(cache.hasImageFile(QStringLiteral("stopmo_0002.jpg")));
     EXPECT_TRUE(cache.loadCapturePixmap(QStringLiteral("stopmo_0002.jpg"), &from).isNull());
     EXPECT_TRUE(from.isEmpty());
+}
+
+// A still left in the folder is sized from its header (the folder rebuild)
+// and shown through the cache: both must agree, turned or not.
+TEST(CaptureImageCache, FuzzCorpusStillsShowAtTheirHeaderSize) {
+    const auto inputs = fuzzCorpus("capture_still");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        CaptureStore store;
+        store.setRoot(dir.path());
+        ASSERT_TRUE(store.makeFolders());
+        const QString still = QStringLiteral("stopmo_0001.jpg");
+        QFile file(store.capturePath(CaptureStore::Images, still));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QImageReader reader(file.fileName());
+        const QSize header = orientedImageSize(reader);
+        const QPixmap shown = CaptureImageCache(&store).loadCapturePixmap(still);
+        if (name.startsWith(QLatin1String("seed-"))) {
+            ASSERT_FALSE(shown.isNull());
+        }
+        if (!shown.isNull()) {
+            EXPECT_EQ(shown.size(), header);
+        }
+    }
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "../DirectorTestSupport.h"
 #include "ExternalTools.h"
+#include "FuzzCorpus.h"
 
 #include "core/ImportExportService.h"
 #include "io/MediaTools.h"
+#include "model/ImageReading.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QImageReader>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -173,6 +177,37 @@ TEST_F(VideoImportTest, OtherStillsAreListedWhenNoFrameNamesExist) {
     broken.write("not a picture");
     broken.close();
     EXPECT_EQ(listExtractedFrames(stills), (QStringList{stills + "/a.jpg", stills + "/b.jpg"}));
+}
+
+// Whatever the media tool makes of a video, the import either says why it
+// failed or lists stills that every one reads.
+TEST_F(VideoImportTest, FuzzCorpusExtractsReadableFramesOrAReason) {
+    const auto inputs = fuzzCorpus("video_frames");
+    ASSERT_FALSE(inputs.isEmpty());
+    for (const auto& [name, bytes] : inputs) {
+        SCOPED_TRACE(name.toStdString());
+        const QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("input.mp4"));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QString out = dir.filePath(QStringLiteral("frames"));
+        QString error;
+        if (!extractVideoFrames(source, out, 4, &error, 0, 1)) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_FALSE(name.startsWith(QLatin1String("seed-"))) << error.toStdString();
+            continue;
+        }
+        const QStringList frames = listExtractedFrames(out);
+        if (name.startsWith(QLatin1String("seed-"))) {
+            EXPECT_FALSE(frames.isEmpty());
+        }
+        for (const QString& frame : frames) {
+            QImageReader reader(frame);
+            EXPECT_FALSE(readBoundedImage(reader).isNull()) << frame.toStdString();
+        }
+    }
 }
 
 } // namespace
