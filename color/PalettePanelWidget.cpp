@@ -87,9 +87,14 @@ QScrollArea* makeGridArea(QWidget* parent, QWidget** container, QGridLayout** gr
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setFixedHeight(kGridHeight);
-    // The grids sit on the picker's own background.
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                       "QWidget#PaletteSwatchGrid { background: transparent; }"));
+    // The grids sit on the picker's own background. The swatch rules live
+    // here once: a sheet per button costs a style of its own per swatch.
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; border: none; }"
+        "QWidget#PaletteSwatchGrid { background: transparent; }"
+        "QWidget#PaletteSwatchGrid QToolButton, QWidget#PaletteSwatchGrid QToolButton:hover,"
+        " QWidget#PaletteSwatchGrid QToolButton:pressed"
+        " { padding: 0; margin: 0; border: none; background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     *container = new QWidget;
     (*container)->setObjectName(QStringLiteral("PaletteSwatchGrid"));
@@ -353,10 +358,6 @@ void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swa
             button->setProperty("paletteId", paletteId);
             button->setAcceptDrops(true);
         }
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { padding: 0; margin: 0; border: none; background: transparent; }"
-            "QToolButton:hover { background: transparent; border: none; }"
-            "QToolButton:pressed { background: transparent; border: none; }"));
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         if (project)
             connect(
