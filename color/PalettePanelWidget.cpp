@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -604,6 +605,15 @@ bool PalettePanelWidget::eventFilter(QObject* watched, QEvent* event) {
 void PalettePanelWidget::addColorClicked() {
     if (!m_currentPaintProvider)
         return;
+    const ColorPalette* palette = ColorPaletteStore::instance().findPalette(currentPaletteId());
+    if (palette && palette->swatches.size() >= ColorPaletteStore::maxPaletteSwatches) {
+        const PopupCloseHold hold(this);
+        QMessageBox::warning(dialogParent(), tr("Add color"),
+                             tr("This palette already holds %1 swatches, the most a palette "
+                                "may hold.")
+                                 .arg(ColorPaletteStore::maxPaletteSwatches));
+        return;
+    }
     ColorPaletteStore::instance().addSwatch(currentPaletteId(), currentPaint(), QString(),
                                             dialogParent());
 }

@@ -108,6 +108,18 @@ TEST_F(PalettePanel, APaletteAtTheSwatchCapShowsWithinMemory) {
         const QList<QToolButton*> buttons = panel.swatchButtons(id);
         return buttons.size() == cap && buttons.last()->property("swatchIndex").toInt() == cap - 1;
     }));
+
+    // A full palette takes no more and says why.
+    PalettePanelWidget panel;
+    panel.setCurrentPaintProvider([] { return GradientData::fromColor(Qt::red); });
+    panel.show();
+    ModalAnswer ok([](QWidget* modal) { ModalAnswer::press(modal); });
+    panel.addColorButton()->click();
+    EXPECT_EQ(ok.messages,
+              QStringList(QStringLiteral(
+                  "Add color: This palette already holds 1024 swatches, the most a palette may "
+                  "hold.")));
+    EXPECT_EQ(store().findPalette(id)->swatches.size(), cap);
 }
 
 TEST_F(PalettePanel, ClicksApplySelectAndAskForInlineEdits) {
