@@ -1,10 +1,12 @@
 #include "assets/FillTextureLibrary.h"
 
 #include "assets/UserStampStore.h"
+#include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushTextureReference.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QObject>
@@ -146,6 +148,12 @@ bool FillTextureLibrary::loadFillTextureLibrary() {
         presets.append(preset);
     }
     return true;
+}
+
+QString unsavedFillPresetsMessage() {
+    return QObject::tr("The fill texture presets could not be saved to %1; the change lasts only "
+                       "until the program closes.")
+        .arg(QDir::toNativeSeparators(fillTextureLibraryFilePath()));
 }
 
 bool FillTextureLibrary::saveFillTextureLibrary() const {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// What the user is told when the stamp or tile texture store could not be
-// written: the change lasts only until the program closes.
+// What the user is told when the stamp, tile texture or fill preset store
+// could not be written: the change lasts only until the program closes.
 QString unsavedStampsMessage();
 QString unsavedTexturesMessage();
+QString unsavedFillPresetsMessage();

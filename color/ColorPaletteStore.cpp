@@ -259,6 +259,8 @@ bool ColorPaletteStore::editSwatches(const QString& paletteId, QWidget* parent,
 bool ColorPaletteStore::addSwatch(const QString& paletteId, const GradientData& paint,
                                   const QString& name, QWidget* parent) {
     return editSwatches(paletteId, parent, [&](QList<ColorSwatch>& swatches) {
+        if (swatches.size() >= maxPaletteSwatches)
+            return false;
         ColorSwatch swatch;
         swatch.id = newId();
         swatch.paint = paint;
@@ -358,6 +360,17 @@ PaletteImportResult ColorPaletteStore::importPalettes(const QString& path) {
     if (candidates.isEmpty()) {
         result.errorMessage = tr("No palettes found in file.");
         return result;
+    }
+    // All or nothing: a file with one oversized palette adds none.
+    for (const ColorPalette& palette : std::as_const(candidates)) {
+        if (palette.swatches.size() > maxPaletteSwatches) {
+            result.errorMessage =
+                tr("The palette \"%1\" has %2 swatches; a palette may hold at most %3.")
+                    .arg(palette.name)
+                    .arg(palette.swatches.size())
+                    .arg(maxPaletteSwatches);
+            return result;
+        }
     }
     for (ColorPalette& palette : candidates) {
         palette.id = newId();

@@ -83,6 +83,11 @@ public:
     static QString userPalettesFilePath();
     // Files past this size are refused unread.
     static constexpr qint64 maxPaletteFileBytes = 256LL * 1024 * 1024;
+    // Swatches one palette may hold. The largest shipped palette has 32 and
+    // the largest colour table the program writes (an indexed GIF frame) 256;
+    // four times that leaves room for hand-made palettes while the panel
+    // still shows them at once.
+    static constexpr int maxPaletteSwatches = 1024;
 
 signals:
     void palettesChanged();

@@ -37,6 +37,16 @@
 
 namespace {
 
+// A preset change that could not be written still holds for this session;
+// the user is told it will not outlast it.
+void saveFillPresets(const FillTextureLibrary& library, BrushPanelDialogs& dialogs, QWidget* parent,
+                     const QString& title) {
+    if (library.saveFillTextureLibrary())
+        return;
+    const PopupCloseHold hold(parent);
+    dialogs.warning(parent, title, unsavedFillPresetsMessage());
+}
+
 struct TextureRow {
     const char* label;
     double FillTextureSettings::*field;
@@ -643,7 +653,7 @@ void ColorPickerPopup::toggleFavorite(FillTextureGridCellWidget* cell) {
     } else {
         return;
     }
-    library->saveFillTextureLibrary();
+    saveFillPresets(*library, dialogs(), this, tr("Favorite Fill Textures"));
     if (m_textureCategory == favoritesKey)
         rebuildTextureGrid();
     else
@@ -660,7 +670,7 @@ void ColorPickerPopup::saveFillTexturePreset() {
     if (!name || name->trimmed().isEmpty())
         return;
     library->createPreset(m_paint.texture, name->trimmed());
-    library->saveFillTextureLibrary();
+    saveFillPresets(*library, dialogs(), this, tr("Save Fill Texture Preset"));
     if (m_textureCategory == favoritesKey)
         rebuildTextureGrid();
     else
@@ -738,7 +748,7 @@ void ColorPickerPopup::deleteCustomTexture(int brushIndex) {
         dialogs().warning(this, title, unsavedTexturesMessage());
     if (FillTextureLibrary* library = brushAssetSources().fillTextures) {
         library->removePresetsUsingTexture(brushIndex);
-        library->saveFillTextureLibrary();
+        saveFillPresets(*library, dialogs(), this, title);
         if (!m_selectedLibraryEntry.isEmpty() && !library->containsPreset(m_selectedLibraryEntry))
             m_selectedLibraryEntry.clear();
     }
@@ -765,16 +775,16 @@ void ColorPickerPopup::importFillTextureLibrary() {
         dialogs().openFileName(this, title, tr("Fill texture packs (*.vxfill);;All files (*)"));
     if (path.isEmpty())
         return;
-    const PackImportResult result = importFillTexturePack(*library, path);
+    PackImportResult result = importFillTexturePack(*library, path);
+    if (result.errorMessage.isEmpty() && result.importedCount > 0 &&
+        !library->saveFillTextureLibrary())
+        result.warnings.append(unsavedFillPresetsMessage());
     if (!result.errorMessage.isEmpty()) {
         dialogs().warning(this, title, result.errorMessage);
     } else if (!result.warnings.isEmpty()) {
-        if (result.importedCount > 0)
-            library->saveFillTextureLibrary();
         rebuildTextureGrid();
         dialogs().warning(this, title, result.warnings.join(QLatin1Char('\n')));
     } else if (result.importedCount > 0) {
-        library->saveFillTextureLibrary();
         rebuildTextureGrid();
         if (!result.presetNames.isEmpty())
             dialogs().information(this, title,

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,9 +88,14 @@ QScrollArea* makeGridArea(QWidget* parent, QWidget** container, QGridLayout** gr
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setFixedHeight(kGridHeight);
-    // The grids sit on the picker's own background.
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                       "QWidget#PaletteSwatchGrid { background: transparent; }"));
+    // The grids sit on the picker's own background. The swatch rules live
+    // here once: a sheet per button costs a style of its own per swatch.
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; border: none; }"
+        "QWidget#PaletteSwatchGrid { background: transparent; }"
+        "QWidget#PaletteSwatchGrid QToolButton, QWidget#PaletteSwatchGrid QToolButton:hover,"
+        " QWidget#PaletteSwatchGrid QToolButton:pressed"
+        " { padding: 0; margin: 0; border: none; background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     *container = new QWidget;
     (*container)->setObjectName(QStringLiteral("PaletteSwatchGrid"));
@@ -353,10 +359,6 @@ void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swa
             button->setProperty("paletteId", paletteId);
             button->setAcceptDrops(true);
         }
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { padding: 0; margin: 0; border: none; background: transparent; }"
-            "QToolButton:hover { background: transparent; border: none; }"
-            "QToolButton:pressed { background: transparent; border: none; }"));
         button->setContextMenuPolicy(Qt::CustomContextMenu);
         if (project)
             connect(
@@ -603,6 +605,15 @@ bool PalettePanelWidget::eventFilter(QObject* watched, QEvent* event) {
 void PalettePanelWidget::addColorClicked() {
     if (!m_currentPaintProvider)
         return;
+    const ColorPalette* palette = ColorPaletteStore::instance().findPalette(currentPaletteId());
+    if (palette && palette->swatches.size() >= ColorPaletteStore::maxPaletteSwatches) {
+        const PopupCloseHold hold(this);
+        QMessageBox::warning(dialogParent(), tr("Add color"),
+                             tr("This palette already holds %1 swatches, the most a palette "
+                                "may hold.")
+                                 .arg(ColorPaletteStore::maxPaletteSwatches));
+        return;
+    }
     ColorPaletteStore::instance().addSwatch(currentPaletteId(), currentPaint(), QString(),
                                             dialogParent());
 }

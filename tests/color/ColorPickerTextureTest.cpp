@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TexturePage : public ::testing::Test {
@@ -334,4 +336,42 @@ TEST_F(TexturePage, ATileStoreThatCannotBeSavedSaysSo) {
     ASSERT_TRUE(dialogs.last("warning"));
     EXPECT_EQ(dialogs.last("warning")->text, unsavedTexturesMessage());
     QDir(userTileTexturesFilePath()).removeRecursively();
+}
+
+// The same for the fill preset store: every change that writes it warns, and
+// the change still holds for the session.
+TEST_F(TexturePage, AFillPresetStoreThatCannotBeSavedSaysSo) {
+    for (const char* name : {"Linen", "Bark"}) {
+        FillTextureSettings settings;
+        settings.textureId = 2;
+        library.createPreset(settings, QString::fromLatin1(name));
+    }
+    const QString pack = folder.filePath(QStringLiteral("two.vxfill"));
+    QString error;
+    ASSERT_TRUE(exportFillTexturePack(library, pack, &error)) << error.toStdString();
+    library.presets.clear();
+    QFile::remove(fillTextureLibraryFilePath());
+    ASSERT_TRUE(QDir().mkpath(fillTextureLibraryFilePath() + QStringLiteral("/blocked")));
+
+    picker.modeButton(2)->click();
+    dialogs.enteredText = QStringLiteral("Coarse");
+    dialogs.openFile = pack;
+    const struct {
+        const char* title;
+        std::function<void()> act;
+        int presets;
+    } cases[] = {
+        {"Favorite Fill Textures", [this] { cell(4)->star()->click(); }, 1},
+        {"Save Fill Texture Preset", [this] { pageButton("Save preset")->click(); }, 2},
+        {"Import Fill Texture Pack", [this] { pageButton("Import")->click(); }, 4},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_EQ(library.presets.size(), c.presets) << c.title;
+        ASSERT_TRUE(dialogs.last("warning")) << c.title;
+        EXPECT_EQ(dialogs.last("warning")->title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(dialogs.last("warning")->text.contains(unsavedFillPresetsMessage())) << c.title;
+    }
+    EXPECT_FALSE(dialogs.last("information")) << "the import is not claimed as saved";
+    QDir(fillTextureLibraryFilePath()).removeRecursively();
 }

@@ -1,6 +1,8 @@
 // The palette panel: swatch sizes, clicks and rings, menus, reordering by
 // drops (refusing foreign ones) and the floating swatch editor.
 #include "FakeProjectPalette.h"
+#include "LargePalette.h"
+#include "MemoryCap.h"
 #include "MenuAnswer.h"
 #include "ModalAnswer.h"
 #include "PaletteDrop.h"
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,37 @@ TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
     panel.resize(180, 260);
     QTRY_COMPARE(panel.swatchButtons(active).front()->width(), panel.paletteSwatchSize());
     EXPECT_LT(panel.paletteSwatchSize(), 24);
+}
+
+TEST_F(PalettePanel, APaletteAtTheSwatchCapShowsWithinMemory) {
+    constexpr int cap = ColorPaletteStore::maxPaletteSwatches;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("full.vxpalette");
+    ASSERT_TRUE(writePaletteFile(file, {largePalette("Full", cap)}));
+    ASSERT_EQ(store().importPalettes(file).added, 1);
+    const QString id = store().userPalettes().last().id;
+    store().setActivePaletteId(id);
+    // One styled button per swatch once took about 33 KiB each.
+    EXPECT_TRUE(runsWithinMemory(48LL * 1024 * 1024, [&id] {
+        PalettePanelWidget panel;
+        panel.resize(300, 260);
+        panel.show();
+        QCoreApplication::processEvents();
+        const QList<QToolButton*> buttons = panel.swatchButtons(id);
+        return buttons.size() == cap && buttons.last()->property("swatchIndex").toInt() == cap - 1;
+    }));
+
+    // A full palette takes no more and says why.
+    PalettePanelWidget panel;
+    panel.setCurrentPaintProvider([] { return GradientData::fromColor(Qt::red); });
+    panel.show();
+    ModalAnswer ok([](QWidget* modal) { ModalAnswer::press(modal); });
+    panel.addColorButton()->click();
+    EXPECT_EQ(ok.messages,
+              QStringList(QStringLiteral(
+                  "Add color: This palette already holds 1024 swatches, the most a palette may "
+                  "hold.")));
+    EXPECT_EQ(store().findPalette(id)->swatches.size(), cap);
 }
 
 TEST_F(PalettePanel, ClicksApplySelectAndAskForInlineEdits) {

@@ -2,6 +2,7 @@
 // "palettes.json" after every change, the active one remembered, and edits of
 // a built-in palette going to a custom copy only when the user agrees.
 #include "FuzzCorpus.h"
+#include "LargePalette.h"
 #include "color/ColorPaletteStore.h"
 #include "color/PaletteJson.h"
 #include "io/JsonFiles.h"
@@ -332,6 +333,28 @@ TEST_F(PaletteStoreTest, FuzzCorpusImportsCleanly) {
         EXPECT_EQ(store().userPalettes().size(), before + result.added);
         EXPECT_EQ(result.added == 0, name.startsWith(QLatin1String("refused")));
     }
+}
+
+TEST_F(PaletteStoreTest, PalettesPastTheSwatchCapAreRefusedWhole) {
+    constexpr int cap = ColorPaletteStore::maxPaletteSwatches;
+    const QString over = dir.filePath("over.vxpalette");
+    ASSERT_TRUE(writePaletteFile(over, {largePalette("Small", 3), largePalette("Huge", cap + 1)}));
+    const int before = int(store().userPalettes().size());
+    const PaletteImportResult refused = store().importPalettes(over);
+    EXPECT_EQ(refused.added, 0);
+    EXPECT_EQ(refused.errorMessage,
+              QStringLiteral("The palette \"Huge\" has %1 swatches; a palette may hold at most %2.")
+                  .arg(cap + 1)
+                  .arg(cap));
+    EXPECT_EQ(store().userPalettes().size(), before) << "the small palette is not kept either";
+
+    const QString full = dir.filePath("full.vxpalette");
+    ASSERT_TRUE(writePaletteFile(full, {largePalette("Full", cap)}));
+    ASSERT_EQ(store().importPalettes(full).added, 1);
+    const QString id = store().userPalettes().last().id;
+    EXPECT_EQ(store().findPalette(id)->swatches.size(), cap);
+    EXPECT_FALSE(store().addSwatch(id, GradientData::fromColor(Qt::red), "One more", nullptr));
+    EXPECT_EQ(store().findPalette(id)->swatches.size(), cap);
 }
 
 TEST_F(PaletteStoreTest, SignalsComeInTheirOrder) {
