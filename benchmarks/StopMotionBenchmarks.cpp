@@ -13,13 +13,13 @@
 //   which captures stay in memory is decided from the windows around the
 //   playhead, not from the number of captures.
 // - StopMotion/captureClick1080p (the Capture button with a 1920x1080 webcam
-//   frame live: the still written, its thumbnail and live-view copy handed
-//   to the writer thread, the key and undo step made) takes at most 1.5x
-//   StopMotion/qtJpeg1080p (the same frame written once with QImageWriter):
-//   the still is the one encode that must happen before the key exists. Its
-//   counter clickOverTurboJpeg is the click over one saveJpegTurbo of the
-//   frame, both timed in the same run; StopMotion/turboJpeg1080p shows that
-//   encode alone.
+//   frame live: the still, its thumbnail and live-view copy handed to the
+//   writer thread, the key and undo step made from the pictures in memory)
+//   takes at most 0.5x StopMotion/qtJpeg1080p (the same frame written once
+//   with QImageWriter): the click encodes nothing. Its counter
+//   clickOverTurboJpeg is the click over one saveJpegTurbo of the frame,
+//   both timed in the same run; StopMotion/turboJpeg1080p shows that encode
+//   alone.
 // - StopMotion/deleteLastCapture and StopMotion/undoDeleteCapture (the key
 //   7 and its Ctrl+Z among twelve 1080p captures) each take at most 0.25x
 //   StopMotion/captureClick1080p: neither encodes a picture.
@@ -215,8 +215,7 @@ void captureClick1080p(benchmark::State& state) {
         engine->capture();
         QCoreApplication::processEvents();
         clicks += Clock::now() - start;
-        // The copies behind the press, and the one encode it cannot skip,
-        // are not the click's.
+        // The writes behind the press are not the click's.
         state.PauseTiming();
         engine->waitForPendingWrites();
         const Clock::time_point encode = Clock::now();

@@ -268,6 +268,9 @@ void ProjectFileService::prepareSaveSnapshot(SaveSnapshot& snapshot,
                                              const std::vector<Layer>& sourceLayers, bool preview,
                                              const QString& path, bool prune,
                                              const QList<QImage>* previewImages) {
+    // Captures still being written are in the project only once on disk; a
+    // still that fails takes its frame back before the snapshot.
+    StopMotionSession::instance()->flushCaptureWrites();
     // The part view shows its clip moved by the part's offset: only the
     // commit takes it back into clip units.
     if (m_director.clips().characterWorkspaceActive)

@@ -16,12 +16,14 @@
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
 #include "sound/SoundService.h"
+#include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -130,6 +132,16 @@ int StopMotionService::addCaptureImageFromImage(const QImage& picture, const QSt
     return image.id;
 }
 
+int StopMotionService::addPendingCaptureImage(const QString& sourcePath) {
+    // Neither pixmap nor encoded copy: the capture cache gives the picture
+    // in memory, and the capture folder will hold the file.
+    Image image;
+    image.id = nextImageId(m_director.images);
+    image.sourcePath = sourcePath;
+    m_director.images.push_back(image);
+    return image.id;
+}
+
 bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     const int slot = record.slot;
     if (slot < 0)
@@ -155,7 +167,12 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
         m_director.thumbnails[slot] = QPixmap::fromImage(record.image);
     }
 
-    int id = addCaptureImageFromFile(imagesPath);
+    // A still on its way to the folder is shown from memory: reading it back
+    // would wait for its encode.
+    const QImage pending = session->stopMotion()->captureWriter().pendingImage(imagesPath);
+    int id = pending.isNull() ? -1 : addPendingCaptureImage(imagesPath);
+    if (id < 0)
+        id = addCaptureImageFromFile(imagesPath);
     if (id < 0)
         id = addCaptureImageFromFile(livePath);
     if (id < 0)
@@ -184,7 +201,9 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     if (cache.hasImageFile(record.fileName))
         image.clearEncodedData();
     QString loadedFrom;
-    const QPixmap pixmap = cache.loadCapturePixmap(record.fileName, &loadedFrom);
+    QPixmap pixmap = cache.loadCapturePixmap(record.fileName, &loadedFrom);
+    if (pixmap.isNull() && !pending.isNull())
+        pixmap = QPixmap::fromImage(pending);
     if (!pixmap.isNull()) {
         image.pixmap = pixmap;
         image.resetDerived();
@@ -333,6 +352,41 @@ bool StopMotionService::deleteLastCapture() {
             last = it->first;
     if (last < 0)
         return false;
+    deleteCaptureKey(last);
+    return true;
+}
+
+int StopMotionService::keyShowingCapture(const QString& fileName) const {
+    const int L = stopMotionLayerIndex();
+    const int groupRow = stopMotionImageGroupIndex();
+    if (L < 0 || groupRow < 0 || fileName.isEmpty())
+        return -1;
+    const int groupId = m_director.imageGroups[std::size_t(groupRow)].groupId;
+    for (const auto& [slot, frame] : m_director.layers[std::size_t(L)].frames)
+        for (const Figure& figure : frame.figures)
+            for (const Segment& segment : figure.segments) {
+                if (segment.imageGroupId != groupId || segment.imageIndex < 0)
+                    continue;
+                const int row = captureImageRow(segment.imageIndex);
+                if (row >= 0 && m_director.images[std::size_t(row)].captureFileName == fileName)
+                    return slot;
+            }
+    return -1;
+}
+
+void StopMotionService::withdrawCapture(const QString& fileName, const QString& folder) {
+    const int slot = keyShowingCapture(fileName);
+    if (slot >= 0)
+        deleteCaptureKey(slot);
+    m_director.showTransientStatus(tr("The capture %1 could not be written to the folder %2; "
+                                      "its frame was taken back.")
+                                       .arg(fileName, QDir::toNativeSeparators(folder)),
+                                   8000);
+}
+
+void StopMotionService::deleteCaptureKey(int last) {
+    const int L = ensureStopMotionLayer();
+    Layer& layer = m_director.layers[std::size_t(L)];
     m_director.currentLayer = L;
     StopMotionSession* session = StopMotionSession::instance();
     const int cameraBefore = session->cameraAt();
@@ -375,5 +429,4 @@ bool StopMotionService::deleteLastCapture() {
     refreshCaptureViews();
     m_director.updateViewer(false);
     m_director.markModified();
-    return true;
 }

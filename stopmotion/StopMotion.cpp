@@ -1,7 +1,6 @@
 #include "stopmotion/StopMotion.h"
 
 #include "devices/Canon.h"
-#include "devices/JpegTurbo.h"
 #include "devices/Webcam.h"
 #include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureFiles.h"
@@ -41,8 +40,19 @@ StopMotion::StopMotion()
     , m_light(std::make_unique<StopMotionLight>())
     , m_writer(std::make_unique<CaptureFileWriter>()) {
     connect(m_writer.get(), &CaptureFileWriter::writeFailed, this, [this](const QString& path) {
+        const QFileInfo file(path);
+        const QDir folder = file.dir();
+        if (folder.dirName() == QLatin1String("Images")) {
+            emit StopMotionHost::instance()->captureWriteFailed(file.fileName(),
+                                                                folder.absolutePath());
+            return;
+        }
+        // The still was queued first: when it is missing, its failure was said.
+        const QString root = QFileInfo(folder.absolutePath()).absolutePath();
+        if (!QFileInfo::exists(root + QStringLiteral("/Images/") + file.fileName()))
+            return;
         warn(tr("The capture could not be written to the folder %1.")
-                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+                 .arg(QDir::toNativeSeparators(file.absolutePath())));
     });
     setCaptureRoot(tempCaptureFolder());
     liveViewTimer.setTimerType(Qt::PreciseTimer);
@@ -392,17 +402,17 @@ void StopMotion::importImage() {
         QDir().mkpath(root + QLatin1String(sub));
     const QString name = captureFileName(nextCaptureNumber);
 
-    // A shot that is not on disk is no shot: nothing is announced and the
-    // number stays free.
-    if (capturedImage.isNull() || !saveJpegTurbo(capturedImage, root + "Images/" + name)) {
+    if (capturedImage.isNull()) {
         if (liveViewState > 0 && !liveViewTimer.isActive() && liveViewPauseCount == 0)
             startLiveViewTick();
         warn(tr("The capture could not be written to the folder %1.")
                  .arg(QDir::toNativeSeparators(root + "Images")));
         return;
     }
-    // The still is on disk; its copies follow on the writer's thread, and
-    // the strip shows the thumbnail from memory meanwhile.
+    // The still and its copies are encoded on the writer's thread; the frame
+    // shows them from memory meanwhile, and a still that cannot be written
+    // takes its frame back.
+    m_writer->write(capturedImage, root + "Images/" + name, CaptureFileWriter::Turbo);
     const QImage thumbnail = capturedImage.scaledToHeight(thumbnailHeight, Qt::FastTransformation);
     m_writer->write(thumbnail, root + "Thumbs/" + name, CaptureFileWriter::Turbo);
     if (lastCaptureValid)

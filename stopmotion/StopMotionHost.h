@@ -10,7 +10,6 @@
 
 #include <vector>
 
-
 // The view state of the stop-motion workspace that the engine, the session,
 // the canvas, the panels and the timeline share: live view, the capture
 // camera's frame, the view switches, the motion-path tools and the test shot.
@@ -104,6 +103,8 @@ public:
 
 signals:
     void captureAdded(CaptureFrame frame);
+    // The still of a capture already shown could not be written there.
+    void captureWriteFailed(const QString& fileName, const QString& folder);
     void showLiveViewChanged(bool on);
     void captureNumberOfFramesChanged(int count);
     void updateTestShots();

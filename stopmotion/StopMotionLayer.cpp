@@ -31,6 +31,10 @@ bool liveCameraStep(const Hub& director) {
 
 } // namespace
 
+int StopMotionService::stopMotionLayerIndex() const {
+    return firstStopMotionLayer(m_director);
+}
+
 void StopMotionService::initStopMotionLayer(Layer& layer) {
     layer.role = Layer::StopMotion;
     layer.name = tr("Stop Motion");

@@ -34,6 +34,8 @@ public:
     // The index of the first stop-motion layer; a lone blank layer becomes it,
     // else one is added.
     int ensureStopMotionLayer();
+    // -1 when the scene has none.
+    int stopMotionLayerIndex() const;
     void initStopMotionLayer(Layer& layer);
     bool isStopMotionLayerCurrent() const;
     // While live view runs in the Stop Motion workspace the camera frame is
@@ -50,8 +52,15 @@ public:
     bool commitStopMotionCapture(CaptureRecord& record);
     // Removes the newest capture and parks the camera after the new last one.
     bool deleteLastCapture();
+    // A capture whose still never reached the folder: its key goes (one
+    // undo step, as a deletion) and the status bar says why.
+    void withdrawCapture(const QString& fileName, const QString& folder);
+    // The key showing that capture; -1 when none does.
+    int keyShowingCapture(const QString& fileName) const;
     int addCaptureImageFromFile(const QString& path);
     int addCaptureImageFromImage(const QImage& image, const QString& sourcePath);
+    // A capture whose file is being written; its picture is set from memory.
+    int addPendingCaptureImage(const QString& sourcePath);
 
     // ---- Capture images ----------------------------------------------------------------------
     // The image group holding the captures: the first with an image that has
@@ -146,6 +155,8 @@ public:
 
 private:
     void rollBackCaptureSlot(int slot);
+    // Removes the capture key at that slot as one undo step.
+    void deleteCaptureKey(int slot);
     void clearPendingCapture();
     // The layer, the frame strip and the timeline after the keys changed.
     void refreshCaptureViews();

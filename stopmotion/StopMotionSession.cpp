@@ -17,6 +17,7 @@
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -48,6 +49,13 @@ StopMotionSession::StopMotionSession()
     qRegisterMetaType<CaptureRecord>();
     connect(StopMotionHost::instance(), &StopMotionHost::captureAdded, this,
             &StopMotionSession::onCaptureImported);
+    // Queued: a wait for the writes may come from the middle of an edit.
+    connect(
+        StopMotionHost::instance(), &StopMotionHost::captureWriteFailed, this,
+        [](const QString& fileName, const QString& folder) {
+            Hub::instance()->stopMotion().withdrawCapture(fileName, folder);
+        },
+        Qt::QueuedConnection);
     StopMotion* engine = StopMotion::instance();
     connect(engine, &StopMotion::liveViewChanged, this, &StopMotionSession::liveViewChanged);
     connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
@@ -60,6 +68,11 @@ StopMotionSession::~StopMotionSession() {
 
 StopMotion* StopMotionSession::stopMotion() const {
     return StopMotion::instance();
+}
+
+void StopMotionSession::flushCaptureWrites() {
+    stopMotion()->waitForPendingWrites();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void StopMotionSession::pauseLiveView(bool pause) {

@@ -48,6 +48,9 @@ public:
 
     // Pauses nest: the first pause stops the live view, the last release
     // restarts it.
+    // Every capture write is over and the frames whose still failed are
+    // gone when it returns.
+    void flushCaptureWrites();
     void pauseLiveView(bool pause);
     int liveViewPauseDepth() const;
     bool isLiveViewActive() const;

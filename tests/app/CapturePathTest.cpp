@@ -1,6 +1,6 @@
 // Stop-motion capture through the real window with a scripted webcam: the
 // workspace, shots by button and Enter, undo, Delete Last Capture, saving and
-// reopening the project with its captures.
+// reopening the project with its captures, a still that cannot be written.
 #include "CaptureShellTest.h"
 #include "FocusWait.h"
 #include "TestEnvironment.h"
@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -56,6 +57,7 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     ASSERT_TRUE(bar->isVisible());
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
     EXPECT_EQ(captureKeys(), std::vector<int>{0});
+    engine->waitForPendingWrites();
     EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/Images/stopmo_0001.jpg")));
     EXPECT_EQ(session->cameraAt(), 1);
     EXPECT_EQ(director->playback().playhead, 1);
@@ -101,6 +103,60 @@ TEST_F(CapturePathTest, ShootUndoDeleteSaveAndReopen) {
     const Image& image = director->images[std::size_t(row)];
     EXPECT_TRUE(QFile::exists(captures + QStringLiteral("/Images/") + image.captureFileName));
     EXPECT_FALSE(image.pixmap.isNull()) << "read back from the capture folder";
+}
+
+// The shot is a frame before its still is on disk; a save right after it
+// waits for the still, and a still that fails takes its frame back, said in
+// the status bar, before the project is written.
+TEST_F(CapturePathTest, AShotIsAFrameAtOnceAndASaveRightAfterHoldsOnlyWhatLanded) {
+    Director* director = Director::instance();
+    promptPath = folder.filePath(QStringLiteral("quick.vxproj"));
+    SegmentedToggle* segments = window->workspaceSwitch();
+    QTest::mouseClick(segments, Qt::LeftButton, {}, segments->segmentRect(2).center().toPoint());
+    ASSERT_EQ(window->workspaceMode(), 1);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+    const int index = choice->findText(QStringLiteral("Desk Cam"));
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+    Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    const QDir captures(folder.filePath(QStringLiteral("quick_StopMotion")));
+    const QString first = captures.filePath(QStringLiteral("Images/stopmo_0001.jpg"));
+
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    ASSERT_EQ(captureKeys(), std::vector<int>{0});
+    const int row = director->stopMotion().captureImageRow(0);
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(director->images[std::size_t(row)].pixmap.isNull()) << "shown from memory";
+    ASSERT_TRUE(director->projectFiles().save());
+    EXPECT_EQ(QImage(first).size(), QSize(1920, 1080)) << "on disk once the save returns";
+
+    // A file where the stills' folder belongs.
+    ASSERT_TRUE(QDir(captures).rename(QStringLiteral("Images"), QStringLiteral("Images.kept")));
+    {
+        QFile blocker(captures.filePath(QStringLiteral("Images")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1}));
+    ASSERT_TRUE(director->projectFiles().save());
+    EXPECT_EQ(captureKeys(), std::vector<int>{0});
+    // The save's own word follows in the status bar.
+    ASSERT_FALSE(status.isEmpty());
+    const QString said = status.front().front().toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("stopmo_0002.jpg could not be written")))
+        << said.toStdString();
+    ASSERT_TRUE(QFile::remove(captures.filePath(QStringLiteral("Images"))));
+    ASSERT_TRUE(QDir(captures).rename(QStringLiteral("Images.kept"), QStringLiteral("Images")));
+
+    window->setWorkspaceMode(0);
+    director->resetScene(1920, 1080);
+    ASSERT_TRUE(director->projectFiles().openProject(promptPath));
+    EXPECT_EQ(captureKeys(), std::vector<int>{0});
 }
 
 // Stepping quickly lands on a capture whose picture is still on its loader

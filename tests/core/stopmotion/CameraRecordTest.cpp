@@ -331,6 +331,7 @@ TEST_F(CaptureTest, TestShotsAreListedWithTheirSettingsAndNeverTakeACaptureNumbe
     EXPECT_EQ(shots[1].settings, QStringLiteral("Desk Cam\nWidth: 640\nHeight: 480"));
     EXPECT_EQ(shots[0].thumbnail.height(), 72);
     shoot();
+    engine->waitForPendingWrites();
     EXPECT_TRUE(QFile::exists(capturePath(CaptureStore::Images, QStringLiteral("stopmo_0001.jpg"))))
         << "the first capture is still number 1";
 

@@ -1,11 +1,12 @@
-// The thumbnail and live-view copy of a shot are written behind the press:
-// what they hold, that nothing reads them half-written, and how a copy that
-// cannot be written is told.
+// The still, thumbnail and live-view copy of a shot are written behind the
+// press: what they hold, that nothing reads them half-written, and how a
+// file that cannot be written is told.
 #include "CaptureSupport.h"
 
 #include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -78,7 +79,8 @@ TEST_F(CaptureCopies, ABurstClosedAtOnceLeavesEveryFileWhole) {
         const QStringList files = folder.entryList(QDir::Files);
         EXPECT_EQ(files.size(), shots) << kind << ": " << files.join(' ').toStdString();
         for (const QString& file : files)
-            EXPECT_FALSE(readWholeJpeg(folder.filePath(file)).isNull()) << kind << "/" << file.toStdString();
+            EXPECT_FALSE(readWholeJpeg(folder.filePath(file)).isNull())
+                << kind << "/" << file.toStdString();
     }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
@@ -101,6 +103,43 @@ TEST_F(CaptureCopies, ACopyThatCannotBeWrittenWarnsAndKeepsTheShot) {
         capturePath(CaptureStore::LiveView, QStringLiteral("stopmo_0001.jpg"))));
     EXPECT_FALSE(readWholeJpeg(capturePath(CaptureStore::Thumbs, QStringLiteral("stopmo_0001.jpg")))
                      .isNull());
+}
+
+// A file where a capture sub-folder belongs: nothing can be written there.
+void blockFolder(const QString& path) {
+    QDir(path).removeRecursively();
+    QFile blocker(path);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+}
+
+TEST_F(CaptureCopies, AStillThatCannotBeWrittenTakesBackItsFrameOnly) {
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    goLive(testFrame({640, 360}, qRgb(10, 120, 200)));
+    shoot();
+    engine->waitForPendingWrites();
+    const QString images = session->store().root() + QStringLiteral("Images");
+    for (const char* kind : {"Images", "Thumbs", "LiveView"})
+        blockFolder(session->store().root() + QLatin1String(kind));
+
+    goLive(testFrame({640, 360}, qRgb(200, 120, 10)));
+    shoot();
+    // Shown at once, from memory.
+    ASSERT_EQ(captureKeys(), (std::vector<int>{0, 1}));
+    const int row = director->stopMotion().captureImageRow(1);
+    ASSERT_GE(row, 0);
+    EXPECT_FALSE(director->images[std::size_t(row)].pixmap.isNull());
+
+    engine->waitForPendingWrites();
+    EXPECT_EQ(captureKeys(), (std::vector<int>{0, 1})) << "taken back from the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(captureKeys(), std::vector<int>{0}) << "the first shot is on disk and stays";
+    ASSERT_EQ(status.count(), 1);
+    const QString said = status.front().front().toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("stopmo_0002.jpg"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(images))) << said.toStdString();
+    // The copies of that shot fail without a second word.
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_EQ(session->cameraAt(), 1);
 }
 
 } // namespace

@@ -46,6 +46,7 @@ TEST_F(CaptureFolder, UnsavedCapturesMoveIntoTheProjectsFolderOnce) {
               QFileDevice::Permissions());
     goLive(testFrame({320, 180}, qRgb(0, 120, 0)));
     shoot(2);
+    engine->waitForPendingWrites();
     ASSERT_TRUE(QFile::exists(temp + QStringLiteral("/Images/stopmo_0002.jpg")));
     touch(temp + QStringLiteral("/Images/stopmo_0099.jpg"));
     touch(temp + QStringLiteral("/Tests/stopmo_tests.xml"));
@@ -88,6 +89,7 @@ TEST_F(CaptureFolder, AFailedMoveKeepsTheUnsavedCaptures) {
     // That fresh folder is this run's own again: the next new scene clears it.
     const QString fresh = session->captureFolder();
     shoot();
+    engine->waitForPendingWrites();
     ASSERT_TRUE(QFile::exists(fresh + QStringLiteral("/Images/stopmo_0001.jpg")));
     session->resetForNewScene();
     EXPECT_EQ(session->captureFolder(), fresh);
