@@ -66,13 +66,17 @@ protected:
 
     // The export dialog opened from the File menu, set to the format at 50 %,
     // and every box after it answered with OK.
-    QStringList exportThroughTheDialog(int format, const QString& picture = QString()) {
-        ModalAnswer answer([format, picture](QWidget* modal) {
+    // A destination, when given, stands for one picked with Browse.
+    QStringList exportThroughTheDialog(int format, const QString& picture = QString(),
+                                       const QString& destination = QString()) {
+        ModalAnswer answer([format, picture, destination](QWidget* modal) {
             auto* dialog = qobject_cast<ExportDialog*>(modal);
             if (!dialog)
                 return ModalAnswer::press(modal);
             dialog->formatBox->setCurrentIndex(dialog->formatBox->findData(format));
             dialog->presetBox->setCurrentIndex(dialog->presetBox->findData(0));
+            if (!destination.isEmpty())
+                dialog->destinationField->setText(destination);
             if (!picture.isEmpty())
                 dialog->grab().save(QDir(pictureFolder()).filePath(picture));
             QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
@@ -143,6 +147,65 @@ TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
                         &probe));
     EXPECT_EQ(probe.trimmed(), QByteArray("44100,2"));
     EXPECT_EQ(director->display().highQuality, highQuality) << "restored after every export";
+}
+
+TEST_F(ExportPathTest, AMissingFolderIsNeverOfferedOrRememberedAndAChosenOneIsMade) {
+    Director* director = Director::instance();
+    // A remembered folder that has gone: the dialog offers one that exists.
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    director->toolSettings().lastExportFolder = gone;
+    QString offered;
+    {
+        ModalAnswer answer([&offered](QWidget* modal) {
+            if (auto* dialog = qobject_cast<ExportDialog*>(modal)) {
+                offered = QDir::fromNativeSeparators(dialog->destinationField->text());
+                QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+            }
+        });
+        fileMenuAction(*window, QStringLiteral("export_animation"))->trigger();
+    }
+    EXPECT_TRUE(QFileInfo(QFileInfo(offered).absolutePath()).isDir()) << offered.toStdString();
+    EXPECT_FALSE(offered.startsWith(gone));
+
+    // A chosen folder that is missing is made, then remembered.
+    const QString made = folder.filePath(QStringLiteral("new/deeper"));
+    ASSERT_EQ(exportThroughTheDialog(1, QString(), made + QStringLiteral("/walk.gif")),
+              QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
+    EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("/walk.gif")));
+    EXPECT_EQ(director->toolSettings().lastExportFolder, made);
+
+    // Failures say what failed and what to do, in words; no missing folder is remembered.
+    QFile(folder.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken/.walk.mp4.part")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken/walk.gif")));
+    const struct {
+        int format;
+        const char* destination;
+        QString message;
+    } failures[] = {
+        {0, "plain/walk.mp4",
+         QStringLiteral("Export Video: The folder \"%1\" could not be created.\n\nChoose another "
+                        "destination with Browse… and export again.")
+             .arg(folder.filePath(QStringLiteral("plain")))},
+        {0, "taken/walk.mp4",
+         QStringLiteral("Export Video: The video file could not be created in \"%1\". (Is a "
+                        "directory)\n\nCheck that the drive has free space and that you may "
+                        "write to that folder, or choose another destination, and export again.")
+             .arg(folder.filePath(QStringLiteral("taken")))},
+        {1, "taken/walk.gif",
+         QStringLiteral("Export Gif: The GIF file \"%1\" could not be created (")
+             .arg(folder.filePath(QStringLiteral("taken/walk.gif")))},
+    };
+    for (const auto& failure : failures) {
+        const QStringList messages = exportThroughTheDialog(
+            failure.format, QString(), folder.filePath(QLatin1String(failure.destination)));
+        ASSERT_EQ(messages.size(), 1) << failure.destination;
+        EXPECT_TRUE(messages[0].startsWith(failure.message)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(QStringLiteral("export again.")))
+            << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("0x"))) << messages[0].toStdString();
+        EXPECT_TRUE(QFileInfo(director->toolSettings().lastExportFolder).isDir());
+    }
 }
 
 TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
