@@ -140,7 +140,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     EXPECT_EQ(rowIndex(*popup, "o"), 2);
     EXPECT_EQ(rowIndex(*popup, "rest"), 2);
     EXPECT_EQ(popup->shapeRowList().at(1).index->text(), "2 / 3");
-    EXPECT_EQ(popup->messageLabel->text(),
+    EXPECT_EQ(popup->applyReason->text(),
               "No sounds cover the current frame or start later in the scene.");
     EXPECT_FALSE(popup->applyButton->isEnabled());
     popup.reset();
@@ -161,7 +161,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     placeTool();
     popup = show(true);
     EXPECT_FALSE(popup->drawingTarget());
-    EXPECT_EQ(popup->messageLabel->text(), "Select a segment that has images or a movie clip.");
+    EXPECT_EQ(popup->applyReason->text(), "Select a segment that has images or a movie clip.");
     EXPECT_FALSE(popup->applyButton->isEnabled());
     EXPECT_TRUE(popup->lipSyncInputPanel->isVisibleTo(popup.get()));
     popup.reset();
@@ -170,7 +170,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     director->selection().selectedFigureIds = {figureId};
     popup = show(false);
     EXPECT_FALSE(popup->drawingTarget());
-    EXPECT_EQ(popup->messageLabel->text(), "Choose a segment that has images or a clip.");
+    EXPECT_EQ(popup->applyReason->text(), "Choose a segment that has images or a clip.");
     EXPECT_FALSE(popup->applyButton->isEnabled());
     popup.reset();
     bindMouth();
@@ -412,7 +412,7 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     messages.clear();
     addSound(0, 24);
     popup = show(true);
-    EXPECT_EQ(popup->messageLabel->text(),
+    EXPECT_EQ(popup->applyReason->text(),
               "Rhubarb was not found next to the app. Place rhubarb (and its res folder) in a "
               "“rhubarb” folder beside Vexlora.");
     popup->onApplyClicked();
@@ -503,14 +503,14 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
         return made;
     };
     const auto halfway = [](const CartoonMouth& a, const CartoonMouth& b) {
-        return CartoonMouth{(a.open + b.open) / 2,   (a.smile + b.smile) / 2,
+        return CartoonMouth{(a.open + b.open) / 2,     (a.smile + b.smile) / 2,
                             (a.pursed + b.pursed) / 2, (a.lean + b.lean) / 2,
                             (a.tongue + b.tongue) / 2, (a.press + b.press) / 2,
                             (a.bite + b.bite) / 2,     (a.wide + b.wide) / 2};
     };
     const std::vector<std::pair<int, CartoonMouth>> expected{
-        {0, pose("rest")}, {4, pose("rest")},  {5, halfway(pose("rest"), pose("ai"))},
-        {6, pose("ai")},   {17, pose("o")},    {18, halfway(pose("o"), pose("mbp"))},
+        {0, pose("rest")}, {4, pose("rest")}, {5, halfway(pose("rest"), pose("ai"))},
+        {6, pose("ai")},   {17, pose("o")},   {18, halfway(pose("o"), pose("mbp"))},
         {23, pose("mbp")}};
     EXPECT_EQ(frames.size(), keysBefore + 23) << "frames 1..23 became keys beside 0 and 30";
     for (const auto& [key, shown] : expected) {
