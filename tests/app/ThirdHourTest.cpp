@@ -87,9 +87,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -317,6 +317,36 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         click(bar->captureButton());
     ASSERT_EQ(captureKeys().size(), 12u);
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 12);
+    {
+        // The block moves in the live picture: where it stood in the last
+        // capture still shows through the onion skin, and not without it.
+        QImage moved(1920, 1080, QImage::Format_RGB32);
+        moved.fill(qRgb(70, 90, 120));
+        for (int y = 360; y < 720; ++y)
+            for (int x = 1100; x < 1400; ++x)
+                moved.setPixel(x, y, qRgb(230, 170, 40));
+        webcam->deliver(bgrxFrame(moved));
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            const QImage& live = StopMotion::instance()->liveImage;
+            return !live.isNull() && QColor(live.pixel(live.width() * 1250 / 1920,
+                                                       live.height() / 2)) == QColor(230, 170, 40);
+        }));
+        const QPointF oldPlace(-160, 0);
+        const QPointF backdrop(-700, -400);
+        const QImage onion = canvasPicture();
+        const QColor ground = pixelAtScene(*viewer(), onion, backdrop);
+        EXPECT_FALSE(colourNear(pixelAtScene(*viewer(), onion, oldPlace), ground, 20))
+            << "the last capture's block shows through";
+        QSlider* strength = bar->onionSlider();
+        const int kept = strength->value();
+        ASSERT_TRUE(focusAndWait(strength));
+        QTest::keyClick(strength, Qt::Key_Home);
+        ASSERT_EQ(strength->value(), strength->minimum());
+        EXPECT_TRUE(colourNear(pixelAtScene(*viewer(), canvasPicture(), oldPlace), ground, 12))
+            << "without the onion skin only the live picture";
+        strength->setValue(kept);
+        webcam->deliver(bgrxFrame(setPieces(1920, 1080)));
+    }
 
     // ---- The last capture deleted by its key, and the deletion undone.
     step(QStringLiteral("delete last capture and undo"));
