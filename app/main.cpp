@@ -1,5 +1,6 @@
 #include "app/DimmedIconStyle.h"
 #include "app/MainWindow.h"
+#include "app/ProgramLook.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
@@ -10,7 +11,6 @@
 #include "render/OpenGLProbe.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QSettings>
@@ -39,13 +39,6 @@ QFont loadInterFont() {
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
-}
-
-QString readStyleSheet() {
-    QFile file(QStringLiteral(":/Resources/Dark.qss"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
 }
 
 // Test hooks for the tests that run the program as a child process:
@@ -83,8 +76,7 @@ int main(int argc, char** argv) {
     auto font = std::make_unique<QFont>(loadInterFont());
     QApplication::setFont(*font);
     QApplication::setStyle(new DimmedIconStyle(QStyleFactory::create(QStringLiteral("windows"))));
-    auto styleSheet = std::make_unique<QString>(readStyleSheet());
-    app->setStyleSheet(*styleSheet);
+    applyProgramLook(*app);
 
     // Without usable OpenGL the canvas cannot draw: say so before any GL widget
     // shows rather than fail inside one. The probe's driver load runs while the
@@ -123,7 +115,6 @@ int main(int argc, char** argv) {
     updaterCleanup();
     // Teardown in the reverse order of creation; the window goes first.
     window.reset();
-    styleSheet.reset();
     font.reset();
     translator.reset();
     app.reset();

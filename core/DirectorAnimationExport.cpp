@@ -105,26 +105,29 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
 
     QString outputPath;
     QString sequenceFolder;
-    if (format == ExportSettings::Video || format == ExportSettings::Gif) {
+    if (format == ExportSettings::Video || format == ExportSettings::Gif)
         outputPath = withSuffix(settings.destination, format == ExportSettings::Video
                                                           ? QStringLiteral(".mp4")
                                                           : QStringLiteral(".gif"));
-        m_director.toolSettings().updateExportFolder(QFileInfo(outputPath).absolutePath());
-    } else if (format == ExportSettings::ImageSequence) {
+    else if (format == ExportSettings::ImageSequence)
         sequenceFolder = settings.destination.endsWith(QLatin1Char('/'))
                              ? settings.destination
                              : settings.destination + QLatin1Char('/');
-        if (!QDir().mkpath(sequenceFolder)) {
-            warn(tr("Could not create the image sequence folder.\nPlease check the folder path "
-                    "and try again."));
-            return;
-        }
-        m_director.toolSettings().updateExportFolder(QDir(sequenceFolder).absolutePath());
+    // The chosen folder is made when missing, and remembered only once it exists.
+    const QString folder = outputPath.isEmpty() ? QDir(sequenceFolder).absolutePath()
+                                                : QFileInfo(outputPath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        warn(tr("The folder \"%1\" could not be created.\n\nChoose another destination with "
+                "Browse… and export again.")
+                 .arg(QDir::toNativeSeparators(folder)));
+        return;
     }
+    m_director.toolSettings().updateExportFolder(folder);
 
     const QString cacheFolder = exportCacheFolder();
     if (format != ExportSettings::ImageSequence && cacheFolder.isEmpty()) {
-        warn(tr("Could not create the temporary export folder."));
+        warn(tr("The temporary folder for the export could not be created.\n\nCheck that your "
+                "home folder's drive has free space and export again."));
         return;
     }
 
@@ -218,7 +221,16 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                                        fileNumberText(number, width) + QStringLiteral(".png")
                                  : framePathFromPattern(cacheFolder + gifFramePattern, p);
         if (!savePng(image, file)) {
-            warn(tr("Could not save exported frame %1.").arg(number));
+            warn(format == ExportSettings::ImageSequence
+                     ? tr("Frame %1 could not be saved in \"%2\".\n\nCheck that the drive has "
+                          "free space and that you may write there, or choose another "
+                          "destination, and export again.")
+                           .arg(number)
+                           .arg(QDir::toNativeSeparators(folder))
+                     : tr("Frame %1 could not be saved in the temporary folder \"%2\".\n\nFree "
+                          "some space on that drive and export again.")
+                           .arg(number)
+                           .arg(QDir::toNativeSeparators(cacheFolder)));
             errorShown = true;
             break;
         }

@@ -4,6 +4,7 @@
 #include "model/ImageReading.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImageReader>
 #include <QSaveFile>
 
@@ -25,7 +26,8 @@ bool fail(QString* error, const QString& text) {
 }
 
 QString withGifError(const QString& text, int code) {
-    return text + QStringLiteral(" (giflib: %1)").arg(QString::fromUtf8(GifErrorString(code)));
+    return text + QStringLiteral(" (%1)").arg(QString::fromUtf8(GifErrorString(code))) +
+           QStringLiteral("\n\n") + tr("Check that the drive has free space and export again.");
 }
 
 int writeToSaveFile(GifFileType* gif, const GifByteType* bytes, int size) {
@@ -63,7 +65,10 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
 
     QSaveFile file(outputPath);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(error, tr("Unable to open the GIF file for writing."));
+        return fail(error, tr("The GIF file \"%1\" could not be created (%2).\n\nCheck that you "
+                              "may write to that folder, or choose another destination, and "
+                              "export again.")
+                               .arg(QDir::toNativeSeparators(outputPath), file.errorString()));
     int code = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&file, writeToSaveFile, &code));
     if (!gif)
@@ -133,6 +138,8 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
     }
     const int closed = EGifCloseFile(gif.release(), &code);
     if (closed == GIF_ERROR || !file.commit())
-        return fail(error, tr("The GIF exporter failed to finalize the file."));
+        return fail(error, tr("The GIF file \"%1\" could not be finished (%2).\n\nCheck that "
+                              "the drive has free space and export again.")
+                               .arg(QDir::toNativeSeparators(outputPath), file.errorString()));
     return true;
 }

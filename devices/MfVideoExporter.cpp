@@ -3,6 +3,7 @@
 #include "devices/FfmpegLibraries.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,10 +23,22 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
-// The message with FFmpeg's result as eight lower-case hexadecimal digits.
-bool failWithCode(QString* error, const QString& text, int code) {
-    return fail(error,
-                text + QStringLiteral(" (0x%1)").arg(quint32(code), 8, 16, QLatin1Char('0')));
+// What went wrong, its cause in words and what to try. FFmpeg gives a
+// system error as the negated errno; its own codes mean nothing to a user.
+bool failWithCode(QString* error, const QString& text, int code, const QString& advice) {
+    QString message = text;
+    if (code < 0 && code > -4096)
+        message += QLatin1Char(' ') + tr("(%1)").arg(QString::fromLocal8Bit(std::strerror(-code)));
+    return fail(error, message + QStringLiteral("\n\n") + advice);
+}
+
+QString retryAdvice() {
+    return tr("Export again; if it fails again, export a GIF or PNG images instead.");
+}
+
+QString destinationAdvice() {
+    return tr("Check that the drive has free space and that you may write to that folder, or "
+              "choose another destination, and export again.");
 }
 
 // Sends every packet the encoder has ready to the muxer. A video packet
@@ -196,8 +209,9 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     if (width < 1 || height < 1)
         return fail(error, tr("Invalid video size."));
     if (!ff().problem.isEmpty())
-        return fail(error, tr("Unable to start the video exporter: FFmpeg's libraries could not "
-                              "be loaded (%1).")
+        return fail(error, tr("The video exporter could not start: FFmpeg's libraries could "
+                              "not be loaded (%1).\n\nInstall the ffmpeg package and export "
+                              "again.")
                                .arg(ff().problem));
     Handle exporter(new MfVideoExporter);
     exporter->m_width = width + (width & 1);
@@ -213,12 +227,13 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     const QByteArray name = QFile::encodeName(outputPath);
     int result = ff().avformat_alloc_output_context2(&e.output, nullptr, nullptr, name.constData());
     if (result < 0 || !e.output || !e.packet.packet || !e.picture.frame)
-        return failWithCode(error, tr("Unable to create the video exporter."), result);
+        return failWithCode(error, tr("The MP4 video could not be set up."), result, retryAdvice());
 
     const AVCodec* codec = ff().avcodec_find_encoder_by_name("libx264");
     if (!codec || !(e.video.context = ff().avcodec_alloc_context3(codec)))
         return fail(error, tr("The H.264 encoder (libx264) is not available in FFmpeg's "
-                              "libraries."));
+                              "libraries.\n\nInstall the ffmpeg package, or export a GIF or PNG "
+                              "images instead."));
     AVCodecContext* video = e.video.context;
     video->width = exporter->m_width;
     video->height = exporter->m_height;
@@ -234,11 +249,12 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     ff().av_opt_set(video->priv_data, "preset", "fast", 0);
     result = ff().avcodec_open2(video, codec, nullptr);
     if (result < 0)
-        return failWithCode(error, tr("The H.264 encoder (libx264) could not be opened."), result);
+        return failWithCode(error, tr("The H.264 encoder (libx264) could not be opened."), result,
+                            tr("Choose a smaller size preset and export again."));
     e.videoStream = ff().avformat_new_stream(e.output, nullptr);
     if (!e.videoStream ||
         (result = ff().avcodec_parameters_from_context(e.videoStream->codecpar, video)) < 0)
-        return failWithCode(error, tr("Unable to add the video stream."), result);
+        return failWithCode(error, tr("The MP4 video could not be set up."), result, retryAdvice());
     e.videoStream->time_base = video->time_base;
     e.videoStream->sample_aspect_ratio = video->sample_aspect_ratio;
 
@@ -252,7 +268,8 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
                                    exporter->m_width, exporter->m_height, AV_PIX_FMT_YUV420P,
                                    SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!e.scaler || ff().av_frame_get_buffer(e.picture.frame, 0) < 0)
-        return fail(error, tr("Unable to allocate a video frame buffer."));
+        return fail(error, tr("There was not enough memory for a video frame.\n\nClose other "
+                              "programs or choose a smaller size preset, and export again."));
 
     const QFileInfo target(outputPath);
     e.temporaryPath =
@@ -261,11 +278,15 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     result = ff().avio_open(&e.output->pb, temporary.constData(), AVIO_FLAG_WRITE);
     if (result < 0) {
         e.temporaryPath.clear();
-        return failWithCode(error, tr("Unable to create the video exporter."), result);
+        return failWithCode(error,
+                            tr("The video file could not be created in \"%1\".")
+                                .arg(QDir::toNativeSeparators(target.absolutePath())),
+                            result, destinationAdvice());
     }
     result = ff().avformat_write_header(e.output, nullptr);
     if (result < 0)
-        return failWithCode(error, tr("Unable to start the video exporter."), result);
+        return failWithCode(error, tr("The video file could not be written."), result,
+                            destinationAdvice());
     exporter->m_encoder = std::move(encoder);
     handle = std::move(exporter);
     return true;
@@ -282,7 +303,9 @@ bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* err
     AVFrame* picture = e.picture.frame;
     int result = ff().av_frame_make_writable(picture);
     if (result < 0)
-        return failWithCode(error, tr("Unable to allocate a video frame buffer."), result);
+        return failWithCode(error, tr("There was not enough memory for a video frame."), result,
+                            tr("Close other programs or choose a smaller size preset, and "
+                               "export again."));
     // Rows top-down, as the image holds them.
     const uint8_t* source[1] = {frame.constBits()};
     const int sourceStride[1] = {int(frame.bytesPerLine())};
@@ -292,7 +315,9 @@ bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* err
     if (result >= 0)
         result = writePackets(e.output, e.video.context, e.videoStream, e.packet.packet);
     if (result < 0)
-        return failWithCode(error, tr("The video encoder rejected a frame."), result);
+        return failWithCode(error,
+                            tr("The video encoder stopped at frame %1.").arg(x.m_frameCount + 1),
+                            result, destinationAdvice());
     ++x.m_frameCount;
     // The sound so far goes in beside the pictures.
     if (e.audio.context && !e.pumpAudio(e.sampleAt(x.m_frameCount), false))
@@ -326,7 +351,8 @@ bool MfVideoExporter::finish(Handle& handle, QString* error) {
         result = AVERROR(errno);
     if (result < 0) {
         abort(handle);
-        return failWithCode(error, tr("Unable to finalize the exported video."), result);
+        return failWithCode(error, tr("The video file could not be finished."), result,
+                            destinationAdvice());
     }
     e.temporaryPath.clear();
     x.m_encoder.reset();

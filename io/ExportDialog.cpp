@@ -54,6 +54,18 @@ qint64 availableBytesFor(const QString& folder) {
 
 const char* const group = "export";
 
+// The desktop when there is one, else the videos or pictures folder, else home:
+// a folder that is missing would fail the export.
+QString firstExistingExportFolder() {
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation,
+                                QStandardPaths::PicturesLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
 } // namespace
 
 ExportDialog::ExportDialog(QWidget* parent)
@@ -223,7 +235,8 @@ void ExportDialog::setProjectName(const QString& name) {
 }
 
 void ExportDialog::setExportFolder(const QString& folder) {
-    m_exportFolder = folder.isEmpty() ? folder : QDir::fromNativeSeparators(folder);
+    // A remembered folder may since have gone.
+    m_exportFolder = QFileInfo(folder).isDir() ? QDir::fromNativeSeparators(folder) : QString();
     m_browseFolder = m_exportFolder;
     updateDestination();
 }
@@ -241,10 +254,9 @@ void ExportDialog::setInitialFormat(int format) {
 }
 
 QString ExportDialog::defaultDestination(int format) const {
-    const QString folder = !m_browseFolder.isEmpty() ? m_browseFolder
-                           : !m_exportFolder.isEmpty()
-                               ? m_exportFolder
-                               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder = !m_browseFolder.isEmpty()   ? m_browseFolder
+                           : !m_exportFolder.isEmpty() ? m_exportFolder
+                                                       : firstExistingExportFolder();
     const QDir dir(folder);
     switch (format) {
     case ExportSettings::Video:

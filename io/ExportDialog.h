@@ -30,8 +30,8 @@ public:
 
     // What Export accepted; meaningful once the dialog was accepted.
     ExportSettings settings() const { return m_settings; }
-    // A free name for the format in the browse folder (else the export
-    // folder, else the desktop).
+    // A free name for the format in the browse folder, else the export folder,
+    // else the first existing of the desktop, videos and pictures folders, else home.
     QString defaultDestination(int format) const;
 
     QComboBox* formatBox = nullptr;

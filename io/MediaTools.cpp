@@ -110,9 +110,8 @@ QString findFfmpeg() {
 }
 
 QString ffmpegMissingMessage() {
-    return QObject::tr("FFmpeg was not found.\n\nPlace an LGPL-built ffmpeg binary under "
-                       "thirdparty/ffmpeg (see thirdparty/ffmpeg/README.md) and rebuild, or "
-                       "install ffmpeg on your PATH for development.");
+    return QObject::tr("FFmpeg was not found.\n\nInstall the ffmpeg package (for example with "
+                       "\"sudo apt install ffmpeg\") and try again.");
 }
 
 void appendSeekTrimArgs(QStringList& arguments, double startSeconds, double durationSeconds) {
@@ -139,8 +138,7 @@ bool runFfmpeg(const QStringList& arguments, QString* output, int timeoutMs,
     };
     const QString ffmpeg = findFfmpeg();
     if (ffmpeg.isEmpty()) {
-        tell(QObject::tr("FFmpeg was not found. Place an LGPL ffmpeg binary in thirdparty/ffmpeg "
-                         "(see README) and rebuild."));
+        tell(ffmpegMissingMessage());
         return false;
     }
     QProcess process;

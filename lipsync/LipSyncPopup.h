@@ -122,6 +122,8 @@ public:
     QComboBox* recognizerCombo = nullptr;
     QTextEdit* scriptEdit = nullptr;
     QLabel* messageLabel = nullptr;
+    // Beside Apply: why it cannot run yet; empty when it can.
+    QLabel* applyReason = nullptr;
     QPushButton* cancelButton = nullptr;
     QPushButton* applyButton = nullptr;
     QTimer* liveTimer = nullptr;
@@ -178,6 +180,7 @@ private:
     void fillSoundCombo();
     void updateModeAndHint();
     void updateActionButtons();
+    QString whyApplyCannotRun() const;
     void restoreOriginalMouth();
     bool recognizerAvailable() const;
 

@@ -85,7 +85,11 @@ LipSyncPopup::LipSyncPopup(Hub& director, QWidget* parent)
     messageLabel->setWordWrap(true);
     main->addWidget(messageLabel);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    applyReason = new QLabel;
+    applyReason->setObjectName(QStringLiteral("LipSyncApplyReason"));
+    applyReason->setWordWrap(true);
+    applyReason->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buttons->addWidget(applyReason, 1);
     cancelButton = new QPushButton(tr("Cancel"));
     applyButton = new QPushButton(tr("Apply"));
     applyButton->setDefault(true);

@@ -76,22 +76,6 @@ void LipSyncPopup::showEvent(QShowEvent* event) {
     updatingControls = false;
     updateModeAndHint();
     updateActionButtons();
-    if (!fromMenuCommand)
-        return;
-    const QString noSounds = tr("No sounds cover the current frame or start later in the scene.");
-    if (mouthKind == 2) {
-        if (!m_director.lipSync().hasGeneratedMouthTarget())
-            messageLabel->setText(tr("Select the segment the mouth should be drawn on."));
-        else if (soundCombo->count() == 0)
-            messageLabel->setText(noSounds);
-    } else if (!hasDrawingTarget) {
-        messageLabel->setText(tr("Select a segment that has images or a movie clip."));
-    } else if (soundCombo->count() > 0 && !recognizerAvailable()) {
-        messageLabel->setText(tr("Rhubarb was not found next to the app. Place rhubarb (and its "
-                                 "res folder) in a “rhubarb” folder beside Vexlora."));
-    } else if (soundCombo->count() == 0) {
-        messageLabel->setText(noSounds);
-    }
 }
 
 void LipSyncPopup::fillSoundCombo() {
@@ -136,8 +120,6 @@ void LipSyncPopup::updateModeAndHint() {
     if (mouthKind == 2 && fromMenuCommand)
         text = tr("Apply draws this mouth on the selected segment for every frame of the sound. "
                   "No camera needed.");
-    else if (!hasDrawingTarget)
-        text = tr("Choose a segment that has images or a clip.");
     else if (!fromMenuCommand && phonemes && openClosed)
         text = tr("Closed is the resting mouth. Open is the talking mouth. A button holds Open "
                   "while it is pressed.");
@@ -170,16 +152,32 @@ void LipSyncPopup::updateModeAndHint() {
     messageLabel->setText(text);
 }
 
+QString LipSyncPopup::whyApplyCannotRun() const {
+    const auto& selection = m_director.selection();
+    const bool figureOnly = !selection.selectedFigureIds.empty() && selection.selectedSegment < 0;
+    if (!fromMenuCommand)
+        return hasDrawingTarget ? QString() : tr("Choose a segment that has images or a clip.");
+    if (mouthKind == 2 && !m_director.lipSync().hasGeneratedMouthTarget())
+        return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
+                               "click the end of the segment the mouth goes on.")
+                          : tr("Select the segment the mouth should be drawn on.");
+    if (mouthKind != 2 && !hasDrawingTarget)
+        return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
+                               "click the end of the segment that holds the mouth images.")
+                          : tr("Select a segment that has images or a movie clip.");
+    if (soundCombo->count() == 0)
+        return tr("No sounds cover the current frame or start later in the scene.");
+    if (!recognizerAvailable())
+        return tr("Rhubarb was not found next to the app. Place rhubarb (and its res folder) in a "
+                  "“rhubarb” folder beside Vexlora.");
+    return {};
+}
+
 void LipSyncPopup::updateActionButtons() {
-    if (fromMenuCommand) {
-        const bool target =
-            mouthKind == 2 ? m_director.lipSync().hasGeneratedMouthTarget() : hasDrawingTarget;
-        applyButton->setEnabled(target && soundCombo->count() > 0 && recognizerAvailable());
-        playSoundButton->setEnabled(soundCombo->count() > 0);
-    } else {
-        applyButton->setEnabled(hasDrawingTarget);
-        playSoundButton->setEnabled(false);
-    }
+    const QString reason = whyApplyCannotRun();
+    applyButton->setEnabled(reason.isEmpty());
+    applyReason->setText(reason);
+    playSoundButton->setEnabled(fromMenuCommand && soundCombo->count() > 0);
 }
 
 void LipSyncPopup::onPlaySoundClicked() {

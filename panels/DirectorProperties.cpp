@@ -578,7 +578,9 @@ public:
         , m_panel(panel) {
         connect(&SceneNotices::instance(), &SceneNotices::changed, this,
                 [this](const SceneChange& change) {
-                    if (change.parts & SceneChange::ToolOptions)
+                    // A figure that moved, under a drag or an undo, shows where it went.
+                    if (change.parts & (SceneChange::ToolOptions | SceneChange::InkMoved |
+                                        SceneChange::Properties))
                         showMoveBox();
                     if (change.parts & SceneChange::FxCards)
                         m_panel.refreshFxWidgets();

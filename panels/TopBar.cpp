@@ -639,9 +639,11 @@ void TopBar::buildLayout() {
     rightLayout->setSpacing(0);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(new QLabel(QStringLiteral("    "), right));
+    // A bare "?" on the bar; the command keeps its name for menus and the shortcut table.
     m_shortcuts = new QToolButton(right);
+    m_shortcuts->setText(QStringLiteral("   ?   "));
     if (QAction* shortcuts = Commands::instance()->find(QStringLiteral("shortcuts")))
-        m_shortcuts->setDefaultAction(shortcuts);
+        connect(m_shortcuts, &QToolButton::clicked, shortcuts, &QAction::trigger);
     m_shortcuts->setToolTip(tr("Keyboard shortcuts (Settings)"));
     m_shortcuts->setAccessibleName(tr("Keyboard shortcuts"));
     rightLayout->addWidget(m_shortcuts);

@@ -98,9 +98,8 @@ void setEditorQuietly(QKeySequenceEdit* editor, const QKeySequence& sequence) {
 QLabel* headerLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral(
-        "QLabel { font-weight: 600; padding: 4px 6px; background: palette(button); border: 1px "
-        "solid palette(mid); border-bottom: none; }"));
+    // Drawn by the program's style sheet: palette(button) is pale under it.
+    label->setObjectName(QStringLiteral("ShortcutHeaderLabel"));
     return label;
 }
 

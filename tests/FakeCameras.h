@@ -12,11 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct FakeFrame {
@@ -173,6 +175,9 @@ public:
     std::map<int, DslrLiveViewFrame> liveViewOf;
     std::map<int, std::map<QString, QByteArray>> filesOf;
     std::uint32_t liveViewResult = 0;
+    // Runs once inside the next live view download, as a tick that comes
+    // while a grab is under way.
+    std::function<void()> duringLiveViewDownload;
     QImage developed; // RGB888
     QList<DslrEvent> events;
     // Every call after this fails as a lost USB connection would.
@@ -257,6 +262,8 @@ public:
         return unplugged ? 0x50 : 0;
     }
     std::uint32_t downloadLiveView(DslrLiveViewFrame& frame) override {
+        if (duringLiveViewDownload)
+            std::exchange(duringLiveViewDownload, nullptr)();
         if (unplugged || liveViewResult != 0)
             return unplugged ? 0x50 : liveViewResult;
         const auto own = liveViewOf.find(openIndex);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 // tests/CMakeLists.txt takes Qt's absolute test folders off the command line
@@ -19,8 +21,7 @@ namespace {
 QTemporaryDir* homeDir = nullptr;
 }
 
-QString testHomeFolder()
-{
+QString testHomeFolder() {
     return homeDir->path();
 }
 
@@ -28,14 +29,13 @@ QString testDataFolder() {
     return QStringLiteral(VEXLORA_TEST_DATA_DIR);
 }
 
-QString pictureFolder()
-{
-    return qEnvironmentVariableIsSet("VEXLORA_SHOT_DIR") ? qEnvironmentVariable("VEXLORA_SHOT_DIR")
-                                                         : QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath();
+QString pictureFolder() {
+    return qEnvironmentVariableIsSet("VEXLORA_SHOT_DIR")
+               ? qEnvironmentVariable("VEXLORA_SHOT_DIR")
+               : QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath();
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Redirect every per-user location before Qt reads any of them.
     QTemporaryDir home;
     homeDir = &home;
@@ -62,12 +62,30 @@ int main(int argc, char** argv)
         qputenv("GST_PLUGIN_FEATURE_RANK", "pipewiredeviceprovider:NONE");
     if (prepareRegistry)
         return mediaPlayerAvailable() ? 0 : 1;
+    // The display areas draw through OpenGL into real windows, which Qt's
+    // offscreen platform cannot give them (their windows crash inside Qt):
+    // they take the X display when there is one, and otherwise refuse to start.
+    const QString program = QFileInfo(QString::fromLocal8Bit(argv[0])).fileName();
+    const bool needsDisplay =
+        program.startsWith(QLatin1String("test_")) &&
+        QStringLiteral(VEXLORA_DISPLAY_AREAS).split(QLatin1Char(';')).contains(program.mid(5));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM",
+                needsDisplay && !qEnvironmentVariableIsEmpty("DISPLAY") ? "xcb" : "offscreen");
 
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    if (needsDisplay && qgetenv("QT_QPA_PLATFORM") != "xcb") {
+        std::fprintf(stderr,
+                     "%s draws through OpenGL into real windows and needs an X display "
+                     "(QT_QPA_PLATFORM=xcb), not \"%s\". Run it under Xvfb, for example\n"
+                     "  xvfb-run -a -s \"-screen 0 1920x1080x24\" env QT_QPA_PLATFORM=xcb "
+                     "LIBGL_ALWAYS_SOFTWARE=1 %s\n"
+                     "or through ctest, which does so.\n",
+                     qPrintable(program), qgetenv("QT_QPA_PLATFORM").constData(), argv[0]);
+        return 1;
+    }
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Vexlora");
     QCoreApplication::setApplicationName("Vexlora");

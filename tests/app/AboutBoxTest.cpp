@@ -1,6 +1,8 @@
 #include "ShellTest.h"
 
+#include "DarkLook.h"
 #include "LinkedLibraries.h"
+
 #include "TestEnvironment.h"
 #include "TestPaths.h"
 #include "core/Commands.h"
@@ -120,6 +122,48 @@ TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItS
     const QStringList unlinked = {"CGAL",   "Eigen", "FFmpeg",       "SDL2", "libgphoto2",
                                   "LibRaw", "Inter", "Breeze Icons", "stb"};
     QStringList rows;
+}
+
+// On the program's dark look the homepage link reads on the page's ground.
+TEST_F(AboutBoxTest, TheLicencePageLinkReadsOnTheDarkLook) {
+    const DarkLook look;
+    QColor link;
+    QColor ground;
+    int linkPixels = 0;
+    answer = [&](QDialog& dialog) {
+        auto& about = static_cast<AboutPopup&>(dialog);
+        about.show();
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+        // Rich text takes its link colour as it is read: the page is read again.
+        about.licenseList()->setCurrentRow(1);
+        about.licenseList()->setCurrentRow(0);
+        QCoreApplication::processEvents();
+        const QImage shown = about.licenseView()->viewport()->grab().toImage();
+        about.grab().save(
+            QDir(pictureFolder()).filePath(QStringLiteral("about-licenses-dark.png")));
+        link = about.licenseView()->palette().color(QPalette::Link);
+        ground = shown.pixelColor(shown.width() - 4, 4);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor at = shown.pixelColor(x, y);
+                linkPixels += std::abs(at.red() - link.red()) +
+                                  std::abs(at.green() - link.green()) +
+                                  std::abs(at.blue() - link.blue()) <
+                              30;
+            }
+        return 0;
+    };
+    Commands::instance()->find(QStringLiteral("about"))->trigger();
+    EXPECT_GT(linkPixels, 20) << "the homepage is drawn in the link colour";
+    EXPECT_GE(contrastRatio(link, ground), 4.5)
+        << link.name().toStdString() << " on " << ground.name().toStdString();
+}
+
+TEST(ComponentLicenses, EveryRowHasItsLicenceTextCompiledInAndEveryTextARow) {
+    // The texts are those scripts/collect-licenses.sh takes for the libraries
+    // the build links; a text no row names is a library the page leaves out.
+    QStringList unnamed = QDir(QStringLiteral(":/licenses")).entryList(QDir::Files);
+    unnamed.removeOne(QStringLiteral("gpl3.txt"));
     for (const ComponentLicense& component : componentLicenses()) {
         rows << component.name;
         QFile text(component.licenseResource);

@@ -11,6 +11,7 @@
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
 #include "core/ToolSettingsService.h"
+#include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
 #include "io/ExportDialog.h"
 #include "io/ExportScalePopup.h"
@@ -53,12 +54,14 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         Director* director = Director::instance();
-        // Two figures: a red disc that crosses the scene over twelve frames
-        // and a blue one that stays.
-        setUpLayers(*director,
-                    {{{0, {discFigure(1, QPointF(-400, 0), 120, QColor(220, 30, 30))}},
-                      {11, {discFigure(1, QPointF(400, 0), 120, QColor(220, 30, 30))}}},
-                     {{0, {discFigure(2, QPointF(0, -250), 100, QColor(30, 30, 220))}}}});
+        // Two figures tweened over twelve frames on layers of their own: a
+        // red disc crosses the scene and a blue one falls at its right.
+        setUpLayers(*director, {{{0, {discFigure(1, redCentre(0), 120, red)}},
+                                 {11, {discFigure(1, redCentre(11), 120, red)}}},
+                                {{0, {discFigure(2, blueCentre(0), 100, blue)}},
+                                 {11, {discFigure(2, blueCentre(11), 100, blue)}}}});
+        for (Layer& layer : director->layers)
+            layer.frames.at(0).tweenType = Linear;
         director->fps = 12;
         director->toolSettings().lastExportFolder = folder.path();
         director->updateViewer(false);
@@ -66,13 +69,17 @@ protected:
 
     // The export dialog opened from the File menu, set to the format at 50 %,
     // and every box after it answered with OK.
-    QStringList exportThroughTheDialog(int format, const QString& picture = QString()) {
-        ModalAnswer answer([format, picture](QWidget* modal) {
+    // A destination, when given, stands for one picked with Browse.
+    QStringList exportThroughTheDialog(int format, const QString& picture = QString(),
+                                       const QString& destination = QString()) {
+        ModalAnswer answer([format, picture, destination](QWidget* modal) {
             auto* dialog = qobject_cast<ExportDialog*>(modal);
             if (!dialog)
                 return ModalAnswer::press(modal);
             dialog->formatBox->setCurrentIndex(dialog->formatBox->findData(format));
             dialog->presetBox->setCurrentIndex(dialog->presetBox->findData(0));
+            if (!destination.isEmpty())
+                dialog->destinationField->setText(destination);
             if (!picture.isEmpty())
                 dialog->grab().save(QDir(pictureFolder()).filePath(picture));
             QTest::mouseClick(dialog->exportButton, Qt::LeftButton);
@@ -84,6 +91,39 @@ protected:
         return answer.messages;
     }
 
+    // Where the discs are at frame k (from 0), in scene units and in the
+    // pixels of an export at 50 %.
+    static QPointF redCentre(int k) { return QPointF(-400 + 800.0 * k / 11, 0); }
+    static QPointF blueCentre(int k) { return QPointF(600, -250 + 500.0 * k / 11); }
+    static QPoint atHalf(QPointF scene) {
+        return QPointF((scene.x() + 960) / 2, (scene.y() + 540) / 2).toPoint();
+    }
+
+    // Every frame of a 960 x 540 decode shows each disc where its tween has
+    // it, and not where it began.
+    static void expectTweenedFrames(const QByteArray& rgb, const char* what) {
+        const int frameBytes = 960 * 540 * 3;
+        ASSERT_EQ(rgb.size(), 12 * frameBytes) << what;
+        for (int k = 0; k < 12; ++k) {
+            const auto colour = [&](QPoint at) {
+                const qsizetype i = qsizetype(k) * frameBytes + (at.y() * 960 + at.x()) * 3;
+                return qRgb(quint8(rgb[i]), quint8(rgb[i + 1]), quint8(rgb[i + 2]));
+            };
+            EXPECT_TRUE(colourNear(colour(atHalf(redCentre(k))), red, 40))
+                << what << " frame " << k;
+            EXPECT_TRUE(colourNear(colour(atHalf(blueCentre(k))), blue, 40))
+                << what << " frame " << k;
+            if (k >= 4) {
+                EXPECT_FALSE(colourNear(colour(atHalf(redCentre(0))), red, 40))
+                    << what << " frame " << k;
+                EXPECT_FALSE(colourNear(colour(atHalf(blueCentre(0))), blue, 40))
+                    << what << " frame " << k;
+            }
+        }
+    }
+
+    static inline const QColor red{220, 30, 30};
+    static inline const QColor blue{30, 30, 220};
     QTemporaryDir folder;
 };
 
@@ -94,8 +134,7 @@ TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
     ASSERT_TRUE(makeTone(tone, 44100, 2, 1.0));
     ASSERT_TRUE(director->sound().setSound(tone));
 
-    // MP4: twelve 960 x 540 frames with an AAC track; the first frame shows
-    // the red disc on the left.
+    // MP4: twelve 960 x 540 frames with an AAC track, each as ffmpeg decodes it.
     ASSERT_EQ(exportThroughTheDialog(0, QStringLiteral("export-dialog.png")),
               QStringList{QStringLiteral("Export Video: Export completed successfully.")});
     const QString video = folder.filePath(QStringLiteral("Untitled.mp4"));
@@ -106,27 +145,22 @@ TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
                         &probe));
     EXPECT_TRUE(probe.contains("h264,960,540,12")) << probe.toStdString();
     EXPECT_TRUE(probe.contains("aac")) << probe.toStdString();
-    QByteArray first;
-    ASSERT_TRUE(runTool(
-        QStringLiteral("ffmpeg"),
-        {"-v", "error", "-i", video, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-        &first));
-    ASSERT_EQ(first.size(), 960 * 540 * 3);
-    const auto rgb = [&first](int x, int y) {
-        const int at = (y * 960 + x) * 3;
-        return QColor(quint8(first[at]), quint8(first[at + 1]), quint8(first[at + 2]));
-    };
-    EXPECT_TRUE(colourNear(rgb(280, 270).rgb(), QColor(220, 30, 30), 30));
-    EXPECT_TRUE(colourNear(rgb(480, 145).rgb(), QColor(30, 30, 220), 30));
+    QByteArray frames;
+    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
+                        {"-v", "error", "-i", video, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                        &frames));
+    expectTweenedFrames(frames, "MP4");
 
-    // GIF: twelve frames of the same size.
+    // GIF: twelve frames of the same size, each as ImageMagick composes it.
     ASSERT_EQ(exportThroughTheDialog(1),
               QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
-    ASSERT_TRUE(runTool(QStringLiteral("identify"),
-                        {"-format", "%w %h\n", folder.filePath(QStringLiteral("Untitled.gif"))},
-                        &probe));
+    const QString gif = folder.filePath(QStringLiteral("Untitled.gif"));
+    ASSERT_TRUE(runTool(QStringLiteral("identify"), {"-format", "%w %h\n", gif}, &probe));
     EXPECT_EQ(probe.trimmed().split('\n').size(), 12);
     EXPECT_TRUE(probe.startsWith("960 540\n"));
+    ASSERT_TRUE(
+        runTool(QStringLiteral("convert"), {gif, "-coalesce", "-depth", "8", "rgb:-"}, &frames));
+    expectTweenedFrames(frames, "GIF");
 
     // PNGs: one file a frame and the soundtrack beside them; the last frame
     // shows the red disc on the right.
@@ -136,13 +170,73 @@ TEST_F(ExportPathTest, TheAnimationBecomesAnMp4WithSoundAGifAndPngs) {
     EXPECT_EQ(sequence.entryList({QStringLiteral("*.png")}, QDir::Files).size(), 12);
     const QImage last(sequence.filePath(QStringLiteral("Untitled_0012.png")));
     ASSERT_EQ(last.size(), QSize(960, 540));
-    EXPECT_TRUE(colourNear(last.pixel(680, 270), QColor(220, 30, 30), 30));
+    EXPECT_TRUE(colourNear(last.pixel(atHalf(redCentre(11))), red, 30));
+    EXPECT_TRUE(colourNear(last.pixel(atHalf(blueCentre(11))), blue, 30));
     ASSERT_TRUE(runTool(QStringLiteral("ffprobe"),
                         {"-v", "error", "-show_entries", "stream=sample_rate,channels", "-of",
                          "csv=p=0", sequence.filePath(QStringLiteral("soundtrack.wav"))},
                         &probe));
     EXPECT_EQ(probe.trimmed(), QByteArray("44100,2"));
     EXPECT_EQ(director->display().highQuality, highQuality) << "restored after every export";
+}
+
+TEST_F(ExportPathTest, AMissingFolderIsNeverOfferedOrRememberedAndAChosenOneIsMade) {
+    Director* director = Director::instance();
+    // A remembered folder that has gone: the dialog offers one that exists.
+    const QString gone = folder.filePath(QStringLiteral("gone"));
+    director->toolSettings().lastExportFolder = gone;
+    QString offered;
+    {
+        ModalAnswer answer([&offered](QWidget* modal) {
+            if (auto* dialog = qobject_cast<ExportDialog*>(modal)) {
+                offered = QDir::fromNativeSeparators(dialog->destinationField->text());
+                QTest::mouseClick(dialog->cancelButton, Qt::LeftButton);
+            }
+        });
+        fileMenuAction(*window, QStringLiteral("export_animation"))->trigger();
+    }
+    EXPECT_TRUE(QFileInfo(QFileInfo(offered).absolutePath()).isDir()) << offered.toStdString();
+    EXPECT_FALSE(offered.startsWith(gone));
+
+    // A chosen folder that is missing is made, then remembered.
+    const QString made = folder.filePath(QStringLiteral("new/deeper"));
+    ASSERT_EQ(exportThroughTheDialog(1, QString(), made + QStringLiteral("/walk.gif")),
+              QStringList{QStringLiteral("Export Gif: Export completed successfully.")});
+    EXPECT_TRUE(QFileInfo::exists(made + QStringLiteral("/walk.gif")));
+    EXPECT_EQ(director->toolSettings().lastExportFolder, made);
+
+    // Failures say what failed and what to do, in words; no missing folder is remembered.
+    QFile(folder.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken/.walk.mp4.part")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken/walk.gif")));
+    const struct {
+        int format;
+        const char* destination;
+        QString message;
+    } failures[] = {
+        {0, "plain/walk.mp4",
+         QStringLiteral("Export Video: The folder \"%1\" could not be created.\n\nChoose another "
+                        "destination with Browse… and export again.")
+             .arg(folder.filePath(QStringLiteral("plain")))},
+        {0, "taken/walk.mp4",
+         QStringLiteral("Export Video: The video file could not be created in \"%1\". (Is a "
+                        "directory)\n\nCheck that the drive has free space and that you may "
+                        "write to that folder, or choose another destination, and export again.")
+             .arg(folder.filePath(QStringLiteral("taken")))},
+        {1, "taken/walk.gif",
+         QStringLiteral("Export Gif: The GIF file \"%1\" could not be created (")
+             .arg(folder.filePath(QStringLiteral("taken/walk.gif")))},
+    };
+    for (const auto& failure : failures) {
+        const QStringList messages = exportThroughTheDialog(
+            failure.format, QString(), folder.filePath(QLatin1String(failure.destination)));
+        ASSERT_EQ(messages.size(), 1) << failure.destination;
+        EXPECT_TRUE(messages[0].startsWith(failure.message)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(QStringLiteral("export again.")))
+            << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("0x"))) << messages[0].toStdString();
+        EXPECT_TRUE(QFileInfo(director->toolSettings().lastExportFolder).isDir());
+    }
 }
 
 TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
@@ -163,7 +257,7 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
               QStringList{QStringLiteral("Export Current Frame: Export completed successfully.")});
     const QImage saved(still);
     ASSERT_EQ(saved.size(), QSize(480, 270));
-    EXPECT_TRUE(colourNear(saved.pixel(140, 135), QColor(220, 30, 30), 30));
+    EXPECT_TRUE(colourNear(saved.pixel(140, 135), red, 30));
 
     const QString backgrounds =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +

@@ -71,13 +71,13 @@ protected:
     // The figure's effect row, expanded to its property rows; -1 when none.
     int expandedFxRow(AdvancedTimeline* timeline, int figureId) {
         timeline->setLayerExpanded(Director::instance()->currentLayer, true);
-        timeline->refresh();
+        QCoreApplication::processEvents();
         const int row = rowWhere(timeline, [figureId](const TimelineRow& r) {
             return r.kind == TimelineRowKind::Fx && r.fxRow.figureId == figureId;
         });
         if (row >= 0) {
             timeline->setFxRowExpanded(timelineRowAt(row, timeline).fxRow.expansionKey(), true);
-            timeline->refresh();
+            QCoreApplication::processEvents();
         }
         return row;
     }

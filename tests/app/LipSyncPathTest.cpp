@@ -1,5 +1,7 @@
 #include "MotionPanelFixture.h"
 
+#include "CanvasMouse.h"
+
 #include "OtherPrograms.h"
 #include "SoundTracks.h"
 #include "TestEnvironment.h"
@@ -7,6 +9,7 @@
 #include "TestSegments.h"
 #include "color/ColorPickerPopup.h"
 #include "core/figures/SelectionService.h"
+#include "geometry/Utilities.h"
 #include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
@@ -18,8 +21,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -483,6 +488,89 @@ TEST_F(MotionPanelTest, AGeneratedMouthOnAHeadAsksForAMouthSegment) {
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
+}
+
+
+// A picture dropped on the canvas is picked whole: Apply stays off and says
+// beside itself why, whatever kind is chosen, until the segment itself is
+// picked at its end.
+TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
+    Director* director = Director::instance();
+    const QTemporaryDir folder;
+    QImage picture(60, 300, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 120, 90));
+    const QString path = folder.filePath(QStringLiteral("mouth.png"));
+    ASSERT_TRUE(picture.save(path));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    Viewer* viewer = window->viewer();
+    const QPointF drop = viewer->screenToScenePoint(QPointF(0, 0));
+    QDragEnterEvent enter(drop.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
+    QDropEvent dropped(drop, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &dropped);
+    ASSERT_EQ(director->layers.front().frames.at(0).figures.size(), 1u);
+    const Figure figure = director->layers.front().frames.at(0).figures.front();
+    ASSERT_EQ(figure.segments.size(), 1u);
+    const QPointF end = Utilities::instance().segmentPosition(figure, figure.segments[0]);
+
+    const QString voice = folder.filePath(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(runOtherProgram(QStringLiteral("espeak-ng"),
+                                {QStringLiteral("-w"), voice, QStringLiteral("Hello.")}));
+    ASSERT_TRUE(director->sound().setSound(voice));
+    const QString tool = folder.filePath(QStringLiteral("rhubarb"));
+    {
+        QFile file(tool);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fakeTool);
+    }
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setRecognizerFolder(folder.path());
+
+    // What the dialog shows beside Apply after each kind is chosen.
+    const auto reasons = [&] {
+        QStringList seen;
+        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+            popup.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+            for (QPushButton* kind : {popup.drawingsButton, popup.generatedButton}) {
+                QTest::mouseClick(kind, Qt::LeftButton);
+                EXPECT_EQ(popup.applyButton->isEnabled(), popup.applyReason->text().isEmpty());
+                EXPECT_TRUE(popup.applyReason->isVisible() || popup.applyReason->text().isEmpty());
+                // Beside the button, on its row.
+                EXPECT_LE(popup.applyReason->geometry().right(), popup.cancelButton->x());
+                EXPECT_NEAR(popup.applyReason->geometry().center().y(),
+                            popup.applyButton->geometry().center().y(), 2);
+                seen.append(popup.applyReason->text());
+            }
+            if (!seen.last().isEmpty())
+                popup.grab().save(
+                    QDir(pictureFolder()).filePath(QStringLiteral("lip-sync-why.png")));
+            QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+        });
+        keyClick(Qt::Key_L, Qt::AltModifier);
+        lipSync.setPopupRunner(nullptr);
+        return seen;
+    };
+    const auto click = [&](QPointF at) {
+        sendCanvasMouse(*viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendCanvasMouse(*viewer, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+
+    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id});
+    ASSERT_LT(director->selection().selectedSegment, 0) << "the drop picks the whole figure";
+    EXPECT_EQ(reasons(),
+              (QStringList{QStringLiteral("Apply needs a segment, not the whole figure: with the "
+                                          "move tool, click the end of the segment that holds "
+                                          "the mouth images."),
+                           QStringLiteral("Apply needs a segment, not the whole figure: with the "
+                                          "move tool, click the end of the segment the mouth "
+                                          "goes on.")}));
+    click(end);
+    ASSERT_EQ(director->selection().selectedSegment, figure.segments[0].id);
+    EXPECT_EQ(reasons(), (QStringList{QString(), QString()}));
+    lipSync.setRecognizerFolder(QString());
 }
 
 

@@ -2,6 +2,7 @@
 #include "ExternalTools.h"
 #include "FileDialogAnswer.h"
 #include "MainWindowFixture.h"
+#include "ModalAnswer.h"
 #include "PsdTestFile.h"
 #include "TestEnvironment.h"
 
@@ -103,6 +104,22 @@ TEST_F(MainWindowTest, ImportedImageSequenceAndVideoBecomeFrames) {
     EXPECT_TRUE(QFileInfo::exists(stills + QStringLiteral("/audio.wav")));
     const QRgb first = shownColour(director, int(director->layers.size()) - 1, 0);
     EXPECT_GT(qAlpha(first), 0) << "the first still is loaded";
+}
+
+TEST_F(MainWindowTest, WithoutFfmpegImportVideoSaysToInstallItsPackage) {
+    const QTemporaryDir noPrograms;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", noPrograms.path().toUtf8());
+    QStringList messages;
+    {
+        const ModalAnswer answer([](QWidget* modal) { ModalAnswer::press(modal); });
+        command("import_video")->trigger();
+        messages = answer.messages;
+    }
+    qputenv("PATH", path);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Import Video: FFmpeg was not found.\n\nInstall "
+                                                   "the ffmpeg package (for example with \"sudo "
+                                                   "apt install ffmpeg\") and try again.")});
 }
 
 TEST_F(MainWindowTest, APhotoshopFolderComesInAsFramesInTheDraggedOrder) {

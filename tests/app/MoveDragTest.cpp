@@ -10,7 +10,10 @@
 #include "geometry/Utilities.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -37,6 +40,51 @@ protected:
         return figure.segments[std::size_t(figure.segmentIndex(9))];
     }
 };
+
+// A picture dropped on the canvas hangs from its root dot: a drag from the
+// dot moves it, a drag from its far end turns it about the dot.
+TEST_F(MoveDrag, ADroppedPictureMovesByItsRootDotAndTurnsByItsFarEnd) {
+    const QTemporaryDir folder;
+    QImage picture(60, 300, QImage::Format_ARGB32);
+    picture.fill(QColor(40, 160, 90));
+    const QString path = folder.filePath(QStringLiteral("limb.png"));
+    ASSERT_TRUE(picture.save(path));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    Viewer* viewer = window->viewer();
+    const QPointF at = viewer->screenToScenePoint(QPointF(0, 0));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &drop);
+    ASSERT_EQ(stickFigure().segments.size(), 1u);
+    const auto farEnd = [this] {
+        return Utilities::instance().segmentPosition(stickFigure(), stickFigure().segments[0]);
+    };
+    const auto drag = [&](QPointF from, QPointF to) {
+        send(QEvent::MouseButtonPress, viewer->screenToScenePoint(from), Qt::LeftButton,
+             Qt::NoModifier);
+        for (int step = 1; step <= 8; ++step)
+            send(QEvent::MouseMove, viewer->screenToScenePoint(from + (to - from) * step / 8.0),
+                 Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, viewer->screenToScenePoint(to), Qt::NoButton,
+             Qt::NoModifier);
+    };
+
+    const QPointF root = stickFigure().location;
+    const QPointF end = farEnd();
+    drag(root, root + QPointF(200, 0));
+    EXPECT_NEAR(QLineF(stickFigure().location, root + QPointF(200, 0)).length(), 0, 2);
+    EXPECT_NEAR(QLineF(farEnd(), end + QPointF(200, 0)).length(), 0, 2);
+
+    const QPointF moved = stickFigure().location;
+    const QPointF hanging = farEnd();
+    const double length = QLineF(moved, hanging).length();
+    const QPointF aside = moved + QPointF(length, 0);
+    drag(hanging, aside);
+    EXPECT_NEAR(QLineF(stickFigure().location, moved).length(), 0, 1) << "the root dot stays";
+    EXPECT_NEAR(QLineF(farEnd(), aside).length(), 0, 4) << "the picture turned to the side";
+}
 
 // The path a user takes: a new stick figure, a click on its hand's end dot,
 // then a Ctrl+Alt+Shift drag that turns the hand in 15 degree steps as one

@@ -104,6 +104,44 @@ TEST_F(PropertiesPath, ThicknessDragOfASegmentIsOneUndoStep) {
     EXPECT_DOUBLE_EQ(hand().thickness, before);
 }
 
+// The position fields follow the figure as a drag of its root dot moves it,
+// and as Ctrl+Z takes the move back.
+TEST_F(PropertiesPath, PositionFieldsFollowAMovedFigure) {
+    window->takeFocus();
+    keyClick(Qt::Key_S);
+    Director* director = Director::instance();
+    const auto figure = [director]() -> const Figure& {
+        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
+            ->figures.back();
+    };
+    Properties* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    Viewer* viewer = window->viewer();
+    const QPointF root = figure().location;
+    const auto at = [viewer](QPointF scene) { return viewer->screenToScenePoint(scene); };
+    send(viewer, QEvent::MouseButtonPress, at(root), Qt::LeftButton);
+    send(viewer, QEvent::MouseButtonRelease, at(root), Qt::NoButton);
+    ASSERT_LT(director->selection().selectedSegment, 0);
+    ASSERT_TRUE(panel->xEdit->isVisible());
+    const auto shown = [panel] { return QPointF(panel->xEdit->value(), panel->yEdit->value()); };
+    EXPECT_EQ(shown(), QPointF(root.x(), -root.y()));
+
+    const QPointF moved = root + QPointF(150, -80);
+    send(viewer, QEvent::MouseButtonPress, at(root), Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        send(viewer, QEvent::MouseMove, at(root + (moved - root) * step / 8.0), Qt::LeftButton);
+    send(viewer, QEvent::MouseButtonRelease, at(moved), Qt::NoButton);
+    ASSERT_NEAR(QLineF(figure().location, moved).length(), 0, 1);
+    EXPECT_EQ(shown(), QPointF(figure().location.x(), -figure().location.y()));
+    EXPECT_NE(shown(), QPointF(root.x(), -root.y()));
+    panel->positionPanel->grab().save(
+        QDir(pictureFolder()).filePath(QStringLiteral("properties-moved-position.png")));
+
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(figure().location, root);
+    EXPECT_EQ(shown(), QPointF(root.x(), -root.y()));
+}
+
 // The Morphs group's title button and its "more" button open the Morphs
 // panel; pressed again they leave it open.
 TEST_F(PropertiesPath, TheMorphsButtonsOpenTheMorphsPanelAndNeverCloseIt) {

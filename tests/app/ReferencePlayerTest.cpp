@@ -132,6 +132,7 @@ TEST_F(ReferencePlayersTest, WrongSelectionsAreRefusedWithANotice) {
     ASSERT_EQ(notices.size(), 3);
     EXPECT_EQ(notices[2], ffmpegMissingMessage());
     EXPECT_TRUE(notices[2].startsWith(QStringLiteral("FFmpeg was not found.")));
+    EXPECT_TRUE(notices[2].contains(QStringLiteral("Install the ffmpeg package"))) << "Debian's";
 }
 
 // An animated GIF whose name holds a '%' and a video ffmpeg makes: frames

@@ -566,7 +566,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         }
         ASSERT_EQ(director->soundClips.clips.size(), 1u);
         EXPECT_EQ(director->soundClips.clips.front().displayName, QStringLiteral("hum.wav"));
-        timeline()->refresh();
+        QCoreApplication::processEvents();
         bool soundRow = false;
         for (int row = 0; row < timelineRowCount(timeline()); ++row)
             soundRow = soundRow || timelineRowAt(row, timeline()).sceneTrack == SceneTrack::Sound;

@@ -1,11 +1,13 @@
 #include "FileSizeLimit.h"
 #include "ShellTest.h"
 
+#include "DarkLook.h"
 #include "color/ColorPickerPopup.h"
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
 #include "panels/StatusBar.h"
+#include "panels/TopBar.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ShortcutKeyDelegate.h"
@@ -19,14 +21,17 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequenceEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -331,6 +336,47 @@ TEST_F(SettingsWindowTest, RefusedClassicTimelineTicksTheBoxAgain) {
     action("settings")->trigger();
     EXPECT_FALSE(action("advanced_timeline")->isChecked());
     EXPECT_FALSE(window->getSettingBool(QStringLiteral("timeline/advancedmode")));
+}
+
+// On the program's dark look the table's headers read, and every row is
+// named in words; the title bar's button keeps its "?".
+TEST_F(SettingsWindowTest, TheShortcutTableReadsOnTheDarkLook) {
+    const DarkLook look;
+    QStringList headers;
+    QStringList unnamed;
+    QString helpRow;
+    use = [&](SettingsWindow& settings) {
+        QApplication::processEvents();
+        for (QLabel* label :
+             settings.findChildren<QLabel*>(QStringLiteral("ShortcutHeaderLabel"))) {
+            headers.append(label->text());
+            const QImage shown = label->grab().toImage();
+            EXPECT_LT(lightnessRange(shown, QRect(shown.width() - 6, 2, 3, 3)).second, 90)
+                << label->text().toStdString() << ": a dark ground";
+            const auto [darkest, lightest] =
+                lightnessRange(shown, shown.rect().adjusted(1, 1, -1, -1));
+            EXPECT_GT(lightest - darkest, 110) << label->text().toStdString();
+        }
+        QTableWidget* table = settings.shortcutTable();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString name = table->item(row, 0)->text();
+            if (!name.contains(QRegularExpression(QStringLiteral("\\p{L}"))))
+                unnamed.append(name);
+            if (settings.shortcutActionAt(row)->objectName() == QStringLiteral("shortcuts"))
+                helpRow = name;
+        }
+        settings.grab().save(QDir(pictureFolder()).filePath(QStringLiteral("shortcuts-dark.png")));
+    };
+    pressOk = false;
+    action("shortcuts")->trigger();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Action"), QStringLiteral("Shortcut")}));
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(helpRow, QStringLiteral("Keyboard Shortcuts"));
+    EXPECT_EQ(window->topBar()->shortcutsButton()->text().trimmed(), QStringLiteral("?"));
+    QSignalSpy opened(action("shortcuts"), &QAction::triggered);
+    use = nullptr;
+    window->topBar()->shortcutsButton()->click();
+    EXPECT_EQ(opened.count(), 1) << "the button runs the command";
 }
 
 TEST_F(SettingsWindowTest, PicturesOfThePages) {

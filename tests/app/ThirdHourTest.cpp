@@ -87,6 +87,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>
@@ -316,6 +317,36 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         click(bar->captureButton());
     ASSERT_EQ(captureKeys().size(), 12u);
     EXPECT_EQ(StopMotionSession::instance()->cameraAt(), 12);
+    {
+        // The block moves in the live picture: where it stood in the last
+        // capture still shows through the onion skin, and not without it.
+        QImage moved(1920, 1080, QImage::Format_RGB32);
+        moved.fill(qRgb(70, 90, 120));
+        for (int y = 360; y < 720; ++y)
+            for (int x = 1100; x < 1400; ++x)
+                moved.setPixel(x, y, qRgb(230, 170, 40));
+        webcam->deliver(bgrxFrame(moved));
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            const QImage& live = StopMotion::instance()->liveImage;
+            return !live.isNull() && QColor(live.pixel(live.width() * 1250 / 1920,
+                                                       live.height() / 2)) == QColor(230, 170, 40);
+        }));
+        const QPointF oldPlace(-160, 0);
+        const QPointF backdrop(-700, -400);
+        const QImage onion = canvasPicture();
+        const QColor ground = pixelAtScene(*viewer(), onion, backdrop);
+        EXPECT_FALSE(colourNear(pixelAtScene(*viewer(), onion, oldPlace), ground, 20))
+            << "the last capture's block shows through";
+        QSlider* strength = bar->onionSlider();
+        const int kept = strength->value();
+        ASSERT_TRUE(focusAndWait(strength));
+        QTest::keyClick(strength, Qt::Key_Home);
+        ASSERT_EQ(strength->value(), strength->minimum());
+        EXPECT_TRUE(colourNear(pixelAtScene(*viewer(), canvasPicture(), oldPlace), ground, 12))
+            << "without the onion skin only the live picture";
+        strength->setValue(kept);
+        webcam->deliver(bgrxFrame(setPieces(1920, 1080)));
+    }
 
     // ---- The last capture deleted by its key, and the deletion undone.
     step(QStringLiteral("delete last capture and undo"));
@@ -456,7 +487,18 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         std::vector<QPointF> line;
         for (int x = -700; x <= -200; x += 20)
             line.push_back(onCanvas({double(x), 380}));
+        const std::size_t figuresBefore = figuresHere().size();
         dragThrough(viewer(), line);
+        {
+            const std::vector<Figure> after = figuresHere();
+            ASSERT_EQ(after.size(), figuresBefore + 1) << "the stroke is a figure of its own";
+            std::vector<int> brushes{after.back().brush->brushIndex};
+            for (const Segment& segment : after.back().segments)
+                for (const DrawingStroke& stroke : segment.drawingStrokes)
+                    brushes.push_back(stroke.brush->brushIndex);
+            EXPECT_NE(std::find(brushes.begin(), brushes.end(), 102), brushes.end())
+                << "the stroke is drawn with the imported Bristly brush";
+        }
         const QImage painted = canvasPicture();
         int leafy = 0;
         for (int y = 360; y <= 400; y += 2)
@@ -566,6 +608,17 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         }
         std::cout << "[third hour] the mouth changes shape " << changes << " times" << std::endl;
         EXPECT_GE(changes, 4);
+        // The head keeps its place on the stick figure on every key.
+        for (const auto& [at, frame] : director->layers[1].frames) {
+            const Figure* figure = frame.findFigure(stick.id);
+            ASSERT_NE(figure, nullptr) << "frame " << at;
+            ASSERT_GE(figure->segmentIndex(head), 0) << "frame " << at;
+            EXPECT_EQ(figure->segments.size(), stick.segments.size()) << "frame " << at;
+            const Segment& kept = figure->segments[std::size_t(figure->segmentIndex(head))];
+            const Segment& was = stick.segments[std::size_t(stick.segmentIndex(head))];
+            EXPECT_EQ(kept.parent, was.parent) << "frame " << at;
+            EXPECT_NEAR(kept.length, was.length, 1e-6) << "frame " << at;
+        }
     }
 
     // ---- Two seconds of performance from the controller's left stick.
@@ -589,6 +642,12 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         ASSERT_NE(input, nullptr);
         input->setCurrentIndex(input->findData(1));
         ASSERT_EQ(motion.selectedMotionBinding()->partPad[2], 1);
+        std::map<int, std::vector<DrawingStroke>> mouthsBeforeTake;
+        for (const auto& [at, frame] : director->layers[1].frames)
+            if (const Figure* figure = frame.findFigure(stick.id);
+                figure && figure->segmentIndex(head) >= 0)
+                mouthsBeforeTake[at] =
+                    figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes;
         click(motionButton(panel, "Follow"));
         key(Qt::Key_Home);
         const std::size_t undoBefore = Undo::instance()->undoEntries().size();
@@ -614,6 +673,22 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             EXPECT_NEAR(std::atan2(bone.dy, bone.dx), 0.0, 1e-3) << "frame " << at;
         }
         EXPECT_EQ(keys, 2 * director->fps);
+        // The take moves the arm only: the lip-synced mouth is still drawn on
+        // the head of every key it had one.
+        int mouths = 0;
+        for (const auto& [at, frame] : director->layers[1].frames) {
+            const Figure* figure = frame.findFigure(stick.id);
+            if (!figure || figure->segmentIndex(head) < 0)
+                continue;
+            const auto& strokes =
+                figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes;
+            const auto before = mouthsBeforeTake.find(at);
+            if (before != mouthsBeforeTake.end() && !before->second.empty()) {
+                EXPECT_EQ(strokes, before->second) << "frame " << at;
+                ++mouths;
+            }
+        }
+        EXPECT_GE(mouths, 4) << "keys of the voice that keep their mouth";
         motion.setMotionCameraOn(false);
         motion.setMotionClock(nullptr);
         panel->close();

@@ -84,7 +84,6 @@ TEST_F(ShellTest, AdvancedPageLayerDraggedAboveTheOther) {
     ASSERT_EQ(director->layers.size(), 2u);
     director->layers[1].name = QStringLiteral("Layer 2");
     AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
-    timeline->refresh();
     QCoreApplication::processEvents();
     ATLayerPanel* panel = timeline->layerPanel();
     ASSERT_TRUE(panel->isVisible());

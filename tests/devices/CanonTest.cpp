@@ -324,13 +324,14 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
 
 TEST_F(CanonLiveView, GrabEdgeCases) {
     ASSERT_EQ(canon().startLiveView(), 0u);
-    // A tick that comes during the wait is skipped, not nested.
+    // A tick that comes during a grab is skipped, not nested; the grab goes
+    // on, and the next tick grabs again.
     int nested = -1;
-    QTimer::singleShot(0, &canon(), [&nested] { nested = canon().grabLiveViewImage() ? 1 : 0; });
+    fake->duringLiveViewDownload = [&nested] { nested = canon().grabLiveViewImage() ? 1 : 0; };
     ASSERT_TRUE(canon().grabLiveViewImage());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nested != -1; }));
-    // The timer may fire during the grab (skipped) or after it (its own grab).
-    EXPECT_TRUE(nested == 0 || nested == 1);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(engine()->liveImage.isNull());
+    EXPECT_TRUE(canon().grabLiveViewImage());
 
     // A zoom rectangle of 5000 or more is ignored.
     canon().zoomRect = QRect(0, 0, 0, 0);

@@ -1,9 +1,11 @@
 #include "FuzzCorpus.h"
 
 #include "devices/GifFrames.h"
+#include "model/ImageReading.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -15,6 +17,7 @@ namespace {
 struct Extracted {
     bool ok = false;
     QStringList frames;
+    QList<QSize> sizes;
     QString error;
 };
 
@@ -28,8 +31,12 @@ Extracted extract(const QByteArray& bytes, int maxFrames = kMaxGifFrames) {
     gif.close();
     result.ok = extractGifFrames(gif.fileName(), folder.filePath(QStringLiteral("a%s%n_%04d.png")),
                                  &result.error, &result.frames, {}, maxFrames);
-    for (const QString& frame : result.frames)
+    for (const QString& frame : result.frames) {
         EXPECT_TRUE(QFile::exists(frame)) << frame.toStdString();
+        QImageReader written(frame);
+        written.setAllocationLimit(0);
+        result.sizes.append(written.size());
+    }
     return result;
 }
 
@@ -74,6 +81,25 @@ TEST(GifFrames, FramesWiderThanAnAnimationNeedsAreRefused) {
     EXPECT_TRUE(wide.frames.isEmpty());
     EXPECT_EQ(wide.error, QStringLiteral("The GIF's frames are too large to extract (at most "
                                          "4096 pixels a side)."));
+}
+
+// 65 bytes whose frames were once read past the image bound: 18 s of
+// decoding and encoding. Read within it, the file takes a fraction of that.
+TEST(GifFrames, ATinyFileOfHugeFramesIsReadWithinTheImageBound) {
+    QFile reproducer(testDataFolder() +
+                     QStringLiteral("/fuzz/gif_frames/slow-65-bytes-unbounded.gif"));
+    ASSERT_TRUE(reproducer.open(QIODevice::ReadOnly));
+    ASSERT_EQ(reproducer.size(), 65);
+    const Extracted result = extract(reproducer.readAll());
+    EXPECT_EQ(result.ok, !result.frames.isEmpty()) << result.error.toStdString();
+    qint64 pixels = 0;
+    for (const QSize& size : result.sizes) {
+        EXPECT_TRUE(size.isValid());
+        EXPECT_LE(qint64(size.width()) * size.height(), kMaxImagePixels)
+            << size.width() << " x " << size.height();
+        pixels += qint64(size.width()) * size.height();
+    }
+    EXPECT_LE(pixels, 8 * kMaxImagePixels) << "all frames together";
 }
 
 // A tiny file that declares a huge frame takes seconds to decode: the GUI

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,12 +152,26 @@ TEST_F(ExportDialogTest, FirstRunShowsTheSceneAsAnMp4OfEveryFrame) {
     EXPECT_EQ(dialog->exportButton->objectName(), QStringLiteral("ExportConfirmButton"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export Animation"));
 
-    // Without an export folder the desktop is suggested.
-    ExportDialog fresh;
-    fresh.setProjectName(QStringLiteral("Walk"));
-    EXPECT_EQ(QDir::fromNativeSeparators(fresh.destinationField->text()),
-              QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-                  .filePath(QStringLiteral("Walk.mp4")));
+    // Without an export folder, or with one that has gone, the first of the
+    // desktop, videos and pictures folders that exists, else home.
+    const auto suggested = [] {
+        ExportDialog fresh;
+        fresh.setExportFolder(QDir::home().filePath(QStringLiteral("gone")));
+        fresh.setProjectName(QStringLiteral("Walk"));
+        return QFileInfo(QDir::fromNativeSeparators(fresh.destinationField->text())).absolutePath();
+    };
+    const auto location = [](QStandardPaths::StandardLocation where) {
+        return QStandardPaths::writableLocation(where);
+    };
+    EXPECT_EQ(suggested(), QDir::homePath());
+    for (const auto made : {QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
+                            QStandardPaths::DesktopLocation}) {
+        ASSERT_TRUE(QDir().mkpath(location(made)));
+        EXPECT_EQ(suggested(), location(made));
+    }
+    for (const auto made : {QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,
+                            QStandardPaths::DesktopLocation})
+        QDir(location(made)).removeRecursively();
 }
 
 TEST_F(ExportDialogTest, FormatPresetAndRangeFollowTheUser) {

@@ -140,7 +140,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     EXPECT_EQ(rowIndex(*popup, "o"), 2);
     EXPECT_EQ(rowIndex(*popup, "rest"), 2);
     EXPECT_EQ(popup->shapeRowList().at(1).index->text(), "2 / 3");
-    EXPECT_EQ(popup->messageLabel->text(),
+    EXPECT_EQ(popup->applyReason->text(),
               "No sounds cover the current frame or start later in the scene.");
     EXPECT_FALSE(popup->applyButton->isEnabled());
     popup.reset();
@@ -161,7 +161,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     placeTool();
     popup = show(true);
     EXPECT_FALSE(popup->drawingTarget());
-    EXPECT_EQ(popup->messageLabel->text(), "Select a segment that has images or a movie clip.");
+    EXPECT_EQ(popup->applyReason->text(), "Select a segment that has images or a movie clip.");
     EXPECT_FALSE(popup->applyButton->isEnabled());
     EXPECT_TRUE(popup->lipSyncInputPanel->isVisibleTo(popup.get()));
     popup.reset();
@@ -170,7 +170,7 @@ TEST_F(LipSyncPopupTest, ShowSequencePicksTheKindAndTheHelpForEachSource) {
     director->selection().selectedFigureIds = {figureId};
     popup = show(false);
     EXPECT_FALSE(popup->drawingTarget());
-    EXPECT_EQ(popup->messageLabel->text(), "Choose a segment that has images or a clip.");
+    EXPECT_EQ(popup->applyReason->text(), "Choose a segment that has images or a clip.");
     EXPECT_FALSE(popup->applyButton->isEnabled());
     popup.reset();
     bindMouth();
@@ -425,7 +425,7 @@ TEST_F(LipSyncPopupTest, ApplySaysWhatIsMissingAndStaysOpenOnAToolFailure) {
     messages.clear();
     addSound(0, 24);
     popup = show(true);
-    EXPECT_EQ(popup->messageLabel->text(),
+    EXPECT_EQ(popup->applyReason->text(),
               "Rhubarb was not found next to the app. Place rhubarb (and its res folder) in a "
               "“rhubarb” folder beside Vexlora.");
     popup->onApplyClicked();

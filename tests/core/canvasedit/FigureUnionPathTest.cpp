@@ -5,6 +5,8 @@
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
+#include <cmath>
+
 namespace {
 
 // Builds a figure's limbs on key 0 and hands it back.
@@ -128,7 +130,6 @@ TEST_F(FigureUnionPathTest, TheFillGrowsByHalfTheLimbWidthWithinItsBounds) {
     EXPECT_TRUE(figureFillPath(built(drawing), Utilities::instance()).isEmpty());
 }
 
-
 struct BakeCase {
     const char* name;
     int brush;
@@ -159,13 +160,32 @@ TEST_P(BakedOutline, IsBakedOnlyForLimbsTheBrushPaints) {
     EXPECT_EQ(shape.bakedSamplesValid, c.samples);
     EXPECT_EQ(shape.end, QPointF(10, 0)) << "the plain shape is there either way";
     if (c.samples) {
-        // The dabs' samples with their widths, not the bare centre line.
-        const SampleChain chain = segmentLimbChain(baked, baked.segments[0], baked.brush,
-                                                   baked.drawingStrokeSmoothing, nullptr);
-        ASSERT_EQ(shape.bakedSamples.size(), chain.size());
-        ASSERT_GT(chain.size(), 1u);
-        EXPECT_NEAR(shape.bakedSamples[1].width, chain[1].width, 1e-9);
-        EXPECT_GT(shape.bakedSamples[1].width, 0.0);
+        // The dabs' samples carry the limb's full width, 4, and follow its
+        // shape from the joint (0, 0): the line to (10, 0) in even steps, or
+        // the circle whose diameter that line is.
+        const std::vector<StrokeSample>& samples = shape.bakedSamples;
+        ASSERT_GT(samples.size(), 4u);
+        EXPECT_NEAR(samples.front().x, 0.0, 1e-9);
+        EXPECT_NEAR(samples.front().y, 0.0, 1e-9);
+        double top = 0.0;
+        double bottom = 0.0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const StrokeSample& sample = samples[i];
+            EXPECT_NEAR(sample.width, 4.0, 1e-9) << i;
+            if (c.type == 0) {
+                EXPECT_NEAR(sample.y, 0.0, 1e-9) << i;
+                EXPECT_NEAR(sample.x, 10.0 * double(i) / double(samples.size() - 1), 1e-9) << i;
+            } else {
+                // Drawn as curves, the circle strays by a few thousandths.
+                EXPECT_NEAR(std::hypot(sample.x - 5.0, sample.y), 5.0, 0.005) << i;
+                top = std::min(top, sample.y);
+                bottom = std::max(bottom, sample.y);
+            }
+        }
+        if (c.type == 1) {
+            EXPECT_LT(top, -4.9) << "round the whole circle";
+            EXPECT_GT(bottom, 4.9);
+        }
     }
     if (!c.outline)
         return;
