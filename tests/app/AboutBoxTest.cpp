@@ -2,7 +2,6 @@
 
 #include "DarkLook.h"
 #include "LinkedLibraries.h"
-
 #include "TestEnvironment.h"
 #include "TestPaths.h"
 #include "core/Commands.h"
@@ -94,36 +93,6 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
     EXPECT_NE(window->findChild<AboutPopup*>(), nullptr);
 }
 
-// The rows are checked against what the build links, so a library added to
-// the link line without a row, or a row left behind, fails here.
-TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItShips) {
-    // Text found in a link item's name, and the row that covers it.
-    const std::vector<std::pair<QString, QString>> covers = {
-        {"Qt6::", "Qt 6"},
-        {"polyclipping", "Clipper (polyclipping)"},
-        {"GLU", "Mesa GLU"},
-        {"ZLIB", "zlib"},
-        {"gmp", "GMP"},
-        {"box2d", "Box2D"},
-        {"gstreamer", "GStreamer"},
-        {"gobject", "GLib"},
-        {"glib", "GLib"},
-        {"RUBBERBAND", "Rubber Band Library"},
-        {"mpg123", "mpg123"},
-        {"gif", "giflib"},
-        {"opencv", "OpenCV"},
-        {"turbojpeg", "libjpeg-turbo"},
-        {"LIBZIP", "libzip"},
-        {"TinyGLTF", "tinygltf"},
-        {"sphinx", "PocketSphinx"},
-    };
-    // Rows of what is not on the link line: header-only code, libraries
-    // loaded when first used, files compiled in, and what a library brings.
-    const QStringList unlinked = {"CGAL",   "Eigen", "FFmpeg",       "SDL2", "libgphoto2",
-                                  "LibRaw", "Inter", "Breeze Icons", "stb"};
-    QStringList rows;
-}
-
 // On the program's dark look the homepage link reads on the page's ground.
 TEST_F(AboutBoxTest, TheLicencePageLinkReadsOnTheDarkLook) {
     const DarkLook look;
@@ -159,11 +128,34 @@ TEST_F(AboutBoxTest, TheLicencePageLinkReadsOnTheDarkLook) {
         << link.name().toStdString() << " on " << ground.name().toStdString();
 }
 
-TEST(ComponentLicenses, EveryRowHasItsLicenceTextCompiledInAndEveryTextARow) {
-    // The texts are those scripts/collect-licenses.sh takes for the libraries
-    // the build links; a text no row names is a library the page leaves out.
-    QStringList unnamed = QDir(QStringLiteral(":/licenses")).entryList(QDir::Files);
-    unnamed.removeOne(QStringLiteral("gpl3.txt"));
+// The rows are checked against what the build links, so a library added to
+// the link line without a row, or a row left behind, fails here.
+TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItShips) {
+    // Text found in a link item's name, and the row that covers it.
+    const std::vector<std::pair<QString, QString>> covers = {
+        {"Qt6::", "Qt 6"},
+        {"polyclipping", "Clipper (polyclipping)"},
+        {"GLU", "Mesa GLU"},
+        {"ZLIB", "zlib"},
+        {"gmp", "GMP"},
+        {"box2d", "Box2D"},
+        {"gstreamer", "GStreamer"},
+        {"gobject", "GLib"},
+        {"glib", "GLib"},
+        {"RUBBERBAND", "Rubber Band Library"},
+        {"mpg123", "mpg123"},
+        {"gif", "giflib"},
+        {"opencv", "OpenCV"},
+        {"turbojpeg", "libjpeg-turbo"},
+        {"LIBZIP", "libzip"},
+        {"TinyGLTF", "tinygltf"},
+        {"sphinx", "PocketSphinx"},
+    };
+    // Rows of what is not on the link line: header-only code, libraries
+    // loaded when first used, files compiled in, and what a library brings.
+    const QStringList unlinked = {"CGAL",   "Eigen", "FFmpeg",       "SDL2", "libgphoto2",
+                                  "LibRaw", "Inter", "Breeze Icons", "stb"};
+    QStringList rows;
     for (const ComponentLicense& component : componentLicenses()) {
         rows << component.name;
         QFile text(component.licenseResource);

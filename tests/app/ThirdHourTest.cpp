@@ -613,7 +613,8 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
             const Figure* figure = frame.findFigure(stick.id);
             ASSERT_NE(figure, nullptr) << "frame " << at;
             ASSERT_GE(figure->segmentIndex(head), 0) << "frame " << at;
-            EXPECT_EQ(figure->segments.size(), stick.segments.size()) << "frame " << at;
+            EXPECT_EQ(figure->segments.size(), stick.segments.size() + 1)
+                << "the stick's segments and its mouth, frame " << at;
             const Segment& kept = figure->segments[std::size_t(figure->segmentIndex(head))];
             const Segment& was = stick.segments[std::size_t(stick.segmentIndex(head))];
             EXPECT_EQ(kept.parent, was.parent) << "frame " << at;
@@ -645,9 +646,9 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         std::map<int, std::vector<DrawingStroke>> mouthsBeforeTake;
         for (const auto& [at, frame] : director->layers[1].frames)
             if (const Figure* figure = frame.findFigure(stick.id);
-                figure && figure->segmentIndex(head) >= 0)
+                figure && figure->segmentIndex(mouth) >= 0)
                 mouthsBeforeTake[at] =
-                    figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes;
+                    figure->segments[std::size_t(figure->segmentIndex(mouth))].drawingStrokes;
         click(motionButton(panel, "Follow"));
         key(Qt::Key_Home);
         const std::size_t undoBefore = Undo::instance()->undoEntries().size();
@@ -674,14 +675,14 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         }
         EXPECT_EQ(keys, 2 * director->fps);
         // The take moves the arm only: the lip-synced mouth is still drawn on
-        // the head of every key it had one.
+        // every key it had one.
         int mouths = 0;
         for (const auto& [at, frame] : director->layers[1].frames) {
             const Figure* figure = frame.findFigure(stick.id);
-            if (!figure || figure->segmentIndex(head) < 0)
+            if (!figure || figure->segmentIndex(mouth) < 0)
                 continue;
             const auto& strokes =
-                figure->segments[std::size_t(figure->segmentIndex(head))].drawingStrokes;
+                figure->segments[std::size_t(figure->segmentIndex(mouth))].drawingStrokes;
             const auto before = mouthsBeforeTake.find(at);
             if (before != mouthsBeforeTake.end() && !before->second.empty()) {
                 EXPECT_EQ(strokes, before->second) << "frame " << at;
