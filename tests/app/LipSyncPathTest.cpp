@@ -490,7 +490,6 @@ TEST_F(MotionPanelTest, AGeneratedMouthOnAHeadAsksForAMouthSegment) {
     lipSync.setMessageRunner(nullptr);
 }
 
-
 // A picture dropped on the canvas is picked whole: Apply stays off and says
 // beside itself why, whatever kind is chosen, until the segment itself is
 // picked at its end.
@@ -572,6 +571,5 @@ TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
     EXPECT_EQ(reasons(), (QStringList{QString(), QString()}));
     lipSync.setRecognizerFolder(QString());
 }
-
 
 } // namespace

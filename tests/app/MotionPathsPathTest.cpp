@@ -1,7 +1,7 @@
 // Timing paths drawn on the canvas, shaped in the "Motion Paths" window,
 // played, deleted and kept in the project.
-#include "CommandLookup.h"
 #include "CanvasPathTest.h"
+#include "CommandLookup.h"
 
 #include "TestEnvironment.h"
 #include "canvas/CanvasTestSupport.h"
