@@ -1,4 +1,5 @@
 #include "morphs/MorphSpans.h"
+#include "StraightCubic.h"
 #include "model/DrawingStroke.h"
 #include "model/Frame.h"
 #include "model/MorphCapture.h"
@@ -10,21 +11,11 @@
 
 namespace {
 
-// A straight cubic from a to b with its handles at the thirds.
-ThickCubic straight(QPointF a, QPointF b) {
-    ThickCubic c;
-    c.p0 = a;
-    c.cp1 = a + (b - a) / 3.0;
-    c.cp2 = a + (b - a) * 2.0 / 3.0;
-    c.p3 = b;
-    return c;
-}
-
 // A straight chain of equal spans from (0, 0) to (length, 0).
 std::vector<ThickCubic> line(int spans, double length = 60.0) {
     std::vector<ThickCubic> chain;
     for (int i = 0; i < spans; ++i)
-        chain.push_back(straight({length * i / spans, 0}, {length * (i + 1) / spans, 0}));
+        chain.push_back(straightCubic({length * i / spans, 0}, {length * (i + 1) / spans, 0}));
     return chain;
 }
 
@@ -33,7 +24,7 @@ std::vector<ThickCubic> square(int start) {
     const QPointF corners[] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
     std::vector<ThickCubic> chain;
     for (int i = 0; i < 4; ++i)
-        chain.push_back(straight(corners[(start + i) % 4], corners[(start + i + 1) % 4]));
+        chain.push_back(straightCubic(corners[(start + i) % 4], corners[(start + i + 1) % 4]));
     return chain;
 }
 
@@ -93,10 +84,10 @@ TEST(MorphSpansTest, OrientationOfTheEditedChainIsFound) {
     EXPECT_FALSE(reversed);
     EXPECT_TRUE(rest.empty() && edited.empty());
 
-    const std::vector<ThickCubic> flat(3, straight({5, 5}, {5, 5}));
+    const std::vector<ThickCubic> flat(3, straightCubic({5, 5}, {5, 5}));
     EXPECT_EQ(chainArcLengthParams(flat), (std::vector<double>{0, 1.0 / 3, 2.0 / 3, 1}));
-    EXPECT_EQ(longestChordCubic(
-                  {straight({0, 0}, {1, 0}), straight({0, 0}, {5, 0}), straight({0, 0}, {5, 0})}),
+    EXPECT_EQ(longestChordCubic({straightCubic({0, 0}, {1, 0}), straightCubic({0, 0}, {5, 0}),
+                                 straightCubic({0, 0}, {5, 0})}),
               1);
 }
 

@@ -1,4 +1,5 @@
 #include "../../tools/ToolTestSupport.h"
+#include "StraightCubic.h"
 
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/SculptStroke.h"
@@ -34,14 +35,7 @@ protected:
         director->selection().selectedFigureIds = {1};
     }
 
-    static ThickCubic piece(QPointF from, QPointF to) {
-        ThickCubic cubic;
-        cubic.p0 = from;
-        cubic.cp1 = from + (to - from) / 3;
-        cubic.cp2 = from + (to - from) * 2 / 3;
-        cubic.p3 = to;
-        return cubic;
-    }
+    static ThickCubic piece(QPointF from, QPointF to) { return straightCubic(from, to); }
     void doubleClick(QPointF p) {
         director->canvasInput().canvasMousePress(p, false, false, false, false, false, false, false,
                                                  false, true);

@@ -3,6 +3,7 @@
 // stop, and a stroke replaced by a differently divided chain is brought to
 // the rest stroke's span count before the stop is recorded.
 #include "../clips/ClipTestSupport.h"
+#include "StraightCubic.h"
 
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
@@ -15,22 +16,13 @@
 
 namespace {
 
-ThickCubic straight(QPointF a, QPointF b) {
-    ThickCubic c;
-    c.p0 = a;
-    c.cp1 = a + (b - a) / 3.0;
-    c.cp2 = a + (b - a) * 2.0 / 3.0;
-    c.p3 = b;
-    return c;
-}
-
 // A straight chain from (0, 0) to (60, 0) broken at the given x.
 std::vector<ThickCubic> chainBrokenAt(std::vector<double> breaks) {
     breaks.insert(breaks.begin(), 0.0);
     breaks.push_back(60.0);
     std::vector<ThickCubic> chain;
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
-        chain.push_back(straight({breaks[i], 0}, {breaks[i + 1], 0}));
+        chain.push_back(straightCubic({breaks[i], 0}, {breaks[i + 1], 0}));
     return chain;
 }
 
