@@ -9,6 +9,7 @@
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "render/OpenGLProbe.h"
+#include "stopmotion/CaptureFileWriter.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, window.get(), &MainWindow::runDeferredStartup);
 
     const int result = app->exec();
+    // A shot taken just before quitting lands on disk before the window goes.
+    CaptureFileWriter::finishEveryWrite();
 
     // No update question may reach the window once it is gone.
     setUpdateCallbacks({}, {});

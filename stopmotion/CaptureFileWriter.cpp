@@ -18,16 +18,29 @@ bool writeBestJpeg(const QImage& picture, const QString& path) {
     return file.commit();
 }
 
+// Every writer there is, for finishEveryWrite. GUI thread only.
+QList<CaptureFileWriter*>& writers() {
+    static QList<CaptureFileWriter*> all;
+    return all;
+}
+
 } // namespace
 
 CaptureFileWriter::CaptureFileWriter(QObject* parent)
     : QObject(parent) {
     // One thread: writes to one path land in the order they were queued.
     m_pool.setMaxThreadCount(1);
+    writers().append(this);
 }
 
 CaptureFileWriter::~CaptureFileWriter() {
+    writers().removeOne(this);
     m_pool.waitForDone();
+}
+
+void CaptureFileWriter::finishEveryWrite() {
+    for (CaptureFileWriter* writer : writers())
+        writer->m_pool.waitForDone();
 }
 
 QImage CaptureFileWriter::fitToWidth(const QImage& picture, int maxWidth) {

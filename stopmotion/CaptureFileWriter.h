@@ -41,6 +41,9 @@ public:
 
     // The picture made at most maxWidth wide (0 or a narrower one: as it is).
     static QImage fitToWidth(const QImage& picture, int maxWidth);
+    // Waits for the writes of every writer there is: called before the
+    // application goes, since making and encoding the pictures needs it.
+    static void finishEveryWrite();
 
 signals:
     // A copy that could not be written; announced on the GUI thread.

@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 
 #include "sound/MediaPlayerBackend.h"
+#include "stopmotion/CaptureFileWriter.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -89,5 +90,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Vexlora");
     QCoreApplication::setApplicationName("Vexlora");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the program ends: capture files still being written land first.
+    CaptureFileWriter::finishEveryWrite();
+    return result;
 }
