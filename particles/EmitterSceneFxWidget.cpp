@@ -257,7 +257,32 @@ DrawOrderRows EmitterSceneFxWidget::drawOrderRows(PanelRowBuilder& at) {
         [layer](SceneFx& fx) {
             fx.particleRenderLayer = std::max(int(std::lround(layer->editValue())) - 1, 0);
         });
+    const auto showLayer = [rows] { rows.layer.setVisible(rows.placement->currentIndex() == 1); };
+    m_fields.bind([showLayer](const SceneFx&) { showLayer(); }, [](SceneFx&) {});
+    connect(rows.placement, &QComboBox::currentIndexChanged, this, showLayer);
     return rows;
+}
+
+void EmitterSceneFxWidget::frameSpanRow(PanelRowBuilder& at, const QString& lastTip) {
+    NumericLineEdit* first = makeFrameField(this, 0, 20000, 0, 40);
+    NumericLineEdit* last = makeFrameField(this, -1, 20000, -1, 40);
+    bindValue(first, &SceneFx::particleStartFrame);
+    bindValue(last, &SceneFx::particleEndFrame);
+    addPairRow(at, tr("Frames:"), first, QStringLiteral("→"), last, tr("Start frame"), lastTip);
+}
+
+QCheckBox* EmitterSceneFxWidget::switchRow(PanelRowBuilder& at, const QString& text,
+                                           bool SceneFx::*field) {
+    QCheckBox* box = makeCheckBox(this, text, false);
+    bindValue(box, field);
+    connect(box, &QCheckBox::toggled, this, &EmitterSceneFxWidget::updateRows);
+    addWideRow(at, box);
+    return box;
+}
+
+void EmitterSceneFxWidget::enableAll(const std::vector<QWidget*>& controls, bool enabled) {
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
 }
 
 void EmitterSceneFxWidget::applyPreset(const SceneFx& preset) {

@@ -64,8 +64,17 @@ protected:
         bindValue(edit, field);
         return addRow(at, label, edit, tooltip);
     }
-    // "Render:" and "Layer #:", stored as the layer below the number shown.
+    // "Render:" and "Layer #:", stored as the layer below the number shown;
+    // the layer row shows only when drawing on a layer.
     DrawOrderRows drawOrderRows(PanelRowBuilder& at);
+    // "Frames:" first and last, a last of -1 running forever.
+    void frameSpanRow(PanelRowBuilder& at, const QString& lastTip);
+    // A check box across the row, stored in the field, that turns the rows
+    // depending on it on and off.
+    QCheckBox* switchRow(PanelRowBuilder& at, const QString& text, bool SceneFx::*field);
+    // Shows and enables the rows that depend on other controls' values.
+    virtual void updateRows() {}
+    static void enableAll(const std::vector<QWidget*>& controls, bool enabled);
 
     FxCardFields<SceneFx> m_fields;
 

@@ -22,11 +22,6 @@ constexpr int arc = 2;
 constexpr int pulse = 4;
 constexpr int orb = 8;
 
-void enableAll(const std::vector<QWidget*>& controls, bool enabled) {
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
-}
-
 } // namespace
 
 LightSceneFxWidget::LightSceneFxWidget(QWidget* parent)
@@ -35,7 +30,7 @@ LightSceneFxWidget::LightSceneFxWidget(QWidget* parent)
     m_type = makeCombo(
         this, {tr("Lightning"), tr("Electric Arc"), tr("Pulse / Shockwave"), tr("Glow Orb")}, 0);
     valueRow(card, tr("Type:"), m_type, &SceneFx::lightMode);
-    connect(m_type, &QComboBox::currentIndexChanged, this, &LightSceneFxWidget::updateKindUi);
+    connect(m_type, &QComboBox::currentIndexChanged, this, &LightSceneFxWidget::updateRows);
     PanelRowBuilder shape = addSection(card, tr("Shape && Placement"), true);
     buildShape(shape);
     PanelRowBuilder look = addSection(card, tr("Look"), true);
@@ -46,8 +41,8 @@ LightSceneFxWidget::LightSceneFxWidget(QWidget* parent)
     buildSparks(sparks);
     PanelRowBuilder flash = addSection(card, tr("Scene Flash"), false);
     buildFlash(flash);
-    m_fields.bind([this](const SceneFx&) { updateKindUi(); }, [](SceneFx&) {});
-    updateKindUi();
+    m_fields.bind([this](const SceneFx&) { updateRows(); }, [](SceneFx&) {});
+    updateRows();
 }
 
 void LightSceneFxWidget::buildShape(PanelRowBuilder& at) {
@@ -64,10 +59,7 @@ void LightSceneFxWidget::buildShape(PanelRowBuilder& at) {
     wireKeyRow(keys, LocationTrack);
     addWideRow(at, keys);
 
-    m_ring = makeCheckBox(this, tr("Ring around the start point"), false);
-    bindValue(m_ring, &SceneFx::lightArcCircle);
-    connect(m_ring, &QCheckBox::toggled, this, &LightSceneFxWidget::updateKindUi);
-    addWideRow(at, m_ring);
+    m_ring = switchRow(at, tr("Ring around the start point"), &SceneFx::lightArcCircle);
     m_kindRows.push_back({{nullptr, m_ring, nullptr}, arc});
     const QString sceneShare = tr("Fraction of the scene's shorter side");
     m_ringRadius =
@@ -115,12 +107,7 @@ void LightSceneFxWidget::buildLook(PanelRowBuilder& at) {
 }
 
 void LightSceneFxWidget::buildTiming(PanelRowBuilder& at) {
-    NumericLineEdit* first = makeFrameField(this, 0, 20000, 0, 40);
-    NumericLineEdit* last = makeFrameField(this, -1, 20000, -1, 40);
-    bindValue(first, &SceneFx::particleStartFrame);
-    bindValue(last, &SceneFx::particleEndFrame);
-    addPairRow(at, tr("Frames:"), first, QStringLiteral("→"), last, tr("Start frame"),
-               tr("End frame (-1 means it runs forever)"));
+    frameSpanRow(at, tr("End frame (-1 means it runs forever)"));
     kindRow(at, lightning, tr("Strike Frames:"), makeIntSlider(this, 1, 120, 6),
             &SceneFx::lightStrikeFrames, tr("How long each strike stays visible"));
     kindRow(at, lightning, tr("Gap Frames:"), makeIntSlider(this, 0, 1000, 0),
@@ -128,16 +115,11 @@ void LightSceneFxWidget::buildTiming(PanelRowBuilder& at) {
             tr("Dark frames between strikes (0 strikes continuously)"));
     kindRow(at, lightning | arc, tr("Reshape Every:"), makeIntSlider(this, 1, 60, 2),
             &SceneFx::lightRegenFrames, tr("Frames between new random bolt shapes"));
-    m_drawOrder = drawOrderRows(at);
-    connect(m_drawOrder.placement, &QComboBox::currentIndexChanged, this,
-            &LightSceneFxWidget::updateKindUi);
+    drawOrderRows(at);
 }
 
 void LightSceneFxWidget::buildSparks(PanelRowBuilder& at) {
-    m_sparks = makeCheckBox(this, tr("Throw off sparks"), false);
-    bindValue(m_sparks, &SceneFx::lightSparksEnabled);
-    connect(m_sparks, &QCheckBox::toggled, this, &LightSceneFxWidget::updateKindUi);
-    addWideRow(at, m_sparks);
+    m_sparks = switchRow(at, tr("Throw off sparks"), &SceneFx::lightSparksEnabled);
     m_sparkControls = {
         valueRow(at, tr("Count:"), makeIntSlider(this, 1, 200, 14), &SceneFx::lightSparkCount)
             .control,
@@ -154,10 +136,8 @@ void LightSceneFxWidget::buildSparks(PanelRowBuilder& at) {
 }
 
 void LightSceneFxWidget::buildFlash(PanelRowBuilder& at) {
-    m_flash = makeCheckBox(this, tr("Light up the whole scene on each strike"), false);
-    bindValue(m_flash, &SceneFx::lightFlashEnabled);
-    connect(m_flash, &QCheckBox::toggled, this, &LightSceneFxWidget::updateKindUi);
-    addWideRow(at, m_flash);
+    m_flash =
+        switchRow(at, tr("Light up the whole scene on each strike"), &SceneFx::lightFlashEnabled);
     m_flashControls = {
         valueRow(at, tr("Strength:"), makeDecimalSlider(this, 0, 1, 0.35, 0.01, 2),
                  &SceneFx::lightFlashStrength)
@@ -167,7 +147,7 @@ void LightSceneFxWidget::buildFlash(PanelRowBuilder& at) {
     };
 }
 
-void LightSceneFxWidget::updateKindUi() {
+void LightSceneFxWidget::updateRows() {
     const int kind = std::clamp(m_type->currentIndex(), 0, 3);
     for (const KindRow& entry : m_kindRows)
         entry.row.setVisible((entry.kinds & (1 << kind)) != 0);
@@ -177,7 +157,6 @@ void LightSceneFxWidget::updateKindUi() {
     m_ringRadius->setEnabled(ring);
     m_branches->setEnabled(!ring);
     m_branchLength->setEnabled(!ring);
-    m_drawOrder.layer.setVisible(m_drawOrder.placement->currentIndex() == 1);
     enableAll(m_sparkControls, m_sparks->isChecked());
     m_flash->setEnabled(kind == 0);
     m_flash->setToolTip(kind == 0 ? QString() : tr("Scene flash is available for Lightning"));

@@ -34,7 +34,7 @@ private:
         m_kindRows.push_back({row, kinds});
         return row;
     }
-    void updateKindUi();
+    void updateRows() override;
     void onLocationPicked(QPointF canvasPos);
 
     struct KindRow {
@@ -51,7 +51,6 @@ private:
     QWidget* m_ringRadius = nullptr;
     QWidget* m_branches = nullptr;
     QWidget* m_branchLength = nullptr;
-    DrawOrderRows m_drawOrder;
     QCheckBox* m_sparks = nullptr;
     std::vector<QWidget*> m_sparkControls;
     QCheckBox* m_flash = nullptr;

@@ -23,11 +23,6 @@ bool isStreak(const QString& ref) {
     return ref == QLatin1String("builtin:line") || ref == QLatin1String("builtin:rainstreak");
 }
 
-void enableAll(const std::vector<QWidget*>& controls, bool enabled) {
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
-}
-
 } // namespace
 
 ParticleSceneFxWidget::ParticleSceneFxWidget(QWidget* parent)
@@ -47,9 +42,9 @@ ParticleSceneFxWidget::ParticleSceneFxWidget(QWidget* parent)
     buildGround(ground);
     PanelRowBuilder merge = addSection(card, tr("Cartoon Merge"), false);
     buildMerge(merge);
-    m_fields.bind([this](const SceneFx&) { updateParticleUi(); }, [](SceneFx&) {});
+    m_fields.bind([this](const SceneFx&) { updateRows(); }, [](SceneFx&) {});
     setEmitterId(nextEmitterId(this));
-    updateParticleUi();
+    updateRows();
 }
 
 PanelRow ParticleSceneFxWidget::fieldPairRow(PanelRowBuilder& at, const QString& label,
@@ -101,8 +96,7 @@ void ParticleSceneFxWidget::buildLook(PanelRowBuilder& at) {
         {tr("Random Frame"), tr("Animate Over Life"), tr("Animate at FPS"), tr("Fixed Frame")}, 0);
     m_frameModeRow = valueRow(at, tr("Frames:"), m_frameMode, &SceneFx::particleFrameMode,
                               tr("How particles use a sprite sheet's frames"));
-    connect(m_frameMode, &QComboBox::currentIndexChanged, this,
-            &ParticleSceneFxWidget::updateParticleUi);
+    connect(m_frameMode, &QComboBox::currentIndexChanged, this, &ParticleSceneFxWidget::updateRows);
     m_fpsRow = valueRow(at, tr("Anim FPS:"), makeDecimalSlider(this, 0, 120, 12, 0.5),
                         &SceneFx::particleFlipbookFps);
     m_frameRow =
@@ -172,21 +166,14 @@ void ParticleSceneFxWidget::buildLook(PanelRowBuilder& at) {
 }
 
 void ParticleSceneFxWidget::buildTiming(PanelRowBuilder& at) {
-    NumericLineEdit* first = makeFrameField(this, 0, 20000, 0, 40);
-    NumericLineEdit* last = makeFrameField(this, -1, 20000, -1, 40);
-    bindValue(first, &SceneFx::particleStartFrame);
-    bindValue(last, &SceneFx::particleEndFrame);
-    addPairRow(at, tr("Frames:"), first, QStringLiteral("→"), last, tr("Start frame"),
-               tr("End frame (-1 means the emitter runs forever)"));
+    frameSpanRow(at, tr("End frame (-1 means the emitter runs forever)"));
     valueRow(at, tr("Emit Rate:"), makeDecimalSlider(this, 0, kMaxParticleEmitRate, 12, 0.1),
              &SceneFx::particleEmitRate, tr("Particles per frame"));
     valueRow(at, tr("Burst Count:"), makeIntSlider(this, 0, kMaxParticleBurstCount, 0),
              &SceneFx::particleBurstCount, tr("Particles emitted in one initial burst"));
     valueRow(at, tr("Max Alive:"), makeIntSlider(this, 1, kMaxParticlesPerEmitter, 300),
              &SceneFx::particleMaxCount);
-    m_drawOrder = drawOrderRows(at);
-    connect(m_drawOrder.placement, &QComboBox::currentIndexChanged, this,
-            &ParticleSceneFxWidget::updateParticleUi);
+    drawOrderRows(at);
     valueRow(at, tr("Pre-Warm:"), makeIntSlider(this, 0, 10000, 0), &SceneFx::particlePreWarmFrames,
              tr("Frames simulated before the start so the effect begins already in progress"));
 }
@@ -233,10 +220,8 @@ void ParticleSceneFxWidget::buildMotion(PanelRowBuilder& at) {
 }
 
 void ParticleSceneFxWidget::buildRotation(PanelRowBuilder& at) {
-    m_align = makeCheckBox(this, tr("Point along direction of travel"), false);
-    bindValue(m_align, &SceneFx::particleAlignToVelocity);
-    connect(m_align, &QCheckBox::toggled, this, &ParticleSceneFxWidget::updateParticleUi);
-    addWideRow(at, m_align);
+    m_align =
+        switchRow(at, tr("Point along direction of travel"), &SceneFx::particleAlignToVelocity);
     valueRow(at, tr("Rotation:"), makeDecimalSlider(this, -180, 180, 0, 0.5),
              &SceneFx::particleRotationDeg);
     SliderEdit* variance = makeDecimalSlider(this, 0, 180, 0, 0.5);
@@ -273,10 +258,8 @@ void ParticleSceneFxWidget::buildOverLife(PanelRowBuilder& at) {
 }
 
 void ParticleSceneFxWidget::buildGround(PanelRowBuilder& at) {
-    m_ground = makeCheckBox(this, tr("Stop particles at a ground line"), false);
-    bindValue(m_ground, &SceneFx::particleGroundEnabled);
-    connect(m_ground, &QCheckBox::toggled, this, &ParticleSceneFxWidget::updateParticleUi);
-    addWideRow(at, m_ground);
+    m_ground =
+        switchRow(at, tr("Stop particles at a ground line"), &SceneFx::particleGroundEnabled);
     SliderEdit* groundY = makeDecimalSlider(this, -1.5, 1.5, 0.9, 0.01, 2);
     valueRow(at, tr("Ground Y:"), groundY, &SceneFx::particleGroundY,
              tr("-1 is the top of the scene, 1 the bottom"));
@@ -289,12 +272,10 @@ void ParticleSceneFxWidget::buildGround(PanelRowBuilder& at) {
 }
 
 void ParticleSceneFxWidget::buildMerge(PanelRowBuilder& at) {
-    m_merge = makeCheckBox(this, tr("Merge into one shape with outline"), false);
+    m_merge =
+        switchRow(at, tr("Merge into one shape with outline"), &SceneFx::particleMergeEnabled);
     m_merge->setToolTip(
         tr("Overlapping particles fuse into a solid, outlined blob: cartoon smoke and clouds"));
-    bindValue(m_merge, &SceneFx::particleMergeEnabled);
-    connect(m_merge, &QCheckBox::toggled, this, &ParticleSceneFxWidget::updateParticleUi);
-    addWideRow(at, m_merge);
     SliderEdit* threshold = makeDecimalSlider(this, 0.02, 0.98, 0.45, 0.01, 2);
     valueRow(at, tr("Threshold:"), threshold, &SceneFx::particleMergeThreshold,
              tr("Lower values make fatter, more joined shapes"));
@@ -335,11 +316,11 @@ void ParticleSceneFxWidget::onSpriteRefChanged(const QString& ref) {
                  (m_frameMode->currentIndex() == 1 || m_frameMode->currentIndex() == 2))
             m_frameMode->setCurrentIndex(0);
     }
-    updateParticleUi();
+    updateRows();
     emit changed();
 }
 
-void ParticleSceneFxWidget::updateParticleUi() {
+void ParticleSceneFxWidget::updateRows() {
     const QString ref = m_sprites->ref();
     const int frames = resolveParticleSprite(ref).frameCount;
     const bool sheet = frames >= 2;
@@ -350,7 +331,6 @@ void ParticleSceneFxWidget::updateParticleUi() {
     if (sheet)
         static_cast<SliderEdit*>(m_frameRow.control)->setRange(0, frames - 1);
     m_streakRow.setVisible(isStreak(ref));
-    m_drawOrder.layer.setVisible(m_drawOrder.placement->currentIndex() == 1);
     enableAll(m_rotationControls, !m_align->isChecked() && !isStreak(ref));
     enableAll(m_groundControls, m_ground->isChecked());
     enableAll(m_mergeControls, m_merge->isChecked());

@@ -32,7 +32,7 @@ private:
                           NumericLineEdit* second, double SceneFx::*secondField,
                           const QString& firstTip, const QString& secondTip);
     void onSpriteRefChanged(const QString& ref);
-    void updateParticleUi();
+    void updateRows() override;
     void startLocationPick(bool on);
     void onLocationPicked(QPointF canvasPos);
 
@@ -45,7 +45,6 @@ private:
     PanelRow m_streakRow;
     XYPadWidget* m_position = nullptr;
     QPushButton* m_pick = nullptr;
-    DrawOrderRows m_drawOrder;
     QCheckBox* m_align = nullptr;
     std::vector<QWidget*> m_rotationControls;
     QCheckBox* m_ground = nullptr;
