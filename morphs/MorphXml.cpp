@@ -84,6 +84,77 @@ void writeOptionalFlag(XmlWriter& w, const char* name, const MorphPick<bool>& pi
                          *pick.value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+// The attributes of a stroke, segment and figure change, in the order they
+// are written and read: one list serves both.
+template <typename Stroke, typename Visit> void strokeAttributes(Stroke& k, Visit&& at) {
+    at("thick", k.thick);
+    at("col", k.col);
+    at("filled", k.filled);
+    at("closed", k.closed);
+    at("join", k.join);
+    at("fpm", k.fpm);
+}
+
+template <typename Segment, typename Visit> void segmentAttributes(Segment& s, Visit&& at) {
+    at("loc", s.loc);
+    at("len", s.len);
+    at("ang", s.ang);
+    at("thick", s.thick);
+    at("ratio", s.ratio);
+    at("curve", s.curve);
+    at("bend", s.bend);
+    at("cp1", s.cp1);
+    at("cp2", s.cp2);
+    at("bhm", s.bhm);
+    at("tps", s.tps);
+    at("tpm", s.tpm);
+    at("tpe", s.tpe);
+    at("col", s.col);
+    at("fill", s.fill);
+    at("sp", s.sp);
+    at("ep", s.ep);
+    at("z", s.z);
+    at("gf", s.gf);
+    at("ii", s.ii);
+}
+
+template <typename Figure, typename Visit> void figureAttributes(Figure& f, Visit&& at) {
+    at("loc", f.loc);
+    at("scale", f.scale);
+    at("rot", f.rot);
+    at("thick", f.thick);
+    at("wobble", f.wobble);
+    at("sw", f.sw);
+    at("col", f.col);
+    at("fill", f.fill);
+    at("tsc", f.tsc);
+    at("z", f.z);
+}
+
+// Writes an attribute only when it changes something.
+struct AttributeWriter {
+    XmlWriter& w;
+    void operator()(const char* name, double value) const { writeNumber(w, name, value); }
+    void operator()(const char* name, const QPointF& value) const { writePair(w, name, value); }
+    void operator()(const char* name, const MorphColorChange& value) const {
+        writeColor(w, name, value);
+    }
+    void operator()(const char* name, const MorphPick<int>& pick) const {
+        writeOptionalInt(w, name, pick);
+    }
+    void operator()(const char* name, const MorphPick<bool>& pick) const {
+        writeOptionalFlag(w, name, pick);
+    }
+    void operator()(const char* name, const MorphPick<QStringList>& pick) const {
+        if (pick.value && !pick.value->isEmpty())
+            w.writeAttribute(QLatin1String(name), pick.value->join(QLatin1Char(' ')));
+    }
+    void operator()(const char* name, const MorphPick<std::vector<int>>& pick) const {
+        if (pick.value && !pick.value->empty())
+            w.writeAttribute(QLatin1String(name), intList(*pick.value));
+    }
+};
+
 void writeGradient(XmlWriter& w, const char* slot, const MorphGradientChange& change) {
     if (change.isEmpty())
         return;
@@ -125,12 +196,7 @@ void writeStroke(XmlWriter& w, const MorphStrokeState& k) {
     w.writeStartElement(QStringLiteral("K"));
     w.writeAttribute(QStringLiteral("id"), k.id);
     w.writeAttribute(QStringLiteral("n"), XmlNumber(k.n));
-    writeNumber(w, "thick", k.thick);
-    writeColor(w, "col", k.col);
-    writeOptionalFlag(w, "filled", k.filled);
-    writeOptionalFlag(w, "closed", k.closed);
-    writeOptionalInt(w, "join", k.join);
-    writeOptionalInt(w, "fpm", k.fpm);
+    strokeAttributes(k, AttributeWriter{w});
     writeGradient(w, "fill", k.fillGradient);
     writeCubics(w, k.cubics);
     for (std::size_t h = 0; h < k.holes.size(); ++h) {
@@ -147,27 +213,7 @@ void writeStroke(XmlWriter& w, const MorphStrokeState& k) {
 void writeSegment(XmlWriter& w, const MorphSegmentState& s) {
     w.writeStartElement(QStringLiteral("S"));
     w.writeAttribute(QStringLiteral("id"), XmlNumber(s.id));
-    writePair(w, "loc", s.loc);
-    writeNumber(w, "len", s.len);
-    writeNumber(w, "ang", s.ang);
-    writeNumber(w, "thick", s.thick);
-    writeNumber(w, "ratio", s.ratio);
-    writeNumber(w, "curve", s.curve);
-    writeNumber(w, "bend", s.bend);
-    writePair(w, "cp1", s.cp1);
-    writePair(w, "cp2", s.cp2);
-    writeOptionalInt(w, "bhm", s.bhm);
-    writeNumber(w, "tps", s.tps);
-    writeNumber(w, "tpm", s.tpm);
-    writeNumber(w, "tpe", s.tpe);
-    writeColor(w, "col", s.col);
-    writeColor(w, "fill", s.fill);
-    writePair(w, "sp", s.sp);
-    writePair(w, "ep", s.ep);
-    if (s.z.value && !s.z.value->isEmpty())
-        w.writeAttribute(QStringLiteral("z"), s.z.value->join(QLatin1Char(' ')));
-    writeOptionalInt(w, "gf", s.gf);
-    writeOptionalInt(w, "ii", s.ii);
+    segmentAttributes(s, AttributeWriter{w});
     writeGradient(w, "stroke", s.strokeGradient);
     for (const MorphStrokeState& k : s.strokes)
         writeStroke(w, k);
@@ -177,17 +223,7 @@ void writeSegment(XmlWriter& w, const MorphSegmentState& s) {
 void writeFigure(XmlWriter& w, const MorphFigureState& f) {
     w.writeStartElement(QStringLiteral("F"));
     w.writeAttribute(QStringLiteral("id"), XmlNumber(f.id));
-    writePair(w, "loc", f.loc);
-    writeNumber(w, "scale", f.scale);
-    writeNumber(w, "rot", f.rot);
-    writeNumber(w, "thick", f.thick);
-    writeNumber(w, "wobble", f.wobble);
-    writeNumber(w, "sw", f.sw);
-    writeColor(w, "col", f.col);
-    writeColor(w, "fill", f.fill);
-    writeColor(w, "tsc", f.tsc);
-    if (f.z.value && !f.z.value->empty())
-        w.writeAttribute(QStringLiteral("z"), intList(*f.z.value));
+    figureAttributes(f, AttributeWriter{w});
     writeGradient(w, "fill", f.fillGradient);
     writeGradient(w, "textStroke", f.textStrokeGradient);
     writeGradient(w, "text", f.textGradient);
@@ -256,6 +292,27 @@ std::optional<std::vector<int>> readIntList(const XmlAttributes& a, const char* 
     return values;
 }
 
+// Reads what an attribute list names; an absent attribute changes nothing.
+struct AttributeReader {
+    const XmlAttributes& a;
+    void operator()(const char* name, double& value) const { value = readNumber(a, name); }
+    void operator()(const char* name, QPointF& value) const { value = readPair(a, name); }
+    void operator()(const char* name, MorphColorChange& value) const { value = readColor(a, name); }
+    void operator()(const char* name, MorphPick<int>& pick) const {
+        readOptionalInt(a, name, pick);
+    }
+    void operator()(const char* name, MorphPick<bool>& pick) const {
+        readOptionalFlag(a, name, pick);
+    }
+    void operator()(const char* name, MorphPick<QStringList>& pick) const {
+        if (const QStringList ids = parts(a, name); !ids.isEmpty())
+            pick.value = ids;
+    }
+    void operator()(const char* name, MorphPick<std::vector<int>>& pick) const {
+        pick.value = readIntList(a, name);
+    }
+};
+
 void readGradient(ReadState& state, MorphGradientChange& change) {
     XmlReader& reader = state.reader;
     change.angle = readNumber(reader.attributes(), "angle");
@@ -317,12 +374,7 @@ void readStroke(ReadState& state, MorphStrokeState& k) {
     const XmlAttributes a = reader.attributes();
     k.id = a.value(QLatin1String("id")).toString();
     k.n = readInt(a, "n");
-    k.thick = readNumber(a, "thick");
-    k.col = readColor(a, "col");
-    readOptionalFlag(a, "filled", k.filled);
-    readOptionalFlag(a, "closed", k.closed);
-    readOptionalInt(a, "join", k.join);
-    readOptionalInt(a, "fpm", k.fpm);
+    strokeAttributes(k, AttributeReader{a});
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Grad")) {
             readGradient(state, k.fillGradient);
@@ -350,27 +402,7 @@ void readSegment(ReadState& state, MorphSegmentState& s) {
     XmlReader& reader = state.reader;
     const XmlAttributes a = reader.attributes();
     s.id = readInt(a, "id");
-    s.loc = readPair(a, "loc");
-    s.len = readNumber(a, "len");
-    s.ang = readNumber(a, "ang");
-    s.thick = readNumber(a, "thick");
-    s.ratio = readNumber(a, "ratio");
-    s.curve = readNumber(a, "curve");
-    s.bend = readNumber(a, "bend");
-    s.cp1 = readPair(a, "cp1");
-    s.cp2 = readPair(a, "cp2");
-    readOptionalInt(a, "bhm", s.bhm);
-    s.tps = readNumber(a, "tps");
-    s.tpm = readNumber(a, "tpm");
-    s.tpe = readNumber(a, "tpe");
-    s.col = readColor(a, "col");
-    s.fill = readColor(a, "fill");
-    s.sp = readPair(a, "sp");
-    s.ep = readPair(a, "ep");
-    if (const QStringList ids = parts(a, "z"); !ids.isEmpty())
-        s.z.value = ids;
-    readOptionalInt(a, "gf", s.gf);
-    readOptionalInt(a, "ii", s.ii);
+    segmentAttributes(s, AttributeReader{a});
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Grad")) {
             readGradient(state, s.strokeGradient);
@@ -389,16 +421,7 @@ void readFigure(ReadState& state, MorphFigureState& f) {
     XmlReader& reader = state.reader;
     const XmlAttributes a = reader.attributes();
     f.id = readInt(a, "id");
-    f.loc = readPair(a, "loc");
-    f.scale = readNumber(a, "scale");
-    f.rot = readNumber(a, "rot");
-    f.thick = readNumber(a, "thick");
-    f.wobble = readNumber(a, "wobble");
-    f.sw = readNumber(a, "sw");
-    f.col = readColor(a, "col");
-    f.fill = readColor(a, "fill");
-    f.tsc = readColor(a, "tsc");
-    f.z.value = readIntList(a, "z");
+    figureAttributes(f, AttributeReader{a});
     while (reader.readNextStartElement()) {
         if (reader.name() == QLatin1String("Grad")) {
             const XmlString slot = reader.attributes().value(QLatin1String("slot"));
