@@ -181,7 +181,7 @@ void PalettePanelWidget::showProjectSwatchMenu(const QString& swatchId, const QP
         return;
     if (chosen == edit) {
         if (const ColorSwatch* swatch = findProjectSwatch(swatchId))
-            m_swatchEditor->openForSwatch(kProjectId, *swatch, anchor);
+            swatchEditor()->openForSwatch(kProjectId, *swatch, anchor);
     } else if (chosen == update) {
         updateSwatchWithCurrentPaint(kProjectId, swatchId);
     } else if (chosen == rename) {
@@ -220,7 +220,7 @@ void PalettePanelWidget::showPaletteSwatchMenu(const QString& paletteId, const Q
     ColorPaletteStore& store = ColorPaletteStore::instance();
     if (chosen == edit) {
         if (const ColorSwatch* swatch = findPaletteSwatch(paletteId, swatchId))
-            m_swatchEditor->openForSwatch(paletteId, *swatch, anchor);
+            swatchEditor()->openForSwatch(paletteId, *swatch, anchor);
     } else if (update && chosen == update) {
         updateSwatchWithCurrentPaint(paletteId, swatchId);
     } else if (chosen == rename) {

@@ -6,6 +6,7 @@
 #include "color/ProjectPaletteAccess.h"
 #include "color/SwatchEditorPopup.h"
 #include "color/SwatchGrid.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,7 +29,7 @@ void setupPaletteAddButton(QToolButton* button, const QString& icon, const QStri
                            int s) {
     button->setObjectName(QStringLiteral("PaletteAddColorButton"));
     button->setText(QString());
-    button->setIcon(QIcon(icon));
+    button->setIcon(deferredIcon(icon));
     button->setIconSize(QSize(s, s));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
@@ -52,6 +53,7 @@ void setupPaletteAddButton(QToolButton* button, const QString& icon, const QStri
 
 void setupPaletteEditButton(QToolButton* button, const QString& toolTip, int s) {
     button->setText(QString());
+    button->setIconSize(QSize(22, 22));
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(s, s);
@@ -156,7 +158,9 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     connect(m_paletteGrid, &SwatchGrid::swatchDragRequested, this,
             &PalettePanelWidget::startSwatchDrag);
 
-    m_swatchEditor = new SwatchEditorPopup(this);
+    m_pencil = deferredIcon(QStringLiteral(":/Resources/colorpicker_palette_pencil.svg"));
+    m_pencilOff =
+        deferredIcon(QStringLiteral(":/Resources/colorpicker_palette_pencil_disabled.svg"));
     ColorPaletteStore& store = ColorPaletteStore::instance();
     connect(m_paletteCombo, &QComboBox::currentIndexChanged, this,
             &PalettePanelWidget::paletteSelectionChanged);
@@ -174,8 +178,6 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
         rebuildPaletteCombo();
         rebuildPaletteSwatches();
     });
-    connect(m_swatchEditor, &SwatchEditorPopup::swatchEditCommitted, this,
-            &PalettePanelWidget::swatchEditCommitted);
     connect(m_editLinkedButton, &QToolButton::clicked, this, [this] {
         if (!m_selectedProjectSwatchId.isEmpty())
             emit inlineSwatchEditRequested(kProjectId, m_selectedProjectSwatchId);
@@ -226,6 +228,16 @@ QString PalettePanelWidget::currentPaletteId() const {
         return active;
     const QString id = m_paletteCombo->currentData().toString();
     return id.isEmpty() ? active : id;
+}
+
+SwatchEditorPopup* PalettePanelWidget::swatchEditor() {
+    // A picker of its own: most panels never edit a swatch in it.
+    if (!m_swatchEditor) {
+        m_swatchEditor = new SwatchEditorPopup(this);
+        connect(m_swatchEditor, &SwatchEditorPopup::swatchEditCommitted, this,
+                &PalettePanelWidget::swatchEditCommitted);
+    }
+    return m_swatchEditor;
 }
 
 QWidget* PalettePanelWidget::dialogParent() const {
@@ -386,14 +398,10 @@ void PalettePanelWidget::refreshEditButtons() {
                    current == m_selectedProjectPaint;
     const bool b = !m_inlineEditActive && !m_selectedPaletteSwatchId.isEmpty() &&
                    current == m_selectedPalettePaint;
-    const QIcon pencil(QStringLiteral(":/Resources/colorpicker_palette_pencil.svg"));
-    const QIcon pencilOff(QStringLiteral(":/Resources/colorpicker_palette_pencil_disabled.svg"));
     m_editLinkedButton->setEnabled(a);
-    m_editLinkedButton->setIcon(a ? pencil : pencilOff);
-    m_editLinkedButton->setIconSize(QSize(22, 22));
+    m_editLinkedButton->setIcon(a ? m_pencil : m_pencilOff);
     m_editSwatchButton->setEnabled(b);
-    m_editSwatchButton->setIcon(b ? pencil : pencilOff);
-    m_editSwatchButton->setIconSize(QSize(22, 22));
+    m_editSwatchButton->setIcon(b ? m_pencil : m_pencilOff);
     refreshSwatchRings();
 }
 

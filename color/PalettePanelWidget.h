@@ -2,6 +2,7 @@
 
 #include "model/ColorPalette.h"
 
+#include <QIcon>
 #include <QPoint>
 #include <QWidget>
 
@@ -57,7 +58,8 @@ public:
     QComboBox* paletteCombo() const { return m_paletteCombo; }
     QScrollArea* projectScrollArea() const { return m_projectScrollArea; }
     QScrollArea* paletteScrollArea() const { return m_paletteScrollArea; }
-    SwatchEditorPopup* swatchEditor() const { return m_swatchEditor; }
+    // Made the first time a swatch is edited in it.
+    SwatchEditorPopup* swatchEditor();
     int projectSwatchSize() const;
     int paletteSwatchSize() const;
     // The grid showing a palette ("project" for the linked colours); null
@@ -123,6 +125,8 @@ private:
     bool askYesNo(const QString& title, const QString& text);
 
     PaintProvider m_currentPaintProvider;
+    QIcon m_pencil;
+    QIcon m_pencilOff;
     SwatchEditorPopup* m_swatchEditor = nullptr;
     QToolButton* m_linkButton = nullptr;
     QToolButton* m_editLinkedButton = nullptr;
