@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
@@ -119,9 +120,8 @@ QSettings panelSettings() {
 
 // The resource image, with a faded copy for the disabled state, both made at
 // the screen's pixel ratio.
-QIcon dimmedDisabledIcon(const QString& resource) {
+QIcon makeDimmedDisabledIcon(const QString& resource, qreal ratio) {
     const QIcon plain(resource);
-    const qreal ratio = qApp->devicePixelRatio();
     const QSize size(int(std::lround(16 * ratio)), int(std::lround(16 * ratio)));
     QPixmap normal = plain.pixmap(size, 1.0);
     if (normal.isNull())
@@ -141,6 +141,17 @@ QIcon dimmedDisabledIcon(const QString& resource) {
     icon.addPixmap(normal, QIcon::Normal);
     icon.addPixmap(disabled, QIcon::Disabled);
     return icon;
+}
+
+// Made once a run for each picture and pixel ratio: every panel's buttons
+// share them. Held to the end of the run, never freed after the application.
+QIcon dimmedDisabledIcon(const QString& resource) {
+    static auto* made = new QHash<QPair<QString, qreal>, QIcon>;
+    const QPair<QString, qreal> key(resource, qApp->devicePixelRatio());
+    const auto found = made->constFind(key);
+    if (found != made->cend())
+        return *found;
+    return *made->insert(key, makeDimmedDisabledIcon(resource, key.second));
 }
 
 } // namespace
@@ -495,8 +506,7 @@ void StrokeBrushPanelWidget::setBrushSettings(const StrokeBrushSettings& setting
     const QString category = brushCategoryId(settings.brushIndex);
     // Owners push their brush again on every refresh, a frame change among
     // them: when it is the brush already shown, the rows stay as they are.
-    if (!rows.isEmpty() && shown == brush && currentPresetId.isEmpty() &&
-        category == categoryKey) {
+    if (!rows.isEmpty() && shown == brush && currentPresetId.isEmpty() && category == categoryKey) {
         updating = false;
         return;
     }

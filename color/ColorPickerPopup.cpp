@@ -1,9 +1,9 @@
 #include "color/ColorPickerPopup.h"
 
-#include "brushes/StrokeBrushPanelWidget.h"
 #include "assets/BrushCategoryIds.h"
 #include "assets/FillTextureLibrary.h"
 #include "brushes/BrushAssetSources.h"
+#include "brushes/StrokeBrushPanelWidget.h"
 #include "color/ColorEditWidgets.h"
 #include "color/PalettePanelWidget.h"
 #include "color/ScreenColorPick.h"
@@ -102,8 +102,6 @@ void ColorPickerPopup::build() {
     auto* right = new QVBoxLayout(m_rightColumn);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(8);
-    right->addWidget(buildTexturePage(), 1);
-    m_texturePage->hide();
     m_strokeBrushPage = new QWidget(m_rightColumn);
     auto* page = new QVBoxLayout(m_strokeBrushPage);
     page->setContentsMargins(0, 0, 0, 0);
@@ -675,6 +673,8 @@ void ColorPickerPopup::syncModeUi() {
         syncAngleControl();
     }
     const bool texturePage = texturePageShown();
+    if (texturePage)
+        ensureTexturePage();
     // An embedded picker (the character column) always shows its brushes.
     const bool brushPage = (m_modeOptions.extraPage == 2 || m_construction.embedded) &&
                            m_brushPanel && !m_construction.swatchEditor && !texturePage;

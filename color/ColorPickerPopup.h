@@ -216,6 +216,8 @@ private:
 
     // Texture page.
     QWidget* buildTexturePage();
+    // The texture page is made the first time an opener offers it.
+    void ensureTexturePage();
     QWidget* buildTextureSettings();
     QWidget* buildTextureButtons();
     void rebuildCategoryButtons();

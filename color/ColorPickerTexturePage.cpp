@@ -278,8 +278,19 @@ QWidget* ColorPickerPopup::buildTextureButtons() {
     return bar;
 }
 
+void ColorPickerPopup::ensureTexturePage() {
+    build();
+    if (m_texturePage)
+        return;
+    static_cast<QBoxLayout*>(m_rightColumn->layout())->insertWidget(0, buildTexturePage(), 1);
+    m_texturePage->hide();
+    showTextureSliders();
+    syncTextureAdjustments();
+    m_textureGridStale = true;
+}
+
 SliderEdit* ColorPickerPopup::textureSlider(int row) const {
-    const_cast<ColorPickerPopup*>(this)->build();
+    const_cast<ColorPickerPopup*>(this)->ensureTexturePage();
     return row >= 0 && row < 8 ? m_textureSliders[row] : nullptr;
 }
 
@@ -294,7 +305,7 @@ BrushPanelDialogs& ColorPickerPopup::dialogs() const {
 }
 
 bool ColorPickerPopup::texturePageShown() const {
-    return m_texturePage && !m_construction.swatchEditor && m_modeOptions.allowTexture &&
+    return !m_construction.swatchEditor && m_modeOptions.allowTexture &&
            m_modeOptions.extraPage == 1;
 }
 
@@ -332,6 +343,8 @@ void ColorPickerPopup::rebuildCategoryButtons() {
 }
 
 void ColorPickerPopup::syncCategoryButtons() {
+    if (!m_categoryGroup)
+        return;
     setAllChecked(m_categoryGroup, [this](QAbstractButton* button) {
         return button->property("fillTextureTabKey").toString() == m_textureCategory;
     });

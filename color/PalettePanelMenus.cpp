@@ -7,8 +7,8 @@
 #include "color/PopupCloseHold.h"
 #include "color/ProjectPaletteAccess.h"
 #include "color/SwatchEditorPopup.h"
+#include "color/SwatchGrid.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QUuid>
@@ -57,40 +56,17 @@ int PalettePanelWidget::parseSwatchDragPayload(const QByteArray& payload) const 
         return -1;
     bool ok = false;
     const int index = parts[2].toInt(&ok, 10);
-    return ok && index >= 0 && index < m_paletteButtons.size() ? index : -1;
+    return ok && index >= 0 && index < m_paletteGrid->count() ? index : -1;
 }
 
 // ---- Reordering --------------------------------------------------------------------------
 
 void PalettePanelWidget::hideDropIndicator() {
-    m_dropTargetIndex = -1;
-    m_dropIndicator->hide();
+    m_paletteGrid->setDropTargetIndex(-1);
 }
 
-bool PalettePanelWidget::paletteButtonEvent(QToolButton* button, QEvent* event) {
-    const int index = button->property("swatchIndex").toInt();
+bool PalettePanelWidget::paletteGridDragEvent(QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            m_pressIndex = index;
-            m_pressPos = mouse->globalPosition().toPoint();
-            m_dragging = false;
-        }
-        return false;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint delta = mouse->globalPosition().toPoint() - m_pressPos;
-        if (m_dragging || m_pressIndex != index || !(mouse->buttons() & Qt::LeftButton) ||
-            delta.manhattanLength() < QApplication::startDragDistance())
-            return false;
-        startSwatchDrag(button, m_pressIndex);
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        m_pressIndex = -1;
-        return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -103,20 +79,13 @@ bool PalettePanelWidget::paletteButtonEvent(QToolButton* button, QEvent* event) 
             drag->ignore();
             return true;
         }
-        if (index >= 0 && from != index) {
-            m_dropTargetIndex = index;
-            m_dropIndicator->setGeometry(button->geometry().adjusted(-2, -2, 2, 2));
-            m_dropIndicator->raise();
-            m_dropIndicator->show();
-        } else {
-            hideDropIndicator();
-        }
+        const int index = m_paletteGrid->indexAt(drag->position().toPoint());
+        m_paletteGrid->setDropTargetIndex(index >= 0 && from != index ? index : -1);
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::DragLeave:
-        if (index == m_dropTargetIndex)
-            hideDropIndicator();
+        hideDropIndicator();
         return false;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
@@ -128,13 +97,13 @@ bool PalettePanelWidget::paletteButtonEvent(QToolButton* button, QEvent* event) 
             drop->ignore();
             return true;
         }
+        const int index = m_paletteGrid->indexAt(drop->position().toPoint());
         if (index >= 0 && from != index) {
             const PopupCloseHold hold(this);
             ColorPaletteStore::instance().moveSwatch(currentPaletteId(), from, index,
                                                      dialogParent());
         }
         drop->acceptProposedAction();
-        m_suppressNextClick = true;
         return true;
     }
     default:
@@ -142,27 +111,20 @@ bool PalettePanelWidget::paletteButtonEvent(QToolButton* button, QEvent* event) 
     }
 }
 
-void PalettePanelWidget::startSwatchDrag(QToolButton* button, int index) {
-    if (!button || index < 0)
+void PalettePanelWidget::startSwatchDrag(int index) {
+    if (index < 0 || index >= m_paletteGrid->count())
         return;
-    auto* drag = new QDrag(button);
+    auto* drag = new QDrag(m_paletteGrid);
     auto* data = new QMimeData;
     data->setData(swatchDragMimeType(), swatchDragPayload(index));
     drag->setMimeData(data);
-    const QPixmap pixmap = button->icon().pixmap(button->iconSize());
-    if (!pixmap.isNull()) {
-        drag->setPixmap(pixmap);
-        drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));
-    }
-    m_dragging = true;
+    const QPixmap pixmap = m_paletteGrid->swatchPixmap(index);
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(pixmap.width() / 2, pixmap.height() / 2));
     const QPointer<PalettePanelWidget> self(this);
     drag->exec(Qt::MoveAction);
-    if (!self)
-        return;
-    hideDropIndicator();
-    m_dragging = false;
-    m_pressIndex = -1;
-    m_suppressNextClick = true;
+    if (self)
+        hideDropIndicator();
 }
 
 // ---- Questions ---------------------------------------------------------------------------
@@ -185,37 +147,41 @@ bool PalettePanelWidget::askYesNo(const QString& title, const QString& text) {
 
 // ---- Swatch menus ------------------------------------------------------------------------
 
-void PalettePanelWidget::openSwatchMenu(QToolButton* button, const QPoint& pos) {
-    if (!button)
+void PalettePanelWidget::openSwatchMenu(bool project, int index, const QPoint& pos) {
+    const SwatchGrid* grid = project ? m_projectGrid : m_paletteGrid;
+    if (index < 0 || index >= grid->count())
         return;
-    const QString swatchId = button->property("swatchId").toString();
-    if (button->property("projectLinked").toBool())
-        showProjectSwatchMenu(swatchId, button, pos);
+    const QString swatchId = grid->swatches().at(index).id;
+    const QPoint global = grid->mapToGlobal(pos);
+    // The editor opens under the swatch, as it did under its button.
+    const QRect r = grid->swatchRect(index);
+    const QPoint anchor = grid->mapToGlobal(QPoint(r.left(), r.bottom() + 1));
+    if (project)
+        showProjectSwatchMenu(swatchId, global, anchor);
     else
-        showPaletteSwatchMenu(button->property("paletteId").toString(), swatchId, button, pos);
+        showPaletteSwatchMenu(m_gridPaletteId, swatchId, global, anchor);
 }
 
-void PalettePanelWidget::showProjectSwatchMenu(const QString& swatchId, QToolButton* button,
-                                               const QPoint& pos) {
+void PalettePanelWidget::showProjectSwatchMenu(const QString& swatchId, const QPoint& global,
+                                               const QPoint& anchor) {
     const ColorSwatch* found = findProjectSwatch(swatchId);
-    if (!found || !button)
+    if (!found)
         return;
     const QString name = found->name;
     const PopupCloseHold hold(this);
-    const QPoint anchor = button->mapToGlobal(QPoint(0, button->height()));
     QMenu menu(dialogParent());
     QAction* edit = menu.addAction(tr("Edit color..."));
     QAction* update = menu.addAction(tr("Update with Current Color"));
     QAction* rename = menu.addAction(tr("Rename..."));
     menu.addSeparator();
     QAction* remove = menu.addAction(tr("Delete"));
-    QAction* chosen = menu.exec(button->mapToGlobal(pos));
+    QAction* chosen = menu.exec(global);
     ProjectPaletteAccess* access = projectPaletteAccess();
     if (!chosen || !access)
         return;
     if (chosen == edit) {
         if (const ColorSwatch* swatch = findProjectSwatch(swatchId))
-            m_swatchEditor->openForSwatch(kProjectId, *swatch, anchor);
+            swatchEditor()->openForSwatch(kProjectId, *swatch, anchor);
     } else if (chosen == update) {
         updateSwatchWithCurrentPaint(kProjectId, swatchId);
     } else if (chosen == rename) {
@@ -234,14 +200,13 @@ void PalettePanelWidget::showProjectSwatchMenu(const QString& swatchId, QToolBut
 }
 
 void PalettePanelWidget::showPaletteSwatchMenu(const QString& paletteId, const QString& swatchId,
-                                               QToolButton* button, const QPoint& pos) {
+                                               const QPoint& global, const QPoint& anchor) {
     const ColorSwatch* found = findPaletteSwatch(paletteId, swatchId);
-    if (!found || !button)
+    if (!found)
         return;
     const QString name = found->name;
     const PopupCloseHold hold(this);
     const ColorPalette* palette = ColorPaletteStore::instance().findPalette(paletteId);
-    const QPoint anchor = button->mapToGlobal(QPoint(0, button->height()));
     QMenu menu(dialogParent());
     QAction* edit = menu.addAction(tr("Edit color..."));
     QAction* update =
@@ -249,13 +214,13 @@ void PalettePanelWidget::showPaletteSwatchMenu(const QString& paletteId, const Q
     QAction* rename = menu.addAction(tr("Rename..."));
     menu.addSeparator();
     QAction* remove = menu.addAction(tr("Delete"));
-    QAction* chosen = menu.exec(button->mapToGlobal(pos));
+    QAction* chosen = menu.exec(global);
     if (!chosen)
         return;
     ColorPaletteStore& store = ColorPaletteStore::instance();
     if (chosen == edit) {
         if (const ColorSwatch* swatch = findPaletteSwatch(paletteId, swatchId))
-            m_swatchEditor->openForSwatch(paletteId, *swatch, anchor);
+            swatchEditor()->openForSwatch(paletteId, *swatch, anchor);
     } else if (update && chosen == update) {
         updateSwatchWithCurrentPaint(paletteId, swatchId);
     } else if (chosen == rename) {

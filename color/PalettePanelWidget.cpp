@@ -5,14 +5,13 @@
 #include "color/PopupCloseHold.h"
 #include "color/ProjectPaletteAccess.h"
 #include "color/SwatchEditorPopup.h"
-#include "color/SwatchIcon.h"
+#include "color/SwatchGrid.h"
+#include "widgets/DeferredIcon.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -22,7 +21,7 @@
 
 namespace {
 
-constexpr int kColumns = 8;
+constexpr int kColumns = SwatchGrid::columns;
 constexpr int kGridHeight = 72;
 const QString kProjectId = QStringLiteral("project");
 
@@ -30,7 +29,7 @@ void setupPaletteAddButton(QToolButton* button, const QString& icon, const QStri
                            int s) {
     button->setObjectName(QStringLiteral("PaletteAddColorButton"));
     button->setText(QString());
-    button->setIcon(QIcon(icon));
+    button->setIcon(deferredIcon(icon));
     button->setIconSize(QSize(s, s));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
@@ -54,6 +53,7 @@ void setupPaletteAddButton(QToolButton* button, const QString& icon, const QStri
 
 void setupPaletteEditButton(QToolButton* button, const QString& toolTip, int s) {
     button->setText(QString());
+    button->setIconSize(QSize(22, 22));
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(s, s);
@@ -82,36 +82,19 @@ QHBoxLayout* gridRow(QScrollArea* area, QToolButton* addButton, QToolButton* edi
     return row;
 }
 
-QScrollArea* makeGridArea(QWidget* parent, QWidget** container, QGridLayout** grid) {
+QScrollArea* makeGridArea(QWidget* parent, SwatchGrid** grid) {
     auto* area = new QScrollArea(parent);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setFixedHeight(kGridHeight);
-    // The grids sit on the picker's own background. The swatch rules live
-    // here once: a sheet per button costs a style of its own per swatch.
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; border: none; }"
-        "QWidget#PaletteSwatchGrid { background: transparent; }"
-        "QWidget#PaletteSwatchGrid QToolButton, QWidget#PaletteSwatchGrid QToolButton:hover,"
-        " QWidget#PaletteSwatchGrid QToolButton:pressed"
-        " { padding: 0; margin: 0; border: none; background: transparent; }"));
+    // The grids sit on the picker's own background.
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                                       "QWidget#PaletteSwatchGrid { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
-    *container = new QWidget;
-    (*container)->setObjectName(QStringLiteral("PaletteSwatchGrid"));
-    (*container)->setAutoFillBackground(false);
-    *grid = new QGridLayout(*container);
-    (*grid)->setContentsMargins(0, 0, 0, 0);
-    (*grid)->setHorizontalSpacing(0);
-    (*grid)->setVerticalSpacing(0);
-    area->setWidget(*container);
+    *grid = new SwatchGrid;
+    area->setWidget(*grid);
     return area;
-}
-
-QString swatchToolTip(const ColorSwatch& swatch) {
-    if (!swatch.name.isEmpty())
-        return swatch.name;
-    return swatch.paint.firstColor().name(QColor::HexArgb).toUpper();
 }
 
 } // namespace
@@ -122,7 +105,7 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
-    m_projectScrollArea = makeGridArea(this, &m_projectContainer, &m_projectGrid);
+    m_projectScrollArea = makeGridArea(this, &m_projectGrid);
     m_linkButton = new QToolButton(this);
     setupPaletteAddButton(m_linkButton, QStringLiteral(":/Resources/colorpicker_palette_link.svg"),
                           tr("Create linked color from current color"), 30);
@@ -147,12 +130,9 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     chooserRow->addWidget(m_optionsButton);
     layout->addLayout(chooserRow);
 
-    m_paletteScrollArea = makeGridArea(this, &m_paletteContainer, &m_paletteGrid);
-    m_dropIndicator = new QWidget(m_paletteContainer);
-    m_dropIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_dropIndicator->setStyleSheet(
-        QStringLiteral("background: transparent;border: 2px solid #a86add;border-radius: 999px;"));
-    m_dropIndicator->hide();
+    m_paletteScrollArea = makeGridArea(this, &m_paletteGrid);
+    m_paletteGrid->setAcceptDrops(true);
+    m_paletteGrid->setDragsEnabled(true);
     m_addButton = new QToolButton(this);
     setupPaletteAddButton(m_addButton, QStringLiteral(":/Resources/colorpicker_palette_add.svg"),
                           tr("Add current color to palette"), 30);
@@ -163,8 +143,24 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     m_editSwatchButton->setEnabled(false);
     m_projectScrollArea->viewport()->installEventFilter(this);
     m_paletteScrollArea->viewport()->installEventFilter(this);
+    m_paletteGrid->installEventFilter(this);
+    connect(m_projectGrid, &SwatchGrid::swatchClicked, this,
+            &PalettePanelWidget::projectSwatchClicked);
+    connect(m_paletteGrid, &SwatchGrid::swatchClicked, this, &PalettePanelWidget::swatchClicked);
+    connect(m_projectGrid, &SwatchGrid::swatchActivated, this,
+            [this](int index) { activateSwatch(true, index); });
+    connect(m_paletteGrid, &SwatchGrid::swatchActivated, this,
+            [this](int index) { activateSwatch(false, index); });
+    connect(m_projectGrid, &SwatchGrid::swatchMenuRequested, this,
+            [this](int index, const QPoint& pos) { openSwatchMenu(true, index, pos); });
+    connect(m_paletteGrid, &SwatchGrid::swatchMenuRequested, this,
+            [this](int index, const QPoint& pos) { openSwatchMenu(false, index, pos); });
+    connect(m_paletteGrid, &SwatchGrid::swatchDragRequested, this,
+            &PalettePanelWidget::startSwatchDrag);
 
-    m_swatchEditor = new SwatchEditorPopup(this);
+    m_pencil = deferredIcon(QStringLiteral(":/Resources/colorpicker_palette_pencil.svg"));
+    m_pencilOff =
+        deferredIcon(QStringLiteral(":/Resources/colorpicker_palette_pencil_disabled.svg"));
     ColorPaletteStore& store = ColorPaletteStore::instance();
     connect(m_paletteCombo, &QComboBox::currentIndexChanged, this,
             &PalettePanelWidget::paletteSelectionChanged);
@@ -182,8 +178,6 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
         rebuildPaletteCombo();
         rebuildPaletteSwatches();
     });
-    connect(m_swatchEditor, &SwatchEditorPopup::swatchEditCommitted, this,
-            &PalettePanelWidget::swatchEditCommitted);
     connect(m_editLinkedButton, &QToolButton::clicked, this, [this] {
         if (!m_selectedProjectSwatchId.isEmpty())
             emit inlineSwatchEditRequested(kProjectId, m_selectedProjectSwatchId);
@@ -234,6 +228,16 @@ QString PalettePanelWidget::currentPaletteId() const {
         return active;
     const QString id = m_paletteCombo->currentData().toString();
     return id.isEmpty() ? active : id;
+}
+
+SwatchEditorPopup* PalettePanelWidget::swatchEditor() {
+    // A picker of its own: most panels never edit a swatch in it.
+    if (!m_swatchEditor) {
+        m_swatchEditor = new SwatchEditorPopup(this);
+        connect(m_swatchEditor, &SwatchEditorPopup::swatchEditCommitted, this,
+                &PalettePanelWidget::swatchEditCommitted);
+    }
+    return m_swatchEditor;
 }
 
 QWidget* PalettePanelWidget::dialogParent() const {
@@ -299,102 +303,37 @@ void PalettePanelWidget::rebuildProjectSwatches() {
         for (const ColorSwatch& swatch : access->projectPalette().swatches)
             if (swatch.kind == ColorSwatch::Linked)
                 linked.append(swatch);
-    rebuildGrid(true, linked, kProjectId);
+    rebuildGrid(true, linked);
 }
 
 void PalettePanelWidget::rebuildPaletteSwatches() {
     hideDropIndicator();
     const QString id = currentPaletteId();
     const ColorPalette* palette = ColorPaletteStore::instance().findPalette(id);
+    m_gridPaletteId = palette ? id : QString();
     if (!palette) {
         // An unknown palette leaves the grid empty and keeps the old size.
-        for (QToolButton* button : std::as_const(m_paletteButtons)) {
-            m_paletteGrid->removeWidget(button);
-            button->hide();
-            button->deleteLater();
-        }
-        m_paletteButtons.clear();
-        m_palettePaints.clear();
+        m_paletteGrid->setSwatches({});
         return;
     }
-    rebuildGrid(false, palette->swatches, id);
+    rebuildGrid(false, palette->swatches);
 }
 
-void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swatches,
-                                     const QString& paletteId) {
-    QList<QToolButton*>& buttons = project ? m_projectButtons : m_paletteButtons;
-    QList<GradientData>& paints = project ? m_projectPaints : m_palettePaints;
-    QGridLayout* grid = project ? m_projectGrid : m_paletteGrid;
+void PalettePanelWidget::rebuildGrid(bool project, const QList<ColorSwatch>& swatches) {
+    SwatchGrid* grid = project ? m_projectGrid : m_paletteGrid;
     QScrollArea* area = project ? m_projectScrollArea : m_paletteScrollArea;
-    QWidget* container = project ? m_projectContainer : m_paletteContainer;
-    // The button may be the one whose click is being handled.
-    for (QToolButton* button : std::as_const(buttons)) {
-        grid->removeWidget(button);
-        button->hide();
-        button->deleteLater();
-    }
-    buttons.clear();
-    paints.clear();
-    (project ? m_projectIcons : m_paletteIcons).clear();
-    const int n = int(swatches.size());
-    const int s = swatchSizeForWidth(availableGridWidth(area, n));
-    (project ? m_projectSwatchSize : m_paletteSwatchSize) = s;
-    const int m = sideMarginFor(area->viewport()->width(), s);
-    grid->setContentsMargins(m, 0, m, 0);
-    for (int i = 0; i < n; ++i) {
-        const ColorSwatch& swatch = swatches[i];
-        auto* button = new QToolButton(container);
-        button->setAutoRaise(false);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFixedSize(s, s);
-        button->setIconSize(QSize(s, s));
-        button->setToolTip(swatchToolTip(swatch));
-        button->setAccessibleName(swatchToolTip(swatch));
-        button->setProperty("swatchId", swatch.id);
-        button->setProperty("swatchIndex", i);
-        button->setProperty("NoPadding", true);
-        if (project) {
-            button->setProperty("projectLinked", true);
-        } else {
-            button->setProperty("paletteId", paletteId);
-            button->setAcceptDrops(true);
-        }
-        button->setContextMenuPolicy(Qt::CustomContextMenu);
-        if (project)
-            connect(
-                button, &QToolButton::clicked, this,
-                [this, id = swatch.id, paint = swatch.paint] { projectSwatchClicked(id, paint); });
-        else
-            connect(button, &QToolButton::clicked, this, &PalettePanelWidget::swatchClicked);
-        connect(button, &QToolButton::customContextMenuRequested, this,
-                [this, button](const QPoint& pos) { openSwatchMenu(button, pos); });
-        button->installEventFilter(this);
-        grid->addWidget(button, i / kColumns, i % kColumns);
-        buttons.append(button);
-        paints.append(swatch.paint);
-    }
-    // Eight columns of the swatch size, even while a row is not full.
-    for (int c = 0; c < kColumns; ++c) {
-        grid->setColumnStretch(c, 0);
-        grid->setColumnMinimumWidth(c, s);
-    }
-    for (int r = 0; r < (n + kColumns - 1) / kColumns; ++r) {
-        grid->setRowMinimumHeight(r, s);
-        grid->setRowStretch(r, 0);
-    }
-    area->setFixedHeight(kGridHeight);
-    container->adjustSize();
-    if (!project)
-        m_dropIndicator->raise();
+    grid->setSwatchSize(
+        SwatchGrid::swatchSizeForWidth(availableGridWidth(area, int(swatches.size()))));
+    grid->setSwatches(swatches);
     refreshEditButtons();
 }
 
-int PalettePanelWidget::swatchSizeForWidth(int width) {
-    return width <= 0 ? 14 : std::clamp(width / kColumns, 14, 24);
+int PalettePanelWidget::projectSwatchSize() const {
+    return m_projectGrid->swatchSize();
 }
 
-int PalettePanelWidget::sideMarginFor(int viewportWidth, int swatchSize) {
-    return std::max(0, (viewportWidth - kColumns * swatchSize) / 2);
+int PalettePanelWidget::paletteSwatchSize() const {
+    return m_paletteGrid->swatchSize();
 }
 
 int PalettePanelWidget::availableGridWidth(const QScrollArea* scrollArea, int count) const {
@@ -425,33 +364,11 @@ void PalettePanelWidget::relayoutPaletteSwatches() {
 }
 
 void PalettePanelWidget::relayoutGrid(bool project) {
-    const QList<QToolButton*>& buttons = project ? m_projectButtons : m_paletteButtons;
+    SwatchGrid* grid = project ? m_projectGrid : m_paletteGrid;
     QScrollArea* area = project ? m_projectScrollArea : m_paletteScrollArea;
-    if (buttons.isEmpty() || !area)
+    if (!grid || grid->count() == 0)
         return;
-    const int n = int(buttons.size());
-    const int s = swatchSizeForWidth(availableGridWidth(area, n));
-    int& stored = project ? m_projectSwatchSize : m_paletteSwatchSize;
-    if (s == stored)
-        return;
-    stored = s;
-    QGridLayout* grid = project ? m_projectGrid : m_paletteGrid;
-    // One repaint and one layout pass for the whole grid, not one per button.
-    QWidget* container = project ? m_projectContainer : m_paletteContainer;
-    container->setUpdatesEnabled(false);
-    const auto restore = qScopeGuard([container] { container->setUpdatesEnabled(true); });
-    const int m = sideMarginFor(area->viewport()->width(), s);
-    grid->setContentsMargins(m, 0, m, 0);
-    for (QToolButton* button : buttons) {
-        button->setFixedSize(s, s);
-        button->setIconSize(QSize(s, s));
-    }
-    refreshSwatchIcons();
-    for (int c = 0; c < kColumns; ++c)
-        grid->setColumnMinimumWidth(c, s);
-    for (int r = 0; r < (n + kColumns - 1) / kColumns; ++r)
-        grid->setRowMinimumHeight(r, s);
-    area->setFixedHeight(kGridHeight);
+    grid->setSwatchSize(SwatchGrid::swatchSizeForWidth(availableGridWidth(area, grid->count())));
 }
 
 // ---- Selection, pencils and rings --------------------------------------------------------
@@ -481,71 +398,49 @@ void PalettePanelWidget::refreshEditButtons() {
                    current == m_selectedProjectPaint;
     const bool b = !m_inlineEditActive && !m_selectedPaletteSwatchId.isEmpty() &&
                    current == m_selectedPalettePaint;
-    const QIcon pencil(QStringLiteral(":/Resources/colorpicker_palette_pencil.svg"));
-    const QIcon pencilOff(QStringLiteral(":/Resources/colorpicker_palette_pencil_disabled.svg"));
     m_editLinkedButton->setEnabled(a);
-    m_editLinkedButton->setIcon(a ? pencil : pencilOff);
-    m_editLinkedButton->setIconSize(QSize(22, 22));
+    m_editLinkedButton->setIcon(a ? m_pencil : m_pencilOff);
     m_editSwatchButton->setEnabled(b);
-    m_editSwatchButton->setIcon(b ? pencil : pencilOff);
-    m_editSwatchButton->setIconSize(QSize(22, 22));
-    refreshSwatchIcons();
+    m_editSwatchButton->setIcon(b ? m_pencil : m_pencilOff);
+    refreshSwatchRings();
 }
 
-void PalettePanelWidget::refreshSwatchIcons() {
+void PalettePanelWidget::refreshSwatchRings() {
+    // The selected swatch wears the ring while the picker shows its paint.
     const GradientData current = currentPaint();
+    const auto ringed = [](const SwatchGrid* grid, const QString& id) {
+        if (id.isEmpty())
+            return -1;
+        const QList<ColorSwatch>& swatches = grid->swatches();
+        for (qsizetype i = 0; i < swatches.size(); ++i)
+            if (swatches[i].id == id)
+                return int(i);
+        return -1;
+    };
     const bool projectShown = m_inlineEditActive || current == m_selectedProjectPaint;
-    const bool paletteShown = m_inlineEditActive || current == m_selectedPalettePaint;
-    for (qsizetype i = 0; i < m_projectButtons.size(); ++i) {
-        QToolButton* button = m_projectButtons[i];
-        const bool ring = !m_selectedProjectSwatchId.isEmpty() &&
-                          button->property("swatchId").toString() == m_selectedProjectSwatchId &&
-                          projectShown;
-        button->setIcon(
-            swatchIcon(m_projectIcons, i, m_projectPaints[i], m_projectSwatchSize, ring));
-    }
-    for (qsizetype i = 0; i < m_paletteButtons.size(); ++i) {
-        QToolButton* button = m_paletteButtons[i];
-        const bool ring = !m_selectedPaletteSwatchId.isEmpty() &&
-                          button->property("paletteId").toString() == m_selectedPaletteId &&
-                          button->property("swatchId").toString() == m_selectedPaletteSwatchId &&
-                          paletteShown;
-        button->setIcon(
-            swatchIcon(m_paletteIcons, i, m_palettePaints[i], m_paletteSwatchSize, ring));
-    }
-}
-
-QIcon PalettePanelWidget::swatchIcon(QHash<qint64, QIcon>& cache, qsizetype index,
-                                     const GradientData& paint, int size, bool ring) {
-    // Only the one selected swatch wears a ring; the others are kept per
-    // size, so that following the picker's paint or a resize back to a size
-    // already shown paints nothing again.
-    if (ring)
-        return makeSwatchButtonIcon(paint, size, true);
-    const qint64 key = (qint64(index) << 8) | size;
-    const auto found = cache.constFind(key);
-    if (found != cache.cend())
-        return *found;
-    return *cache.insert(key, makeSwatchButtonIcon(paint, size, false));
+    m_projectGrid->setMarkedIndex(projectShown ? ringed(m_projectGrid, m_selectedProjectSwatchId)
+                                               : -1);
+    const bool paletteShown = (m_inlineEditActive || current == m_selectedPalettePaint) &&
+                              m_selectedPaletteId == m_gridPaletteId;
+    m_paletteGrid->setMarkedIndex(paletteShown ? ringed(m_paletteGrid, m_selectedPaletteSwatchId)
+                                               : -1);
 }
 
 // ---- Clicks ------------------------------------------------------------------------------
 
-void PalettePanelWidget::projectSwatchClicked(const QString& id, const GradientData& paint) {
-    if (std::exchange(m_suppressNextClick, false))
+void PalettePanelWidget::projectSwatchClicked(int index) {
+    if (index < 0 || index >= m_projectGrid->count())
         return;
-    selectProjectSwatch(id, paint);
-    emit linkedSwatchApplyRequested(id, paint);
+    const ColorSwatch swatch = m_projectGrid->swatches().at(index);
+    selectProjectSwatch(swatch.id, swatch.paint);
+    emit linkedSwatchApplyRequested(swatch.id, swatch.paint);
 }
 
-void PalettePanelWidget::swatchClicked() {
-    if (std::exchange(m_suppressNextClick, false))
+void PalettePanelWidget::swatchClicked(int index) {
+    if (index < 0 || index >= m_paletteGrid->count())
         return;
-    const QObject* button = sender();
-    if (!button)
-        return;
-    const QString paletteId = button->property("paletteId").toString();
-    const QString swatchId = button->property("swatchId").toString();
+    const QString paletteId = m_gridPaletteId;
+    const QString swatchId = m_paletteGrid->swatches().at(index).id;
     const ColorSwatch* swatch = findPaletteSwatch(paletteId, swatchId);
     if (!swatch)
         return;
@@ -554,11 +449,14 @@ void PalettePanelWidget::swatchClicked() {
     emit swatchApplyRequested(paint);
 }
 
-void PalettePanelWidget::activateSwatchButton(QToolButton* button) {
-    const QString swatchId = button->property("swatchId").toString();
+void PalettePanelWidget::activateSwatch(bool project, int index) {
+    const SwatchGrid* grid = project ? m_projectGrid : m_paletteGrid;
+    if (index < 0 || index >= grid->count())
+        return;
+    const QString swatchId = grid->swatches().at(index).id;
     if (swatchId.isEmpty())
         return;
-    if (button->property("projectLinked").toBool()) {
+    if (project) {
         const ColorSwatch* swatch = findProjectSwatch(swatchId);
         if (!swatch)
             return;
@@ -568,7 +466,7 @@ void PalettePanelWidget::activateSwatchButton(QToolButton* button) {
         emit inlineSwatchEditRequested(kProjectId, swatchId);
         return;
     }
-    const QString paletteId = button->property("paletteId").toString();
+    const QString paletteId = m_gridPaletteId;
     const ColorSwatch* swatch = findPaletteSwatch(paletteId, swatchId);
     if (!swatch)
         return;
@@ -584,19 +482,8 @@ bool PalettePanelWidget::eventFilter(QObject* watched, QEvent* event) {
             relayoutGrid(watched == m_projectScrollArea->viewport());
         return QWidget::eventFilter(watched, event);
     }
-    auto* button = qobject_cast<QToolButton*>(watched);
-    const bool project = button && m_projectButtons.contains(button);
-    if (!button || (!project && !m_paletteButtons.contains(button)))
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        m_suppressNextClick = true;
-        activateSwatchButton(button);
+    if (watched == m_paletteGrid && paletteGridDragEvent(event))
         return true;
-    }
-    if (!project && paletteButtonEvent(button, event))
-        return true;
-    if (project && event->type() == QEvent::MouseButtonRelease)
-        m_pressIndex = -1;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -642,8 +529,8 @@ void PalettePanelWidget::swatchEditCommitted(const QString& paletteId, const QSt
     ColorPaletteStore::instance().updateSwatch(paletteId, swatchId, paint, name, dialogParent());
 }
 
-QList<QToolButton*> PalettePanelWidget::swatchButtons(const QString& paletteId) const {
+SwatchGrid* PalettePanelWidget::swatchGrid(const QString& paletteId) const {
     if (paletteId == kProjectId)
-        return m_projectButtons;
-    return paletteId == currentPaletteId() ? m_paletteButtons : QList<QToolButton*>();
+        return m_projectGrid;
+    return paletteId == m_gridPaletteId ? m_paletteGrid : nullptr;
 }

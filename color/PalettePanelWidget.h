@@ -2,7 +2,6 @@
 
 #include "model/ColorPalette.h"
 
-#include <QHash>
 #include <QIcon>
 #include <QPoint>
 #include <QWidget>
@@ -10,14 +9,14 @@
 #include <functional>
 
 class QComboBox;
-class QGridLayout;
 class QScrollArea;
 class QToolButton;
 class SwatchEditorPopup;
+class SwatchGrid;
 
 // The palettes under the picker's colours: the project's linked colours, a
-// chooser of the store's palettes and the chosen palette's swatches, each a
-// round button. A click applies a swatch (a linked colour links what the
+// chooser of the store's palettes and the chosen palette's swatches, each
+// grid one painted widget. A click applies a swatch (a linked colour links what the
 // picker edits to it), a double-click or a pencil edits it inline in the
 // picker; menus edit, rename, delete and manage palettes; palette swatches
 // reorder by dragging. Every change goes through the palette store or the
@@ -45,10 +44,7 @@ public:
     // anything else.
     int parseSwatchDragPayload(const QByteArray& payload) const;
 
-    // The swatch side for a grid width and swatch count; the side margin
-    // that centres eight columns in the viewport.
-    static int swatchSizeForWidth(int width);
-    static int sideMarginFor(int viewportWidth, int swatchSize);
+    // The width a grid's swatches may take for a swatch count.
     int availableGridWidth(const QScrollArea* scrollArea, int count) const;
 
     QString currentPaletteId() const;
@@ -62,14 +58,13 @@ public:
     QComboBox* paletteCombo() const { return m_paletteCombo; }
     QScrollArea* projectScrollArea() const { return m_projectScrollArea; }
     QScrollArea* paletteScrollArea() const { return m_paletteScrollArea; }
-    QWidget* dropIndicator() const { return m_dropIndicator; }
-    SwatchEditorPopup* swatchEditor() const { return m_swatchEditor; }
-    int projectSwatchSize() const { return m_projectSwatchSize; }
-    int paletteSwatchSize() const { return m_paletteSwatchSize; }
-    // The swatch buttons of a palette ("project" for the linked colours), in order.
-    QList<QToolButton*> swatchButtons(const QString& paletteId) const;
-    // The context menu of a swatch button, as a right click opens it.
-    void openSwatchMenu(QToolButton* button, const QPoint& pos);
+    // Made the first time a swatch is edited in it.
+    SwatchEditorPopup* swatchEditor();
+    int projectSwatchSize() const;
+    int paletteSwatchSize() const;
+    // The grid showing a palette ("project" for the linked colours); null
+    // for a palette not shown.
+    SwatchGrid* swatchGrid(const QString& paletteId) const;
     // The palette options menu, as the arrow button opens it.
     void openPaletteOptionsMenu();
     // "Create linked color from current color".
@@ -86,8 +81,8 @@ protected:
 
 private:
     void addColorClicked();
-    void swatchClicked();
-    void projectSwatchClicked(const QString& id, const GradientData& paint);
+    void swatchClicked(int index);
+    void projectSwatchClicked(int index);
     void paletteSelectionChanged(int index);
     void storePalettesChanged();
     void swatchEditCommitted(const QString& paletteId, const QString& swatchId,
@@ -96,26 +91,26 @@ private:
     void rebuildPaletteCombo();
     void rebuildProjectSwatches();
     void rebuildPaletteSwatches();
-    void rebuildGrid(bool project, const QList<ColorSwatch>& swatches, const QString& paletteId);
+    void rebuildGrid(bool project, const QList<ColorSwatch>& swatches);
     void relayoutProjectSwatches();
     void relayoutPaletteSwatches();
     void relayoutGrid(bool project);
     void refreshEditButtons();
-    void refreshSwatchIcons();
-    static QIcon swatchIcon(QHash<qint64, QIcon>& cache, qsizetype index, const GradientData& paint,
-                            int size, bool ring);
+    void refreshSwatchRings();
     GradientData currentPaint() const;
     void selectProjectSwatch(const QString& id, const GradientData& paint);
     void selectPaletteSwatch(const QString& paletteId, const QString& swatchId,
                              const GradientData& paint);
-    void activateSwatchButton(QToolButton* button);
+    void activateSwatch(bool project, int index);
     const ColorSwatch* findProjectSwatch(const QString& id) const;
     const ColorSwatch* findPaletteSwatch(const QString& paletteId, const QString& swatchId) const;
 
     // Menus, palette commands and reordering.
-    void showProjectSwatchMenu(const QString& swatchId, QToolButton* button, const QPoint& pos);
+    // The menus open at `global`; the editor they may open at `anchor`.
+    void openSwatchMenu(bool project, int index, const QPoint& pos);
+    void showProjectSwatchMenu(const QString& swatchId, const QPoint& global, const QPoint& anchor);
     void showPaletteSwatchMenu(const QString& paletteId, const QString& swatchId,
-                               QToolButton* button, const QPoint& pos);
+                               const QPoint& global, const QPoint& anchor);
     void updateSwatchWithCurrentPaint(const QString& paletteId, const QString& swatchId);
     void showPaletteOptionsMenu(QWidget* anchor, const QPoint& localPos);
     void createPaletteClicked();
@@ -123,29 +118,26 @@ private:
     void deletePaletteClicked();
     void importPaletteClicked();
     void exportPaletteClicked();
-    void startSwatchDrag(QToolButton* button, int index);
-    bool paletteButtonEvent(QToolButton* button, QEvent* event);
+    void startSwatchDrag(int index);
+    bool paletteGridDragEvent(QEvent* event);
     void hideDropIndicator();
     QString askText(const QString& title, const QString& label, const QString& text, bool* ok);
     bool askYesNo(const QString& title, const QString& text);
 
     PaintProvider m_currentPaintProvider;
+    QIcon m_pencil;
+    QIcon m_pencilOff;
     SwatchEditorPopup* m_swatchEditor = nullptr;
     QToolButton* m_linkButton = nullptr;
     QToolButton* m_editLinkedButton = nullptr;
     QScrollArea* m_projectScrollArea = nullptr;
-    QWidget* m_projectContainer = nullptr;
-    QGridLayout* m_projectGrid = nullptr;
-    QList<QToolButton*> m_projectButtons;
-    QList<GradientData> m_projectPaints;
-    QHash<qint64, QIcon> m_projectIcons;
-    int m_projectSwatchSize = 14;
+    SwatchGrid* m_projectGrid = nullptr;
     QComboBox* m_paletteCombo = nullptr;
     QToolButton* m_optionsButton = nullptr;
     QScrollArea* m_paletteScrollArea = nullptr;
-    QWidget* m_paletteContainer = nullptr;
-    QWidget* m_dropIndicator = nullptr;
-    QGridLayout* m_paletteGrid = nullptr;
+    SwatchGrid* m_paletteGrid = nullptr;
+    // The palette the grid shows.
+    QString m_gridPaletteId;
     QToolButton* m_addButton = nullptr;
     QToolButton* m_editSwatchButton = nullptr;
     QString m_selectedProjectSwatchId;
@@ -154,13 +146,4 @@ private:
     QString m_selectedPaletteSwatchId;
     GradientData m_selectedPalettePaint;
     bool m_inlineEditActive = false;
-    QList<QToolButton*> m_paletteButtons;
-    QList<GradientData> m_palettePaints;
-    QHash<qint64, QIcon> m_paletteIcons;
-    int m_paletteSwatchSize = 14;
-    bool m_suppressNextClick = false;
-    int m_pressIndex = -1;
-    QPoint m_pressPos;
-    bool m_dragging = false;
-    int m_dropTargetIndex = -1;
 };

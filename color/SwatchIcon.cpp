@@ -36,23 +36,22 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     return QIcon(pixmap);
 }
 
-QIcon makeSwatchButtonIcon(const GradientData& paint, int size, bool ring) {
-    const int d = std::max(size, 14);
-    QPixmap pixmap(d, d);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+void paintSwatchDisc(QPainter& painter, const QRect& r, const GradientData& paint, bool ring) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRect r = pixmap.rect();
     const QColor c = paint.firstColor();
     if (c.alpha() < 255) {
-        QPixmap checker(12, 12);
-        checker.fill(QColor(245, 245, 245));
-        QPainter squares(&checker);
-        squares.fillRect(0, 0, 6, 6, QColor(220, 220, 220));
-        squares.fillRect(6, 6, 6, 6, QColor(220, 220, 220));
-        squares.end();
+        static const QPixmap checker = [] {
+            QPixmap squares(12, 12);
+            squares.fill(QColor(245, 245, 245));
+            QPainter p(&squares);
+            p.fillRect(0, 0, 6, 6, QColor(220, 220, 220));
+            p.fillRect(6, 6, 6, 6, QColor(220, 220, 220));
+            return squares;
+        }();
         painter.setPen(Qt::NoPen);
         painter.setBrush(QBrush(checker));
+        painter.setBrushOrigin(r.topLeft());
         painter.drawEllipse(r);
     }
     const QRect inner = r.adjusted(1, 1, -2, -2);
@@ -60,13 +59,12 @@ QIcon makeSwatchButtonIcon(const GradientData& paint, int size, bool ring) {
     painter.setBrush(paint.isGradient() ? paint.toBrush(QRectF(inner)) : QBrush(c));
     painter.drawEllipse(inner);
     if (ring) {
-        const int w = d < 18 ? 1 : 2;
+        const int w = r.width() < 18 ? 1 : 2;
         painter.setPen(QPen(Qt::white, w));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(r.adjusted(w, w, -(w + 1), -(w + 1)));
     }
-    painter.end();
-    return QIcon(pixmap);
+    painter.restore();
 }
 
 bool toolHasColorSlot(int toolId) {

@@ -4,6 +4,8 @@
 #include <QSize>
 
 class GradientData;
+class QPainter;
+class QRect;
 
 // A rounded swatch of the paint over a checkerboard, so transparency shows;
 // a linked swatch carries the link badge.
@@ -13,7 +15,6 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked);
 // blob, shape, pencil and pen.
 bool toolHasColorSlot(int toolId);
 
-// A round palette swatch of the paint at least 14 pixels across: a
-// checkerboard under a translucent colour, a grey outline, and a white ring
-// when marked.
-QIcon makeSwatchButtonIcon(const GradientData& paint, int size, bool ring);
+// A round palette swatch of the paint filling the square: a checkerboard
+// under a translucent colour, a grey outline, and a white ring when marked.
+void paintSwatchDisc(QPainter& painter, const QRect& square, const GradientData& paint, bool ring);

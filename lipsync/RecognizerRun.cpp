@@ -114,6 +114,7 @@ bool RecognizerRun::run(const Request& request, QString* error) {
     m_failureText.clear();
     m_notes.clear();
     m_pendingError.clear();
+    m_pendingCut = false;
     m_cancelled = false;
     m_progress = 0;
     emit progressChanged(0);
@@ -169,19 +170,40 @@ void RecognizerRun::cancel() {
 }
 
 void RecognizerRun::readStandardError() {
-    m_pendingError += m_process.readAllStandardError();
+    const QByteArray chunk = m_process.readAllStandardError();
     // One message per line: read together, a reason would swallow the
     // type of the message after it.
-    const bool finished = m_process.state() == QProcess::NotRunning;
-    qsizetype end = m_pendingError.lastIndexOf('\n');
-    if (finished)
-        end = m_pendingError.size();
-    if (end < 0)
+    qsizetype from = 0;
+    for (qsizetype newline = chunk.indexOf('\n'); newline >= 0;
+         newline = chunk.indexOf('\n', from)) {
+        takeLinePart(QByteArrayView(chunk).sliced(from, newline - from));
+        finishLine();
+        from = newline + 1;
+    }
+    takeLinePart(QByteArrayView(chunk).sliced(from));
+    if (m_process.state() == QProcess::NotRunning)
+        finishLine();
+}
+
+void RecognizerRun::takeLinePart(QByteArrayView part) {
+    // A tool that never ends its line must not fill the memory.
+    const qsizetype room = maxMessageBytes - m_pendingError.size();
+    if (part.size() > room) {
+        m_pendingError += part.first(room);
+        m_pendingCut = true;
         return;
-    const QList<QByteArray> lines = m_pendingError.left(end).split('\n');
-    m_pendingError.remove(0, std::min(end + 1, m_pendingError.size()));
-    for (const QByteArray& line : lines)
-        applyMessage(parseRecognizerMessage(line));
+    }
+    m_pendingError += part;
+}
+
+void RecognizerRun::finishLine() {
+    if (m_pendingCut)
+        addNote(
+            tr("Warning: a message longer than %1 KiB was left out.").arg(maxMessageBytes / 1024));
+    else if (!m_pendingError.isEmpty())
+        applyMessage(parseRecognizerMessage(m_pendingError));
+    m_pendingError.clear();
+    m_pendingCut = false;
 }
 
 void RecognizerRun::applyMessage(const RecognizerMessage& message) {
@@ -193,10 +215,16 @@ void RecognizerRun::applyMessage(const RecognizerMessage& message) {
             emit progressChanged(m_progress);
         }
     } else if (message.type == QLatin1String("log") && !message.message.isEmpty()) {
-        m_notes.append(message.level.isEmpty()
-                           ? message.message
-                           : message.level + QStringLiteral(": ") + message.message);
+        addNote(message.level.isEmpty() ? message.message
+                                        : message.level + QStringLiteral(": ") + message.message);
     } else if (message.type == QLatin1String("failure")) {
         m_failureText = message.reason.isEmpty() ? tr("Rhubarb failed.") : message.reason;
     }
+}
+
+void RecognizerRun::addNote(const QString& note) {
+    if (m_notes.size() < maxNotes)
+        m_notes.append(note);
+    else if (m_notes.size() == maxNotes)
+        m_notes.append(tr("Warning: further notes were left out."));
 }

@@ -54,6 +54,12 @@ public:
     // Kills a running recognizer; run() then returns false.
     void cancel();
 
+    // A message line is kept up to this many bytes; a longer one is left
+    // out with a note saying so. Past maxNotes notes, one note says the rest
+    // were left out.
+    static constexpr qsizetype maxMessageBytes = 64 * 1024;
+    static constexpr qsizetype maxNotes = 1000;
+
     int progress() const { return m_progress; }
     const QString& failureText() const { return m_failureText; }
     // The notes the recognizer logged in the last run, "Level: message".
@@ -65,7 +71,10 @@ signals:
 
 private:
     void readStandardError();
+    void takeLinePart(QByteArrayView part);
+    void finishLine();
     void applyMessage(const RecognizerMessage& message);
+    void addNote(const QString& note);
 
     QProcess m_process;
     int m_progress = 0;
@@ -74,4 +83,5 @@ private:
     QStringList m_notes;
     QString m_commandText;
     QByteArray m_pendingError; // the start of a message line still being written
+    bool m_pendingCut = false; // the line ran past maxMessageBytes
 };

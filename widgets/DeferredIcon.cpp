@@ -1,6 +1,7 @@
 #include "widgets/DeferredIcon.h"
 
 #include <QFile>
+#include <QHash>
 #include <QIconEngine>
 #include <QPixmap>
 
@@ -51,8 +52,19 @@ public:
 private:
     QIcon& icon() {
         if (!m_icon)
-            m_icon.emplace(m_make ? m_make() : QIcon(m_fileName));
+            m_icon.emplace(m_make ? m_make() : loadedIcon(m_fileName));
         return *m_icon;
+    }
+
+    // A file is read and parsed once a run: every icon of it shares the one
+    // read and its drawn pixmaps. Held to the end of the run, never freed
+    // after the application.
+    static QIcon loadedIcon(const QString& fileName) {
+        static auto* loaded = new QHash<QString, QIcon>;
+        const auto found = loaded->constFind(fileName);
+        if (found != loaded->cend())
+            return *found;
+        return *loaded->insert(fileName, QIcon(fileName));
     }
 
     QString m_fileName;

@@ -2,6 +2,7 @@
 #include "MenuAnswer.h"
 #include "ModalAnswer.h"
 #include "ShellTest.h"
+#include "SwatchGridInput.h"
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
@@ -90,8 +91,9 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     // Clicking the project swatch links them again; editing it recolours both.
     picker = openFigureColor();
     PalettePanelWidget* panel = picker->palettePanel();
-    ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
-    panel->swatchButtons(QStringLiteral("project")).front()->click();
+    SwatchGrid* linked = panel->swatchGrid(QStringLiteral("project"));
+    ASSERT_EQ(linked->count(), 1);
+    clickSwatch(linked, 0);
     for (const int id : {ids[1], ids[2]})
         EXPECT_TRUE(figure(id).colorLink->inForce());
     // The pencil edits the linked colour the picker shows, in the picker.
@@ -108,8 +110,7 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     {
         ModalAnswer yes([](QWidget* modal) { ModalAnswer::press(modal); });
         MenuAnswer answer(QStringLiteral("Delete"));
-        panel->openSwatchMenu(panel->swatchButtons(QStringLiteral("project")).front(),
-                              QPoint(2, 2));
+        rightClickSwatch(linked, 0);
     }
     EXPECT_TRUE(palette.projectPalette().swatches.isEmpty());
     for (const int id : {ids[1], ids[2]}) {

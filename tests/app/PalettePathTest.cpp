@@ -2,11 +2,14 @@
 // built-in swatch, a new palette is made, filled, reordered and edited in the
 // floating editor and survives a fresh load; an effect's glow colour follows
 // the project colour it is linked to.
+#include "FileDialogAnswer.h"
 #include "FxPickerClicks.h"
+#include "LargePalette.h"
 #include "MainWindowFixture.h"
+#include "MemoryCap.h"
 #include "MenuAnswer.h"
 #include "ModalAnswer.h"
-#include "PaletteDrop.h"
+#include "SwatchGridInput.h"
 #include "TestEnvironment.h"
 
 #include "canvas/CanvasTestSupport.h"
@@ -16,8 +19,10 @@
 #include "color/LinkedColorScene.h"
 #include "color/PalettePanelWidget.h"
 #include "color/SwatchEditorPopup.h"
+#include "color/SwatchGrid.h"
 #include "core/Commands.h"
 #include "core/ProjectPaletteService.h"
+#include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
 #include "fx/FxPaintButton.h"
 #include "fx/FxService.h"
@@ -33,6 +38,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -45,11 +53,11 @@ QStringList swatchNames(const ColorPalette& palette) {
 }
 
 // Opens "Edit color..." of a swatch and saves the editor with the paint and name.
-void editInFloatingEditor(PalettePanelWidget* panel, QToolButton* button, const QColor& colour,
-                          const QString& name) {
+void editInFloatingEditor(PalettePanelWidget* panel, SwatchGrid* grid, int index,
+                          const QColor& colour, const QString& name) {
     {
         MenuAnswer answer(QStringLiteral("Edit color..."));
-        panel->openSwatchMenu(button, QPoint(2, 2));
+        rightClickSwatch(grid, index);
     }
     SwatchEditorPopup* editor = panel->swatchEditor();
     ASSERT_TRUE(editor->isVisible());
@@ -71,13 +79,18 @@ TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
     store.setActivePaletteId(QStringLiteral("builtin:essentials"));
     window->drawToolPressed();
     TopBar* bar = window->topBar();
+    // The draw tool fills once its fill is switched on.
+    bar->button(66)->click();
+    ASSERT_TRUE(bar->button(68)->isEnabled());
     bar->button(68)->click();
     ColorPickerPopup* fill = bar->fillPopup();
     PalettePanelWidget* panel = fill->palettePanel();
     ASSERT_NE(panel, nullptr);
-    QToolButton* red = panel->swatchButtons(QStringLiteral("builtin:essentials")).at(2);
-    ASSERT_EQ(red->toolTip(), QStringLiteral("Red"));
-    red->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fill));
+    SwatchGrid* builtIn = panel->swatchGrid(QStringLiteral("builtin:essentials"));
+    ASSERT_NE(builtIn, nullptr);
+    ASSERT_EQ(swatchToolTip(builtIn, 2), QStringLiteral("Red"));
+    clickSwatch(builtIn, 2);
     ToolSettingsService& tools = Director::instance()->toolSettings();
     EXPECT_EQ(tools.currentToolFillPaint().paint.firstColor(), QColor(0xCC, 0x45, 0x34));
 
@@ -97,16 +110,16 @@ TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
     panel->addColorButton()->click();
     fill->setGradient(GradientData::fromColor(QColor(0x32, 0x64, 0xC8)));
     panel->addColorButton()->click();
-    ASSERT_EQ(panel->swatchButtons(id).size(), 2);
+    SwatchGrid* runner = panel->swatchGrid(id);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_EQ(runner->count(), 2);
     const QStringList added = swatchNames(*store.findPalette(id));
 
     // The second swatch dragged onto the first.
-    EXPECT_TRUE(
-        dropSwatchPayload(panel, panel->swatchButtons(id).at(0), panel->swatchDragPayload(1)));
+    EXPECT_TRUE(dropSwatchPayload(runner, 0, panel->swatchDragPayload(1)));
     EXPECT_EQ(swatchNames(*store.findPalette(id)), (QStringList{added[1], added[0]}));
 
-    editInFloatingEditor(panel, panel->swatchButtons(id).at(0), QColor(0x20, 0xB0, 0x40),
-                         QStringLiteral("Leaf"));
+    editInFloatingEditor(panel, runner, 0, QColor(0x20, 0xB0, 0x40), QStringLiteral("Leaf"));
     const ColorSwatch& leaf = store.findPalette(id)->swatches.at(0);
     EXPECT_EQ(leaf.name, QStringLiteral("Leaf"));
     EXPECT_EQ(leaf.paint.firstColor(), QColor(0x20, 0xB0, 0x40));
@@ -126,6 +139,56 @@ TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
         painter.drawPixmap(window->mapFromGlobal(fill->frameGeometry().topLeft()), fill->grab());
     }
     EXPECT_TRUE(shot.save(QDir(pictureFolder()).filePath(QStringLiteral("palette-panel.png"))));
+}
+
+TEST_F(PalettePath, AFullPaletteShowsInTheStrokePickerAndAClickChoosesItsSwatch) {
+    constexpr int cap = ColorPaletteStore::maxPaletteSwatches;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("full.vxpalette"));
+    ASSERT_TRUE(writePaletteFile(file, {largePalette(QStringLiteral("Full"), cap)}));
+    ColorPaletteStore& store = ColorPaletteStore::instance();
+    store.setActivePaletteId(QStringLiteral("builtin:essentials"));
+    window->drawToolPressed();
+    TopBar* bar = window->topBar();
+    bar->button(24)->click();
+    ColorPickerPopup* picker = bar->strokePopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    PalettePanelWidget* panel = picker->palettePanel();
+    ASSERT_NE(panel, nullptr);
+    {
+        const FileDialogAnswer answer(file);
+        MenuAnswer menu(QStringLiteral("Import..."));
+        panel->openPaletteOptionsMenu();
+    }
+    const QString id = store.userPalettes().last().id;
+    ASSERT_EQ(store.findPalette(id)->swatches.size(), cap);
+    QComboBox* list = panel->paletteCombo();
+    const int row = list->findData(id);
+    ASSERT_GE(row, 0);
+    const qsizetype widgets = picker->findChildren<QWidget*>().size();
+    // Showing it costs a few hundred kilobytes where a widget per swatch
+    // took some 33 MiB. The check runs in a process of its own; this one
+    // goes on after it.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(runsAloneWithinMemory(16LL * 1024 * 1024, [&] {
+        list->setCurrentIndex(row);
+        QCoreApplication::processEvents();
+        return panel->swatchGrid(id) && panel->swatchGrid(id)->count() == cap &&
+               !picker->grab().isNull();
+    }));
+
+    list->setCurrentIndex(row);
+    EXPECT_EQ(store.activePaletteId(), id);
+    SwatchGrid* grid = panel->swatchGrid(id);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->count(), cap);
+    EXPECT_EQ(picker->findChildren<QWidget*>().size(), widgets) << "no widget per swatch";
+    clickSwatch(grid, 1000);
+    EXPECT_GT(panel->paletteScrollArea()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(Director::instance()->toolSettings().toolColorSlot(DrawSlot).color,
+              QColor::fromRgb(0xff000000u | 1000u));
+    EXPECT_EQ(grid->markedIndex(), 1000);
 }
 
 TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
@@ -162,9 +225,9 @@ TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
 
     // Editing the swatch recolours the glow.
     PalettePanelWidget* panel = picker->palettePanel();
-    ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
-    editInFloatingEditor(panel, panel->swatchButtons(QStringLiteral("project")).front(),
-                         QColor(40, 90, 250), QString());
+    SwatchGrid* linked = panel->swatchGrid(QStringLiteral("project"));
+    ASSERT_EQ(linked->count(), 1);
+    editInFloatingEditor(panel, linked, 0, QColor(40, 90, 250), QString());
     EXPECT_EQ(LinkedColorScene::resolvedFigureFxSlotPaint(glowNow(), LinkedColorScene::GlowSlot)
                   .firstColor(),
               QColor(40, 90, 250));

@@ -28,6 +28,7 @@
 #include "color/ColorPaletteStore.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
+#include "color/SwatchGrid.h"
 #include "core/Commands.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
@@ -450,9 +451,10 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         ASSERT_GE(meadowRow, 0);
         clock.action(QStringLiteral("palette list"), [&] { list->setCurrentIndex(meadowRow); });
         EXPECT_EQ(store.activePaletteId(), meadow->id);
-        const QList<QToolButton*> swatches = palettes->swatchButtons(meadow->id);
-        ASSERT_EQ(swatches.size(), 2);
-        click(swatches.at(0));
+        SwatchGrid* swatches = palettes->swatchGrid(meadow->id);
+        ASSERT_NE(swatches, nullptr);
+        ASSERT_EQ(swatches->count(), 2);
+        click(swatches, swatches->swatchRect(0).center());
         EXPECT_EQ(director->toolSettings().toolColorSlot(DrawSlot).color, leaf);
 
         auto* brushPanel = popup->findChild<StrokeBrushPanelWidget*>();

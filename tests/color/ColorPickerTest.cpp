@@ -1,4 +1,5 @@
 #include "FakeProjectPalette.h"
+#include "SwatchGridInput.h"
 #include "color/ColorEditWidgets.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
@@ -181,8 +182,9 @@ TEST_F(ColorPicker, LinkedSwatchesAreAppliedOnlyWhereTheyReachSomething) {
     for (const int target : {11, 2}) {
         picker.setLinkedColorTarget(target);
         picker.setGradient(GradientData::fromColor(Qt::red));
-        ASSERT_EQ(panel->swatchButtons(QStringLiteral("project")).size(), 1);
-        panel->swatchButtons(QStringLiteral("project")).front()->click();
+        SwatchGrid* linked = panel->swatchGrid(QStringLiteral("project"));
+        ASSERT_EQ(linked->count(), 1);
+        clickSwatch(linked, 0);
         EXPECT_EQ(picker.gradient().firstColor(), QColor(Qt::green)) << target;
     }
     EXPECT_EQ(palette.calls, QStringList{QStringLiteral("apply s 11")});

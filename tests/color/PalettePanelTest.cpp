@@ -5,11 +5,12 @@
 #include "MemoryCap.h"
 #include "MenuAnswer.h"
 #include "ModalAnswer.h"
-#include "PaletteDrop.h"
+#include "SwatchGridInput.h"
 #include "color/ColorPaletteStore.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
 #include "color/SwatchEditorPopup.h"
+#include "color/SwatchGrid.h"
 #include "io/JsonFiles.h"
 #include "model/GlobalConstants.h"
 
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -65,9 +67,9 @@ TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
         int width, size, margin;
     };
     for (const Case& c : {Case{300, 24, 54}, Case{130, 16, 1}, Case{100, 14, 0}, Case{0, 14, 0}}) {
-        const int size = PalettePanelWidget::swatchSizeForWidth(c.width);
+        const int size = SwatchGrid::swatchSizeForWidth(c.width);
         EXPECT_EQ(size, c.size) << c.width;
-        EXPECT_EQ(PalettePanelWidget::sideMarginFor(c.width, size), c.margin) << c.width;
+        EXPECT_EQ(SwatchGrid::sideMarginFor(c.width, size), c.margin) << c.width;
     }
     // With its scroll bar hidden, a grid past three rows leaves the bar's room.
     PalettePanelWidget panel;
@@ -83,12 +85,25 @@ TEST_F(PalettePanel, SwatchSizeAndMarginsFollowTheWidth) {
     area->viewport()->resize(60, 60);
     EXPECT_EQ(panel.availableGridWidth(area, 3), 112);
 
-    // A big palette scrolls and its swatches follow the panel's width.
+    // A big palette scrolls and its swatches follow the panel's width, a
+    // row of eight inside the view with a click finding each.
     userPalette(30);
-    ASSERT_EQ(panel.swatchButtons(active).size(), 30);
+    SwatchGrid* grid = panel.swatchGrid(active);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->count(), 30);
     panel.resize(180, 260);
-    QTRY_COMPARE(panel.swatchButtons(active).front()->width(), panel.paletteSwatchSize());
-    EXPECT_LT(panel.paletteSwatchSize(), 24);
+    QTRY_VERIFY(panel.paletteSwatchSize() < 24);
+    const int viewport = panel.paletteScrollArea()->viewport()->width();
+    QTRY_COMPARE(grid->width(), viewport);
+    EXPECT_GE(grid->swatchRect(0).left(), 0);
+    EXPECT_LE(grid->swatchRect(7).right(), viewport);
+    EXPECT_EQ(grid->swatchRect(8).top(), panel.paletteSwatchSize());
+    for (const int i : {0, 7, 8, 29})
+        EXPECT_EQ(grid->indexAt(grid->swatchRect(i).center()), i);
+    EXPECT_EQ(grid->indexAt(QPoint(grid->swatchRect(29).right() + 2, grid->swatchRect(29).top())),
+              -1)
+        << "past the last swatch of a short row";
+    EXPECT_GT(grid->height(), panel.paletteScrollArea()->viewport()->height()) << "it scrolls";
 }
 
 TEST_F(PalettePanel, APaletteAtTheSwatchCapShowsWithinMemory) {
@@ -99,20 +114,40 @@ TEST_F(PalettePanel, APaletteAtTheSwatchCapShowsWithinMemory) {
     ASSERT_EQ(store().importPalettes(file).added, 1);
     const QString id = store().userPalettes().last().id;
     store().setActivePaletteId(id);
-    // One styled button per swatch once took about 33 KiB each.
-    EXPECT_TRUE(runsWithinMemory(48LL * 1024 * 1024, [&id] {
+    // One styled button per swatch once took about 33 KiB each; the grid
+    // holds no more widgets for a full palette than for an empty one.
+    const qsizetype emptyWidgets = [] {
+        store().setActivePaletteId(store().createPalette(QStringLiteral("Empty")));
+        PalettePanelWidget panel;
+        return panel.findChildren<QWidget*>().size();
+    }();
+    store().setActivePaletteId(id);
+    EXPECT_TRUE(runsWithinMemory(48LL * 1024 * 1024, [&id, emptyWidgets] {
         PalettePanelWidget panel;
         panel.resize(300, 260);
         panel.show();
         QCoreApplication::processEvents();
-        const QList<QToolButton*> buttons = panel.swatchButtons(id);
-        return buttons.size() == cap && buttons.last()->property("swatchIndex").toInt() == cap - 1;
+        const SwatchGrid* grid = panel.swatchGrid(id);
+        return grid && grid->count() == cap &&
+               panel.findChildren<QWidget*>().size() == emptyWidgets && !panel.grab().isNull();
     }));
 
-    // A full palette takes no more and says why.
+    // Its thousandth swatch, scrolled to, is named and chosen by a click.
     PalettePanelWidget panel;
     panel.setCurrentPaintProvider([] { return GradientData::fromColor(Qt::red); });
+    panel.resize(300, 260);
     panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QSignalSpy applied(&panel, &PalettePanelWidget::swatchApplyRequested);
+    SwatchGrid* grid = panel.swatchGrid(id);
+    EXPECT_EQ(swatchToolTip(grid, 1000), QStringLiteral("s1000"));
+    clickSwatch(grid, 1000);
+    ASSERT_EQ(applied.size(), 1);
+    EXPECT_EQ(applied.front().at(0).value<GradientData>().firstColor(),
+              QColor::fromRgb(0xff000000u | 1000u));
+    EXPECT_GT(panel.paletteScrollArea()->verticalScrollBar()->value(), 0);
+
+    // A full palette takes no more and says why.
     ModalAnswer ok([](QWidget* modal) { ModalAnswer::press(modal); });
     panel.addColorButton()->click();
     EXPECT_EQ(ok.messages,
@@ -130,18 +165,24 @@ TEST_F(PalettePanel, ClicksApplySelectAndAskForInlineEdits) {
     QSignalSpy edits(&panel, &PalettePanelWidget::inlineSwatchEditRequested);
     QSignalSpy linked(&panel, &PalettePanelWidget::linkedSwatchApplyRequested);
     ASSERT_EQ(panel.currentPaletteId(), essentials);
-    QToolButton* red = panel.swatchButtons(essentials).at(2);
-    EXPECT_EQ(red->toolTip(), QStringLiteral("Red"));
+    SwatchGrid* grid = panel.swatchGrid(essentials);
+    ASSERT_NE(grid, nullptr);
+    panel.resize(300, 260);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_EQ(swatchToolTip(grid, 2), QStringLiteral("Red"));
 
-    red->click();
+    clickSwatch(grid, 2);
     ASSERT_EQ(applied.size(), 1);
     const GradientData redPaint = applied.takeFirst().at(0).value<GradientData>();
     EXPECT_EQ(redPaint.firstColor(), QColor(0xCC, 0x45, 0x34));
-    // The pencil works only while the picker shows the swatch's paint.
+    // The pencil and the ring show only while the picker shows the swatch's paint.
     EXPECT_FALSE(panel.editSwatchButton()->isEnabled());
+    EXPECT_EQ(grid->markedIndex(), -1);
     shown = redPaint;
     panel.currentPaintChanged(shown);
     EXPECT_TRUE(panel.editSwatchButton()->isEnabled());
+    EXPECT_EQ(grid->markedIndex(), 2);
     panel.editSwatchButton()->click();
     ASSERT_EQ(edits.size(), 1);
     EXPECT_EQ(edits.takeFirst(), (QVariantList{essentials, QStringLiteral("e03")}));
@@ -149,28 +190,37 @@ TEST_F(PalettePanel, ClicksApplySelectAndAskForInlineEdits) {
     EXPECT_FALSE(panel.editSwatchButton()->isEnabled());
     panel.setInlineEditActive(false);
 
-    // A double-click applies and asks for an inline edit; its closing click
-    // does nothing.
-    QToolButton* blue = panel.swatchButtons(essentials).at(5);
-    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(3, 3), QPointF(3, 3),
-                            blue->mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton,
-                            Qt::NoModifier);
-    QApplication::sendEvent(blue, &doubleClick);
-    blue->click();
-    EXPECT_EQ(applied.size(), 1);
-    EXPECT_EQ(edits.size(), 1);
-    blue->click();
+    // A double-click's first click applies, the second asks for an inline
+    // edit; its closing release does nothing.
+    doubleClickSwatch(grid, 5);
     EXPECT_EQ(applied.size(), 2);
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.last(), (QVariantList{essentials, QStringLiteral("e06")}));
+    clickSwatch(grid, 5);
+    EXPECT_EQ(applied.size(), 3);
+    // A press on one swatch released on another chooses neither; the
+    // keyboard chooses what the arrows reach.
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->swatchRect(1).center());
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->swatchRect(3).center());
+    EXPECT_EQ(applied.size(), 3);
+    grid->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key :
+         {Qt::Key_Home, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_Space})
+        QTest::keyClick(grid, key);
+    ASSERT_EQ(applied.size(), 4);
+    EXPECT_EQ(applied.last().at(0).value<GradientData>(),
+              store().findPalette(essentials)->swatches.at(9).paint);
+    applied.clear();
 
     // A linked colour links instead; unnamed swatches show their colour.
     project.palette.swatches.append({QStringLiteral("l1"), QString(),
                                      GradientData::fromColor(QColor(10, 20, 30, 128)),
                                      ColorSwatch::Linked});
     emit projectPaletteNotifier().changed();
-    ASSERT_EQ(panel.swatchButtons(QStringLiteral("project")).size(), 1);
-    QToolButton* link = panel.swatchButtons(QStringLiteral("project")).front();
-    EXPECT_EQ(link->toolTip(), QStringLiteral("#800A141E"));
-    link->click();
+    SwatchGrid* linkedGrid = panel.swatchGrid(QStringLiteral("project"));
+    ASSERT_EQ(linkedGrid->count(), 1);
+    EXPECT_EQ(swatchToolTip(linkedGrid, 0), QStringLiteral("#800A141E"));
+    clickSwatch(linkedGrid, 0);
     ASSERT_EQ(linked.size(), 1);
     EXPECT_EQ(linked.front().at(0).toString(), QStringLiteral("l1"));
     EXPECT_FALSE(panel.editSwatchButton()->isEnabled()) << "one selection at a time";
@@ -179,12 +229,15 @@ TEST_F(PalettePanel, ClicksApplySelectAndAskForInlineEdits) {
 TEST_F(PalettePanel, DropsReorderOnlyTheirOwnPalette) {
     const QString id = userPalette(5);
     PalettePanelWidget panel;
+    panel.resize(300, 260);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    SwatchGrid* grid = panel.swatchGrid(id);
+    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(names(id), (QStringList{"A", "B", "C", "D", "E"}));
-    EXPECT_TRUE(
-        dropSwatchPayload(&panel, panel.swatchButtons(id).at(4), panel.swatchDragPayload(1)));
+    EXPECT_TRUE(dropSwatchPayload(grid, 4, panel.swatchDragPayload(1)));
     EXPECT_EQ(names(id), (QStringList{"A", "C", "D", "E", "B"}));
-    EXPECT_TRUE(
-        dropSwatchPayload(&panel, panel.swatchButtons(id).at(2), panel.swatchDragPayload(2)))
+    EXPECT_TRUE(dropSwatchPayload(grid, 2, panel.swatchDragPayload(2)))
         << "a swatch dropped on itself is taken and nothing moves";
     EXPECT_EQ(names(id), (QStringList{"A", "C", "D", "E", "B"}));
 
@@ -195,21 +248,22 @@ TEST_F(PalettePanel, DropsReorderOnlyTheirOwnPalette) {
           QByteArray("other-process ") + parts[1] + " 0",
           parts[0] + " " + essentials.toUtf8() + " 0", parts[0] + " " + parts[1] + " x",
           parts[0] + " " + parts[1] + " 99", parts[0] + " " + parts[1] + " -1"}) {
-        EXPECT_FALSE(dropSwatchPayload(&panel, panel.swatchButtons(id).at(3), foreign))
-            << foreign.toStdString();
-        EXPECT_TRUE(panel.dropIndicator()->isHidden());
+        EXPECT_FALSE(dropSwatchPayload(grid, 3, foreign)) << foreign.toStdString();
+        EXPECT_EQ(grid->dropTargetIndex(), -1);
     }
     EXPECT_EQ(names(id), (QStringList{"A", "C", "D", "E", "B"}));
     // Linked colours ignore drags.
     project.palette.swatches.append(
         {QStringLiteral("l1"), QStringLiteral("L"), GradientData::fromColor(Qt::red), 1});
     emit projectPaletteNotifier().changed();
-    EXPECT_FALSE(
-        dropSwatchPayload(&panel, panel.swatchButtons(QStringLiteral("project")).front(), own));
+    EXPECT_FALSE(dropSwatchPayload(panel.swatchGrid(QStringLiteral("project")), 0, own));
 }
 
 TEST_F(PalettePanel, MenusOfferWhatThePaletteAllows) {
     PalettePanelWidget panel;
+    panel.resize(300, 260);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     {
         MenuAnswer answer;
         panel.openPaletteOptionsMenu();
@@ -219,8 +273,7 @@ TEST_F(PalettePanel, MenusOfferWhatThePaletteAllows) {
     }
     {
         MenuAnswer answer;
-        QToolButton* red = panel.swatchButtons(essentials).at(2);
-        panel.openSwatchMenu(red, QPoint(2, 2));
+        rightClickSwatch(panel.swatchGrid(essentials), 2);
         EXPECT_EQ(answer.entries, (QStringList{"Edit color...", "Rename...", "Delete"}));
     }
     // A new palette through its dialog; then the swatch menu is complete.
@@ -241,7 +294,7 @@ TEST_F(PalettePanel, MenusOfferWhatThePaletteAllows) {
     {
         // Without a paint provider there is no current colour to take.
         MenuAnswer answer(QStringLiteral("Update with Current Color"));
-        panel.openSwatchMenu(panel.swatchButtons(id).front(), QPoint(2, 2));
+        rightClickSwatch(panel.swatchGrid(id), 0);
         EXPECT_EQ(answer.entries, (QStringList{"Edit color...", "Update with Current Color",
                                                "Rename...", "Delete"}));
     }
@@ -249,11 +302,11 @@ TEST_F(PalettePanel, MenusOfferWhatThePaletteAllows) {
     {
         ModalAnswer yes([](QWidget* modal) { ModalAnswer::press(modal); });
         MenuAnswer answer(QStringLiteral("Delete"));
-        panel.openSwatchMenu(panel.swatchButtons(id).front(), QPoint(2, 2));
+        rightClickSwatch(panel.swatchGrid(id), 0);
         EXPECT_EQ(yes.messages, QStringList{"Delete swatch: Delete swatch \"Leaf\"?"});
     }
     EXPECT_TRUE(store().findPalette(id)->swatches.isEmpty());
-    EXPECT_TRUE(panel.swatchButtons(id).isEmpty());
+    EXPECT_EQ(panel.swatchGrid(id)->count(), 0);
 }
 
 TEST_F(PalettePanel, TheSwatchEditorSavesOnlyOnSave) {

@@ -2,6 +2,7 @@
 #include "lipsync/MouthCues.h"
 
 #include "FuzzCorpus.h"
+#include "MemoryCap.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +36,12 @@ case "$mode" in
     nooutput) exit 0 ;;
     hang) exec sleep 30 ;;
     replay) cat "$here/stderr" >&2; exit 1 ;;
+    longLine) head -c 100000000 /dev/zero | tr '\0' x >&2
+        printf '\n{"type":"failure","reason":"After the long line"}\n' >&2; exit 1 ;;
+    endlessLine) head -c 100000000 /dev/zero | tr '\0' x >&2; exit 1 ;;
+    manyNotes) i=0; while [ $i -lt 1500 ]; do
+        printf '{"type":"log","level":"Info","message":"n%d"}\n' $i; i=$((i+1)); done >&2
+        exit 1 ;;
 esac
 printf '{"type":"progress","value":0.3}\n{"type":"progress","value":0.4}\n' >&2
 printf 'MohoSwitch1\n1 X\n5 AI\n9 rest\n' > "$out"
@@ -171,6 +178,36 @@ TEST_F(RecognizerRunTest, CancelEndsAHangingTool) {
     EXPECT_FALSE(run.run(request(), &error));
     EXPECT_EQ(error, "Lip sync was cancelled.");
     EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// A tool that writes a line of 100 MB, or never ends its line, or logs
+// without end, costs a bounded buffer: the line is left out with a note,
+// the messages after it are still read.
+TEST_F(RecognizerRunTest, EndlessMessagesAreCutAndNotesBounded) {
+    const QString cut = QStringLiteral("Warning: a message longer than 64 KiB was left out.");
+    struct Case {
+        QByteArray mode;
+        QString error, lastNote;
+    };
+    for (const Case& c : {Case{"longLine", "After the long line", cut},
+                          Case{"endlessLine", "Rhubarb failed (exit code 1).", cut},
+                          Case{"manyNotes", "Rhubarb failed (exit code 1).",
+                               QStringLiteral("Warning: further notes were left out.")}}) {
+        SCOPED_TRACE(c.mode.toStdString());
+        setMode(c.mode);
+        RecognizerRun run;
+        QString error;
+        EXPECT_FALSE(run.run(request(), &error));
+        EXPECT_EQ(error, c.error);
+        ASSERT_FALSE(run.notes().isEmpty());
+        EXPECT_EQ(run.notes().last(), c.lastNote);
+        EXPECT_LE(run.notes().size(), RecognizerRun::maxNotes + 1);
+    }
+    EXPECT_TRUE(runsAloneWithinMemory(32LL * 1024 * 1024, [this] {
+        setMode("endlessLine");
+        RecognizerRun run;
+        return !run.run(request()) && run.notes().size() == 1;
+    }));
 }
 
 // Whatever the tool beside the program writes on standard error, a failed
