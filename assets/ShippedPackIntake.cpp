@@ -53,8 +53,13 @@ FittedStamp fittedStamp(const PackStampGroup& group) {
             return {};
         fitted.variants.append(std::move(cell));
     }
-    if (fitted.variants.size() > 1)
+    if (fitted.variants.size() > 1) {
+        // The variants are kept as views of the strip: each pixel once.
         fitted.strip = stampVariantStripImage(fitted.variants);
+        if (QList<QImage> cells = stampStripCells(fitted.strip, int(fitted.variants.size()));
+            !cells.isEmpty())
+            fitted.variants = std::move(cells);
+    }
     return fitted;
 }
 

@@ -115,6 +115,8 @@ void clearProjectTextures();
 // A stamp's variants side by side in cells of the first one's height.
 QPixmap stampVariantStrip(const QList<QPixmap>& variants);
 QImage stampVariantStripImage(const QList<QImage>& variants);
+// The strip's cells as read-only images that share its pixels.
+QList<QImage> stampStripCells(const QImage& strip, int count);
 void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip = QPixmap());
 void storePackBrushPreset(const StrokeBrushSettings& settings);
 void storePackFillPreset(const FillTextureSettings& settings);

@@ -328,6 +328,20 @@ QImage stampVariantStripImage(const QList<QImage>& variants) {
     return strip;
 }
 
+QList<QImage> stampStripCells(const QImage& strip, int count) {
+    QList<QImage> cells;
+    const int cell = strip.height();
+    if (count < 1 || strip.width() < cell * count)
+        return cells;
+    const QImage pixels = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < count; ++i)
+        cells.append(QImage(
+            pixels.constScanLine(0) + qsizetype(i) * cell * 4, cell, cell, pixels.bytesPerLine(),
+            QImage::Format_ARGB32_Premultiplied,
+            [](void* held) { delete static_cast<QImage*>(held); }, new QImage(pixels)));
+    return cells;
+}
+
 void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip) {
     BrushCatalogueState& s = state();
     // Only an existing stamp slot can take variants; its tip becomes the strip.
