@@ -27,9 +27,14 @@ QImage decodeImage(const QByteArray& bytes) {
     return readBoundedImage(reader);
 }
 
-// A stamp's variants as masks in one square cell, or none when any variant
-// fails: one bad image drops the whole stamp.
-QList<QImage> fittedStampVariants(const PackStampGroup& group) {
+// A stamp's variants as masks in one square cell, and its tip strip, or none
+// when any variant fails: one bad image drops the whole stamp.
+struct FittedStamp {
+    QList<QImage> variants;
+    QImage strip;
+};
+
+FittedStamp fittedStamp(const PackStampGroup& group) {
     if (group.variants.isEmpty() || group.variants.size() > kMaxStampVariants)
         return {};
     QList<QImage> masks;
@@ -41,12 +46,19 @@ QList<QImage> fittedStampVariants(const PackStampGroup& group) {
         masks.append(variant.mask);
         cellSize = std::max(cellSize, variant.cellSize);
     }
-    QList<QImage> fitted;
+    FittedStamp fitted;
     for (const QImage& mask : masks) {
         QImage cell = fitStampImage(mask, cellSize);
         if (cell.isNull())
             return {};
-        fitted.append(std::move(cell));
+        fitted.variants.append(std::move(cell));
+    }
+    if (fitted.variants.size() > 1) {
+        // The variants are kept as views of the strip: each pixel once.
+        fitted.strip = stampVariantStripImage(fitted.variants);
+        if (QList<QImage> cells = stampStripCells(fitted.strip, int(fitted.variants.size()));
+            !cells.isEmpty())
+            fitted.variants = std::move(cells);
     }
     return fitted;
 }
@@ -189,24 +201,24 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
     const QMap<QString, PackStampGroup> groups = packStampGroups(assets);
     const qsizetype groupCount = groups.size();
     const QList<QString> ids = groups.keys();
-    // Decoding and fitting touch only images, so the stamps are made side by
-    // side; pixmaps and the catalogue stay on this thread, in id order.
-    QList<QList<QImage>> fitted(ids.size());
+    // Decoding, fitting and the tip strips touch only images, so the stamps
+    // are made side by side; pixmaps and the catalogue stay on this thread,
+    // in id order.
+    QList<FittedStamp> fitted(ids.size());
     {
         QThreadPool pool;
         // Each thread holds one variant at full size while it shrinks it.
         pool.setMaxThreadCount(std::min(pool.maxThreadCount(), 4));
         for (qsizetype i = 0; i < ids.size(); ++i)
-            pool.start([&groups, &ids, &fitted, i] {
-                fitted[i] = fittedStampVariants(groups.value(ids[i]));
-            });
+            pool.start(
+                [&groups, &ids, &fitted, i] { fitted[i] = fittedStamp(groups.value(ids[i])); });
         pool.waitForDone();
     }
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (fitted[i].isEmpty())
+        if (fitted[i].variants.isEmpty())
             continue;
         QList<QPixmap> variants;
-        for (QImage& image : fitted[i])
+        for (QImage& image : fitted[i].variants)
             variants.append(QPixmap::fromImage(std::move(image)));
         const QString& id = ids[i];
         const QString displayName = groupCount > 1 ? jsonObjectOf(groups.value(id).meta)
@@ -217,7 +229,8 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
         const QString name =
             nameOr(groupCount > 1 ? nameOr(displayName, id) : QString(), fallbackName);
         const QString key = shippedAssetSourceKey(category, packBase, id);
-        const int index = registerPackStamp(variants, name, category, key);
+        const int index = registerPackStamp(variants, name, category, key,
+                                            QPixmap::fromImage(std::move(fitted[i].strip)));
         if (index < 0)
             continue;
         out.brushIndexes.append(index);

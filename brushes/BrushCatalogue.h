@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -92,9 +93,10 @@ bool findPackBrushPreset(int index, StrokeBrushSettings& out);
 bool findPackFillPreset(int id, FillTextureSettings& out);
 
 // Registration of pack, user and project images. Stamps take their variant
-// list over (the first image is the tip).
+// list over (the first image is the tip). A pack stamp's strip of variants
+// may come made already, off the GUI thread; else it is made here.
 int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
-                      const QString& key);
+                      const QString& key, QPixmap strip = QPixmap());
 int registerPackBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
                              int width, int height, bool preserveColor, const QString& key);
 int registerPackFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
@@ -110,8 +112,12 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
 void clearProjectStamps();
 void clearProjectTextures();
 
+// A stamp's variants side by side in cells of the first one's height.
 QPixmap stampVariantStrip(const QList<QPixmap>& variants);
-void setStampVariants(int slot, QList<QPixmap> variants);
+QImage stampVariantStripImage(const QList<QImage>& variants);
+// The strip's cells as read-only images that share its pixels.
+QList<QImage> stampStripCells(const QImage& strip, int count);
+void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip = QPixmap());
 void storePackBrushPreset(const StrokeBrushSettings& settings);
 void storePackFillPreset(const FillTextureSettings& settings);
 int stampCellSizeFor(int width, int height);

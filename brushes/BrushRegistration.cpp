@@ -136,7 +136,7 @@ int textureSlotFor(int requestedId, const CatalogueList& ownList) {
     return freshTextureSlot();
 }
 
-void placeStamp(int slot, QList<QPixmap> variants) {
+void placeStamp(int slot, QList<QPixmap> variants, QPixmap strip = QPixmap()) {
     BrushCatalogueState& s = state();
     const auto index = std::size_t(slot);
     if (s.stampTips.size() <= index)
@@ -145,7 +145,7 @@ void placeStamp(int slot, QList<QPixmap> variants) {
         s.stampVariants.resize(index + 1);
     s.stampTips[index] = variants.front();
     if (variants.size() > 1)
-        setStampVariants(slot, std::move(variants));
+        setStampVariants(slot, std::move(variants), std::move(strip));
     else
         s.stampVariants[index].clear();
 }
@@ -185,14 +185,14 @@ int registerPackTexture(CatalogueList& list, const QPixmap& pixmap, const QStrin
 } // namespace
 
 int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
-                      const QString& key) {
+                      const QString& key, QPixmap strip) {
     ensureBuiltinStampTips();
     if (variants.isEmpty())
         return -1;
     const int slot = freshStampSlot();
     if (slot < 0)
         return -1;
-    placeStamp(slot, std::move(variants));
+    placeStamp(slot, std::move(variants), std::move(strip));
     const int id = kFirstStampId + slot;
     state().packStamps.append({id, trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Brush")),
                                category.trimmed(), key.trimmed()});
@@ -298,6 +298,15 @@ void clearProjectTextures() {
 }
 
 QPixmap stampVariantStrip(const QList<QPixmap>& variants) {
+    if (variants.size() == 1)
+        return variants.front();
+    QList<QImage> images;
+    for (const QPixmap& variant : variants)
+        images.append(variant.toImage());
+    return QPixmap::fromImage(stampVariantStripImage(images));
+}
+
+QImage stampVariantStripImage(const QList<QImage>& variants) {
     if (variants.isEmpty())
         return {};
     if (variants.size() == 1)
@@ -306,7 +315,7 @@ QPixmap stampVariantStrip(const QList<QPixmap>& variants) {
     QImage strip(cell * int(variants.size()), cell, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     for (qsizetype i = 0; i < variants.size(); ++i) {
-        QImage image = variants[i].toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage image = variants[i].convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             continue;
         if (image.width() != cell || image.height() != cell)
@@ -316,10 +325,24 @@ QPixmap stampVariantStrip(const QList<QPixmap>& variants) {
             std::copy_n(reinterpret_cast<const QRgb*>(image.constScanLine(y)), cell,
                         reinterpret_cast<QRgb*>(strip.scanLine(y)) + left);
     }
-    return QPixmap::fromImage(strip);
+    return strip;
 }
 
-void setStampVariants(int slot, QList<QPixmap> variants) {
+QList<QImage> stampStripCells(const QImage& strip, int count) {
+    QList<QImage> cells;
+    const int cell = strip.height();
+    if (count < 1 || strip.width() < cell * count)
+        return cells;
+    const QImage pixels = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < count; ++i)
+        cells.append(QImage(
+            pixels.constScanLine(0) + qsizetype(i) * cell * 4, cell, cell, pixels.bytesPerLine(),
+            QImage::Format_ARGB32_Premultiplied,
+            [](void* held) { delete static_cast<QImage*>(held); }, new QImage(pixels)));
+    return cells;
+}
+
+void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip) {
     BrushCatalogueState& s = state();
     // Only an existing stamp slot can take variants; its tip becomes the strip.
     if (slot < 0 || std::size_t(slot) >= s.stampTips.size())
@@ -329,7 +352,8 @@ void setStampVariants(int slot, QList<QPixmap> variants) {
         s.stampVariants.resize(index + 1);
     s.stampVariants[index] = std::move(variants);
     if (!s.stampVariants[index].isEmpty())
-        s.stampTips[index] = stampVariantStrip(s.stampVariants[index]);
+        s.stampTips[index] =
+            strip.isNull() ? stampVariantStrip(s.stampVariants[index]) : std::move(strip);
 }
 
 void storePackBrushPreset(const StrokeBrushSettings& settings) {

@@ -5,6 +5,8 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
+#include "core/frames/ClipChangeService.h"
+#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "stopmotion/StopMotionService.h"
@@ -99,11 +101,44 @@ void stepSegmentImages(Hub& director, int direction) {
 } // namespace
 
 void ImageCommandService::nextImage(bool) {
-    stepSegmentImages(m_director, 1);
+    if (!stepSelectedSegmentImages(1))
+        stepSegmentImages(m_director, 1);
 }
 
 void ImageCommandService::previousImage(bool) {
-    stepSegmentImages(m_director, -1);
+    if (!stepSelectedSegmentImages(-1))
+        stepSegmentImages(m_director, -1);
+}
+
+bool ImageCommandService::stepSelectedSegmentImages(int direction) {
+    const int layerIndex = m_director.currentLayer;
+    if (m_director.selection().selectedFigureIds.empty() || !m_director.isValidLayer(layerIndex))
+        return false;
+    const FrameService& frames = m_director.frames();
+    const KeyPosition owner =
+        frames.findKeyForFrame(std::max(m_director.playback().playhead, 0), layerIndex, false);
+    if (owner.key < 0)
+        return false;
+    const bool onClipOnlyKey =
+        m_director.layers[std::size_t(layerIndex)].frames.at(owner.key).clipOnlyChange;
+    if (!onClipOnlyKey && owner.offset == 0)
+        return false;
+    const int governing =
+        onClipOnlyKey ? frames.previousFullKeyAt(layerIndex, owner.key) : owner.key;
+    const Frame* key = keyAt(m_director.layers, layerIndex, governing);
+    std::vector<std::pair<int, int>> shown;
+    for (const auto& [figureId, segmentId] : imageTargets(m_director)) {
+        const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+        const int index = figure ? figure->segmentIndex(segmentId) : -1;
+        if (index < 0)
+            continue;
+        const Segment& segment = figure->segments[std::size_t(index)];
+        if (segment.segGroupId != -1 || segment.imageGroupId != -1)
+            shown.emplace_back(figureId, segmentId);
+    }
+    for (const auto& [figureId, segmentId] : shown)
+        m_director.clipChanges().stepClipFrame(figureId, segmentId, direction);
+    return !shown.empty();
 }
 
 // The image's background removal is the project image's own flag, so every

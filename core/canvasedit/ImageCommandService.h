@@ -31,6 +31,10 @@ public:
     void rotateImage(double degrees);
     void nextImage(bool ignore = false);
     void previousImage(bool ignore = false);
+    // Between keys or on a clip-only-change key, a step of the selected
+    // segments' images or clip frames is recorded at the playhead, one undo
+    // step a segment; false when the step is for the selected keys instead.
+    bool stepSelectedSegmentImages(int direction);
 
     // The file dialog and the question; tests answer instead.
     using FileChooser = std::function<QStringList(const QString& caption, const QString& filter,

@@ -71,13 +71,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDropEvent>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -86,6 +85,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -187,6 +187,34 @@ protected:
         for (std::size_t i = 1; i < points.size(); ++i)
             mouse(widget, QEvent::MouseMove, points[i], Qt::LeftButton);
         mouse(widget, QEvent::MouseButtonRelease, points.back(), Qt::NoButton);
+    }
+    // A drag as the pointer makes it: the press starts the source's own drag
+    // loop, and the moves to the canvas and the release there come while that
+    // loop runs. A drag that never ends is cancelled, so the test fails
+    // instead of hanging.
+    void dragToCanvas(QWidget* source, QPointF scene) {
+        const QPoint from = source->rect().center();
+        const QPoint to = onCanvas(scene).toPoint();
+        bool delivered = false;
+        // Timers of this scope: if the press starts no drag they never fire.
+        QTimer carry;
+        carry.setSingleShot(true);
+        QObject::connect(&carry, &QTimer::timeout, [&] {
+            const QPoint start = viewer()->mapFromGlobal(source->mapToGlobal(from));
+            for (int i = 1; i <= 8; ++i)
+                QTest::mouseMove(viewer(), start + (to - start) * i / 8);
+            QTest::mouseRelease(viewer(), Qt::LeftButton, {}, to);
+            delivered = true;
+        });
+        carry.start(0);
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [] { QDrag::cancel(); });
+        stuck.start(10000);
+        clock.action(QStringLiteral("drag from %1").arg(source->metaObject()->className()),
+                     [&] { QTest::mousePress(source, Qt::LeftButton, {}, from); });
+        stuck.stop();
+        EXPECT_TRUE(delivered) << "the press started no drag";
     }
     QPointF onCanvas(QPointF scene) const { return viewer()->screenToScenePoint(scene); }
     void clickOnCanvas(QPointF scene) {
@@ -388,17 +416,34 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
         LibraryItem* hero =
             library->itemOfPath(included + QStringLiteral("/Characters/Hero.vxlib"));
         ASSERT_NE(hero, nullptr);
-        const std::unique_ptr<QMimeData> data(hero->dragData());
-        const QPointF at = onCanvas(characterPlace);
         const std::size_t before = figuresHere().size();
-        clock.action(QStringLiteral("drop the character"), [&] {
-            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton,
-                                  Qt::NoModifier);
-            QApplication::sendEvent(viewer(), &enter);
-            QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(viewer(), &drop);
-        });
-        ASSERT_GT(figuresHere().size(), before) << "the character is on the canvas";
+        const QImage empty = canvasPicture();
+        dragToCanvas(hero->iconButton(), characterPlace);
+        const std::vector<Figure> after = figuresHere();
+        ASSERT_GT(after.size(), before) << "the character is on the canvas";
+        // Its root where the pointer let go, give or take the pixel it fell in.
+        const double pixel = 100 / QLineF(onCanvas({0, 0}), onCanvas({100, 0})).length();
+        const auto landed =
+            std::find_if(after.begin() + std::ptrdiff_t(before), after.end(),
+                         [](const Figure& figure) { return figure.attachedFigure < 0; });
+        ASSERT_NE(landed, after.end());
+        EXPECT_NEAR(landed->location.x(), characterPlace.x(), pixel);
+        EXPECT_NEAR(landed->location.y(), characterPlace.y(), pixel);
+        // And drawn there: the picture changes around the drop point only.
+        const QImage placed = canvasPicture();
+        const auto changedWithin = [&](QRectF area) {
+            int changed = 0;
+            for (double y = area.top(); y <= area.bottom(); y += 10)
+                for (double x = area.left(); x <= area.right(); x += 10)
+                    changed += colourNear(pixelAtScene(*viewer(), placed, {x, y}),
+                                          QColor(pixelAtScene(*viewer(), empty, {x, y})), 12)
+                                   ? 0
+                                   : 1;
+            return changed;
+        };
+        const QRectF around(characterPlace - QPointF(150, 150), QSizeF(300, 300));
+        EXPECT_GT(changedWithin(around), 10) << "the character is drawn at the drop point";
+        EXPECT_EQ(changedWithin(around.translated(-1100, 0)), 0);
         choose("library_toggle");
     }
 

@@ -176,6 +176,48 @@ TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
     EXPECT_FALSE(findPackFillPreset(dots, defaults));
 }
 
+// A stamp of a dot and a bar: its tip is the two masks side by side, each in
+// a cell of the stamp's size, and each variant is its own mask.
+TEST(ShippedPackIntake, AStampsTipIsItsVariantsSideBySide) {
+    const auto shape = [](QRect opaque) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int y = opaque.top(); y <= opaque.bottom(); ++y)
+            for (int x = opaque.left(); x <= opaque.right(); ++x)
+                image.setPixel(x, y, qRgba(0, 0, 0, 255));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    PackAssetMap assets;
+    assets.insert(QStringLiteral("assets/stamps/pair/0.png"), shape(QRect(15, 15, 10, 10)));
+    assets.insert(QStringLiteral("assets/stamps/pair/1.png"), shape(QRect(0, 18, 40, 4)));
+    ShippedPackAssets out;
+    registerShippedStamps(assets, QStringLiteral("Test"), QStringLiteral("pair"),
+                          QStringLiteral("Pair"), out);
+    ASSERT_EQ(out.brushIndexes.size(), 1);
+    const int id = out.brushIndexes.front();
+    ASSERT_EQ(stampVariantCount(id), 2);
+    const QImage tip = stampTipPixmap(id).toImage();
+    const int cell = stampCellSize(id);
+    ASSERT_EQ(tip.size(), QSize(2 * cell, cell));
+    // Middle, and the far left of the bar's row, in each cell.
+    const int middle = cell / 2;
+    const int barEdge = cell / 20;
+    for (int v = 0; v < 2; ++v) {
+        const QImage variant = stampVariantPixmap(id, v).toImage();
+        ASSERT_EQ(variant.size(), QSize(cell, cell)) << v;
+        for (const QPoint at : {QPoint(middle, middle), QPoint(barEdge, middle)})
+            EXPECT_EQ(qAlpha(tip.pixel(v * cell + at.x(), at.y())), qAlpha(variant.pixel(at)))
+                << "variant " << v << " at " << at.x() << "," << at.y();
+    }
+    EXPECT_GT(qAlpha(tip.pixel(middle, middle)), 200) << "the dot";
+    EXPECT_EQ(qAlpha(tip.pixel(barEdge, middle)), 0) << "beside the dot";
+    EXPECT_GT(qAlpha(tip.pixel(cell + barEdge, middle)), 200) << "the bar reaches the edge";
+}
+
 TEST(ShippedPackIntake, PresetsResolveThroughTheirSourceKeys) {
     ShippedPackAssets assets;
     assets.remember(shippedAssetSourceKey(QStringLiteral(" Cat "), QStringLiteral("Pack"),
