@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/DslrCallQueue.h"
 #include "devices/DslrCamera.h"
 #include "devices/DslrTables.h"
 
@@ -8,19 +9,24 @@
 #include <QPointF>
 #include <QRect>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 
 class DslrSdk;
 struct DslrItem;
 
 // The tethered stills camera: connection, exposure and image settings as
-// display texts, live view, focus check, shots and their download. Results
-// are the driver's codes (0 success) or the object's own: 8 text not in the
-// table, 128 no camera, 129 already initialising, 130 no live view for the
-// focus check, 8195 no connection for an option list. GUI thread only.
+// display texts, live view, focus check, shots and their download. Every
+// driver call runs on the camera's thread (DslrCallQueue) and comes back as
+// a signal: the window never waits for the camera. The settings read last
+// are kept here, and the getters answer from them. Codes are the driver's
+// (0 success) or the object's own: 8 text not in the table, 128 no camera,
+// 130 no live view for the focus check, 8195 no connection for an option
+// list. GUI thread only.
 class Canon : public QObject, public DslrCamera {
     Q_OBJECT
 
@@ -29,40 +35,48 @@ public:
     ~Canon() override;
     // Puts a driver in place of the current one, closing what was open.
     void setSdk(std::unique_ptr<DslrSdk> sdk);
-    DslrSdk* sdk() const { return m_sdk.get(); }
 
-    std::uint32_t initializeSdk();
-    std::uint32_t getCameraCount();
-    // The attached cameras in the driver's order, read without opening any:
-    // a session in use stays as it is.
+    // A call the user waits for is under way; its text says which.
+    bool busy() const { return m_calls.busy(); }
+    QString currentCall() const { return m_calls.current(); }
+    // Runs every call posted so far and delivers its result (closing, and
+    // tests that step through the camera's answers).
+    void waitForCalls();
+
+    void initializeSdk();
+    // Looks for attached cameras; camerasListed tells of the answer.
+    void searchCameras();
+    // The cameras the last search found, in the driver's order.
     struct ListedCamera {
         QByteArray model; // empty when the camera would not say
         QByteArray port;
     };
-    QList<ListedCamera> listCameras();
-    // The camera at that place of the list becomes the one the session is
-    // opened on; the camera chosen before is let go.
-    std::uint32_t selectCamera(int index);
-    void openSession();
-    std::uint32_t closeSession();
+    const QList<ListedCamera>& listCameras() const { return m_listed; }
+    std::uint32_t getCameraCount() const { return cameraCount; }
+    // Opens a session on the listed camera at that place, closing the one
+    // open before, and reads its settings; cameraConnected tells of it.
+    void connectCamera(int index);
     void closeCamera(bool stopLiveView);
     void shutdownSdk();
     // Has the driver look for a camera plugged in since its last look; one
     // it finds refreshes the engine's camera list.
     void watchForCameras();
-    QByteArray getProductName();
+    // Reads every setting the panel shows again; settingsRead tells of it.
+    void readSettings();
 
-    QString getAperture();
+    QString getAperture() const;
     QString getShutterSpeed();
-    QString getIso();
-    QString getExposureCompensation();
-    QString getWhiteBalance();
-    QString getColorTemperature();
-    QString getPictureStyle();
+    QString getIso() const;
+    QString getExposureCompensation() const;
+    QString getWhiteBalance() const;
+    QString getColorTemperature() const;
+    QString getPictureStyle() const;
     QString getImageQuality();
-    QString getMode();
-    QString getBatteryLevel();
+    QString getMode() const;
+    QString getBatteryLevel() const;
     int getLiveViewOffset() const { return liveViewOffset; }
+    // Each write answers 8 at once for a text not in the table, else 0 and
+    // its changed signal once the camera answered (lastResult).
     std::uint32_t setAperture(const QString& text);
     std::uint32_t setShutterSpeed(const QString& text, bool applyOffset);
     std::uint32_t setIso(const QString& text);
@@ -72,7 +86,10 @@ public:
     std::uint32_t setImageQuality(const QString& text);
     std::uint32_t setColorTemperature(const QString& text);
     void setLiveViewOffset(int offset);
+    // Drives the lens in live view, steps as the driver's command takes them.
+    void driveLens(std::uint32_t step);
 
+    // The option lists from the settings read last.
     std::uint32_t loadApertureOptions();
     std::uint32_t loadShutterSpeedOptions();
     std::uint32_t loadIsoOptions();
@@ -89,20 +106,21 @@ public:
 
     // Live view, focus check and shots.
     std::uint32_t startLiveView();
-    std::uint32_t endLiveView();
-    // One frame decoded off the GUI thread into the capture engine's live
-    // view; false when the frame's properties could not be read. A tick
-    // that comes while a grab runs is skipped (false).
+    void endLiveView();
+    // Asks for one frame, downloaded and decoded on the camera's thread;
+    // liveViewGrabbed tells of it. False when a grab is under way already
+    // or nothing is open.
     bool grabLiveViewImage();
     std::uint32_t toggleFocusCheck();
     void togglePickFocusCheck();
     void setFocusCheckLocation(QPointF location);
     void moveFocusCheckLocation(int dx, int dy) override;
     void applyFocusCheckLocation();
-    std::uint32_t sendZoomPosition();
-    std::uint32_t takePicture();
-    // False on success; the shot is announced once all its files are written.
-    bool downloadImage(const DslrItem& item);
+    void sendZoomPosition();
+    void takePicture();
+    // Downloads an offered file; the shot is announced once all its files
+    // are written, and imageDownloaded tells of each file.
+    void downloadImage(const DslrItem& item);
     bool isRawPlusJpegQuality() const;
 
     bool isSessionOpen() const override { return connectionOpen; }
@@ -113,14 +131,11 @@ public:
         whiteBalanceOptions, colorTemperatureOptions, imageQualityOptions, pictureStyleOptions;
     std::uint32_t lastResult = 0;
     std::uint32_t cameraCount = 0;
-    bool cameraListed = false;
     int zoom = 1;
     bool sdkInitialised = false;
     bool connectionOpen = false;
-    bool initialising = false;
     bool focusCheckOn = false;
     QByteArray productName;
-    bool zoomPositionIdle = true;
     QPointF focusCheckLocation;
     QSize zoomRectSize{0, 0};
     QPoint zoomPosition;
@@ -134,9 +149,23 @@ public:
     QString realShutterSpeed;
     QString imageQualityText;
     QString rawSuffix = QStringLiteral(".cr2");
-    bool jpegSaved = false, rawSaved = false;
+
+    // The settings as read last: a missing value did not read.
+    struct Reading {
+        std::map<std::uint32_t, std::uint32_t> values;
+        std::map<std::uint32_t, QList<std::uint32_t>> options;
+        std::uint32_t optionsResult = 0;
+    };
 
 signals:
+    void busyChanged(const QString& currentCall);
+    void camerasListed();
+    void cameraConnected(bool open);
+    void settingsRead();
+    void liveViewGrabbed(bool counted);
+    // A file of a shot came down: failed when it gave no picture or could
+    // not be written.
+    void imageDownloaded(bool failed);
     void apertureOptionsChanged();
     void isoOptionsChanged();
     void shutterSpeedOptionsChanged();
@@ -160,32 +189,39 @@ signals:
     void newCanonImageReady();
 
 private:
+    // A text's code in a table, and the next code to try when the camera
+    // refuses it.
+    struct CodeChoice {
+        std::uint32_t code = 0;
+        std::optional<std::uint32_t> next;
+    };
+    static std::optional<CodeChoice> codeFor(const DslrTable& table, const QString& text,
+                                             bool retryNext);
+    // The camera's thread.
+    static std::uint32_t writeChoice(DslrSdk& sdk, std::uint32_t property,
+                                     const CodeChoice& choice);
+
     Canon();
-    QString readText(std::uint32_t property, const DslrTable& table);
+    QString textOf(std::uint32_t property, const DslrTable& table) const;
+    // Posts the write of a text's code; the signal goes out once it is done.
     std::uint32_t writeText(std::uint32_t property, const DslrTable& table, const QString& text,
-                            bool retryNext);
+                            bool retryNext, void (Canon::*changed)(const QString&),
+                            const QString& shown);
     std::uint32_t loadOptions(std::uint32_t property, const DslrTable& table, QStringList& list);
     void pollEvents();
-    void restoreChosenShutterSpeed();
+    // Reads one setting again after the camera said it changed.
+    void rereadProperty(std::uint32_t property, bool options, std::function<void()> then);
 
     std::unique_ptr<DslrSdk> m_sdk;
-    QTimer m_eventTimer;
+    Reading m_reading;
+    QList<ListedCamera> m_listed;
+    bool m_cameraSelected = false;
+    bool m_initialising = false;
     bool m_grabbing = false;
-};
-
-// Decodes one live-view JPEG on its own thread.
-class JpgConverter : public QThread {
-    Q_OBJECT
-
-public:
-    explicit JpgConverter(QByteArray jpeg)
-        : m_jpeg(std::move(jpeg)) {}
-    // The decoded frame; null when it does not decode.
-    QImage image;
-
-protected:
-    void run() override;
-
-private:
-    QByteArray m_jpeg;
+    bool m_polling = false;
+    // What the files of the shot under way wrote; the camera's thread only.
+    bool m_jpegSaved = false, m_rawSaved = false;
+    QTimer m_eventTimer;
+    // Declared last: its thread ends before the driver goes.
+    DslrCallQueue m_calls;
 };

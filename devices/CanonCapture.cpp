@@ -4,20 +4,22 @@
 #include "devices/JpegTurbo.h"
 #include "stopmotion/StopMotion.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QScopeGuard>
-#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <thread>
 
 namespace {
 
 // The focus check's reference space is this many units wide.
 constexpr double kReferenceWidth = 1920.0;
+constexpr std::uint32_t kNotInTable = 8;
+constexpr std::uint32_t kNoCamera = 128;
 constexpr std::uint32_t kNoLiveView = 130;
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -28,68 +30,84 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 } // namespace
 
-void JpgConverter::run() {
-    image = decodeJpegTurbo(m_jpeg);
-}
-
 std::uint32_t Canon::startLiveView() {
-    if (!m_sdk->hasCamera() || !connectionOpen)
-        return 128;
-    std::uint32_t output = 0;
-    std::uint32_t result = m_sdk->getProperty(DslrProperty::LiveViewOutput, output);
-    if (result != 0)
-        return result;
-    result = m_sdk->setProperty(DslrProperty::LiveViewOutput, output | 2u);
-    if (result == 0)
-        StopMotion::instance()->liveViewState = 1;
-    return result;
+    if (!connectionOpen)
+        return kNoCamera;
+    DslrSdk* sdk = m_sdk.get();
+    m_calls.call(
+        tr("Starting live view…"),
+        [sdk] {
+            std::uint32_t output = 0;
+            std::uint32_t result = sdk->getProperty(DslrProperty::LiveViewOutput, output);
+            if (result == 0)
+                result = sdk->setProperty(DslrProperty::LiveViewOutput, output | 2u);
+            return result;
+        },
+        [this](std::uint32_t result) {
+            lastResult = result;
+            StopMotion* engine = StopMotion::instance();
+            if (result == 0 && engine->liveViewState == 0)
+                engine->liveViewState = 1;
+        });
+    return 0;
 }
 
-std::uint32_t Canon::endLiveView() {
-    std::uint32_t output = 0;
-    std::uint32_t result = m_sdk->getProperty(DslrProperty::LiveViewOutput, output);
-    if (result == 0)
-        result = m_sdk->setProperty(DslrProperty::LiveViewOutput, output & ~2u);
+void Canon::endLiveView() {
     StopMotion::instance()->liveViewState = 0;
-    return result;
+    DslrSdk* sdk = m_sdk.get();
+    m_calls.post(tr("Stopping live view…"), [sdk] {
+        std::uint32_t output = 0;
+        if (sdk->getProperty(DslrProperty::LiveViewOutput, output) == 0)
+            sdk->setProperty(DslrProperty::LiveViewOutput, output & ~2u);
+    });
 }
 
 bool Canon::grabLiveViewImage() {
-    // The wait below runs the event loop, whose next tick must not start a
-    // second grab.
-    if (m_grabbing)
+    // One frame is on its way at a time: a tick meanwhile is skipped.
+    if (m_grabbing || !connectionOpen)
         return false;
     m_grabbing = true;
-    const auto done = qScopeGuard([this] { m_grabbing = false; });
-    DslrLiveViewFrame frame;
-    if (m_sdk->downloadLiveView(frame) != 0)
-        return false;
-
-    JpgConverter converter(frame.jpeg);
-    QEventLoop wait;
-    // Each converter ends its own wait.
-    connect(&converter, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-    converter.start();
-    wait.exec();
-    converter.wait();
-    liveViewImageOk = !converter.image.isNull();
-    StopMotion* engine = StopMotion::instance();
-    engine->liveImage = converter.image;
-    engine->hasLiveImage = true;
-    if (!liveViewImageOk)
-        return true;
-
-    liveViewCoordinateSize = frame.coordinateSize;
-    if (frame.zoomRect.width() < 5000 && frame.zoomRect.height() < 5000) {
-        zoomRectSize = frame.zoomRect.size();
-        if (zoomRect == QRect(0, 0, 0, 0)) {
-            zoomRect = QRect(frame.zoomPosition, frame.zoomRect.size());
-            zoomPosition = frame.zoomPosition;
-            applyFocusCheckLocation();
-        }
-    }
-    if (frame.zoom == 5 && zoomRectSize == QSize(0, 0))
-        sendZoomPosition();
+    DslrSdk* sdk = m_sdk.get();
+    struct Grab {
+        std::uint32_t result = 0;
+        DslrLiveViewFrame frame;
+        QImage image;
+    };
+    m_calls.call(
+        {},
+        [sdk] {
+            Grab grab;
+            grab.result = sdk->downloadLiveView(grab.frame);
+            if (grab.result == 0)
+                grab.image = decodeJpegTurbo(grab.frame.jpeg);
+            return grab;
+        },
+        [this](const Grab& grab) {
+            m_grabbing = false;
+            if (grab.result != 0) {
+                emit liveViewGrabbed(false);
+                return;
+            }
+            liveViewImageOk = !grab.image.isNull();
+            StopMotion* engine = StopMotion::instance();
+            engine->liveImage = grab.image;
+            engine->hasLiveImage = true;
+            if (liveViewImageOk) {
+                const DslrLiveViewFrame& frame = grab.frame;
+                liveViewCoordinateSize = frame.coordinateSize;
+                if (frame.zoomRect.width() < 5000 && frame.zoomRect.height() < 5000) {
+                    zoomRectSize = frame.zoomRect.size();
+                    if (zoomRect == QRect(0, 0, 0, 0)) {
+                        zoomRect = QRect(frame.zoomPosition, frame.zoomRect.size());
+                        zoomPosition = frame.zoomPosition;
+                        applyFocusCheckLocation();
+                    }
+                }
+                if (frame.zoom == 5 && zoomRectSize == QSize(0, 0))
+                    sendZoomPosition();
+            }
+            emit liveViewGrabbed(true);
+        });
     return true;
 }
 
@@ -117,11 +135,12 @@ void Canon::applyFocusCheckLocation() {
         QPointF(double(zw / 2 + x) / w * kReferenceWidth, double(zh / 2 + y) / h * referenceHeight);
 }
 
-std::uint32_t Canon::sendZoomPosition() {
-    zoomPositionIdle = false;
-    lastResult = m_sdk->setZoomPosition(zoomPosition);
-    zoomPositionIdle = true;
-    return lastResult;
+void Canon::sendZoomPosition() {
+    DslrSdk* sdk = m_sdk.get();
+    const QPoint position = zoomPosition;
+    m_calls.call(
+        {}, [sdk, position] { return sdk->setZoomPosition(position); },
+        [this](std::uint32_t result) { lastResult = result; });
 }
 
 void Canon::setFocusCheckLocation(QPointF location) {
@@ -131,7 +150,7 @@ void Canon::setFocusCheckLocation(QPointF location) {
 
 void Canon::moveFocusCheckLocation(int dx, int dy) {
     if (!connectionOpen || StopMotion::instance()->liveViewState <= 0 ||
-        !(pickFocusCheck || focusCheckOn) || !zoomPositionIdle)
+        !(pickFocusCheck || focusCheckOn))
         return;
     if (focusCheckLocation == QPointF(0, 0))
         applyFocusCheckLocation();
@@ -161,34 +180,53 @@ std::uint32_t Canon::toggleFocusCheck() {
         zoom = 1;
         focusCheckOn = false;
     }
-    const std::uint32_t result = m_sdk->setProperty(DslrProperty::Zoom, std::uint32_t(zoom));
+    DslrSdk* sdk = m_sdk.get();
+    const std::uint32_t level = std::uint32_t(zoom);
+    m_calls.call(
+        {}, [sdk, level] { return sdk->setProperty(DslrProperty::Zoom, level); },
+        [this](std::uint32_t result) { lastResult = result; });
     if (zoom == 5)
         sendZoomPosition();
     emit focusCheckToggled(zoom > 1);
-    return result;
+    return 0;
 }
 
-std::uint32_t Canon::takePicture() {
-    jpegSaved = rawSaved = false;
+void Canon::takePicture() {
     const StopMotion* engine = StopMotion::instance();
     if (!engine->tempJpgPath.isEmpty())
         QFile::remove(engine->tempJpgPath);
     if (!engine->tempRawBase.isEmpty() && !rawSuffix.isEmpty())
         QFile::remove(engine->tempRawBase + rawSuffix);
-    if (liveViewOffset != 0) {
-        const std::uint32_t restored = setShutterSpeed(realShutterSpeed, false);
-        if (restored != 0) {
-            QMessageBox::warning(nullptr, tr("Warning"),
-                                 tr("An error occurred.  Please try again."), QMessageBox::Ok);
-            return restored;
-        }
-        QThread::msleep(100);
-    }
-    if (productName.contains("450D") || productName.contains("1000D") ||
-        productName.contains("40D"))
-        return m_sdk->sendCommand(0, 0);
-    m_sdk->sendCommand(4, 0x10003);
-    return m_sdk->sendCommand(4, 0);
+    // The live view runs at its own speed: the chosen one is put back first.
+    const bool restore = liveViewOffset != 0;
+    const std::optional<CodeChoice> speed =
+        restore ? codeFor(shutterSpeedTable(), realShutterSpeed, true) : std::nullopt;
+    const bool singleCommand = productName.contains("450D") || productName.contains("1000D") ||
+                               productName.contains("40D");
+    DslrSdk* sdk = m_sdk.get();
+    m_calls.call(
+        tr("Taking the picture…"),
+        [this, sdk, restore, speed, singleCommand] {
+            // A new shot: none of its files is written yet.
+            m_jpegSaved = m_rawSaved = false;
+            if (restore) {
+                const std::uint32_t restored =
+                    speed ? writeChoice(*sdk, DslrProperty::ShutterSpeed, *speed) : kNotInTable;
+                if (restored != 0)
+                    return std::pair(restored, true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (singleCommand)
+                return std::pair(sdk->sendCommand(0, 0), false);
+            sdk->sendCommand(4, 0x10003);
+            return std::pair(sdk->sendCommand(4, 0), false);
+        },
+        [this](const std::pair<std::uint32_t, bool>& taken) {
+            lastResult = taken.first;
+            if (taken.second)
+                QMessageBox::warning(nullptr, tr("Warning"),
+                                     tr("An error occurred.  Please try again."), QMessageBox::Ok);
+        });
 }
 
 bool Canon::isRawPlusJpegQuality() const {
@@ -197,54 +235,75 @@ bool Canon::isRawPlusJpegQuality() const {
            quality.contains(QLatin1String("raw"));
 }
 
-bool Canon::downloadImage(const DslrItem& item) {
+void Canon::downloadImage(const DslrItem& item) {
     const QString suffix = item.name.mid(item.name.lastIndexOf(QLatin1Char('.')) + 1);
     const bool raw = suffix.endsWith(QLatin1Char('2')) || suffix.endsWith(QLatin1Char('3'));
-    QByteArray bytes;
-    std::uint32_t result = m_sdk->downloadItem(item, bytes);
-    QImage shot;
-    if (raw) {
+    if (raw)
         rawSuffix = suffix.toLower();
-        QImage rgb;
-        if (result == 0 && !bytes.isEmpty())
-            result = m_sdk->developRaw(bytes, rgb);
-        // LibRaw's rows come top-down: no flip, unlike the vendor's developer.
-        shot = rgb.convertToFormat(QImage::Format_ARGB32);
-    } else if (!bytes.isEmpty()) {
-        shot = decodeJpegTurbo(bytes).convertToFormat(QImage::Format_ARGB32);
-    }
-    if (shot.isNull() || bytes.isEmpty()) {
-        qWarning("Canon::downloadImage: no image data for %s (raw=%d, %llu bytes)",
-                 qPrintable(item.name), raw ? 1 : 0, static_cast<unsigned long long>(bytes.size()));
-        return true;
-    }
-    if (scaledImageSize == QSize(0, 0))
-        scaledImageSize = QSize(1920, 1080);
-    const int targetWidth = scaledImageSize.width();
-    const int targetHeight = int(std::trunc(targetWidth / (double(shot.width()) / shot.height())));
-    StopMotion* engine = StopMotion::instance();
-    engine->capturedImage =
-        shot.scaled(targetWidth, targetHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32);
-    scaledImageSize = engine->capturedImage.size();
-
+    const StopMotion* engine = StopMotion::instance();
+    const QString jpegPath = engine->tempJpgPath;
+    const QString rawPath = engine->tempRawBase + rawSuffix;
+    const int targetWidth = scaledImageSize == QSize(0, 0) ? 1920 : scaledImageSize.width();
     const bool pair = isRawPlusJpegQuality();
-    bool written = false;
-    if (!raw) {
-        written = jpegSaved = writeFile(engine->tempJpgPath, bytes);
-    } else {
-        written = writeFile(engine->tempRawBase + rawSuffix, bytes);
-        if (written && (!pair || !jpegSaved))
-            written = saveJpegTurbo(engine->capturedImage, engine->tempJpgPath);
-        rawSaved = written;
-    }
-    if (!written)
-        qWarning("Canon::downloadImage: could not write the files of %s", qPrintable(item.name));
-    const bool complete = pair ? jpegSaved && rawSaved : written;
-    if (result == 0 && complete) {
-        // The next file starts the next shot.
-        jpegSaved = rawSaved = false;
-        emit newCanonImageReady();
-    }
-    return result != 0 || !written;
+    DslrSdk* sdk = m_sdk.get();
+    struct Shot {
+        QImage image;
+        bool failed = true;
+        bool complete = false;
+    };
+    // Download, develop, scale and write all happen on the camera's thread.
+    m_calls.call(
+        tr("Downloading the picture…"),
+        [this, sdk, item, raw, jpegPath, rawPath, targetWidth, pair] {
+            Shot done;
+            QByteArray bytes;
+            std::uint32_t result = sdk->downloadItem(item, bytes);
+            QImage shot;
+            if (raw) {
+                QImage rgb;
+                if (result == 0 && !bytes.isEmpty())
+                    result = sdk->developRaw(bytes, rgb);
+                // LibRaw's rows come top-down: no flip, unlike the vendor's
+                // developer.
+                shot = rgb.convertToFormat(QImage::Format_ARGB32);
+            } else if (!bytes.isEmpty()) {
+                shot = decodeJpegTurbo(bytes).convertToFormat(QImage::Format_ARGB32);
+            }
+            if (shot.isNull() || bytes.isEmpty()) {
+                qWarning("Canon: no image data for %s (raw=%d, %llu bytes)", qPrintable(item.name),
+                         raw ? 1 : 0, static_cast<unsigned long long>(bytes.size()));
+                return done;
+            }
+            const int targetHeight =
+                int(std::trunc(targetWidth / (double(shot.width()) / shot.height())));
+            done.image = shot.scaled(targetWidth, targetHeight, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+            bool written = false;
+            if (!raw) {
+                written = m_jpegSaved = writeFile(jpegPath, bytes);
+            } else {
+                written = writeFile(rawPath, bytes);
+                if (written && (!pair || !m_jpegSaved))
+                    written = saveJpegTurbo(done.image, jpegPath);
+                m_rawSaved = written;
+            }
+            if (!written)
+                qWarning("Canon: could not write the files of %s", qPrintable(item.name));
+            done.complete = result == 0 && (pair ? m_jpegSaved && m_rawSaved : written);
+            // The next file starts the next shot.
+            if (done.complete)
+                m_jpegSaved = m_rawSaved = false;
+            done.failed = result != 0 || !written;
+            return done;
+        },
+        [this](const Shot& shot) {
+            if (!shot.image.isNull()) {
+                StopMotion::instance()->capturedImage = shot.image;
+                scaledImageSize = shot.image.size();
+            }
+            emit imageDownloaded(shot.failed);
+            if (shot.complete)
+                emit newCanonImageReady();
+        });
 }

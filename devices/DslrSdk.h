@@ -44,7 +44,8 @@ struct DslrLiveViewFrame {
 
 // The tethered camera's driver: libgphoto2 by default, a fake in tests.
 // Every call returns 0 for success or the driver's code; the calls come
-// from the GUI thread and the driver bounds how long each may take.
+// one at a time from the camera's thread (DslrCallQueue), never the GUI's,
+// and the driver bounds how long each may take.
 class DslrSdk {
 public:
     virtual ~DslrSdk() = default;

@@ -25,7 +25,8 @@ std::uint32_t code(int gphotoResult) {
     return static_cast<std::uint32_t>(gphotoResult);
 }
 
-// How long the GUI waits for a camera call before it gives up on it.
+// How long the caller (the camera's thread) waits for a driver call before
+// it gives up on it.
 constexpr int kShortCallMs = 2000;
 constexpr int kSearchMs = 3000;
 constexpr int kDownloadMs = 30000;
@@ -203,8 +204,8 @@ public:
                 return m_context ? 0u : code(GP_ERROR_LIBRARY);
             },
             kShortCallMs);
-        // Loading the camera drivers takes half a second: it starts now, off
-        // the GUI thread, so that the first search finds them loaded.
+        // Loading the camera drivers takes half a second: it starts now, so
+        // that the first search finds them loaded.
         if (result == 0)
             post([this] { abilities(); });
         return result;
@@ -832,7 +833,7 @@ private:
     std::atomic<bool> m_waitQueued{false};
     std::atomic<bool> m_portsQueued{false};
 
-    // GUI thread.
+    // The caller's thread.
     std::vector<std::pair<QByteArray, QByteArray>> m_detected;
     std::atomic<bool> m_hasCamera{false};
     QPoint m_zoomPosition;

@@ -218,7 +218,9 @@ bool MfWebcamCapture::retrieveBgra(QImage& out) {
     }
     if (shared.isNull())
         return false;
-    out = shared.copy();
+    // Each sample arrives as a picture of its own and is never written to
+    // after: sharing it costs no copy of its pixels.
+    out = shared;
     m_width = std::uint32_t(out.width());
     m_height = std::uint32_t(out.height());
     return !out.isNull();

@@ -110,9 +110,29 @@ void StopMotionSession::restoreCamera() {
         // the one the user chose.
         const bool open = engine->usingDslr() && Canon::instance().connectionOpen &&
                           engine->selectedCamera() == info.cameraName;
-        if (!open)
+        if (open) {
+            applyCameraSettings(engine);
+        } else {
             engine->selectCameraAt(position);
-        applyCameraSettings(engine);
+            // The session opens on the camera's thread; the settings follow.
+            connect(
+                &Canon::instance(), &Canon::cameraConnected, this,
+                [this](bool opened) {
+                    if (opened)
+                        applyCameraSettings(stopMotion());
+                },
+                Qt::SingleShotConnection);
+        }
+    } else if (!m_awaitingDslrs) {
+        // The DSLRs answer the search later: one more look once they have.
+        m_awaitingDslrs = true;
+        connect(
+            &Canon::instance(), &Canon::camerasListed, this,
+            [this] {
+                restoreCamera();
+                m_awaitingDslrs = false;
+            },
+            Qt::SingleShotConnection);
     }
     m_restoringCamera = false;
 }

@@ -217,7 +217,8 @@ bool StopMotionService::commitStopMotionCapture(CaptureRecord& record) {
     const int captureIndex = int(group.imageIds.size()) - 1;
 
     // The display height: the shot's proportions over the scene's width.
-    QSize size = readImageFileSize(imagesPath);
+    // A still still on its way has its size in memory.
+    QSize size = pending.isNull() ? readImageFileSize(imagesPath) : pending.size();
     if (size.width() <= 0 || size.height() <= 0)
         size = image.pixmap.size();
     if (size.width() <= 0 || size.height() <= 0)

@@ -55,7 +55,7 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
     {
         QMutexLocker lock(&m_mutex);
         serial = ++m_serial;
-        m_pending.insert(path, Pending{picture, maxWidth, serial});
+        m_pending.insert(path, Pending{picture, maxWidth, serial, {}});
     }
     m_pool.start([this, picture, path, encoder, maxWidth, serial] {
         const QImage scaled = fitToWidth(picture, maxWidth);
@@ -82,7 +82,14 @@ QImage CaptureFileWriter::pendingImage(const QString& path) const {
         QMutexLocker lock(&m_mutex);
         pending = m_pending.value(path);
     }
-    return fitToWidth(pending.picture, pending.maxWidth);
+    if (!pending.fitted.isNull() || pending.picture.isNull())
+        return pending.fitted.isNull() ? pending.picture : pending.fitted;
+    const QImage fitted = fitToWidth(pending.picture, pending.maxWidth);
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_pending.find(path);
+    if (it != m_pending.end() && it->serial == pending.serial)
+        it->fitted = fitted;
+    return fitted;
 }
 
 bool CaptureFileWriter::isPending(const QString& path) const {

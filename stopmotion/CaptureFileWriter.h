@@ -54,13 +54,16 @@ private:
         QImage picture;
         int maxWidth = 0;
         int serial = 0;
+        // The picture made to fit, once something asked for it: the still
+        // shows in several places as it is written, and is scaled once.
+        QImage fitted;
     };
     void finished(const QString& path, int serial, bool ok);
     void announceFailures();
 
     QThreadPool m_pool;
     mutable QMutex m_mutex;
-    QHash<QString, Pending> m_pending;
+    mutable QHash<QString, Pending> m_pending;
     QStringList m_failed;
     int m_serial = 0;
 };

@@ -76,6 +76,12 @@ StopMotion::StopMotion()
             toggleLiveView();
         refreshCameraList();
     });
+    connect(&canon, &Canon::camerasListed, this, [this] { listCameras(m_webcam->cameras); });
+    connect(&canon, &Canon::liveViewGrabbed, this, &StopMotion::liveFrameArrived);
+    connect(&canon, &Canon::cameraConnected, this, [this] {
+        if (m_usingDslr)
+            emit newCameraSelected(m_selectedPosition, false);
+    });
 }
 
 StopMotion::~StopMotion() {
@@ -100,9 +106,14 @@ void StopMotion::warn(const QString& text) {
 }
 
 void StopMotion::refreshCameraList() {
+    // The DSLR search answers later; its answer lists the cameras again.
+    Canon::instance().searchCameras();
+    listCameras(m_webcam->getWebcams());
+}
+
+void StopMotion::listCameras(const QList<WebcamDevice>& webcams) {
     QList<CameraEntry> cameras;
     QStringList names;
-    const QList<WebcamDevice> webcams = m_webcam->getWebcams();
     for (int i = 0; i < webcams.size(); ++i) {
         cameras.append({true, i, webcams[i].id});
         names.append(webcams[i].name);
@@ -183,10 +194,8 @@ void StopMotion::selectCameraAt(int position) {
     m_selectedPosition = position;
     if (!entry.webcam) {
         m_usingDslr = true;
-        if (canon.selectCamera(entry.index) == 0) {
-            canon.openSession();
-            canon.getProductName();
-        }
+        // Said again once the session is open and its settings read.
+        canon.connectCamera(entry.index);
         emit newCameraSelected(position, false);
         return;
     }
@@ -284,14 +293,19 @@ void StopMotion::onTimeout() {
             liveViewState = 3;
         return;
     }
-    Canon& canon = Canon::instance();
-    bool counted = false;
-    if (webcamMode) {
-        liveImage = m_webcam->getWebcamImage();
-        counted = liveImage.height() > 0;
-    } else {
-        counted = canon.grabLiveViewImage();
+    if (!webcamMode) {
+        // The frame comes back from the camera's thread.
+        Canon::instance().grabLiveViewImage();
+        return;
     }
+    liveImage = m_webcam->getWebcamImage();
+    liveFrameArrived(liveImage.height() > 0);
+}
+
+void StopMotion::liveFrameArrived(bool counted) {
+    // A frame that comes after the live view stopped is not shown.
+    if (liveViewState < 1)
+        return;
     if (counted) {
         hasLiveImage = true;
         if (liveViewState > 0)
@@ -300,7 +314,7 @@ void StopMotion::onTimeout() {
     } else {
         hasLiveImage = false;
     }
-    liveOverlayReady = !canon.pickFocusCheck;
+    liveOverlayReady = !Canon::instance().pickFocusCheck;
 }
 
 void StopMotion::onReviewTimeout() {

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+struct WebcamDevice;
+
 class CaptureFileWriter;
 class StopMotionLight;
 class Webcam;
@@ -36,8 +38,9 @@ public:
     // written are on disk, and any that failed has been warned about.
     void waitForPendingWrites();
 
-    // Re-reads the webcams and the DSLRs, lets go of a chosen camera that is
-    // gone and announces the list with the name to select.
+    // Re-reads the webcams and asks for the DSLRs, lets go of a chosen camera
+    // that is gone and announces the list with the name to select; the
+    // DSLRs' answer announces it again.
     void refreshCameraList();
     // The webcams, then every attached DSLR; names may repeat.
     QStringList cameraNames() const { return m_cameraNames; }
@@ -161,6 +164,10 @@ signals:
 private:
     StopMotion();
     void onTimeout();
+    // A live-view frame is in (counted) or did not come.
+    void liveFrameArrived(bool counted);
+    // The list from these webcams and the DSLRs found last.
+    void listCameras(const QList<WebcamDevice>& webcams);
     void onIntervalCaptureTimerTimeout();
     void onReviewTimeout();
     void captureDslr();

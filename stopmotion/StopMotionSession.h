@@ -202,6 +202,7 @@ private:
     StopMotionSections m_projectSections;
     StopMotionCameraInfo m_cameraInfo;
     bool m_restoringCamera = false;
+    bool m_awaitingDslrs = false;
     // The temporary folder this run made, removed when the run ends.
     QString m_tempFolderOfThisRun;
     bool m_keepTempCaptures = false;

@@ -46,11 +46,13 @@ void StopMotion::setPendingCamera(const QString& id, const QString& name, int wi
 void StopMotion::openPendingCamera() {
     if (!pendingCamera.valid)
         return;
-    const PendingCamera pending = pendingCamera;
-    pendingCamera = PendingCamera();
-    const int position = cameraPosition(pending.id, pending.name, true);
+    // Still missing, it waits for the next list: the DSLRs' answer lists the
+    // cameras again before anyone plugs anything in.
+    const int position = cameraPosition(pendingCamera.id, pendingCamera.name, true);
     if (position == 0)
         return;
+    const PendingCamera pending = pendingCamera;
+    pendingCamera = PendingCamera();
     selectCameraAt(position);
     if (pending.width > 0 && pending.height > 0)
         setWebcamResolution(QStringLiteral("%1 x %2").arg(pending.width).arg(pending.height));

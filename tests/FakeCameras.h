@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -175,11 +175,10 @@ public:
     std::map<int, DslrLiveViewFrame> liveViewOf;
     std::map<int, std::map<QString, QByteArray>> filesOf;
     std::uint32_t liveViewResult = 0;
-    // Runs once inside the next live view download, as a tick that comes
-    // while a grab is under way.
-    std::function<void()> duringLiveViewDownload;
     QImage developed; // RGB888
-    QList<DslrEvent> events;
+    // Calls that take this long, by name ("openSession", "setProperty",
+    // "sendCommand", "downloadItem", ...), as a slow camera does.
+    std::map<std::string, int> delayMs;
     // Every call after this fails as a lost USB connection would.
     bool unplugged = false;
 
@@ -193,12 +192,19 @@ public:
     std::vector<int> shotsOn;
     std::vector<QPoint> zoomPositions;
 
+    // What the camera reports at its next look, from any thread.
+    void queueEvents(const QList<DslrEvent>& more) {
+        const std::lock_guard lock(m_eventsMutex);
+        m_events.append(more);
+    }
+
     std::uint32_t initialize() override {
         ++initCalls;
         return initResult;
     }
     void terminate() override {}
     std::uint32_t cameraCount(std::uint32_t& count) override {
+        pause("cameraCount");
         count = unplugged ? 0 : cameras;
         return 0;
     }
@@ -210,6 +216,7 @@ public:
         return 0;
     }
     std::uint32_t selectCamera(int index) override {
+        pause("selectCamera");
         openIndex = -1;
         selectedIndex = index >= 0 && std::uint32_t(index) < cameras && !unplugged ? index : -1;
         return selectedIndex >= 0 ? 0 : 2;
@@ -220,6 +227,7 @@ public:
         return 0;
     }
     std::uint32_t openSession() override {
+        pause("openSession");
         openIndex = unplugged ? -1 : selectedIndex;
         return openIndex >= 0 ? 0 : 0xC0;
     }
@@ -228,6 +236,7 @@ public:
         return 0;
     }
     std::uint32_t getProperty(std::uint32_t property, std::uint32_t& value) override {
+        pause("getProperty");
         const auto found = properties.find(property);
         if (unplugged || found == properties.end())
             return 0x50;
@@ -235,6 +244,7 @@ public:
         return 0;
     }
     std::uint32_t setProperty(std::uint32_t property, std::uint32_t value) override {
+        pause("setProperty");
         writes.emplace_back(property, value);
         if (unplugged || refusals.count({property, value}))
             return kRefused;
@@ -248,6 +258,7 @@ public:
         return 0;
     }
     std::uint32_t getPropertyOptions(std::uint32_t property, QList<std::uint32_t>& codes) override {
+        pause("getPropertyOptions");
         codes = options[property];
         return unplugged ? 0x50 : 0;
     }
@@ -256,14 +267,14 @@ public:
         return unplugged ? 0x50 : 0;
     }
     std::uint32_t sendCommand(std::uint32_t command, std::uint32_t parameter) override {
+        pause("sendCommand");
         commands.emplace_back(command, parameter);
         if (command == 0 || (command == 4 && parameter != 0))
             shotsOn.push_back(openIndex);
         return unplugged ? 0x50 : 0;
     }
     std::uint32_t downloadLiveView(DslrLiveViewFrame& frame) override {
-        if (duringLiveViewDownload)
-            std::exchange(duringLiveViewDownload, nullptr)();
+        pause("downloadLiveView");
         if (unplugged || liveViewResult != 0)
             return unplugged ? 0x50 : liveViewResult;
         const auto own = liveViewOf.find(openIndex);
@@ -271,6 +282,7 @@ public:
         return 0;
     }
     std::uint32_t downloadItem(const DslrItem& item, QByteArray& bytes) override {
+        pause("downloadItem");
         const auto own = filesOf.find(openIndex);
         const std::map<QString, QByteArray>& offered = own == filesOf.end() ? files : own->second;
         const auto found = offered.find(item.name);
@@ -285,7 +297,8 @@ public:
     }
     QList<DslrEvent> takeEvents() override {
         QList<DslrEvent> taken;
-        taken.swap(events);
+        const std::lock_guard lock(m_eventsMutex);
+        taken.swap(m_events);
         return taken;
     }
     // As the driver does: more cameras on the bus than at the last look
@@ -296,12 +309,22 @@ public:
         if (watchedCameras >= 0 && now > watchedCameras) {
             DslrEvent added;
             added.kind = DslrEvent::CameraAdded;
-            events.append(added);
+            queueEvents({added});
         }
         watchedCameras = now;
     }
     int watchCalls = 0;
     int watchedCameras = -1;
+
+private:
+    void pause(const char* call) const {
+        const auto found = delayMs.find(call);
+        if (found != delayMs.end())
+            std::this_thread::sleep_for(std::chrono::milliseconds(found->second));
+    }
+
+    std::mutex m_eventsMutex;
+    QList<DslrEvent> m_events;
 };
 
 // One webcam, "Desk Cam" at /dev/video4, whose only size is the picture's and

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -107,7 +108,21 @@ StopMotionController::StopMotionController(QWidget* parent)
     auto* liveViewFrame = new QFrame(this);
     auto* liveViewLayout = new QVBoxLayout(liveViewFrame);
     liveViewLayout->setContentsMargins(4, 4, 4, 4);
-    liveViewLayout->addWidget(m_liveViewToggleButton);
+    // A camera call under way: what it is, and that it goes on.
+    m_cameraCallLabel = new QLabel(this);
+    m_cameraCallLabel->setObjectName(QStringLiteral("StopMotionCameraCall"));
+    m_cameraCallBar = new QProgressBar(this);
+    m_cameraCallBar->setObjectName(QStringLiteral("StopMotionCameraBusy"));
+    m_cameraCallBar->setRange(0, 0);
+    m_cameraCallBar->setTextVisible(false);
+    m_cameraCallBar->setMaximumHeight(6);
+    liveViewLayout->addWidget(m_cameraCallLabel);
+    liveViewLayout->addWidget(m_cameraCallBar);
+    m_liveViewHost = new QWidget(this);
+    auto* liveViewHostLayout = new QVBoxLayout(m_liveViewHost);
+    liveViewHostLayout->setContentsMargins(0, 0, 0, 0);
+    liveViewHostLayout->addWidget(m_liveViewToggleButton);
+    liveViewLayout->addWidget(m_liveViewHost);
 
     auto* mainLayout = new QVBoxLayout(this);
     mainLayout->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +142,8 @@ StopMotionController::StopMotionController(QWidget* parent)
     }
     refreshCameraList();
     onNewCameraSelected(m_stopMotion->selectedPosition(), m_stopMotion->webcamMode);
+    connect(&Canon::instance(), &Canon::busyChanged, this, &StopMotionController::showCameraCall);
+    showCameraCall(Canon::instance().currentCall());
     onRefreshTests();
     refreshCameraFrameEdit();
     m_cameraWatch.setInterval(kCameraWatchMs);
@@ -189,7 +206,8 @@ void StopMotionController::buildControlsPage() {
         QStringLiteral("QLineEdit#CameraFrameEdit {  font-size: 18px;  font-weight: 700;  color: "
                        "#e6e6e6;  padding: 4px 6px;}"));
 
-    auto* cameraGrid = new QGridLayout;
+    m_cameraChoice = new QWidget(this);
+    auto* cameraGrid = new QGridLayout(m_cameraChoice);
     cameraGrid->setContentsMargins(0, 0, 0, 0);
     cameraGrid->setSpacing(3);
     cameraGrid->addWidget(new QLabel(tr("Camera:"), this), 0, 0, Qt::AlignRight);
@@ -227,7 +245,7 @@ void StopMotionController::buildControlsPage() {
     auto* layout = new QVBoxLayout(m_controlsPage);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->setSpacing(0);
-    layout->addLayout(cameraGrid);
+    layout->addWidget(m_cameraChoice);
     layout->addLayout(exposeGrid);
     layout->addStretch(1);
     layout->addWidget(m_motionPathPanel);
@@ -317,6 +335,18 @@ void StopMotionController::onLiveViewToggleClicked() {
     m_stopMotion->toggleLiveView();
 }
 
+void StopMotionController::showCameraCall(const QString& call) {
+    const bool busy = !call.isEmpty();
+    m_cameraCallLabel->setText(call);
+    m_cameraCallLabel->setVisible(busy);
+    m_cameraCallBar->setVisible(busy);
+    // What would start another call on the camera waits for this one.
+    for (QWidget* widget :
+         {m_cameraChoice, m_liveViewHost, static_cast<QWidget*>(m_dslrTestShotButton),
+          static_cast<QWidget*>(m_testsTestShotButton)})
+        widget->setEnabled(!busy);
+}
+
 void StopMotionController::onLiveViewChanged(bool on) {
     m_liveViewToggleButton->setText(on ? tr("Stop Live View") : tr("Start Live View"));
 }
@@ -328,10 +358,7 @@ void StopMotionController::showEvent(QShowEvent* event) {
     // The camera search may take a moment: it runs once the panel is up.
     if (!m_listed) {
         m_listed = true;
-        QTimer::singleShot(0, this, [] {
-            Canon::instance().initializeSdk();
-            StopMotion::instance()->refreshCameraList();
-        });
+        QTimer::singleShot(0, this, [] { StopMotion::instance()->refreshCameraList(); });
     }
     onRefreshTests();
     m_cameraWatch.start();

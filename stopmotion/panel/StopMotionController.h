@@ -12,6 +12,7 @@
 #include "devices/WebcamTypes.h"
 
 class AudioLibrary;
+class QProgressBar;
 class ColorPickerPopup;
 class IconicTabBar;
 class MotionPathPanel;
@@ -108,6 +109,7 @@ private:
     void refreshWhiteBalanceList();
     void refreshColorTemperatureList();
     void refreshMode();
+    void showCameraCall(const QString& call);
     void onColorTemperatureChanged(int index);
     void onLiveViewCompensationChanged(int index);
     void showCanonValue(ValueWheelWidget* wheel, const QStringList& options, const QString& text);
@@ -177,6 +179,10 @@ private:
     QComboBox* m_resolutionCombo = nullptr;
     QLabel* m_resolutionLabel = nullptr;
     QLabel* m_cameraStatusLabel = nullptr;
+    QWidget* m_cameraChoice = nullptr;
+    QWidget* m_liveViewHost = nullptr;
+    QLabel* m_cameraCallLabel = nullptr;
+    QProgressBar* m_cameraCallBar = nullptr;
     QComboBox* m_captureFramesCombo = nullptr;
     QToolButton* m_cameraFrameBackButton = nullptr;
     QToolButton* m_cameraFrameForwardButton = nullptr;

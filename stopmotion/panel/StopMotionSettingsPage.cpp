@@ -27,9 +27,6 @@
 
 namespace {
 
-// Drives the lens during live view.
-constexpr std::uint32_t kDriveLensCommand = 0x103;
-
 QFont captionFont(QFont font) {
     font.setWeight(QFont::Bold);
     if (font.pointSizeF() > 0 && font.pointSizeF() < 9)
@@ -406,6 +403,10 @@ void StopMotionController::connectSettings() {
         refreshList(m_pictureStyleCombo, camera.pictureStyleOptions, camera.getPictureStyle());
     });
     connect(&canon, &Canon::modeChanged, this, &StopMotionController::refreshMode);
+    connect(&canon, &Canon::settingsRead, this, [this] {
+        refreshOptionsLists();
+        refreshMode();
+    });
     connect(&canon, &Canon::focusCheckToggled, this, [this](bool on) {
         const QSignalBlocker blocker(m_zoomButton);
         m_zoomButton->setChecked(on);
@@ -728,8 +729,7 @@ void StopMotionController::keyPressEvent(QKeyEvent* event) {
 
 void StopMotionController::driveLens(int step) {
     Canon& camera = Canon::instance();
-    if (camera.sdk() && camera.connectionOpen)
-        camera.sdk()->sendCommand(kDriveLensCommand, std::uint32_t(step));
+    camera.driveLens(std::uint32_t(step));
 }
 
 // ---- Webcam ----

@@ -17,12 +17,17 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -57,6 +62,12 @@ protected:
         promptPath = folder.filePath(QStringLiteral("shoot.vxproj"));
         window->setWorkspaceMode(1);
         ASSERT_EQ(window->workspaceMode(), 1);
+    }
+
+    // The camera's answers to everything asked so far are in.
+    static void settle() { Canon::instance().waitForCalls(); }
+    static bool connected() {
+        return QTest::qWaitFor([] { return Canon::instance().connectionOpen; });
     }
 
     QComboBox* cameraChoice() const {
@@ -110,8 +121,9 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     EXPECT_FALSE(focus->isChecked());
 
     choose(QStringLiteral("Canon EOS 5D"));
-    ASSERT_TRUE(Canon::instance().connectionOpen);
+    ASSERT_TRUE(connected());
     action("stopmotion_go_live")->trigger();
+    settle();
     StopMotion* engine = StopMotion::instance();
     EXPECT_EQ(engine->liveViewState, 1);
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 2u);
@@ -120,20 +132,24 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     EXPECT_EQ(dslr->zoomPositions.back(), QPoint(480, 320)) << "centred";
 
     focus->trigger();
+    settle();
     EXPECT_TRUE(focus->isChecked());
     EXPECT_EQ(dslr->properties[DslrProperty::Zoom], 5u);
     QTest::keyClick(window->viewer(), Qt::Key_Left);
     QTest::keyClick(window->viewer(), Qt::Key_Left);
     QTest::keyClick(window->viewer(), Qt::Key_Down);
+    settle();
     // Ten reference units of 1920 are six and a quarter camera units of 1200.
     EXPECT_NEAR(dslr->zoomPositions.back().x(), 466, 1);
     EXPECT_EQ(dslr->zoomPositions.back().y(), 326);
     focus->trigger();
+    settle();
     EXPECT_FALSE(focus->isChecked());
     EXPECT_EQ(dslr->properties[DslrProperty::Zoom], 1u);
 
     action("stopmotion_go_live")->trigger();
     EXPECT_EQ(engine->liveViewState, 0);
+    settle();
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u);
 }
 
@@ -159,7 +175,7 @@ TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt
 
     choice->setCurrentIndex(3);
     emit choice->activated(3);
-    ASSERT_TRUE(Canon::instance().connectionOpen);
+    ASSERT_TRUE(connected());
     EXPECT_EQ(dslr->openIndex, 1);
     EXPECT_EQ(choice->currentIndex(), 3) << "the panel keeps the second entry";
     action("stopmotion_go_live")->trigger();
@@ -172,16 +188,69 @@ TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt
     auto* bar = window->findChild<StopMotionControls*>();
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    settle();
     EXPECT_EQ(dslr->shotsOn, std::vector<int>{1});
     DslrEvent added;
     added.kind = DslrEvent::ObjectAdded;
     added.item = {"/", "IMG_0001.JPG", 0};
-    dslr->events.append(added);
+    dslr->queueEvents({added});
     ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    engine->waitForPendingWrites();
     const QImage shot(folder.filePath(QStringLiteral("shoot_StopMotion/Images/stopmo_0001.jpg")));
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(qGreen(shot.pixel(20, 20)), 150) << "the shot came from the second camera";
     action("stopmotion_go_live")->trigger();
+}
+
+// A DSLR that takes two seconds to open its session: the capture panel says
+// so and holds the camera list meanwhile, and the window goes on painting.
+TEST_F(CameraPathTest, ASlowDslrConnectsWhileTheWindowKeepsPainting) {
+    constexpr int kSlowMs = 2000;
+    dslr->delayMs["openSession"] = kSlowMs;
+    enterStopMotion();
+    QComboBox* choice = cameraChoice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->count() == 3; }));
+    settle();
+    QWidget* panel = window->captureController();
+    auto* call = panel->findChild<QLabel*>(QStringLiteral("StopMotionCameraCall"));
+    ASSERT_NE(call, nullptr);
+
+    // Paints of the window while the camera works, and the longest time the
+    // window's thread went without a 10 ms tick.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    panel->installEventFilter(&counter);
+    qint64 longestGap = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+        panel->update();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    choose(QStringLiteral("Canon EOS 5D"));
+    EXPECT_LT(clock.elapsed(), kSlowMs) << "the choice returned before the camera answered";
+    EXPECT_TRUE(call->isVisible());
+    EXPECT_EQ(call->text(), QStringLiteral("Connecting to the camera…"));
+    EXPECT_FALSE(choice->isEnabled());
+    sinceTick.start();
+    ticker.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Canon::instance().connectionOpen; }, 10 * kSlowMs));
+    ticker.stop();
+    panel->removeEventFilter(&counter);
+    EXPECT_GE(clock.elapsed(), kSlowMs);
+    EXPECT_GT(counter.paints, 10) << "the panel painted while the camera connected";
+    std::printf("slow DSLR connect: %d paints, longest gap %lld ms\n", counter.paints,
+                static_cast<long long>(longestGap));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !call->isVisible(); }));
+    EXPECT_TRUE(choice->isEnabled());
+    EXPECT_EQ(choice->currentText(), QStringLiteral("Canon EOS 5D"));
 }
 
 } // namespace
@@ -204,7 +273,7 @@ TEST_F(CameraPathTest, ADslrShotReachesTheLayerAndExportsAsJpegWithItsRaw) {
     enterStopMotion();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
     choose(QStringLiteral("Canon EOS 5D"));
-    ASSERT_TRUE(Canon::instance().connectionOpen);
+    ASSERT_TRUE(connected());
     action("stopmotion_go_live")->trigger();
     StopMotion* engine = StopMotion::instance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
@@ -212,6 +281,7 @@ TEST_F(CameraPathTest, ADslrShotReachesTheLayerAndExportsAsJpegWithItsRaw) {
     auto* bar = window->findChild<StopMotionControls*>();
     ASSERT_NE(bar, nullptr);
     QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    settle();
     ASSERT_FALSE(dslr->commands.empty()) << "the shutter was pressed";
     EXPECT_TRUE(captureKeys().empty()) << "nothing before the camera hands over its files";
 
@@ -226,10 +296,11 @@ TEST_F(CameraPathTest, ADslrShotReachesTheLayerAndExportsAsJpegWithItsRaw) {
     DslrEvent added;
     added.kind = DslrEvent::ObjectAdded;
     added.item = {"/", "IMG_0001.CR2", 0};
-    dslr->events.append(added);
+    dslr->queueEvents({added});
     added.item = {"/", "IMG_0001.JPG", 0};
-    dslr->events.append(added);
+    dslr->queueEvents({added});
     ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys() == std::vector<int>{0}; }));
+    engine->waitForPendingWrites();
     const QString captures = folder.filePath(QStringLiteral("shoot_StopMotion"));
     EXPECT_EQ(QImage(captures + QStringLiteral("/Images/stopmo_0001.jpg")).size(),
               QSize(1920, 1280));

@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,12 +39,20 @@ protected:
 
     static Canon& canon() { return Canon::instance(); }
     static StopMotion* engine() { return StopMotion::instance(); }
+    // The camera's answers to everything asked so far are in.
+    static void settle() { canon().waitForCalls(); }
 
     void connectCamera() {
+        canon().searchCameras();
+        settle();
         ASSERT_EQ(canon().getCameraCount(), 1u);
-        ASSERT_EQ(canon().selectCamera(0), 0u);
-        canon().openSession();
+        canon().connectCamera(0);
+        settle();
         ASSERT_TRUE(canon().connectionOpen);
+    }
+    void readSettings() {
+        canon().readSettings();
+        settle();
     }
 
     FakeDslrSdk* fake = nullptr;
@@ -95,10 +107,17 @@ TEST_F(CanonTest, DriverLabelsMapToTheTablesCodes) {
 
 TEST_F(CanonTest, SdkCameraAndSessionCodes) {
     fake->cameras = 0;
+    QSignalSpy connected(&canon(), &Canon::cameraConnected);
+    canon().searchCameras();
+    settle();
     EXPECT_EQ(canon().getCameraCount(), 0u);
     EXPECT_EQ(canon().lastResult, 128u);
-    EXPECT_EQ(canon().selectCamera(0), 128u);
-    EXPECT_EQ(canon().initializeSdk(), 0u);
+    canon().connectCamera(0);
+    EXPECT_EQ(canon().lastResult, 128u);
+    ASSERT_EQ(connected.count(), 1);
+    EXPECT_FALSE(connected.at(0).at(0).toBool());
+    canon().initializeSdk();
+    settle();
     EXPECT_EQ(fake->initCalls, 1) << "initialised once";
     EXPECT_EQ(canon().loadIsoOptions(), 8195u);
     EXPECT_TRUE(canon().isoOptions.isEmpty());
@@ -107,14 +126,19 @@ TEST_F(CanonTest, SdkCameraAndSessionCodes) {
     fake->cameras = 1;
     connectCamera();
     EXPECT_EQ(fake->properties[SaveTo], 2u) << "shots go to the computer";
-    EXPECT_EQ(canon().getProductName(), QByteArray("Canon EOS 5D Mark IV"));
+    EXPECT_EQ(canon().productName, QByteArray("Canon EOS 5D Mark IV"));
     fake->options[Iso] = {0x48, 0x50, 0x1234};
+    canon().loadIsoOptions();
+    EXPECT_TRUE(canon().isoOptions.isEmpty()) << "the lists are the ones read last";
+    readSettings();
     EXPECT_EQ(canon().loadIsoOptions(), 0u);
     EXPECT_EQ(canon().isoOptions, (QStringList{"100", "200", QString()}));
 
     // The camera leaves: no camera listed closes the connection.
     engine()->liveViewState = 2;
     fake->unplugged = true;
+    canon().searchCameras();
+    settle();
     EXPECT_EQ(canon().getCameraCount(), 0u);
     EXPECT_FALSE(canon().connectionOpen);
     EXPECT_EQ(engine()->liveViewState, 0);
@@ -135,9 +159,11 @@ TEST_F(CanonTest, BatteryTexts) {
                  {50, "50%"}};
     for (const auto& c : cases) {
         fake->properties[BatteryLevel] = c.level;
+        readSettings();
         EXPECT_EQ(canon().getBatteryLevel(), QString::fromUtf8(c.text)) << c.level;
     }
     fake->properties.erase(BatteryLevel);
+    readSettings();
     EXPECT_EQ(canon().getBatteryLevel(), QStringLiteral("0%")) << "a failed read reads 0";
     EXPECT_EQ(canon().getMode(), QStringLiteral("P"));
 }
@@ -146,19 +172,27 @@ TEST_F(CanonTest, SettingsByTextRetryTheNextCodeWhereTheCameraRefuses) {
     connectCamera();
     QSignalSpy aperture(&canon(), &Canon::apertureChangedSignal);
     fake->properties[Aperture] = 0x0D;
+    readSettings();
     EXPECT_EQ(canon().getAperture(), QStringLiteral("1.2"));
     fake->properties[Aperture] = 0x0C;
+    readSettings();
     EXPECT_EQ(canon().getAperture(), QStringLiteral("1.2"));
 
     fake->refusals = {{Aperture, 0x0C}};
     fake->writes.clear();
     EXPECT_EQ(canon().setAperture(QStringLiteral("1.2")), 0u);
+    EXPECT_EQ(aperture.count(), 0) << "said once the camera answered";
+    settle();
+    EXPECT_EQ(canon().lastResult, 0u);
     EXPECT_EQ(fake->writes, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                                 {Aperture, 0x0C}, {Aperture, 0x0D}}));
 
     fake->refusals = {{Aperture, 0x20}, {Aperture, 0x23}};
     fake->writes.clear();
-    EXPECT_EQ(canon().setAperture(QStringLiteral("2.8")), FakeDslrSdk::kRefused);
+    canon().setAperture(QStringLiteral("2.8"));
+    settle();
+    EXPECT_EQ(canon().lastResult, FakeDslrSdk::kRefused);
+    EXPECT_EQ(canon().getAperture(), QStringLiteral("1.2")) << "the camera kept its value";
     EXPECT_EQ(fake->writes.size(), 2u) << "one retry only";
     EXPECT_EQ(fake->writes.back().second, 0x23u);
     ASSERT_EQ(aperture.count(), 2);
@@ -170,14 +204,18 @@ TEST_F(CanonTest, SettingsByTextRetryTheNextCodeWhereTheCameraRefuses) {
     EXPECT_TRUE(fake->writes.empty());
     EXPECT_EQ(iso.count(), 0);
     fake->refusals = {{Iso, 0x48}};
-    EXPECT_EQ(canon().setIso(QStringLiteral("100")), FakeDslrSdk::kRefused);
+    canon().setIso(QStringLiteral("100"));
+    settle();
+    EXPECT_EQ(canon().lastResult, FakeDslrSdk::kRefused);
     EXPECT_EQ(fake->writes.size(), 1u) << "only aperture and shutter speed retry";
 
     canon().scaledImageSize = QSize(1920, 1280);
     EXPECT_EQ(canon().setImageQuality(QStringLiteral("Large Fine Jpeg")), 0u);
-    EXPECT_EQ(fake->properties[ImageQuality], 0x0013FF0Fu);
     EXPECT_EQ(canon().scaledImageSize, QSize(0, 0));
+    settle();
+    EXPECT_EQ(fake->properties[ImageQuality], 0x0013FF0Fu);
     EXPECT_EQ(canon().setColorTemperature(QStringLiteral("5200")), 0u);
+    settle();
     EXPECT_EQ(fake->properties[ColorTemperature], 5200u);
     EXPECT_EQ(fake->properties[LiveViewColorTemperature], 5200u);
     EXPECT_EQ(canon().getColorTemperature(), QStringLiteral("5200"));
@@ -189,18 +227,22 @@ TEST_F(CanonTest, LiveViewShutterSpeedOffset) {
     canon().shutterSpeedOptions = {"1/30", "1/60", "1/125", "1/250"};
     canon().setLiveViewOffset(2);
     EXPECT_EQ(canon().setShutterSpeed(QStringLiteral("1/60"), true), 0u);
+    settle();
     EXPECT_EQ(fake->properties[ShutterSpeed], 0x60u) << "the first option";
     EXPECT_EQ(shown.last().at(0).toString(), QStringLiteral("1/60"));
     canon().setLiveViewOffset(-3);
     EXPECT_EQ(canon().setShutterSpeed(QStringLiteral("1/250"), true), 0u);
+    settle();
     EXPECT_EQ(fake->properties[ShutterSpeed], 0x78u) << "the last option";
     EXPECT_EQ(canon().realShutterSpeed, QStringLiteral("1/250"));
     EXPECT_EQ(canon().getShutterSpeed(), QStringLiteral("1/250")) << "the chosen speed";
     canon().setLiveViewOffset(1);
     EXPECT_EQ(canon().setShutterSpeed(QStringLiteral("1/125"), true), 0u);
+    settle();
     EXPECT_EQ(fake->properties[ShutterSpeed], 0x68u) << "one step towards the start";
     canon().shutterSpeedOptions.clear();
     EXPECT_EQ(canon().setShutterSpeed(QStringLiteral("1/500"), true), 0u);
+    settle();
     EXPECT_EQ(fake->properties[ShutterSpeed], 0x80u) << "no options: unchanged";
     EXPECT_EQ(canon().setShutterSpeed(QStringLiteral("1/7"), true), 8u);
 
@@ -210,7 +252,6 @@ TEST_F(CanonTest, LiveViewShutterSpeedOffset) {
 }
 
 TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
-    ASSERT_EQ(canon().initializeSdk(), 0u);
     connectCamera();
     QSignalSpy mode(&canon(), &Canon::modeChanged);
     QSignalSpy changed(&canon(), &Canon::canonCameraChanged);
@@ -220,7 +261,7 @@ TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
     DslrEvent battery{DslrEvent::PropertyChanged, BatteryLevel, {}};
     DslrEvent options{DslrEvent::PropertyOptionsChanged, Iso, {}};
     DslrEvent value{DslrEvent::PropertyChanged, ImageQuality, {}};
-    fake->events = {battery, options, value};
+    fake->queueEvents({battery, options, value});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mode.count() == 1; }));
     EXPECT_EQ(isoOptions.count(), 1);
     ASSERT_EQ(quality.count(), 1);
@@ -231,9 +272,10 @@ TEST_F(CanonTest, CameraEventsReachTheEngineAndThePanel) {
     canon().handlePropertyEvent(0x101, LiveViewOutput);
     EXPECT_EQ(engine()->liveViewState, 2);
     canon().handleStateEvent(0x303);
+    settle();
     EXPECT_EQ(fake->commands.back(), (std::pair<std::uint32_t, std::uint32_t>(1, 0)));
 
-    fake->events = {DslrEvent{DslrEvent::Shutdown, 0, {}}};
+    fake->queueEvents({DslrEvent{DslrEvent::Shutdown, 0, {}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }));
     EXPECT_EQ(changed.at(0).at(0).toString(), QString());
     EXPECT_FALSE(canon().connectionOpen);
@@ -273,6 +315,7 @@ protected:
 TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
     EXPECT_EQ(canon().toggleFocusCheck(), 130u) << "no live view yet";
     ASSERT_EQ(canon().startLiveView(), 0u);
+    settle();
     EXPECT_EQ(engine()->liveViewState, 1);
     EXPECT_EQ(fake->properties[LiveViewOutput], 3u);
 
@@ -283,6 +326,7 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
     canon().togglePickFocusCheck();
 
     ASSERT_TRUE(canon().grabLiveViewImage());
+    settle();
     ASSERT_FALSE(engine()->liveImage.isNull());
     EXPECT_TRUE(engine()->hasLiveImage);
     EXPECT_EQ(engine()->liveImage.size(), QSize(320, 160));
@@ -292,14 +336,17 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
 
     // Near a corner the rectangle stays inside, and the location follows.
     canon().setFocusCheckLocation(QPointF(1, 1));
+    settle();
     EXPECT_EQ(fake->zoomPositions.back(), QPoint(0, 0));
     EXPECT_EQ(canon().focusCheckLocation, QPointF(192, 96));
     canon().setFocusCheckLocation(QPointF(1919, 959));
+    settle();
     EXPECT_EQ(fake->zoomPositions.back(), QPoint(800, 400));
 
     // Arrows move it only while picking or zoomed.
     const std::size_t sent = fake->zoomPositions.size();
     canon().moveFocusCheckLocation(-10, 0);
+    settle();
     EXPECT_EQ(fake->zoomPositions.size(), sent);
     std::vector<QString> order;
     QObject::connect(&canon(), &Canon::pickFocusCheckToggled, &canon(),
@@ -308,46 +355,60 @@ TEST_F(CanonLiveView, StartGrabAndPlaceTheFocusCheck) {
                      [&order](bool on) { order.push_back(on ? "focus on" : "focus off"); });
     canon().togglePickFocusCheck();
     canon().moveFocusCheckLocation(-100, 0);
+    settle();
     EXPECT_EQ(fake->zoomPositions.back(), QPoint(747, 400));
     EXPECT_EQ(canon().toggleFocusCheck(), 0u);
+    settle();
     EXPECT_EQ(order, (std::vector<QString>{"pick on", "pick off", "focus on"}));
     EXPECT_EQ(fake->properties[Zoom], 5u);
     EXPECT_TRUE(canon().isZoomedForFocusCheck());
     EXPECT_EQ(canon().toggleFocusCheck(), 0u);
+    settle();
     EXPECT_EQ(fake->properties[Zoom], 1u);
     QObject::disconnect(&canon(), nullptr, &canon(), nullptr);
 
-    EXPECT_EQ(canon().endLiveView(), 0u);
+    canon().endLiveView();
+    settle();
     EXPECT_EQ(fake->properties[LiveViewOutput], 1u);
     EXPECT_EQ(engine()->liveViewState, 0);
 }
 
 TEST_F(CanonLiveView, GrabEdgeCases) {
     ASSERT_EQ(canon().startLiveView(), 0u);
-    // A tick that comes during a grab is skipped, not nested; the grab goes
-    // on, and the next tick grabs again.
-    int nested = -1;
-    fake->duringLiveViewDownload = [&nested] { nested = canon().grabLiveViewImage() ? 1 : 0; };
+    settle();
+    QSignalSpy grabbed(&canon(), &Canon::liveViewGrabbed);
+    // A tick that comes while a frame is on its way is skipped; the next
+    // tick after it grabs again.
     ASSERT_TRUE(canon().grabLiveViewImage());
-    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(canon().grabLiveViewImage());
+    settle();
     EXPECT_FALSE(engine()->liveImage.isNull());
     EXPECT_TRUE(canon().grabLiveViewImage());
+    settle();
+    EXPECT_EQ(grabbed.count(), 2);
 
     // A zoom rectangle of 5000 or more is ignored.
     canon().zoomRect = QRect(0, 0, 0, 0);
     canon().zoomRectSize = QSize(0, 0);
     fake->liveView.zoomRect = QRect(0, 0, 5000, 100);
     ASSERT_TRUE(canon().grabLiveViewImage());
+    settle();
     EXPECT_EQ(canon().zoomRect, QRect(0, 0, 0, 0));
 
     // A frame that does not decode still reaches the engine, as no picture.
     fake->liveView.jpeg = QByteArray("not a jpeg");
     EXPECT_TRUE(canon().grabLiveViewImage());
+    settle();
     EXPECT_TRUE(engine()->liveImage.isNull());
     EXPECT_FALSE(canon().liveViewImageOk);
+    EXPECT_TRUE(grabbed.last().at(0).toBool());
 
     fake->liveViewResult = 0x50;
-    EXPECT_FALSE(canon().grabLiveViewImage());
+    grabbed.clear();
+    EXPECT_TRUE(canon().grabLiveViewImage());
+    settle();
+    ASSERT_EQ(grabbed.count(), 1);
+    EXPECT_FALSE(grabbed.at(0).at(0).toBool()) << "no frame";
 }
 
 TEST_F(CanonTest, ShutterCommandsFollowTheModel) {
@@ -361,10 +422,13 @@ TEST_F(CanonTest, ShutterCommandsFollowTheModel) {
                  {"Canon EOS 5D", {{4, 0x10003}, {4, 0}}}};
     for (const auto& c : cases) {
         fake->product = c.product;
-        canon().getProductName();
+        canon().connectCamera(0);
+        settle();
         fake->commands.clear();
         fake->writes.clear();
-        EXPECT_EQ(canon().takePicture(), 0u) << c.product;
+        canon().takePicture();
+        settle();
+        EXPECT_EQ(canon().lastResult, 0u) << c.product;
         EXPECT_EQ(fake->commands, c.commands) << c.product;
         EXPECT_TRUE(fake->writes.empty()) << "offset 0: no shutter speed written";
     }
@@ -382,7 +446,9 @@ TEST_F(CanonTest, ShutterCommandsFollowTheModel) {
             box->accept();
         }
     });
-    EXPECT_EQ(canon().takePicture(), FakeDslrSdk::kRefused);
+    canon().takePicture();
+    settle();
+    EXPECT_EQ(canon().lastResult, FakeDslrSdk::kRefused);
     EXPECT_EQ(warned, QStringLiteral("An error occurred.  Please try again."));
     EXPECT_TRUE(fake->commands.empty());
 }
@@ -394,6 +460,13 @@ QImage decodedFile(const QString& path) {
 TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
     connectCamera();
     QSignalSpy ready(&canon(), &Canon::newCanonImageReady);
+    QSignalSpy downloaded(&canon(), &Canon::imageDownloaded);
+    const auto download = [&downloaded](const DslrItem& item) {
+        downloaded.clear();
+        canon().downloadImage(item);
+        settle();
+        return downloaded.count() == 1 && !downloaded.at(0).at(0).toBool();
+    };
     const QByteArray jpeg = jpegOf(twoHalves(3000, 2000));
     fake->files["IMG_0001.JPG"] = jpeg;
     fake->files["IMG_0001.CR2"] = QByteArray("raw bytes of the shot");
@@ -405,7 +478,7 @@ TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
 
     // JPEG only.
     canon().imageQualityText = QStringLiteral("Large Fine Jpeg");
-    EXPECT_FALSE(canon().downloadImage(jpegItem));
+    EXPECT_TRUE(download(jpegItem));
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(engine()->capturedImage.size(), QSize(1920, 1280));
     EXPECT_GT(qRed(engine()->capturedImage.pixel(10, 10)), 200) << "never flipped";
@@ -420,9 +493,9 @@ TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
     for (const auto& order : {std::pair(rawItem, jpegItem), std::pair(jpegItem, rawItem)}) {
         ready.clear();
         canon().takePicture();
-        EXPECT_FALSE(canon().downloadImage(order.first));
+        EXPECT_TRUE(download(order.first));
         EXPECT_EQ(ready.count(), 0);
-        EXPECT_FALSE(canon().downloadImage(order.second));
+        EXPECT_TRUE(download(order.second));
         EXPECT_EQ(ready.count(), 1);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), jpeg) << "the camera's JPEG wins in both orders";
@@ -434,19 +507,19 @@ TEST_F(CanonTest, ShotsAreScaledWrittenAndAnnouncedOnce) {
     canon().imageQualityText = QStringLiteral("RAW");
     ready.clear();
     canon().takePicture();
-    EXPECT_FALSE(canon().downloadImage(rawItem));
+    EXPECT_TRUE(download(rawItem));
     EXPECT_EQ(ready.count(), 1);
     const QImage developed = decodedFile(tempJpeg);
     ASSERT_EQ(developed.size(), QSize(1920, 1280));
     EXPECT_GT(qRed(developed.pixel(10, 10)), 200);
     EXPECT_GT(qBlue(developed.pixel(10, 1270)), 200);
-    EXPECT_FALSE(canon().downloadImage(cr3Item));
+    EXPECT_TRUE(download(cr3Item));
     EXPECT_EQ(canon().rawSuffix, QStringLiteral("cr3"));
     EXPECT_TRUE(QFile::exists(engine()->tempRawBase + QStringLiteral("cr3")));
 
     // A portrait shot keeps the width.
     fake->developed = twoHalves(2000, 3000).convertToFormat(QImage::Format_RGB888);
-    EXPECT_FALSE(canon().downloadImage(rawItem));
+    EXPECT_TRUE(download(rawItem));
     EXPECT_EQ(engine()->capturedImage.size(), QSize(1920, 2880));
 }
 
@@ -455,17 +528,81 @@ TEST_F(CanonTest, ShotsWithoutDataOrFilesAreNotAnnounced) {
     QSignalSpy ready(&canon(), &Canon::newCanonImageReady);
     fake->files["EMPTY.JPG"] = QByteArray();
     fake->files["BROKEN.JPG"] = QByteArray("garbage");
+    QSignalSpy downloaded(&canon(), &Canon::imageDownloaded);
     canon().imageQualityText = QStringLiteral("Large Fine Jpeg");
-    EXPECT_TRUE(canon().downloadImage({"/", "EMPTY.JPG", 0}));
-    EXPECT_TRUE(canon().downloadImage({"/", "BROKEN.JPG", 0}));
-    EXPECT_TRUE(canon().downloadImage({"/", "MISSING.JPG", 0}));
+    for (const char* name : {"EMPTY.JPG", "BROKEN.JPG", "MISSING.JPG"})
+        canon().downloadImage({"/", name, 0});
+    settle();
+    ASSERT_EQ(downloaded.count(), 3);
+    for (const QList<QVariant>& failed : downloaded)
+        EXPECT_TRUE(failed.at(0).toBool());
     EXPECT_EQ(ready.count(), 0);
 
     // The temporary folder is gone: nothing is announced from stale files.
     fake->files["IMG.JPG"] = jpegOf(twoHalves(64, 48));
     engine()->tempJpgPath = folder.filePath(QStringLiteral("gone/temp.jpg"));
-    EXPECT_TRUE(canon().downloadImage({"/", "IMG.JPG", 0}));
+    canon().downloadImage({"/", "IMG.JPG", 0});
+    settle();
+    EXPECT_TRUE(downloaded.last().at(0).toBool());
     EXPECT_EQ(ready.count(), 0);
+}
+
+// While the camera takes two seconds over a call, the GUI thread goes on:
+// the call returns before the camera answers, the call is shown as under
+// way, a 10 ms timer keeps ticking and the answer arrives.
+TEST_F(CanonTest, ASlowCameraNeverHoldsTheGuiThread) {
+    constexpr int kSlowMs = 2000;
+    connectCamera();
+    fake->files["IMG_0001.JPG"] = jpegOf(twoHalves(64, 48));
+    canon().imageQualityText = QStringLiteral("Large Fine Jpeg");
+    QSignalSpy connected(&canon(), &Canon::cameraConnected);
+    QSignalSpy aperture(&canon(), &Canon::apertureChangedSignal);
+    QSignalSpy downloaded(&canon(), &Canon::imageDownloaded);
+    const struct {
+        const char* slowCall;
+        std::function<void()> call;
+        std::function<bool()> answered;
+    } cases[] = {
+        {"openSession", [] { canon().connectCamera(0); },
+         [&connected] { return connected.count() == 1 && connected.at(0).at(0).toBool(); }},
+        {"setProperty", [] { canon().setAperture(QStringLiteral("5.6")); },
+         [&aperture] { return aperture.count() == 1; }},
+        {"sendCommand", [] { canon().takePicture(); }, [] { return canon().lastResult == 0; }},
+        {"downloadItem",
+         [] {
+             canon().downloadImage({"/", "IMG_0001.JPG", 0});
+         },
+         [&downloaded] { return downloaded.count() == 1 && !downloaded.at(0).at(0).toBool(); }},
+    };
+    for (const auto& c : cases) {
+        fake->delayMs = {{c.slowCall, kSlowMs}};
+        canon().lastResult = 0xFFFF;
+        int ticks = 0;
+        qint64 longestGap = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceTick.restart());
+            ++ticks;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        c.call();
+        EXPECT_LT(clock.elapsed(), kSlowMs) << c.slowCall << ": the call returned at once";
+        EXPECT_TRUE(canon().busy()) << c.slowCall;
+        EXPECT_FALSE(canon().currentCall().isEmpty()) << c.slowCall;
+        sinceTick.start();
+        ticker.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canon().busy(); }, 20 * kSlowMs)) << c.slowCall;
+        ticker.stop();
+        EXPECT_TRUE(c.answered()) << c.slowCall;
+        EXPECT_GE(clock.elapsed(), kSlowMs) << c.slowCall << ": the camera did take its time";
+        EXPECT_GT(ticks, 20) << c.slowCall << ": the timer ticked while the camera worked";
+        std::printf("slow %s: %d ticks, longest gap %lld ms\n", c.slowCall, ticks,
+                    static_cast<long long>(longestGap));
+    }
+    fake->delayMs.clear();
 }
 
 TEST(CanonWithoutCamera, TheRealDriverSaysNoCameraQuickly) {
@@ -473,9 +610,14 @@ TEST(CanonWithoutCamera, TheRealDriverSaysNoCameraQuickly) {
     canon.setSdk(createGphotoSdk());
     QElapsedTimer clock;
     clock.start();
+    canon.searchCameras();
+    canon.waitForCalls();
     EXPECT_EQ(canon.getCameraCount(), 0u);
     EXPECT_EQ(canon.lastResult, 128u);
-    EXPECT_EQ(canon.selectCamera(0), 128u);
+    EXPECT_FALSE(canon.busy());
+    canon.connectCamera(0);
+    EXPECT_EQ(canon.lastResult, 128u);
+    EXPECT_FALSE(canon.connectionOpen);
     EXPECT_EQ(canon.startLiveView(), 128u);
     EXPECT_EQ(canon.toggleFocusCheck(), 130u);
     EXPECT_FALSE(canon.grabLiveViewImage());

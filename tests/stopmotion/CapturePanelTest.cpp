@@ -22,10 +22,12 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,7 @@ TEST_F(CapturePanel, ValuesSetByTheProgramAreNotSentBack) {
 
 TEST_F(CapturePanel, RefreshesDuringARefreshRunOnceAfterIt) {
     engine->refreshCameraList();
+    Canon::instance().waitForCalls();
     StopMotionController panel;
     QComboBox* list = cameraList(panel);
     int runs = 0;
@@ -183,8 +186,10 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     dslr->properties[DslrProperty::Aperture] = 0x30;
     dslr->options[DslrProperty::Iso] = {};
     engine->refreshCameraList();
+    Canon::instance().waitForCalls();
     StopMotionController panel;
     choose(panel, QStringLiteral("Canon EOS 5D"));
+    Canon::instance().waitForCalls();
     ASSERT_TRUE(Canon::instance().connectionOpen);
     const QList<ValueWheelWidget*> wheels = panel.findChildren<ValueWheelWidget*>();
     ASSERT_EQ(wheels.size(), 3);
@@ -198,6 +203,7 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     aperture->setCurrentIndex(2);
     EXPECT_EQ(dslr->writes.size(), writes) << "set by the program: not sent";
     emit aperture->valueChanged(2);
+    Canon::instance().waitForCalls();
     ASSERT_EQ(dslr->writes.size(), writes + 1);
     EXPECT_EQ(dslr->writes.back(), std::make_pair(DslrProperty::Aperture, std::uint32_t(0x38)));
 
@@ -206,6 +212,7 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     ASSERT_GE(nudges.size(), 6);
     nudges[0]->click();
     nudges[3]->click();
+    Canon::instance().waitForCalls();
     ASSERT_EQ(dslr->commands.size(), 2u);
     EXPECT_EQ(dslr->commands[0], std::make_pair(std::uint32_t(0x103), std::uint32_t(3)));
     EXPECT_EQ(dslr->commands[1], std::make_pair(std::uint32_t(0x103), std::uint32_t(0x8001)));
@@ -224,6 +231,50 @@ TEST_F(CapturePanel, DslrWheelsShowTheCamerasOptionsAndTheLensSteps) {
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_FALSE(canon.pickFocusCheck);
     engine->liveViewState = 0;
+}
+
+// A camera call under way shows what it is and holds what would start
+// another; the panel answers meanwhile and takes the camera's answer after.
+TEST_F(CapturePanel, ACameraCallUnderWayShowsAndHoldsTheConflictingControls) {
+    dslr->options[DslrProperty::Aperture] = {0x28, 0x30, 0x38};
+    dslr->properties[DslrProperty::Aperture] = 0x30;
+    dslr->delayMs["openSession"] = 500;
+    engine->refreshCameraList();
+    Canon::instance().waitForCalls();
+    StopMotionController panel;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    // The search the shown panel starts is answered first.
+    QCoreApplication::processEvents();
+    Canon::instance().waitForCalls();
+    auto* call = panel.findChild<QLabel*>(QStringLiteral("StopMotionCameraCall"));
+    auto* busy = panel.findChild<QProgressBar*>(QStringLiteral("StopMotionCameraBusy"));
+    auto* liveView = panel.findChild<QPushButton*>(QStringLiteral("LiveViewToggleButton"));
+    ASSERT_TRUE(call && busy && liveView);
+    EXPECT_FALSE(call->isVisible());
+    EXPECT_FALSE(busy->isVisible());
+
+    choose(panel, QStringLiteral("Canon EOS 5D"));
+    EXPECT_TRUE(call->isVisible());
+    EXPECT_EQ(call->text(), QStringLiteral("Connecting to the camera…"));
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_FALSE(cameraList(panel)->isEnabled()) << "no second camera while one connects";
+    EXPECT_FALSE(liveView->isEnabled());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Canon::instance().connectionOpen; }, 10000));
+    EXPECT_GT(ticks, 5) << "the panel's thread ran while the camera connected";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(call->isVisible());
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_TRUE(cameraList(panel)->isEnabled());
+    EXPECT_TRUE(liveView->isEnabled());
+    const QList<ValueWheelWidget*> wheels = panel.findChildren<ValueWheelWidget*>();
+    ASSERT_EQ(wheels.size(), 3);
+    EXPECT_TRUE(wheels[1]->isEnabled()) << "the settings came with the answer";
+    EXPECT_EQ(wheels[1]->currentIndex(), 1);
 }
 
 } // namespace

@@ -47,7 +47,10 @@ protected:
         Canon::instance().setSdk(std::move(sdk));
         CaptureTest::SetUp();
         engine->refreshCameraList();
+        settle();
     }
+    // The DSLRs' answers to everything asked so far are in.
+    static void settle() { Canon::instance().waitForCalls(); }
     void TearDown() override {
         engine->selectCameraAt(0);
         session->setWorkspaceActive(false);
@@ -74,22 +77,28 @@ TEST_F(CameraChoice, EveryDslrIsListedAndTheSecondShootsFromTheSecond) {
     EXPECT_EQ(chosen.at(0).at(0).toInt(), 4);
     EXPECT_EQ(engine->selectedPosition(), 4);
     EXPECT_EQ(engine->dslrName(), model);
+    settle();
     ASSERT_TRUE(Canon::instance().connectionOpen);
+    ASSERT_EQ(chosen.count(), 2) << "said again once the session is open";
+    EXPECT_EQ(chosen.at(1).at(0).toInt(), 4);
     EXPECT_EQ(dslr->openIndex, 1);
 
     ASSERT_TRUE(engine->toggleLiveView());
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
     EXPECT_GT(qGreen(engine->liveImage.pixel(10, 10)), 150) << "the second camera's picture";
     engine->capture();
+    settle();
     EXPECT_EQ(dslr->shotsOn, std::vector<int>{1});
 
     // A refresh leaves the camera in use open, at its place.
     engine->refreshCameraList();
+    settle();
     EXPECT_EQ(engine->selectedPosition(), 4);
     EXPECT_EQ(dslr->openIndex, 1);
 
     // Choosing the first of the two moves the session to it.
     engine->selectCameraAt(3);
+    settle();
     EXPECT_EQ(dslr->openIndex, 0);
     ASSERT_TRUE(engine->toggleLiveView());
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 2; }));
@@ -98,9 +107,11 @@ TEST_F(CameraChoice, EveryDslrIsListedAndTheSecondShootsFromTheSecond) {
 
     // The chosen camera unplugged (the list now ends before it): let go.
     engine->selectCameraAt(4);
+    settle();
     dslr->cameras = 1;
     chosen.clear();
     engine->refreshCameraList();
+    settle();
     EXPECT_EQ(engine->cameraNames().size(), 3);
     EXPECT_EQ(engine->selectedPosition(), 0);
     EXPECT_TRUE(engine->selectedCamera().isEmpty());
@@ -143,8 +154,10 @@ TEST_F(CameraChoice, AProjectsDslrModelReopensTheFirstOfItsKindUnlessOneIsInUse)
 
     // The second of the two in use stays on workspace entry.
     engine->selectCameraAt(4);
+    settle();
     session->setProjectSections(sections);
     session->setWorkspaceActive(true);
+    settle();
     EXPECT_EQ(engine->selectedPosition(), 4);
     EXPECT_EQ(dslr->openIndex, 1);
 
@@ -153,6 +166,7 @@ TEST_F(CameraChoice, AProjectsDslrModelReopensTheFirstOfItsKindUnlessOneIsInUse)
     engine->selectCameraAt(1);
     engine->liveViewState = 0;
     session->setWorkspaceActive(true);
+    settle();
     EXPECT_EQ(engine->selectedPosition(), 3);
     EXPECT_EQ(dslr->openIndex, 0);
 }

@@ -209,14 +209,17 @@ TEST_F(CameraRecord, AProjectsWebcamAttachedLaterOpensWhenARefreshListsIt) {
 
     // Plugged in, the next refresh opens it at the project's size.
     webcam->devices = attached;
+    Canon::instance().waitForCalls();
     QSignalSpy listed(engine, &StopMotion::updateCameraList);
     engine->refreshCameraList();
     EXPECT_TRUE(engine->webcamMode);
     EXPECT_EQ(engine->selectedCamera(), QStringLiteral("Side Cam"));
     EXPECT_EQ(engine->webcam().width, 1280);
     EXPECT_FALSE(engine->pendingCamera.valid) << "opened once, then forgotten";
-    ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(listed[0][1].toString(), QStringLiteral("Side Cam")) << "the list names it";
+    // Listed at once, and again when the DSLRs answer: each time named.
+    ASSERT_FALSE(listed.isEmpty());
+    for (const QList<QVariant>& list : listed)
+        EXPECT_EQ(list[1].toString(), QStringLiteral("Side Cam")) << "the list names it";
 
     // Closing the camera forgets a waiting one too.
     engine->setPendingCamera({}, QStringLiteral("Desk Cam"), 0, 0);
@@ -253,9 +256,10 @@ TEST_F(CameraRecord, ADslrRecordTakesAndGivesBackTheSettingsTexts) {
     dslr->properties[DslrProperty::Aperture] = 0x30;
     dslr->properties[DslrProperty::Iso] = 0x48;
     Canon::instance().setSdk(std::move(sdk));
-    Canon::instance().initializeSdk();
     engine->refreshCameraList();
+    Canon::instance().waitForCalls();
     engine->selectCamera(QStringLiteral("Canon EOS 5D Mark IV"));
+    Canon::instance().waitForCalls();
     ASSERT_TRUE(Canon::instance().connectionOpen);
     session->captureCameraInfo();
     StopMotionCameraInfo info = session->cameraInfo();
@@ -273,6 +277,7 @@ TEST_F(CameraRecord, ADslrRecordTakesAndGivesBackTheSettingsTexts) {
     session->setProjectSections(sections);
     dslr->writes.clear();
     session->applyCameraSettings(engine);
+    Canon::instance().waitForCalls();
     EXPECT_EQ(dslr->properties[DslrProperty::Aperture], 0x38u);
     EXPECT_EQ(dslr->properties[DslrProperty::Iso], 0x48u);
     EXPECT_TRUE(std::none_of(dslr->writes.begin(), dslr->writes.end(),
