@@ -3,8 +3,8 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneKeyService.h"
 #include "model/Image.h"
@@ -71,13 +71,14 @@ void Viewer::ensureExportFbos(const QSize& size) {
     const QSize p = paddedTargetSize(e, pad);
     offscreenTargetIdleTimer.start();
     const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
-    if (exportFboSize == e && exportPaddedSize == p && valid(exportSceneFbo) &&
-        valid(exportSceneResolvedFbo))
+    if (exportFboSize == e && exportPaddedSize == p && exportTargetsAsked == exportSamplesAsked &&
+        valid(exportSceneFbo) && valid(exportSceneResolvedFbo))
         return;
     // The figure, layer and effect targets follow when a render first needs
     // them, at these sizes.
     releaseExportTargets();
-    exportSceneFbo = makeRenderTarget(e, 8);
+    exportTargetsAsked = exportSamplesAsked;
+    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked);
     if (!exportSceneFbo->isValid())
         exportSceneFbo = makeRenderTarget(e, 0);
     // Drivers may give fewer samples than asked: record what there is.
@@ -85,7 +86,8 @@ void Viewer::ensureExportFbos(const QSize& size) {
     exportSceneResolvedFbo = makeRenderTarget(e, 0);
     // Thumbnails make their small targets quietly; only real exports are traced.
     if (!thumbnailMode) {
-        qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
+        qCDebug(glLog) << "Export GL resources created:" << e
+                       << "requestedSamples=" << exportSamplesAsked
                        << "sceneSamples=" << exportSceneSamples;
         if (exportSceneSamples == 0)
             qCWarning(glLog) << "Export GL MSAA fallback active"
@@ -98,7 +100,7 @@ void Viewer::ensureExportFbos(const QSize& size) {
 void Viewer::ensureExportFigureTargets() {
     if (exportFigureFbo || exportPaddedSize.isEmpty())
         return;
-    exportFigureFbo = makeRenderTarget(exportPaddedSize, 8);
+    exportFigureFbo = makeRenderTarget(exportPaddedSize, exportSamplesAsked);
     if (!exportFigureFbo->isValid())
         exportFigureFbo = makeRenderTarget(exportPaddedSize, 0);
     exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
@@ -134,8 +136,7 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     painter.resetTransform();
     // The target was just cleared to transparent, or to the first colour at
     // full alpha: only a translucent first colour needs writing over it.
-    const QColor base =
-        transparent ? QColor(Qt::transparent) : state.scene.background.firstColor();
+    const QColor base = transparent ? QColor(Qt::transparent) : state.scene.background.firstColor();
     if (base.alpha() != 0 && base.alpha() != 255) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(0, 0, w, h), base);
