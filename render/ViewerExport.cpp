@@ -64,6 +64,28 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
                                        &beforePostPass);
 }
 
+// The target's pixels as ARGB32_Premultiplied, top row first, read in that
+// byte order and flipped in place: a frame of the export passes through
+// memory once instead of being read, mirrored and converted. Null when the
+// driver refuses the read.
+QImage readExportTarget(QOpenGLFunctions* gl, QOpenGLFramebufferObject& target) {
+    QImage image(target.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    drainGLErrors(gl);
+    target.bind();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     image.bits());
+    target.release();
+    if (gl->glGetError() != GL_NO_ERROR)
+        return QImage();
+    const qsizetype row = image.bytesPerLine();
+    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image.scanLine(top), image.scanLine(top) + row, image.scanLine(bottom));
+    return image;
+}
+
 } // namespace
 
 void Viewer::ensureExportFbos(const QSize& size) {
@@ -146,7 +168,11 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     const QRectF scene(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
     if (transparent)
         return;
-    painter.fillRect(scene, state.scene.background.toBrush(scene));
+    // An opaque plain colour is already there from the clear: filling it
+    // again would shade every sample of the frame once more.
+    const QBrush brush = state.scene.background.toBrush(scene);
+    if (brush.style() != Qt::SolidPattern || brush.color() != base || base.alpha() != 255)
+        painter.fillRect(scene, brush);
     if (state.scene.backgroundId >= 0 && director) {
         for (const Image& image : director->images) {
             if (image.id == state.scene.backgroundId) {
@@ -329,7 +355,10 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
             QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), result,
                                                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    exportImage = exportSceneResolvedFbo->toImage(true);
+    exportImage = readExportTarget(gl, *exportSceneResolvedFbo);
+    if (exportImage.isNull())
+        exportImage = exportSceneResolvedFbo->toImage(true).convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
     exporting = false;
     exportPaintTarget = nullptr;
     exportFxTarget = nullptr;
@@ -343,7 +372,6 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         doneCurrent();
         return false;
     }
-    exportImage = exportImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     doneCurrent();
     if (!afterPostPass.empty()) {
         // Untouched by the post effects that precede them in the stack.
