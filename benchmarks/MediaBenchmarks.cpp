@@ -22,7 +22,11 @@
 //   Media/renderOf120Frames1080p (rendering those frames alone) and at most
 //   1.5x Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding
 //   the same frames from raw BGRA pixels with the same settings. These run
-//   on a real GL canvas (under an X display; skipped without OpenGL).
+//   on a real GL canvas (under an X display; skipped without OpenGL). Under
+//   Mesa's software rasteriser (llvmpipe, as under Xvfb) the renders' GPU
+//   work runs on the CPU beside the encoder's threads, and clearing and
+//   resolving the 4-sample 1080p target costs more than drawing the scene
+//   into it, so there the export falls short of the ffmpeg ratio.
 #include "ShownCanvas.h"
 
 #include "canvas/Viewer.h"
