@@ -17,20 +17,44 @@
 //   read as a working-format track, as the audio library loads it) reports
 //   peakOverTrack = the growth of the peak resident memory over the load /
 //   the final track's bytes, of at most 1.2.
+// - Media/mp4Of120Frames1080p, the whole MP4 export of 120 frames of a
+//   1920 x 1080 scene of discs and strokes (no sound), takes at most 1.3x
+//   Media/renderOf120Frames1080p (rendering those frames alone) and at most
+//   1.5x Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding
+//   the same frames from raw BGRA pixels with the same settings. These run
+//   on a real GL canvas (under an X display; skipped without OpenGL). Under
+//   Mesa's software rasteriser (llvmpipe, as under Xvfb) the renders' GPU
+//   work runs on the CPU beside the encoder's threads, and clearing and
+//   resolving the 4-sample 1080p target costs more than drawing the scene
+//   into it, so there the export falls short of the ffmpeg ratio.
+#include "ShownCanvas.h"
+
+#include "canvas/Viewer.h"
 #include "core/Director.h"
+#include "core/ExportServices.h"
+#include "core/ImportExportService.h"
+#include "core/OffscreenRender.h"
+#include "core/frames/FrameService.h"
 #include "devices/AudioDecoder.h"
 #include "devices/MfVideoExporter.h"
 #include "devices/WebcamFrames.h"
+#include "geometry/Utilities.h"
 #include "io/ExportSettings.h"
+#include "model/Figure.h"
+#include "model/Layer.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -263,6 +287,177 @@ void ffmpegMp4OfTwelvePngs1080p(benchmark::State& state) {
     }
 }
 
+// 120 frames of a 1920 x 1080 scene, one key per frame: fifty discs and a
+// figure of 200 strokes move across it, as a cut-out animation's figures do
+// (the strokes keep their shape, so their meshes are built once).
+Layer discsAndStrokes() {
+    Layer layer;
+    for (int n = 0; n < 120; ++n) {
+        Frame key;
+        for (int i = 0; i < 50; ++i) {
+            Segment disc;
+            disc.id = 1;
+            disc.type = Segment::Ellipse;
+            disc.dy = 90;
+            disc.updateAngleAndLength();
+            disc.filled = true;
+            disc.thickness = 0;
+            disc.setFillColor(QColor(40 + 4 * i, 90, 200));
+            Figure figure;
+            figure.id = i + 1;
+            figure.location = QPointF(-800 + 160 * (i % 10) + 4 * n, -400 + 180 * (i / 10));
+            figure.setColor(QColor(40 + 4 * i, 90, 200));
+            figure.segments = {disc};
+            figure.segments.front().shape = Utilities::instance().segmentPath(figure, disc);
+            key.figures.push_back(figure);
+        }
+        Figure strokes;
+        strokes.id = 100;
+        strokes.location = QPointF(-600 + 3 * n, -300);
+        strokes.setColor(QColor(30, 30, 30));
+        Segment segment;
+        segment.id = 1;
+        segment.dx = 10.0;
+        segment.updateAngleAndLength();
+        for (int i = 0; i < 200; ++i) {
+            DrawingStroke stroke;
+            stroke.strokeId = QStringLiteral("s%1").arg(i);
+            const QPointF at(60.0 * (i % 20), 30.0 * (i / 20));
+            ThickCubic cubic;
+            cubic.p0 = at;
+            cubic.cp1 = at + QPointF(15, 20);
+            cubic.cp2 = at + QPointF(35, -20);
+            cubic.p3 = at + QPointF(50, 0);
+            cubic.pressure0 = 0.5;
+            stroke.cubics = {cubic};
+            stroke.setColor(QColor(20 + i % 200, 60, 120));
+            segment.drawingStrokes.push_back(stroke);
+        }
+        strokes.segments = {segment};
+        key.figures.push_back(strokes);
+        layer.frames[n] = key;
+    }
+    return layer;
+}
+
+// The Director on the shown canvas with the 120-frame scene, and back on
+// the previous canvas afterwards.
+class ExportScene {
+public:
+    explicit ExportScene(Viewer& viewer)
+        : m_director(*Director::instance())
+        , m_previous(m_director.viewer) {
+        m_director.viewer = &viewer;
+        m_director.resetScene(1920, 1080);
+        m_director.layers = {discsAndStrokes()};
+        m_director.fps = 24;
+        m_director.frames().invalidateCaches();
+    }
+    ~ExportScene() { m_director.viewer = m_previous; }
+    ExportScene(const ExportScene&) = delete;
+    ExportScene& operator=(const ExportScene&) = delete;
+
+private:
+    Director& m_director;
+    QPointer<Viewer> m_previous;
+};
+
+constexpr int kExportFrames = 120;
+
+void renderOf120Frames1080p(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    const ExportScene scene(*viewer);
+    for (auto _ : state) {
+        const ExportRenderState rendering(*Director::instance());
+        viewer->setExportScale(1.0);
+        for (int frame = 0; frame < kExportFrames; ++frame)
+            benchmark::DoNotOptimize(Director::instance()->exports().offscreen()->renderExportFrame(
+                frame, true, false, true));
+    }
+}
+
+void mp4Of120Frames1080p(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    const ExportScene scene(*viewer);
+    const QTemporaryDir dir;
+    ExportSettings settings;
+    settings.format = ExportSettings::Video;
+    settings.preset = ExportSettings::Scene;
+    settings.destination = dir.filePath(QStringLiteral("whole.mp4"));
+    // The result box closes as soon as it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answer.start(1);
+    for (auto _ : state)
+        Director::instance()->exports().runAnimationExport(settings);
+    if (QFileInfo(settings.destination).size() <= 0)
+        state.SkipWithError("no video was written");
+}
+
+// The same 120 frames as rendered for export, as raw BGRA in one file,
+// written once for the ffmpeg side.
+struct RawFrames {
+    QTemporaryDir dir;
+    bool ready = false;
+    RawFrames() {
+        Viewer* viewer = shownCanvas();
+        if (!viewer)
+            return;
+        const ExportScene scene(*viewer);
+        const ExportRenderState rendering(*Director::instance());
+        viewer->setExportScale(1.0);
+        QFile raw(path());
+        if (!raw.open(QIODevice::WriteOnly))
+            return;
+        for (int frame = 0; frame < kExportFrames; ++frame) {
+            const QImage image = Director::instance()
+                                     ->exports()
+                                     .offscreen()
+                                     ->renderExportFrame(frame, true, false, true)
+                                     .convertToFormat(QImage::Format_RGB32);
+            if (image.size() != QSize(1920, 1080) ||
+                raw.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()) !=
+                    image.sizeInBytes())
+                return;
+        }
+        ready = true;
+    }
+    QString path() const { return dir.filePath(QStringLiteral("frames.bgra")); }
+};
+
+void ffmpegMp4Of120RawFrames1080p(benchmark::State& state) {
+    static const RawFrames frames;
+    if (!frames.ready) {
+        state.SkipWithError("the frames could not be rendered");
+        return;
+    }
+    const QString bitRate = QString::number(videoBitrateFor(1920, 1080, 24));
+    const QString out = QDir(frames.dir.path()).filePath(QStringLiteral("theirs.mp4"));
+    for (auto _ : state) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-v",          "error", "-y",        "-f",         "rawvideo", "-pix_fmt",
+                      "bgra",        "-s",    "1920x1080", "-framerate", "24",       "-i",
+                      frames.path(), "-c:v",  "libx264",   "-profile:v", "high",     "-preset",
+                      "fast",        "-b:v",  bitRate,     "-pix_fmt",   "yuv420p",  out});
+        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
+            state.SkipWithError("ffmpeg did not encode the frames");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(nv12ToBgra1080p)->Name("Media/nv12ToBgra1080p")->Unit(benchmark::kMillisecond);
@@ -287,4 +482,19 @@ BENCHMARK(ffmpegMp4OfTwelvePngs1080p)
 BENCHMARK(loadMp3ThirtyMinutes)
     ->Name("Media/loadMp3ThirtyMinutes")
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(renderOf120Frames1080p)
+    ->Name("Media/renderOf120Frames1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(mp4Of120Frames1080p)
+    ->Name("Media/mp4Of120Frames1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(ffmpegMp4Of120RawFrames1080p)
+    ->Name("Media/ffmpegMp4Of120RawFrames1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(1);

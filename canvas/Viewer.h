@@ -12,6 +12,7 @@
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/PixmapTextureCache.h"
+#include "render/RenderTargets.h"
 #include "render/StampLayoutCache.h"
 #include "strokes/Drawing.h"
 
@@ -972,6 +973,10 @@ public:
     FramebufferPtr exportLayerCompositeFbo;
     FramebufferPtr exportSceneResolvedFbo, exportSceneFxWorkFbo;
     QSize exportFboSize, exportPaddedSize;
+    // The samples a pixel the export targets ask for, and what the current
+    // ones were made with.
+    int exportSamplesAsked = kExportSamples;
+    int exportTargetsAsked = 0;
     // The samples the export targets really have (drivers may give fewer).
     int exportSceneSamples = 0;
     int exportFigureSamples = 0;

@@ -12,6 +12,7 @@
 #include "core/frames/FrameService.h"
 #include "devices/GifWriter.h"
 #include "devices/MfVideoExporter.h"
+#include "devices/VideoEncodeQueue.h"
 #include "io/ExportDialog.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
@@ -29,8 +30,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
+
+// Frames rendered ahead of the video encoder: enough to keep both busy,
+// few enough that a 4K export holds little memory.
+constexpr int kFramesAheadOfEncoder = 3;
 
 // GIF frames wait in the cache folder under a fixed name: a '%' of a project
 // name must never reach the writer's pattern.
@@ -177,19 +183,23 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
 
     const QSize rendered =
         renderedSize(m_director.sceneWidth, m_director.sceneHeight, render->exportScale());
-    MfVideoExporter::Handle video;
+    std::unique_ptr<VideoEncodeQueue> video;
     QString error;
     bool cancelled = false;
     bool errorShown = false;
     bool failed = false;
     QStringList written;
-    if (format == ExportSettings::Video &&
-        !MfVideoExporter::start(video, rendered.width() + rendered.width() % 2,
-                                rendered.height() + rendered.height() % 2, double(fps),
-                                soundtrackPath, outputPath, &error)) {
-        failed = true;
-        if (error.isEmpty())
-            error = tr("The video export failed.");
+    if (format == ExportSettings::Video) {
+        MfVideoExporter::Handle started;
+        if (MfVideoExporter::start(started, rendered.width() + rendered.width() % 2,
+                                   rendered.height() + rendered.height() % 2, double(fps),
+                                   soundtrackPath, outputPath, &error)) {
+            video = std::make_unique<VideoEncodeQueue>(std::move(started), kFramesAheadOfEncoder);
+        } else {
+            failed = true;
+            if (error.isEmpty())
+                error = tr("The video export failed.");
+        }
     }
 
     for (int p = 1; p <= count && !failed; ++p) {
@@ -209,7 +219,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
             break;
         }
         if (format == ExportSettings::Video) {
-            if (!MfVideoExporter::addFrame(video, image, &error)) {
+            if (!video->push(image, &error)) {
                 failed = true;
                 if (error.isEmpty())
                     error = tr("The video export failed.");
@@ -239,10 +249,10 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
 
     if (format == ExportSettings::Video && video) {
         if (cancelled || errorShown || failed) {
-            MfVideoExporter::abort(video);
+            video->abort();
         } else {
             step(98, tr("Finalizing Video - Please wait."));
-            if (!MfVideoExporter::finish(video, &error)) {
+            if (!video->finish(&error)) {
                 failed = true;
                 if (error.isEmpty())
                     error = tr("The video export failed.");
@@ -277,5 +287,4 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                             format == ExportSettings::ImageSequence ? sequenceFolder : outputPath);
     }
     removeCacheFiles(cacheFolder);
-    MfVideoExporter::release(video);
 }

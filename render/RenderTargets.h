@@ -13,6 +13,10 @@
 enum class TargetDepth { DepthStencil, StencilOnly, ColourOnly };
 std::unique_ptr<QOpenGLFramebufferObject>
 makeRenderTarget(const QSize& size, int samples, TargetDepth depth = TargetDepth::DepthStencil);
+// Samples a pixel of an exported frame. Against 8, 4 change edge pixels by a
+// few levels at most, below what the video's own compression changes, at
+// half the multisampling's cost; the canvas keeps 8 for its zoomed views.
+constexpr int kExportSamples = 4;
 // The sample count the driver really gave a target (drivers may give fewer
 // than asked); 0 for a null or invalid one.
 int renderTargetSamples(QOpenGLFramebufferObject* target);

@@ -3,8 +3,8 @@
 #include "canvas/Viewer.h"
 
 #include "canvas/draw/GenerativeSceneFx.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneKeyService.h"
 #include "model/Image.h"
@@ -64,6 +64,28 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
                                        &beforePostPass);
 }
 
+// The target's pixels as ARGB32_Premultiplied, top row first, read in that
+// byte order and flipped in place: a frame of the export passes through
+// memory once instead of being read, mirrored and converted. Null when the
+// driver refuses the read.
+QImage readExportTarget(QOpenGLFunctions* gl, QOpenGLFramebufferObject& target) {
+    QImage image(target.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    drainGLErrors(gl);
+    target.bind();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                     image.bits());
+    target.release();
+    if (gl->glGetError() != GL_NO_ERROR)
+        return QImage();
+    const qsizetype row = image.bytesPerLine();
+    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(image.scanLine(top), image.scanLine(top) + row, image.scanLine(bottom));
+    return image;
+}
+
 } // namespace
 
 void Viewer::ensureExportFbos(const QSize& size) {
@@ -71,13 +93,14 @@ void Viewer::ensureExportFbos(const QSize& size) {
     const QSize p = paddedTargetSize(e, pad);
     offscreenTargetIdleTimer.start();
     const auto valid = [](const FramebufferPtr& f) { return f && f->isValid(); };
-    if (exportFboSize == e && exportPaddedSize == p && valid(exportSceneFbo) &&
-        valid(exportSceneResolvedFbo))
+    if (exportFboSize == e && exportPaddedSize == p && exportTargetsAsked == exportSamplesAsked &&
+        valid(exportSceneFbo) && valid(exportSceneResolvedFbo))
         return;
     // The figure, layer and effect targets follow when a render first needs
     // them, at these sizes.
     releaseExportTargets();
-    exportSceneFbo = makeRenderTarget(e, 8);
+    exportTargetsAsked = exportSamplesAsked;
+    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked);
     if (!exportSceneFbo->isValid())
         exportSceneFbo = makeRenderTarget(e, 0);
     // Drivers may give fewer samples than asked: record what there is.
@@ -85,7 +108,8 @@ void Viewer::ensureExportFbos(const QSize& size) {
     exportSceneResolvedFbo = makeRenderTarget(e, 0);
     // Thumbnails make their small targets quietly; only real exports are traced.
     if (!thumbnailMode) {
-        qCDebug(glLog) << "Export GL resources created:" << e << "requestedSamples=" << 8
+        qCDebug(glLog) << "Export GL resources created:" << e
+                       << "requestedSamples=" << exportSamplesAsked
                        << "sceneSamples=" << exportSceneSamples;
         if (exportSceneSamples == 0)
             qCWarning(glLog) << "Export GL MSAA fallback active"
@@ -98,7 +122,7 @@ void Viewer::ensureExportFbos(const QSize& size) {
 void Viewer::ensureExportFigureTargets() {
     if (exportFigureFbo || exportPaddedSize.isEmpty())
         return;
-    exportFigureFbo = makeRenderTarget(exportPaddedSize, 8);
+    exportFigureFbo = makeRenderTarget(exportPaddedSize, exportSamplesAsked);
     if (!exportFigureFbo->isValid())
         exportFigureFbo = makeRenderTarget(exportPaddedSize, 0);
     exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
@@ -134,8 +158,7 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     painter.resetTransform();
     // The target was just cleared to transparent, or to the first colour at
     // full alpha: only a translucent first colour needs writing over it.
-    const QColor base =
-        transparent ? QColor(Qt::transparent) : state.scene.background.firstColor();
+    const QColor base = transparent ? QColor(Qt::transparent) : state.scene.background.firstColor();
     if (base.alpha() != 0 && base.alpha() != 255) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(0, 0, w, h), base);
@@ -145,7 +168,11 @@ void Viewer::drawExportBackground(QPainter& painter, const ExportFrameState& sta
     const QRectF scene(-(sceneWidth / 2), -(sceneHeight / 2), sceneWidth, sceneHeight);
     if (transparent)
         return;
-    painter.fillRect(scene, state.scene.background.toBrush(scene));
+    // An opaque plain colour is already there from the clear: filling it
+    // again would shade every sample of the frame once more.
+    const QBrush brush = state.scene.background.toBrush(scene);
+    if (brush.style() != Qt::SolidPattern || brush.color() != base || base.alpha() != 255)
+        painter.fillRect(scene, brush);
     if (state.scene.backgroundId >= 0 && director) {
         for (const Image& image : director->images) {
             if (image.id == state.scene.backgroundId) {
@@ -328,7 +355,10 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
             QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), result,
                                                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    exportImage = exportSceneResolvedFbo->toImage(true);
+    exportImage = readExportTarget(gl, *exportSceneResolvedFbo);
+    if (exportImage.isNull())
+        exportImage = exportSceneResolvedFbo->toImage(true).convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
     exporting = false;
     exportPaintTarget = nullptr;
     exportFxTarget = nullptr;
@@ -342,7 +372,6 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         doneCurrent();
         return false;
     }
-    exportImage = exportImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     doneCurrent();
     if (!afterPostPass.empty()) {
         // Untouched by the post effects that precede them in the stack.

@@ -20,7 +20,9 @@ QImage ViewerOffscreenRender::renderExportFrame(int frame, bool absolute, bool t
     if (!viewer)
         return QImage();
     viewer->renderExportFrame(frame, absolute, transparent, useCamera);
-    return viewer->exportImage.copy();
+    // Shared, not copied: the next render replaces the canvas's picture
+    // rather than drawing into it, so the caller's frame stays as it is.
+    return viewer->exportImage;
 }
 
 QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {

@@ -170,6 +170,92 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     EXPECT_TRUE(oneByOne.save(pictureFolder() + "/export-batched-strokes.png"));
 }
 
+// Each pixel the mean of the 2 x 2 block below it.
+QImage halved(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_ARGB32);
+    QImage half(rgb.width() / 2, rgb.height() / 2, QImage::Format_ARGB32);
+    for (int y = 0; y < half.height(); ++y) {
+        for (int x = 0; x < half.width(); ++x) {
+            const QRgb a = rgb.pixel(2 * x, 2 * y), b = rgb.pixel(2 * x + 1, 2 * y);
+            const QRgb c = rgb.pixel(2 * x, 2 * y + 1), d = rgb.pixel(2 * x + 1, 2 * y + 1);
+            half.setPixel(x, y,
+                          qRgb((qRed(a) + qRed(b) + qRed(c) + qRed(d) + 2) / 4,
+                               (qGreen(a) + qGreen(b) + qGreen(c) + qGreen(d) + 2) / 4,
+                               (qBlue(a) + qBlue(b) + qBlue(c) + qBlue(d) + 2) / 4));
+        }
+    }
+    return half;
+}
+
+// How far a picture is from the reference along the reference's edges (its
+// pixels that differ from a neighbour by more than 8 levels), where the
+// samples decide: the mean difference of a channel in levels, and the share
+// of edge pixels off by more than 32 levels.
+struct EdgeDistance {
+    double meanLevels = 0;
+    double farShare = 0;
+};
+
+EdgeDistance edgeDistance(const QImage& picture, const QImage& reference) {
+    const QImage a = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage r = reference.convertToFormat(QImage::Format_ARGB32);
+    const auto apart = [](QRgb p, QRgb q) {
+        return std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q))});
+    };
+    double sum = 0;
+    int far = 0;
+    int edges = 0;
+    for (int y = 1; y + 1 < r.height(); ++y) {
+        for (int x = 1; x + 1 < r.width(); ++x) {
+            const QRgb q = r.pixel(x, y);
+            if (std::max({apart(q, r.pixel(x - 1, y)), apart(q, r.pixel(x + 1, y)),
+                          apart(q, r.pixel(x, y - 1)), apart(q, r.pixel(x, y + 1))}) <= 8)
+                continue;
+            const QRgb p = a.pixel(x, y);
+            ++edges;
+            sum += (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q))) /
+                   3.0;
+            far += apart(p, q) > 32;
+        }
+    }
+    return edges ? EdgeDistance{sum / edges, double(far) / edges} : EdgeDistance{};
+}
+
+// The export's sample count draws what more samples draw: along the edges
+// of thin strokes and a disc, a frame at that count matches the frame drawn
+// at twice the size with 8 asked and averaged down (four times the samples
+// or more, so 8 at the export size lies between them), where a frame without
+// multisampling does not.
+TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
+    ASSERT_TRUE(ready);
+    std::map<int, std::vector<Figure>> keys;
+    keys[0] = {discFigure(1, QPointF(-300, 0), 220, QColor(200, 40, 40)),
+               manyStrokes(2, QPointF(-500, -250)), manyStrokes(3, QPointF(60, 20))};
+    setUpLayers(*director, {keys});
+    const auto frameAt = [&](int samples, double scale) {
+        viewer.exportSamplesAsked = samples;
+        viewer.setExportScale(scale);
+        viewer.renderExportFrame(0, true, false, false);
+        EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+        return viewer.exportImage.copy();
+    };
+    const QImage reference = halved(frameAt(8, 0.5));
+    const QImage exported = frameAt(kExportSamples, 0.25);
+    const QImage aliased = frameAt(0, 0.25);
+    viewer.exportSamplesAsked = kExportSamples;
+    ASSERT_EQ(exported.size(), reference.size());
+    const EdgeDistance near = edgeDistance(exported, reference);
+    const EdgeDistance rough = edgeDistance(aliased, reference);
+    // Under Mesa four samples are about 5 levels off along edges, a twentieth
+    // of them far off; none about 14, a quarter far off.
+    EXPECT_LT(near.meanLevels, 8.0) << near.farShare;
+    EXPECT_LT(near.farShare, 0.1) << near.meanLevels;
+    EXPECT_GT(rough.meanLevels, 2 * near.meanLevels) << "the measure sees missing samples";
+    EXPECT_GT(rough.farShare, 3 * near.farShare);
+}
+
 TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);
@@ -342,8 +428,8 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     EXPECT_EQ(thumbnail(), firstThumbnail) << "made again after an export of another size";
     EXPECT_EQ(exported(), firstExport) << "made again after a thumbnail";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.exportSceneFbo; },
-                                Viewer::offscreenTargetIdleMs * 3))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !viewer.exportSceneFbo; }, Viewer::offscreenTargetIdleMs * 3))
         << "an idle while lets the targets go";
     EXPECT_FALSE(viewer.exportFigureFbo);
     EXPECT_FALSE(viewer.exportFxFbos[ChainA]);

@@ -4,6 +4,7 @@
 #include "ColourViewer.h"
 #include "DirectorTestSupport.h"
 #include "ExternalTools.h"
+#include "FileSizeLimit.h"
 #include "ModalAnswer.h"
 #include "SoundTracks.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -163,17 +165,20 @@ TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
                 &probe));
     EXPECT_TRUE(probe.contains("video,102,58,12")) << probe.toStdString();
     EXPECT_TRUE(probe.contains("audio")) << probe.toStdString();
-    QByteArray frame;
-    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
-                        {"-v", "error", "-i", s.destination, "-vf", "select=eq(n\\,11)",
-                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-                        &frame));
-    ASSERT_EQ(frame.size(), 102 * 58 * 3);
-    const QColor expected = ColourViewer::colourOf(11);
-    const int at = (20 * 102 + 20) * 3;
-    EXPECT_NEAR(quint8(frame[at]), expected.red(), 12);
-    EXPECT_NEAR(quint8(frame[at + 1]), expected.green(), 12);
-    EXPECT_NEAR(quint8(frame[at + 2]), expected.blue(), 12);
+    // Every frame once, in order, though they are encoded on another thread.
+    QByteArray frames;
+    ASSERT_TRUE(runTool(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-i", s.destination, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, &frames));
+    constexpr int kFrameBytes = 102 * 58 * 3;
+    ASSERT_EQ(frames.size(), 12 * kFrameBytes);
+    for (int n = 0; n < 12; ++n) {
+        const QColor expected = ColourViewer::colourOf(n);
+        const int at = n * kFrameBytes + (20 * 102 + 20) * 3;
+        EXPECT_NEAR(quint8(frames[at]), expected.red(), 12) << n;
+        EXPECT_NEAR(quint8(frames[at + 1]), expected.green(), 12) << n;
+        EXPECT_NEAR(quint8(frames[at + 2]), expected.blue(), 12) << n;
+    }
     EXPECT_TRUE(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
                     .entryList(QDir::Files)
                     .isEmpty())
@@ -226,6 +231,35 @@ TEST_F(AnimationExportTest, CancelAndFailuresLeaveNoPartOfTheRunBehind) {
     EXPECT_EQ(old.readAll(), QByteArray("older export"));
     EXPECT_FALSE(director->display().highQuality);
     EXPECT_DOUBLE_EQ(viewer.exportScale, 0.75);
+
+    // The drive fills while the encoder writes: the encoder's words are
+    // said, the render stops soon after and the older file stays.
+    setKeys(director->layers.front(), {0, 199});
+    viewer.failAt = -1;
+    viewer.rendered.clear();
+    viewer.onRender = [this](int frame) {
+        QRandomGenerator random(static_cast<quint32>(frame));
+        for (int y = 0; y < viewer.exportImage.height(); ++y)
+            random.fillRange(reinterpret_cast<quint32*>(viewer.exportImage.scanLine(y)),
+                             viewer.exportImage.width());
+    };
+    {
+        const FileSizeLimit full(1024 * 1024);
+        const QStringList stopped = run(s);
+        ASSERT_EQ(stopped.size(), 1);
+        EXPECT_TRUE(stopped.front().startsWith(
+            QStringLiteral("Export Video: The video encoder stopped at frame ")))
+            << stopped.front().toStdString();
+        EXPECT_TRUE(stopped.front().contains(QStringLiteral("(File too large)")));
+    }
+    EXPECT_GT(viewer.rendered.size(), 1u);
+    EXPECT_LT(viewer.rendered.size(), 200u);
+    ASSERT_TRUE(old.seek(0));
+    EXPECT_EQ(old.readAll(), QByteArray("older export"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("old.mp4")})
+        << "no unfinished video is left";
+    viewer.onRender = nullptr;
 
     // An empty range or destination does nothing at all.
     viewer.rendered.clear();

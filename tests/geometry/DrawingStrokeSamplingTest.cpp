@@ -5,6 +5,8 @@
 #include "geometry/SampleChains.h"
 #include "geometry/Utilities.h"
 
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,6 +74,31 @@ TEST(AppendSamples, StraightPiecesAreSampledAtEvenArcLengths) {
     for (std::size_t i = 0; i < direct.size(); ++i)
         EXPECT_LT(dist(direct[i], alongPath[i]), 0.01) << i;
     EXPECT_NEAR(dist(direct[0], direct[1]), 100.0 / (direct.size() - 1), 1e-9);
+}
+
+// Bent pieces are sampled where Qt's path puts the same fractions: an S, a
+// loop, a slight bend and controls on the ends.
+TEST(AppendSamples, BentPiecesLandWhereTheirPathPutsThem) {
+    const ThickCubic pieces[] = {
+        {{0, 0}, {30, 60}, {60, -60}, {90, 0}},
+        {{0, 0}, {120, 80}, {-40, 80}, {80, 0}},
+        {{5, 5}, {35, 6}, {65, 4}, {95, 5}},
+        {{0, 0}, {0, 0}, {40, 40}, {40, 40}},
+    };
+    for (const ThickCubic& piece : pieces) {
+        SampleChain chain;
+        std::vector<double> ts;
+        piece.appendSamples(4, 0.3, chain, CubicSampling{}, &ts);
+        ASSERT_EQ(ts.size(), chain.size());
+        ASSERT_GT(chain.size(), 8u);
+        QPainterPath path(piece.p0);
+        path.cubicTo(piece.cp1, piece.cp2, piece.p3);
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const QPointF expected = path.pointAtPercent(ts[i]);
+            EXPECT_NEAR(chain[i].x, expected.x(), 1e-9) << i;
+            EXPECT_NEAR(chain[i].y, expected.y(), 1e-9) << i;
+        }
+    }
 }
 
 TEST(AppendSamples, WidthsFollowPressureWithAFloor) {
