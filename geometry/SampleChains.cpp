@@ -336,6 +336,7 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
                                 &u, o.localSpace)
             : SegmentAxis{};
     const bool placed = o.mapped || o.rawWidths || o.inkPlaced;
+    out.reserve(9 * source->cubics.size());
     for (const ThickCubic& cubic : source->cubics) {
         sampleFlat(cubic, [&](QPointF position, double pressure) {
             double w = pressure * width;

@@ -152,6 +152,12 @@ double ThickCubic::widthAt(double baseWidth, double t, const StrokeWidthContext*
 }
 
 double ThickCubic::maxPressure() const {
+    // Controls between the ends (every drawn polyline piece) keep the curve
+    // between them: the larger end is the largest sample.
+    const double low = std::min(pressure0, pressure1);
+    const double high = std::max(pressure0, pressure1);
+    if (pressureCp1 >= low && pressureCp1 <= high && pressureCp2 >= low && pressureCp2 <= high)
+        return std::max(high, 0.0);
     double best = 0.0;
     for (int k = 0; k <= 8; ++k)
         best = std::max(best, pressureAt(k / 8.0));

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 using fixtures::figureAt;
 using fixtures::limb;
 
@@ -34,6 +37,29 @@ TEST(ThickCubicWidth, PressureBlendAndFloor) {
     c.pressure1 = -4;
     c.pressureCp2 = -4;
     EXPECT_DOUBLE_EQ(c.widthAt(10, 1, nullptr, nullptr), 0.5); // pressure floored at 0
+}
+
+// The largest of the nine samples along the piece, whatever shape its pressure takes.
+TEST(ThickCubicWidth, MaxPressureIsTheLargestSample) {
+    const std::array<std::array<double, 4>, 6> profiles{{
+        {0.2, 0.4, 0.6, 0.8},     // rising, controls at the thirds
+        {0.9, 0.7, 0.5, 0.3},     // falling
+        {0.5, 0.5, 0.5, 0.5},     // flat
+        {0.2, 1.4, 1.4, 0.2},     // a hump above both ends
+        {0.8, -0.6, 0.1, 0.6},    // a dip below both ends
+        {-0.4, -0.2, -0.3, -0.1}, // below zero: floored
+    }};
+    for (const auto& q : profiles) {
+        ThickCubic c = fixtures::straightPiece({0, 0}, {10, 0});
+        c.pressure0 = q[0];
+        c.pressureCp1 = q[1];
+        c.pressureCp2 = q[2];
+        c.pressure1 = q[3];
+        double sampled = 0.0;
+        for (int k = 0; k <= 8; ++k)
+            sampled = std::max(sampled, c.pressureAt(k / 8.0));
+        EXPECT_NEAR(c.maxPressure(), sampled, 1e-12) << q[0] << " " << q[1] << " " << q[3];
+    }
 }
 
 TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
