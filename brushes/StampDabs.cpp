@@ -45,9 +45,12 @@ void placeDabsAlongChains(std::vector<Dab>& out, const std::vector<SampleChain>&
         if (chain.size() < 2)
             continue;
         lengths.assign(chain.size(), 0.0);
-        for (std::size_t i = 1; i < chain.size(); ++i)
-            lengths[i] = lengths[i - 1] +
-                         std::hypot(chain[i].x - chain[i - 1].x, chain[i].y - chain[i - 1].y);
+        // A plain root: hypot's care for huge values costs a tenth of a release here.
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            const double dx = chain[i].x - chain[i - 1].x;
+            const double dy = chain[i].y - chain[i - 1].y;
+            lengths[i] = lengths[i - 1] + std::sqrt(dx * dx + dy * dy);
+        }
         const double total = lengths.back();
         if (!(total > 1e-6))
             continue;

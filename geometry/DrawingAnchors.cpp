@@ -284,8 +284,7 @@ QRectF drawingSegmentWorldBounds(const Figure& figure, const Segment& segment) {
     QRectF bounds;
     auto join = [&](const ThickCubic& local, double width) {
         const double w = std::max(width, 0.5);
-        const QRectF r = cubicPath(mapCubicToWorld(mapping, local, &segment))
-                             .boundingRect()
+        const QRectF r = cubicBounds(mapCubicToWorld(mapping, local, &segment))
                              .adjusted(-w / 2, -w / 2, w / 2, w / 2);
         bounds = bounds.isNull() ? r : bounds.united(r);
     };

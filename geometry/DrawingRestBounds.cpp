@@ -11,8 +11,7 @@
 namespace {
 
 void growUnion(QRectF& bounds, const ThickCubic& cubic, double width) {
-    const QRectF r =
-        cubicPath(cubic).boundingRect().adjusted(-width / 2, -width / 2, width / 2, width / 2);
+    const QRectF r = cubicBounds(cubic).adjusted(-width / 2, -width / 2, width / 2, width / 2);
     bounds = bounds.isNull() ? r : bounds.united(r);
 }
 

@@ -160,12 +160,15 @@ QPointF placeOnSegment(QPointF position, double* width, const CubicSampling& how
 }
 
 // Flat samples of one piece every quarter pixel of its length (at least 8 steps).
+// Pieces under 32 px take the 8 steps without being measured (a drawn
+// polyline is thousands of such pieces).
 template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit) {
-    const QPainterPath path = cubicPath(cubic);
-    const int n = std::max(int(std::ceil(0.25 * path.length())), 8);
+    const int n = cubicShorterThan(cubic, 31.5)
+                      ? 8
+                      : std::max(int(std::ceil(0.25 * cubicPath(cubic).length())), 8);
     for (int i = 0; i <= n; ++i) {
         const double u = double(i) / n;
-        visit(path.pointAtPercent(u), cubic.pressureAt(u));
+        visit(cubicPathPointAt(cubic, u), cubic.pressureAt(u));
     }
 }
 
@@ -351,6 +354,7 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
                                 &u, o.localSpace)
             : SegmentAxis{};
     const bool placed = o.mapped || o.rawWidths || o.inkPlaced;
+    out.reserve(9 * source->cubics.size());
     for (const ThickCubic& cubic : source->cubics) {
         sampleFlat(cubic, [&](QPointF position, double pressure) {
             double w = pressure * width;

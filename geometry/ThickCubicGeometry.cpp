@@ -62,6 +62,44 @@ QPainterPath cubicPath(const ThickCubic& cubic) {
     return path;
 }
 
+QRectF cubicBounds(const ThickCubic& cubic) {
+    // The curve stays in its control points' hull: with both controls inside
+    // the ends' box (every drawn polyline piece) that box is the curve's.
+    const double left = std::min(cubic.p0.x(), cubic.p3.x());
+    const double right = std::max(cubic.p0.x(), cubic.p3.x());
+    const double top = std::min(cubic.p0.y(), cubic.p3.y());
+    const double bottom = std::max(cubic.p0.y(), cubic.p3.y());
+    const auto inside = [&](const QPointF& p) {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    };
+    if (inside(cubic.cp1) && inside(cubic.cp2))
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    return cubicPath(cubic).boundingRect();
+}
+
+QPointF cubicPathPointAt(const ThickCubic& cubic, double t) {
+    // De Casteljau, as Qt evaluates its Bezier pieces.
+    const double s = 1 - t;
+    const auto along = [s, t](double a, double b, double c, double d) {
+        double ab = a * s + b * t;
+        double bc = b * s + c * t;
+        const double cd = c * s + d * t;
+        ab = ab * s + bc * t;
+        bc = bc * s + cd * t;
+        return ab * s + bc * t;
+    };
+    return {along(cubic.p0.x(), cubic.cp1.x(), cubic.cp2.x(), cubic.p3.x()),
+            along(cubic.p0.y(), cubic.cp1.y(), cubic.cp2.y(), cubic.p3.y())};
+}
+
+bool cubicShorterThan(const ThickCubic& cubic, double minLength) {
+    const auto span = [](const QPointF& a, const QPointF& b) {
+        return std::hypot(b.x() - a.x(), b.y() - a.y());
+    };
+    return span(cubic.p0, cubic.cp1) + span(cubic.cp1, cubic.cp2) + span(cubic.cp2, cubic.p3) <
+           minLength;
+}
+
 QPointF ThickCubic::pointAt(double t) const {
     const double u = 1 - t;
     return u * u * u * p0 + 3 * u * u * t * cp1 + 3 * u * t * t * cp2 + t * t * t * p3;
@@ -114,6 +152,12 @@ double ThickCubic::widthAt(double baseWidth, double t, const StrokeWidthContext*
 }
 
 double ThickCubic::maxPressure() const {
+    // Controls between the ends (every drawn polyline piece) keep the curve
+    // between them: the larger end is the largest sample.
+    const double low = std::min(pressure0, pressure1);
+    const double high = std::max(pressure0, pressure1);
+    if (pressureCp1 >= low && pressureCp1 <= high && pressureCp2 >= low && pressureCp2 <= high)
+        return std::max(high, 0.0);
     double best = 0.0;
     for (int k = 0; k <= 8; ++k)
         best = std::max(best, pressureAt(k / 8.0));

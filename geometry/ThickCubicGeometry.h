@@ -6,3 +6,13 @@
 
 // The painter path of a piece: move to p0, cubic through cp1 and cp2 to p3.
 QPainterPath cubicPath(const ThickCubic& cubic);
+
+// The box of the piece's curve, as cubicPath(cubic).boundingRect() gives it.
+QRectF cubicBounds(const ThickCubic& cubic);
+
+// The point at parameter t and the length of the path, as a one-piece
+// QPainterPath's pointAtPercent and length give them, without the path where
+// the answer is known: pointAtPercent is the piece evaluated at t, and a piece
+// whose control polygon is shorter than minLength is shorter than that too.
+QPointF cubicPathPointAt(const ThickCubic& cubic, double t);
+bool cubicShorterThan(const ThickCubic& cubic, double minLength);

@@ -244,14 +244,17 @@ bool buildLiveStrokeDabMesh(InkStrokeMesh& mesh, const std::vector<QPointF>& poi
     figure.drawingStrokeSmoothing = 0;
     DrawingRenderOptions options;
     options.widthScale = widthScale;
-    SampleChain chain = drawingStrokeRenderGeometry(figure, stroke, 0, nullptr, nullptr, options);
+    std::vector<SampleChain> chains(1);
+    SampleChain& chain = chains.front();
+    chain = drawingStrokeRenderGeometry(figure, stroke, 0, nullptr, nullptr, options);
     if (chain.size() <= 1)
         return false;
     for (StrokeSample& sample : chain)
         sample.width = std::max(sample.width, 0.5);
     if (chainWobble)
         wobbleSampleChain(chain, *chainWobble, 0);
-    mesh.buildDabs({chain}, brush, seedId, colour, wobbleSeed);
+    // The chain of a long stroke is large: it is handed over, not copied.
+    mesh.buildDabs(chains, brush, seedId, colour, wobbleSeed);
     mesh.hasDabs = !mesh.dabs.empty();
     return mesh.hasDabs;
 }

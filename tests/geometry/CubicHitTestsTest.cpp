@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 using fixtures::figureAt;
 using fixtures::limb;
 
@@ -36,6 +39,29 @@ TEST(ThickCubicWidth, PressureBlendAndFloor) {
     EXPECT_DOUBLE_EQ(c.widthAt(10, 1, nullptr, nullptr), 0.5); // pressure floored at 0
 }
 
+// The largest of the nine samples along the piece, whatever shape its pressure takes.
+TEST(ThickCubicWidth, MaxPressureIsTheLargestSample) {
+    const std::array<std::array<double, 4>, 6> profiles{{
+        {0.2, 0.4, 0.6, 0.8},     // rising, controls at the thirds
+        {0.9, 0.7, 0.5, 0.3},     // falling
+        {0.5, 0.5, 0.5, 0.5},     // flat
+        {0.2, 1.4, 1.4, 0.2},     // a hump above both ends
+        {0.8, -0.6, 0.1, 0.6},    // a dip below both ends
+        {-0.4, -0.2, -0.3, -0.1}, // below zero: floored
+    }};
+    for (const auto& q : profiles) {
+        ThickCubic c = fixtures::straightPiece({0, 0}, {10, 0});
+        c.pressure0 = q[0];
+        c.pressureCp1 = q[1];
+        c.pressureCp2 = q[2];
+        c.pressure1 = q[3];
+        double sampled = 0.0;
+        for (int k = 0; k <= 8; ++k)
+            sampled = std::max(sampled, c.pressureAt(k / 8.0));
+        EXPECT_NEAR(c.maxPressure(), sampled, 1e-12) << q[0] << " " << q[1] << " " << q[3];
+    }
+}
+
 TEST(ThickCubicWidth, TaperedSegmentShapesTheWidth) {
     Segment s = limb(1, -1, 100, 0);
     s.setTaperMiddle(0.5);
@@ -61,6 +87,58 @@ TEST(ThickCubicSampling, StepCountWithinLimits) {
     const QPainterPath path = cubicPath(arch());
     EXPECT_EQ(path.elementCount(), 4);
     EXPECT_EQ(path.elementAt(0), QPointF(0, 0));
+}
+
+// The shortcuts stand in for the painter path of the piece: the same box, the
+// same points at every parameter, and a length bound that never undercuts it.
+struct PathShortcutCase {
+    const char* name;
+    ThickCubic cubic;
+};
+
+ThickCubic piece(QPointF p0, QPointF cp1, QPointF cp2, QPointF p3) {
+    ThickCubic c;
+    c.p0 = p0;
+    c.cp1 = cp1;
+    c.cp2 = cp2;
+    c.p3 = p3;
+    return c;
+}
+
+TEST(ThickCubicPathShortcuts, MatchThePainterPath) {
+    const PathShortcutCase cases[] = {
+        {"drawn polyline piece", fixtures::straightPiece({3.25, -1.5}, {4.05, -0.9})},
+        {"long straight piece", fixtures::straightPiece({0, 0}, {-250, 40})},
+        {"arch, controls outside the ends' box", arch()},
+        {"S curve", piece({0, 0}, {40, -30}, {-10, 60}, {30, 30})},
+        {"loop", piece({0, 0}, {60, 40}, {-30, 40}, {30, 0})},
+        {"controls inside the box, curved", piece({0, 0}, {9, 1}, {1, 9}, {10, 10})},
+        {"vertical", fixtures::straightPiece({5, 0}, {5, 12})},
+        {"point", piece({7, 7}, {7, 7}, {7, 7}, {7, 7})},
+    };
+    for (const PathShortcutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPainterPath path = cubicPath(c.cubic);
+        const QRectF box = cubicBounds(c.cubic);
+        const QRectF expected = path.boundingRect();
+        EXPECT_NEAR(box.left(), expected.left(), 1e-9);
+        EXPECT_NEAR(box.top(), expected.top(), 1e-9);
+        EXPECT_NEAR(box.right(), expected.right(), 1e-9);
+        EXPECT_NEAR(box.bottom(), expected.bottom(), 1e-9);
+        for (int i = 0; i <= 16; ++i) {
+            const QPointF p = cubicPathPointAt(c.cubic, i / 16.0);
+            const QPointF q = path.pointAtPercent(i / 16.0);
+            EXPECT_NEAR(p.x(), q.x(), 1e-9) << i;
+            EXPECT_NEAR(p.y(), q.y(), 1e-9) << i;
+        }
+        for (double limit : {1.0, 10.0, 31.5, 100.0, 1000.0}) {
+            if (cubicShorterThan(c.cubic, limit)) {
+                EXPECT_LT(path.length(), limit) << limit;
+            }
+        }
+    }
+    EXPECT_TRUE(cubicShorterThan(fixtures::straightPiece({0, 0}, {0.8, 0}), 31.5));
+    EXPECT_FALSE(cubicShorterThan(fixtures::straightPiece({0, 0}, {40, 0}), 31.5));
 }
 
 struct CircleCase {
