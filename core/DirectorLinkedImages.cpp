@@ -18,14 +18,6 @@ constexpr int minLoadedImages = 31;
 constexpr int neighbourFrames = 5;
 constexpr int sequenceEnds = 10;
 
-QHash<int, Image*> linkedImagesById(std::vector<Image>& images) {
-    QHash<int, Image*> byId;
-    for (Image& image : images)
-        if (image.linkedExternal)
-            byId.insert(image.id, &image);
-    return byId;
-}
-
 // Loads the image unless it holds a pixmap; true when it holds one after.
 bool holdPixmap(Image& image, bool& loadedNow) {
     loadedNow = false;
@@ -52,9 +44,6 @@ void StopMotionService::collectLinkedImageIdsAt(int frame, std::unordered_set<in
     QHash<int, const ImageGroup*> groups;
     for (const ImageGroup& group : hub.imageGroups)
         groups.insert(group.groupId, &group);
-    QHash<int, bool> linked;
-    for (const Image& image : hub.images)
-        linked.insert(image.id, image.linkedExternal);
     for (int l = 0; l < int(hub.layers.size()); ++l) {
         const Layer& layer = hub.layers[std::size_t(l)];
         const KeyPosition position = findKeyInLayer(layer, frame, true);
@@ -74,7 +63,7 @@ void StopMotionService::collectLinkedImageIdsAt(int frame, std::unordered_set<in
                 if (index < 0 || index >= int(group->imageIds.size()))
                     continue;
                 const int id = group->imageIds[std::size_t(index)];
-                if (linked.value(id, false))
+                if (linkedImage(id))
                     ids.insert(id);
             }
     }
@@ -85,10 +74,9 @@ void StopMotionService::ensureLinkedImagesForFrame(int frame) {
     collectLinkedImageIdsAt(frame, wanted);
     if (wanted.empty())
         return;
-    const QHash<int, Image*> images = linkedImagesById(m_director.images);
     bool changed = false;
     for (int id : wanted) {
-        Image* image = images.value(id);
+        Image* image = linkedImage(id);
         if (loadedLinkedImageIds.contains(id) || !image)
             continue;
         bool loadedNow = false;
@@ -110,7 +98,7 @@ void StopMotionService::ensureLinkedImagesForFrame(int frame) {
         }
         if (victim < 0)
             break;
-        changed |= dropPixmap(images.value(victim));
+        changed |= dropPixmap(linkedImage(victim));
         loadedLinkedImageIds.erase(victim);
     }
     if (changed)
@@ -128,14 +116,24 @@ bool StopMotionService::releaseLinkedImagePixmap(int imageId) {
     return false;
 }
 
+Image* StopMotionService::linkedImage(int id) const {
+    const int row = imageRow(id);
+    Image* image = row < 0 ? nullptr : &m_director.images[std::size_t(row)];
+    return image && image->linkedExternal ? image : nullptr;
+}
+
 void StopMotionService::refreshLinkedImageCache() {
-    const QHash<int, Image*> images = linkedImagesById(m_director.images);
+    // Captures are the capture cache's; a scene of thousands of them costs
+    // this nothing on a playhead step.
+    const int captureGroup = stopMotionImageGroupIndex();
     std::unordered_set<int> inUse;
     std::vector<std::vector<int>> sequences;
-    for (const ImageGroup& group : m_director.imageGroups) {
+    for (int g = 0; g < int(m_director.imageGroups.size()); ++g) {
+        if (g == captureGroup)
+            continue;
         std::vector<int> sequence;
-        for (int id : group.imageIds)
-            if (images.contains(id)) {
+        for (int id : m_director.imageGroups[std::size_t(g)].imageIds)
+            if (linkedImage(id)) {
                 inUse.insert(id);
                 sequence.push_back(id);
             }
@@ -144,11 +142,14 @@ void StopMotionService::refreshLinkedImageCache() {
     }
     linkedImageCacheDirty = false;
     if (inUse.empty()) {
+        if (loadedLinkedImageIds.empty())
+            return;
         for (int id : loadedLinkedImageIds)
             releaseLinkedImagePixmap(id);
         loadedLinkedImageIds.clear();
-        for (Image* image : images)
-            image->clearPixmaps();
+        for (Image& image : m_director.images)
+            if (image.linkedExternal)
+                image.clearPixmaps();
         return;
     }
 
@@ -181,9 +182,9 @@ void StopMotionService::refreshLinkedImageCache() {
     std::unordered_set<int> loaded;
     for (int id : loadedLinkedImageIds)
         if (!(wanted.contains(id) && inUse.contains(id)))
-            changed |= dropPixmap(images.value(id));
+            changed |= dropPixmap(linkedImage(id));
     for (int id : wanted) {
-        Image* image = images.value(id);
+        Image* image = linkedImage(id);
         if (!inUse.contains(id) || !image)
             continue;
         bool loadedNow = false;

@@ -3,6 +3,7 @@
 #include "model/FigureFx.h"
 #include "model/Frame.h"
 #include "model/FxClip.h"
+#include "model/LayerKeys.h"
 
 #include <QColor>
 #include <QObject>
@@ -21,7 +22,7 @@ struct LayerFxKey {
 };
 
 struct LayerFields {
-    std::map<int, Frame> frames; // keys by 0-based frame number
+    LayerKeys frames; // keys by 0-based frame number
     std::map<int, LayerFxKey> fxKeys;
     std::vector<FxClip> fxClips;
     int nextFxClipId = 1;

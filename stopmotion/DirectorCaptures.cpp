@@ -26,14 +26,6 @@
 
 namespace {
 
-int imageRowById(const Hub& director, int id) {
-    for (std::size_t i = 0; i < director.images.size(); ++i) {
-        if (director.images[i].id == id)
-            return int(i);
-    }
-    return -1;
-}
-
 int imageGroupRowById(const Hub& director, int id) {
     for (std::size_t i = 0; i < director.imageGroups.size(); ++i) {
         if (director.imageGroups[i].groupId == id)
@@ -72,7 +64,7 @@ int StopMotionService::stopMotionImageGroupIndex() const {
     }
     for (std::size_t g = 0; g < m_director.imageGroups.size(); ++g) {
         for (const int id : m_director.imageGroups[g].imageIds) {
-            const int row = imageRowById(m_director, id);
+            const int row = imageRow(id);
             if (row >= 0 && !m_director.images[std::size_t(row)].captureFileName.isEmpty()) {
                 const_cast<StopMotionService*>(this)->m_stopMotionGroupId =
                     m_director.imageGroups[g].groupId;

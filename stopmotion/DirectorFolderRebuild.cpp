@@ -251,9 +251,12 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
         for (int j = 0; j < n; ++j) {
             loadCaptureImagesForFrame(j);
             m_director.updateThumbnail(j);
-            progress.setValue(j + 1);
-            if (j % 8 == 0)
+            // A shown bar repaints on every value: once per eight stills is
+            // as smooth and costs no decode's worth of painting.
+            if (j % 8 == 0) {
+                progress.setValue(j + 1);
                 QCoreApplication::processEvents();
+            }
         }
         invalidateCaptureImages();
         updateCaptureImageCache();

@@ -19,6 +19,7 @@
 #include <vector>
 
 struct CaptureRecord;
+class Image;
 class ImageWorker;
 class Layer;
 
@@ -195,6 +196,8 @@ private:
     // The image table's row of an image id, -1 when none; remembered rows
     // are checked on use.
     int imageRow(int id) const;
+    // The image of that id when it is linked to a file; null otherwise.
+    Image* linkedImage(int id) const;
     mutable std::unordered_map<int, int> m_imageRows;
     bool captureKeyTableHolds(int groupId) const;
     void rebuildCaptureKeyTable(int groupId);

@@ -112,9 +112,7 @@ int FrameViewer::liveCellIndex() const {
         return -1;
     const int capture = session->cameraAt();
     const auto& frames = director.layers[std::size_t(layer)].frames;
-    if (frames.contains(capture))
-        return director.frames().keyIndexOf(layer, capture);
-    return int(std::distance(frames.begin(), frames.lower_bound(capture)));
+    return frames.countBefore(capture);
 }
 
 int FrameViewer::displayIndexOf(int keyIndex) const {

@@ -157,15 +157,13 @@ int FrameService::keyAtIndex(int layerIndex, int index) const {
         return frames.begin()->first;
     if (index >= int(frames.size()))
         return frames.rbegin()->first;
-    return std::next(frames.begin(), index)->first;
+    return frames.keyAt(index);
 }
 
 int FrameService::keyIndexOf(int layerIndex, int key) const {
     if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
         return 0;
-    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
-    const auto it = frames.find(key);
-    return it == frames.end() ? 0 : int(std::distance(frames.begin(), it));
+    return std::max(m_director.layers[std::size_t(layerIndex)].frames.indexOf(key), 0);
 }
 
 int FrameService::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const {
@@ -178,7 +176,7 @@ int FrameService::getKeyForFrameOrIndex(int frameOrIndex, int layerIndex) const 
         return frameOrIndex;
     if (frameOrIndex < 0 || frameOrIndex >= int(frames.size()))
         return frames.begin()->first;
-    return std::next(frames.begin(), frameOrIndex)->first;
+    return frames.keyAt(frameOrIndex);
 }
 
 int FrameService::getTweenFrameCount(int key, int layerIndex) const {
@@ -615,7 +613,7 @@ void FrameService::shiftLayerKeys(int layerIndex, int fromFrame, int delta) {
     if (delta == 0 || !m_director.isValidLayer(layerIndex))
         return;
     Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    layer.frames = shiftedMap(layer.frames, fromFrame, delta);
+    layer.frames = shiftedMap(layer.frames.map(), fromFrame, delta);
     for (FxClip& clip : layer.fxClips)
         clip.shiftFrames(fromFrame, delta);
 }
