@@ -82,11 +82,12 @@ DrawingAnchorMapping computeDrawingAnchorMapping(const Figure& figure, const Seg
     return mapping;
 }
 
-QPointF mapDrawingPointToWorld(const DrawingAnchorMapping& mapping, const QPointF& point,
-                               const Segment* segment) {
-    if (!mapping.valid)
-        return point;
-    const DrawingAnchorBasis b = mapping.basis();
+namespace {
+
+// mapDrawingPointToWorld with the mapping's basis worked out by the caller,
+// once for the many points of a stroke.
+QPointF mapPointWithBasis(const DrawingAnchorMapping& mapping, const DrawingAnchorBasis& b,
+                          const QPointF& point, const Segment* segment) {
     const double length = b.localLength;
     const QPointF d = point - mapping.localStart;
     double t = dot(d, b.localAxis);
@@ -103,6 +104,15 @@ QPointF mapDrawingPointToWorld(const DrawingAnchorMapping& mapping, const QPoint
     }
     return mapping.worldStart + b.worldAxis * (mapping.scale * t) +
            b.worldNormal * (mapping.scale * u * v);
+}
+
+} // namespace
+
+QPointF mapDrawingPointToWorld(const DrawingAnchorMapping& mapping, const QPointF& point,
+                               const Segment* segment) {
+    if (!mapping.valid)
+        return point;
+    return mapPointWithBasis(mapping, mapping.basis(), point, segment);
 }
 
 QPointF mapWorldPointToDrawing(const DrawingAnchorMapping& mapping, const QPointF& point,
@@ -130,8 +140,11 @@ QPointF mapWorldPointToDrawing(const DrawingAnchorMapping& mapping, const QPoint
 ThickCubic mapCubicToWorld(const DrawingAnchorMapping& mapping, const ThickCubic& cubic,
                            const Segment* segment) {
     ThickCubic out = cubic;
+    if (!mapping.valid)
+        return out;
+    const DrawingAnchorBasis b = mapping.basis();
     for (QPointF* p : {&out.p0, &out.cp1, &out.cp2, &out.p3})
-        *p = mapDrawingPointToWorld(mapping, *p, segment);
+        *p = mapPointWithBasis(mapping, b, *p, segment);
     return out;
 }
 
