@@ -544,7 +544,9 @@ void StrokeBrushPanelWidget::selectBrush(int brushIndex, bool notify) {
 void StrokeBrushPanelWidget::setPreviewColor(const QColor& colour) {
     previewColor = colour.isValid() ? colour : QColor(30, 30, 30, 255);
     clearPreviewCache();
-    refreshRowPreviews();
+    // Drawn now they would be drawn again at the width the rows get.
+    if (isVisible())
+        refreshRowPreviews();
 }
 
 void StrokeBrushPanelWidget::refreshBrushes() {
