@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,38 +15,55 @@ namespace {
 
 enum class RowLook { Selected, Current, Hovered, Plain };
 
-// dropBorder, when given, follows the row's own border declaration.
-QString rowStyleSheet(RowLook look, const QString& dropBorder = QString()) {
-    const char* background = "rgba(255, 255, 255, 0.04)";
-    const char* border = "rgba(255, 255, 255, 0.08)";
-    const char* name = "#888888";
+const char* lookName(RowLook look) {
     switch (look) {
     case RowLook::Selected:
-        background = "rgba(230, 162, 60, 0.22)";
-        border = "#e6a23c";
-        name = "#f6d9ad";
-        break;
+        return "selected";
     case RowLook::Current:
-        background = "rgba(168, 106, 221, 0.20)";
-        border = "#a86add";
-        name = "#c8ebf0";
-        break;
+        return "current";
     case RowLook::Hovered:
-        background = "rgba(255, 255, 255, 0.07)";
-        border = "rgba(255, 255, 255, 0.14)";
-        name = "#b0b0b0";
-        break;
+        return "hovered";
     case RowLook::Plain:
         break;
     }
-    return QStringLiteral("QFrame#BrushStripRow {  background-color: %1;  border: 1px solid %2;%3"
-                          "  border-radius: 6px;}"
-                          "QLabel#BrushStripRowName { color: %4; background: transparent; }"
-                          "QLabel#BrushStripRowPreview { background: transparent; }")
-        .arg(QLatin1String(background), QLatin1String(border), dropBorder, QLatin1String(name));
+    return "plain";
 }
 
 } // namespace
+
+QString BrushStripRowWidget::stripStyleSheet() {
+    struct Look {
+        const char* name;
+        const char* background;
+        const char* border;
+        const char* text;
+    };
+    const Look looks[] = {
+        {"plain", "rgba(255, 255, 255, 0.04)", "rgba(255, 255, 255, 0.08)", "#888888"},
+        {"hovered", "rgba(255, 255, 255, 0.07)", "rgba(255, 255, 255, 0.14)", "#b0b0b0"},
+        {"current", "rgba(168, 106, 221, 0.20)", "#a86add", "#c8ebf0"},
+        {"selected", "rgba(230, 162, 60, 0.22)", "#e6a23c", "#f6d9ad"},
+    };
+    QString sheet;
+    for (const Look& look : looks)
+        sheet += QStringLiteral("QFrame#BrushStripRow[look=\"%1\"] {  background-color: %2;  "
+                                "border: 1px solid %3;  border-radius: 6px;}"
+                                "QFrame#BrushStripRow[look=\"%1\"] QLabel#BrushStripRowName "
+                                "{ color: %4; background: transparent; }")
+                     .arg(QLatin1String(look.name), QLatin1String(look.background),
+                          QLatin1String(look.border), QLatin1String(look.text));
+    // After the looks, so that the indicator's side wins over their border.
+    sheet += QStringLiteral(
+        "QFrame#BrushStripRow[drop=\"before\"] { border-top: 3px solid #4a90e2; }"
+        "QFrame#BrushStripRow[drop=\"after\"] { border-bottom: 3px solid #4a90e2; }"
+        "QLabel#BrushStripRowPreview { background: transparent; }"
+        "QWidget#BrushStripRowHeader { background: transparent; }"
+        "QToolButton#BrushStripRowFavorite {  background: transparent;  border: none;  "
+        "padding: 0px;  margin: 0px;  color: #aaaaaa;}"
+        "QToolButton#BrushStripRowFavorite:checked {  color: #a86add;}"
+        "QToolButton#BrushStripRowFavorite:hover {  color: #dddddd;}");
+    return sheet;
+}
 
 QString presetIdFromMimeData(const QMimeData* data) {
     const QString type = QString::fromLatin1(kStrokeBrushPresetMimeType);
@@ -68,7 +86,7 @@ BrushStripRowWidget::BrushStripRowWidget(const QString& name, int brushIndex, QW
 
     auto* header = new QWidget(this);
     header->setAttribute(Qt::WA_TranslucentBackground);
-    header->setStyleSheet(QStringLiteral("background: transparent;"));
+    header->setObjectName(QStringLiteral("BrushStripRowHeader"));
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(4);
@@ -90,11 +108,6 @@ BrushStripRowWidget::BrushStripRowWidget(const QString& name, int brushIndex, QW
     m_starButton->setCheckable(true);
     m_starButton->setFixedSize(16, 16);
     m_starButton->setToolTip(tr("Add or remove favorite"));
-    m_starButton->setStyleSheet(
-        QStringLiteral("QToolButton#BrushStripRowFavorite {  background: transparent;  border: "
-                       "none;  padding: 0px;  margin: 0px;  color: #aaaaaa;}"
-                       "QToolButton#BrushStripRowFavorite:checked {  color: #a86add;}"
-                       "QToolButton#BrushStripRowFavorite:hover {  color: #dddddd;}"));
     m_starButton->hide();
     headerLayout->addWidget(m_starButton, 0, Qt::AlignVCenter);
     QObject::connect(m_starButton, &QToolButton::clicked, m_starButton, [this] {
@@ -168,12 +181,11 @@ void BrushStripRowWidget::showDropIndicator(bool show, bool before) {
         updateStyle();
         return;
     }
+    // The indicator shows on the current look, never on the selection's.
     const RowLook look = m_current   ? RowLook::Current
                          : m_hovered ? RowLook::Hovered
                                      : RowLook::Plain;
-    setStyleSheet(rowStyleSheet(look, before
-                                          ? QStringLiteral("  border-top: 3px solid #4a90e2;")
-                                          : QStringLiteral("  border-bottom: 3px solid #4a90e2;")));
+    applyLook(lookName(look), before ? "before" : "after");
 }
 
 void BrushStripRowWidget::updateStyle() {
@@ -181,7 +193,29 @@ void BrushStripRowWidget::updateStyle() {
                          : m_current ? RowLook::Current
                          : m_hovered ? RowLook::Hovered
                                      : RowLook::Plain;
-    setStyleSheet(rowStyleSheet(look));
+    applyLook(lookName(look), "");
+}
+
+void BrushStripRowWidget::applyLook(const char* look, const char* drop) {
+    const bool dropChanged = property("drop").toByteArray() != drop;
+    if (property("look").toByteArray() == look && !dropChanged)
+        return;
+    setProperty("look", QByteArray(look));
+    setProperty("drop", QByteArray(drop));
+    // The strip's one sheet picks the look by these; only the row and its
+    // name follow them, once they have been polished at all.
+    if (!testAttribute(Qt::WA_WState_Polished))
+        return;
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_nameLabel)}) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+    if (dropChanged) {
+        // The indicator's wider border moves the contents, as a new sheet did.
+        QEvent change(QEvent::StyleChange);
+        QApplication::sendEvent(this, &change);
+    }
+    update();
 }
 
 void BrushStripRowWidget::hideDropIndicator() {

@@ -23,6 +23,8 @@ QString presetIdFromMimeData(const QMimeData* data);
 class BrushStripRowWidget : public QFrame {
 public:
     BrushStripRowWidget(const QString& name, int brushIndex, QWidget* parent = nullptr);
+    // The looks of every row, set once on the widget that holds the rows.
+    static QString stripStyleSheet();
 
     std::function<void()> onClicked;
     // Takes precedence over onClicked.
@@ -70,6 +72,7 @@ protected:
 
 private:
     void updateStyle();
+    void applyLook(const char* look, const char* drop);
     bool onStarButton(const QPoint& position) const;
     // The dragged entry id when this row may take it; empty otherwise.
     QString acceptableDropId(const QMimeData* data) const;

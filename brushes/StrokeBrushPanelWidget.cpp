@@ -10,6 +10,7 @@
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushPanelServices.h"
+#include "brushes/BrushStripRowWidget.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -183,6 +184,8 @@ StrokeBrushPanelWidget::StrokeBrushPanelWidget(QWidget* parent)
     strip->setMinimumHeight(120);
     strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stripContent = new QWidget;
+    // One sheet for every row: a sheet of each row's own costs a style per row.
+    stripContent->setStyleSheet(BrushStripRowWidget::stripStyleSheet());
     stripContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     stripLayout = new QVBoxLayout(stripContent);
     stripLayout->setContentsMargins(0, 0, 2, 0);
@@ -541,7 +544,9 @@ void StrokeBrushPanelWidget::selectBrush(int brushIndex, bool notify) {
 void StrokeBrushPanelWidget::setPreviewColor(const QColor& colour) {
     previewColor = colour.isValid() ? colour : QColor(30, 30, 30, 255);
     clearPreviewCache();
-    refreshRowPreviews();
+    // Drawn now they would be drawn again at the width the rows get.
+    if (isVisible())
+        refreshRowPreviews();
 }
 
 void StrokeBrushPanelWidget::refreshBrushes() {

@@ -57,6 +57,8 @@ public:
     StrokeBrushSettings brushSettings() const { return brush; }
     // 578 with the setting controls open, else 362.
     int preferredWidth() const;
+    // The rows' previews drawn anew in the colour; while the panel is hidden
+    // they are drawn when it shows, at the width they are laid out at.
     void setPreviewColor(const QColor& colour);
     // After custom textures or stamps came or went: tabs and rows anew.
     void refreshBrushes();

@@ -470,7 +470,7 @@ void ColorPickerPopup::showAt(const QPoint& globalPosition) {
     // The brush list is built the first time a picker that shows it opens.
     if (m_modeOptions.extraPage == 2 && !m_brushPanel)
         strokeBrushPanel();
-    refreshLayout();
+    fitToContents();
     move(screenClampedPosition(globalPosition));
     show();
     raise();
@@ -501,6 +501,8 @@ void ColorPickerPopup::closePopup() {
 void ColorPickerPopup::setVisible(bool visible) {
     if (visible)
         build();
+    if (visible && m_fitStale && !isVisible())
+        fitToContents();
     QFrame::setVisible(visible);
 }
 
@@ -527,8 +529,19 @@ bool ColorPickerPopup::event(QEvent* event) {
 }
 
 void ColorPickerPopup::refreshLayout() {
+    // A hidden popup is fitted once, as it is shown: openers change its
+    // rows several times before that.
+    if (!isVisible() && !m_construction.embedded) {
+        m_fitStale = true;
+        return;
+    }
+    fitToContents();
+}
+
+void ColorPickerPopup::fitToContents() {
     if (!m_title)
         return;
+    m_fitStale = false;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     if (layout())

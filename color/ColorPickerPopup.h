@@ -180,6 +180,7 @@ private:
     QWidget* buildInlineEditBar();
     void refreshTitle();
     void refreshLayout();
+    void fitToContents();
     QPoint screenClampedPosition(const QPoint& point) const;
     void refreshPreview();
     void syncModeUi();
@@ -321,6 +322,8 @@ private:
     QWidget* m_strokeBrushPage = nullptr;
     StrokeBrushPanelWidget* m_brushPanel = nullptr;
     QWidget* m_texturePage = nullptr;
+    // Rows changed while hidden: the size is fitted again before showing.
+    bool m_fitStale = true;
     QVBoxLayout* m_categoryColumn = nullptr;
     QList<QToolButton*> m_categoryButtons;
     QButtonGroup* m_categoryGroup = nullptr;

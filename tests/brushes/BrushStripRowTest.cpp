@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QSlider>
 #include <QTest>
@@ -115,18 +116,40 @@ TEST(BrushStripRow, StarClicksToggleTheFavouriteOnly) {
     EXPECT_EQ(row.favoriteButton()->text(), QStringLiteral("\u2606"));
 }
 
+// The colour a row shows at its left border and at its top border, in the
+// strip's sheet as the panel sets it.
+struct RowEdges {
+    QColor left, top, bottom;
+};
+RowEdges rowEdges(BrushStripRowWidget& row) {
+    const QImage image = row.grab().toImage();
+    const int middle = image.height() / 2;
+    return {image.pixelColor(0, middle), image.pixelColor(image.width() / 2, 0),
+            image.pixelColor(image.width() / 2, image.height() - 1)};
+}
+
 TEST(BrushStripRow, SelectionOutranksTheCurrentMark) {
-    BrushStripRowWidget row(QStringLiteral("Grass"), 103);
-    row.setCurrent(true);
-    EXPECT_TRUE(row.styleSheet().contains("#a86add"));
-    row.setSelected(true);
-    EXPECT_TRUE(row.styleSheet().contains("#e6a23c"));
-    row.showDropIndicator(true, false);
-    EXPECT_TRUE(row.styleSheet().contains("#a86add")) << "the indicator shows on the current look";
-    EXPECT_TRUE(row.styleSheet().contains(
-        "border: 1px solid #a86add;  border-bottom: 3px solid #4a90e2;  border-radius: 6px;"));
-    row.showDropIndicator(false, true);
-    EXPECT_TRUE(row.styleSheet().contains("#e6a23c"));
+    QWidget strip;
+    strip.setStyleSheet(BrushStripRowWidget::stripStyleSheet());
+    auto* row = new BrushStripRowWidget(QStringLiteral("Grass"), 103, &strip);
+    strip.resize(200, 60);
+    row->setGeometry(0, 0, 200, 55);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    const QColor current(0xa8, 0x6a, 0xdd), selected(0xe6, 0xa2, 0x3c), drop(0x4a, 0x90, 0xe2);
+    row->setCurrent(true);
+    EXPECT_EQ(rowEdges(*row).left, current);
+    row->setSelected(true);
+    EXPECT_EQ(rowEdges(*row).left, selected);
+    row->showDropIndicator(true, false);
+    EXPECT_EQ(rowEdges(*row).left, current) << "the indicator shows on the current look";
+    EXPECT_EQ(rowEdges(*row).bottom, drop);
+    EXPECT_EQ(rowEdges(*row).top, current);
+    row->showDropIndicator(true, true);
+    EXPECT_EQ(rowEdges(*row).top, drop);
+    row->showDropIndicator(false, true);
+    EXPECT_EQ(rowEdges(*row).left, selected);
+    EXPECT_EQ(rowEdges(*row).bottom, selected);
 }
 
 TEST(BrushPanelInPicker, CommandsHoldThePopupAndParentTheirDialogs) {

@@ -526,6 +526,8 @@ TEST_F(FavoritesTest, APresetWhoseEntryVanishedPreviewsTheDefaultBrush) {
     services.library.removePreset(ids[2]);
     services.renders.clear();
     panel->setPreviewColor(Qt::red);
+    panel->show();
+    QApplication::processEvents();
     bool sawDefault = false;
     for (const FakeBrushServices::Render& render : services.renders)
         sawDefault |= render.settings == StrokeBrushSettings();
@@ -540,10 +542,13 @@ TEST_F(PanelTest, PreviewsAreCachedUpToNinetySixAndColourChangesEmptyTheCache) {
     writePanelSetting("BrushPanelTabKey", "favorites");
     auto panel = makePanel();
     panel->setPreviewColor(Qt::blue);
+    EXPECT_TRUE(services.renders.isEmpty()) << "a hidden panel draws as it shows";
+    panel->show();
+    QApplication::processEvents();
     EXPECT_EQ(services.renders.size(), 96);
     for (const FakeBrushServices::Render& render : services.renders) {
         EXPECT_EQ(render.size.height(), 28);
-        EXPECT_GE(render.size.width(), 164) << "before the rows are laid out";
+        EXPECT_EQ(render.size.width(), services.renders.front().size.width());
     }
     services.renders.clear();
     panel->setPreviewColor(Qt::blue);
