@@ -39,8 +39,8 @@ public:
     // A call the user waits for is under way; its text says which.
     bool busy() const { return m_calls.busy(); }
     QString currentCall() const { return m_calls.current(); }
-    // Runs every call posted so far and delivers its result (closing, and
-    // tests that step through the camera's answers).
+    // Runs every call posted so far and delivers its answer, for a caller
+    // that steps through the camera's answers (tests and benchmarks).
     void waitForCalls();
 
     void initializeSdk();
