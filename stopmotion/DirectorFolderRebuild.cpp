@@ -251,6 +251,13 @@ bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
         for (int j = 0; j < n; ++j) {
             loadCaptureImagesForFrame(j);
             m_director.updateThumbnail(j);
+            // Its thumbnail made, the still goes: the next one decodes into
+            // the memory it leaves, still in cache, and the playhead's
+            // window is loaded again below.
+            if (unloadCaptureImage(j)) {
+                m_loadedCaptures.erase(j);
+                invalidateFramesShowingCaptures({j});
+            }
             // A shown bar repaints on every value: once per eight stills is
             // as smooth and costs no decode's worth of painting.
             if (j % 8 == 0) {

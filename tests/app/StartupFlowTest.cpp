@@ -135,7 +135,7 @@ protected:
     // The three keys 0, 2 and 6 on the one layer.
     void threeKeys() {
         Director* director = Director::instance();
-        std::map<int, Frame>& frames = director->layers.front().frames;
+        LayerKeys& frames = director->layers.front().frames;
         const Frame first = frames.at(0);
         frames[2] = first;
         frames[6] = first;

@@ -21,8 +21,9 @@ void expectOrderMatchesMap(const LayerKeys& keys, const std::string& step) {
     for (int frame = -2; frame <= 40; ++frame) {
         const int before = int(std::distance(map.begin(), map.lower_bound(frame)));
         EXPECT_EQ(keys.countBefore(frame), before) << step << ": frame " << frame;
-        if (!map.contains(frame))
+        if (!map.contains(frame)) {
             EXPECT_EQ(keys.indexOf(frame), -1) << step << ": frame " << frame;
+        }
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F(PolyfillsTest, PropertyChangesOverSelectedKeysAreOneUndoStepEach) {
     withFill.polyfills = {shape};
     withFill.rebuildPolyfillPlaceholders();
     Figure without = figure();
-    std::map<int, Frame>& keys = director->layers.front().frames;
+    LayerKeys& keys = director->layers.front().frames;
     keys[0].figures = {withFill};
     keys[5].figures = {withFill};
     keys[9].figures = {without};

@@ -60,7 +60,7 @@ TEST_F(SelectionToImageTest, TheSelectionBecomesOnePictureInTheBottomMostPlace) 
 }
 
 TEST_F(SelectionToImageTest, ClearingImagesChangesOnlyKeysWhereTheSegmentShowsOne) {
-    std::map<int, Frame>& keys = director->layers.front().frames;
+    LayerKeys& keys = director->layers.front().frames;
     keys[4] = keys[0];
     keys[8] = keys[0];
     keys[0].figures[0].segments[0].imageGroupId = 3;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -113,6 +114,28 @@ TEST_F(FolderRebuild, ForeignStillsAreCopiedInNaturalOrderAsOneUndoStep) {
     undo->undoIt();
     EXPECT_EQ(keyFileNames(), (QStringList{"shot_1.JPG", "shot_2.jpg", "shot_10.jpg"}));
     EXPECT_EQ(session->cameraAt(), 3) << "one undo step puts the camera back too";
+}
+
+// Each still is let go once its thumbnail is made; the playhead's window is
+// what stays in memory, as after opening the project.
+TEST_F(FolderRebuild, OnlyThePlayheadsWindowOfStillsStaysInMemory) {
+    for (int n = 1; n <= 40; ++n)
+        still(QStringLiteral("many"), QStringLiteral("s_%1.jpg").arg(n), {32, 24},
+              qRgb(n * 6, 100, 0));
+    chosen = folder.filePath(QStringLiteral("many"));
+    StopMotionService& service = director->stopMotion();
+    service.rebuildStopMotionFromFolder();
+    ASSERT_EQ(captureKeys().size(), 40u);
+    const auto loaded = [&](int capture) {
+        const int row = service.captureImageRow(capture);
+        return row >= 0 && !director->images[std::size_t(row)].pixmap.isNull();
+    };
+    EXPECT_TRUE(loaded(0)) << "the still at the playhead shows at once";
+    QTRY_VERIFY_WITH_TIMEOUT(!service.captureImageLoadersRunning(), 10000);
+    for (const int capture : {1, 5, 9, 30, 39})
+        EXPECT_TRUE(loaded(capture)) << capture;
+    for (const int capture : {12, 20, 29})
+        EXPECT_FALSE(loaded(capture)) << capture << " is outside every window";
 }
 
 TEST_F(FolderRebuild, ASidewaysStillIsSizedUpright) {
