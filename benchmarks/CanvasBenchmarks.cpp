@@ -22,11 +22,15 @@
 //   paint). "firstPaintFullOverLoneFigure" is the same comparison with the
 //   edited figure alone on its key: how far the first paint would come if it
 //   did not draw the unchanged figures again.
+// - CanvasPaint/overlaysOnly's counter "overlaysOverWhole" is at most 0.25: a
+//   paint after a tool switch over the same 100-figure key (one onion skin
+//   each side) takes the kept picture and draws only the overlays.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"
+#include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
@@ -407,6 +411,42 @@ BENCHMARK(CanvasPaint_afterFigureEdit)
     ->Name("CanvasPaint/afterFigureEdit")
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+// Each iteration paints the 100-figure key twice: once after a tool switch,
+// which changes only the overlays, and once whole with the kept picture
+// dropped. The counter is the first's time over the second's.
+void CanvasPaint_overlaysOnly(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    hundredFigureKeys(*director, 1);
+    director->selection().selectedFigureIds = {1000 * 11 + 50};
+    director->selection().selectedFrames = {10};
+    paintWhole(*viewer);
+    PaintClock::duration overlays{};
+    PaintClock::duration whole{};
+    int step = 0;
+    for (auto _ : state) {
+        director->tools().activeTool = ++step % 2 ? 1 : 0;
+        PaintClock::time_point start = PaintClock::now();
+        paintNow(*viewer);
+        overlays += PaintClock::now() - start;
+        viewer->keptPicture.drop();
+        start = PaintClock::now();
+        paintNow(*viewer);
+        whole += PaintClock::now() - start;
+    }
+    state.counters["overlaysOverWhole"] =
+        whole.count() > 0 ? double(overlays.count()) / double(whole.count()) : 0.0;
+    director->tools().activeTool = 0;
+    director->display().onionSourceMode = 1;
+}
+BENCHMARK(CanvasPaint_overlaysOnly)
+    ->Name("CanvasPaint/overlaysOnly")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
