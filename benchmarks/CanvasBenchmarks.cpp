@@ -280,18 +280,18 @@ BENCHMARK(CanvasPaint_currentLayerOnly)
     ->Name("CanvasPaint/currentLayerOnly")
     ->Unit(benchmark::kMillisecond);
 
-// A small drawing, 100 scene units across, of `strokes` freehand lines of 32
-// pieces each, their pressure rising and falling along them.
-Figure sketchFigure(int strokes) {
+// A small drawing, 100 scene units across from `at`, of `strokes` freehand
+// lines of 32 pieces each, their pressure rising and falling along them.
+Figure sketchFigure(int strokes, QPointF at) {
     Segment segment;
     segment.id = 1;
     const auto pressure = [](int j) { return 0.3 + 0.7 * std::abs(std::sin(j * 0.2)); };
     for (int i = 0; i < strokes; ++i) {
         DrawingStroke stroke;
         for (int j = 0; j < 32; ++j) {
-            ThickCubic c =
-                straightCubic(QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i)),
-                              QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i)));
+            ThickCubic c = straightCubic(
+                at + QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i)),
+                at + QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i)));
             c.pressure0 = pressure(j);
             c.pressure1 = pressure(j + 1);
             c.pressureCp1 = c.pressure0 + (c.pressure1 - c.pressure0) / 3;
@@ -309,8 +309,9 @@ Figure sketchFigure(int strokes) {
     return figure;
 }
 
-// Keys 10 frames apart of 100 drawings each, the playhead on the middle one
-// and `onions` onion skins on each side showing the keys around it.
+// Keys 10 frames apart of 100 drawings each, laid out on a grid, the
+// playhead on the middle one and `onions` onion skins on each side showing
+// the keys around it.
 void hundredFigureKeys(Director& director, int onions) {
     director.resetScene(1920, 1080);
     Layer& layer = director.layers.front();
@@ -318,9 +319,10 @@ void hundredFigureKeys(Director& director, int onions) {
     for (int key = 0; key <= 20 * onions; key += 10) {
         Frame& frame = layer.frames[key];
         for (int i = 0; i < 100; ++i) {
-            Figure figure = sketchFigure(12);
+            const QPointF at((i % 10) * 150.0 - 750 + key, (i / 10) * 100.0 - 500);
+            Figure figure = sketchFigure(12, at);
             figure.id = 1000 * (key + 1) + i;
-            figure.location = QPointF((i % 10) * 150.0 - 750 + key, (i / 10) * 100.0 - 500);
+            figure.location = at;
             frame.figures.push_back(figure);
             director.buildFigure(frame, 0, figure.id);
         }

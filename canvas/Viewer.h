@@ -851,7 +851,9 @@ public:
 
     KeptPaintPlan planKeptPaint(QPainter& target, int frame, bool sceneEffects);
     // Whether the paint's scene is one a key can stand for.
-    bool keptPictureAllowed(int frame, bool sceneEffects) const;
+    bool keptPictureAllowed(bool sceneEffects) const;
+    // The onion composite shows complete, as a whole paint leaves it.
+    bool onionCompositeComplete(int frame) const;
     std::uint64_t keptPictureKey(int frame) const;
     // The current layer's figures at the frame with their device boxes; none
     // when one of them draws what the key cannot see.
@@ -861,9 +863,10 @@ public:
     // figure's own record and the notices about it.
     static bool keyCannotSee(const Figure& figure);
     void keptPictureHears(const SceneChange& change);
-    // Resolves the paint's target into the kept picture.
+    // Copies the paint's target into the kept picture, all of it or, where
+    // the rest is kept already, only that box.
     void keepPicture(QPainter& target, std::uint64_t key, int frame,
-                     std::vector<KeptPicture::FigureBox> boxes);
+                     std::vector<KeptPicture::FigureBox> boxes, const QRect& only = QRect());
     // Blits the kept picture onto the paint's target: all of it, or all but the box.
     void restoreKeptPicture(QPainter& target, const QRect& except);
     // The framebuffer the paint's scene is drawn into, with its size in device pixels.

@@ -54,7 +54,7 @@ bool Viewer::keyCannotSee(const Figure& figure) {
     });
 }
 
-bool Viewer::keptPictureAllowed(int frame, bool sceneEffects) const {
+bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     const Hub& d = *director;
     if (!context() || !textureCompositeProgram || sceneEffects || playingSnapshot || !viewSettled ||
         previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
@@ -81,15 +81,14 @@ bool Viewer::keptPictureAllowed(int frame, bool sceneEffects) const {
     const int tool = d.tools().activeTool;
     if (tool == 2 || tool == 3 || tool == 15 || tool == 20)
         return false;
-    if (tool == 17 && d.tools().penTool() && !d.tools().penTool()->nodes.isEmpty())
-        return false;
-    // The onion composite shows complete, as a whole paint would leave it.
-    const int current = d.currentLayer;
-    if (onionCompositeWanted(frame, current) &&
-        !(onionCompositeShown && onionCacheValid && onionCacheFrame == frame &&
-          onionCacheLayer == current))
-        return false;
-    return true;
+    return !(tool == 17 && d.tools().penTool() && !d.tools().penTool()->nodes.isEmpty());
+}
+
+bool Viewer::onionCompositeComplete(int frame) const {
+    const int current = director->currentLayer;
+    return !onionCompositeWanted(frame, current) ||
+           (onionCompositeShown && onionCacheValid && onionCacheFrame == frame &&
+            onionCacheLayer == current);
 }
 
 std::uint64_t Viewer::keptPictureKey(int frame) const {
@@ -155,10 +154,11 @@ std::optional<std::vector<KeptPicture::FigureBox>> Viewer::currentLayerBoxes(QPa
 
 Viewer::KeptPaintPlan Viewer::planKeptPaint(QPainter& target, int frame, bool sceneEffects) {
     KeptPaintPlan plan;
-    if (!keptPictureAllowed(frame, sceneEffects))
+    if (!keptPictureAllowed(sceneEffects))
         return plan;
     plan.key = keptPictureKey(frame);
-    if (!keptPicture.usable(*plan.key))
+    // A composite still being filled is drawn by a whole paint.
+    if (!keptPicture.usable(*plan.key) || !onionCompositeComplete(frame))
         return plan;
     std::optional<std::vector<KeptPicture::FigureBox>> boxes = currentLayerBoxes(target, frame);
     if (!boxes)
@@ -207,7 +207,7 @@ GLuint Viewer::sceneFramebuffer(QSize& size) const {
 }
 
 void Viewer::keepPicture(QPainter& target, std::uint64_t key, int frame,
-                         std::vector<KeptPicture::FigureBox> boxes) {
+                         std::vector<KeptPicture::FigureBox> boxes, const QRect& only) {
     endNativePaintingIfActive(target);
     QSize size;
     const GLuint scene = sceneFramebuffer(size);
@@ -219,11 +219,17 @@ void Viewer::keepPicture(QPainter& target, std::uint64_t key, int frame,
     gl->glBindFramebuffer(GL_FRAMEBUFFER, scene);
     GLint samples = 0;
     gl->glGetIntegerv(GL_SAMPLES, &samples);
+    QOpenGLFramebufferObject* before = keptPicture.target();
     if (QOpenGLFramebufferObject* kept = keptPicture.targetFor(size, int(samples))) {
+        // A new target takes all of the picture.
+        const QRect r = kept == before && !only.isEmpty()
+                            ? only.intersected(QRect(QPoint(0, 0), size))
+                            : QRect(QPoint(0, 0), size);
+        const int y0 = size.height() - r.y() - r.height();
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);
         gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept->handle());
-        gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl->glBlitFramebuffer(r.x(), y0, r.x() + r.width(), y0 + r.height(), r.x(), y0,
+                              r.x() + r.width(), y0 + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, scene);
     if (scissor)

@@ -345,11 +345,11 @@ void Viewer::paintEvent(QPaintEvent*) {
         if (kept.mode == KeptPaintMode::EditBox)
             restoreKeptPicture(*target, kept.box);
         std::optional<std::vector<KeptPicture::FigureBox>> boxes;
-        if (kept.key && !keptPictureRefused)
+        if (kept.key && !keptPictureRefused && onionCompositeComplete(frame))
             boxes = kept.mode == KeptPaintMode::EditBox ? kept.boxes
                                                         : currentLayerBoxes(*target, frame);
         if (boxes)
-            keepPicture(*target, *kept.key, frame, std::move(*boxes));
+            keepPicture(*target, *kept.key, frame, std::move(*boxes), kept.box);
         else
             keptPicture.drop();
     }
