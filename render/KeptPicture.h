@@ -37,7 +37,6 @@ public:
     const std::vector<FigureBox>& boxes() const { return m_boxes; }
     int layer() const { return m_layer; }
     int frame() const { return m_frame; }
-    bool held() const { return m_target && !m_stale; }
 
     // The target the next keep blits into, made at that size with those
     // samples; null when it cannot be made so. Context current.
