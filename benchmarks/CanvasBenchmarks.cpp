@@ -22,11 +22,15 @@
 //   paint). "firstPaintFullOverLoneFigure" is the same comparison with the
 //   edited figure alone on its key: how far the first paint would come if it
 //   did not draw the unchanged figures again.
+// - CanvasPaint/overlaysOnly's counter "overlaysOverWhole" is at most 0.25: a
+//   paint after a tool switch over the same 100-figure key (one onion skin
+//   each side) takes the kept picture and draws only the overlays.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/SceneNotices.h"
+#include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
@@ -276,18 +280,18 @@ BENCHMARK(CanvasPaint_currentLayerOnly)
     ->Name("CanvasPaint/currentLayerOnly")
     ->Unit(benchmark::kMillisecond);
 
-// A small drawing, 100 scene units across, of `strokes` freehand lines of 32
-// pieces each, their pressure rising and falling along them.
-Figure sketchFigure(int strokes) {
+// A small drawing, 100 scene units across from `at`, of `strokes` freehand
+// lines of 32 pieces each, their pressure rising and falling along them.
+Figure sketchFigure(int strokes, QPointF at) {
     Segment segment;
     segment.id = 1;
     const auto pressure = [](int j) { return 0.3 + 0.7 * std::abs(std::sin(j * 0.2)); };
     for (int i = 0; i < strokes; ++i) {
         DrawingStroke stroke;
         for (int j = 0; j < 32; ++j) {
-            ThickCubic c =
-                straightCubic(QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i)),
-                              QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i)));
+            ThickCubic c = straightCubic(
+                at + QPointF(-50 + 3.125 * j, i * 5.0 + 2 * std::sin(j + i)),
+                at + QPointF(-50 + 3.125 * (j + 1), i * 5.0 + 2 * std::sin(j + 1 + i)));
             c.pressure0 = pressure(j);
             c.pressure1 = pressure(j + 1);
             c.pressureCp1 = c.pressure0 + (c.pressure1 - c.pressure0) / 3;
@@ -305,8 +309,9 @@ Figure sketchFigure(int strokes) {
     return figure;
 }
 
-// Keys 10 frames apart of 100 drawings each, the playhead on the middle one
-// and `onions` onion skins on each side showing the keys around it.
+// Keys 10 frames apart of 100 drawings each, laid out on a grid, the
+// playhead on the middle one and `onions` onion skins on each side showing
+// the keys around it.
 void hundredFigureKeys(Director& director, int onions) {
     director.resetScene(1920, 1080);
     Layer& layer = director.layers.front();
@@ -314,9 +319,10 @@ void hundredFigureKeys(Director& director, int onions) {
     for (int key = 0; key <= 20 * onions; key += 10) {
         Frame& frame = layer.frames[key];
         for (int i = 0; i < 100; ++i) {
-            Figure figure = sketchFigure(12);
+            const QPointF at((i % 10) * 150.0 - 750 + key, (i / 10) * 100.0 - 500);
+            Figure figure = sketchFigure(12, at);
             figure.id = 1000 * (key + 1) + i;
-            figure.location = QPointF((i % 10) * 150.0 - 750 + key, (i / 10) * 100.0 - 500);
+            figure.location = at;
             frame.figures.push_back(figure);
             director.buildFigure(frame, 0, figure.id);
         }
@@ -407,6 +413,42 @@ BENCHMARK(CanvasPaint_afterFigureEdit)
     ->Name("CanvasPaint/afterFigureEdit")
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+// Each iteration paints the 100-figure key twice: once after a tool switch,
+// which changes only the overlays, and once whole with the kept picture
+// dropped. The counter is the first's time over the second's.
+void CanvasPaint_overlaysOnly(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    Director* director = Director::instance();
+    hundredFigureKeys(*director, 1);
+    director->selection().selectedFigureIds = {1000 * 11 + 50};
+    director->selection().selectedFrames = {10};
+    paintWhole(*viewer);
+    PaintClock::duration overlays{};
+    PaintClock::duration whole{};
+    int step = 0;
+    for (auto _ : state) {
+        director->tools().activeTool = ++step % 2 ? 1 : 0;
+        PaintClock::time_point start = PaintClock::now();
+        paintNow(*viewer);
+        overlays += PaintClock::now() - start;
+        viewer->keptPicture.drop();
+        start = PaintClock::now();
+        paintNow(*viewer);
+        whole += PaintClock::now() - start;
+    }
+    state.counters["overlaysOverWhole"] =
+        whole.count() > 0 ? double(overlays.count()) / double(whole.count()) : 0.0;
+    director->tools().activeTool = 0;
+    director->display().onionSourceMode = 1;
+}
+BENCHMARK(CanvasPaint_overlaysOnly)
+    ->Name("CanvasPaint/overlaysOnly")
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,8 +12,8 @@
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
 #include "render/ViewerOffscreenRender.h"
-#include "stopmotion/paths/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "stopmotion/paths/MotionPathViewport.h"
 
 #include <QOpenGLContext>
 #include <QPainter>
@@ -105,13 +105,16 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
     // Edits say what they changed; the canvas drops just those caches.
     connect(&SceneNotices::instance(), &SceneNotices::changed, this,
             [this](const SceneChange& change) {
+                keptPictureHears(change);
                 if ((change.parts & SceneChange::SceneSize) && director) {
                     sceneWidth = director->sceneWidth;
                     sceneHeight = director->sceneHeight;
                     resetSceneImage();
                 }
                 if (change.parts & SceneChange::OnionSkins) {
-                    if (onionCompositeOutside(change))
+                    // Without a composite there is nothing to drop but the
+                    // backdrop, and the kept picture has heard what it needs.
+                    if (onionCacheFrame < 0 || onionCompositeOutside(change))
                         clipBackdropValid = false;
                     else
                         invalidateOnionSkins();
@@ -259,12 +262,15 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 }
 
 void Viewer::clearRenderCaches() {
+    keptPicture.drop();
     clearStampCache();
     figureRenderCache.clear();
     figureFxResults.clear();
 }
 
 void Viewer::invalidateOnionSkins() {
+    // Whatever asks for the onion skins again may have changed the frame itself.
+    keptPicture.drop();
     onionKeepsColours = false;
     onionProgress = 0;
     onionCursor = 0;

@@ -11,6 +11,7 @@
 #include "render/FigureRenderCache.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
+#include "render/KeptPicture.h"
 #include "render/PixmapTextureCache.h"
 #include "render/RenderTargets.h"
 #include "render/StampLayoutCache.h"
@@ -310,8 +311,9 @@ public:
     // framebuffer with its effects, or as one translucent picture.
     void prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, int layerIndex,
                            bool notOnLayer, bool previewFlag);
+    // Without the edit state, the key says only what the figure's own record draws.
     QString figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
-                           double extraScale);
+                           double extraScale, bool withEditState = true);
     // The figure's reach with its effects, in the painter's logical pixels;
     // empty when nothing of it can be visible.
     QRect figureEffectBounds(QPainter& painter, Figure& figure, bool previewFlag);
@@ -821,6 +823,59 @@ public:
     // The previews of the gesture in progress, after the layers.
     void drawToolPreviews(QPainter& painter);
 
+    // ---- Kept picture (canvas/ViewerKeptPicture.cpp) ----------------------------------------
+
+    // How a paint draws the scene: whole, as the kept picture with only the
+    // overlays drawn again, or as the kept picture with the edited figures'
+    // box drawn again.
+    enum class KeptPaintMode { Whole, Overlays, EditBox };
+    struct KeptPaintPlan {
+        KeptPaintMode mode = KeptPaintMode::Whole;
+        // What the paint depends on; none when it draws what no key can see.
+        std::optional<std::uint64_t> key;
+        QRect box;
+        std::vector<KeptPicture::FigureBox> boxes;
+    };
+    KeptPicture keptPicture;
+    // How the last paint drew the scene.
+    KeptPaintMode keptPaintMode = KeptPaintMode::Whole;
+    // This paint drew something the key cannot see: no picture is kept of it.
+    bool keptPictureRefused = false;
+    // The current layer's figures collect their handles without drawing.
+    bool handlesOnlyPass = false;
+    // The figure being drawn collects its handles and draws nothing.
+    bool handlesOnlyFigure = false;
+    // During an edit repaint the current layer's figures outside the area
+    // (device pixels) only collect their handles; their boxes in drawing order.
+    QRect editRedrawArea;
+    std::vector<KeptPicture::FigureBox> editRedrawBoxes;
+
+    KeptPaintPlan planKeptPaint(QPainter& target, int frame, bool sceneEffects);
+    // Whether the paint's scene is one a key can stand for.
+    bool keptPictureAllowed(bool sceneEffects) const;
+    // The onion composite shows complete, as a whole paint leaves it.
+    bool onionCompositeComplete(int frame) const;
+    std::uint64_t keptPictureKey(int frame) const;
+    // The current layer's figures at the frame with their device boxes; none
+    // when one of them draws what the key cannot see.
+    std::optional<std::vector<KeptPicture::FigureBox>> currentLayerBoxes(QPainter& target,
+                                                                         int frame);
+    // Masks, effects, clips and skin deformations depend on more than the
+    // figure's own record and the notices about it.
+    static bool keyCannotSee(const Figure& figure);
+    void keptPictureHears(const SceneChange& change);
+    // Copies the paint's target into the kept picture, all of it or, where
+    // the rest is kept already, only that box.
+    void keepPicture(QPainter& target, std::uint64_t key, int frame,
+                     std::vector<KeptPicture::FigureBox> boxes, const QRect& only = QRect());
+    // Blits the kept picture onto the paint's target: all of it, or all but the box.
+    void restoreKeptPicture(QPainter& target, const QRect& except);
+    // The framebuffer the paint's scene is drawn into, with its size in device pixels.
+    GLuint sceneFramebuffer(QSize& size) const;
+    // The figure's handles, collected as its drawing collects them, without drawing it.
+    void drawFigureHandles(QPainter& painter, Figure& figure, int layerIndex);
+    bool outsideEditRedraw(const Figure& figure, std::size_t index) const;
+
     // ---- Onion skins -------------------------------------------------------------------------
 
     bool onionCacheValid = false;
@@ -1194,6 +1249,12 @@ private:
                              bool gpuWarp);
     QOpenGLFramebufferObject* drawTextureTarget(QPainter& painter, QSize& size);
     // Paint steps.
+    // The scene under the overlays: onion composite, background, generative
+    // effects and layers.
+    void paintScene(QPainter& target, QPainter& widgetPainter, int frame,
+                    const ResolvedSceneState& scene, const std::vector<const SceneFx*>& generative,
+                    std::vector<const SceneFx*>& afterPostPass,
+                    const std::function<void(GLbitfield)>& clearToBackground);
     void paintLayers(QPainter& target, int frame);
     // Brings the onion composite paintLayers shows up to date, before a paint
     // draws anything on the widget; whether its renders drew into the

@@ -26,8 +26,8 @@
 #include "model/Figure.h"
 #include "model/Image.h"
 #include "render/SceneFxPass.h"
-#include "stopmotion/paths/MotionPathViewport.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
+#include "stopmotion/paths/MotionPathViewport.h"
 #include "tools/PenTool.h"
 
 #include <QFont>
@@ -309,108 +309,49 @@ void Viewer::paintEvent(QPaintEvent*) {
 
     // 7. The scene rectangle under the user view.
     applyViewTransform(*target, true);
-    const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
-    const bool backdropDue =
-        director->clips().clipEditActive && director->display().clipEditSceneContextShown;
 
     // 8. Camera framing of the shown frame.
     readCameraFraming(frame);
-    // 9. The onion composite, before anything is drawn on the widget: its
-    // renders may borrow the widget's own target, cleared again after.
-    if (prepareOnionComposite(*target, frame)) {
-        widgetPainter.beginNativePainting();
-        context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-        clearToBackground(0);
-        widgetPainter.endNativePainting();
-        if (lowQualityCanvasDevice)
-            lowQualityCanvasFbo->bind();
-    }
-    applyViewTransform(*target, false);
-    const QRectF camera = cameraRect();
-
-    // 10. While playing or previewing, only the camera's view shows.
-    const auto clipToCamera = [&](QPainter& painter) {
-        if (cameraRotation == 0.0) {
-            painter.setClipRect(camera);
-            return;
-        }
-        painter.translate(camera.center());
-        painter.rotate(cameraRotation);
-        painter.translate(-camera.center());
-        painter.setClipRect(camera);
-        applyViewTransform(painter, false);
-    };
-    if (playingSnapshot || cameraPreviewShown || previewFrameShown)
-        clipToCamera(*target);
-    if (backdropDue)
-        paintClipBackdrop(*target);
-
-    // 11. The scene's background.
-    if (!director->clips().clipEditActive && !director->clips().characterWorkspaceActive) {
-        applyViewTransform(*target, false);
-        target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
-        if (scene.backgroundId >= 0) {
-            for (const Image& image : director->images) {
-                if (image.id == scene.backgroundId) {
-                    drawBackgroundImage(*target, image.pixmap, sceneWidth, sceneHeight);
-                    break;
-                }
-            }
-        }
-    }
-    target->resetTransform();
-    target->setClipping(false);
-    if (playingSnapshot || cameraPreviewShown || previewFrameShown) {
-        applyViewTransform(*target, false);
-        clipToCamera(*target);
-    }
-
-    // 12. Generative effects below the layers, while the effects preview is on.
     const bool fxPreview = !director->clips().characterWorkspaceActive &&
                            director->display().showSceneFx && (fxPreviewShown || previewFrameShown);
     std::vector<const SceneFx*> generative;
     if (fxPreview)
         collectGenerativeSceneFx(scene, generative);
-    if (!generative.empty())
-        drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
-
-    // 13 and 14. The layers; a stop-motion test shot takes their place.
-    applyViewTransform(*target, false);
-    const bool testShot =
-        stopMotionOverlay && stopMotionOverlay->drawTestShot(*target, camera, size());
-    if (!testShot)
-        paintLayers(*target, frame);
-    target->setClipping(false);
-    // The live camera's surroundings darkened, with its live dot.
-    bool cameraShown = false;
-    for (int i = 0; i < int(director->layers.size()) && !testShot && !cameraShown; ++i)
-        cameraShown =
-            director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
-    if (cameraShown) {
-        applyViewTransform(*target, false);
-        stopMotionOverlay->drawCameraDecor(*target, camera, size());
-    }
-
-    // 15. Between-layers effects, with the layers above redrawn over them;
-    // then the above-layers effects that no visible scene effect precedes.
     std::vector<const SceneFx*> afterPostPass;
-    if (!generative.empty()) {
-        const int layerCount = int(director->layers.size());
-        for (const int layer : generativeSceneFxLayers(generative, layerCount)) {
-            if (!drawGenerativeSceneFx(*this, *target, scene, frame, 1, layer, &generative))
-                continue;
-            drawingSceneFxLayerPass = true;
-            for (int above = layer; above < layerCount; ++above) {
-                applyViewTransform(*target, false);
-                drawFrame(frame, *target, false, above);
-            }
-            drawingSceneFxLayerPass = false;
+
+    // 9. The kept picture stands for the scene when this paint depends on
+    // what it was kept for: with nothing edited since, only the overlays are
+    // drawn again; after edits that named their figures, only their boxes.
+    keptPictureRefused = false;
+    const KeptPaintPlan kept = planKeptPaint(
+        *target, frame, fxPreview && (!generative.empty() || hasVisibleSceneFx(scene)));
+    keptPaintMode = kept.mode;
+    if (kept.mode == KeptPaintMode::Overlays) {
+        // The handles the figures' drawing collects, then the picture over
+        // whatever that pass left.
+        handlesOnlyPass = true;
+        paintLayers(*target, frame);
+        handlesOnlyPass = false;
+        restoreKeptPicture(*target, QRect());
+    } else {
+        if (kept.mode == KeptPaintMode::EditBox) {
+            editRedrawArea = kept.box;
+            editRedrawBoxes = kept.boxes;
         }
-        std::vector<const SceneFx*> beforePostPass;
-        splitAboveLayersSceneFx(scene, generative, beforePostPass, afterPostPass);
-        if (!beforePostPass.empty())
-            drawGenerativeSceneFx(*this, *target, scene, frame, 2, -1, &beforePostPass);
-        target->setClipping(false);
+        paintScene(*target, widgetPainter, frame, scene, generative, afterPostPass,
+                   clearToBackground);
+        editRedrawArea = QRect();
+        editRedrawBoxes.clear();
+        if (kept.mode == KeptPaintMode::EditBox)
+            restoreKeptPicture(*target, kept.box);
+        std::optional<std::vector<KeptPicture::FigureBox>> boxes;
+        if (kept.key && !keptPictureRefused && onionCompositeComplete(frame))
+            boxes = kept.mode == KeptPaintMode::EditBox ? kept.boxes
+                                                        : currentLayerBoxes(*target, frame);
+        if (boxes)
+            keepPicture(*target, *kept.key, frame, std::move(*boxes), kept.box);
+        else
+            keptPicture.drop();
     }
 
     // 16. Scene-effect post pass over the scene under the user view; on the
@@ -507,6 +448,109 @@ void Viewer::paintEvent(QPaintEvent*) {
     painting = false;
 }
 
+// Steps 9 to 15 of a paint: everything under the overlays.
+void Viewer::paintScene(QPainter& targetRef, QPainter& widgetPainter, int frame,
+                        const ResolvedSceneState& scene,
+                        const std::vector<const SceneFx*>& generative,
+                        std::vector<const SceneFx*>& afterPostPass,
+                        const std::function<void(GLbitfield)>& clearToBackground) {
+    QPainter* target = &targetRef;
+    const QRectF sceneRect = sceneRectOf(sceneWidth, sceneHeight);
+    const bool backdropDue =
+        director->clips().clipEditActive && director->display().clipEditSceneContextShown;
+    // 9. The onion composite, before anything is drawn on the widget: its
+    // renders may borrow the widget's own target, cleared again after.
+    if (prepareOnionComposite(*target, frame)) {
+        widgetPainter.beginNativePainting();
+        context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        clearToBackground(0);
+        widgetPainter.endNativePainting();
+        if (lowQualityCanvasDevice)
+            lowQualityCanvasFbo->bind();
+    }
+    applyViewTransform(*target, false);
+    const QRectF camera = cameraRect();
+
+    // 10. While playing or previewing, only the camera's view shows.
+    const auto clipToCamera = [&](QPainter& painter) {
+        if (cameraRotation == 0.0) {
+            painter.setClipRect(camera);
+            return;
+        }
+        painter.translate(camera.center());
+        painter.rotate(cameraRotation);
+        painter.translate(-camera.center());
+        painter.setClipRect(camera);
+        applyViewTransform(painter, false);
+    };
+    if (playingSnapshot || cameraPreviewShown || previewFrameShown)
+        clipToCamera(*target);
+    if (backdropDue)
+        paintClipBackdrop(*target);
+
+    // 11. The scene's background.
+    if (!director->clips().clipEditActive && !director->clips().characterWorkspaceActive) {
+        applyViewTransform(*target, false);
+        target->fillRect(sceneRect, scene.background.toBrush(sceneRect));
+        if (scene.backgroundId >= 0) {
+            for (const Image& image : director->images) {
+                if (image.id == scene.backgroundId) {
+                    drawBackgroundImage(*target, image.pixmap, sceneWidth, sceneHeight);
+                    break;
+                }
+            }
+        }
+    }
+    target->resetTransform();
+    target->setClipping(false);
+    if (playingSnapshot || cameraPreviewShown || previewFrameShown) {
+        applyViewTransform(*target, false);
+        clipToCamera(*target);
+    }
+
+    // 12. Generative effects below the layers, while the effects preview is on.
+    if (!generative.empty())
+        drawGenerativeSceneFx(*this, *target, scene, frame, 0, -1, &generative);
+
+    // 13 and 14. The layers; a stop-motion test shot takes their place.
+    applyViewTransform(*target, false);
+    const bool testShot =
+        stopMotionOverlay && stopMotionOverlay->drawTestShot(*target, camera, size());
+    if (!testShot)
+        paintLayers(*target, frame);
+    target->setClipping(false);
+    // The live camera's surroundings darkened, with its live dot.
+    bool cameraShown = false;
+    for (int i = 0; i < int(director->layers.size()) && !testShot && !cameraShown; ++i)
+        cameraShown =
+            director->layerCommands().getLayerVisible(i) && showsLiveImageOnLayer(i, false);
+    if (cameraShown) {
+        applyViewTransform(*target, false);
+        stopMotionOverlay->drawCameraDecor(*target, camera, size());
+    }
+
+    // 15. Between-layers effects, with the layers above redrawn over them;
+    // then the above-layers effects that no visible scene effect precedes.
+    if (!generative.empty()) {
+        const int layerCount = int(director->layers.size());
+        for (const int layer : generativeSceneFxLayers(generative, layerCount)) {
+            if (!drawGenerativeSceneFx(*this, *target, scene, frame, 1, layer, &generative))
+                continue;
+            drawingSceneFxLayerPass = true;
+            for (int above = layer; above < layerCount; ++above) {
+                applyViewTransform(*target, false);
+                drawFrame(frame, *target, false, above);
+            }
+            drawingSceneFxLayerPass = false;
+        }
+        std::vector<const SceneFx*> beforePostPass;
+        splitAboveLayersSceneFx(scene, generative, beforePostPass, afterPostPass);
+        if (!beforePostPass.empty())
+            drawGenerativeSceneFx(*this, *target, scene, frame, 2, -1, &beforePostPass);
+        target->setClipping(false);
+    }
+}
+
 void Viewer::readCameraFraming(int frame) {
     const ResolvedSceneState scene = director->sceneKeys().getResolvedSceneState(frame);
     const bool keyed = playingSnapshot || director->playback().liveViewHeld;
@@ -538,7 +582,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
             drawFrame(frame, target, false, -1);
         return;
     }
-    const bool composite = onionCompositeShown;
+    // The handles pass draws nothing, the composites neither.
+    const bool composite = onionCompositeShown && !handlesOnlyPass;
     if (composite) {
         textureSourceWidth = 0;
         textureSourceHeight = 0;
@@ -558,8 +603,8 @@ void Viewer::paintLayers(QPainter& target, int frame) {
         if (liveCamera)
             skip = false;
         else if (!skip && !character && director->frames().getFigureCountAt(frame, current) < 1 &&
-            !gesturePointSet(director->canvasInput().gestureStartPoint) &&
-            !isBrushTool(director->tools().activeTool) && !penPathUnfinished(*director))
+                 !gesturePointSet(director->canvasInput().gestureStartPoint) &&
+                 !isBrushTool(director->tools().activeTool) && !penPathUnfinished(*director))
             skip = true;
         if (!skip) {
             applyViewTransform(target, false);

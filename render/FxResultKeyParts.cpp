@@ -113,8 +113,8 @@ bool addStack(std::uint64_t& h, const std::vector<FigureFx>& stack) {
     return readsTime;
 }
 
-bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure) {
-    content += v.figureCacheKey(figure, QRect(), false, false, 1.0);
+bool addFigure(std::uint64_t& h, QString& content, Viewer& v, Figure& figure, bool withEditState) {
+    content += v.figureCacheKey(figure, QRect(), false, false, 1.0, withEditState);
     HashCombine::add(h, figure.scale);
     const bool readsTime = addStack(h, figure.fxStack);
     // What the content string leaves out: exact outlines, drawn strokes and

@@ -27,8 +27,9 @@ void addView(std::uint64_t& h, Viewer& viewer, QPainter& painter);
 bool addStack(std::uint64_t& h, const std::vector<FigureFx>& stack);
 // The figure as drawn, with its own effects: its content key goes to
 // `content`, the rest to the hash; true when its drawing or effects read the
-// frame.
-bool addFigure(std::uint64_t& h, QString& content, Viewer& viewer, Figure& figure);
+// frame. Without the edit state, only what the figure's own record draws.
+bool addFigure(std::uint64_t& h, QString& content, Viewer& viewer, Figure& figure,
+               bool withEditState = true);
 // The editing state drawn into the current layer's figures: the tool, the
 // selection with its highlighted segment, the fill polygon being built.
 void addEditState(std::uint64_t& h, Viewer& viewer, int layerIndex);

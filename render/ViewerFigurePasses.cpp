@@ -167,7 +167,7 @@ QRect Viewer::figureEffectBounds(QPainter& painter, Figure& figure, bool) {
 }
 
 QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFlag, bool relative,
-                               double extraScale) {
+                               double extraScale, bool withEditState) {
     QByteArray bytes;
     bytes.reserve(2048);
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -215,10 +215,12 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
             << fx.lightCoverage << fx.lightColorInfluence;
     }
 
-    const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
-                                    figure.id) != selectionSnapshot.end();
-    out << qint32(director ? director->tools().activeTool : 0)
-        << qint32(director ? director->selection().selectedSegment : -1) << selected;
+    if (withEditState) {
+        const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
+                                        figure.id) != selectionSnapshot.end();
+        out << qint32(director ? director->tools().activeTool : 0)
+            << qint32(director ? director->selection().selectedSegment : -1) << selected;
+    }
 
     out << qint32(figure.segments.size());
     const auto point = [&](const QPointF& p) {

@@ -2,14 +2,14 @@
 // its mesh caches and the "[InkGL]" diagnostics.
 #include "canvas/Viewer.h"
 
-#include "brushes/BrushTexturePixmaps.h"
-#include "model/StrokeBrushSettings.h"
 #include "brushes/BrushIdKinds.h"
+#include "brushes/BrushTexturePixmaps.h"
 #include "geometry/DrawingAnchorMapping.h"
-#include "model/HashCombine.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
+#include "model/HashCombine.h"
 #include "model/Segment.h"
+#include "model/StrokeBrushSettings.h"
 #include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
 #include "strokes/FillMesh.h"
@@ -361,9 +361,9 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
         program.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, 2 * sizeof(float));
         program.disableAttributeArray(l.colour);
         // The same floats the full program's colour uniform gets.
-        program.setAttributeValue(l.colour, QVector4D(float(colour->redF()), float(colour->greenF()),
-                                                      float(colour->blueF()),
-                                                      float(colour->alphaF())));
+        program.setAttributeValue(l.colour,
+                                  QVector4D(float(colour->redF()), float(colour->greenF()),
+                                            float(colour->blueF()), float(colour->alphaF())));
     } else {
         program.setAttributeBuffer(l.position, GL_FLOAT, 0, 2, kInkBatchStride);
         program.setAttributeBuffer(l.colour, GL_FLOAT, 2 * sizeof(float), 4, kInkBatchStride);
@@ -501,6 +501,7 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
 }
 
 void Viewer::invalidateInkMeshes(int figureId) {
+    keptPicture.sceneEdited();
     std::erase_if(inkMeshCache, [figureId](const auto& item) {
         return RenderCacheKey::denotesFigure(item.first, figureId);
     });

@@ -176,6 +176,7 @@ void Viewer::releaseCanvasTargets() {
                                    &onionFbo, &onionFrontFbo, &sceneFxPingFbo, &sceneFxPongFbo})
         target->reset();
     releaseFxFbos();
+    keptPicture.release();
 }
 
 Viewer::FramebufferPtr Viewer::makeFigurePassTarget(const char* name) {
@@ -260,10 +261,10 @@ void Viewer::ensureOnionScratchTargets() {
         }
     }
     // Behind a multisampled target the scratch only receives finished pictures.
-    onionScratchFbo = makeRenderTarget(canvasCoreSize, 0,
-                                       onionScratchMsaaFbo || onionIntoCanvasTarget
-                                           ? TargetDepth::ColourOnly
-                                           : TargetDepth::DepthStencil);
+    onionScratchFbo =
+        makeRenderTarget(canvasCoreSize, 0,
+                         onionScratchMsaaFbo || onionIntoCanvasTarget ? TargetDepth::ColourOnly
+                                                                      : TargetDepth::DepthStencil);
 }
 
 bool Viewer::canvasTargetServesOnion() {

@@ -7,8 +7,8 @@
 #include "canvas/draw/ImageSegments.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/WarpedPaths.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/clips/ClipFrames.h"
 #include "core/clips/ClipService.h"
@@ -331,7 +331,7 @@ void Viewer::drawClipContent(QPainter& painter, Figure& figure, Segment& segment
             placeLookPad(figure, segment, shape.end);
     }
     // A window-only region clips but shows nothing of its own.
-    if (!clip || isMaskOnlyRegion(*this, segment) ||
+    if (handlesOnlyFigure || !clip || isMaskOnlyRegion(*this, segment) ||
         Utilities::instance().isRubberFollower(figure, segment))
         return;
     // A clip that shows itself (possible in a file) draws nothing there.

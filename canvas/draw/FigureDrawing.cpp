@@ -10,8 +10,8 @@
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "canvas/draw/WarpedPaths.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -151,7 +151,8 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
         groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
                          : SegmentShape();
     const SegmentShape& shape = groupWarp.active ? warped : segment.shape.get();
-    drawSegmentStrokes(painter, figure, segment, context);
+    if (!handlesOnlyFigure)
+        drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;
     const bool outlinePass = context.outlinePass;
     const double penWidth = figure.thickness * segment.thickness * effectiveScale;
@@ -163,7 +164,7 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     if (collect)
         collectSegmentHandles(*this, figure, segment, shape, SegmentHandleKind::Limb, handlesShown,
                               0);
-    if (!segment.drawingStrokes.empty() || shape.path.isEmpty())
+    if (handlesOnlyFigure || !segment.drawingStrokes.empty() || shape.path.isEmpty())
         return;
     if (!tintPass && figureIsEmptyDrawing(figure) &&
         isPlainLimbSegment(figure, segment, &Utilities::instance()))
@@ -344,7 +345,9 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     for (const Segment& segment : figure.segments)
         realSegment = realSegment || !segment.polyfillPlaceholder;
     const bool maskPass = covPass || inClipChildContentPass;
-    if (!maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
+    // A figure that only collects its handles skips everything it would draw.
+    const bool draws = !handlesOnlyFigure;
+    if (draws && !maskPass && !outlinePass && !realSegment && !figure.text().isEmpty()) {
         drawFigureText(painter, figure, effectiveScale, tintPass);
         applyViewTransform(painter, false);
     }
@@ -372,16 +375,17 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                  picture});
         }
     }
-    if (!maskPass && !tintPass && !outlinePass && wholeFigure && figure.strokeText() && realSegment)
+    if (draws && !maskPass && !tintPass && !outlinePass && wholeFigure && figure.strokeText() &&
+        realSegment)
         drawFigure(painter, figure, false, false, true, false, -1);
     segmentPen.setCapStyle(Qt::RoundCap);
 
     // 10. The figure's fill.
-    if (onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
+    if (draws && onlySegmentId == -1 && !tintPass && !outlinePass && figure.filled)
         drawFigureFill(painter, figure);
 
     // 11. The polygon the fill tool is building, on the first selected figure.
-    if (!outlinePass && !director->canvasInput().fillPoints.empty() &&
+    if (draws && !outlinePass && !director->canvasInput().fillPoints.empty() &&
         !director->selection().selectedFigureIds.empty() &&
         director->selection().selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
@@ -391,7 +395,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
 
     // 12. Limbs painted with the figure's brush.
-    if (!tintPass && figureIsEmptyDrawing(figure)) {
+    if (draws && !tintPass && figureIsEmptyDrawing(figure)) {
         const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
                                           : figure.effectiveColor();
         drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
@@ -416,7 +420,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     // inside a clip region group the group's composite places them.
     const bool fullDraw = onlySegmentId == -1 && !outlinePass;
     std::optional<FigureDrawOrder> order;
-    if (fullDraw && !covPass && !fillOnlyHostPass && !inClipChildContentPass &&
+    if (draws && fullDraw && !covPass && !fillOnlyHostPass && !inClipChildContentPass &&
         !clipRegionGroupPass)
         order.emplace(*this, painter, figure, tintPass, collectHandles, useOffscreenLists);
     for (std::size_t i = 0; i < figure.segments.size(); ++i) {
@@ -431,8 +435,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
                    !isDeferredInMainPass(*this, figure, segment)) {
             // A clipped segment draws inside its clip host's mask; when no
             // scope opens it draws unclipped.
-            const bool clipped =
-                segment.clipToParent && beginClip(painter, figure, segment, useOffscreenLists);
+            const bool clipped = draws && segment.clipToParent &&
+                                 beginClip(painter, figure, segment, useOffscreenLists);
             if (segment.segGroupId != -1) {
                 if (!outlinePass)
                     drawClipSegment(painter, figure, segment, tintPass, collect, useOffscreenLists,
@@ -462,7 +466,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
             drawnClipInstances.clear();
             lateDrawnSegments.clear();
         }
-    } else if (fullDraw && clipRegionGroupPass) {
+    } else if (draws && fullDraw && clipRegionGroupPass) {
         drawGroupChildren(painter, figure, tintPass, collectHandles, useOffscreenLists);
     }
 }

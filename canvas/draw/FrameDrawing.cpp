@@ -94,16 +94,30 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             drawFrame(frame, target, onion, i);
             nestedFrameDraw = false;
         };
-        if (compositeLayerFx(painter, frame, i, onion, drawLayer))
+        // The current layer of the canvas's own paint, which a kept picture may stand for.
+        const bool keyed = !onion && !nestedFrameDraw && i == director->currentLayer;
+        if (!handlesOnlyPass && compositeLayerFx(painter, frame, i, onion, drawLayer)) {
+            keptPictureRefused = keptPictureRefused || keyed;
             continue;
+        }
         if (showsLiveImageOnLayer(i, onion)) {
+            if (handlesOnlyPass)
+                continue;
             applyViewTransform(painter, false);
             stopMotionOverlay->drawLiveView(painter, cameraRect());
             continue;
         }
+        std::size_t index = 0;
         for (Figure& figure : layerFigures[std::size_t(i)]) {
+            const std::size_t at = index++;
             if (hiddenFigureId >= 0 && figure.id == hiddenFigureId)
                 continue;
+            if (keyed && keyCannotSee(figure))
+                keptPictureRefused = true;
+            if (keyed && (handlesOnlyPass || outsideEditRedraw(figure, at))) {
+                drawFigureHandles(painter, figure, i);
+                continue;
+            }
             prepareDrawFigure(painter, figure, onion, i, false, false);
             painter.setOpacity(1.0);
             const int tool = director->tools().activeTool;
@@ -120,7 +134,8 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
     painter.setOpacity(1.0);
     if (layer == -1 && !onion && director->motion().isMotionRecording())
         drawCameraInset(painter, director->motion().shownCameraImage());
-    if (!onion && !nestedFrameDraw && (layer == -1 || layer == director->currentLayer)) {
+    if (!onion && !nestedFrameDraw && !handlesOnlyPass &&
+        (layer == -1 || layer == director->currentLayer)) {
         applyViewTransform(painter, false);
         drawToolPreviews(painter);
         // A live stroke may be drawn by the GPU ink renderer.

@@ -2,8 +2,8 @@
 // stretched from joint to joint.
 #include "canvas/draw/ImageSegments.h"
 
-#include "canvas/Viewer.h"
 #include "canvas/ClearedPictureJobs.h"
+#include "canvas/Viewer.h"
 #include "canvas/draw/ClipRegions.h"
 #include "canvas/draw/ImageSkinMeshCache.h"
 #include "canvas/draw/SegmentHandles.h"
@@ -142,7 +142,7 @@ void Viewer::drawImageSegment(QPainter& painter, const Figure& figure, const Seg
                               handlesShownFor(*director),
                               useOffscreenLists ? 0 : int(group->imageIds.size()));
     // A window-only region clips but shows nothing of its own.
-    if (isMaskOnlyRegion(*this, segment))
+    if (handlesOnlyFigure || isMaskOnlyRegion(*this, segment))
         return;
     Image* image = imageSegmentImage(figure, segment, useOffscreenLists);
     if (!image || utilities.isRubberFollower(figure, segment))

@@ -64,7 +64,7 @@ void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int
                                                       polyfill.points.begin(),
                                                       polyfill.points.end());
     }
-    if (polyfill.segmentIds.size() < 2)
+    if (handlesOnlyFigure || polyfill.segmentIds.size() < 2)
         return;
     QPainterPath path = figureOutlinePath(figure, polyfill.segmentIds, utilities);
     if (groupWarp.active) {

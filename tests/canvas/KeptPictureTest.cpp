@@ -1,0 +1,236 @@
+// A paint that takes the kept picture paints what a whole paint paints: for
+// each kind of change, the canvas painted after it is read back and compared
+// with the same canvas painted whole.
+#include "CanvasTestSupport.h"
+#include "StraightCubic.h"
+
+#include "core/ToolService.h"
+#include "core/figures/FigureEditService.h"
+#include "core/figures/SelectionService.h"
+#include "core/figures/StyleService.h"
+#include "core/frames/FrameService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/Utilities.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Mode = Viewer::KeptPaintMode;
+
+// The largest channel difference of two pictures and how many pixels differ.
+struct Difference {
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b) {
+    Difference d;
+    if (a.size() != b.size())
+        return {255, a.width() * a.height()};
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))});
+            d.largest = std::max(d.largest, most);
+            d.pixels += most > 0 ? 1 : 0;
+        }
+    }
+    return d;
+}
+
+// A drawing of a few wavy strokes, drawn by the GPU ink renderer.
+Figure sketch(int id, QPointF at) {
+    Figure figure;
+    figure.id = id;
+    figure.thickness = 6;
+    figure.setColor(QColor(30, 30, 30));
+    for (int i = 0; i < 4; ++i) {
+        DrawingStroke stroke;
+        for (int j = 0; j < 6; ++j)
+            stroke.cubics.push_back(
+                straightCubic(at + QPointF(j * 30.0, i * 25.0 + (j % 2) * 12),
+                              at + QPointF(j * 30.0 + 30, i * 25.0 + 12 - (j % 2) * 12)));
+        figure.addDrawingStroke(std::move(stroke), &Utilities::instance());
+    }
+    return figure;
+}
+
+// Discs and a drawing on the current layer, one layer below and one above,
+// and a second key of the current layer for the onion skins.
+std::vector<std::map<int, std::vector<Figure>>> discRows() {
+    std::vector<Figure> current;
+    for (int i = 0; i < 8; ++i)
+        current.push_back(discFigure(10 + i, QPointF(-700 + 200 * i, 0), 70,
+                                     QColor(40 + 25 * i, 160, 220 - 20 * i)));
+    current.push_back(sketch(30, {-600, 250}));
+    return {{{0, {discFigure(1, {-300, -250}, 160, QColor(220, 30, 30))}}},
+            {{0, current}, {10, {discFigure(40, {0, -300}, 90, QColor(120, 60, 200))}}},
+            {{0, {discFigure(2, {300, 250}, 160, QColor(30, 200, 30))}}}};
+}
+
+// A disc with a second disc clipped to it.
+Figure maskedDisc(int id, QPointF centre) {
+    Figure figure = discFigure(id, centre, 80, QColor(200, 120, 40));
+    Segment child = figure.segments.front();
+    child.id = 2;
+    child.parent = 1;
+    child.clipToParent = true;
+    child.setFillColor(QColor(20, 60, 200));
+    child.shape = Utilities::instance().segmentPath(figure, child);
+    figure.segments.push_back(child);
+    return figure;
+}
+
+// The current layer's keys at 0, 10 and 20, the playhead on 10 with an
+// onion skin on each side.
+void showOnionSkins(Director& director) {
+    std::map<int, Frame>& keys = director.layers[1].frames;
+    keys[20].figures = {discFigure(41, {0, 300}, 90, QColor(60, 200, 120))};
+    std::swap(keys[0], keys[10]);
+    director.frames().invalidateCaches();
+    director.playback().playhead = director.playback().currentKey = 10;
+    DisplayService& display = director.display();
+    display.onionSourceMode = 0;
+    display.showPrevOnions = display.showNextOnions = true;
+    display.prevOnionCount = display.nextOnionCount = 1;
+}
+
+struct Change {
+    const char* name;
+    // What the scene holds before the first paint.
+    std::function<void(Director&, Viewer&)> scene;
+    // The change between the two paints.
+    std::function<void(Director&, Viewer&)> change;
+    Mode expected;
+};
+
+class KeptPicture : public ::testing::TestWithParam<Change> {
+protected:
+    void SetUp() override {
+        director = Director::instance();
+        setUpLayers(*director, discRows());
+        director->currentLayer = 1;
+        director->tools().activeTool = 0;
+        director->selection().selectedFigureIds.clear();
+        director->selection().selectedSegment = -1;
+        DisplayService& display = director->display();
+        display.showOverlays = true;
+        display.showPrevOnions = display.showNextOnions = false;
+        display.onionSourceMode = 1;
+        display.prevOnionCount = display.nextOnionCount = 1;
+        ready = showCanvas(viewer, QSize(480, 300));
+    }
+    void TearDown() override {
+        director->playback().playing = false;
+        viewer.showCameraPreview(false);
+        director->display().showPrevOnions = director->display().showNextOnions = false;
+        director->display().onionSourceMode = 1;
+    }
+
+    // Paints until the onion composite is complete and the picture kept.
+    void paintUntilKept() {
+        for (int i = 0; i < 20; ++i) {
+            paintCanvas(viewer);
+            QCoreApplication::processEvents();
+            if (viewer.onionCacheValid)
+                break;
+        }
+        paintCanvas(viewer);
+    }
+
+    Director* director = nullptr;
+    Viewer viewer;
+    bool ready = false;
+};
+
+TEST_P(KeptPicture, PaintsWhatAWholePaintPaints) {
+    ASSERT_TRUE(ready);
+    const Change& row = GetParam();
+    if (row.scene)
+        row.scene(*director, viewer);
+    paintUntilKept();
+    row.change(*director, viewer);
+    paintCanvas(viewer);
+    EXPECT_EQ(viewer.keptPaintMode, row.expected);
+    // A whole paint may take a few to bring the onion composite back.
+    if (row.expected == Mode::Whole)
+        paintUntilKept();
+    const QImage kept = readCanvas(viewer);
+    const CanvasHandleLists handles = viewer.handleLists;
+
+    viewer.keptPicture.drop();
+    viewer.invalidateOnionSkins();
+    paintUntilKept();
+    const QImage whole = readCanvas(viewer);
+
+    const Difference d = differenceOf(kept, whole);
+    EXPECT_LE(d.largest, 2) << d.pixels << " pixels differ";
+    EXPECT_EQ(handles.figureOriginHandles, viewer.handleLists.figureOriginHandles);
+    EXPECT_EQ(handles.jointHandles, viewer.handleLists.jointHandles);
+    EXPECT_EQ(handles.selectedFigureJointHandles, viewer.handleLists.selectedFigureJointHandles);
+}
+
+void selectDisc(Director& director, int id) {
+    director.selection().selectedFigureIds = {id};
+    director.selection().selectedFrames = {0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachChange, KeptPicture,
+    ::testing::Values(
+        Change{"toolSwitch", [](Director& d, Viewer&) { selectDisc(d, 12); },
+               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Overlays},
+        Change{"hover", nullptr,
+               [](Director&, Viewer& v) {
+                   const QPointF at(200, 150);
+                   QMouseEvent move(QEvent::MouseMove, at, v.mapToGlobal(at), Qt::NoButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                   QCoreApplication::sendEvent(&v, &move);
+               },
+               Mode::Overlays},
+        Change{"selection", nullptr, [](Director& d, Viewer&) { selectDisc(d, 13); },
+               Mode::Overlays},
+        Change{"recolour", [](Director& d, Viewer&) { selectDisc(d, 13); },
+               [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
+               Mode::EditBox},
+        Change{"move", [](Director& d, Viewer&) { selectDisc(d, 13); },
+               [](Director& d, Viewer&) { d.figures().nudge(25, 10, false); }, Mode::EditBox},
+        Change{"recolourADrawing", [](Director& d, Viewer&) { selectDisc(d, 30); },
+               [](Director& d, Viewer&) { d.styles().setColor(QColor(200, 30, 160)); },
+               Mode::EditBox},
+        Change{"editInAMaskedLayer",
+               [](Director& d, Viewer&) {
+                   d.layers[1].frames[0].figures.push_back(maskedDisc(50, {0, 250}));
+                   d.frames().invalidateCaches();
+                   selectDisc(d, 12);
+               },
+               [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
+               Mode::Whole},
+        Change{"layerEffects",
+               [](Director& d, Viewer&) { d.layers[1].fxKeys[0].stackOpacity = 0.5; },
+               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Whole},
+        Change{"playback", nullptr, [](Director& d, Viewer&) { d.playback().playing = true; },
+               Mode::Whole},
+        Change{"cameraClip", nullptr, [](Director&, Viewer& v) { v.showCameraPreview(true); },
+               Mode::Whole},
+        Change{"onionSkinToolSwitch", [](Director& d, Viewer&) { showOnionSkins(d); },
+               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Overlays},
+        Change{"onionSkinRecolour",
+               [](Director& d, Viewer&) {
+                   showOnionSkins(d);
+                   selectDisc(d, 14);
+                   d.selection().selectedFrames = {10};
+               },
+               [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
+               Mode::EditBox}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+} // namespace
