@@ -5,6 +5,7 @@
 #include "model/Layer.h"
 #include "model/MorphCapture.h"
 
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +43,8 @@ QRectF centredRect(const QPointF& centre, double halfWidth, double halfHeight) {
 // holder's half length so that the drawing's centre lands on the eye centre.
 double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
                         const EyeOptions& options, int scleraId) {
-    const auto id = [scleraId](const char* role) {
-        return QStringLiteral("%1-%2").arg(QLatin1String(role)).arg(scleraId);
+    const auto id = [scleraId](const char* role) -> QString {
+        return QLatin1String(role) % QLatin1Char('-') % QString::number(scleraId);
     };
     const auto add = [&holder](const QString& strokeId, std::vector<ThickCubic> cubics,
                                const QColor& color) {
@@ -69,9 +70,8 @@ double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
         }
         return wy / 2.0;
     }
-    const double g = options.iris
-                         ? std::max({eye.irisRadiusX, eye.irisRadiusY, prx, pry, 0.05})
-                         : std::max({prx, pry, 0.05});
+    const double g = options.iris ? std::max({eye.irisRadiusX, eye.irisRadiusY, prx, pry, 0.05})
+                                  : std::max({prx, pry, 0.05});
     setInkFrame(holder, QRectF(0, 0, 1024, 1024), {0.5, 0.5}, {0.5, 1.0});
     // The largest radius fills most of the 1024 square.
     const double q = 430.08 / g;
@@ -81,8 +81,7 @@ double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
             pieces(ellipseCubics(c, std::max(0.5, q * eye.irisRadiusX),
                                  std::max(0.5, q * eye.irisRadiusY))),
             options.irisColor);
-    add(id("pupil"),
-        pieces(ellipseCubics(c, std::max(0.5, q * prx), std::max(0.5, q * pry))),
+    add(id("pupil"), pieces(ellipseCubics(c, std::max(0.5, q * prx), std::max(0.5, q * pry))),
         options.pupilColor);
     if (options.shine) {
         const double r = std::max(0.5, q * std::max(0.05, 0.38 * std::min(prx, pry)));
@@ -117,8 +116,10 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const PixelEyeCell& cell = cells[i];
             const QColor fill = cell.edge ? options.lineColor : options.scleraColor;
-            const QColor shutColor = cell.edge || cell.middle ? options.lineColor : options.lidColor;
-            const QString strokeId = QStringLiteral("px-%1-%2").arg(id).arg(i);
+            const QColor shutColor =
+                cell.edge || cell.middle ? options.lineColor : options.lidColor;
+            const QString strokeId =
+                QStringLiteral("px-") % QString::number(id) % QLatin1Char('-') % QString::number(i);
             sclera.drawingStrokes.push_back(
                 makeEyeStroke(strokeId, pieces(rectCubics(cell.rect)), options.lineColor, fill, 0));
             if (fill == shutColor)
@@ -137,7 +138,7 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
         sclera.clipMaskMode = 1;
         const double k = 1024.0 / size;
         sclera.drawingStrokes.push_back(makeEyeStroke(
-            QStringLiteral("sclera-%1").arg(id),
+            QStringLiteral("sclera-") + QString::number(id),
             scaled(ellipseCubics({eye.centreX, eye.centreY}, eye.radiusX, eye.radiusY), k),
             options.lineColor, options.scleraColor, outline * k));
         if (style == EyeStyleFlatten)
@@ -166,8 +167,8 @@ void addPixelFade(EyeChannels& channels, const Segment& holder) {
 }
 
 void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
-            const EyeOptions& options, int base, bool upper, double size, double k,
-            double outline, double overlap) {
+            const EyeOptions& options, int base, bool upper, double size, double k, double outline,
+            double overlap) {
     const double a = std::max(0.0, std::max(0.0, options.thickness * k) * 0.5 +
                                        0.16 * std::min(eye.radiusX, eye.radiusY) + 1.0) +
                      eye.radiusY;
@@ -182,10 +183,9 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
     lid.clipToParent = true;
     lid.drawOver = true;
     lid.ignoreFillOnly = true;
-    const QString strokeId = QStringLiteral("lid-%1").arg(lidId);
-    lid.drawingStrokes.push_back(
-        makeEyeStroke(strokeId, pieces(shape.outline), options.lineColor, options.lidColor,
-                      outline));
+    const QString strokeId = QStringLiteral("lid-") + QString::number(lidId);
+    lid.drawingStrokes.push_back(makeEyeStroke(strokeId, pieces(shape.outline), options.lineColor,
+                                               options.lidColor, outline));
 
     // Shut, the lids overlap by twice `overlap` across the eye centre.
     MorphSegmentState shut = segmentState(pivotId);
@@ -195,9 +195,9 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
 
     const DrawingStroke& stroke = lid.drawingStrokes.front();
     MorphSegmentState minus = segmentState(lidId);
-    minus.strokes.push_back(strokeMorphState(strokeId, stroke, pieces(lidShape(eye, upper, -1).outline)));
+    minus.strokes.push_back(strokeMorphState(strokeId, stroke, lidShape(eye, upper, -1).outline));
     MorphSegmentState plus = segmentState(lidId);
-    plus.strokes.push_back(strokeMorphState(strokeId, stroke, pieces(lidShape(eye, upper, 1).outline)));
+    plus.strokes.push_back(strokeMorphState(strokeId, stroke, lidShape(eye, upper, 1).outline));
     channels.angleMinus.push_back(std::move(minus));
     channels.anglePlus.push_back(std::move(plus));
 
@@ -213,13 +213,12 @@ MorphChannel offChannel(const QString& name, double min, double max) {
     return channel;
 }
 
-MorphStop channelStop(double position, int figureId,
-                      const std::vector<MorphSegmentState>& segments) {
+MorphStop channelStop(double position, int figureId, std::vector<MorphSegmentState> segments) {
     MorphStop stop;
     stop.pos = position;
     MorphFigureState figure;
     figure.id = figureId;
-    figure.segments = segments;
+    figure.segments = std::move(segments);
     stop.changes.figures.push_back(std::move(figure));
     return stop;
 }
@@ -252,10 +251,11 @@ DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cub
 }
 
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,
-                                  const std::vector<ThickCubic>& target) {
+                                  std::span<const ThickCubic> target) {
     MorphStrokeState state;
     state.id = strokeId;
     state.n = int(std::min(target.size(), rest.cubics.size()));
+    state.cubics.reserve(std::size_t(state.n));
     for (int i = 0; i < state.n; ++i)
         state.cubics.push_back(diffCubic(rest.cubics[std::size_t(i)], target[std::size_t(i)]));
     return state;
@@ -272,7 +272,8 @@ MorphSegmentState flattenSegmentState(const Segment& segment, double lineY) {
                 reach = std::max(reach, std::abs(p.y() - lineY));
         // Shut, the stroke is 0.72 of its outline width high.
         const double f =
-            reach < 1e-6 ? 0.0 : std::min(1.0, std::max(0.0, stroke.thickness) * 0.72 / (2.0 * reach));
+            reach < 1e-6 ? 0.0
+                         : std::min(1.0, std::max(0.0, stroke.thickness) * 0.72 / (2.0 * reach));
         std::vector<ThickCubic> target = stroke.cubics;
         for (ThickCubic& c : target)
             for (QPointF* p : {&c.p0, &c.cp1, &c.cp2, &c.p3})
@@ -286,29 +287,31 @@ MorphGradientChange fillColorDelta(const QColor& from, const QColor& to) {
     MorphGradientChange change;
     if (from.rgba() == to.rgba())
         return change;
-    change.stops.push_back({0.0, {to.red() - from.red(), to.green() - from.green(),
-                                  to.blue() - from.blue(), to.alpha() - from.alpha()}});
+    change.stops.push_back({0.0,
+                            {to.red() - from.red(), to.green() - from.green(),
+                             to.blue() - from.blue(), to.alpha() - from.alpha()}});
     return change;
 }
 
 void addSingleStopChannel(Frame& frame, const QString& name, int figureId,
-                          const std::vector<MorphSegmentState>& segments) {
+                          std::vector<MorphSegmentState> segments) {
     if (segments.empty())
         return;
     MorphChannel channel = offChannel(name, 0.0, 1.0);
-    channel.stops.push_back(channelStop(1.0, figureId, segments));
+    channel.stops.push_back(channelStop(1.0, figureId, std::move(segments)));
     frame.morphChannels.push_back(std::move(channel));
 }
 
-void addLidAngleChannel(Frame& frame, int figureId, const std::vector<MorphSegmentState>& minus,
-                        const std::vector<MorphSegmentState>& plus) {
+void addLidAngleChannel(Frame& frame, int figureId, std::vector<MorphSegmentState> minus,
+                        std::vector<MorphSegmentState> plus) {
     if (minus.empty() && plus.empty())
         return;
     MorphChannel channel = offChannel(QStringLiteral("Lid Angle"), -1.0, 1.0);
+    channel.stops.reserve(2);
     if (!minus.empty())
-        channel.stops.push_back(channelStop(-1.0, figureId, minus));
+        channel.stops.push_back(channelStop(-1.0, figureId, std::move(minus)));
     if (!plus.empty())
-        channel.stops.push_back(channelStop(1.0, figureId, plus));
+        channel.stops.push_back(channelStop(1.0, figureId, std::move(plus)));
     frame.morphChannels.push_back(std::move(channel));
 }
 
@@ -355,10 +358,11 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     Frame frame;
     frame.figures.push_back(std::move(figure));
     frame.morphChannels.reserve(4);
-    addSingleStopChannel(frame, QStringLiteral("Blink"), figureId, channels.blink);
-    addSingleStopChannel(frame, QStringLiteral("Upper Lid"), figureId, channels.upper);
-    addSingleStopChannel(frame, QStringLiteral("Lower Lid"), figureId, channels.lower);
-    addLidAngleChannel(frame, figureId, channels.angleMinus, channels.anglePlus);
+    addSingleStopChannel(frame, QStringLiteral("Blink"), figureId, std::move(channels.blink));
+    addSingleStopChannel(frame, QStringLiteral("Upper Lid"), figureId, std::move(channels.upper));
+    addSingleStopChannel(frame, QStringLiteral("Lower Lid"), figureId, std::move(channels.lower));
+    addLidAngleChannel(frame, figureId, std::move(channels.angleMinus),
+                       std::move(channels.anglePlus));
     Layer layer;
     layer.name = QStringLiteral("Layer 1");
     layer.frames[0] = std::move(frame);

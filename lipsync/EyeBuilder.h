@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 #include <vector>
 
 class Frame;
@@ -100,14 +101,14 @@ DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cub
                             const QColor& lineColor, const QColor& fillColor, double width);
 // The change that bends the stroke's pieces onto the target pieces.
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,
-                                  const std::vector<ThickCubic>& target);
+                                  std::span<const ThickCubic> target);
 // Squashes the segment's strokes onto the line y = lineY, 0.72 of their width high.
 MorphSegmentState flattenSegmentState(const Segment& segment, double lineY);
 // One fill stop's colour change; empty when the colours match.
 MorphGradientChange fillColorDelta(const QColor& from, const QColor& to);
 // A 0..1 channel with one stop at 1; nothing for an empty list.
 void addSingleStopChannel(Frame& frame, const QString& name, int figureId,
-                          const std::vector<MorphSegmentState>& segments);
+                          std::vector<MorphSegmentState> segments);
 // A -1..1 channel with a stop at each end that has changes.
-void addLidAngleChannel(Frame& frame, int figureId, const std::vector<MorphSegmentState>& minus,
-                        const std::vector<MorphSegmentState>& plus);
+void addLidAngleChannel(Frame& frame, int figureId, std::vector<MorphSegmentState> minus,
+                        std::vector<MorphSegmentState> plus);

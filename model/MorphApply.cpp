@@ -49,10 +49,12 @@ void reorderByIds(std::vector<Element>& elements, const std::vector<Id>& ids, Id
 } // namespace
 
 void morphHandle(const QPointF& handle, const QPointF& fallback, double& angle, double& length) {
-    length = std::hypot(handle.x(), handle.y());
+    // Drawing coordinates are far from overflow: the plain root is exact
+    // enough and several times cheaper than hypot.
+    length = std::sqrt(QPointF::dotProduct(handle, handle));
     if (length > MorphEpsilon)
         angle = std::atan2(handle.y(), handle.x());
-    else if (std::hypot(fallback.x(), fallback.y()) > MorphEpsilon)
+    else if (QPointF::dotProduct(fallback, fallback) > MorphEpsilon * MorphEpsilon)
         angle = std::atan2(fallback.y(), fallback.x());
     else
         angle = 0.0;

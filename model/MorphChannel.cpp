@@ -128,91 +128,115 @@ bool MorphFigureState::isEmpty() const {
 
 // ---- Summation --------------------------------------------------------------------------------
 
-void addCubicChanges(MorphCubicChanges& into, const MorphCubicChanges& other) {
+void addCubicChanges(MorphCubicChanges& into, const MorphCubicChanges& other, double scale) {
     if (into.size() < other.size())
         into.resize(other.size());
     for (std::size_t i = 0; i < other.size(); ++i)
         for (int k = 0; k < MorphCubicChange::Count; ++k)
-            into[i].v[std::size_t(k)] += other[i].v[std::size_t(k)];
+            into[i].v[std::size_t(k)] += other[i].v[std::size_t(k)] * scale;
 }
 
-void MorphGradientChange::accumulate(const MorphGradientChange& other) {
-    angle += other.angle;
+namespace {
+
+MorphColorChange scaledColor(const MorphColorChange& c, double scale) {
+    if (scale == 1.0)
+        return c;
+    const auto one = [scale](int x) { return int(std::lround(x * scale)); };
+    return {one(c.r), one(c.g), one(c.b), one(c.a)};
+}
+
+// A discrete value of a scaled change exists from the point where the
+// interpolation from rest switches to it.
+template <typename T>
+void takeScaled(MorphPick<T>& into, const MorphPick<T>& other, double scale, double switchAt,
+                double amount, double threshold) {
+    if (scale >= switchAt)
+        into.take(other, amount, threshold);
+}
+
+constexpr double FullStop = 1.0 - MorphStopTolerance;
+
+} // namespace
+
+void MorphGradientChange::accumulate(const MorphGradientChange& other, double scale) {
+    angle += other.angle * scale;
     if (other.stops.empty())
         return;
     if (stops.size() < other.stops.size())
         stops.resize(other.stops.size());
     for (std::size_t i = 0; i < other.stops.size(); ++i) {
-        stops[i].pos += other.stops[i].pos;
-        stops[i].color += other.stops[i].color;
+        stops[i].pos += other.stops[i].pos * scale;
+        stops[i].color += scaledColor(other.stops[i].color, scale);
     }
 }
 
-void MorphStrokeState::accumulate(const MorphStrokeState& other, double amount) {
+void MorphStrokeState::accumulate(const MorphStrokeState& other, double amount, double scale) {
     if (id.isEmpty())
         id = other.id;
     if (n <= 0)
         n = other.n;
-    addCubicChanges(cubics, other.cubics);
+    addCubicChanges(cubics, other.cubics, scale);
     if (holes.size() < other.holes.size())
         holes.resize(other.holes.size());
     for (std::size_t i = 0; i < other.holes.size(); ++i)
-        addCubicChanges(holes[i], other.holes[i]);
-    thick += other.thick;
-    col += other.col;
-    fillGradient.accumulate(other.fillGradient);
-    filled.take(other.filled, amount, 0.5);
-    closed.take(other.closed, amount, 0.5);
-    join.take(other.join, amount, 0.5);
-    fpm.take(other.fpm, amount, 0.5);
+        addCubicChanges(holes[i], other.holes[i], scale);
+    thick += other.thick * scale;
+    col += scaledColor(other.col, scale);
+    fillGradient.accumulate(other.fillGradient, scale);
+    takeScaled(filled, other.filled, scale, 0.5, amount, 0.5);
+    takeScaled(closed, other.closed, scale, 0.5, amount, 0.5);
+    takeScaled(join, other.join, scale, 0.5, amount, 0.5);
+    takeScaled(fpm, other.fpm, scale, 0.5, amount, 0.5);
 }
 
-void MorphSegmentState::accumulate(const MorphSegmentState& o, double amount) {
-    loc += o.loc;
-    len += o.len;
-    ang += o.ang;
-    thick += o.thick;
-    ratio += o.ratio;
-    curve += o.curve;
-    bend += o.bend;
-    cp1 += o.cp1;
-    cp2 += o.cp2;
-    tps += o.tps;
-    tpm += o.tpm;
-    tpe += o.tpe;
-    sp += o.sp;
-    ep += o.ep;
-    col += o.col;
-    fill += o.fill;
-    strokeGradient.accumulate(o.strokeGradient);
-    bhm.take(o.bhm, amount, 0.5);
-    z.take(o.z, amount, 0.0);
-    gf.take(o.gf, amount, 0.0);
-    ii.take(o.ii, amount, 0.0);
+void MorphSegmentState::accumulate(const MorphSegmentState& o, double amount, double scale) {
+    loc += o.loc * scale;
+    len += o.len * scale;
+    ang += o.ang * scale;
+    thick += o.thick * scale;
+    ratio += o.ratio * scale;
+    curve += o.curve * scale;
+    bend += o.bend * scale;
+    cp1 += o.cp1 * scale;
+    cp2 += o.cp2 * scale;
+    tps += o.tps * scale;
+    tpm += o.tpm * scale;
+    tpe += o.tpe * scale;
+    sp += o.sp * scale;
+    ep += o.ep * scale;
+    col += scaledColor(o.col, scale);
+    fill += scaledColor(o.fill, scale);
+    strokeGradient.accumulate(o.strokeGradient, scale);
+    takeScaled(bhm, o.bhm, scale, 0.5, amount, 0.5);
+    takeScaled(z, o.z, scale, FullStop, amount, 0.0);
+    takeScaled(gf, o.gf, scale, FullStop, amount, 0.0);
+    takeScaled(ii, o.ii, scale, FullStop, amount, 0.0);
+    strokes.reserve(o.strokes.size());
     for (const MorphStrokeState& stroke : o.strokes)
-        entryFor(strokes, stroke.id).accumulate(stroke, amount);
+        entryFor(strokes, stroke.id).accumulate(stroke, amount, scale);
 }
 
-void MorphChangeSet::accumulate(const MorphChangeSet& other, double amount) {
+void MorphChangeSet::accumulate(const MorphChangeSet& other, double amount, double scale) {
     for (const MorphFigureState& f : other.figures) {
         MorphFigureState& s = entryFor(figures, f.id);
-        s.loc += f.loc;
-        s.scale += f.scale;
-        s.rot += f.rot;
-        s.thick += f.thick;
-        s.wobble += f.wobble;
-        s.sw += f.sw;
-        s.col += f.col;
-        s.fill += f.fill;
-        s.tsc += f.tsc;
-        s.fillGradient.accumulate(f.fillGradient);
-        s.textStrokeGradient.accumulate(f.textStrokeGradient);
-        s.textGradient.accumulate(f.textGradient);
-        s.z.take(f.z, amount, 0.0);
+        s.loc += f.loc * scale;
+        s.scale += f.scale * scale;
+        s.rot += f.rot * scale;
+        s.thick += f.thick * scale;
+        s.wobble += f.wobble * scale;
+        s.sw += f.sw * scale;
+        s.col += scaledColor(f.col, scale);
+        s.fill += scaledColor(f.fill, scale);
+        s.tsc += scaledColor(f.tsc, scale);
+        s.fillGradient.accumulate(f.fillGradient, scale);
+        s.textStrokeGradient.accumulate(f.textStrokeGradient, scale);
+        s.textGradient.accumulate(f.textGradient, scale);
+        takeScaled(s.z, f.z, scale, FullStop, amount, 0.0);
+        s.segments.reserve(f.segments.size());
         for (const MorphSegmentState& segment : f.segments)
-            entryFor(s.segments, segment.id).accumulate(segment, amount);
+            entryFor(s.segments, segment.id).accumulate(segment, amount, scale);
     }
-    z.take(other.z, amount, 0.0);
+    takeScaled(z, other.z, scale, FullStop, amount, 0.0);
 }
 
 // ---- Interpolation ----------------------------------------------------------------------------
@@ -276,7 +300,6 @@ MorphStrokeState lerpMorphStrokeState(const MorphStrokeState& a, const MorphStro
 
 MorphSegmentState lerpMorphSegmentState(const MorphSegmentState& a, const MorphSegmentState& b,
                                         double t) {
-    constexpr double Full = 1.0 - MorphStopTolerance;
     MorphSegmentState r;
     r.id = a.id;
     r.loc = lerp(a.loc, b.loc, t);
@@ -297,9 +320,9 @@ MorphSegmentState lerpMorphSegmentState(const MorphSegmentState& a, const MorphS
     r.col = lerpColorChange(a.col, b.col, t);
     r.fill = lerpColorChange(a.fill, b.fill, t);
     r.strokeGradient = lerpGradientChange(a.strokeGradient, b.strokeGradient, t);
-    r.z = pick(a.z, b.z, t, Full);
-    r.gf = pick(a.gf, b.gf, t, Full);
-    r.ii = pick(a.ii, b.ii, t, Full);
+    r.z = pick(a.z, b.z, t, FullStop);
+    r.gf = pick(a.gf, b.gf, t, FullStop);
+    r.ii = pick(a.ii, b.ii, t, FullStop);
     r.strokes = lerpById(a.strokes, b.strokes, t, lerpMorphStrokeState);
     return r;
 }
@@ -320,7 +343,7 @@ MorphFigureState lerpMorphFigureState(const MorphFigureState& a, const MorphFigu
     r.fillGradient = lerpGradientChange(a.fillGradient, b.fillGradient, t);
     r.textStrokeGradient = lerpGradientChange(a.textStrokeGradient, b.textStrokeGradient, t);
     r.textGradient = lerpGradientChange(a.textGradient, b.textGradient, t);
-    r.z = pick(a.z, b.z, t, 1.0 - MorphStopTolerance);
+    r.z = pick(a.z, b.z, t, FullStop);
     r.segments = lerpById(a.segments, b.segments, t, lerpMorphSegmentState);
     return r;
 }
@@ -328,7 +351,7 @@ MorphFigureState lerpMorphFigureState(const MorphFigureState& a, const MorphFigu
 MorphChangeSet lerpMorphChangeSets(const MorphChangeSet& a, const MorphChangeSet& b, double t) {
     MorphChangeSet r;
     r.figures = lerpById(a.figures, b.figures, t, lerpMorphFigureState);
-    r.z = pick(a.z, b.z, t, 1.0 - MorphStopTolerance);
+    r.z = pick(a.z, b.z, t, FullStop);
     return r;
 }
 
@@ -360,36 +383,70 @@ void MorphChannel::removeStopAt(double value) {
         stops.erase(stop);
 }
 
-MorphChangeSet MorphChannel::changesAt(double value) const {
-    if (stops.empty())
+namespace {
+
+const MorphChangeSet& restChanges() {
+    static const MorphChangeSet none;
+    return none;
+}
+
+// The two changes a channel value lies between and how far it lies from the
+// first; no second one where the value sits on a stop or beyond the ends.
+struct StopBracket {
+    const MorphChangeSet* lo = nullptr;
+    const MorphChangeSet* hi = nullptr;
+    double t = 0.0;
+};
+
+StopBracket bracketOf(const MorphChannel& channel, double value) {
+    if (channel.stops.empty())
         return {};
-    static const MorphChangeSet restChanges;
-    const double restValue = rest();
-    const double f = std::clamp(value, min, std::max(min, max));
+    const double restValue = channel.rest();
+    const double f = std::clamp(value, channel.min, std::max(channel.min, channel.max));
     std::vector<std::pair<double, const MorphChangeSet*>> points;
-    points.reserve(stops.size() + 1);
+    points.reserve(channel.stops.size() + 1);
     bool restIsStop = false;
-    for (const MorphStop& stop : stops) {
+    for (const MorphStop& stop : channel.stops) {
         points.emplace_back(stop.pos, &stop.changes);
         restIsStop = restIsStop || std::abs(stop.pos - restValue) < MorphStopTolerance;
     }
     if (!restIsStop)
-        points.emplace_back(restValue, &restChanges);
+        points.emplace_back(restValue, &restChanges());
     std::stable_sort(points.begin(), points.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     if (f <= points.front().first + MorphStopTolerance)
-        return *points.front().second;
+        return {points.front().second};
     if (f >= points.back().first - MorphStopTolerance)
-        return *points.back().second;
+        return {points.back().second};
     for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const double lo = points[i].first;
         const double hi = points[i + 1].first;
-        if (lo <= f && f <= hi) {
-            const double t = hi - lo < MorphStopTolerance ? 0.0 : (f - lo) / (hi - lo);
-            return lerpMorphChangeSets(*points[i].second, *points[i + 1].second, t);
-        }
+        if (lo <= f && f <= hi)
+            return {points[i].second, points[i + 1].second,
+                    hi - lo < MorphStopTolerance ? 0.0 : (f - lo) / (hi - lo)};
     }
     return {};
+}
+
+} // namespace
+
+MorphChangeSet MorphChannel::changesAt(double value) const {
+    const StopBracket at = bracketOf(*this, value);
+    if (!at.lo)
+        return {};
+    return at.hi ? lerpMorphChangeSets(*at.lo, *at.hi, at.t) : *at.lo;
+}
+
+void MorphChannel::addChangesAt(double value, MorphChangeSet& sum, double amount) const {
+    const StopBracket at = bracketOf(*this, value);
+    if (!at.lo)
+        return;
+    // From the rest, the interpolation is the upper stop scaled: no
+    // blended copy is built.
+    if (!at.hi || at.lo == &restChanges())
+        sum.accumulate(at.hi ? *at.hi : *at.lo, amount, at.hi ? at.t : 1.0);
+    else
+        sum.accumulate(lerpMorphChangeSets(*at.lo, *at.hi, at.t), amount);
 }
 
 double morphBlendAmount(const MorphChannel& channel, double value) {
@@ -446,7 +503,7 @@ MorphChangeSet Frame::accumulateMorphChanges(const MorphWeights& weights) const 
     MorphChangeSet sum;
     for (const MorphChannel& channel : morphChannels) {
         if (const auto weight = activeWeight(channel, weights))
-            sum.accumulate(channel.changesAt(*weight), morphBlendAmount(channel, *weight));
+            channel.addChangesAt(*weight, sum, morphBlendAmount(channel, *weight));
     }
     return sum;
 }

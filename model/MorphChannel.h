@@ -70,7 +70,7 @@ struct MorphGradientChange {
     double angle = 0.0;
 
     bool isEmpty() const;
-    void accumulate(const MorphGradientChange& other);
+    void accumulate(const MorphGradientChange& other, double scale = 1.0);
     friend bool operator==(const MorphGradientChange&, const MorphGradientChange&) = default;
 };
 
@@ -106,8 +106,8 @@ using MorphCubicChanges = std::vector<MorphCubicChange>;
 
 // Every entry zero; an empty list is.
 bool isZeroCubicChanges(const MorphCubicChanges& changes);
-// Adds the other list entry by entry, growing to its length.
-void addCubicChanges(MorphCubicChanges& into, const MorphCubicChanges& other);
+// Adds the other list times scale entry by entry, growing to its length.
+void addCubicChanges(MorphCubicChanges& into, const MorphCubicChanges& other, double scale = 1.0);
 
 struct MorphStrokeState {
     QString id;
@@ -123,7 +123,7 @@ struct MorphStrokeState {
     MorphPick<int> fpm;
 
     bool isEmpty() const;
-    void accumulate(const MorphStrokeState& other, double amount);
+    void accumulate(const MorphStrokeState& other, double amount, double scale = 1.0);
     friend bool operator==(const MorphStrokeState&, const MorphStrokeState&) = default;
 };
 
@@ -153,7 +153,7 @@ struct MorphSegmentState {
     MorphPick<int> ii;
 
     bool isEmpty() const;
-    void accumulate(const MorphSegmentState& other, double amount);
+    void accumulate(const MorphSegmentState& other, double amount, double scale = 1.0);
     friend bool operator==(const MorphSegmentState&, const MorphSegmentState&) = default;
 };
 
@@ -184,7 +184,9 @@ struct MorphChangeSet {
     MorphPick<std::vector<int>> z;
 
     bool isEmpty() const { return figures.empty() && !z.has(); }
-    void accumulate(const MorphChangeSet& other, double amount);
+    // Adds other as the interpolation from the rest to it at `scale` would
+    // give it, 1 adding it whole.
+    void accumulate(const MorphChangeSet& other, double amount, double scale = 1.0);
     friend bool operator==(const MorphChangeSet&, const MorphChangeSet&) = default;
 };
 
@@ -224,6 +226,9 @@ struct MorphChannel {
     void removeStopAt(double value);
     // The stops interpolated at the value; the rest is an empty stop.
     MorphChangeSet changesAt(double value) const;
+    // Adds changesAt(value) to the sum without building it where the value
+    // lies on a stop or between the rest and the stop above it.
+    void addChangesAt(double value, MorphChangeSet& sum, double amount) const;
 
     friend bool operator==(const MorphChannel&, const MorphChannel&) = default;
 };

@@ -359,9 +359,10 @@ void pushSound(Hub& director, Properties& panel) {
     panel.updateSoundDelay(values.delay, values.delayFeedback, values.delayMix);
     panel.updateSoundReverb(values.reverb, values.reverbDecay, values.reverbSize);
     panel.updateSoundPan(values.panStart, values.panEnd);
-    panel.updateSoundFades(
-        values.fadeIn, values.fadeOut, clip ? sound.soundClipDurationMs(clipId) : 0,
-        clip ? sound.processedSoundTrack(clipId) : nullptr, values.fadeInRamp, values.fadeOutRamp);
+    panel.updateSoundFades(values.fadeIn, values.fadeOut,
+                           clip ? sound.soundClipDurationMs(clipId) : 0,
+                           clip ? sound.processedSoundTrackIfDecoded(clipId) : nullptr,
+                           values.fadeInRamp, values.fadeOutRamp);
 }
 
 // The FX page: the shown figure's effects, else the scene's and the current layer's.

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "model/HashCombine.h"
 #include "project/ProjectFileService.h"
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -26,10 +28,14 @@ std::unique_ptr<TSoundTrack> toWorkingFormat(std::unique_ptr<TSoundTrack> track)
     return TSoundTrack::convert(*track, working);
 }
 
-int lengthMs(const TSoundTrack& track) {
-    if (track.sampleRate() <= 0 || track.sampleCount() <= 0)
+int lengthMs(int sampleRate, double sampleCount) {
+    if (sampleRate <= 0 || sampleCount <= 0)
         return 0;
-    return int(std::lround(track.sampleCount() * 1000.0 / track.sampleRate()));
+    return int(std::lround(sampleCount * 1000.0 / sampleRate));
+}
+
+int lengthMs(const TSoundTrack& track) {
+    return lengthMs(track.sampleRate(), track.sampleCount());
 }
 
 } // namespace
@@ -66,8 +72,12 @@ const SoundClip* SoundService::soundClipById(int clipId) const {
 
 int SoundService::soundClipSourceDurationMs(int clipId) const {
     const SoundClip* clip = soundClipById(clipId);
-    const TSoundTrack* decoded = clip ? cachedSoundTrack(clip->soundFile) : nullptr;
-    return decoded ? lengthMs(*decoded) : 0;
+    const DecodedSound* decoded = clip ? decodedSound(clip->soundFile) : nullptr;
+    if (!decoded)
+        return 0;
+    if (decoded->pending.valid())
+        return decoded->pendingMs;
+    return decoded->track ? lengthMs(*decoded->track) : 0;
 }
 
 int SoundService::soundClipTrimStartMs(int clipId) const {
@@ -160,26 +170,84 @@ std::unique_ptr<TSoundTrack> SoundService::loadSoundTrack(const QString& soundFi
     return overlong ? nullptr : toWorkingFormat(std::move(read));
 }
 
+SoundService::DecodedSound* SoundService::decodedSound(const QString& soundFile) const {
+    const auto found = std::find_if(m_decoded.begin(), m_decoded.end(),
+                                    [&](const DecodedSound& d) { return d.file == soundFile; });
+    return found == m_decoded.end() ? nullptr : &*found;
+}
+
 const TSoundTrack* SoundService::cachedSoundTrack(const QString& soundFile) const {
-    for (const auto& [path, track] : m_decoded) {
-        if (path == soundFile)
-            return track.get();
+    DecodedSound* decoded = decodedSound(soundFile);
+    if (!decoded)
+        return nullptr;
+    if (decoded->pending.valid()) {
+        decoded->track = decoded->pending.get();
+        m_decodedUnannounced = true;
     }
-    return nullptr;
+    return decoded->track.get();
 }
 
 void SoundService::cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track) {
     if (!track || soundFile.isEmpty())
         return;
-    for (auto& [path, cached] : m_decoded) {
-        if (path == soundFile) {
-            cached = std::move(track);
-            ++m_decodedGeneration;
-            return;
+    ++m_decodedGeneration;
+    if (DecodedSound* decoded = decodedSound(soundFile)) {
+        decoded->pending = {};
+        decoded->track = std::move(track);
+        return;
+    }
+    m_decoded.push_back({soundFile, std::move(track), {}, 0});
+}
+
+bool SoundService::decodeSound(const QString& soundFile, bool* tooLong) {
+    *tooLong = false;
+    if (!isProjectAssetRef(soundFile)) {
+        std::unique_ptr<TSoundTrack> track = loadSoundTrack(soundFile, tooLong);
+        if (!track)
+            return false;
+        cacheSoundTrack(soundFile, std::move(track));
+        return true;
+    }
+    const QByteArray bytes = m_director.projectFiles().soundAssetBytes(projectAssetKey(soundFile));
+    const std::optional<WavShape> shape = wavShapeOf(bytes);
+    if (!shape)
+        return false;
+    *tooLong = shape->duration() > kMaxSoundSeconds;
+    if (*tooLong)
+        return false;
+    const int workingRate = TSoundFormat().sampleRate;
+    DecodedSound decoded{soundFile, nullptr, {}, 0};
+    decoded.pendingMs = lengthMs(
+        workingRate, TSoundTrack::framesAtRate(shape->sampleRate, shape->frames, workingRate));
+    // Decoding and resampling take many times the reading; the clip is
+    // usable meanwhile and whoever needs the samples waits for them.
+    decoded.pending = std::async(std::launch::async, [this, bytes] {
+        std::unique_ptr<TSoundTrack> track = toWorkingFormat(loadWavFromBytes(bytes));
+        QMetaObject::invokeMethod(this, &SoundService::adoptDecodedSounds, Qt::QueuedConnection);
+        return track;
+    });
+    ++m_decodedGeneration;
+    if (DecodedSound* old = decodedSound(soundFile))
+        *old = std::move(decoded);
+    else
+        m_decoded.push_back(std::move(decoded));
+    return true;
+}
+
+void SoundService::adoptDecodedSounds() {
+    for (DecodedSound& decoded : m_decoded) {
+        if (decoded.pending.valid() &&
+            decoded.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            decoded.track = decoded.pending.get();
+            m_decodedUnannounced = true;
         }
     }
-    m_decoded.emplace_back(soundFile, std::move(track));
-    ++m_decodedGeneration;
+    if (!m_decodedUnannounced)
+        return;
+    m_decodedUnannounced = false;
+    invalidateSoundCache();
+    m_director.updateProperties();
+    tellTimelineChanged();
 }
 
 void SoundService::reloadSoundTracks() {
@@ -215,6 +283,15 @@ const TSoundTrack* SoundService::processedSoundTrack(int clipId) {
         decoded ? applySoundClipEffects(*decoded, buildSoundEffectParams(*clip)) : nullptr;
     entry.signature = entry.track ? signature : 0;
     return entry.track.get();
+}
+
+const TSoundTrack* SoundService::processedSoundTrackIfDecoded(int clipId) {
+    const SoundClip* clip = soundClipById(clipId);
+    const DecodedSound* decoded = clip ? decodedSound(clip->soundFile) : nullptr;
+    if (decoded && decoded->pending.valid() &&
+        decoded->pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return nullptr;
+    return processedSoundTrack(clipId);
 }
 
 void SoundService::invalidateSoundCache() {
@@ -295,6 +372,5 @@ void SoundService::reportMissingOutput() {
     if (m_missingOutputReported)
         return;
     m_missingOutputReported = true;
-    m_director.showTransientStatus(tr("No sound output is available; sound stays silent."),
-                                           5000);
+    m_director.showTransientStatus(tr("No sound output is available; sound stays silent."), 5000);
 }

@@ -78,10 +78,9 @@ bool SoundService::setSound(const QString& path) {
             }
         }
     }
-    if (!cachedSoundTrack(ref)) {
+    if (!decodedSound(ref)) {
         bool tooLong = false;
-        std::unique_ptr<TSoundTrack> track = loadSoundTrack(ref, &tooLong);
-        if (!track) {
+        if (!decodeSound(ref, &tooLong)) {
             // Nothing of an unreadable sound stays behind.
             if (!newAsset.isEmpty())
                 m_director.soundAssets.erase(newAsset);
@@ -92,16 +91,15 @@ bool SoundService::setSound(const QString& path) {
             const QString shown = !name.isEmpty()           ? name
                                   : isProjectAssetRef(path) ? QStringLiteral("audio.wav")
                                                             : QDir::toNativeSeparators(path);
-            prompt.text =
-                tooLong ? tr("The sound is longer than %1 minutes and cannot be used:\n%2")
-                              .arg(kMaxSoundSeconds / 60)
-                              .arg(shown)
-                        : tr("The sound could not be read:\n%1").arg(shown);
+            prompt.text = tooLong
+                              ? tr("The sound is longer than %1 minutes and cannot be used:\n%2")
+                                    .arg(kMaxSoundSeconds / 60)
+                                    .arg(shown)
+                              : tr("The sound could not be read:\n%1").arg(shown);
             m_director.projectFiles().runProjectPrompt(prompt);
             invalidateSoundCache();
             return false;
         }
-        cacheSoundTrack(ref, std::move(track));
     }
     SoundKey settings;
     settings.soundFile = ref;

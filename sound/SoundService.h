@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <utility>
@@ -63,6 +64,7 @@ public:
     // `tooLong` set, longer than kMaxSoundSeconds.
     std::unique_ptr<TSoundTrack> loadSoundTrack(const QString& soundFile,
                                                 bool* tooLong = nullptr) const;
+    // The decoded sound, waited for while a worker still decodes it.
     const TSoundTrack* cachedSoundTrack(const QString& soundFile) const;
     void cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track);
     // Decodes the sound of every clip after a project is opened. A clip
@@ -72,6 +74,9 @@ public:
     const QStringList& soundsTooLong() const { return m_soundsTooLong; }
     // The clip's track with its effects, cached until the clip changes.
     const TSoundTrack* processedSoundTrack(int clipId);
+    // The same for a view that draws it: null rather than a wait while the
+    // sound is still being decoded; views are told when it is ready.
+    const TSoundTrack* processedSoundTrackIfDecoded(int clipId);
 
     void invalidateSoundCache();
     bool sceneSoundtrackStale() const;
@@ -154,9 +159,25 @@ private:
     // there is no clip or the edit changes nothing.
     template <class Edit> void editCurrentClip(Edit edit);
     int currentSoundLengthMs();
+    // Makes the sound of a new clip available: a project asset whose
+    // headers read is decoded and brought to the working format on a
+    // worker, anything else at once. False when it cannot be read.
+    bool decodeSound(const QString& soundFile, bool* tooLong);
+    // Takes in the sounds the workers finished and tells the views.
+    void adoptDecodedSounds();
 
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
-    std::vector<std::pair<QString, std::unique_ptr<TSoundTrack>>> m_decoded;
+    struct DecodedSound {
+        QString file;
+        std::unique_ptr<TSoundTrack> track;
+        // While a worker decodes the sound: its result and its length.
+        std::future<std::unique_ptr<TSoundTrack>> pending;
+        int pendingMs = 0;
+    };
+    DecodedSound* decodedSound(const QString& soundFile) const;
+    // Waiting readers take results too; the views hear of them once.
+    mutable std::vector<DecodedSound> m_decoded;
+    mutable bool m_decodedUnannounced = false;
     QStringList m_soundsTooLong;
     std::map<int, ProcessedTrack> m_processed;
     // What goes into the mix of every clip; changes with any of them.

@@ -146,7 +146,7 @@ std::unique_ptr<TSoundTrack> TSoundTrack::convert(const TSoundTrack& source,
     const double s = source.sampleRate();
     const double d = target.sampleRate;
     const double m = source.sampleCount();
-    const double frames = std::trunc(d / s * m);
+    const double frames = framesAtRate(source.sampleRate(), m, target.sampleRate);
     if (frames > double(INT_MAX))
         return nullptr;
     const int n = int(frames);

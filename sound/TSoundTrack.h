@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <memory>
 
 class TSoundTransform;
@@ -43,6 +44,11 @@ public:
                                                 const TSoundFormat& target);
     // The source at another rate, same sample type; null for a rate below 1.
     static std::unique_ptr<TSoundTrack> resample(const TSoundTrack& source, int sampleRate);
+    // The frames convert and resample make of `sampleCount` frames at
+    // `sourceRate` when they bring them to `targetRate`.
+    static double framesAtRate(int sourceRate, double sampleCount, int targetRate) {
+        return std::trunc(double(targetRate) / sourceRate * sampleCount);
+    }
     // first × w1 + second × w2, as long as the longer one; weights clamped
     // into 0..maxMixWeight. Null when the sample types differ.
     static std::unique_ptr<TSoundTrack> mix(const TSoundTrack& first, const TSoundTrack& second,

@@ -206,12 +206,30 @@ std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
     });
 }
 
-std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
+namespace {
+
+std::optional<WavLayout> layoutOfBytes(const QByteArray& bytes) {
     const auto at = [&bytes](qint64 position, qint64 count) {
         return QByteArray::fromRawData(bytes.constData() + position,
                                        std::min(count, bytes.size() - position));
     };
-    const std::optional<WavLayout> layout = readLayout(bytes.size(), at);
+    return readLayout(bytes.size(), at);
+}
+
+} // namespace
+
+std::optional<WavShape> wavShapeOf(const QByteArray& bytes) {
+    const std::optional<WavLayout> layout = layoutOfBytes(bytes);
+    if (!layout)
+        return std::nullopt;
+    const qint64 frames = layout->dataLength / layout->format.blockAlign;
+    if (frames > INT_MAX)
+        return std::nullopt;
+    return WavShape{int(layout->format.sampleRate), int(frames)};
+}
+
+std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {
+    const std::optional<WavLayout> layout = layoutOfBytes(bytes);
     if (!layout)
         return nullptr;
     qint64 position = layout->dataOffset;

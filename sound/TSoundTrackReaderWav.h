@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TSoundTrack;
 
@@ -25,3 +26,13 @@ private:
 // against the bytes present before anything is allocated for it; a data
 // chunk that claims more than the file holds is read as far as it goes.
 std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes);
+
+// The rate and frame count loadWavFromBytes reads from the bytes, found from
+// the chunk headers alone; nothing where it would read no track.
+struct WavShape {
+    int sampleRate = 0;
+    int frames = 0;
+
+    double duration() const { return sampleRate > 0 ? double(frames) / sampleRate : 0.0; }
+};
+std::optional<WavShape> wavShapeOf(const QByteArray& bytes);

@@ -111,7 +111,7 @@ std::unique_ptr<TSoundTrack> TSoundTrackResample::processTyped(const TSoundTrack
     const double s = source.sampleRate();
     const double d = m_sampleRate;
     const int m = source.sampleCount();
-    const double frames = std::trunc(d / s * m);
+    const double frames = TSoundTrack::framesAtRate(source.sampleRate(), m, m_sampleRate);
     if (frames > double(std::numeric_limits<int>::max()))
         return nullptr;
     const int n = int(frames);

@@ -818,7 +818,7 @@ void ATTrackContent::paintSoundClipBox(QPainter& painter, const RowPaint& row,
 
 void ATTrackContent::paintSoundWaveform(QPainter& painter, const SoundClipBox& box,
                                         const QRect& exposed) const {
-    const TSoundTrack* track = m_director->sound().processedSoundTrack(box.id);
+    const TSoundTrack* track = m_director->sound().processedSoundTrackIfDecoded(box.id);
     if (!track || track->sampleCount() <= 0) {
         waveformCache.erase(box.id);
         return;

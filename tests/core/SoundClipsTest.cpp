@@ -2,6 +2,7 @@
 #include "FakeSoundOutput.h"
 #include "SoundTracks.h"
 
+#include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -297,6 +300,59 @@ TEST_F(SoundClipsTest, AddingAFileKeepsItInTheProjectOnce) {
     // The current clip goes with an empty path.
     sound().setSound(QString());
     EXPECT_EQ(director->soundClips.clips.size(), 1u);
+}
+
+TEST_F(SoundClipsTest, AFileDecodesBesideItsClipAndTheViewsHearWhenItIsReady) {
+    // A second of 22,050 Hz: the working format needs it resampled.
+    std::vector<qint16> values(22050);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = qint16(std::lround(std::sin(double(i) * 0.3) * 9000.0));
+    const auto source = makeSoundTrack16(22050, 1, values);
+    const QString path = writeWav(QStringLiteral("tone.wav"), *source);
+    int timelineNotices = 0;
+    QObject::connect(&SceneNotices::instance(), &SceneNotices::changed, &receiver,
+                     [&](const SceneChange& change) {
+                         timelineNotices += (change.parts & SceneChange::Timeline) ? 1 : 0;
+                     });
+    ASSERT_TRUE(sound().setSound(path));
+    const int clip = director->soundClips.clips.front().id;
+    EXPECT_EQ(sound().soundClipSourceDurationMs(clip), 1000) << "known before the samples are";
+    const int noticesAtAdd = timelineNotices;
+    // A view draws nothing rather than wait; it is told once the samples are in.
+    QTRY_VERIFY(sound().processedSoundTrackIfDecoded(clip) != nullptr);
+    QTRY_VERIFY(timelineNotices > noticesAtAdd);
+    const TSoundTrack* decoded = sound().cachedSoundTrack(director->soundClips.clips[0].soundFile);
+    ASSERT_NE(decoded, nullptr);
+    const auto expected = TSoundTrack::convert(*source, TSoundFormat{});
+    ASSERT_EQ(decoded->format(), expected->format());
+    ASSERT_EQ(decoded->sampleCount(), expected->sampleCount());
+    EXPECT_EQ(std::memcmp(decoded->buffer(), expected->buffer(),
+                          std::size_t(expected->sampleCount() * expected->sampleSize())),
+              0)
+        << "the same samples as converting at once";
+    EXPECT_EQ(sound().soundClipSourceDurationMs(clip), 1000);
+}
+
+TEST_F(SoundClipsTest, ASoundStillDecodingIsWaitedForByWhoeverNeedsItsSamples) {
+    std::vector<qint16> values(44100 * 3, 5000);
+    const QString path = writeWav(QStringLiteral("long.wav"), *makeSoundTrack16(16000, 1, values));
+    ASSERT_TRUE(sound().setSound(path));
+    const SoundClip& clip = director->soundClips.clips.front();
+    // Asked at once, before any event is handled.
+    const TSoundTrack* processed = sound().processedSoundTrack(clip.id);
+    ASSERT_NE(processed, nullptr);
+    EXPECT_EQ(processed->sampleRate(), 44100);
+    EXPECT_EQ(sound().cachedSoundTrack(clip.soundFile)->sampleCount(),
+              int(TSoundTrack::framesAtRate(16000, 44100 * 3, 44100)));
+    // Decoding everything again while another sound is still decoding.
+    director->playback().playhead = 10;
+    std::vector<qint16> other(8000, -700);
+    ASSERT_TRUE(
+        sound().setSound(writeWav(QStringLiteral("other.wav"), *makeSoundTrack16(8000, 1, other))));
+    sound().reloadSoundTracks();
+    for (const SoundClip& each : director->soundClips.clips)
+        EXPECT_NE(sound().cachedSoundTrack(each.soundFile), nullptr);
+    QTest::qWait(20);
 }
 
 TEST_F(SoundClipsTest, UnreadableSoundsAddNothing) {

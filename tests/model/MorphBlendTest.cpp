@@ -224,3 +224,78 @@ TEST(MorphRecordsTest, EmptinessLooksOnlyAtChanges) {
     gradient.stops[1].color.a = -1;
     EXPECT_FALSE(gradient.isEmpty());
 }
+
+namespace {
+
+// A stop that changes one of everything a channel sums: numbers, colours
+// (rounded when scaled), paints, cubic lists with a hole, and set values.
+MorphStop richStop(double pos, double k) {
+    MorphCubicChange cubic;
+    for (std::size_t i = 0; i < cubic.v.size(); ++i)
+        cubic.v[i] = k * (0.37 + double(i));
+    MorphStrokeState stroke;
+    stroke.id = QStringLiteral("s");
+    stroke.n = 2;
+    stroke.cubics = {cubic, cubic};
+    stroke.holes = {{cubic}};
+    stroke.thick = 1.5 * k;
+    stroke.col = {int(7 * k), -3, 5, 1};
+    stroke.fillGradient.stops = {{0.25 * k, {3, int(-9 * k), 1, 0}}};
+    stroke.filled.value = true;
+    MorphSegmentState segment;
+    segment.id = 1;
+    segment.loc = QPointF(2 * k, -k);
+    segment.len = 10 * k;
+    segment.fill = {int(11 * k), 0, -7, 3};
+    segment.bhm.value = 2;
+    segment.gf.value = int(k);
+    segment.z.value = QStringList{QStringLiteral("s")};
+    segment.strokes = {stroke};
+    MorphFigureState figure;
+    figure.id = 1;
+    figure.rot = 0.1 * k;
+    figure.col = {5, int(13 * k), 0, 0};
+    figure.z.value = std::vector<int>{1};
+    figure.segments = {segment};
+    MorphStop stop;
+    stop.pos = pos;
+    stop.changes.figures = {figure};
+    stop.changes.z.value = std::vector<int>{1};
+    return stop;
+}
+
+} // namespace
+
+TEST(MorphBlendTest, SummingAChannelAddsExactlyItsInterpolatedChanges) {
+    struct Case {
+        double min, max;
+        std::vector<double> stopsAt;
+        double value;
+    };
+    const Case cases[] = {
+        {0, 1, {1}, 0.3},       // between the rest and a stop
+        {0, 1, {1}, 0.5},       // set values switch at a half
+        {0, 1, {1}, 0.99995},   // and the discrete ones near the full stop
+        {0, 1, {1}, 1.0},       // on the stop
+        {0, 1, {0.5, 1}, 0.25}, // below the first of two stops
+        {0, 1, {0.5, 1}, 0.75}, // between two stops
+        {-1, 1, {-1, 1}, -0.4}, // a stop below the rest
+        {-1, 1, {-1, 1}, 0.6},
+        {0, 1, {0, 1}, 0.4}, // a stop on the rest itself
+    };
+    for (const Case& c : cases) {
+        std::vector<MorphStop> stops;
+        for (std::size_t i = 0; i < c.stopsAt.size(); ++i)
+            stops.push_back(richStop(c.stopsAt[i], 1.0 + double(i)));
+        Frame frame = drawingOfLength(40);
+        frame.morphChannels = {channel("a", c.min, c.max, stops),
+                               channel("b", 0, 1, {richStop(1, -0.6)})};
+        const MorphWeights weights{{QStringLiteral("a"), c.value}, {QStringLiteral("b"), 0.45}};
+        MorphChangeSet expected;
+        for (const MorphChannel& ch : frame.morphChannels) {
+            const double value = weights.value(ch.name);
+            expected.accumulate(ch.changesAt(value), morphBlendAmount(ch, value));
+        }
+        EXPECT_EQ(frame.accumulateMorphChanges(weights), expected) << "at " << c.value;
+    }
+}
