@@ -67,7 +67,7 @@ protected:
     }
 
     Viewer* viewer() const { return window->viewer(); }
-    std::map<int, Frame>& keys() const { return director->layers.front().frames; }
+    LayerKeys& keys() const { return director->layers.front().frames; }
     int keyedImage(int key) const { return keys().at(key).figures.front().segments[0].imageIndex; }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -92,7 +92,7 @@ Figure maskedDisc(int id, QPointF centre) {
 // The current layer's keys at 0, 10 and 20, the playhead on 10 with an
 // onion skin on each side.
 void showOnionSkins(Director& director) {
-    std::map<int, Frame>& keys = director.layers[1].frames;
+    LayerKeys& keys = director.layers[1].frames;
     keys[20].figures = {discFigure(41, {0, 300}, 90, QColor(60, 200, 120))};
     std::swap(keys[0], keys[10]);
     director.frames().invalidateCaches();
