@@ -5,6 +5,7 @@
 #include "core/frames/FrameService.h"
 #include "model/HashCombine.h"
 #include "project/ProjectFileService.h"
+#include "project/ProjectPrompt.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SceneSoundtrack.h"
 #include "sound/SoundClipEffects.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -180,11 +182,16 @@ const TSoundTrack* SoundService::cachedSoundTrack(const QString& soundFile) cons
     DecodedSound* decoded = decodedSound(soundFile);
     if (!decoded)
         return nullptr;
-    if (decoded->pending.valid()) {
-        decoded->track = decoded->pending.get();
-        m_decodedUnannounced = true;
-    }
+    if (decoded->pending.valid())
+        takeDecoded(*decoded);
     return decoded->track.get();
+}
+
+void SoundService::takeDecoded(DecodedSound& decoded) const {
+    decoded.track = decoded.pending.get();
+    if (!decoded.track)
+        m_undecodable.append(decoded.file);
+    m_decodedUnannounced = true;
 }
 
 void SoundService::cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track) {
@@ -237,10 +244,8 @@ bool SoundService::decodeSound(const QString& soundFile, bool* tooLong) {
 void SoundService::adoptDecodedSounds() {
     for (DecodedSound& decoded : m_decoded) {
         if (decoded.pending.valid() &&
-            decoded.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            decoded.track = decoded.pending.get();
-            m_decodedUnannounced = true;
-        }
+            decoded.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            takeDecoded(decoded);
     }
     if (!m_decodedUnannounced)
         return;
@@ -248,6 +253,23 @@ void SoundService::adoptDecodedSounds() {
     invalidateSoundCache();
     m_director.updateProperties();
     tellTimelineChanged();
+    if (m_undecodable.isEmpty())
+        return;
+    // Its headers read, so its clip was placed; it stays, silent, and says so.
+    QStringList names;
+    for (const QString& file : std::exchange(m_undecodable, {})) {
+        QString shown = QStringLiteral("audio.wav");
+        for (const SoundClip& clip : m_director.soundClips.clips)
+            if (clip.soundFile == file && !clip.displayName.isEmpty())
+                shown = clip.displayName;
+        names.append(shown);
+    }
+    ProjectPrompt prompt;
+    prompt.kind = ProjectPrompt::Warning;
+    prompt.title = tr("Sound");
+    prompt.text =
+        tr("The sound could not be read and stays silent:\n%1").arg(names.join(QLatin1Char('\n')));
+    m_director.projectFiles().runProjectPrompt(prompt);
 }
 
 void SoundService::reloadSoundTracks() {

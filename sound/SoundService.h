@@ -163,7 +163,8 @@ private:
     // headers read is decoded and brought to the working format on a
     // worker, anything else at once. False when it cannot be read.
     bool decodeSound(const QString& soundFile, bool* tooLong);
-    // Takes in the sounds the workers finished and tells the views.
+    // Takes in the sounds the workers finished, tells the views and says
+    // which could not be decoded after all.
     void adoptDecodedSounds();
 
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
@@ -175,9 +176,13 @@ private:
         int pendingMs = 0;
     };
     DecodedSound* decodedSound(const QString& soundFile) const;
+    // Takes a finished worker's result; a sound it could not decode is kept
+    // to be said.
+    void takeDecoded(DecodedSound& decoded) const;
     // Waiting readers take results too; the views hear of them once.
     mutable std::vector<DecodedSound> m_decoded;
     mutable bool m_decodedUnannounced = false;
+    mutable QStringList m_undecodable;
     QStringList m_soundsTooLong;
     std::map<int, ProcessedTrack> m_processed;
     // What goes into the mix of every clip; changes with any of them.

@@ -1,5 +1,6 @@
 #include "DirectorTestSupport.h"
 #include "FakeSoundOutput.h"
+#include "MemoryCap.h"
 #include "SoundTracks.h"
 
 #include "core/SceneNotices.h"
@@ -353,6 +354,31 @@ TEST_F(SoundClipsTest, ASoundStillDecodingIsWaitedForByWhoeverNeedsItsSamples) {
     for (const SoundClip& each : director->soundClips.clips)
         EXPECT_NE(sound().cachedSoundTrack(each.soundFile), nullptr);
     QTest::qWait(20);
+}
+
+// Headers that read but samples the worker cannot hold: two minutes brought
+// to the working rate need 42 MB, past the cap. The clip stays, silent, and
+// the sound is said to be unreadable rather than quietly missing.
+TEST_F(SoundClipsTest, ASoundTheWorkerCannotDecodeIsSaid) {
+    std::vector<qint16> values(8000 * 120, 3000);
+    const QString path =
+        writeWav(QStringLiteral("two-minutes.wav"), *makeSoundTrack16(8000, 1, values));
+    EXPECT_TRUE(runsWithinMemory(28 << 20, [&] {
+        QStringList said;
+        director->projectFiles().setProjectPromptRunner(
+            [&said](QWidget*, const ProjectPrompt& prompt) {
+                said.append(prompt.text);
+                return ProjectPromptAnswer();
+            });
+        if (!sound().setSound(path) || director->soundClips.clips.size() != 1)
+            return false;
+        const bool toldOnce = QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000);
+        QCoreApplication::processEvents();
+        return toldOnce &&
+               said == QStringList{QStringLiteral(
+                           "The sound could not be read and stays silent:\ntwo-minutes.wav")} &&
+               !sound().processedSoundTrackIfDecoded(director->soundClips.clips[0].id);
+    }));
 }
 
 TEST_F(SoundClipsTest, UnreadableSoundsAddNothing) {
