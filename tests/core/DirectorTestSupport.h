@@ -30,8 +30,11 @@ struct CallLog {
 // A canvas that records the Director's calls instead of drawing.
 class FakeViewer : public Viewer {
 public:
+    // As a canvas that has drawn its onion composite, so there is one to drop.
     explicit FakeViewer(CallLog& log)
-        : log(log) {}
+        : log(log) {
+        onionCacheFrame = 0;
+    }
 
     void updateFloatingButtons() override { log.add(QStringLiteral("canvas.floatingButtons")); }
     void invalidateOnionSkins() override { log.add(QStringLiteral("canvas.invalidateOnions")); }
