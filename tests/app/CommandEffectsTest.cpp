@@ -38,12 +38,18 @@
 namespace {
 
 enum Effect : unsigned {
-    Picture = 1, Message = 2, Window = 4, State = 8, Copy = 16, Outside = 32, Played = 64
+    Picture = 1,
+    Message = 2,
+    Window = 4,
+    State = 8,
+    Copy = 16,
+    Outside = 32,
+    Played = 64
 };
 
 QString effectNames(unsigned effects) {
     QStringList names;
-    const char* const all[] = {"picture", "message", "window", "state",
+    const char* const all[] = {"picture",   "message", "window",  "state",
                                "clipboard", "outside", "playback"};
     for (int bit = 0; bit < 7; ++bit) {
         if (effects & (1u << bit))
@@ -65,9 +71,30 @@ QString effectNames(unsigned effects) {
 // selected, with figure 1 under live physics, or with figure 1 translucent
 // and filled.
 enum class Stage {
-    Start, End, Edited, Undone, StopMotion, Copied, Drawing, Turned, Marked, MarkedBefore,
-    Layered, Clip, ClipOpen, TinyDots, CameraTween, Rigging, Images, LiveCamera, CameraAway,
-    PathTool, Polygon, Text, LivePhysics, Filled
+    Start,
+    End,
+    Edited,
+    Undone,
+    StopMotion,
+    Copied,
+    Drawing,
+    Turned,
+    Marked,
+    MarkedBefore,
+    Layered,
+    Clip,
+    ClipOpen,
+    TinyDots,
+    CameraTween,
+    Rigging,
+    Images,
+    LiveCamera,
+    CameraAway,
+    PathTool,
+    Polygon,
+    Text,
+    LivePhysics,
+    Filled
 };
 
 // What a command of a family is expected to do. A family is an id or an id
@@ -630,6 +657,9 @@ protected:
         const int index = choice->findText(dslr);
         choice->setCurrentIndex(index);
         emit choice->activated(index);
+        // The camera connects on its own thread; the panel holds Live View
+        // until it has.
+        ASSERT_TRUE(QTest::qWaitFor([] { return Canon::instance().connectionOpen; }));
         trigger("stopmotion_go_live");
         ASSERT_TRUE(QTest::qWaitFor([] { return !StopMotion::instance()->liveImage.isNull(); }));
         trigger("stopmotion_move_capture_camera_end");
