@@ -38,6 +38,14 @@ constexpr int boxMargin = 3;
 // An edit whose box covers more than this share of the canvas paints it whole.
 constexpr double largestEditShare = 0.5;
 
+// Copies the rectangle from the read to the draw framebuffer, sample for
+// sample; framebuffer rows count from the bottom.
+void blitInPlace(QOpenGLExtraFunctions& gl, const QRect& r, int height) {
+    const int y0 = height - r.y() - r.height();
+    gl.glBlitFramebuffer(r.x(), y0, r.x() + r.width(), y0 + r.height(), r.x(), y0,
+                         r.x() + r.width(), y0 + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 void addPoint(std::uint64_t& h, QPointF p) {
     HashCombine::add(h, p.x());
     HashCombine::add(h, p.y());
@@ -225,11 +233,9 @@ void Viewer::keepPicture(QPainter& target, std::uint64_t key, int frame,
         const QRect r = kept == before && !only.isEmpty()
                             ? only.intersected(QRect(QPoint(0, 0), size))
                             : QRect(QPoint(0, 0), size);
-        const int y0 = size.height() - r.y() - r.height();
         gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, scene);
         gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept->handle());
-        gl->glBlitFramebuffer(r.x(), y0, r.x() + r.width(), y0 + r.height(), r.x(), y0,
-                              r.x() + r.width(), y0 + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        blitInPlace(*gl, r, size.height());
     }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, scene);
     if (scissor)
@@ -267,10 +273,7 @@ void Viewer::restoreKeptPicture(QPainter& target, const QRect& except) {
         const QRect r = part.intersected(all);
         if (r.isEmpty())
             continue;
-        // Framebuffer rows count from the bottom.
-        const int y0 = size.height() - r.y() - r.height();
-        gl->glBlitFramebuffer(r.x(), y0, r.x() + r.width(), y0 + r.height(), r.x(), y0,
-                              r.x() + r.width(), y0 + r.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        blitInPlace(*gl, r, size.height());
     }
     gl->glBindFramebuffer(GL_FRAMEBUFFER, scene);
     if (scissor)

@@ -20,20 +20,9 @@ constexpr int kLivelyInk = 52;
 
 // What QPainterPath::pointAtPercent gives on the path of one cubic of that
 // length, without measuring the path again for every point as it does: the
-// percent is the cubic's parameter, evaluated the same stable way.
+// percent is the cubic's parameter.
 QPointF pointAtPercentOfCubic(const ThickCubic& c, double length, double percent) {
-    const double t = std::clamp(length * percent / length, 0.0, 1.0);
-    const double m = 1 - t;
-    const auto blend = [t, m](double a1, double a2, double a3, double a4) {
-        double a = a1 * m + a2 * t;
-        double b = a2 * m + a3 * t;
-        const double c3 = a3 * m + a4 * t;
-        a = a * m + b * t;
-        b = b * m + c3 * t;
-        return a * m + b * t;
-    };
-    return {blend(c.p0.x(), c.cp1.x(), c.cp2.x(), c.p3.x()),
-            blend(c.p0.y(), c.cp1.y(), c.cp2.y(), c.p3.y())};
+    return cubicPathPointAt(c, std::clamp(length * percent / length, 0.0, 1.0));
 }
 
 double distanceOf(const StrokeSample& s, const QPointF& p) {
