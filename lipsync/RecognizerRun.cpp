@@ -170,19 +170,27 @@ void RecognizerRun::cancel() {
 }
 
 void RecognizerRun::readStandardError() {
-    const QByteArray chunk = m_process.readAllStandardError();
-    // One message per line: read together, a reason would swallow the
-    // type of the message after it.
-    qsizetype from = 0;
-    for (qsizetype newline = chunk.indexOf('\n'); newline >= 0;
-         newline = chunk.indexOf('\n', from)) {
-        takeLinePart(QByteArrayView(chunk).sliced(from, newline - from));
-        finishLine();
-        from = newline + 1;
+    // Progress shown in a dialog handles events, and with them this again:
+    // the read under way takes what came meanwhile, in order.
+    if (m_readingError)
+        return;
+    m_readingError = true;
+    for (QByteArray chunk = m_process.readAllStandardError(); !chunk.isEmpty();
+         chunk = m_process.readAllStandardError()) {
+        // One message per line: read together, a reason would swallow the
+        // type of the message after it.
+        qsizetype from = 0;
+        for (qsizetype newline = chunk.indexOf('\n'); newline >= 0;
+             newline = chunk.indexOf('\n', from)) {
+            takeLinePart(QByteArrayView(chunk).sliced(from, newline - from));
+            finishLine();
+            from = newline + 1;
+        }
+        takeLinePart(QByteArrayView(chunk).sliced(from));
     }
-    takeLinePart(QByteArrayView(chunk).sliced(from));
     if (m_process.state() == QProcess::NotRunning)
         finishLine();
+    m_readingError = false;
 }
 
 void RecognizerRun::takeLinePart(QByteArrayView part) {

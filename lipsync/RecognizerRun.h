@@ -84,4 +84,5 @@ private:
     QString m_commandText;
     QByteArray m_pendingError; // the start of a message line still being written
     bool m_pendingCut = false; // the line ran past maxMessageBytes
+    bool m_readingError = false;
 };

@@ -39,6 +39,10 @@ case "$mode" in
     longLine) head -c 100000000 /dev/zero | tr '\0' x >&2
         printf '\n{"type":"failure","reason":"After the long line"}\n' >&2; exit 1 ;;
     endlessLine) head -c 100000000 /dev/zero | tr '\0' x >&2; exit 1 ;;
+    notesBetweenProgress) i=0; while [ $i -lt 200 ]; do
+        printf '{"type":"progress","value":0.%d}\n{"type":"log","level":"Info","message":"n%d"}\n' \
+            $((i % 9 + 1)) $i; i=$((i+1)); done >&2
+        printf 'MohoSwitch1\n1 X\n' > "$out"; exit 0 ;;
     manyNotes) i=0; while [ $i -lt 1500 ]; do
         printf '{"type":"log","level":"Info","message":"n%d"}\n' $i; i=$((i+1)); done >&2
         exit 1 ;;
@@ -119,6 +123,20 @@ TEST_F(RecognizerRunTest, ProgressAndCuesOfASuccessfulRun) {
     QList<MouthCue> cues;
     ASSERT_TRUE(readMouthCues(dir.filePath("out.dat"), cues));
     EXPECT_EQ(cues, (QList<MouthCue>{{1, "x"}, {5, "ai"}, {9, "rest"}}));
+}
+
+// A progress dialog handles events while it shows a step, and the next
+// messages arrive meanwhile: none may be lost or come out of order.
+TEST_F(RecognizerRunTest, MessagesArrivingWhileProgressIsShownAreAllKeptInOrder) {
+    setMode("notesBetweenProgress");
+    RecognizerRun run;
+    QObject::connect(&run, &RecognizerRun::progressChanged,
+                     [](int) { QCoreApplication::processEvents(); });
+    ASSERT_TRUE(run.run(request()));
+    QStringList expected;
+    for (int i = 0; i < 200; ++i)
+        expected.append(QStringLiteral("Info: n%1").arg(i));
+    EXPECT_EQ(run.notes(), expected);
 }
 
 TEST_F(RecognizerRunTest, FailuresSayWhy) {
