@@ -360,6 +360,9 @@ TEST_F(SoundClipsTest, ASoundStillDecodingIsWaitedForByWhoeverNeedsItsSamples) {
 // to the working rate need 42 MB, past the cap. The clip stays, silent, and
 // the sound is said to be unreadable rather than quietly missing.
 TEST_F(SoundClipsTest, ASoundTheWorkerCannotDecodeIsSaid) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitized pass holds no memory cap; the release pass does";
+#endif
     std::vector<qint16> values(8000 * 120, 3000);
     const QString path =
         writeWav(QStringLiteral("two-minutes.wav"), *makeSoundTrack16(8000, 1, values));
