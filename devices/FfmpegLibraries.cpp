@@ -91,6 +91,8 @@ bool AudioStreamReader::open(const QString& path, const char* demuxers, AVSample
     m_sampleRate = m_codec.context->sample_rate;
     if (inChannels < 1 || m_sampleRate < 1)
         return false;
+    m_inChannels = inChannels;
+    m_inFormat = m_codec.context->sample_fmt;
     m_channels = inChannels == 1 ? 1 : 2;
     m_sampleFormat = format;
     const int planes = ff().av_sample_fmt_is_planar(format) ? m_channels : 1;
@@ -110,6 +112,14 @@ qint64 AudioStreamReader::planeBytes() const {
 }
 
 bool AudioStreamReader::convert(AVFrame* frame) {
+    // The resampler reads the planes it was set up for: a frame whose header
+    // changed the layout mid-stream would have it read planes that are not
+    // there. The output has one format, so such a stream is refused.
+    if (frame->ch_layout.nb_channels != m_inChannels || frame->format != m_inFormat ||
+        frame->sample_rate != m_sampleRate) {
+        ff().av_frame_unref(frame);
+        return false;
+    }
     const int room = ff().swr_get_out_samples(m_resampler.context, frame->nb_samples);
     if (room < 0)
         return false;

@@ -144,6 +144,8 @@ private:
     std::vector<QByteArray> m_buffers;
     std::vector<uint8_t*> m_pointers;
     AVSampleFormat m_sampleFormat = AV_SAMPLE_FMT_NONE;
+    AVSampleFormat m_inFormat = AV_SAMPLE_FMT_NONE;
+    int m_inChannels = 0;
     int m_stream = -1;
     int m_sampleRate = 0;
     int m_channels = 0;

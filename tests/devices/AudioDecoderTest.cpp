@@ -173,6 +173,37 @@ TEST(AudioDecoder, Mp3sKeepTheirRateAndChannelsThroughEitherDecoder) {
     }
 }
 
+// An MP3 whose frames turn from stereo to mono halfway: the stream is
+// refused or decoded whole, never read past the planes a frame holds.
+TEST(AudioDecoder, AStreamThatChangesItsChannelsMidwayIsSafe) {
+    const QTemporaryDir dir;
+    const QString stereo = dir.filePath(QStringLiteral("stereo.mp3"));
+    const QString mono = dir.filePath(QStringLiteral("mono.mp3"));
+    ASSERT_TRUE(makeTone(stereo, 44100, 2, 0.5));
+    ASSERT_TRUE(makeTone(mono, 44100, 1, 0.5));
+    const QString joined = dir.filePath(QStringLiteral("joined.mp3"));
+    {
+        QFile out(joined);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(readAll(stereo) + readAll(mono));
+    }
+    for (const bool ffmpeg : {true, false}) {
+        SCOPED_TRACE(ffmpeg ? "codec libraries" : "fallback");
+        std::optional<FfmpegOff> off;
+        if (!ffmpeg)
+            off.emplace();
+        const QString wav = dir.filePath(QStringLiteral("out.wav"));
+        QString error;
+        if (decodeAudioToWav(joined, wav, &error)) {
+            const QByteArray bytes = readAll(wav);
+            EXPECT_EQ(readHeader(bytes).dataSize, quint32(bytes.size() - 44));
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(wav));
+        }
+    }
+}
+
 TEST(AudioDecoder, OnlyAnMp3NameIsRetriedWithTheFallback) {
     const QTemporaryDir dir;
     const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
