@@ -20,7 +20,7 @@ public:
     // selected keys of the current layer as one undo step; without a
     // selection they do nothing.
 
-    // ---- Position, length, angle and scale (DirectorTransforms.cpp) --------------------------
+    // ---- Position, length, angle and scale (FigureEditServiceTransforms.cpp) --------------------------
     // The Properties move fields: the first selected figure's x and shown y
     // (the stored y negated), the selected segment's length and angle in
     // degrees, in the current key. A drag is one undo step.
@@ -40,7 +40,7 @@ public:
     void scaleDown(bool ignore = false);
     static constexpr double minimumFigureScale = 0.1;
 
-    // ---- Nudge, snap and centre (DirectorNudge.cpp) ------------------------------------------
+    // ---- Nudge, snap and centre (FigureEditServiceNudge.cpp) ------------------------------------------
     // Moves the selection by (dx, dy) in the selected keys: whole attachment
     // trees in figure mode; the selected segment's end in segment mode,
     // turning the segment instead when keepLength holds. A run of nudges
@@ -84,7 +84,7 @@ public:
     // the children's ends for the rest of the drag.
     bool keepingChildren = false;
 
-    // ---- Flips (DirectorFlips.cpp) -----------------------------------------------------------
+    // ---- Flips (FigureEditServiceFlips.cpp) -----------------------------------------------------------
     // The selected figures with everything hanging from them mirrored in the
     // selected keys: one figure about its origin, several about their
     // common box. One undo step.
@@ -101,7 +101,7 @@ public:
     void setFlippedHImage(bool flipped);
     void setFlippedVImage(bool flipped);
 
-    // ---- Stacking (DirectorStacking.cpp) -----------------------------------------------------
+    // ---- Stacking (FigureEditServiceStacking.cpp) -----------------------------------------------------
     // The selected polyfill, else segment, else figures (as one block, in
     // their order) one place or all the way forward or back.
     void sendBackward(bool ignore = false);
@@ -116,7 +116,7 @@ public:
     // 2 front, 3 back. True when some key changed.
     bool reorderDrawingStroke(int direction);
 
-    // ---- Segment structure (DirectorBranchCommands.cpp) --------------------------------------
+    // ---- Segment structure (FigureEditServiceBranchCommands.cpp) --------------------------------------
     // The selected segment's branch (it and its descendants) in the current
     // key: copied onto the same parent, mirrored, or both.
     void dupAndMirrorBranch(bool ignore = false);
@@ -127,7 +127,7 @@ public:
     using RubberLimbCountRunner = std::function<std::optional<double>(QWidget* parent)>;
     void setRubberLimbCountRunner(RubberLimbCountRunner runner);
 
-    // ---- Roots (DirectorRoots.cpp) -----------------------------------------------------------
+    // ---- Roots (FigureEditServiceRoots.cpp) -----------------------------------------------------------
     // The selected segment becomes the one selected figure's root in the
     // current key, after the user agreed to its renumbered ids.
     void changeFigureRoot(bool ignore = false);
@@ -140,7 +140,7 @@ public:
     using ConfirmRunner = std::function<bool(QWidget* parent, QString title, QString text)>;
     void setConfirmRunner(ConfirmRunner runner);
 
-    // ---- Segment links (DirectorSegmentLinks.cpp) --------------------------------------------
+    // ---- Segment links (FigureEditServiceSegmentLinks.cpp) --------------------------------------------
     // Segments of one figure that move together, in the selected keys (the
     // current key when none is selected).
     void linkSelectedSegments();
@@ -200,7 +200,7 @@ public:
     void makeRubberLimb(bool ignore = false);
 
 public slots:
-    // ---- Deleting the selection (DirectorDeleteSelection.cpp) --------------------------------
+    // ---- Deleting the selection (FigureEditServiceDeleteSelection.cpp) --------------------------------
     void deletePressed(bool ignore = false);
     // Delete without the path overlay and the advanced timeline's frames.
     void rippleDeletePressed(bool ignore = false);
