@@ -16,7 +16,7 @@
 #include "library/Library.h"
 #include "library/LibraryService.h"
 #include "panels/Controls.h"
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/PanelFrameDialogs.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"

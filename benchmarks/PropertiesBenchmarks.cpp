@@ -5,7 +5,7 @@
 // never the others, so a crowded key costs about what a lone figure does.
 #include "core/Director.h"
 #include "core/figures/SelectionService.h"
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/Properties.h"
 
 #include <benchmark/benchmark.h>

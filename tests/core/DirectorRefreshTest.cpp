@@ -14,7 +14,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "fx/FxService.h"
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"

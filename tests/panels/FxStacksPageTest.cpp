@@ -9,7 +9,7 @@
 #include "fx/FxService.h"
 #include "fx/FxWidget.h"
 #include "fx/SceneFxWidget.h"
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/Properties.h"
 #include "widgets/IconicTabBar.h"
 #include "widgets/SegmentedToggle.h"

@@ -1,4 +1,4 @@
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 
 #include "../core/DirectorTestSupport.h"
 #include "core/clips/ClipService.h"

@@ -3,7 +3,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/PlaybackService.h"
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/Properties.h"
 
 #include <QPushButton>

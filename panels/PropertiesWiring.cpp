@@ -1,4 +1,4 @@
-#include "panels/DirectorProperties.h"
+#include "panels/PropertiesWiring.h"
 
 #include "color/ColorPickerPopup.h"
 #include "core/Director.h"
