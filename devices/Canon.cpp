@@ -1,7 +1,7 @@
 #include "devices/Canon.h"
 
 #include "devices/DslrSdk.h"
-#include "stopmotion/StopMotion.h"
+#include "devices/DslrSession.h"
 
 #include <QCoreApplication>
 
@@ -178,7 +178,7 @@ void Canon::searchCameras() {
             if (cameraCount == 0) {
                 lastResult = kNoCamera;
                 if (connectionOpen) {
-                    StopMotion::instance()->liveViewState = 0;
+                    setSessionLiveView(0);
                     connectionOpen = false;
                 }
             }
@@ -251,7 +251,7 @@ void Canon::closeCamera(bool stopLiveView) {
         return;
     connectionOpen = false;
     if (stopLiveView)
-        StopMotion::instance()->liveViewState = 0;
+        setSessionLiveView(0);
     DslrSdk* sdk = m_sdk.get();
     // The live view ran at its own speed: the chosen one is put back.
     const std::optional<CodeChoice> speed =
@@ -544,8 +544,18 @@ void Canon::watchForCameras() {
     m_calls.post({}, [sdk] { sdk->watchForCameras(); });
 }
 
+int Canon::sessionLiveView() const {
+    return m_session ? m_session->dslrLiveViewState() : 0;
+}
+
+void Canon::setSessionLiveView(int state) {
+    if (m_session)
+        m_session->setDslrLiveViewState(state);
+}
+
 void Canon::handleCameraAdded() {
-    StopMotion::instance()->refreshCameraList();
+    if (m_session)
+        m_session->dslrCamerasChanged();
 }
 
 void Canon::handleObjectEvent(const DslrItem& item) {
@@ -634,8 +644,8 @@ void Canon::handlePropertyEvent(std::uint32_t event, std::uint32_t property) {
             rereadProperty(property, false, [this] { emit modeChanged(); });
         break;
     case DslrProperty::LiveViewOutput:
-        if (!options && StopMotion::instance()->liveViewState == 1)
-            StopMotion::instance()->liveViewState = 2;
+        if (!options && sessionLiveView() == 1)
+            setSessionLiveView(2);
         break;
     default:
         break;
@@ -643,19 +653,18 @@ void Canon::handlePropertyEvent(std::uint32_t event, std::uint32_t property) {
 }
 
 void Canon::handleStateEvent(std::uint32_t event) {
-    StopMotion* engine = StopMotion::instance();
     DslrSdk* sdk = m_sdk.get();
     if (event == kShutdown) {
         connectionOpen = false;
         m_cameraSelected = false;
-        engine->liveViewState = 0;
+        setSessionLiveView(0);
         m_calls.call(
             {}, [sdk] { return sdk->releaseCamera(); },
             [this](std::uint32_t result) { lastResult = result; });
         emit canonCameraChanged(QString());
     } else if (event == kWillShutdown) {
         m_calls.post({}, [sdk] { sdk->sendCommand(1, 0); });
-        if (engine->liveViewState > 1)
-            engine->toggleLiveView();
+        if (sessionLiveView() > 1)
+            m_session->toggleDslrLiveView();
     }
 }

@@ -18,6 +18,7 @@
 
 class DslrSdk;
 struct DslrItem;
+class DslrSession;
 
 // The tethered stills camera: connection, exposure and image settings as
 // display texts, live view, focus check, shots and their download. Every
@@ -35,6 +36,9 @@ public:
     ~Canon() override;
     // Puts a driver in place of the current one, closing what was open.
     void setSdk(std::unique_ptr<DslrSdk> sdk);
+    // The capture session the camera serves; without one live view is off
+    // and shots go nowhere.
+    void setSession(DslrSession* session) { m_session = session; }
 
     // A call the user waits for is under way; its text says which.
     bool busy() const { return m_calls.busy(); }
@@ -202,6 +206,9 @@ private:
                                      const CodeChoice& choice);
 
     Canon();
+    // The session's live-view state: off without a session.
+    int sessionLiveView() const;
+    void setSessionLiveView(int state);
     QString textOf(std::uint32_t property, const DslrTable& table) const;
     // Posts the write of a text's code; the signal goes out once it is done.
     std::uint32_t writeText(std::uint32_t property, const DslrTable& table, const QString& text,
@@ -213,6 +220,7 @@ private:
     void rereadProperty(std::uint32_t property, bool options, std::function<void()> then);
 
     std::unique_ptr<DslrSdk> m_sdk;
+    DslrSession* m_session = nullptr;
     Reading m_reading;
     QList<ListedCamera> m_listed;
     bool m_cameraSelected = false;

@@ -1,8 +1,8 @@
 #include "devices/Canon.h"
 
 #include "devices/DslrSdk.h"
+#include "devices/DslrSession.h"
 #include "devices/JpegTurbo.h"
-#include "stopmotion/StopMotion.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -45,15 +45,14 @@ std::uint32_t Canon::startLiveView() {
         },
         [this](std::uint32_t result) {
             lastResult = result;
-            StopMotion* engine = StopMotion::instance();
-            if (result == 0 && engine->liveViewState == 0)
-                engine->liveViewState = 1;
+            if (result == 0 && sessionLiveView() == 0)
+                setSessionLiveView(1);
         });
     return 0;
 }
 
 void Canon::endLiveView() {
-    StopMotion::instance()->liveViewState = 0;
+    setSessionLiveView(0);
     DslrSdk* sdk = m_sdk.get();
     m_calls.post(tr("Stopping live view…"), [sdk] {
         std::uint32_t output = 0;
@@ -89,9 +88,8 @@ bool Canon::grabLiveViewImage() {
                 return;
             }
             liveViewImageOk = !grab.image.isNull();
-            StopMotion* engine = StopMotion::instance();
-            engine->liveImage = grab.image;
-            engine->hasLiveImage = true;
+            if (m_session)
+                m_session->takeDslrLiveImage(grab.image);
             if (liveViewImageOk) {
                 const DslrLiveViewFrame& frame = grab.frame;
                 liveViewCoordinateSize = frame.coordinateSize;
@@ -149,8 +147,7 @@ void Canon::setFocusCheckLocation(QPointF location) {
 }
 
 void Canon::moveFocusCheckLocation(int dx, int dy) {
-    if (!connectionOpen || StopMotion::instance()->liveViewState <= 0 ||
-        !(pickFocusCheck || focusCheckOn))
+    if (!connectionOpen || sessionLiveView() <= 0 || !(pickFocusCheck || focusCheckOn))
         return;
     if (focusCheckLocation == QPointF(0, 0))
         applyFocusCheckLocation();
@@ -159,7 +156,7 @@ void Canon::moveFocusCheckLocation(int dx, int dy) {
 }
 
 void Canon::togglePickFocusCheck() {
-    if (connectionOpen && StopMotion::instance()->liveViewState > 0 && !focusCheckOn) {
+    if (connectionOpen && sessionLiveView() > 0 && !focusCheckOn) {
         pickFocusCheck = !pickFocusCheck;
         if (pickFocusCheck && focusCheckLocation == QPointF(0, 0))
             applyFocusCheckLocation();
@@ -168,7 +165,7 @@ void Canon::togglePickFocusCheck() {
 }
 
 std::uint32_t Canon::toggleFocusCheck() {
-    if (!connectionOpen || StopMotion::instance()->liveViewState == 0)
+    if (!connectionOpen || sessionLiveView() == 0)
         return kNoLiveView;
     if (pickFocusCheck)
         togglePickFocusCheck();
@@ -192,11 +189,12 @@ std::uint32_t Canon::toggleFocusCheck() {
 }
 
 void Canon::takePicture() {
-    const StopMotion* engine = StopMotion::instance();
-    if (!engine->tempJpgPath.isEmpty())
-        QFile::remove(engine->tempJpgPath);
-    if (!engine->tempRawBase.isEmpty() && !rawSuffix.isEmpty())
-        QFile::remove(engine->tempRawBase + rawSuffix);
+    const QString jpegPath = m_session ? m_session->dslrJpegPath() : QString();
+    const QString rawBase = m_session ? m_session->dslrRawBase() : QString();
+    if (!jpegPath.isEmpty())
+        QFile::remove(jpegPath);
+    if (!rawBase.isEmpty() && !rawSuffix.isEmpty())
+        QFile::remove(rawBase + rawSuffix);
     // The live view runs at its own speed: the chosen one is put back first.
     const bool restore = liveViewOffset != 0;
     const std::optional<CodeChoice> speed =
@@ -240,9 +238,8 @@ void Canon::downloadImage(const DslrItem& item) {
     const bool raw = suffix.endsWith(QLatin1Char('2')) || suffix.endsWith(QLatin1Char('3'));
     if (raw)
         rawSuffix = suffix.toLower();
-    const StopMotion* engine = StopMotion::instance();
-    const QString jpegPath = engine->tempJpgPath;
-    const QString rawPath = engine->tempRawBase + rawSuffix;
+    const QString jpegPath = m_session ? m_session->dslrJpegPath() : QString();
+    const QString rawPath = (m_session ? m_session->dslrRawBase() : QString()) + rawSuffix;
     const int targetWidth = scaledImageSize == QSize(0, 0) ? 1920 : scaledImageSize.width();
     const bool pair = isRawPlusJpegQuality();
     DslrSdk* sdk = m_sdk.get();
@@ -299,7 +296,8 @@ void Canon::downloadImage(const DslrItem& item) {
         },
         [this](const Shot& shot) {
             if (!shot.image.isNull()) {
-                StopMotion::instance()->capturedImage = shot.image;
+                if (m_session)
+                    m_session->takeDslrShot(shot.image);
                 scaledImageSize = shot.image.size();
             }
             emit imageDownloaded(shot.failed);

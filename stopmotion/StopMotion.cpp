@@ -70,6 +70,7 @@ StopMotion::StopMotion()
             toggleLiveView();
     });
     Canon& canon = Canon::instance();
+    canon.setSession(this);
     connect(&canon, &Canon::newCanonImageReady, this, &StopMotion::directDslrImage);
     connect(&canon, &Canon::canonCameraChanged, this, [this] {
         if (m_usingDslr && liveViewState > 0)
@@ -85,7 +86,13 @@ StopMotion::StopMotion()
 }
 
 StopMotion::~StopMotion() {
+    Canon::instance().setSession(nullptr);
     releaseCameras();
+}
+
+void StopMotion::takeDslrLiveImage(const QImage& image) {
+    liveImage = image;
+    hasLiveImage = true;
 }
 
 void StopMotion::waitForPendingWrites() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/DslrSession.h"
+
 #include "core/MessageRunner.h"
 
 #include <QImage>
@@ -19,7 +21,7 @@ class Webcam;
 // files in the capture folder, the review of a shot and time-lapse capture.
 // It knows nothing of projects: the session gives it the folder and turns
 // each announced shot into timeline frames. GUI thread only.
-class StopMotion : public QObject {
+class StopMotion : public QObject, public DslrSession {
     Q_OBJECT
 
 public:
@@ -29,6 +31,15 @@ public:
     // How long the screen lights settle before a webcam shot.
     static constexpr int webcamLightPauseMs = 500;
     ~StopMotion() override;
+
+    int dslrLiveViewState() const override { return liveViewState; }
+    void setDslrLiveViewState(int state) override { liveViewState = state; }
+    void toggleDslrLiveView() override { toggleLiveView(); }
+    void dslrCamerasChanged() override { refreshCameraList(); }
+    void takeDslrLiveImage(const QImage& image) override;
+    void takeDslrShot(const QImage& image) override { capturedImage = image; }
+    QString dslrJpegPath() const override { return tempJpgPath; }
+    QString dslrRawBase() const override { return tempRawBase; }
 
     Webcam& webcam() { return *m_webcam; }
     StopMotionLight& light() { return *m_light; }
