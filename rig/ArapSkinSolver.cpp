@@ -1,17 +1,87 @@
 // Binding and factorisation of the as-rigid-as-possible skin solver.
 #include "rig/ArapSkinSolver.h"
 
+#include "model/HashCombine.h"
 #include "rig/CachedMesh.h"
+#include "rig/SharedPreparations.h"
 #include "rig/SkinKeys.h"
 #include "rig/SkinMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 using namespace SkinMath;
 
 void ArapSolverState::reset() {
     *this = ArapSolverState();
+}
+
+std::uint64_t ArapBindInputs::hash() const {
+    std::uint64_t h = HashCombine::kSeed;
+    for (const QPointF& p : restPoints) {
+        HashCombine::add(h, p.x());
+        HashCombine::add(h, p.y());
+    }
+    for (double w : stiffness)
+        HashCombine::add(h, w);
+    for (std::uint32_t t : triangles)
+        HashCombine::add(h, std::uint64_t(t));
+    for (std::uint32_t e : edges)
+        HashCombine::add(h, std::uint64_t(e));
+    for (const auto& bone : bones)
+        for (double v : bone)
+            HashCombine::add(h, v);
+    return h;
+}
+
+bool ArapBindInputs::operator==(const ArapBindInputs& other) const {
+    return stiffness == other.stiffness && triangles == other.triangles && edges == other.edges &&
+           bones == other.bones &&
+           std::equal(restPoints.begin(), restPoints.end(), other.restPoints.begin(),
+                      other.restPoints.end(), [](const QPointF& a, const QPointF& b) {
+                          return a.x() == b.x() && a.y() == b.y();
+                      });
+}
+
+ArapBindInputs arapBindInputs(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
+                              const SkinBone* hostFrame, bool flipH, bool flipV,
+                              const std::vector<std::uint8_t>* rigidity,
+                              const SkinPictureSpace* space) {
+    ArapBindInputs inputs;
+    const std::size_t n = mesh.points.size();
+    inputs.stiffness.assign(n, 1.0);
+    const bool painted = rigidity && space && rigidityGridHasPaint(*rigidity);
+    inputs.restPoints.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (painted)
+            inputs.stiffness[i] =
+                rigidityWeightAt(*rigidity, skinLocalToPicture(mesh.points[i], *space));
+        inputs.restPoints[i] = hostFrame
+                                   ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
+                                   : mesh.points[i];
+    }
+    inputs.triangles = mesh.triangles;
+    inputs.edges = mesh.edges;
+    for (const SkinBone& bone : bones) {
+        if (bone.host || bone.restLength <= 1e-4)
+            inputs.bones.push_back({0.0, 0.0, 0.0, 0.0, 0.0});
+        else
+            inputs.bones.push_back({bone.restStart.x(), bone.restStart.y(), bone.restEnd.x(),
+                                    bone.restEnd.y(), std::max(1.0, bone.radius)});
+    }
+    return inputs;
+}
+
+std::shared_ptr<const ArapBinding> sharedArapBinding(ArapBindInputs inputs) {
+    static SharedPreparations<ArapBindInputs, ArapBinding> shared;
+    return shared.get(std::move(inputs), [](ArapBindInputs made) {
+        auto binding = std::make_shared<ArapBinding>();
+        binding->inputs = std::move(made);
+        binding->bind();
+        return std::shared_ptr<const ArapBinding>(std::move(binding));
+    });
 }
 
 double boneFalloff(double d, double r) {
@@ -27,33 +97,19 @@ double boneFalloff(double d, double r) {
     return base;
 }
 
-void ArapSolverState::bind(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
-                           const SkinBone* hostFrame, bool flipH, bool flipV,
-                           const std::vector<std::uint8_t>* rigidity,
-                           const SkinPictureSpace* space) {
-    const std::size_t n = mesh.points.size();
+void ArapBinding::bind() {
+    const std::vector<QPointF>& restPoints = inputs.restPoints;
+    const std::vector<double>& stiffness = inputs.stiffness;
+    const std::size_t n = restPoints.size();
     pointCount = n;
-    hasPose = false;
-    solved.clear();
-    rotations.clear();
-    std::vector<double> stiffness(n, 1.0);
-    const bool painted = rigidity && space && rigidityGridHasPaint(*rigidity);
-    restPoints.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (painted)
-            stiffness[i] = rigidityWeightAt(*rigidity, skinLocalToPicture(mesh.points[i], *space));
-        restPoints[i] = hostFrame ? mirrorInBoneFrame(mesh.points[i], *hostFrame, flipH, flipV)
-                                  : mesh.points[i];
-    }
     std::vector<std::vector<std::pair<int, double>>> perPoint(n);
-    for (std::size_t b = 0; b < bones.size(); ++b) {
-        const SkinBone& bone = bones[b];
-        if (bone.host || bone.restLength <= 1e-4)
+    for (std::size_t b = 0; b < inputs.bones.size(); ++b) {
+        const auto& [sx, sy, ex, ey, r] = inputs.bones[b];
+        if (r <= 0.0)
             continue;
-        const double r = std::max(1.0, bone.radius);
         for (std::size_t i = 0; i < n; ++i) {
             const double w =
-                boneFalloff(pointSegmentDistance(restPoints[i], bone.restStart, bone.restEnd), r);
+                boneFalloff(pointSegmentDistance(restPoints[i], {sx, sy}, {ex, ey}), r);
             if (w > 1e-6)
                 perPoint[i].emplace_back(int(b), w);
         }
@@ -69,9 +125,9 @@ void ArapSolverState::bind(const std::vector<SkinBone>& bones, const CachedMesh&
         boneOffsets.push_back(boneEntries.size());
     }
     area.assign(n, 0.0);
-    for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
-        const std::uint32_t a = mesh.triangles[t], b = mesh.triangles[t + 1],
-                            c = mesh.triangles[t + 2];
+    const std::vector<std::uint32_t>& triangles = inputs.triangles;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const std::uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
         if (a >= n || b >= n || c >= n)
             continue;
         const double share =
@@ -81,8 +137,8 @@ void ArapSolverState::bind(const std::vector<SkinBone>& bones, const CachedMesh&
         area[c] += share;
     }
     std::vector<std::vector<std::pair<int, double>>> neighbours(n);
-    for (std::size_t e = 0; e + 1 < mesh.edges.size(); e += 2) {
-        const std::uint32_t a = mesh.edges[e], b = mesh.edges[e + 1];
+    for (std::size_t e = 0; e + 1 < inputs.edges.size(); e += 2) {
+        const std::uint32_t a = inputs.edges[e], b = inputs.edges[e + 1];
         if (a >= n || b >= n || a == b)
             continue;
         const double w = std::min(stiffness[a], stiffness[b]);
@@ -115,7 +171,7 @@ void ArapSolverState::bind(const std::vector<SkinBone>& bones, const CachedMesh&
     factorise();
 }
 
-void ArapSolverState::multiply(const std::vector<double>& x, std::vector<double>& out) const {
+void ArapBinding::multiply(const std::vector<double>& x, std::vector<double>& out) const {
     out.assign(freePoints.size(), 0.0);
     for (std::size_t f = 0; f < freePoints.size(); ++f) {
         const std::size_t p = std::size_t(freePoints[f]);
@@ -129,7 +185,7 @@ void ArapSolverState::multiply(const std::vector<double>& x, std::vector<double>
     }
 }
 
-void ArapSolverState::factorise() {
+void ArapBinding::factorise() {
     factorised = false;
     permutation.clear();
     firstColumn.clear();
@@ -234,31 +290,102 @@ void ArapSolverState::factorise() {
     factorised = true;
 }
 
-void ArapSolverState::solveFactored(const std::vector<double>& b, std::vector<double>& x) const {
-    const std::size_t m = permutation.size();
-    std::vector<double> y(m);
-    const auto at = [&](std::size_t r, std::size_t c) {
-        return factor[rowStart[r] + (c - std::size_t(firstColumn[r]))];
+namespace {
+
+// Two doubles side by side; each lane rounds as a lone double does.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair loadPair(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void storePair(double* p, const Pair& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Forward and backward through the factor for 2H interleaved right-hand
+// sides; each column takes the steps a lone one takes, in the same order, and
+// the factor is read once for all of them.
+template <std::size_t H>
+void solveColumns(const ArapBinding& s, const std::vector<double>& b, std::vector<double>& x) {
+    constexpr std::size_t K = 2 * H;
+    const std::size_t m = s.permutation.size();
+    std::vector<double> y(m * K);
+    const auto at = [&s](std::size_t r, std::size_t c) {
+        return s.factor[s.rowStart[r] + (c - std::size_t(s.firstColumn[r]))];
     };
     for (std::size_t r = 0; r < m; ++r) {
-        double sum = b[std::size_t(permutation[r])];
-        for (std::size_t c = std::size_t(firstColumn[r]); c < r; ++c)
-            sum -= at(r, c) * y[c];
-        y[r] = sum / at(r, r);
+        Pair sum[H];
+        const double* br = &b[std::size_t(s.permutation[r]) * K];
+        for (std::size_t h = 0; h < H; ++h)
+            sum[h] = loadPair(br + 2 * h);
+        for (std::size_t c = std::size_t(s.firstColumn[r]); c < r; ++c) {
+            const double f = at(r, c);
+            const double* yc = &y[c * K];
+            for (std::size_t h = 0; h < H; ++h)
+                sum[h] -= f * loadPair(yc + 2 * h);
+        }
+        const double d = at(r, r);
+        for (std::size_t h = 0; h < H; ++h)
+            storePair(&y[r * K + 2 * h], sum[h] / d);
     }
     // Backward through the columns of L: each row scatters into the rows above.
     for (std::size_t r = m; r-- > 0;) {
-        y[r] /= at(r, r);
-        for (std::size_t c = std::size_t(firstColumn[r]); c < r; ++c)
-            y[c] -= at(r, c) * y[r];
+        Pair yr[H];
+        const double d = at(r, r);
+        for (std::size_t h = 0; h < H; ++h) {
+            yr[h] = loadPair(&y[r * K + 2 * h]) / d;
+            storePair(&y[r * K + 2 * h], yr[h]);
+        }
+        for (std::size_t c = std::size_t(s.firstColumn[r]); c < r; ++c) {
+            const double f = at(r, c);
+            double* yc = &y[c * K];
+            for (std::size_t h = 0; h < H; ++h)
+                storePair(yc + 2 * h, loadPair(yc + 2 * h) - f * yr[h]);
+        }
     }
-    x.resize(m);
+    x.resize(m * K);
     for (std::size_t r = 0; r < m; ++r)
-        x[std::size_t(permutation[r])] = y[r];
+        for (std::size_t j = 0; j < K; ++j)
+            x[std::size_t(s.permutation[r]) * K + j] = y[r * K + j];
 }
 
-bool ArapSolverState::solveConjugateGradient(const std::vector<double>& b, std::vector<double>& x,
-                                             int iterationLimit) const {
+template <std::size_t... P>
+void solveColumnsOf(std::size_t columns, const ArapBinding& s, const std::vector<double>& b,
+                    std::vector<double>& x, std::index_sequence<P...>) {
+    // Columns beyond the widest kernel go through it in slices.
+    constexpr std::size_t Widest = 2 * sizeof...(P);
+    if (columns > Widest) {
+        const std::size_t m = s.permutation.size();
+        std::vector<double> slice(m * Widest), solved;
+        x.resize(m * columns);
+        for (std::size_t first = 0; first < columns; first += Widest) {
+            const std::size_t width = std::min(Widest, columns - first);
+            slice.resize(m * width);
+            for (std::size_t f = 0; f < m; ++f)
+                for (std::size_t j = 0; j < width; ++j)
+                    slice[f * width + j] = b[f * columns + first + j];
+            solveColumnsOf(width, s, slice, solved, std::index_sequence<P...>());
+            for (std::size_t f = 0; f < m; ++f)
+                for (std::size_t j = 0; j < width; ++j)
+                    x[f * columns + first + j] = solved[f * width + j];
+        }
+        return;
+    }
+    ((columns == 2 * (P + 1) ? solveColumns<P + 1>(s, b, x) : void()), ...);
+}
+
+} // namespace
+
+void ArapBinding::solveFactored(const std::vector<double>& b, std::vector<double>& x,
+                                std::size_t poses) const {
+    solveColumnsOf(2 * poses, *this, b, x, std::make_index_sequence<8>());
+}
+
+bool ArapBinding::solveConjugateGradient(const std::vector<double>& b, std::vector<double>& x,
+                                         int iterationLimit) const {
     const std::size_t m = freePoints.size();
     x.resize(m, 0.0);
     std::vector<double> ax, r(m), z(m), p(m), q;

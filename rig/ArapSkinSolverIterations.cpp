@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace SkinMath;
 
@@ -23,6 +24,17 @@ constexpr int CgIterations = 32;
 
 QPointF rotate(const std::array<double, 4>& r, const QPointF& v) {
     return {r[0] * v.x() + r[1] * v.y(), r[2] * v.x() + r[3] * v.y()};
+}
+
+// length(v) < 0.25, deciding as length does; the squared length settles all
+// but a hair-thin band around the limit without the slower hypot.
+bool shorterThanQuarter(const QPointF& v) {
+    const double q = v.x() * v.x() + v.y() * v.y();
+    if (q < 0.0625 * (1.0 - 1e-12))
+        return true;
+    if (q > 0.0625 * (1.0 + 1e-12))
+        return false;
+    return length(v) < 0.25;
 }
 
 } // namespace
@@ -60,14 +72,22 @@ std::array<double, 4> closestRotation2x2(const std::array<double, 4>& m) {
     return r;
 }
 
+namespace {
+
+// Pushes folded triangles back to their rest winding, for every pose still
+// `open`; current holds the P poses' points side by side (current[k * P +
+// pose]) and each pose takes the steps it takes alone.
+template <std::size_t P>
 void repairFoldedTriangles(const std::vector<std::uint32_t>& triangles,
                            const std::vector<QPointF>& rest, const std::vector<int>& freeIndex,
-                           std::vector<QPointF>& current) {
+                           std::vector<QPointF>& current, std::array<bool, P> open) {
     const std::size_t n = rest.size();
-    if (triangles.size() < 3 || current.size() != n)
+    if (triangles.size() < 3 || current.size() != n * P)
         return;
     for (int pass = 0; pass < 10; ++pass) {
-        double worst = 0.0;
+        if (std::find(open.begin(), open.end(), true) == open.end())
+            break;
+        std::array<double, P> worst{};
         for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
             const std::uint32_t i[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
             if (i[0] >= n || i[1] >= n || i[2] >= n)
@@ -76,60 +96,85 @@ void repairFoldedTriangles(const std::vector<std::uint32_t>& triangles,
             if (std::abs(c0) <= 1e-8)
                 continue;
             const double s = c0 >= 0.0 ? 1.0 : -1.0;
-            QPointF& p0 = current[i[0]];
-            QPointF& p1 = current[i[1]];
-            QPointF& p2 = current[i[2]];
-            const double deficit =
-                std::max(1e-7, 0.02 * std::abs(c0)) - s * cross(p1 - p0, p2 - p0);
-            if (deficit <= 0.0)
-                continue;
-            worst = std::max(worst, deficit);
-            const QPointF g[3] = {s * QPointF(p1.y() - p2.y(), p2.x() - p1.x()),
-                                  s * QPointF(p2.y() - p0.y(), p0.x() - p2.x()),
-                                  s * QPointF(p0.y() - p1.y(), p1.x() - p0.x())};
-            double total = 0.0, largest = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                if (freeIndex[i[k]] >= 0) {
-                    total += dot(g[k], g[k]);
-                    largest = std::max(largest, length(g[k]));
-                }
+            const double least = std::max(1e-7, 0.02 * std::abs(c0));
+            const bool moves[3] = {freeIndex[i[0]] >= 0, freeIndex[i[1]] >= 0,
+                                   freeIndex[i[2]] >= 0};
+            // All poses at once first: most triangles are folded in none.
+            std::array<double, P> deficits;
+            bool folded = false;
+            for (std::size_t j = 0; j < P; ++j) {
+                const QPointF& p0 = current[i[0] * P + j];
+                deficits[j] =
+                    least - s * cross(current[i[1] * P + j] - p0, current[i[2] * P + j] - p0);
+                folded = folded || (open[j] && deficits[j] > 0.0);
             }
-            if (total <= 1e-12)
+            if (!folded)
                 continue;
-            double step = deficit / total;
-            const double limit = std::max(0.25, 0.5 * std::sqrt(std::abs(c0)));
-            if (largest * step > limit)
-                step = limit / largest;
-            for (int k = 0; k < 3; ++k)
-                if (freeIndex[i[k]] >= 0)
-                    current[i[k]] += g[k] * step;
+            for (std::size_t j = 0; j < P; ++j) {
+                const double deficit = deficits[j];
+                if (!open[j] || deficit <= 0.0)
+                    continue;
+                QPointF& p0 = current[i[0] * P + j];
+                QPointF& p1 = current[i[1] * P + j];
+                QPointF& p2 = current[i[2] * P + j];
+                worst[j] = std::max(worst[j], deficit);
+                const QPointF g[3] = {s * QPointF(p1.y() - p2.y(), p2.x() - p1.x()),
+                                      s * QPointF(p2.y() - p0.y(), p0.x() - p2.x()),
+                                      s * QPointF(p0.y() - p1.y(), p1.x() - p0.x())};
+                double total = 0.0, largest = 0.0;
+                for (int k = 0; k < 3; ++k) {
+                    if (moves[k]) {
+                        total += dot(g[k], g[k]);
+                        largest = std::max(largest, length(g[k]));
+                    }
+                }
+                if (total <= 1e-12)
+                    continue;
+                double step = deficit / total;
+                const double limit = std::max(0.25, 0.5 * std::sqrt(std::abs(c0)));
+                if (largest * step > limit)
+                    step = limit / largest;
+                QPointF* corner[3] = {&p0, &p1, &p2};
+                for (int k = 0; k < 3; ++k)
+                    if (moves[k])
+                        *corner[k] += g[k] * step;
+            }
         }
-        if (worst <= 1e-6)
-            break;
+        for (std::size_t j = 0; j < P; ++j)
+            if (worst[j] <= 1e-6)
+                open[j] = false;
     }
 }
 
-void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
-                        const SkinBone* hostFrame, bool flipH, bool flipV,
-                        std::vector<QPointF>& output, const std::vector<std::uint8_t>* rigidity,
-                        const SkinPictureSpace* space, std::uint64_t jobKey) {
-    const SkinSimilarity similarity =
-        hostSimilarityOrRest(bones, mesh, hostFrame, flipH, flipV, output);
-    if (!similarity.valid)
-        return;
+} // namespace
+
+ArapBegun beginArapPose(ArapPoseJob& job, bool prepare) {
+    const std::vector<SkinBone>& bones = *job.bones;
+    const CachedMesh& mesh = *job.mesh;
+    job.similarity =
+        hostSimilarityOrRest(bones, mesh, job.hostFrame, job.flipH, job.flipV, *job.output);
+    if (!job.similarity.valid)
+        return ArapBegun::Done;
     const std::size_t n = mesh.points.size();
-    const std::uint64_t key = meshShapeHash(mesh, skinBindHash(bones, flipH, flipV),
-                                            rigidity ? hashGrid48(*rigidity) : 0, jobKey);
+    job.stateKey = meshShapeHash(mesh, skinBindHash(bones, job.flipH, job.flipV),
+                                 job.rigidity ? hashGrid48(*job.rigidity) : 0, job.jobKey);
     ArapSolverState* state = nullptr;
     bool fresh = false;
-    const std::unique_lock<std::mutex> held = pool().acquire(key, state, fresh);
-    if (fresh || state->pointCount != n || state->boneOffsets.size() != n + 1) {
-        state->bind(bones, mesh, hostFrame, flipH, flipV, rigidity, space);
+    const std::unique_lock<std::mutex> held = pool().acquire(job.stateKey, state, fresh);
+    if (fresh || !state->binding || state->binding->pointCount != n) {
+        // Left for the call that binds, which finds it by its key.
+        if (!prepare)
+            return ArapBegun::Prepare;
+        state->binding = sharedArapBinding(arapBindInputs(bones, mesh, job.hostFrame, job.flipH,
+                                                          job.flipV, job.rigidity, job.space));
+        state->hasPose = false;
+        state->solved.clear();
         pool().countPreparation();
     }
-    const std::vector<SkinBone> local = bonesInHostRestFrame(bones, similarity);
+    job.binding = state->binding;
+    job.local = bonesInHostRestFrame(bones, job.similarity);
     std::uint64_t h = HashCombine::kSeed;
-    for (const SkinBone& bone : local) {
+    for (const SkinBone& bone : job.local) {
         if (bone.host)
             continue;
         HashCombine::add(h, bone.segmentId);
@@ -137,118 +182,231 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
             addRestFramePoseHash(h, p);
         HashCombine::add(h, bone.curved);
     }
-    if (!(state->hasPose && h == state->poseHash && state->solved.size() == n)) {
+    job.poseHash = h;
+    if (!(state->hasPose && h == state->poseHash && state->solved.size() == n))
+        return ArapBegun::Solve;
+    for (std::size_t i = 0; i < n; ++i)
+        (*job.output)[i] = job.similarity.restToPosed(state->solved[i]);
+    return ArapBegun::Done;
+}
+
+namespace {
+
+// P poses sharing one binding, side by side: point k of pose j at k * P + j.
+template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
+    const ArapBinding& s = *jobs[0]->binding;
+    const std::vector<QPointF>& rest = s.inputs.restPoints;
+    const std::vector<std::uint32_t>& triangles = s.inputs.triangles;
+    const std::size_t n = s.pointCount, m = s.freePoints.size();
+    std::vector<QPointF> current(n * P), targets(n * P);
+    bool anySkinned = false;
+    for (std::size_t j = 0; j < P; ++j) {
         pool().countSolve();
-        ArapSolverState& s = *state;
-        s.initial = s.restPoints;
-        s.current = s.restPoints;
-        s.targets.assign(n, QPointF());
-        bool anySkinned = false;
+        const std::vector<SkinBone>& local = jobs[j]->local;
         for (std::size_t k = 0; k < n; ++k) {
+            current[k * P + j] = rest[k];
             QPointF sum(0.0, 0.0);
             for (std::size_t e = s.boneOffsets[k]; e < s.boneOffsets[k + 1]; ++e) {
                 const auto [b, w] = s.boneEntries[e];
                 if (b < 0 || std::size_t(b) >= local.size())
                     continue;
                 const SkinBone& bone = local[std::size_t(b)];
-                const QPointF d = s.restPoints[k] - bone.restStart;
+                const QPointF d = rest[k] - bone.restStart;
                 sum +=
                     w * bone.evaluate(dot(d, bone.restDirection) / std::max(1e-6, bone.restLength),
                                       dot(d, bone.restNormal));
             }
             if (s.weightSum[k] > 1e-8) {
-                s.targets[k] = sum / s.weightSum[k];
-                s.current[k] = s.targets[k];
+                targets[k * P + j] = sum / s.weightSum[k];
+                current[k * P + j] = targets[k * P + j];
                 anySkinned = true;
             }
         }
-        repairFoldedTriangles(mesh.triangles, s.restPoints, s.freeIndex, s.current);
-        const std::size_t m = s.freePoints.size();
-        if (anySkinned && m > 0) {
-            s.solutionX.resize(m);
-            s.solutionY.resize(m);
-            for (std::size_t f = 0; f < m; ++f) {
-                s.solutionX[f] = s.current[std::size_t(s.freePoints[f])].x();
-                s.solutionY[f] = s.current[std::size_t(s.freePoints[f])].y();
+    }
+    std::array<bool, P> live;
+    live.fill(true);
+    repairFoldedTriangles<P>(triangles, rest, s.freeIndex, current, live);
+    if (anySkinned && m > 0) {
+        // Both axes of every pose: f * columns + 2 * j + axis.
+        const std::size_t columns = 2 * P;
+        std::vector<double> solution(m * columns), rhs(m * columns);
+        for (std::size_t f = 0; f < m; ++f) {
+            for (std::size_t j = 0; j < P; ++j) {
+                const QPointF& c = current[std::size_t(s.freePoints[f]) * P + j];
+                solution[f * columns + 2 * j] = c.x();
+                solution[f * columns + 2 * j + 1] = c.y();
             }
-            s.rotations.resize(n, {1.0, 0.0, 0.0, 1.0});
-            for (int iteration = 0; iteration < MaxIterations; ++iteration) {
-                for (std::size_t k = 0; k < n; ++k) {
-                    std::array<double, 4> mat{0.0, 0.0, 0.0, 0.0};
-                    for (std::size_t e = s.edgeOffsets[k]; e < s.edgeOffsets[k + 1]; ++e) {
-                        const auto [nb, w] = s.edgeEntries[e];
-                        const QPointF dc = s.current[k] - s.current[std::size_t(nb)];
-                        const QPointF di = s.initial[k] - s.initial[std::size_t(nb)];
-                        mat[0] += w * dc.x() * di.x();
-                        mat[1] += w * dc.x() * di.y();
-                        mat[2] += w * dc.y() * di.x();
-                        mat[3] += w * dc.y() * di.y();
-                    }
-                    s.rotations[k] = closestRotation2x2(mat);
+        }
+        std::vector<std::array<double, 4>> rotations(n * P);
+        std::array<std::array<double, 4>, P> fits;
+        std::vector<double> column, start;
+        // Whether a pose moved a point by a quarter or more in this iteration.
+        std::array<bool, P> far{};
+        for (int iteration = 0; iteration < MaxIterations; ++iteration) {
+            const std::array<bool, P> running = live;
+            if (std::find(running.begin(), running.end(), true) == running.end())
+                break;
+            for (std::size_t k = 0; k < n; ++k) {
+                for (std::size_t j = 0; j < P; ++j)
+                    if (running[j])
+                        fits[j] = {0.0, 0.0, 0.0, 0.0};
+                for (std::size_t e = s.edgeOffsets[k]; e < s.edgeOffsets[k + 1]; ++e) {
+                    const auto [nb, w] = s.edgeEntries[e];
+                    const QPointF di = rest[k] - rest[std::size_t(nb)];
+                    for (std::size_t j = 0; j < P; ++j)
+                        if (running[j]) {
+                            const QPointF dc =
+                                current[k * P + j] - current[std::size_t(nb) * P + j];
+                            std::array<double, 4>& mat = fits[j];
+                            mat[0] += w * dc.x() * di.x();
+                            mat[1] += w * dc.x() * di.y();
+                            mat[2] += w * dc.y() * di.x();
+                            mat[3] += w * dc.y() * di.y();
+                        }
                 }
-                bool failed = false;
-                for (int axis = 0; axis < 2 && !failed; ++axis) {
-                    s.rhs.assign(m, 0.0);
-                    for (std::size_t f = 0; f < m; ++f) {
-                        const std::size_t v = std::size_t(s.freePoints[f]);
-                        double value = 0.0;
-                        for (std::size_t e = s.edgeOffsets[v]; e < s.edgeOffsets[v + 1]; ++e) {
-                            const auto [nb, w] = s.edgeEntries[e];
-                            const auto& rv = s.rotations[v];
-                            const auto& rn = s.rotations[std::size_t(nb)];
+                for (std::size_t j = 0; j < P; ++j)
+                    if (running[j])
+                        rotations[k * P + j] = closestRotation2x2(fits[j]);
+            }
+            for (std::size_t f = 0; f < m; ++f) {
+                const std::size_t v = std::size_t(s.freePoints[f]);
+                double* value = &rhs[f * columns];
+                for (std::size_t j = 0; j < P; ++j)
+                    if (running[j])
+                        value[2 * j] = value[2 * j + 1] = 0.0;
+                for (std::size_t e = s.edgeOffsets[v]; e < s.edgeOffsets[v + 1]; ++e) {
+                    const auto [nb, w] = s.edgeEntries[e];
+                    const QPointF di = rest[v] - rest[std::size_t(nb)];
+                    const bool pinned = s.freeIndex[std::size_t(nb)] < 0;
+                    for (std::size_t j = 0; j < P; ++j)
+                        if (running[j]) {
+                            const auto& rv = rotations[v * P + j];
+                            const auto& rn = rotations[std::size_t(nb) * P + j];
                             const std::array<double, 4> sum{rv[0] + rn[0], rv[1] + rn[1],
                                                             rv[2] + rn[2], rv[3] + rn[3]};
-                            const QPointF r =
-                                rotate(sum, s.initial[v] - s.initial[std::size_t(nb)]);
-                            value += w * 0.5 * (axis == 0 ? r.x() : r.y());
-                            if (s.freeIndex[std::size_t(nb)] < 0) {
-                                const QPointF& c = s.current[std::size_t(nb)];
-                                value += w * (axis == 0 ? c.x() : c.y());
+                            const QPointF r = rotate(sum, di);
+                            value[2 * j] += w * 0.5 * r.x();
+                            value[2 * j + 1] += w * 0.5 * r.y();
+                            if (pinned) {
+                                const QPointF& c = current[std::size_t(nb) * P + j];
+                                value[2 * j] += w * c.x();
+                                value[2 * j + 1] += w * c.y();
                             }
                         }
-                        if (s.pinWeight[f] > 0.0)
-                            value +=
-                                s.pinWeight[f] * (axis == 0 ? s.targets[v].x() : s.targets[v].y());
-                        s.rhs[f] = value;
-                    }
-                    std::vector<double>& x = axis == 0 ? s.solutionX : s.solutionY;
-                    if (s.factorised)
-                        s.solveFactored(s.rhs, x);
-                    else if (!s.solveConjugateGradient(s.rhs, x, CgIterations))
-                        failed = true;
                 }
-                if (failed)
-                    break;
-                double largest = 0.0;
+                if (s.pinWeight[f] > 0.0) {
+                    for (std::size_t j = 0; j < P; ++j)
+                        if (running[j]) {
+                            value[2 * j] += s.pinWeight[f] * targets[v * P + j].x();
+                            value[2 * j + 1] += s.pinWeight[f] * targets[v * P + j].y();
+                        }
+                }
+            }
+            if (s.factorised) {
+                s.solveFactored(rhs, solution, P);
+            } else {
+                for (std::size_t j = 0; j < P; ++j)
+                    if (running[j]) {
+                        for (std::size_t axis = 0; axis < 2 && live[j]; ++axis) {
+                            column.resize(m);
+                            start.resize(m);
+                            for (std::size_t f = 0; f < m; ++f) {
+                                column[f] = rhs[f * columns + 2 * j + axis];
+                                start[f] = solution[f * columns + 2 * j + axis];
+                            }
+                            if (!s.solveConjugateGradient(column, start, CgIterations))
+                                live[j] = false;
+                            for (std::size_t f = 0; f < m; ++f)
+                                solution[f * columns + 2 * j + axis] = start[f];
+                        }
+                    }
+            }
+            std::array<bool, P> moved{};
+            for (std::size_t j = 0; j < P; ++j) {
+                if (!running[j] || !live[j])
+                    continue;
                 bool finiteStep = true;
-                for (std::size_t f = 0; f < m && finiteStep; ++f) {
-                    const QPointF next(s.solutionX[f], s.solutionY[f]);
+                far[j] = false;
+                for (std::size_t f = 0; f < m; ++f) {
+                    const QPointF next(solution[f * columns + 2 * j],
+                                       solution[f * columns + 2 * j + 1]);
                     if (!finite(next)) {
                         finiteStep = false;
                         break;
                     }
-                    QPointF& c = s.current[std::size_t(s.freePoints[f])];
-                    largest = std::max(largest, length(next - c));
+                    QPointF& c = current[std::size_t(s.freePoints[f]) * P + j];
+                    far[j] = far[j] || !shorterThanQuarter(next - c);
                     c = next;
                 }
-                if (!finiteStep)
-                    break;
-                repairFoldedTriangles(mesh.triangles, s.restPoints, s.freeIndex, s.current);
+                moved[j] = finiteStep;
+                live[j] = finiteStep;
+            }
+            repairFoldedTriangles<P>(triangles, rest, s.freeIndex, current, moved);
+            for (std::size_t j = 0; j < P; ++j) {
+                if (!moved[j])
+                    continue;
                 for (std::size_t f = 0; f < m; ++f) {
-                    const QPointF& c = s.current[std::size_t(s.freePoints[f])];
-                    largest =
-                        std::max(largest, length(c - QPointF(s.solutionX[f], s.solutionY[f])));
-                    s.solutionX[f] = c.x();
-                    s.solutionY[f] = c.y();
+                    const QPointF& c = current[std::size_t(s.freePoints[f]) * P + j];
+                    double& x = solution[f * columns + 2 * j];
+                    double& y = solution[f * columns + 2 * j + 1];
+                    far[j] = far[j] || !shorterThanQuarter(c - QPointF(x, y));
+                    x = c.x();
+                    y = c.y();
                 }
-                if (iteration > 0 && largest < 0.25)
-                    break;
+                if (iteration > 0 && !far[j])
+                    live[j] = false;
             }
         }
-        s.solved = s.current;
-        s.poseHash = h;
-        s.hasPose = true;
     }
-    for (std::size_t i = 0; i < n; ++i)
-        output[i] = similarity.restToPosed(state->solved[i]);
+    for (std::size_t j = 0; j < P; ++j) {
+        jobs[j]->solved.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            jobs[j]->solved[k] = current[k * P + j];
+    }
+}
+
+template <std::size_t... P>
+void solvePosesOf(ArapPoseJob* const* jobs, std::size_t count, std::index_sequence<P...>) {
+    ((count == P + 1 ? solvePoses<P + 1>(jobs) : void()), ...);
+}
+
+} // namespace
+
+void solveArapPoses(const std::vector<ArapPoseJob*>& jobs) {
+    for (std::size_t first = 0; first < jobs.size(); first += ArapBatchPoses)
+        solvePosesOf(jobs.data() + first, std::min(ArapBatchPoses, jobs.size() - first),
+                     std::make_index_sequence<ArapBatchPoses>());
+}
+
+void finishArapPose(ArapPoseJob& job) {
+    std::vector<QPointF>& output = *job.output;
+    for (std::size_t i = 0; i < output.size() && i < job.solved.size(); ++i)
+        output[i] = job.similarity.restToPosed(job.solved[i]);
+    ArapSolverState* state = nullptr;
+    bool fresh = false;
+    const std::unique_lock<std::mutex> held = pool().acquire(job.stateKey, state, fresh);
+    state->binding = job.binding;
+    state->solved = std::move(job.solved);
+    state->poseHash = job.poseHash;
+    state->hasPose = true;
+}
+
+void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
+                        const SkinBone* hostFrame, bool flipH, bool flipV,
+                        std::vector<QPointF>& output, const std::vector<std::uint8_t>* rigidity,
+                        const SkinPictureSpace* space, std::uint64_t jobKey) {
+    ArapPoseJob job;
+    job.bones = &bones;
+    job.mesh = &mesh;
+    job.hostFrame = hostFrame;
+    job.flipH = flipH;
+    job.flipV = flipV;
+    job.rigidity = rigidity;
+    job.space = space;
+    job.jobKey = jobKey;
+    job.output = &output;
+    if (beginArapPose(job) != ArapBegun::Solve)
+        return;
+    solveArapPoses({&job});
+    finishArapPose(job);
 }

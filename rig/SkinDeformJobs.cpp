@@ -17,22 +17,8 @@ namespace {
 // The poses one solve takes at most.
 constexpr std::size_t BatchColumns = 8;
 
-void runJob(SkinDeformJob& job) {
-    if (!job.mesh)
-        return;
-    deformSkinMeshAuto(job.bones, *job.mesh, job.hasHostFrame ? &job.hostFrame : nullptr, job.flipH,
-                       job.flipV, job.output, job.rigidity.empty() ? nullptr : &job.rigidity,
-                       job.hasPicture ? &job.picture : nullptr, job.key);
-}
-
-// A solve that throws (out of memory) leaves its job without output, which
-// draws the rest mesh, instead of ending the program from a worker thread.
-void runJobSafely(SkinDeformJob& job) {
-    try {
-        runJob(job);
-    } catch (const std::exception&) {
-        job.output.clear();
-    }
+bool wantsArap(const std::vector<SkinBone>& bones) {
+    return std::any_of(bones.begin(), bones.end(), [](const SkinBone& b) { return b.flexiSolver; });
 }
 
 } // namespace
@@ -41,9 +27,7 @@ void deformSkinMeshAuto(const std::vector<SkinBone>& bones, const CachedMesh& me
                         const SkinBone* hostFrame, bool flipH, bool flipV,
                         std::vector<QPointF>& output, const std::vector<std::uint8_t>* rigidity,
                         const SkinPictureSpace* space, std::uint64_t key) {
-    const bool arap =
-        std::any_of(bones.begin(), bones.end(), [](const SkinBone& b) { return b.flexiSolver; });
-    if (arap)
+    if (wantsArap(bones))
         arapDeformSkinMesh(bones, mesh, hostFrame, flipH, flipV, output, rigidity, space, key);
     else
         deformSkinMesh(bones, mesh, hostFrame, flipH, flipV, output, rigidity, space, key);
@@ -56,10 +40,6 @@ int skinDeformWorkerCount(std::size_t jobCount, unsigned hardwareThreads) {
 }
 
 namespace {
-
-bool wantsArap(const std::vector<SkinBone>& bones) {
-    return std::any_of(bones.begin(), bones.end(), [](const SkinBone& b) { return b.flexiSolver; });
-}
 
 // Runs task(0 .. count - 1) on min(count, hardware threads) threads, the
 // calling one included.
@@ -85,8 +65,8 @@ void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
         thread.join();
 }
 
-TwoStepPoseJob twoStepPoseJob(SkinDeformJob& job) {
-    TwoStepPoseJob pose;
+template <typename Pose> Pose poseJob(SkinDeformJob& job) {
+    Pose pose;
     pose.bones = &job.bones;
     pose.mesh = job.mesh;
     pose.hostFrame = job.hasHostFrame ? &job.hostFrame : nullptr;
@@ -99,65 +79,119 @@ TwoStepPoseJob twoStepPoseJob(SkinDeformJob& job) {
     return pose;
 }
 
+struct TwoStepSolver {
+    using Pose = TwoStepPoseJob;
+    using Begun = TwoStepBegun;
+    static Begun begin(Pose& pose, bool prepare) { return beginTwoStepPose(pose, prepare); }
+    static const void* preparation(const Pose& pose) { return pose.prepared.get(); }
+    static void solve(const std::vector<Pose*>& poses) { solveTwoStepPoses(poses); }
+    static void finish(Pose& pose) { finishTwoStepPose(pose); }
+};
+
+struct ArapSolver {
+    using Pose = ArapPoseJob;
+    using Begun = ArapBegun;
+    static Begun begin(Pose& pose, bool prepare) { return beginArapPose(pose, prepare); }
+    static const void* preparation(const Pose& pose) { return pose.binding.get(); }
+    static void solve(const std::vector<Pose*>& poses) { solveArapPoses(poses); }
+    static void finish(Pose& pose) { finishArapPose(pose); }
+};
+
+// One solver's share of a batch. Meshes prepared already begin on the calling
+// thread, those to prepare on the threads; then the poses of meshes sharing a
+// preparation (copies of one figure) solve together, which reads it once for
+// all of them. A step that throws (out of memory) leaves its jobs without
+// output, which draws the rest mesh, instead of ending the program from a
+// worker thread.
+template <typename Solver> class PoseBatch {
+public:
+    using Pose = typename Solver::Pose;
+    using Begun = typename Solver::Begun;
+
+    void add(SkinDeformJob& job) { m_poses.push_back(poseJob<Pose>(job)); }
+
+    // The poses left to prepare.
+    std::size_t begin() {
+        m_begun.assign(m_poses.size(), Begun::Done);
+        for (std::size_t i = 0; i < m_poses.size(); ++i) {
+            start(i, false);
+            if (m_begun[i] == Begun::Prepare)
+                m_toPrepare.push_back(i);
+        }
+        return m_toPrepare.size();
+    }
+    void prepare(std::size_t i) { start(m_toPrepare[i], true); }
+
+    // The groups to solve.
+    std::size_t group() {
+        for (std::size_t i = 0; i < m_poses.size(); ++i) {
+            if (m_begun[i] != Begun::Solve)
+                continue;
+            const void* shared = Solver::preparation(m_poses[i]);
+            const auto same = [shared](const std::vector<Pose*>& group) {
+                return Solver::preparation(*group.front()) == shared && group.size() < BatchColumns;
+            };
+            auto found = std::find_if(m_groups.begin(), m_groups.end(), same);
+            if (found == m_groups.end())
+                m_groups.push_back({&m_poses[i]});
+            else
+                found->push_back(&m_poses[i]);
+        }
+        return m_groups.size();
+    }
+    void solve(std::size_t g) {
+        try {
+            Solver::solve(m_groups[g]);
+            for (Pose* pose : m_groups[g])
+                Solver::finish(*pose);
+        } catch (const std::exception&) {
+            for (Pose* pose : m_groups[g])
+                pose->output->clear();
+        }
+    }
+
+private:
+    void start(std::size_t i, bool prepare) {
+        try {
+            m_begun[i] = Solver::begin(m_poses[i], prepare);
+        } catch (const std::exception&) {
+            m_begun[i] = Begun::Done;
+            m_poses[i].output->clear();
+        }
+    }
+
+    std::vector<Pose> m_poses;
+    std::vector<Begun> m_begun;
+    std::vector<std::size_t> m_toPrepare;
+    std::vector<std::vector<Pose*>> m_groups;
+};
+
 } // namespace
 
 void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs) {
-    // Meshes of the default solver that share a preparation (copies of one
-    // figure) solve their poses together, which reads the factors once for
-    // all of them; the rest run one by one.
-    std::vector<SkinDeformJob*> single;
-    std::vector<TwoStepPoseJob> poses;
+    PoseBatch<TwoStepSolver> twoStep;
+    PoseBatch<ArapSolver> arap;
     for (SkinDeformJob& job : jobs) {
         if (!job.mesh)
             continue;
         if (wantsArap(job.bones))
-            single.push_back(&job);
+            arap.add(job);
         else
-            poses.push_back(twoStepPoseJob(job));
+            twoStep.add(job);
     }
-    // Meshes prepared already begin here; those to prepare, on the threads.
-    std::vector<TwoStepBegun> begun(poses.size(), TwoStepBegun::Done);
-    std::vector<std::size_t> toPrepare;
-    const auto begin = [&poses, &begun](std::size_t i, bool prepare) {
-        try {
-            begun[i] = beginTwoStepPose(poses[i], prepare);
-        } catch (const std::exception&) {
-            begun[i] = TwoStepBegun::Done;
-            poses[i].output->clear();
-        }
-    };
-    for (std::size_t i = 0; i < poses.size(); ++i) {
-        begin(i, false);
-        if (begun[i] == TwoStepBegun::Prepare)
-            toPrepare.push_back(i);
-    }
-    runTasks(toPrepare.size(), [&toPrepare, &begin](std::size_t i) { begin(toPrepare[i], true); });
-    std::vector<std::vector<TwoStepPoseJob*>> groups;
-    for (std::size_t i = 0; i < poses.size(); ++i) {
-        if (begun[i] != TwoStepBegun::Solve)
-            continue;
-        const auto same = [&](const std::vector<TwoStepPoseJob*>& group) {
-            return group.front()->prepared == poses[i].prepared && group.size() < BatchColumns;
-        };
-        auto found = std::find_if(groups.begin(), groups.end(), same);
-        if (found == groups.end())
-            groups.push_back({&poses[i]});
+    const std::size_t twoStepPrepares = twoStep.begin();
+    runTasks(twoStepPrepares + arap.begin(), [&](std::size_t i) {
+        if (i < twoStepPrepares)
+            twoStep.prepare(i);
         else
-            found->push_back(&poses[i]);
-    }
-    runTasks(groups.size() + single.size(), [&groups, &single](std::size_t i) {
-        if (i >= groups.size()) {
-            runJobSafely(*single[i - groups.size()]);
-            return;
-        }
-        try {
-            solveTwoStepPoses(groups[i]);
-            for (TwoStepPoseJob* pose : groups[i])
-                finishTwoStepPose(*pose);
-        } catch (const std::exception&) {
-            for (TwoStepPoseJob* pose : groups[i])
-                pose->output->clear();
-        }
+            arap.prepare(i - twoStepPrepares);
+    });
+    const std::size_t twoStepGroups = twoStep.group();
+    runTasks(twoStepGroups + arap.group(), [&](std::size_t i) {
+        if (i < twoStepGroups)
+            twoStep.solve(i);
+        else
+            arap.solve(i - twoStepGroups);
     });
 }
 

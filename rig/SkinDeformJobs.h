@@ -27,9 +27,9 @@ struct SkinDeformJob {
 };
 
 // Runs every job with a mesh on up to min(jobs, hardware threads) threads,
-// the calling one included, and returns when all are done. Jobs of the
-// default solver whose meshes share a preparation are solved together; each
-// output is the one the job gives alone.
+// the calling one included, and returns when all are done. Jobs of one solver
+// whose meshes share a preparation are solved together; each output is the
+// one the job gives alone.
 void runSkinDeformJobs(std::vector<SkinDeformJob>& jobs);
 // The threads a batch of that many jobs starts besides the caller's.
 int skinDeformWorkerCount(std::size_t jobCount, unsigned hardwareThreads);

@@ -3,6 +3,7 @@
 #include "rig/TwoStepSkinSolver.h"
 
 #include "rig/CachedMesh.h"
+#include "rig/SharedPreparations.h"
 #include "rig/SkinKeys.h"
 #include "rig/SkinMath.h"
 
@@ -531,43 +532,14 @@ std::vector<SkinPatch> buildPatches(const TwoStepPrepareInputs& inputs) {
     return patches;
 }
 
-struct Shared {
-    std::uint64_t hash = 0;
-    std::weak_ptr<const TwoStepPrepared> prepared;
-};
-
-std::mutex sharedLock;
-std::vector<Shared> shared;
-
-std::shared_ptr<const TwoStepPrepared> findShared(const TwoStepPrepareInputs& inputs,
-                                                  std::uint64_t hash) {
-    std::erase_if(shared, [](const Shared& s) { return s.prepared.expired(); });
-    for (const Shared& s : shared) {
-        if (s.hash != hash)
-            continue;
-        std::shared_ptr<const TwoStepPrepared> held = s.prepared.lock();
-        if (held && held->inputs == inputs)
-            return held;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::shared_ptr<const TwoStepPrepared> sharedTwoStepPreparation(TwoStepPrepareInputs inputs) {
-    const std::uint64_t hash = inputs.hash();
-    {
-        const std::lock_guard<std::mutex> lock(sharedLock);
-        if (auto found = findShared(inputs, hash))
-            return found;
-    }
-    auto made = std::make_shared<TwoStepPrepared>();
-    made->patches = buildPatches(inputs);
-    made->inputs = std::move(inputs);
-    const std::lock_guard<std::mutex> lock(sharedLock);
-    // Another thread may have made the same one meanwhile.
-    if (auto found = findShared(made->inputs, hash))
-        return found;
-    shared.push_back({hash, made});
-    return made;
+    static SharedPreparations<TwoStepPrepareInputs, TwoStepPrepared> shared;
+    return shared.get(std::move(inputs), [](TwoStepPrepareInputs made) {
+        auto prepared = std::make_shared<TwoStepPrepared>();
+        prepared->patches = buildPatches(made);
+        prepared->inputs = std::move(made);
+        return std::shared_ptr<const TwoStepPrepared>(std::move(prepared));
+    });
 }

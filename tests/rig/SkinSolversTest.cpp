@@ -3,6 +3,7 @@
 
 #include "rig/ArapSkinSolver.h"
 #include "rig/SkinDeformJobs.h"
+#include "rig/SkinKeys.h"
 #include "rig/TwoStepSkinSolver.h"
 #include "rig/WarpMesh.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -152,6 +154,43 @@ TEST_P(BothSolvers, SeventeenMeshesOnOneThreadRecycleTheOldestState) {
     EXPECT_EQ(counts(arap).preparations, before.preparations + 1) << "the first was recycled";
 }
 
+// Exact equality: QPointF's own == is fuzzy.
+bool sameBits(const std::vector<QPointF>& a, const std::vector<QPointF>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
+}
+
+TEST_P(BothSolvers, CopiesOfOneMeshSolvedTogetherMatchEachSolvedAlone) {
+    // Nine copies of one arm, bent far enough to fold triangles, share one
+    // preparation and solve in groups of at most eight; an arm of the other
+    // solver rides along on its own.
+    const bool arap = GetParam();
+    std::vector<Arm> arms;
+    for (int i = 0; i < 9; ++i) {
+        arms.emplace_back(arap, 9100 + 20 * arap + std::uint64_t(i));
+        arms.back().bendForearm(30.0 * i - 120.0);
+    }
+    arms.emplace_back(!arap, 9140 + arap);
+    arms.back().bendForearm(30);
+    std::vector<SkinDeformJob> jobs(arms.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].bones = arms[i].bones;
+        jobs[i].mesh = &arms[i].mesh;
+        jobs[i].key = arms[i].key;
+    }
+    const SkinSolverCounts before = counts(arap);
+    runSkinDeformJobs(jobs);
+    EXPECT_EQ(counts(arap).solves, before.solves + 9);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Arm alone = arms[i];
+        alone.key += 50;
+        ASSERT_EQ(jobs[i].output.size(), alone.mesh.points.size());
+        EXPECT_TRUE(sameBits(jobs[i].output, alone.deform())) << "pose " << i;
+    }
+    EXPECT_FALSE(sameBits(jobs[0].output, jobs[1].output));
+}
+
 INSTANTIATE_TEST_SUITE_P(SkinSolvers, BothSolvers, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Arap" : "TwoStep"; });
 
@@ -225,6 +264,39 @@ TEST(ArapSkinSolver, FalloffAndRotationFit) {
         << "never a reflection";
 }
 
+TEST(ArapSkinSolver, CopiesOfOneMeshShareOneBindingAndNothingElseDoes) {
+    const Arm arm(true, 0);
+    const auto bind = [](const Arm& a, const std::vector<std::uint8_t>* rigidity = nullptr,
+                         const SkinPictureSpace* space = nullptr) {
+        return sharedArapBinding(
+            arapBindInputs(a.bones, a.mesh, nullptr, false, false, rigidity, space));
+    };
+    const std::shared_ptr<const ArapBinding> first = bind(arm);
+    ASSERT_TRUE(first && first->factorised);
+    EXPECT_EQ(bind(Arm(true, 1)), first) << "a copy under another key";
+
+    Arm longer(true, 0);
+    longer.bones[1].restEnd += QPointF(10, 0);
+    longer.bones[1].updateFrames();
+    Arm wider(true, 0, 210);
+    Arm flipped(true, 0);
+    const std::vector<std::uint8_t> painted(std::size_t(RigidityGridSide) * RigidityGridSide, 255);
+    SkinPictureSpace space;
+    space.width = 200;
+    space.height = 40;
+    struct Case {
+        const char* name;
+        std::shared_ptr<const ArapBinding> binding;
+    };
+    for (const Case& c :
+         {Case{"a longer bone at rest", bind(longer)}, Case{"another mesh", bind(wider)},
+          Case{"painted rigidity", bind(arm, &painted, &space)},
+          Case{"a flipped picture",
+               sharedArapBinding(arapBindInputs(arm.bones, arm.mesh, &arm.bones[2], true, false,
+                                                nullptr, nullptr))}})
+        EXPECT_NE(c.binding, first) << c.name;
+}
+
 TEST(SkinDeformJobs, WorkersAndNullMeshes) {
     struct Case {
         std::size_t jobs;
@@ -250,31 +322,6 @@ TEST(SkinDeformJobs, WorkersAndNullMeshes) {
         << "a job without a mesh is left alone";
     EXPECT_EQ(jobs[0].output, arm.deform());
     EXPECT_EQ(jobs[2].output.size(), arm.mesh.points.size());
-}
-
-TEST(SkinDeformJobs, CopiesOfOneMeshSolvedTogetherMatchEachSolvedAlone) {
-    // Nine copies of one arm in different poses share one preparation and
-    // solve in groups; a flexible arm rides along on its own solver.
-    std::vector<Arm> arms;
-    for (int i = 0; i < 9; ++i) {
-        arms.emplace_back(false, 9100 + std::uint64_t(i));
-        arms.back().bendForearm(10.0 * i - 40.0);
-    }
-    arms.emplace_back(true, 9120);
-    arms.back().bendForearm(30);
-    std::vector<SkinDeformJob> jobs(arms.size());
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        jobs[i].bones = arms[i].bones;
-        jobs[i].mesh = &arms[i].mesh;
-        jobs[i].key = arms[i].key;
-    }
-    runSkinDeformJobs(jobs);
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        Arm alone = arms[i];
-        alone.key += 50;
-        EXPECT_EQ(jobs[i].output, alone.deform()) << "pose " << i;
-    }
-    EXPECT_NE(jobs[0].output, jobs[1].output);
 }
 
 TEST(SkinDeformJobs, TrianglesDrawAlongTheirBones) {
