@@ -1,4 +1,5 @@
 #include "geometry/CubicFitting.h"
+#include "reference/BenchmarkShapes.h"
 #include "strokes/Drawing.h"
 #include "strokes/FillMesh.h"
 #include "strokes/LivePreviewMesh.h"
@@ -123,28 +124,6 @@ void BM_LivePreviewStrokeMesh2000Samples(benchmark::State& state) {
             drawing.points(), drawing.pressures(), style, settings, 1.0, false, QString()));
 }
 BENCHMARK(BM_LivePreviewStrokeMesh2000Samples)->Unit(benchmark::kMillisecond);
-
-// A wobbly outline of the given vertex count with 10 round holes of 24
-// vertices inside it (740 and 5,240 vertices in all).
-std::vector<std::vector<QPointF>> outlineWithTenHoles(int outline) {
-    std::vector<std::vector<QPointF>> contours(1);
-    for (int i = 0; i < outline; ++i) {
-        const double a = 2 * M_PI * i / outline;
-        const double r = 400 + 20 * std::sin(a * 9);
-        contours[0].emplace_back(r * std::cos(a), r * std::sin(a));
-    }
-    for (int h = 0; h < 10; ++h) {
-        const double a = 2 * M_PI * h / 10;
-        std::vector<QPointF> hole;
-        for (int i = 0; i < 24; ++i) {
-            const double b = 2 * M_PI * i / 24;
-            hole.emplace_back(250 * std::cos(a) + 40 * std::cos(b),
-                              250 * std::sin(a) + 40 * std::sin(b));
-        }
-        contours.push_back(hole);
-    }
-    return contours;
-}
 
 void BM_FillMeshTenHoles(benchmark::State& state) {
     const auto contours = outlineWithTenHoles(int(state.range(0)));
