@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -28,19 +28,20 @@ struct Batch {
     Batch(std::size_t count, const std::function<void(std::size_t)>& task)
         : count(count)
         , task(&task)
-        , finished(std::ptrdiff_t(count)) {}
+        , left(count) {}
 
     void work() {
         for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
             (*task)(i);
-            finished.count_down();
+            if (left.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                left.notify_all();
         }
     }
 
     const std::size_t count;
     const std::function<void(std::size_t)>* task;
     std::atomic<std::size_t> next{0};
-    std::latch finished;
+    std::atomic<std::size_t> left;
 };
 
 } // namespace
@@ -59,5 +60,14 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)>& ta
     for (std::size_t i = 0; i < helpers; ++i)
         pool.start([batch] { batch->work(); });
     batch->work();
-    batch->finished.wait();
+    // The helpers still at work mostly finish within a task's time: going to
+    // sleep until they do would, on a busy machine, then wait for a free
+    // processor too. Only a long wait sleeps.
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+    for (std::size_t left; (left = batch->left.load(std::memory_order_acquire)) != 0;) {
+        if (std::chrono::steady_clock::now() < spinUntil)
+            std::this_thread::yield();
+        else
+            batch->left.wait(left, std::memory_order_acquire);
+    }
 }
