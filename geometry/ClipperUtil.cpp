@@ -168,9 +168,16 @@ struct TreeCleanup {
             store.emplace_back(node, Contour());
         std::sort(store.begin(), store.end(),
                   [](const auto& l, const auto& r) { return l.first < r.first; });
-        runInParallel(store.size(), [&](std::size_t i) {
-            store[i].second = contourFromTreePath(store[i].first->Contour, utilities, minArea,
-                                                  refHalfWidth, simplifyLimit);
+        // The longest first, so that none is left to finish alone at the end.
+        std::vector<std::size_t> order(store.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+            return store[l].first->Contour.size() > store[r].first->Contour.size();
+        });
+        runInParallel(order.size(), [&](std::size_t k) {
+            auto& [node, contour] = store[order[k]];
+            contour =
+                contourFromTreePath(node->Contour, utilities, minArea, refHalfWidth, simplifyLimit);
         });
         cleaned = &store;
     }
