@@ -2,6 +2,8 @@
 #include "geometry/ClipperCompat.h"
 #include "geometry/ClipperUnits.h"
 #include "geometry/ClipperUtil.h"
+#include "reference/BenchmarkShapes.h"
+#include "reference/PreviousGeometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,25 +70,8 @@ void BM_VariableWidthSilhouette(benchmark::State& state) {
 // Ten thousand samples show how the cost grows with the stroke's length.
 BENCHMARK(BM_VariableWidthSilhouette)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Stroke outlines in rows of ten, each overlapping its neighbours.
-std::vector<BlobContourSet> strokeRegions(int count) {
-    std::vector<BlobContourSet> regions;
-    for (int i = 0; i < count; ++i) {
-        std::vector<QPointF> chain;
-        std::vector<double> widths;
-        const QPointF origin(20.0 * (i % 10), 20.0 * (i / 10));
-        for (int k = 0; k < 40; ++k) {
-            chain.push_back(origin + QPointF(k, 10 * std::sin(k * 0.3 + i)));
-            widths.push_back(6 + 4 * std::sin(k * 0.2));
-        }
-        for (BlobContourSet& r :
-             ClipperUtil::strokeSilhouetteFromSampleChain(chain, widths, false, 0))
-            regions.push_back(std::move(r));
-    }
-    return regions;
-}
-
-// The regions merged into one fill.
+// The regions merged into one fill. The union runs on several threads, so
+// this and its reference report wall-clock time.
 void BM_UnionOfStrokeRegions(benchmark::State& state) {
     const std::vector<BlobContourSet> regions = strokeRegions(int(state.range(0)));
     for (auto _ : state) {
@@ -94,7 +79,26 @@ void BM_UnionOfStrokeRegions(benchmark::State& state) {
         benchmark::DoNotOptimize(merged);
     }
 }
-BENCHMARK(BM_UnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionOfStrokeRegions)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The reference: the same union as it was before it was spread over threads,
+// on one thread. The product's union is to take at most half its time.
+void BM_PreviousUnionOfStrokeRegions(benchmark::State& state) {
+    const std::vector<BlobContourSet> regions = strokeRegions(int(state.range(0)));
+    for (auto _ : state) {
+        auto merged = PreviousMethod::unionContourSets(regions, 0.75, 4.0);
+        benchmark::DoNotOptimize(merged);
+    }
+}
+BENCHMARK(BM_PreviousUnionOfStrokeRegions)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The reference: Clipper's own union of the same contours on the same grid,
 // into the tree of outlines and holes that the regions are read from. The

@@ -1,4 +1,6 @@
 #include "geometry/CubicFitting.h"
+#include "reference/BenchmarkShapes.h"
+#include "reference/PreviousGeometry.h"
 #include "strokes/Drawing.h"
 #include "strokes/FillMesh.h"
 #include "strokes/LivePreviewMesh.h"
@@ -124,34 +126,21 @@ void BM_LivePreviewStrokeMesh2000Samples(benchmark::State& state) {
 }
 BENCHMARK(BM_LivePreviewStrokeMesh2000Samples)->Unit(benchmark::kMillisecond);
 
-// A wobbly outline of the given vertex count with 10 round holes of 24
-// vertices inside it (740 and 5,240 vertices in all).
-std::vector<std::vector<QPointF>> outlineWithTenHoles(int outline) {
-    std::vector<std::vector<QPointF>> contours(1);
-    for (int i = 0; i < outline; ++i) {
-        const double a = 2 * M_PI * i / outline;
-        const double r = 400 + 20 * std::sin(a * 9);
-        contours[0].emplace_back(r * std::cos(a), r * std::sin(a));
-    }
-    for (int h = 0; h < 10; ++h) {
-        const double a = 2 * M_PI * h / 10;
-        std::vector<QPointF> hole;
-        for (int i = 0; i < 24; ++i) {
-            const double b = 2 * M_PI * i / 24;
-            hole.emplace_back(250 * std::cos(a) + 40 * std::cos(b),
-                              250 * std::sin(a) + 40 * std::sin(b));
-        }
-        contours.push_back(hole);
-    }
-    return contours;
-}
-
 void BM_FillMeshTenHoles(benchmark::State& state) {
     const auto contours = outlineWithTenHoles(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(fillMeshFromContours(contours, true));
 }
 BENCHMARK(BM_FillMeshTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The reference: the same fill as it was before its ear search was sped up.
+// The fill mesh is to take at most half its time on the small fill.
+void BM_PreviousFillMeshTenHoles(benchmark::State& state) {
+    const auto contours = outlineWithTenHoles(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PreviousMethod::fillMeshWithHoles(contours));
+}
+BENCHMARK(BM_PreviousFillMeshTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void GLAPIENTRY collectVertex(void* data, void* polygon) {
     static_cast<std::vector<std::uint32_t>*>(polygon)->push_back(

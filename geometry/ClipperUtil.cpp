@@ -4,6 +4,7 @@
 #include "geometry/ClipperUnits.h"
 #include "geometry/EarClipping.h"
 #include "geometry/EdgeGrid.h"
+#include "geometry/ParallelJobs.h"
 #include "geometry/PointMath.h"
 #include "geometry/Utilities.h"
 
@@ -141,14 +142,44 @@ Contour contourFromTreePath(const Path& path, const Utilities* utilities, double
     return contour;
 }
 
+// Each node's contour is asked for once at most.
 struct TreeCleanup {
     const Utilities* utilities = nullptr;
     double minArea = 0.0;
     double refHalfWidth = 0.0;
     double simplifyLimit = 0.0;
+    // When set, every node's contour worked out ahead (by ascending address).
+    std::vector<std::pair<const PolyNode*, Contour>>* cleaned = nullptr;
 
     Contour contour(const PolyNode& node) const {
+        if (cleaned) {
+            const auto at = std::lower_bound(
+                cleaned->begin(), cleaned->end(), &node,
+                [](const auto& entry, const PolyNode* key) { return entry.first < key; });
+            return std::move(at->second);
+        }
         return contourFromTreePath(node.Contour, utilities, minArea, refHalfWidth, simplifyLimit);
+    }
+
+    // Works out every node's contour on several threads, for a large tree.
+    void cleanAhead(const PolyTree& tree, std::vector<std::pair<const PolyNode*, Contour>>& store) {
+        store.clear();
+        for (const PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+            store.emplace_back(node, Contour());
+        std::sort(store.begin(), store.end(),
+                  [](const auto& l, const auto& r) { return l.first < r.first; });
+        // The longest first, so that none is left to finish alone at the end.
+        std::vector<std::size_t> order(store.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
+            return store[l].first->Contour.size() > store[r].first->Contour.size();
+        });
+        runInParallel(order.size(), [&](std::size_t k) {
+            auto& [node, contour] = store[order[k]];
+            contour =
+                contourFromTreePath(node->Contour, utilities, minArea, refHalfWidth, simplifyLimit);
+        });
+        cleaned = &store;
     }
 };
 
@@ -406,10 +437,12 @@ void orderAndPruneHoles(std::vector<Contour>& holes) {
             boxes.push_back(HoleBox(0, 0, 0, 0));
             continue;
         }
-        const auto [left, right] = std::minmax_element(
-            hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-        const auto [top, bottom] = std::minmax_element(
-            hole.begin(), hole.end(), [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        const auto [left, right] =
+            std::minmax_element(hole.begin(), hole.end(),
+                                [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        const auto [top, bottom] =
+            std::minmax_element(hole.begin(), hole.end(),
+                                [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
         boxes.push_back(HoleBox(left->x(), top->y(), right->x(), bottom->y()));
         minX = std::min(minX, left->x());
         maxX = std::max(maxX, right->x());
@@ -435,8 +468,8 @@ void orderAndPruneHoles(std::vector<Contour>& holes) {
         const QPointF mean = vertexMean(hole);
         bool nested = false;
         if (mean.x() >= minX && mean.x() <= maxX && mean.y() >= minY && mean.y() <= maxY) {
-            const auto& near = kept[cellOf(mean.y(), minY, toRow) * cells +
-                                    cellOf(mean.x(), minX, toColumn)];
+            const auto& near =
+                kept[cellOf(mean.y(), minY, toRow) * cells + cellOf(mean.x(), minX, toColumn)];
             for (size_t k = 0; k < near.size() && !nested; ++k)
                 nested = boxes[near[k]].holds(mean) && pointInContour(mean, holes[near[k]]);
         }
@@ -560,6 +593,46 @@ std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsi
     return kept;
 }
 
+// A region ready for the union: its pieces and, when it needed a union of its
+// own, the regions that gave. The pieces keep their holes, outers wound
+// positively and holes negatively, so a hole stays open wherever no other
+// region covers it.
+struct PreparedRegion {
+    std::vector<Paths> pieces;
+    std::vector<BlobContourSet> cleaned;
+    bool nested = false; // went in as it was
+};
+
+// Most regions are union output already (silhouettes) and go in as they are;
+// the others are cleaned by a union of their own first.
+PreparedRegion preparedRegion(const BlobContourSet& region, double epsilon, double minArea) {
+    PreparedRegion prepared;
+    if (std::optional<Paths> paths = nestedRegionPaths(region, epsilon, minArea)) {
+        if (!paths->empty()) {
+            prepared.nested = true;
+            prepared.pieces.push_back(std::move(*paths));
+        }
+        return prepared;
+    }
+    for (BlobContourSet& piece :
+         fillContoursWithHoles(region.outer, region.holes, epsilon, minArea)) {
+        if (piece.outer.size() < 3)
+            continue;
+        if (signedArea(piece.outer) < 0)
+            std::reverse(piece.outer.begin(), piece.outer.end());
+        for (Contour& hole : piece.holes)
+            if (signedArea(hole) > 0)
+                std::reverse(hole.begin(), hole.end());
+        Paths paths = toPaths64({piece.outer});
+        for (Path& p : toPaths64(piece.holes))
+            paths.push_back(std::move(p));
+        if (!paths.empty())
+            prepared.pieces.push_back(std::move(paths));
+        prepared.cleaned.push_back(std::move(piece));
+    }
+    return prepared;
+}
+
 // Clipper sweeps a level line across the paths and visits, at every vertex
 // height, each edge the line meets; its cost follows the sum of the edges'
 // heights over the paths' total height. Strokes drawn mostly level meet that
@@ -618,28 +691,33 @@ bool bandedPaths(const std::vector<Paths>& pieces, Paths& out) {
     std::vector<std::pair<double, std::size_t>> order;
     order.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const auto [left, right] = std::minmax_element(
-            pieces[i].front().begin(), pieces[i].front().end(),
-            [](const IntPoint& a, const IntPoint& b) { return a.X < b.X; });
+        const auto [left, right] =
+            std::minmax_element(pieces[i].front().begin(), pieces[i].front().end(),
+                                [](const IntPoint& a, const IntPoint& b) { return a.X < b.X; });
         order.emplace_back(0.5 * (double(left->X) + double(right->X)), i);
     }
     std::sort(order.begin(), order.end());
-    try {
-        for (std::size_t band = 0; band < bands; ++band) {
+    // The bands are independent; their outlines go in in band order, as one
+    // after the other would give them.
+    std::vector<Paths> united(bands);
+    std::vector<char> failed(bands, 0);
+    runInParallel(bands, [&](std::size_t band) {
+        try {
             ClipperLib::Clipper clipper;
-            for (std::size_t k = band * order.size() / bands;
-                 k < (band + 1) * order.size() / bands; ++k)
+            for (std::size_t k = band * order.size() / bands; k < (band + 1) * order.size() / bands;
+                 ++k)
                 clipper.AddPaths(pieces[order[k].second], ClipperLib::ptSubject, true);
-            Paths united;
-            if (!clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero,
-                                 ClipperLib::pftNonZero))
-                return false;
-            for (Path& path : united)
-                out.push_back(std::move(path));
+            failed[band] = !clipper.Execute(ClipperLib::ctUnion, united[band],
+                                            ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        } catch (const ClipperLib::clipperException&) {
+            failed[band] = 1;
         }
-    } catch (const ClipperLib::clipperException&) {
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
         return false;
-    }
+    for (Paths& band : united)
+        for (Path& path : band)
+            out.push_back(std::move(path));
     return true;
 }
 
@@ -674,37 +752,23 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
     if (regions.size() == 1)
         return regions;
 
-    // The regions enter with their holes, outers wound positively and holes
-    // negatively, so a hole stays open wherever no other region covers it.
-    // Most regions are union output already (silhouettes) and go in as they
-    // are; the others are cleaned by a union of their own first.
+    // Each region is made ready on its own, in parallel, into its own slot;
+    // they are then taken in order, as one loop over them would.
+    std::vector<PreparedRegion> prepared(regions.size());
+    runInParallel(regions.size(), [&](std::size_t i) {
+        prepared[i] = preparedRegion(regions[i], epsilon, minArea);
+    });
     std::vector<Paths> pieces;
+    pieces.reserve(regions.size());
     std::vector<BlobContourSet> cleaned;
     const BlobContourSet* nestedPiece = nullptr;
-    for (const BlobContourSet& region : regions) {
-        if (std::optional<Paths> paths = nestedRegionPaths(region, epsilon, minArea)) {
-            if (paths->empty())
-                continue;
-            nestedPiece = &region;
-            pieces.push_back(std::move(*paths));
-            continue;
-        }
-        for (BlobContourSet& piece :
-             fillContoursWithHoles(region.outer, region.holes, epsilon, minArea)) {
-            if (piece.outer.size() < 3)
-                continue;
-            if (signedArea(piece.outer) < 0)
-                std::reverse(piece.outer.begin(), piece.outer.end());
-            for (Contour& hole : piece.holes)
-                if (signedArea(hole) > 0)
-                    std::reverse(hole.begin(), hole.end());
-            Paths paths = toPaths64({piece.outer});
-            for (Path& p : toPaths64(piece.holes))
-                paths.push_back(std::move(p));
-            if (!paths.empty())
-                pieces.push_back(std::move(paths));
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (prepared[i].nested)
+            nestedPiece = &regions[i];
+        for (Paths& paths : prepared[i].pieces)
+            pieces.push_back(std::move(paths));
+        for (BlobContourSet& piece : prepared[i].cleaned)
             cleaned.push_back(std::move(piece));
-        }
     }
     if (pieces.empty())
         return {};
@@ -716,8 +780,10 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
     PolyTree tree;
     if (!unitePieces(std::move(pieces), tree))
         return regions;
-    return nestedContourSetsFromTree(tree,
-                                     TreeCleanup{&Utilities::instance(), minArea, 0.0, epsilon});
+    TreeCleanup cleanup{&Utilities::instance(), minArea, 0.0, epsilon};
+    std::vector<std::pair<const PolyNode*, Contour>> nodeContours;
+    cleanup.cleanAhead(tree, nodeContours);
+    return nestedContourSetsFromTree(tree, cleanup);
 }
 
 bool contoursOverlap(const Contour& a, const Contour& b, double minArea) {

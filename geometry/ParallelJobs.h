@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Runs task(0) .. task(count - 1) on a small pool kept for the polygon layer,
+// the calling thread taking its share, and returns once every call has
+// returned. Tasks must not depend on one another's order; a caller that wants
+// the same result as a plain loop writes each task's output to its own slot.
+// With the pool busy or absent the calling thread runs them all.
+void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task);
