@@ -95,22 +95,8 @@ struct ArapSolverState {
 // must) and tells whether the pose needs a solve, solveArapPoses solves
 // poses sharing one binding together, finishArapPose writes the output and
 // keeps the result for the next call.
-struct ArapPoseJob {
-    const std::vector<SkinBone>* bones = nullptr;
-    const CachedMesh* mesh = nullptr;
-    const SkinBone* hostFrame = nullptr;
-    bool flipH = false;
-    bool flipV = false;
-    const std::vector<std::uint8_t>* rigidity = nullptr;
-    const SkinPictureSpace* space = nullptr;
-    std::uint64_t jobKey = 0;
-    std::vector<QPointF>* output = nullptr;
-
-    SkinSimilarity similarity;
-    std::uint64_t stateKey = 0;
-    std::uint64_t poseHash = 0;
+struct ArapPoseJob : SkinPoseJob {
     std::shared_ptr<const ArapBinding> binding;
-    std::vector<SkinBone> local;
     std::vector<QPointF> solved;
 };
 enum class ArapBegun { Done, Solve, Prepare };

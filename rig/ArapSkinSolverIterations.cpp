@@ -396,15 +396,8 @@ void arapDeformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& me
                         std::vector<QPointF>& output, const std::vector<std::uint8_t>* rigidity,
                         const SkinPictureSpace* space, std::uint64_t jobKey) {
     ArapPoseJob job;
-    job.bones = &bones;
-    job.mesh = &mesh;
-    job.hostFrame = hostFrame;
-    job.flipH = flipH;
-    job.flipV = flipV;
-    job.rigidity = rigidity;
-    job.space = space;
-    job.jobKey = jobKey;
-    job.output = &output;
+    static_cast<SkinPoseRequest&>(job) = {&bones,   &mesh, hostFrame, flipH,  flipV,
+                                          rigidity, space, jobKey,    &output};
     if (beginArapPose(job) != ArapBegun::Solve)
         return;
     solveArapPoses({&job});

@@ -3,6 +3,7 @@
 #include <QPointF>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 struct CachedMesh;
@@ -94,6 +95,28 @@ struct SkinSimilarity {
     explicit SkinSimilarity(const SkinBone& host);
     QPointF posedToRest(const QPointF& p) const;
     QPointF restToPosed(const QPointF& p) const;
+};
+
+// One pose to solve as either solver takes it: what it reads and where it
+// writes.
+struct SkinPoseRequest {
+    const std::vector<SkinBone>* bones = nullptr;
+    const CachedMesh* mesh = nullptr;
+    const SkinBone* hostFrame = nullptr;
+    bool flipH = false;
+    bool flipV = false;
+    const std::vector<std::uint8_t>* rigidity = nullptr;
+    const SkinPictureSpace* space = nullptr;
+    std::uint64_t jobKey = 0;
+    std::vector<QPointF>* output = nullptr;
+};
+
+// A request and what the solver works out before the solve.
+struct SkinPoseJob : SkinPoseRequest {
+    SkinSimilarity similarity;
+    std::uint64_t stateKey = 0;
+    std::uint64_t poseHash = 0;
+    std::vector<SkinBone> local;
 };
 
 // The last record with the host flag, or null.

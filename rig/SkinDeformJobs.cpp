@@ -67,15 +67,15 @@ void runTasks(std::size_t count, const std::function<void(std::size_t)>& task) {
 
 template <typename Pose> Pose poseJob(SkinDeformJob& job) {
     Pose pose;
-    pose.bones = &job.bones;
-    pose.mesh = job.mesh;
-    pose.hostFrame = job.hasHostFrame ? &job.hostFrame : nullptr;
-    pose.flipH = job.flipH;
-    pose.flipV = job.flipV;
-    pose.rigidity = job.rigidity.empty() ? nullptr : &job.rigidity;
-    pose.space = job.hasPicture ? &job.picture : nullptr;
-    pose.jobKey = job.key;
-    pose.output = &job.output;
+    static_cast<SkinPoseRequest&>(pose) = {&job.bones,
+                                           job.mesh,
+                                           job.hasHostFrame ? &job.hostFrame : nullptr,
+                                           job.flipH,
+                                           job.flipV,
+                                           job.rigidity.empty() ? nullptr : &job.rigidity,
+                                           job.hasPicture ? &job.picture : nullptr,
+                                           job.key,
+                                           &job.output};
     return pose;
 }
 

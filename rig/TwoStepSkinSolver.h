@@ -115,22 +115,8 @@ QPointF edgeFrameCoordinates(const QPointF& p, const QPointF& a, const QPointF& 
 // pose needs a solve, solveTwoStepPoses solves poses
 // sharing one preparation together, finishTwoStepPose writes the output and
 // keeps the result for the next call.
-struct TwoStepPoseJob {
-    const std::vector<SkinBone>* bones = nullptr;
-    const CachedMesh* mesh = nullptr;
-    const SkinBone* hostFrame = nullptr;
-    bool flipH = false;
-    bool flipV = false;
-    const std::vector<std::uint8_t>* rigidity = nullptr;
-    const SkinPictureSpace* space = nullptr;
-    std::uint64_t jobKey = 0;
-    std::vector<QPointF>* output = nullptr;
-
-    SkinSimilarity similarity;
-    std::uint64_t stateKey = 0;
-    std::uint64_t poseHash = 0;
+struct TwoStepPoseJob : SkinPoseJob {
     std::shared_ptr<const TwoStepPrepared> prepared;
-    std::vector<SkinBone> local;
     std::vector<QPointF> posed;
     std::vector<QPointF> deformed;
 };

@@ -146,15 +146,8 @@ void deformSkinMesh(const std::vector<SkinBone>& bones, const CachedMesh& mesh,
                     const std::vector<std::uint8_t>* rigidity, const SkinPictureSpace* space,
                     std::uint64_t jobKey) {
     TwoStepPoseJob job;
-    job.bones = &bones;
-    job.mesh = &mesh;
-    job.hostFrame = hostFrame;
-    job.flipH = flipH;
-    job.flipV = flipV;
-    job.rigidity = rigidity;
-    job.space = space;
-    job.jobKey = jobKey;
-    job.output = &output;
+    static_cast<SkinPoseRequest&>(job) = {&bones,   &mesh, hostFrame, flipH,  flipV,
+                                          rigidity, space, jobKey,    &output};
     if (beginTwoStepPose(job) != TwoStepBegun::Solve)
         return;
     solveTwoStepPoses({&job});
