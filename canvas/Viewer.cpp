@@ -116,7 +116,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     // backdrop, and the kept picture has heard what it needs.
                     if (onionCacheFrame < 0 || onionCompositeOutside(change))
                         clipBackdropValid = false;
-                    else
+                    else if (!redoOnionCompositeOf(change))
                         invalidateOnionSkins();
                 }
                 if (change.parts & SceneChange::InkMeshes) {
@@ -276,6 +276,7 @@ void Viewer::invalidateOnionSkins() {
     onionCursor = 0;
     onionCacheValid = false;
     onionHasFront = false;
+    onionRedo = OnionRedo::Both;
     onionCacheFrame = -1;
     onionCacheLayer = -1;
     onionCacheFrameOnly = false;

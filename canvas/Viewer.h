@@ -887,6 +887,10 @@ public:
     int onionProgress = 0;
     int onionCursor = 0;
     bool onionHasFront = false;
+    // Which composites the render under way draws again: a change in one
+    // other layer leaves the composite on the other side of the current one.
+    enum class OnionRedo { Both, Below, Above };
+    OnionRedo onionRedo = OnionRedo::Both;
     double onionRenderMs = 1e9;
     QColor onionTint{60, 60, 60, 255};
     bool onionKeepsColours = false;
@@ -1226,6 +1230,9 @@ private:
     // Whether a change of some frames' pictures leaves every picture in the
     // onion composite as it is.
     bool onionCompositeOutside(const SceneChange& change) const;
+    // A change of another layer at the composite's frame: draws again only the
+    // composite that layer lies in. False when the whole composite goes.
+    bool redoOnionCompositeOf(const SceneChange& change);
     bool buildInkProgram();
     void buildInkPlainProgram();
     void buildStampAnchorProgram();

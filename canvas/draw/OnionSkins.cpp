@@ -2,8 +2,8 @@
 // layer, rendered a few layer frames per paint into two composites.
 #include "canvas/Viewer.h"
 
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/SceneNotices.h"
 #include "core/clips/ClipService.h"
@@ -14,10 +14,10 @@
 #include "render/RenderTargets.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
@@ -187,6 +187,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
         onionProgress = 0;
         onionCursor = 0;
         onionCacheValid = false;
+        onionRedo = OnionRedo::Both;
     }
     if (onionCacheValid)
         return false;
@@ -263,6 +264,20 @@ bool Viewer::onionCompositeOutside(const SceneChange& change) const {
            std::none_of(onionCacheTargets.begin(), onionCacheTargets.end(), changed);
 }
 
+bool Viewer::redoOnionCompositeOf(const SceneChange& change) {
+    // A render under way may have drawn the layer already.
+    if (!onionCacheValid || change.layer < 0 || change.layer == onionCacheLayer ||
+        change.firstFrame > onionCacheFrame || change.lastFrame < onionCacheFrame)
+        return false;
+    keptPicture.drop();
+    onionRedo = change.layer < onionCacheLayer ? OnionRedo::Below : OnionRedo::Above;
+    onionProgress = 0;
+    onionCursor = 0;
+    onionCacheValid = false;
+    clipBackdropValid = false;
+    return true;
+}
+
 bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                               int budget) {
     Q_UNUSED(painter);
@@ -270,10 +285,14 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         return true;
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
+    const bool below = onionRedo != OnionRedo::Above;
+    const bool above = onionRedo != OnionRedo::Below;
     if (onionProgress == 0) {
-        onionHasFront = false;
+        if (above)
+            onionHasFront = false;
         QOpenGLFunctions* gl = context()->functions();
-        for (QOpenGLFramebufferObject* target : {onionFbo.get(), onionFrontFbo.get()}) {
+        for (QOpenGLFramebufferObject* target :
+             {below ? onionFbo.get() : nullptr, above ? onionFrontFbo.get() : nullptr}) {
             if (!target)
                 continue;
             target->bind();
@@ -306,7 +325,8 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         while (onionCursor < layerCount) {
             const int other = onionCursor;
             const bool due =
-                other != layer && director->layerCommands().getLayerVisible(other) &&
+                other != layer && (other < layer ? below : above) &&
+                director->layerCommands().getLayerVisible(other) &&
                 (frame < director->frames().getTotalFramesInLayer(other) ||
                  director->motion().isRecordingPastLayerEnd(other, frame)) &&
                 (renderEmptyLayers || director->frames().getFigureCountAt(frame, other) >= 1);
@@ -320,8 +340,8 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
                 continue;
             if (other < layer) {
                 compositeScratchInto(onionFbo.get(), otherAlpha);
-            } else if (QOpenGLFramebufferObject* front =
-                           frontComposite(onionFrontFbo, onionFbo->size(), context()->functions())) {
+            } else if (QOpenGLFramebufferObject* front = frontComposite(
+                           onionFrontFbo, onionFbo->size(), context()->functions())) {
                 compositeScratchInto(front, otherAlpha);
                 onionHasFront = true;
             }
@@ -329,6 +349,12 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         }
         onionProgress = 2;
         onionCursor = std::clamp(director->display().prevOnionCount, 0, maximumOnionSlots);
+        // The onion skins are drawn into the composite below.
+        if (!below) {
+            onionProgress = 0;
+            onionRedo = OnionRedo::Both;
+            return true;
+        }
     }
     const bool layerVisible = director->layerCommands().getLayerVisible(layer);
     if (onionProgress == 2) {
@@ -357,5 +383,6 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         }
     }
     onionProgress = 0;
+    onionRedo = OnionRedo::Both;
     return true;
 }
