@@ -111,6 +111,7 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     sceneHeight = director->sceneHeight;
                     resetSceneImage();
                 }
+                dropLayerRenders(change);
                 if (change.parts & SceneChange::OnionSkins) {
                     // Without a composite there is nothing to drop but the
                     // backdrop, and the kept picture has heard what it needs.
@@ -152,9 +153,15 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     clearFigurePathCache();
                 if (change.parts & SceneChange::RenderTargets)
                     rebuildRenderTargets();
+                // The composites follow the current layer on their own, from
+                // the other layers' pictures; the backdrop is drawn again.
+                if (change.parts & SceneChange::CurrentLayer) {
+                    clipBackdropValid = false;
+                    dropCurrentLayerRender();
+                }
                 // The timelines' notices are theirs alone.
-                if (change.parts &
-                    (SceneChange::OnionSkins | SceneChange::InkMeshes | SceneChange::Picture))
+                if (change.parts & (SceneChange::OnionSkins | SceneChange::InkMeshes |
+                                    SceneChange::Picture | SceneChange::CurrentLayer))
                     update();
             });
 
@@ -277,6 +284,8 @@ void Viewer::invalidateOnionSkins() {
     onionCacheValid = false;
     onionHasFront = false;
     onionRedo = OnionRedo::Both;
+    for (LayerRender& kept : layerRenders)
+        kept.frame = -1;
     onionCacheFrame = -1;
     onionCacheLayer = -1;
     onionCacheFrameOnly = false;

@@ -11,6 +11,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
+#include "model/Layer.h"
 #include "render/RenderTargets.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -29,6 +30,9 @@ constexpr double otherLayerAlpha = 0.99;
 // Other layers fade behind the current one while "dim" is on.
 constexpr double dimmedLayerAlpha = 0.35;
 constexpr int maximumOnionSlots = 5;
+// Layers past this many are rendered again at each composite: their pictures
+// would hold too much memory.
+constexpr int keptLayerRenderLimit = 16;
 
 // The composite of the layers above the current one, made (clear) when the
 // first of them is drawn: a scene whose current layer is the top one never
@@ -126,7 +130,8 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
     return true;
 }
 
-void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha) {
+void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha,
+                                  QOpenGLFramebufferObject* picture) {
     QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
     const bool savedMask = maskActive;
     onionTargetFbo = target;
@@ -136,10 +141,91 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
     // Any painter serves: the override decides where the texture lands.
     QOpenGLPaintDevice device(target->size());
     QPainter painter(&device);
-    drawTexture(painter, onionScratchFbo->texture(), float(alpha));
+    drawTexture(painter, (picture ? picture : onionScratchFbo.get())->texture(), float(alpha));
     painter.end();
     onionTargetFbo = savedOnionTarget;
     maskActive = savedMask;
+}
+
+bool Viewer::layerRenderKept(int frame, int layer, bool frameOnly) const {
+    if (layer < 0 || layer >= int(layerRenders.size()) || !onionFbo)
+        return false;
+    const LayerRender& kept = layerRenders[std::size_t(layer)];
+    return kept.target && kept.frame == frame && kept.frameOnly == frameOnly &&
+           kept.layerCount == int(director->layers.size()) &&
+           kept.target->size() == onionFbo->size() &&
+           (kept.readsCurrent < 0 || kept.readsCurrent == director->currentLayer);
+}
+
+QOpenGLFramebufferObject* Viewer::otherLayerRender(int frame, int layer, bool frameOnly,
+                                                   int& rendered) {
+    if (layerRenderKept(frame, layer, frameOnly))
+        return layerRenders[std::size_t(layer)].target.get();
+    if (!renderLayerFrameToScratch(frame, layer, false))
+        return nullptr;
+    ++rendered;
+    if (layer >= keptLayerRenderLimit)
+        return onionScratchFbo.get();
+    if (int(layerRenders.size()) <= layer)
+        layerRenders.resize(std::size_t(layer) + 1);
+    LayerRender& kept = layerRenders[std::size_t(layer)];
+    const QSize size = onionScratchFbo->size();
+    if (!kept.target || kept.target->size() != size)
+        kept.target = makeRenderTarget(size, 0, TargetDepth::ColourOnly);
+    if (!kept.target->isValid()) {
+        kept.target.reset();
+        return onionScratchFbo.get();
+    }
+    QOpenGLExtraFunctions* gl = context()->extraFunctions();
+    const GLboolean scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, onionScratchFbo->handle());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.target->handle());
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    if (scissor)
+        gl->glEnable(GL_SCISSOR_TEST);
+    const std::vector<Figure> figures = director->frames().getFiguresAt(frame, layer);
+    const bool readsCurrent = !director->layers[std::size_t(layer)].fxKeys.empty() ||
+                              std::any_of(figures.begin(), figures.end(),
+                                          [](const Figure& f) { return keyCannotSee(f); });
+    kept.frame = frame;
+    kept.frameOnly = frameOnly;
+    kept.layerCount = int(director->layers.size());
+    kept.readsCurrent = readsCurrent ? director->currentLayer : -1;
+    return kept.target.get();
+}
+
+void Viewer::dropCurrentLayerRender() {
+    const int current = director->currentLayer;
+    if (current >= 0 && current < int(layerRenders.size()))
+        layerRenders[std::size_t(current)].frame = -1;
+}
+
+void Viewer::dropLayerRenders(const SceneChange& change) {
+    constexpr int figureParts = SceneChange::InkMeshes | SceneChange::Stamps |
+                                SceneChange::FillMesh | SceneChange::SegmentInk |
+                                SceneChange::InkMoved;
+    const bool frames = change.parts & SceneChange::OnionSkins;
+    const bool figure = change.parts & figureParts;
+    for (int layer = 0; layer < int(layerRenders.size()); ++layer) {
+        LayerRender& kept = layerRenders[std::size_t(layer)];
+        if (kept.frame < 0 || layer >= int(director->layers.size()))
+            continue;
+        bool drop = frames && (change.layer < 0 ||
+                               (change.layer == layer && kept.frame >= change.firstFrame &&
+                                kept.frame <= change.lastFrame));
+        // A figure's own notice names no layer: any layer whose key holds it.
+        if (figure && !drop) {
+            const Frame* key = director->layers[std::size_t(layer)].frameAtOrBefore(kept.frame);
+            drop = change.figureId < 0 ||
+                   (key && std::any_of(key->figures.begin(), key->figures.end(),
+                                       [&](const Figure& f) { return f.id == change.figureId; }));
+        }
+        if (drop)
+            kept.frame = -1;
+    }
 }
 
 bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
@@ -173,6 +259,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
         (stopMotionOverlay && stopMotionOverlay->showsTestShot()))
         return false;
     const int current = director->currentLayer;
+    dropCurrentLayerRender();
     if (onionCompositeWanted(frame, current))
         makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
     const double ratio = renderDevicePixelRatio();
@@ -333,19 +420,20 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
             // The budget ends a paint only before a layer still to draw: the
             // paint that draws the last one completes the composite, with no
             // second paint of the whole canvas after it.
-            if (due && rendered >= budget)
+            if (due && rendered >= budget && !layerRenderKept(frame, other, renderEmptyLayers))
                 return false;
             ++onionCursor;
-            if (!due || !renderLayerFrameToScratch(frame, other, false))
+            QOpenGLFramebufferObject* picture =
+                due ? otherLayerRender(frame, other, renderEmptyLayers, rendered) : nullptr;
+            if (!picture)
                 continue;
             if (other < layer) {
-                compositeScratchInto(onionFbo.get(), otherAlpha);
+                compositeScratchInto(onionFbo.get(), otherAlpha, picture);
             } else if (QOpenGLFramebufferObject* front = frontComposite(
                            onionFrontFbo, onionFbo->size(), context()->functions())) {
-                compositeScratchInto(front, otherAlpha);
+                compositeScratchInto(front, otherAlpha, picture);
                 onionHasFront = true;
             }
-            ++rendered;
         }
         onionProgress = 2;
         onionCursor = std::clamp(director->display().prevOnionCount, 0, maximumOnionSlots);

@@ -314,8 +314,27 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"editTheLayerBelowAmidOnionSkins",
                [](Director& d, Viewer&) { layDiscsOverDisc13AmidOnionSkins(d); },
                [](Director& d, Viewer&) { editDiscOfLayer(d, 0); }, Mode::Whole},
-        Change{"layerSwitch", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+        // A switch of the current layer composes the others from their kept pictures.
+        Change{"layerSwitchUp", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
                [](Director& d, Viewer&) { d.layerCommands().switchToLayer(2); }, Mode::Whole},
+        Change{"layerSwitchDown", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { d.layerCommands().switchToLayer(0); }, Mode::Whole},
+        Change{"layerSwitchAmidOnionSkins",
+               [](Director& d, Viewer&) { layDiscsOverDisc13AmidOnionSkins(d); },
+               [](Director& d, Viewer&) { d.layerCommands().switchToLayer(2); }, Mode::Whole},
+        // The layer edited while current is drawn again once it is not.
+        Change{"editWhileCurrentThenSwitchBack",
+               [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer& v) {
+                   d.layerCommands().switchToLayer(2);
+                   paintCanvas(v);
+                   selectDisc(d, 2);
+                   d.figures().nudge(-60, 20, false);
+                   d.styles().setColor(QColor(20, 20, 120));
+                   paintCanvas(v);
+                   d.layerCommands().switchToLayer(1);
+               },
+               Mode::Whole},
         Change{"hideALayer", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
                [](Director& d, Viewer&) { d.layerCommands().toggleLayerVisibility(2); },
                Mode::Whole},
