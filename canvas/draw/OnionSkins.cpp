@@ -209,6 +209,9 @@ void Viewer::dropLayerRenders(const SceneChange& change) {
                                 SceneChange::InkMoved;
     const bool frames = change.parts & SceneChange::OnionSkins;
     const bool figure = change.parts & figureParts;
+    // Layers that went take their pictures along.
+    if (frames && change.layer < 0 && layerRenders.size() > director->layers.size())
+        withContextCurrent([this] { layerRenders.resize(director->layers.size()); });
     for (int layer = 0; layer < int(layerRenders.size()); ++layer) {
         LayerRender& kept = layerRenders[std::size_t(layer)];
         if (kept.frame < 0 || layer >= int(director->layers.size()))

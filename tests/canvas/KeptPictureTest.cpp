@@ -335,6 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
                    d.layerCommands().switchToLayer(1);
                },
                Mode::Whole},
+        // The layers' pictures move with their places.
+        Change{"deleteALayerThenSwitch", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer& v) {
+                   d.layerCommands().deleteContentLayer(0);
+                   paintCanvas(v);
+                   d.layerCommands().switchToLayer(1);
+               },
+               Mode::Whole},
         Change{"hideALayer", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
                [](Director& d, Viewer&) { d.layerCommands().toggleLayerVisibility(2); },
                Mode::Whole},
