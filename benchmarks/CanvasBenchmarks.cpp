@@ -25,6 +25,13 @@
 // - CanvasPaint/overlaysOnly's counter "overlaysOverWhole" is at most 0.25: a
 //   paint after a tool switch over the same 100-figure key (one onion skin
 //   each side) takes the kept picture and draws only the overlays.
+// - CanvasPaint/layerSwitch's counter "switchOverWhole" (no target) is the
+//   same for a switch of the current layer, over the paints after every onion
+//   skin is dropped: the other layers are composed from their kept pictures.
+// - CanvasPaint/otherLayerEdit's counter "aboveOverBoth" (no target) is the
+//   time of the paints until the canvas is whole again after an edit in a
+//   layer above the current one, over the same after the composites of both
+//   sides are dropped: the edit draws again only the layers above.
 #include "canvas/Viewer.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Director.h"
@@ -34,6 +41,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -211,18 +219,21 @@ template <typename Discs> void discScene(int layerCount, int current, Discs disc
     director->display().showNextOnions = false;
 }
 
+// Layer i of a scene of discs: 20 discs in a row, each row lower.
+std::vector<Figure> tenLayerDiscs(int i) {
+    std::vector<Figure> discs;
+    for (int j = 0; j < 20; ++j)
+        discs.push_back(disc(100 * i + j, QPointF(-800 + 80 * j, -400 + 80 * i)));
+    return discs;
+}
+
 void paintLayers(benchmark::State& state, int layerCount) {
     Viewer* viewer = shownCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
         return;
     }
-    discScene(layerCount, layerCount / 2, [](int i) {
-        std::vector<Figure> discs;
-        for (int j = 0; j < 20; ++j)
-            discs.push_back(disc(100 * i + j, QPointF(-800 + 80 * j, -400 + 80 * i)));
-        return discs;
-    });
+    discScene(layerCount, layerCount / 2, tenLayerDiscs);
     viewer->invalidateOnionSkins();
     for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
         paintNow(*viewer);
@@ -450,5 +461,76 @@ void CanvasPaint_overlaysOnly(benchmark::State& state) {
 BENCHMARK(CanvasPaint_overlaysOnly)
     ->Name("CanvasPaint/overlaysOnly")
     ->Unit(benchmark::kMillisecond);
+
+// Ten layers of 20 discs, the fifth current; each iteration moves a disc of the
+// seventh twice: once with the notice naming its layer and frame, once with
+// every onion skin dropped.
+void CanvasPaint_otherLayerEdit(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    discScene(10, 4, tenLayerDiscs);
+    viewer->invalidateOnionSkins();
+    paintWhole(*viewer);
+    Director* director = Director::instance();
+    const int edited = 6;
+    int step = 0;
+    const auto moveDisc = [&] {
+        Figure& figure = director->layers[edited].frames[0].figures.front();
+        figure = disc(figure.id, QPointF(-800 + 10 * (++step % 2), -400 + 80 * edited));
+        director->frames().invalidateCaches();
+    };
+    PaintClock::duration above{};
+    PaintClock::duration both{};
+    for (auto _ : state) {
+        moveDisc();
+        tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes,
+                         100 * edited,
+                         -1,
+                         -1,
+                         {},
+                         edited,
+                         0,
+                         0});
+        above += paintWhole(*viewer);
+        moveDisc();
+        tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes, -1});
+        both += paintWhole(*viewer);
+    }
+    state.counters["aboveOverBoth"] =
+        both.count() > 0 ? double(above.count()) / double(both.count()) : 0.0;
+}
+BENCHMARK(CanvasPaint_otherLayerEdit)
+    ->Name("CanvasPaint/otherLayerEdit")
+    ->Unit(benchmark::kMillisecond);
+
+// The same ten layers; each iteration makes the next layer current (switching
+// back and forth between the fifth and the sixth), then drops every onion skin
+// and paints the same again.
+void CanvasPaint_layerSwitch(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer) {
+        state.SkipWithError("no OpenGL canvas");
+        return;
+    }
+    discScene(10, 4, tenLayerDiscs);
+    viewer->invalidateOnionSkins();
+    paintWhole(*viewer);
+    Director* director = Director::instance();
+    int step = 0;
+    PaintClock::duration switched{};
+    PaintClock::duration whole{};
+    for (auto _ : state) {
+        director->layerCommands().switchToLayer(++step % 2 ? 5 : 4);
+        switched += paintWhole(*viewer);
+        tellSceneChange({SceneChange::OnionSkins, -1});
+        whole += paintWhole(*viewer);
+    }
+    state.counters["switchOverWhole"] =
+        whole.count() > 0 ? double(switched.count()) / double(whole.count()) : 0.0;
+}
+BENCHMARK(CanvasPaint_layerSwitch)->Name("CanvasPaint/layerSwitch")->Unit(benchmark::kMillisecond);
 
 } // namespace

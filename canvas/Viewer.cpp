@@ -111,12 +111,13 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     sceneHeight = director->sceneHeight;
                     resetSceneImage();
                 }
+                dropLayerRenders(change);
                 if (change.parts & SceneChange::OnionSkins) {
                     // Without a composite there is nothing to drop but the
                     // backdrop, and the kept picture has heard what it needs.
                     if (onionCacheFrame < 0 || onionCompositeOutside(change))
                         clipBackdropValid = false;
-                    else
+                    else if (!redoOnionCompositeOf(change))
                         invalidateOnionSkins();
                 }
                 if (change.parts & SceneChange::InkMeshes) {
@@ -152,9 +153,15 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                     clearFigurePathCache();
                 if (change.parts & SceneChange::RenderTargets)
                     rebuildRenderTargets();
+                // The composites follow the current layer on their own, from
+                // the other layers' pictures; the backdrop is drawn again.
+                if (change.parts & SceneChange::CurrentLayer) {
+                    clipBackdropValid = false;
+                    dropCurrentLayerRender();
+                }
                 // The timelines' notices are theirs alone.
-                if (change.parts &
-                    (SceneChange::OnionSkins | SceneChange::InkMeshes | SceneChange::Picture))
+                if (change.parts & (SceneChange::OnionSkins | SceneChange::InkMeshes |
+                                    SceneChange::Picture | SceneChange::CurrentLayer))
                     update();
             });
 
@@ -276,6 +283,9 @@ void Viewer::invalidateOnionSkins() {
     onionCursor = 0;
     onionCacheValid = false;
     onionHasFront = false;
+    onionRedo = OnionRedo::Both;
+    for (LayerRender& kept : layerRenders)
+        kept.frame = -1;
     onionCacheFrame = -1;
     onionCacheLayer = -1;
     onionCacheFrameOnly = false;

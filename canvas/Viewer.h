@@ -887,6 +887,23 @@ public:
     int onionProgress = 0;
     int onionCursor = 0;
     bool onionHasFront = false;
+    // Which composites the render under way draws again: a change in one
+    // other layer leaves the composite on the other side of the current one.
+    enum class OnionRedo { Both, Below, Above };
+    OnionRedo onionRedo = OnionRedo::Both;
+    // Each other layer's picture at the composite's frame, as its render
+    // left it: a switch of the current layer or an edit in one layer renders
+    // again only the layers whose pictures it changed.
+    struct LayerRender {
+        FramebufferPtr target;
+        int frame = -1;
+        bool frameOnly = false;
+        int layerCount = 0;
+        // The current layer it was drawn with, where clips, masks or effects
+        // may read it; -1 when nothing does.
+        int readsCurrent = -1;
+    };
+    std::vector<LayerRender> layerRenders;
     double onionRenderMs = 1e9;
     QColor onionTint{60, 60, 60, 255};
     bool onionKeepsColours = false;
@@ -1226,6 +1243,9 @@ private:
     // Whether a change of some frames' pictures leaves every picture in the
     // onion composite as it is.
     bool onionCompositeOutside(const SceneChange& change) const;
+    // A change of another layer at the composite's frame: draws again only the
+    // composite that layer lies in. False when the whole composite goes.
+    bool redoOnionCompositeOf(const SceneChange& change);
     bool buildInkProgram();
     void buildInkPlainProgram();
     void buildStampAnchorProgram();
@@ -1276,8 +1296,19 @@ private:
     // Renders onion slot n of one side; whether it counted as rendered.
     bool renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
                           bool keepColours, double layerOpacity);
-    // Draws the scratch texture into a target framebuffer.
-    void compositeScratchInto(QOpenGLFramebufferObject* target, double alpha);
+    // Draws the scratch texture, or another picture, into a target framebuffer.
+    void compositeScratchInto(QOpenGLFramebufferObject* target, double alpha,
+                              QOpenGLFramebufferObject* picture = nullptr);
+    // Another layer's picture at the frame, as kept or rendered now (counted
+    // in `rendered`); null when it cannot be rendered.
+    QOpenGLFramebufferObject* otherLayerRender(int frame, int layer, bool frameOnly, int& rendered);
+    bool layerRenderKept(int frame, int layer, bool frameOnly) const;
+    // Forgets the layer renders the change may have altered: those of its
+    // frames, or those holding its figure.
+    void dropLayerRenders(const SceneChange& change);
+    // The current layer is edited with no notice naming it: its picture is
+    // rendered again once it is another layer.
+    void dropCurrentLayerRender();
     void drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segment,
                             const SegmentStrokeContext& context);
     void drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment& segment,

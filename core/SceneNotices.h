@@ -38,6 +38,8 @@ struct SceneChange {
         // The same for the clip frame picker (in the Stop Motion workspace
         // only a shown one follows).
         FramePicker = 8388608,
+        // Another layer became the current one: no layer's picture changed.
+        CurrentLayer = 16777216,
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.

@@ -177,6 +177,7 @@ void Viewer::releaseCanvasTargets() {
         target->reset();
     releaseFxFbos();
     keptPicture.release();
+    layerRenders.clear();
 }
 
 Viewer::FramebufferPtr Viewer::makeFigurePassTarget(const char* name) {

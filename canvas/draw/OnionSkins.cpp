@@ -2,8 +2,8 @@
 // layer, rendered a few layer frames per paint into two composites.
 #include "canvas/Viewer.h"
 
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/SceneNotices.h"
 #include "core/clips/ClipService.h"
@@ -11,13 +11,14 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
+#include "model/Layer.h"
 #include "render/RenderTargets.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
-#include <QElapsedTimer>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ constexpr double otherLayerAlpha = 0.99;
 // Other layers fade behind the current one while "dim" is on.
 constexpr double dimmedLayerAlpha = 0.35;
 constexpr int maximumOnionSlots = 5;
+// Layers past this many are rendered again at each composite: their pictures
+// would hold too much memory.
+constexpr int keptLayerRenderLimit = 16;
 
 // The composite of the layers above the current one, made (clear) when the
 // first of them is drawn: a scene whose current layer is the top one never
@@ -126,7 +130,8 @@ bool Viewer::renderLayerFrameToScratch(int frame, int layer, bool onionPass) {
     return true;
 }
 
-void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha) {
+void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha,
+                                  QOpenGLFramebufferObject* picture) {
     QOpenGLFramebufferObject* savedOnionTarget = onionTargetFbo;
     const bool savedMask = maskActive;
     onionTargetFbo = target;
@@ -136,10 +141,94 @@ void Viewer::compositeScratchInto(QOpenGLFramebufferObject* target, double alpha
     // Any painter serves: the override decides where the texture lands.
     QOpenGLPaintDevice device(target->size());
     QPainter painter(&device);
-    drawTexture(painter, onionScratchFbo->texture(), float(alpha));
+    drawTexture(painter, (picture ? picture : onionScratchFbo.get())->texture(), float(alpha));
     painter.end();
     onionTargetFbo = savedOnionTarget;
     maskActive = savedMask;
+}
+
+bool Viewer::layerRenderKept(int frame, int layer, bool frameOnly) const {
+    if (layer < 0 || layer >= int(layerRenders.size()) || !onionFbo)
+        return false;
+    const LayerRender& kept = layerRenders[std::size_t(layer)];
+    return kept.target && kept.frame == frame && kept.frameOnly == frameOnly &&
+           kept.layerCount == int(director->layers.size()) &&
+           kept.target->size() == onionFbo->size() &&
+           (kept.readsCurrent < 0 || kept.readsCurrent == director->currentLayer);
+}
+
+QOpenGLFramebufferObject* Viewer::otherLayerRender(int frame, int layer, bool frameOnly,
+                                                   int& rendered) {
+    if (layerRenderKept(frame, layer, frameOnly))
+        return layerRenders[std::size_t(layer)].target.get();
+    if (!renderLayerFrameToScratch(frame, layer, false))
+        return nullptr;
+    ++rendered;
+    if (layer >= keptLayerRenderLimit)
+        return onionScratchFbo.get();
+    if (int(layerRenders.size()) <= layer)
+        layerRenders.resize(std::size_t(layer) + 1);
+    LayerRender& kept = layerRenders[std::size_t(layer)];
+    const QSize size = onionScratchFbo->size();
+    if (!kept.target || kept.target->size() != size)
+        kept.target = makeRenderTarget(size, 0, TargetDepth::ColourOnly);
+    if (!kept.target->isValid()) {
+        kept.target.reset();
+        return onionScratchFbo.get();
+    }
+    QOpenGLExtraFunctions* gl = context()->extraFunctions();
+    const GLboolean scissor = gl->glIsEnabled(GL_SCISSOR_TEST);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, onionScratchFbo->handle());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, kept.target->handle());
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    if (scissor)
+        gl->glEnable(GL_SCISSOR_TEST);
+    const std::vector<Figure> figures = director->frames().getFiguresAt(frame, layer);
+    const bool readsCurrent = !director->layers[std::size_t(layer)].fxKeys.empty() ||
+                              std::any_of(figures.begin(), figures.end(),
+                                          [](const Figure& f) { return keyCannotSee(f); });
+    kept.frame = frame;
+    kept.frameOnly = frameOnly;
+    kept.layerCount = int(director->layers.size());
+    kept.readsCurrent = readsCurrent ? director->currentLayer : -1;
+    return kept.target.get();
+}
+
+void Viewer::dropCurrentLayerRender() {
+    const int current = director->currentLayer;
+    if (current >= 0 && current < int(layerRenders.size()))
+        layerRenders[std::size_t(current)].frame = -1;
+}
+
+void Viewer::dropLayerRenders(const SceneChange& change) {
+    constexpr int figureParts = SceneChange::InkMeshes | SceneChange::Stamps |
+                                SceneChange::FillMesh | SceneChange::SegmentInk |
+                                SceneChange::InkMoved;
+    const bool frames = change.parts & SceneChange::OnionSkins;
+    const bool figure = change.parts & figureParts;
+    // Layers that went take their pictures along.
+    if (frames && change.layer < 0 && layerRenders.size() > director->layers.size())
+        withContextCurrent([this] { layerRenders.resize(director->layers.size()); });
+    for (int layer = 0; layer < int(layerRenders.size()); ++layer) {
+        LayerRender& kept = layerRenders[std::size_t(layer)];
+        if (kept.frame < 0 || layer >= int(director->layers.size()))
+            continue;
+        bool drop = frames && (change.layer < 0 ||
+                               (change.layer == layer && kept.frame >= change.firstFrame &&
+                                kept.frame <= change.lastFrame));
+        // A figure's own notice names no layer: any layer whose key holds it.
+        if (figure && !drop) {
+            const Frame* key = director->layers[std::size_t(layer)].frameAtOrBefore(kept.frame);
+            drop = change.figureId < 0 ||
+                   (key && std::any_of(key->figures.begin(), key->figures.end(),
+                                       [&](const Figure& f) { return f.id == change.figureId; }));
+        }
+        if (drop)
+            kept.frame = -1;
+    }
 }
 
 bool Viewer::renderOnionFrame(bool previous, int slot, int frame, int layer, bool drawingsMode,
@@ -173,6 +262,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
         (stopMotionOverlay && stopMotionOverlay->showsTestShot()))
         return false;
     const int current = director->currentLayer;
+    dropCurrentLayerRender();
     if (onionCompositeWanted(frame, current))
         makeTargetUnder(target, onionFbo, &Viewer::ensureOnionTargets);
     const double ratio = renderDevicePixelRatio();
@@ -187,6 +277,7 @@ bool Viewer::prepareOnionComposite(QPainter& target, int frame) {
         onionProgress = 0;
         onionCursor = 0;
         onionCacheValid = false;
+        onionRedo = OnionRedo::Both;
     }
     if (onionCacheValid)
         return false;
@@ -263,6 +354,20 @@ bool Viewer::onionCompositeOutside(const SceneChange& change) const {
            std::none_of(onionCacheTargets.begin(), onionCacheTargets.end(), changed);
 }
 
+bool Viewer::redoOnionCompositeOf(const SceneChange& change) {
+    // A render under way may have drawn the layer already.
+    if (!onionCacheValid || change.layer < 0 || change.layer == onionCacheLayer ||
+        change.firstFrame > onionCacheFrame || change.lastFrame < onionCacheFrame)
+        return false;
+    keptPicture.drop();
+    onionRedo = change.layer < onionCacheLayer ? OnionRedo::Below : OnionRedo::Above;
+    onionProgress = 0;
+    onionCursor = 0;
+    onionCacheValid = false;
+    clipBackdropValid = false;
+    return true;
+}
+
 bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool renderEmptyLayers,
                               int budget) {
     Q_UNUSED(painter);
@@ -270,10 +375,14 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         return true;
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
+    const bool below = onionRedo != OnionRedo::Above;
+    const bool above = onionRedo != OnionRedo::Below;
     if (onionProgress == 0) {
-        onionHasFront = false;
+        if (above)
+            onionHasFront = false;
         QOpenGLFunctions* gl = context()->functions();
-        for (QOpenGLFramebufferObject* target : {onionFbo.get(), onionFrontFbo.get()}) {
+        for (QOpenGLFramebufferObject* target :
+             {below ? onionFbo.get() : nullptr, above ? onionFrontFbo.get() : nullptr}) {
             if (!target)
                 continue;
             target->bind();
@@ -306,29 +415,37 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         while (onionCursor < layerCount) {
             const int other = onionCursor;
             const bool due =
-                other != layer && director->layerCommands().getLayerVisible(other) &&
+                other != layer && (other < layer ? below : above) &&
+                director->layerCommands().getLayerVisible(other) &&
                 (frame < director->frames().getTotalFramesInLayer(other) ||
                  director->motion().isRecordingPastLayerEnd(other, frame)) &&
                 (renderEmptyLayers || director->frames().getFigureCountAt(frame, other) >= 1);
             // The budget ends a paint only before a layer still to draw: the
             // paint that draws the last one completes the composite, with no
             // second paint of the whole canvas after it.
-            if (due && rendered >= budget)
+            if (due && rendered >= budget && !layerRenderKept(frame, other, renderEmptyLayers))
                 return false;
             ++onionCursor;
-            if (!due || !renderLayerFrameToScratch(frame, other, false))
+            QOpenGLFramebufferObject* picture =
+                due ? otherLayerRender(frame, other, renderEmptyLayers, rendered) : nullptr;
+            if (!picture)
                 continue;
             if (other < layer) {
-                compositeScratchInto(onionFbo.get(), otherAlpha);
-            } else if (QOpenGLFramebufferObject* front =
-                           frontComposite(onionFrontFbo, onionFbo->size(), context()->functions())) {
-                compositeScratchInto(front, otherAlpha);
+                compositeScratchInto(onionFbo.get(), otherAlpha, picture);
+            } else if (QOpenGLFramebufferObject* front = frontComposite(
+                           onionFrontFbo, onionFbo->size(), context()->functions())) {
+                compositeScratchInto(front, otherAlpha, picture);
                 onionHasFront = true;
             }
-            ++rendered;
         }
         onionProgress = 2;
         onionCursor = std::clamp(director->display().prevOnionCount, 0, maximumOnionSlots);
+        // The onion skins are drawn into the composite below.
+        if (!below) {
+            onionProgress = 0;
+            onionRedo = OnionRedo::Both;
+            return true;
+        }
     }
     const bool layerVisible = director->layerCommands().getLayerVisible(layer);
     if (onionProgress == 2) {
@@ -357,5 +474,6 @@ bool Viewer::renderOnionSkins(QPainter& painter, int frame, int layer, bool rend
         }
     }
     onionProgress = 0;
+    onionRedo = OnionRedo::Both;
     return true;
 }

@@ -125,7 +125,7 @@ bool LayerService::switchToLayer(int layerIndex) {
     m_director.currentLayer = layerIndex;
     m_director.selection().selectedSegmentPairs.clear();
     m_director.playback().syncCurrentKeyFromPlayhead();
-    tellOnionSkinsChanged();
+    tellSceneChange({SceneChange::CurrentLayer, -1});
     m_director.updateViewer(false);
     return true;
 }

@@ -4,13 +4,17 @@
 #include "CanvasTestSupport.h"
 #include "StraightCubic.h"
 
+#include "canvas/draw/GenerativeSceneFx.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "particles/ParticleBatch.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -103,6 +107,64 @@ void showOnionSkins(Director& director) {
     display.prevOnionCount = display.nextOnionCount = 1;
 }
 
+void selectDisc(Director& director, int id) {
+    director.selection().selectedFigureIds = {id};
+    director.selection().selectedFrames = {0};
+}
+
+// Disc 13 of the current layer between a disc of the layer below and one of
+// the layer above, both overlapping its box, and a disc of its own layer over
+// it that reaches out of the box.
+void layDiscsOverDisc13(Director& director) {
+    director.layers[0].frames[0].figures = {discFigure(1, {-170, -40}, 90, QColor(220, 30, 30))};
+    director.layers[2].frames[0].figures = {discFigure(2, {-40, 50}, 80, QColor(30, 200, 30))};
+    director.layers[1].frames[0].figures.push_back(
+        discFigure(60, {-90, -90}, 75, QColor(240, 140, 20)));
+    director.frames().invalidateCaches();
+    selectDisc(director, 13);
+}
+
+// The same between the current layer's onion skins, the other layers held
+// over the shown frame.
+void layDiscsOverDisc13AmidOnionSkins(Director& director) {
+    layDiscsOverDisc13(director);
+    showOnionSkins(director);
+    for (const int layer : {0, 2})
+        director.layers[std::size_t(layer)].frames[20] =
+            director.layers[std::size_t(layer)].frames[0];
+    director.frames().invalidateCaches();
+    director.selection().selectedFrames = {10};
+}
+
+// The disc of another layer moved and recoloured, with the notice its edit sends.
+void editDiscOfLayer(Director& director, int layer) {
+    Figure& disc = director.layers[std::size_t(layer)].frames[0].figures.front();
+    disc = discFigure(disc.id, {-60, 10}, 85, QColor(140, 40, 160));
+    director.frames().invalidateCaches();
+    tellSceneChange(
+        {SceneChange::OnionSkins | SceneChange::InkMeshes, disc.id, -1, -1, {}, layer, 0, 19});
+}
+
+// A scene effect's particle over the whole scene, with the effects preview on.
+void showParticles(Director& director, Viewer& viewer) {
+    director.display().showSceneFx = true;
+    viewer.fxPreviewShown = true;
+    sceneFxEvaluator() = [](const SceneFx&, int, int, std::vector<ParticleBatch>& batches) {
+        ParticleInstance particle;
+        particle.halfLength = particle.halfWidth = 300;
+        particle.red = 1;
+        particle.alpha = 0.5f;
+        ParticleBatch batch;
+        batch.instances = {particle};
+        batches.push_back(batch);
+    };
+    SceneFx fx;
+    fx.kind = SceneFx::Particles;
+    fx.particleEmitterId = 1;
+    fx.particleRenderPlacement = 0;
+    director.propKeyframes.sceneFxKeys[0] = {fx};
+}
+
 struct Change {
     const char* name;
     // What the scene holds before the first paint.
@@ -133,6 +195,9 @@ protected:
         viewer.showCameraPreview(false);
         director->display().showPrevOnions = director->display().showNextOnions = false;
         director->display().onionSourceMode = 1;
+        director->display().showSceneFx = false;
+        sceneFxEvaluator() = nullptr;
+        director->propKeyframes.sceneFxKeys.clear();
     }
 
     // Paints until the onion composite is complete and the picture kept.
@@ -154,8 +219,11 @@ protected:
 TEST_P(KeptPicture, PaintsWhatAWholePaintPaints) {
     ASSERT_TRUE(ready);
     const Change& row = GetParam();
-    if (row.scene)
+    // The scenes are laid out by hand, with no notice to the canvas.
+    if (row.scene) {
         row.scene(*director, viewer);
+        viewer.invalidateOnionSkins();
+    }
     paintUntilKept();
     row.change(*director, viewer);
     paintCanvas(viewer);
@@ -176,11 +244,6 @@ TEST_P(KeptPicture, PaintsWhatAWholePaintPaints) {
     EXPECT_EQ(handles.figureOriginHandles, viewer.handleLists.figureOriginHandles);
     EXPECT_EQ(handles.jointHandles, viewer.handleLists.jointHandles);
     EXPECT_EQ(handles.selectedFigureJointHandles, viewer.handleLists.selectedFigureJointHandles);
-}
-
-void selectDisc(Director& director, int id) {
-    director.selection().selectedFigureIds = {id};
-    director.selection().selectedFrames = {0};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +293,77 @@ INSTANTIATE_TEST_SUITE_P(
                    d.selection().selectedFrames = {10};
                },
                [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
-               Mode::EditBox}),
+               Mode::EditBox},
+        // The layers below and above the edited disc overlap its box.
+        Change{"recolourBetweenLayers", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
+               Mode::EditBox},
+        Change{"moveBetweenLayers", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { d.figures().nudge(40, 30, false); }, Mode::EditBox},
+        Change{"moveBetweenLayersWithOnionSkins",
+               [](Director& d, Viewer&) { layDiscsOverDisc13AmidOnionSkins(d); },
+               [](Director& d, Viewer&) { d.figures().nudge(-40, 30, false); }, Mode::EditBox},
+        // An edit in another layer draws again the composite that layer lies in.
+        Change{"editTheLayerAbove", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { editDiscOfLayer(d, 2); }, Mode::Whole},
+        Change{"editTheLayerBelow", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { editDiscOfLayer(d, 0); }, Mode::Whole},
+        Change{"editTheLayerAboveAmidOnionSkins",
+               [](Director& d, Viewer&) { layDiscsOverDisc13AmidOnionSkins(d); },
+               [](Director& d, Viewer&) { editDiscOfLayer(d, 2); }, Mode::Whole},
+        Change{"editTheLayerBelowAmidOnionSkins",
+               [](Director& d, Viewer&) { layDiscsOverDisc13AmidOnionSkins(d); },
+               [](Director& d, Viewer&) { editDiscOfLayer(d, 0); }, Mode::Whole},
+        // A switch of the current layer composes the others from their kept pictures.
+        Change{"layerSwitchUp", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { d.layerCommands().switchToLayer(2); }, Mode::Whole},
+        Change{"layerSwitchDown", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { d.layerCommands().switchToLayer(0); }, Mode::Whole},
+        Change{"layerSwitchAmidOnionSkins",
+               [](Director& d, Viewer&) { layDiscsOverDisc13AmidOnionSkins(d); },
+               [](Director& d, Viewer&) { d.layerCommands().switchToLayer(2); }, Mode::Whole},
+        // The layer edited while current is drawn again once it is not.
+        Change{"editWhileCurrentThenSwitchBack",
+               [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer& v) {
+                   d.layerCommands().switchToLayer(2);
+                   paintCanvas(v);
+                   selectDisc(d, 2);
+                   d.figures().nudge(-60, 20, false);
+                   d.styles().setColor(QColor(20, 20, 120));
+                   paintCanvas(v);
+                   d.layerCommands().switchToLayer(1);
+               },
+               Mode::Whole},
+        // The layers' pictures move with their places.
+        Change{"deleteALayerThenSwitch", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer& v) {
+                   d.layerCommands().deleteContentLayer(0);
+                   paintCanvas(v);
+                   d.layerCommands().switchToLayer(1);
+               },
+               Mode::Whole},
+        Change{"hideALayer", [](Director& d, Viewer&) { layDiscsOverDisc13(d); },
+               [](Director& d, Viewer&) { d.layerCommands().toggleLayerVisibility(2); },
+               Mode::Whole},
+        Change{"showALayer",
+               [](Director& d, Viewer&) {
+                   layDiscsOverDisc13(d);
+                   d.layerCommands().toggleLayerVisibility(0);
+               },
+               [](Director& d, Viewer&) { d.layerCommands().toggleLayerVisibility(0); },
+               Mode::Whole},
+        Change{"skinDeformation",
+               [](Director& d, Viewer&) {
+                   Figure& disc = d.layers[1].frames[0].figures[3];
+                   disc.segments.front().setSkinBones({{2, {0, 0}, {40, 0}}});
+                   d.frames().invalidateCaches();
+                   selectDisc(d, 11);
+               },
+               [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
+               Mode::Whole},
+        Change{"generativeEffects", [](Director& d, Viewer& v) { showParticles(d, v); },
+               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Whole}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 } // namespace
