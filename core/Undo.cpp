@@ -213,6 +213,14 @@ void Undo::addLayerMove(int fromIndex, int toIndex, int restoreLayerIndex) {
     record(std::move(item));
 }
 
+void Undo::addKeyRange(int layerIndex, int firstKey, int lastKey, std::map<int, Frame> keysBefore) {
+    UndoItem item = entryOf(KeyRangeUndo, layerIndex);
+    item.frameKey = firstKey;
+    item.count = lastKey - firstKey + 1;
+    item.rangeKeys = std::move(keysBefore);
+    record(std::move(item));
+}
+
 void Undo::addLayerInsert(Layer layer, int layerIndex) {
     UndoItem item = entryOf(LayerInsertUndo, layerIndex);
     item.layer = std::move(layer);
@@ -585,7 +593,7 @@ void Undo::undoIt() {
         }
         if (m_undoStack.empty())
             return;
-        UndoItem item = m_undoStack.back();
+        UndoItem item = std::move(m_undoStack.back());
         m_undoStack.pop_back();
         ++m_revision;
         item.restore(director, true);
@@ -603,7 +611,7 @@ void Undo::redo() {
     for (;;) {
         if (m_redoStack.empty())
             return;
-        UndoItem item = m_redoStack.back();
+        UndoItem item = std::move(m_redoStack.back());
         m_redoStack.pop_back();
         item.restore(*m_director, false);
         const int mode = item.linkMode;

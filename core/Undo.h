@@ -49,6 +49,9 @@ public:
                          std::map<int, QPixmap> thumbnailsBefore,
                          std::map<int, QPixmap> thumbnailsAfter, SoundClips soundBefore,
                          SoundClips soundAfter, bool soundIncluded);
+    // An edit that changed, added or removed keys of a layer in frames
+    // firstKey .. lastKey only; keysBefore holds the range's keys before it.
+    void addKeyRange(int layerIndex, int firstKey, int lastKey, std::map<int, Frame> keysBefore);
     void addLayerDelete(Layer layer, int layerIndex, int restoreLayerIndex);
     void addLayerMove(int fromIndex, int toIndex, int restoreLayerIndex);
     void addLayerInsert(Layer layer, int layerIndex);

@@ -42,6 +42,10 @@ enum UndoKind {
     LayerVisibilityUndo = 18,
     // One figure added to a key: frameAfter holds it alone, posA its index.
     FigureInsertUndo = 19,
+    // A layer's keys in frames frameKey .. frameKey + count - 1: rangeKeys
+    // holds the ones the scene does not, traded with the scene's at every
+    // undo and redo, so a long run of new keys is never copied.
+    KeyRangeUndo = 20,
 };
 
 // How an entry groups with its neighbours: one undo or redo walks a group.
@@ -56,13 +60,14 @@ using LayerFxKeys = decltype(Layer::fxKeys);
 
 // One entry of the undo history: copies of the parts of the scene one
 // operation changed, before and after, and the kind that says which parts
-// those are. Restoring never changes the entry, so it serves any number of
-// undos and redos.
+// those are. Restoring leaves the entry able to restore again (a key range
+// trades its keys with the scene's), so it serves any number of undos and
+// redos.
 struct UndoItem {
     // Writes the before-state (undo) or the after-state (redo) back into the
     // Director. Entries whose layer index no longer names a layer leave the
     // layers alone.
-    void restore(Hub& director, bool undo) const;
+    void restore(Hub& director, bool undo);
 
     Frame frameBefore;
     Frame frameAfter;
@@ -90,6 +95,7 @@ struct UndoItem {
     std::vector<Group> groupsBefore;
     std::vector<Group> groupsAfter;
     std::vector<int> extraKeys;
+    std::map<int, Frame> rangeKeys;
     Layer layer;
     int restoreLayerIndex = 0;
     bool tracksIncluded = false;

@@ -298,6 +298,26 @@ void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
     director.updateViewer(false);
 }
 
+// Undo and redo alike: the entry's keys of the range go into the scene and
+// the scene's into the entry.
+void tradeKeyRange(Hub& director, UndoItem& item) {
+    if (!layerExists(director, item.layerIndex))
+        return;
+    auto& frames = director.layers[std::size_t(item.layerIndex)].frames;
+    const int first = item.frameKey;
+    const int last = item.frameKey + item.count - 1;
+    std::map<int, Frame> shown = frames.replaceRange(first, last, std::move(item.rangeKeys));
+    for (const auto& [key, frame] : shown)
+        if (!frames.contains(key))
+            director.thumbnails.erase(key);
+    item.rangeKeys = std::move(shown);
+    director.frames().invalidateCaches();
+    director.updateThumbnailsInTurns(item.layerIndex, first, last);
+    tellKeyCountChanged();
+    tellOnionSkinsChanged();
+    director.updateViewer(false);
+}
+
 void insertLayer(Hub& director, const Layer& layer, int layerIndex) {
     const int index = std::clamp(layerIndex, 0, int(director.layers.size()));
     director.layers.insert(director.layers.begin() + index, layer);
@@ -336,7 +356,7 @@ void restoreLayerFx(Hub& director, const UndoItem& item, bool undo) {
 
 } // namespace
 
-void UndoItem::restore(Hub& director, bool undo) const {
+void UndoItem::restore(Hub& director, bool undo) {
     restoreImagesAndClips(director, *this, undo);
     switch (kind) {
     case FrameEditUndo:
@@ -368,6 +388,9 @@ void UndoItem::restore(Hub& director, bool undo) const {
         break;
     case TimelineEditUndo:
         restoreTimelineEdit(director, *this, undo);
+        break;
+    case KeyRangeUndo:
+        tradeKeyRange(director, *this);
         break;
     case LayerDeleteUndo:
         if (undo) {

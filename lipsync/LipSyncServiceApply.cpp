@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/Undo.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -92,6 +94,18 @@ void restoreLayer(Hub& director, int layerIndex, const LayerKeysSnapshot& before
     frames.clear();
     for (std::size_t i = 0; i < before.keys.size(); ++i)
         frames.emplace(before.keys[i], before.frames[i]);
+    director.frames().invalidateCaches();
+}
+
+// Copies of a layer's keys in frames first .. last.
+std::map<int, Frame> keysBetween(const Hub& director, int layerIndex, int first, int last) {
+    const auto& frames = director.layers[std::size_t(layerIndex)].frames;
+    return {frames.lower_bound(first), frames.upper_bound(last)};
+}
+
+void restoreKeysBetween(Hub& director, int layerIndex, int first, int last,
+                        std::map<int, Frame> before) {
+    director.layers[std::size_t(layerIndex)].frames.replaceRange(first, last, std::move(before));
     director.frames().invalidateCaches();
 }
 
@@ -504,7 +518,9 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     if (start >= end)
         return fail(error, directorTr("No lip sync frames fall at or after the current frame."));
 
-    const LayerKeysSnapshot before = m_director.keys().snapshotLayerKeys(layer);
+    // Only keys of the sound's frames from the start change: the undo step
+    // holds those, not copies of the whole layer before and after.
+    std::map<int, Frame> before = keysBetween(m_director, layer, start, end - 1);
     MouthLook clamped = look;
     clamped.clamp();
     const std::vector<CartoonMouth> poses = mouthPosesByFrame(timed, start, end, timing);
@@ -521,10 +537,10 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     }
     m_director.frames().invalidateCaches();
     if (written == 0) {
-        restoreLayer(m_director, layer, before);
+        restoreKeysBetween(m_director, layer, start, end - 1, std::move(before));
         return fail(error, directorTr("Could not write the mouth onto the selected figure."));
     }
-    m_director.keys().pushLayerKeysUndo(layer, before);
+    Undo::instance()->addKeyRange(layer, start, end - 1, std::move(before));
     m_director.updateThumbnailsInTurns(layer, start, end - 1);
     m_director.refreshAfterEdit(start);
     // Keys all along the sound changed, not just the first one's frames.

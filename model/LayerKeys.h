@@ -123,6 +123,20 @@ public:
         m_order.swap(other.m_order);
     }
 
+    // Takes out the keys of frames first .. last and puts `keys`, all of them
+    // inside that range, in their place; the frames move, none is copied.
+    Map replaceRange(int first, int last, Map keys) {
+        Map taken;
+        for (auto it = m_map.lower_bound(first); it != m_map.end() && it->first <= last;)
+            taken.insert(m_map.extract(it++));
+        const auto from = std::lower_bound(m_order.begin(), m_order.end(), first);
+        auto at = m_order.erase(from, std::upper_bound(from, m_order.end(), last));
+        for (const auto& [key, frame] : keys)
+            at = m_order.insert(at, key) + 1;
+        m_map.merge(keys);
+        return taken;
+    }
+
     // The key's place among the keys; -1 when it is no key.
     int indexOf(int key) const {
         const auto it = std::lower_bound(m_order.begin(), m_order.end(), key);

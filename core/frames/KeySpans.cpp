@@ -16,16 +16,26 @@ struct FrameSpan {
     int last = 0;
 };
 
-FrameSpan spanIn(const KeyPlaces& keys, int key) {
+bool clipOnly(const KeyPlaces::value_type& place) {
+    return place.second;
+}
+
+bool clipOnly(const std::map<int, Frame>::value_type& key) {
+    return key.second.clipOnlyChange;
+}
+
+// Read on the places or on the layer's keys themselves, which spares a walk
+// over every key of a long layer for an edit of a few.
+template <typename Keys> FrameSpan spanIn(const Keys& keys, int key) {
     FrameSpan span{0, INT_MAX};
     for (auto it = std::make_reverse_iterator(keys.lower_bound(key)); it != keys.rend(); ++it) {
-        if (!it->second) {
+        if (!clipOnly(*it)) {
             span.first = it->first + 1;
             break;
         }
     }
     for (auto it = keys.upper_bound(key); it != keys.end(); ++it) {
-        if (!it->second) {
+        if (!clipOnly(*it)) {
             span.last = it->first - 1;
             break;
         }
@@ -69,10 +79,12 @@ KeyPlaces keyPlacesOf(const Hub& director, int layer) {
 }
 
 void tellKeyPicturesChanged(const Hub& director, int layer, const std::vector<int>& keys) {
-    const KeyPlaces places = keyPlacesOf(director, layer);
+    static const std::map<int, Frame> none;
+    const std::map<int, Frame>& frames =
+        director.isValidLayer(layer) ? director.layers[std::size_t(layer)].frames.map() : none;
     FrameSpan changed{INT_MAX, -1};
     for (const int key : keys)
-        widen(changed, spanIn(places, key));
+        widen(changed, spanIn(frames, key));
     if (changed.first <= changed.last)
         tellSpan(director, layer, changed);
 }

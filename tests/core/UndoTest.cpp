@@ -172,6 +172,18 @@ std::vector<KindCase> kindCases() {
              u.addMarkers({2, 6}, {QColor(Qt::green), std::nullopt},
                           {std::nullopt, QColor(Qt::blue)});
          }},
+        {"KeyRange", KeyRangeUndo, prepareScene,
+         [](Director& d, Undo& u) {
+             // In frames 5 .. 10: a key changed, two added and one removed;
+             // keys 0 and those of the second layer stay.
+             auto& keys = d.layers.front().frames;
+             std::map<int, Frame> before{{5, keys.at(5)}, {10, keys.at(10)}};
+             keys[5].figures.front().location = QPointF(7, 8);
+             keys[6] = makeFrame({makeFigure(6)});
+             keys[8] = makeFrame({makeFigure(8)});
+             keys.erase(10);
+             u.addKeyRange(0, 5, 10, std::move(before));
+         }},
         {"TimelineEdit", TimelineEditUndo, prepareScene,
          [](Director& d, Undo& u) {
              Layer& layer = d.layers.front();

@@ -395,9 +395,9 @@ TEST(MouthTimingTest, ShapesHoldTheirFramesAndChangesBlend) {
     EXPECT_EQ(openings(mouthPosesByFrame(worked, 100, 116, 0)), every) << "0 counts as 1";
 
     // ai, e, o, u, l at 0..4 and rest at 20: on threes o is over by frame 3.
-    const std::vector<std::pair<int, CartoonMouth>> quick{{0, openBy(1)},  {1, openBy(2)},
-                                                          {2, openBy(3)},  {3, openBy(4)},
-                                                          {4, openBy(5)},  {20, openBy(6)}};
+    const std::vector<std::pair<int, CartoonMouth>> quick{{0, openBy(1)}, {1, openBy(2)},
+                                                          {2, openBy(3)}, {3, openBy(4)},
+                                                          {4, openBy(5)}, {20, openBy(6)}};
     std::vector<double> threes;
     for (const auto& [count, open] :
          std::vector<std::pair<int, double>>{{3, 1}, {3, 2}, {3, 4}, {11, 5}, {4, 6}})
@@ -417,8 +417,8 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     auto& selected = director->selection();
     const auto generate = [&](const QList<MouthCue>& list, int from, bool openClosed = false) {
         error.clear();
-        return lipSync.applyLipSyncToGeneratedMouth(list, openClosed, clipId, from, 0,
-                                                    MouthLook(), 1, &error);
+        return lipSync.applyLipSyncToGeneratedMouth(list, openClosed, clipId, from, 0, MouthLook(),
+                                                    1, &error);
     };
     // No target without a picked segment or a bound mouth.
     selected.selectedFigureIds = {figureId};
@@ -461,6 +461,34 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     EXPECT_FALSE(generate(cues, 0));
     EXPECT_EQ(error, "Could not write the mouth onto the selected figure.");
     EXPECT_EQ(describeScene(*director), before);
+}
+
+// The undo step holds only the sound's keys: every key of the layer, strokes
+// and all, comes back exactly, over keys it made and keys it redrew.
+TEST_F(LipSyncApplyTest, GeneratedMouthUndoAndRedoRestoreEveryKey) {
+    director->selection().selectedFigureIds = {figureId};
+    director->selection().selectedSegment = segmentId;
+    const auto generate = [&](int from, bool openClosed) {
+        return director->lipSync().applyLipSyncToGeneratedMouth(cues, openClosed, clipId, from, 0,
+                                                                MouthLook(), 1, &error);
+    };
+    const LayerKeys& frames = director->layers[0].frames;
+    const LayerKeys before = frames;
+    ASSERT_TRUE(generate(0, false)) << error.toStdString();
+    const LayerKeys made = frames;
+    ASSERT_EQ(made.size(), before.size() + 12) << "a key on each of the sound's 12 frames";
+    ASSERT_TRUE(generate(14, true)) << error.toStdString();
+    const LayerKeys redrawn = frames;
+    ASSERT_EQ(redrawn.size(), made.size());
+    ASSERT_FALSE(redrawn == made);
+
+    const std::vector<std::pair<bool, const LayerKeys*>> steps{
+        {true, &made}, {true, &before}, {false, &made}, {false, &redrawn}, {true, &made}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].first ? undo->undoIt() : undo->redo();
+        EXPECT_TRUE(frames == *steps[i].second) << "step " << i;
+        EXPECT_EQ(frames.indexOf(21), frames.contains(21) ? frames.countBefore(21) : -1);
+    }
 }
 
 // A clip whose figure 5 has a mouth segment 6 showing drawing 0 of the image

@@ -92,6 +92,23 @@ TEST(LayerKeysTest, OrderFollowsEveryEdit) {
              k.swap(other);
              expectOrderMatchesMap(other, "swapped away");
          }},
+        {"replace a middle range",
+         [](LayerKeys& k) {
+             for (const int key : {2, 9, 14, 25})
+                 k[key].tweenType = key;
+             Frame kept;
+             kept.tweenType = 99;
+             const auto taken = k.replaceRange(6, 14, {{7, Frame()}, {8, kept}, {13, Frame()}});
+             EXPECT_EQ(taken.size(), 3u) << "6, 9 and 14 taken";
+             EXPECT_EQ(taken.at(9).tweenType, 9);
+             EXPECT_EQ(k.at(8).tweenType, 99);
+             EXPECT_FALSE(k.contains(14));
+         }},
+        {"replace a range with nothing and an empty range with keys",
+         [](LayerKeys& k) {
+             EXPECT_EQ(k.replaceRange(0, 2, {}).size(), 1u);
+             EXPECT_TRUE(k.replaceRange(30, 40, {{30, Frame()}, {40, Frame()}}).empty());
+         }},
         {"clear then refill",
          [](LayerKeys& k) {
              k.clear();
