@@ -119,12 +119,12 @@ const SaveSnapshot& fourFiguresStart() {
 }
 
 qint64 fourFiguresBodySize() {
-    static const qint64 size = writeSceneBodyXml(fourFiguresAFrame(), nullptr).size();
+    static const qint64 size = writeProjectBody(fourFiguresAFrame(), nullptr).size();
     return size;
 }
 
 const QByteArray& bodyBytes() {
-    static const QByteArray body = writeSceneBodyXml(thousandFrames(), nullptr);
+    static const QByteArray body = writeProjectBody(thousandFrames(), nullptr);
     return body;
 }
 
@@ -134,7 +134,7 @@ void BM_WriteSceneBody(benchmark::State& state) {
     const SaveSnapshot& snapshot = thousandFrames();
     const qsizetype size = bodyBytes().size();
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeSceneBodyXml(snapshot, nullptr));
+        benchmark::DoNotOptimize(writeProjectBody(snapshot, nullptr));
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_WriteSceneBody)->Unit(benchmark::kMillisecond);

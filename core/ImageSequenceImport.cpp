@@ -86,7 +86,7 @@ void ImportExportService::importImageSequence(bool) {
         return;
     m_director.toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
     QStringList files;
-    for (const QString& file : resolveImageSequence(chosen)) {
+    for (const QString& file : expandImageSequenceSelection(chosen)) {
         const QSize size = readImageFileSize(file);
         if (size.width() > 0 && size.height() > 0)
             files.append(file);

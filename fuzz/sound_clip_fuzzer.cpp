@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Long sources only cost time: the lengths are what is checked.
     if (!wav || wav->sampleCount() >= 1 << 16)
         return 0;
-    const auto track = TSoundTrack::convert(*wav, TSoundFormat{});
+    const auto track = convertSoundTrack(*wav, TSoundFormat{});
     if (!track || track->sampleRate() < 1)
         return 0;
     const auto clip = applySoundClipEffects(*track, input.params);

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
     const auto track = loadWavFromBytes(fuzzInput(data, size));
     if (track && track->sampleCount() < 1 << 16)
-        (void)TSoundTrack::convert(*track, TSoundFormat{});
+        (void)convertSoundTrack(*track, TSoundFormat{});
     return 0;
 }

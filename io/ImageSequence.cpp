@@ -121,7 +121,7 @@ QStringList orderImageFiles(const QStringList& paths) {
     return sortSequenceFiles(files);
 }
 
-QStringList resolveImageSequence(const QStringList& pickedPaths) {
+QStringList expandImageSequenceSelection(const QStringList& pickedPaths) {
     QStringList files;
     for (const QString& path : pickedPaths) {
         const QFileInfo info(path);

@@ -40,7 +40,7 @@ QStringList sortSequenceFiles(const QStringList& paths);
 QStringList orderImageFiles(const QStringList& paths);
 // The files to import in frame order, as absolute paths: one picked file
 // stands for its numbered run, several are only put in order.
-QStringList resolveImageSequence(const QStringList& pickedPaths);
+QStringList expandImageSequenceSelection(const QStringList& pickedPaths);
 
 // The size the image file's header gives; else the decoded image's; empty
 // for a file that does not decode.

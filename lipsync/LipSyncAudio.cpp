@@ -50,7 +50,7 @@ bool LipSyncService::writeLipSyncWav(int soundClipId, const QString& path, QStri
     const TSoundFormat target{44100, 16, 1, true, 1};
     std::unique_ptr<TSoundTrack> converted;
     if (part->format() != target)
-        converted = TSoundTrack::convert(*part, target);
+        converted = convertSoundTrack(*part, target);
     const TSoundTrack* written = part->format() == target ? part.get() : converted.get();
     if (!written)
         return fail(directorTr("Failed to convert audio for Rhubarb."));

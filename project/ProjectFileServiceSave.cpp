@@ -403,7 +403,7 @@ bool ProjectFileService::saveToFile(const std::vector<Layer>& sourceLayers, bool
     const bool container = snapshot.savePath.endsWith(QLatin1String(".vxproj")) ||
                            snapshot.savePath.endsWith(QLatin1String(".vxlib"));
     const QByteArray bytes =
-        container ? buildProjectContainer(snapshot) : writeSceneBodyXml(snapshot, nullptr);
+        container ? buildProjectContainer(snapshot) : writeProjectBody(snapshot, nullptr);
     return writeFileAtomically(snapshot.savePath, bytes);
 }
 

@@ -170,7 +170,7 @@ void writeSceneBody(XmlWriter& writer, const SaveSnapshot& snapshot, AssetMap* a
 
 } // namespace
 
-QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets) {
+QByteArray writeProjectBody(const SaveSnapshot& snapshot, AssetMap* assets) {
     QByteArray body;
     XmlWriter writer(&body);
     writeSceneBody(writer, snapshot, assets);

@@ -11,7 +11,7 @@ struct SaveSnapshot;
 
 // The XML scene body of a snapshot. With an asset map (container saves) the
 // embedded media go into it and the body refers to them by key.
-QByteArray writeSceneBodyXml(const SaveSnapshot& snapshot, AssetMap* assets);
+QByteArray writeProjectBody(const SaveSnapshot& snapshot, AssetMap* assets);
 
 // Reads a body into the state, which the caller made fresh for `state.path`.
 // False with `state.error` set when the XML is malformed (with its line), the

@@ -27,7 +27,7 @@ std::unique_ptr<TSoundTrack> toWorkingFormat(std::unique_ptr<TSoundTrack> track)
     const TSoundFormat working;
     if (!track || track->format() == working)
         return track;
-    return TSoundTrack::convert(*track, working);
+    return convertSoundTrack(*track, working);
 }
 
 int lengthMs(int sampleRate, double sampleCount) {

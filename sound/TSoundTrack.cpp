@@ -139,18 +139,18 @@ std::unique_ptr<TSoundTrack> convertAcrossRates(const TSoundTrack& source,
 
 } // namespace
 
-std::unique_ptr<TSoundTrack> TSoundTrack::convert(const TSoundTrack& source,
-                                                  const TSoundFormat& target) {
+std::unique_ptr<TSoundTrack> convertSoundTrack(const TSoundTrack& source,
+                                               const TSoundFormat& target) {
     if (target.sampleRate < 1 || source.sampleRate() < 1)
         return nullptr;
     const double s = source.sampleRate();
     const double d = target.sampleRate;
     const double m = source.sampleCount();
-    const double frames = framesAtRate(source.sampleRate(), m, target.sampleRate);
+    const double frames = TSoundTrack::framesAtRate(source.sampleRate(), m, target.sampleRate);
     if (frames > double(INT_MAX))
         return nullptr;
     const int n = int(frames);
-    std::unique_ptr<TSoundTrack> result = create(target, n);
+    std::unique_ptr<TSoundTrack> result = TSoundTrack::create(target, n);
     if (!result || n == 0)
         return result;
     if (source.sampleCount() == 0) {

@@ -38,13 +38,9 @@ public:
                                                int sampleCount, bool signedSample, int sampleType);
     static std::unique_ptr<TSoundTrack> create(const TSoundFormat& format, int sampleCount);
 
-    // The source in another format, resampled when the rates differ; null
-    // for a format no sample type serves.
-    static std::unique_ptr<TSoundTrack> convert(const TSoundTrack& source,
-                                                const TSoundFormat& target);
     // The source at another rate, same sample type; null for a rate below 1.
     static std::unique_ptr<TSoundTrack> resample(const TSoundTrack& source, int sampleRate);
-    // The frames convert and resample make of `sampleCount` frames at
+    // The frames convertSoundTrack and resample make of `sampleCount` frames at
     // `sourceRate` when they bring them to `targetRate`.
     static double framesAtRate(int sourceRate, double sampleCount, int targetRate) {
         return std::trunc(double(targetRate) / sourceRate * sampleCount);
@@ -126,3 +122,8 @@ private:
     uchar* m_buffer = nullptr;
     bool m_ownsBuffer = false;
 };
+
+// The source in another format, resampled when the rates differ; null for a
+// format no sample type serves. The source is not changed.
+std::unique_ptr<TSoundTrack> convertSoundTrack(const TSoundTrack& source,
+                                               const TSoundFormat& target);

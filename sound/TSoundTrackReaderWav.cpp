@@ -155,7 +155,7 @@ std::unique_ptr<TSoundTrack> decodeBlock(const WavFormat& f, const char* samples
     if (bits == 32 && f.formatTag == pcmTag)
         return track;
     const TSoundFormat integer{int(f.sampleRate), 32, f.channels, true, 1};
-    return TSoundTrack::convert(*track, integer);
+    return convertSoundTrack(*track, integer);
 }
 
 // The data chunk as one track of 32-bit integers, converted block by block:

@@ -64,19 +64,12 @@ StopMotion::StopMotion()
     connect(&liveViewTimer, &QTimer::timeout, this, &StopMotion::onTimeout);
     connect(&intervalCaptureTimer, &QTimer::timeout, this,
             &StopMotion::onIntervalCaptureTimerTimeout);
-    connect(&webcamCaptureTimer, &QTimer::timeout, this, &StopMotion::captureWebcam);
-    connect(&dslrLiveViewTimer, &QTimer::timeout, this, [this] {
-        if (Canon::instance().connectionOpen && liveViewState > 0)
-            toggleLiveView();
-    });
+    connect(&webcamCaptureTimer, &QTimer::timeout, this, &StopMotion::captureWebcamOnTimeout);
+    connect(&dslrLiveViewTimer, &QTimer::timeout, this, &StopMotion::onLiveViewTimerTimeout);
     Canon& canon = Canon::instance();
     canon.setSession(this);
     connect(&canon, &Canon::newCanonImageReady, this, &StopMotion::directDslrImage);
-    connect(&canon, &Canon::canonCameraChanged, this, [this] {
-        if (m_usingDslr && liveViewState > 0)
-            toggleLiveView();
-        refreshCameraList();
-    });
+    connect(&canon, &Canon::canonCameraChanged, this, &StopMotion::onCanonCameraChanged);
     connect(&canon, &Canon::camerasListed, this, [this] { listCameras(m_webcam->cameras); });
     connect(&canon, &Canon::liveViewGrabbed, this, &StopMotion::liveFrameArrived);
     connect(&canon, &Canon::cameraConnected, this, [this] {
@@ -360,7 +353,7 @@ void StopMotion::capture() {
         webcamCaptureTimer.start(webcamLightPauseMs);
         return;
     }
-    captureWebcam();
+    captureWebcamOnTimeout();
 }
 
 void StopMotion::captureDslr() {
@@ -396,7 +389,18 @@ void StopMotion::directDslrImage() {
         importImage();
 }
 
-void StopMotion::captureWebcam() {
+void StopMotion::onLiveViewTimerTimeout() {
+    if (Canon::instance().connectionOpen && liveViewState > 0)
+        toggleLiveView();
+}
+
+void StopMotion::onCanonCameraChanged() {
+    if (m_usingDslr && liveViewState > 0)
+        toggleLiveView();
+    refreshCameraList();
+}
+
+void StopMotion::captureWebcamOnTimeout() {
     if (testShotPending) {
         saveTestShot();
         return;

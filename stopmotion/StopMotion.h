@@ -182,7 +182,12 @@ private:
     void onIntervalCaptureTimerTimeout();
     void onReviewTimeout();
     void captureDslr();
-    void captureWebcam();
+    // Also runs at once when no screen light waits for the shot.
+    void captureWebcamOnTimeout();
+    // The DSLR's live view ends a while after it started or after the last shot.
+    void onLiveViewTimerTimeout();
+    // The camera went away: live view stops and the list follows.
+    void onCanonCameraChanged();
     // Writes the shot's files and announces it.
     void importImage();
     void saveTestShot();

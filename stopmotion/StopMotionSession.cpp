@@ -385,8 +385,12 @@ void StopMotionSession::resetForNewScene() {
     // The previous scene's unsaved captures go; any other run's stay.
     leaveTempCaptureFolder();
     setCaptureRootForProject(QStringLiteral("Untitled"));
-    StopMotionHost::instance()->cameraAtFrame = 0;
+    StopMotionHost* host = StopMotionHost::instance();
+    host->cameraAtFrame = 0;
     emit cameraAtChanged(0);
+    // The old scene's test shot and list belong to its folder.
+    host->clearTestShot();
+    emit host->updateTestShots();
 }
 
 StopMotionSections StopMotionSession::projectSections() {

@@ -14,7 +14,7 @@ constexpr int offeredPresets[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15};
 
 } // namespace
 
-void fillSpeedCurveCombo(QComboBox* box) {
+void fillPathTimingPresetCombo(QComboBox* box) {
     if (!box)
         return;
     box->clear();
@@ -24,7 +24,7 @@ void fillSpeedCurveCombo(QComboBox* box) {
     box->addItem(QObject::tr("Custom"), -1);
 }
 
-bool isSpeedCurvePreset(int preset) {
+bool isPathTimingPreset(int preset) {
     return std::find(std::begin(offeredPresets), std::end(offeredPresets), preset) !=
            std::end(offeredPresets);
 }
@@ -108,7 +108,7 @@ QList<QPointF> holdSpeedCurve(const std::vector<QPointF>& knots) {
     return assembleSpeedCurve(knots, outgoing, incoming);
 }
 
-QList<QPointF> speedCurveForPreset(int preset) {
+QList<QPointF> timingCurveForPreset(int preset) {
     if (preset > 15)
         preset = Linear;
     constexpr double third = 0.3333333333333333;

@@ -14,10 +14,10 @@ class QComboBox;
 
 // Clears the box and lists the presets a speed curve offers, then "Custom"
 // (item data -1); nothing for a null box.
-void fillSpeedCurveCombo(QComboBox* box);
-bool isSpeedCurvePreset(int preset);
+void fillPathTimingPresetCombo(QComboBox* box);
+bool isPathTimingPreset(int preset);
 // Above 15 the Linear curve; below 0 the Hold curve.
-QList<QPointF> speedCurveForPreset(int preset);
+QList<QPointF> timingCurveForPreset(int preset);
 
 QList<QPointF> bezierSpeedCurve(double x1, double y1, double x2, double y2, double yStart,
                                 double yEnd);

@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     if (!sound)
         return fail(QStringLiteral("Could not read the WAV file %1.").arg(options.wav));
     const TSoundFormat speechFormat{speechRate, 16, 1, true, 1};
-    const std::unique_ptr<TSoundTrack> samples = TSoundTrack::convert(*sound, speechFormat);
+    const std::unique_ptr<TSoundTrack> samples = convertSoundTrack(*sound, speechFormat);
     if (!samples)
         return fail(QStringLiteral("Could not convert the sound to 16 kHz."));
     const double duration = sound->duration();

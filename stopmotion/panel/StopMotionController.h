@@ -127,8 +127,18 @@ private:
     // ---- Options, light, tests ----
     void syncChromaKeyUiFromSession();
     void makeChromaKeyPicker();
+    void applyChromaKeyPickerColor(QColor color);
     void onIntervalToggled(bool on);
     void onBlackCaptureSignal(bool on);
+    // The screen light: one handler serves the three screens (0 to 2);
+    // setColor opens the screen's colour picker under its button.
+    void setColor(int screen);
+    void applyScreenPickerColor(int screen, QColor color);
+    void onScreenOverlayToggled(int screen, bool on);
+    void onScreenOverlayChanged(int screen, bool on);
+    void onScreenColorChanged(int screen, const QColor& color);
+    void onTestLightsPressed();
+    void onTestLightsTimeout();
     void updateLightsEnabled();
     void updateScreenColorButton(QPushButton* button, const QColor& color);
     void onTestThumbnailClicked(int index);

@@ -178,10 +178,13 @@ void StopMotionController::buildOptionsPage() {
 
 void StopMotionController::makeChromaKeyPicker() {
     m_chromaKeyColorPicker = solidPicker(this);
-    connect(m_chromaKeyColorPicker, &ColorPickerPopup::primaryColorChanged, this, [](QColor color) {
-        color.setAlpha(255);
-        StopMotionSession::instance()->setChromaKeyColor(color);
-    });
+    connect(m_chromaKeyColorPicker, &ColorPickerPopup::primaryColorChanged, this,
+            &StopMotionController::applyChromaKeyPickerColor);
+}
+
+void StopMotionController::applyChromaKeyPickerColor(QColor color) {
+    color.setAlpha(255);
+    StopMotionSession::instance()->setChromaKeyColor(color);
 }
 
 void StopMotionController::buildLightPage() {
@@ -215,20 +218,10 @@ void StopMotionController::buildLightPage() {
         m_screenGroups[screen] = group;
         group->setVisible(screen < std::max(light.screenCount(), 1));
 
-        connect(m_screenColorButtons[screen], &QPushButton::clicked, this, [this, screen] {
-            if (!m_screenColorPickers[screen]) {
-                m_screenColorPickers[screen] = solidPicker(this);
-                connect(m_screenColorPickers[screen], &ColorPickerPopup::primaryColorChanged, this,
-                        [this, screen](QColor color) {
-                            color.setAlpha(255);
-                            m_stopMotion->light().setScreenColor(screen, color);
-                        });
-            }
-            openPicker(m_screenColorPickers[screen], m_screenColorButtons[screen],
-                       m_stopMotion->light().screenColor(screen));
-        });
+        connect(m_screenColorButtons[screen], &QPushButton::clicked, this,
+                [this, screen] { setColor(screen); });
         connect(group, &QGroupBox::toggled, this,
-                [this, screen](bool on) { m_stopMotion->light().setScreenOverlay(screen, on); });
+                [this, screen](bool on) { onScreenOverlayToggled(screen, on); });
     }
     auto* testRow = new QHBoxLayout;
     testRow->addStretch();
@@ -236,6 +229,25 @@ void StopMotionController::buildLightPage() {
     testRow->addStretch();
     layout->addLayout(testRow);
     layout->addStretch();
+}
+
+void StopMotionController::setColor(int screen) {
+    if (!m_screenColorPickers[screen]) {
+        m_screenColorPickers[screen] = solidPicker(this);
+        connect(m_screenColorPickers[screen], &ColorPickerPopup::primaryColorChanged, this,
+                [this, screen](const QColor& color) { applyScreenPickerColor(screen, color); });
+    }
+    openPicker(m_screenColorPickers[screen], m_screenColorButtons[screen],
+               m_stopMotion->light().screenColor(screen));
+}
+
+void StopMotionController::applyScreenPickerColor(int screen, QColor color) {
+    color.setAlpha(255);
+    m_stopMotion->light().setScreenColor(screen, color);
+}
+
+void StopMotionController::onScreenOverlayToggled(int screen, bool on) {
+    m_stopMotion->light().setScreenOverlay(screen, on);
 }
 
 void StopMotionController::buildTestsPage() {
@@ -288,25 +300,13 @@ void StopMotionController::connectPages() {
             &StopMotionController::syncChromaKeyUiFromSession);
     syncChromaKeyUiFromSession();
 
-    connect(&light, &StopMotionLight::screenColorChanged, this, [this](int screen, QColor color) {
-        if (screen >= 0 && screen < 3)
-            updateScreenColorButton(m_screenColorButtons[screen], color);
-    });
-    connect(&m_testLightsTimer, &QTimer::timeout, this,
-            [this] { m_stopMotion->light().hideLights(); });
-    connect(m_testLightsButton, &QPushButton::clicked, this, [this] {
-        m_stopMotion->light().showLights(false);
-        m_testLightsTimer.start(2000);
-    });
-    connect(&light, &StopMotionLight::screenOverlayChanged, this, [this](int screen, bool on) {
-        if (screen < 0 || screen >= 3)
-            return;
-        {
-            const QSignalBlocker blocker(m_screenGroups[screen]);
-            m_screenGroups[screen]->setChecked(on);
-        }
-        updateLightsEnabled();
-    });
+    connect(&light, &StopMotionLight::screenColorChanged, this,
+            &StopMotionController::onScreenColorChanged);
+    connect(&m_testLightsTimer, &QTimer::timeout, this, &StopMotionController::onTestLightsTimeout);
+    connect(m_testLightsButton, &QPushButton::clicked, this,
+            &StopMotionController::onTestLightsPressed);
+    connect(&light, &StopMotionLight::screenOverlayChanged, this,
+            &StopMotionController::onScreenOverlayChanged);
     connect(m_blackScreenCheckBox, &QCheckBox::stateChanged, this,
             [this](int state) { m_stopMotion->light().setBlackCapture(state != 0); });
     connect(&light, &StopMotionLight::blackCaptureSignal, this,
@@ -359,6 +359,30 @@ void StopMotionController::onIntervalToggled(bool on) {
         m_timeLapseGroup->setChecked(on);
     }
     m_intervalSlider->setEnabled(on);
+}
+
+void StopMotionController::onScreenColorChanged(int screen, const QColor& color) {
+    if (screen >= 0 && screen < 3)
+        updateScreenColorButton(m_screenColorButtons[screen], color);
+}
+
+void StopMotionController::onScreenOverlayChanged(int screen, bool on) {
+    if (screen < 0 || screen >= 3)
+        return;
+    {
+        const QSignalBlocker blocker(m_screenGroups[screen]);
+        m_screenGroups[screen]->setChecked(on);
+    }
+    updateLightsEnabled();
+}
+
+void StopMotionController::onTestLightsPressed() {
+    m_stopMotion->light().showLights(false);
+    m_testLightsTimer.start(2000);
+}
+
+void StopMotionController::onTestLightsTimeout() {
+    m_stopMotion->light().hideLights();
 }
 
 void StopMotionController::onBlackCaptureSignal(bool on) {

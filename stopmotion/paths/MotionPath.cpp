@@ -37,7 +37,7 @@ double evaluateTimingSegment(const TimingSegment& segment, double x) {
 }
 
 MotionPath::MotionPath()
-    : interpPoints(speedCurveForPreset(Linear)) {}
+    : interpPoints(timingCurveForPreset(Linear)) {}
 
 MotionPath::MotionPath(const MotionPath& other)
     : type(other.type)

@@ -126,7 +126,7 @@ MotionPathPanel::MotionPathPanel(QWidget* parent)
     m_presets->setToolTip(tr("Tween preset for path timing"));
     m_presets->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_presets->setMinimumContentsLength(10);
-    fillSpeedCurveCombo(m_presets);
+    fillPathTimingPresetCombo(m_presets);
     m_presets->setCurrentIndex(m_presets->findData(int(Linear)));
     playback->addWidget(m_presets, 1);
     layout->addWidget(m_playbackRow);
@@ -257,9 +257,9 @@ void MotionPathPanel::onTweenPresetChanged(int index) {
     if (index < 0)
         return;
     const int preset = m_presets->itemData(index).toInt();
-    if (preset < 0 || !isSpeedCurvePreset(preset))
+    if (preset < 0 || !isPathTimingPreset(preset))
         return;
-    const QList<QPointF> curve = speedCurveForPreset(preset);
+    const QList<QPointF> curve = timingCurveForPreset(preset);
     m_working.setInterpPoints(curve);
     loadCurve(curve);
     if (m_host->selectedPath >= 0) {
@@ -273,7 +273,7 @@ void MotionPathPanel::selectPresetForCurve(const QList<QPointF>& curve) {
     const QSignalBlocker block(m_presets);
     for (int i = 0; i < m_presets->count(); ++i) {
         const int preset = m_presets->itemData(i).toInt();
-        if (isSpeedCurvePreset(preset) && sameCurve(speedCurveForPreset(preset), curve)) {
+        if (isPathTimingPreset(preset) && sameCurve(timingCurveForPreset(preset), curve)) {
             m_presets->setCurrentIndex(i);
             return;
         }

@@ -179,7 +179,7 @@ bool ReferenceWindow::loadReferenceFromDialog() {
         const QString& path = chosen.front();
         const QString suffix = QFileInfo(path).suffix();
         if (isVideoSuffix(suffix))
-            return loadVideo(path);
+            return loadVideoReference(path);
         if (suffix.toLower() == QLatin1String("gif") && QImageReader(path).imageCount() > 1) {
             QString folder;
             const QStringList frames = extractGifToTempFolder(path, folder, this);
@@ -197,7 +197,7 @@ bool ReferenceWindow::loadReferenceFromDialog() {
     }
     removeTempFolder();
     QStringList accepted;
-    for (const QString& path : resolveImageSequence(chosen)) {
+    for (const QString& path : expandImageSequenceSelection(chosen)) {
         if (!readImageFileSize(path).isEmpty())
             accepted.append(path);
     }
@@ -208,7 +208,7 @@ bool ReferenceWindow::loadReferenceFromDialog() {
     return loadFrames(accepted);
 }
 
-bool ReferenceWindow::loadVideo(const QString& path) {
+bool ReferenceWindow::loadVideoReference(const QString& path) {
     const QFileInfo video(path);
     if (!video.isFile())
         return false;

@@ -47,7 +47,7 @@ public:
     bool loadFrames(const QStringList& paths);
     // The frames of a video's first 30 s (or of a range the user picks)
     // extracted at the scene's rate; false, after telling, when none came.
-    bool loadVideo(const QString& path);
+    bool loadVideoReference(const QString& path);
     // Stops playback, removes the extracted frames and empties the window.
     void reset();
 

@@ -153,6 +153,26 @@ TEST_F(CameraPathTest, TheDslrLiveViewZoomsForTheFocusCheckAndArrowsMoveIt) {
     EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u);
 }
 
+TEST_F(CameraPathTest, TheDslrLiveViewEndsByItselfAfterItsTimeout) {
+    enterStopMotion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cameraChoice()->count() == 3; }));
+    choose(QStringLiteral("Canon EOS 5D"));
+    ASSERT_TRUE(connected());
+    StopMotion* engine = StopMotion::instance();
+    const int timeout = engine->dslrLiveViewTimeout;
+    engine->dslrLiveViewTimeout = 300;
+    action("stopmotion_go_live")->trigger();
+    engine->dslrLiveViewTimeout = timeout;
+    settle();
+    ASSERT_GT(engine->liveViewState, 0);
+    QSignalSpy changed(engine, &StopMotion::liveViewChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->liveViewState == 0; }, 5000));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_FALSE(changed.at(0).at(0).toBool());
+    settle();
+    EXPECT_EQ(dslr->properties[DslrProperty::LiveViewOutput], 0u) << "the camera's output ends";
+}
+
 TEST_F(CameraPathTest, TheSecondOfTwoAlikeDslrsIsChosenByItsPlaceAndShootsFromIt) {
     // Two cameras of one model; the second shows and shoots green.
     dslr->cameras = 2;

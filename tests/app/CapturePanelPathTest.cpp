@@ -1,11 +1,13 @@
 // The capture panel through the real window with a scripted webcam: the
 // camera, live view, its settings, "Expose as", a test shot, the project
-// keeping camera and options, and rebuilding the layer from a folder.
+// keeping camera and options, rebuilding the layer from a folder, and the
+// screen light.
 #include "CaptureShellTest.h"
 #include "FocusWait.h"
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Webcam.h"
@@ -14,15 +16,19 @@
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionLight.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/panel/StopMotionController.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaPlayer>
@@ -304,6 +310,87 @@ TEST_F(CapturePanelPathTest, TheCaptureSoundComesFromTheAudioLibraryAndPlaysAtEa
         EXPECT_TRUE(chosen.takeFirst().at(0).toString().isEmpty()) << refused.toStdString();
         EXPECT_TRUE(panel()->captureSoundPath().isEmpty());
     }
+}
+
+TEST_F(CapturePanelPathTest, TheLightPageDrivesTheScreenLightAndAWebcamShotWaitsForIt) {
+    promptPath = folder.filePath(QStringLiteral("light.vxproj"));
+    window->setWorkspaceMode(1);
+    StopMotion* engine = StopMotion::instance();
+    StopMotionLight& light = engine->light();
+    showTab(2);
+    auto* keyRow = besideLabel<QWidget>(QStringLiteral("Key Color:"));
+    ASSERT_NE(keyRow, nullptr);
+    qobject_cast<QGroupBox*>(keyRow->parentWidget())->setChecked(true);
+    QTest::mouseClick(keyRow->findChild<QPushButton*>(), Qt::LeftButton);
+    auto* keyPicker = panel()->findChild<ColorPickerPopup*>();
+    ASSERT_NE(keyPicker, nullptr);
+    emit keyPicker->primaryColorChanged(QColor(10, 200, 30, 90));
+    EXPECT_EQ(StopMotionSession::instance()->chromaKeyColor(), QColor(10, 200, 30))
+        << "the key colour is always opaque";
+    keyPicker->hide();
+
+    showTab(3);
+    QGroupBox* screen1 = nullptr;
+    for (QGroupBox* group : panel()->findChildren<QGroupBox*>())
+        if (group->title() == QStringLiteral("Screen 1"))
+            screen1 = group;
+    ASSERT_NE(screen1, nullptr);
+    QPushButton* test = nullptr;
+    for (QPushButton* button : panel()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Test") && button->isVisible())
+            test = button;
+    ASSERT_NE(test, nullptr);
+    QCheckBox* blackout = nullptr;
+    for (QCheckBox* box : panel()->findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Blackout all Screens"))
+            blackout = box;
+    ASSERT_NE(blackout, nullptr);
+
+    // The page writes the light; the light's own changes come back to it.
+    screen1->setChecked(true);
+    EXPECT_TRUE(light.screenOverlay(0));
+    EXPECT_TRUE(test->isEnabled());
+    QPushButton* swatch = screen1->findChild<QPushButton*>();
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    ColorPickerPopup* screenPicker = nullptr;
+    for (ColorPickerPopup* picker : panel()->findChildren<ColorPickerPopup*>())
+        if (picker != keyPicker)
+            screenPicker = picker;
+    ASSERT_NE(screenPicker, nullptr);
+    emit screenPicker->primaryColorChanged(QColor(250, 240, 5, 0));
+    EXPECT_EQ(light.screenColor(0), QColor(250, 240, 5));
+    screenPicker->hide();
+    EXPECT_EQ(swatch->icon().pixmap(30, 20).toImage().pixelColor(15, 10), QColor(250, 240, 5));
+    light.setScreenOverlay(0, false);
+    EXPECT_FALSE(screen1->isChecked());
+    EXPECT_FALSE(test->isEnabled()) << "nothing to light";
+    light.setBlackCapture(true);
+    EXPECT_TRUE(blackout->isChecked());
+    EXPECT_FALSE(screen1->isEnabled());
+    EXPECT_TRUE(test->isEnabled());
+    blackout->setChecked(false);
+    EXPECT_FALSE(light.blackCapture());
+    screen1->setChecked(true);
+
+    // "Test" lights the screen for two seconds.
+    QTest::mouseClick(test, Qt::LeftButton);
+    QDialog* lit = light.window(0);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_TRUE(lit->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lit->isVisible(); }, 4000));
+
+    // A webcam shot waits for the lit screen, then closes it.
+    auto* camera = window->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera->findText(QStringLiteral("Desk Cam")) > 0; }));
+    camera->setCurrentIndex(camera->findText(QStringLiteral("Desk Cam")));
+    emit camera->activated(camera->currentIndex());
+    Commands::instance()->find(QStringLiteral("stopmotion_go_live"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([engine] { return engine->liveViewState == 2; }));
+    QTest::mouseClick(window->findChild<StopMotionControls*>()->captureButton(), Qt::LeftButton);
+    EXPECT_TRUE(lit->isVisible());
+    EXPECT_TRUE(captureKeys().empty()) << "the shot waits for the light";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return captureKeys().size() == 1; }, 3000));
+    EXPECT_FALSE(lit->isVisible());
 }
 
 } // namespace

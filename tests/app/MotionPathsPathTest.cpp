@@ -62,7 +62,7 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     QComboBox* presets = panel->presetCombo();
     presets->setCurrentIndex(presets->findText(QStringLiteral("Ease In")));
     panel->stepsEdit()->setValueAndNotify(10);
-    EXPECT_EQ(host->paths().front().interpPoints, speedCurveForPreset(EaseIn));
+    EXPECT_EQ(host->paths().front().interpPoints, timingCurveForPreset(EaseIn));
     const std::vector<MotionPathStepMark> marks = host->paths().front().stepMarks;
     ASSERT_EQ(marks.size(), 11u);
     EXPECT_LT(marks[1].position.x() - marks[0].position.x(),
@@ -149,7 +149,7 @@ TEST_F(MotionPathsPathTest, APathIsDrawnTimedPlayedDeletedAndSaved) {
     const MotionPath& loaded = host->paths().front();
     EXPECT_EQ(loaded.type, LineMotionPath);
     EXPECT_EQ(loaded.stepCount, 10);
-    EXPECT_EQ(loaded.interpPoints.size(), speedCurveForPreset(EaseIn).size());
+    EXPECT_EQ(loaded.interpPoints.size(), timingCurveForPreset(EaseIn).size());
     EXPECT_NEAR(loaded.points[1].x(), 300, 1);
     EXPECT_NEAR(loaded.points[1].y(), 0, 1);
     EXPECT_EQ(loaded.stepMarks.size(), 11u);
@@ -172,7 +172,7 @@ TEST_F(MotionPathsPathTest, TheTweenPresetsGiveThePathItsSpeedCurve) {
 
     presets->setCurrentIndex(presets->findText(QStringLiteral("Stepped")));
     panel->stepsEdit()->setValueAndNotify(12);
-    EXPECT_EQ(host->paths().front().interpPoints, speedCurveForPreset(Stepped));
+    EXPECT_EQ(host->paths().front().interpPoints, timingCurveForPreset(Stepped));
     std::vector<int> levels;
     for (const MotionPathStepMark& mark : host->paths().front().stepMarks) {
         const int x = int(std::lround(mark.position.x()));
@@ -183,7 +183,7 @@ TEST_F(MotionPathsPathTest, TheTweenPresetsGiveThePathItsSpeedCurve) {
 
     // Selected again, the path shows the preset its curve is.
     presets->setCurrentIndex(presets->findText(QStringLiteral("Linear")));
-    host->setSelectedPathInterpPoints(speedCurveForPreset(Telegraph), false);
+    host->setSelectedPathInterpPoints(timingCurveForPreset(Telegraph), false);
     host->selectPath(0);
     EXPECT_EQ(presets->currentText(), QStringLiteral("Telegraph"));
 }

@@ -324,7 +324,7 @@ TEST_F(SoundClipsTest, AFileDecodesBesideItsClipAndTheViewsHearWhenItIsReady) {
     QTRY_VERIFY(timelineNotices > noticesAtAdd);
     const TSoundTrack* decoded = sound().cachedSoundTrack(director->soundClips.clips[0].soundFile);
     ASSERT_NE(decoded, nullptr);
-    const auto expected = TSoundTrack::convert(*source, TSoundFormat{});
+    const auto expected = convertSoundTrack(*source, TSoundFormat{});
     ASSERT_EQ(decoded->format(), expected->format());
     ASSERT_EQ(decoded->sampleCount(), expected->sampleCount());
     EXPECT_EQ(std::memcmp(decoded->buffer(), expected->buffer(),

@@ -88,17 +88,20 @@ TEST_F(SequenceFolder, OnePickStandsForItsRunUpToAGap) {
     QStringList takes;
     for (int n = 1; n <= 10; ++n)
         takes.append(QStringLiteral("take_%1.png").arg(n, 3, 10, QLatin1Char('0')));
-    EXPECT_EQ(names(resolveImageSequence({folder.filePath(QStringLiteral("take_005.png"))})), takes)
+    EXPECT_EQ(
+        names(expandImageSequenceSelection({folder.filePath(QStringLiteral("take_005.png"))})),
+        takes)
         << "the missing 011 ends the run; prefix case and other extensions stay out";
     // A fixed-width pick takes only names of its width; an unpadded one any.
-    EXPECT_EQ(names(resolveImageSequence({folder.filePath(QStringLiteral("shot_100.png"))})),
-              run(QStringLiteral("100"), QStringLiteral("shot_%1.png"), 200));
-    EXPECT_EQ(names(resolveImageSequence({folder.filePath(QStringLiteral("shot_5.png"))})),
+    EXPECT_EQ(
+        names(expandImageSequenceSelection({folder.filePath(QStringLiteral("shot_100.png"))})),
+        run(QStringLiteral("100"), QStringLiteral("shot_%1.png"), 200));
+    EXPECT_EQ(names(expandImageSequenceSelection({folder.filePath(QStringLiteral("shot_5.png"))})),
               run(QStringLiteral("1"), QStringLiteral("shot_%1.png"), 200));
     // A repeated number ends the run.
     touch(QStringLiteral("shot_01.png"));
     const QStringList repeated =
-        names(resolveImageSequence({folder.filePath(QStringLiteral("shot_5.png"))}));
+        names(expandImageSequenceSelection({folder.filePath(QStringLiteral("shot_5.png"))}));
     ASSERT_EQ(repeated.size(), 200);
     EXPECT_EQ(repeated.last(), QStringLiteral("shot_200.png"));
     EXPECT_TRUE(repeated.first() == QStringLiteral("shot_1.png") ||
@@ -107,15 +110,17 @@ TEST_F(SequenceFolder, OnePickStandsForItsRunUpToAGap) {
 
 TEST_F(SequenceFolder, APickWithoutANumberOrRunComesBackAlone) {
     const QString logo = touch(QStringLiteral("logo.png"));
-    EXPECT_EQ(resolveImageSequence({logo}), QStringList{logo});
+    EXPECT_EQ(expandImageSequenceSelection({logo}), QStringList{logo});
     const QString huge = touch(QStringLiteral("shot_99999999999.png"));
     touch(QStringLiteral("shot_99999999998.png"));
-    EXPECT_EQ(resolveImageSequence({huge}), QStringList{huge});
+    EXPECT_EQ(expandImageSequenceSelection({huge}), QStringList{huge});
     const QString hidden = touch(QStringLiteral(".frame_2.png"));
     touch(QStringLiteral(".frame_3.png"));
-    EXPECT_EQ(resolveImageSequence({hidden}), QStringList{hidden}) << "hidden files are not listed";
-    EXPECT_TRUE(resolveImageSequence({folder.filePath(QStringLiteral("none.png")), folder.path()})
-                    .isEmpty());
+    EXPECT_EQ(expandImageSequenceSelection({hidden}), QStringList{hidden})
+        << "hidden files are not listed";
+    EXPECT_TRUE(
+        expandImageSequenceSelection({folder.filePath(QStringLiteral("none.png")), folder.path()})
+            .isEmpty());
 }
 
 TEST_F(SequenceFolder, SeveralPicksAreOnlyPutInOrder) {
@@ -123,7 +128,7 @@ TEST_F(SequenceFolder, SeveralPicksAreOnlyPutInOrder) {
         QStringList paths;
         for (const char* name : list)
             paths.append(touch(QString::fromUtf8(name)));
-        return names(resolveImageSequence(paths));
+        return names(expandImageSequenceSelection(paths));
     };
     EXPECT_EQ(pick({"a_2.png", "a_10.png", "a_1.png"}),
               (QStringList{"a_1.png", "a_2.png", "a_10.png"}));

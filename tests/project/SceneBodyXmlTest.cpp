@@ -155,9 +155,9 @@ TEST(SceneBodyXml, RichProjectRoundTripsAndRewritesByteForByte) {
     SaveSnapshot again = snapshotOf(state, original.savePath);
     again.cover = original.cover;
     const QString user = original.propKeyframes.sceneFxKeys.at(3)[0].particleSpriteRef;
-    QByteArray originalBody = writeSceneBodyXml(original, nullptr);
+    QByteArray originalBody = writeProjectBody(original, nullptr);
     originalBody.replace(user.toUtf8(), ("project:" + key).toUtf8());
-    EXPECT_EQ(writeSceneBodyXml(again, nullptr), originalBody);
+    EXPECT_EQ(writeProjectBody(again, nullptr), originalBody);
     const QByteArray container = buildProjectContainer(again);
     ProjectLoadState third;
     writeFile(dir, QStringLiteral("walk.vxproj"), container);
@@ -172,7 +172,7 @@ TEST(SceneBodyXml, TheContainerHoldsTheBodyAsWrittenWhole) {
     SaveSnapshot snapshot = richSnapshot();
     snapshot.savePath = QStringLiteral("/tmp/walk.vxproj");
     AssetMap assets;
-    const QByteArray body = writeSceneBodyXml(snapshot, &assets);
+    const QByteArray body = writeProjectBody(snapshot, &assets);
     ASSERT_FALSE(assets.empty());
     QList<ProjectEntry> entries{{QStringLiteral("scene"), compressSceneBody(body), true}};
     for (const auto& [key, bytes] : assets)
@@ -183,7 +183,7 @@ TEST(SceneBodyXml, TheContainerHoldsTheBodyAsWrittenWhole) {
 TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     SaveSnapshot snapshot = richSnapshot();
     AssetMap assets;
-    const QString body = QString::fromUtf8(writeSceneBodyXml(snapshot, &assets));
+    const QString body = QString::fromUtf8(writeProjectBody(snapshot, &assets));
     QStringList sections;
     const QRegularExpression top(QStringLiteral("<(SceneInfo|Layers|StopMotionCaptures|CameraInfo|"
                                                 "StopMotionOptions|Drawings|EmbeddedStamps|"
@@ -202,7 +202,7 @@ TEST(SceneBodyXml, SectionsComeInTheirOrderOnce) {
     EXPECT_EQ(assets.size(), 7u)
         << "stamp, texture, sound, two thumbnails, one image, one particle sprite";
     // Without an asset map (a plain-body save) the embedded media stay out.
-    const QString plain = QString::fromUtf8(writeSceneBodyXml(snapshot, nullptr));
+    const QString plain = QString::fromUtf8(writeProjectBody(snapshot, nullptr));
     EXPECT_FALSE(plain.contains("EmbeddedStamps"));
     EXPECT_TRUE(body.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><body><SceneInfo>"));
     EXPECT_TRUE(body.contains("<Frame_0><TweenFrames>4</TweenFrames>"));
@@ -296,7 +296,7 @@ TEST(SceneBodyXml, OtherSpellingsReadAsThePlainOne) {
         const bool read = compressed ? loadProjectData(device, state.path, state)
                                      : readSceneBodyXml(bytes, state);
         EXPECT_TRUE(read) << state.error.toStdString();
-        return writeSceneBodyXml(snapshotOf(state, state.path), nullptr);
+        return writeProjectBody(snapshotOf(state, state.path), nullptr);
     };
     const QString plain = QStringLiteral(
         "<Segment0><Color>#ff0028c8</Color><Id>1</Id><Parent>0</Parent><Thickness>2.5</Thickness>"
@@ -540,7 +540,7 @@ TEST(SceneBodyXml, LibraryItemsKeepTheirOwnBindingsAndRiffAssetsBecomeSounds) {
     elsewhere.figureId = 9;
     item.motionBindings = {{5, inItem}, {9, elsewhere}};
     item.savePath = dir.filePath(QStringLiteral("item.VXLIB"));
-    const QByteArray body = writeSceneBodyXml(item, nullptr);
+    const QByteArray body = writeProjectBody(item, nullptr);
     EXPECT_TRUE(body.contains("figure=\"5\""));
     EXPECT_FALSE(body.contains("figure=\"9\""));
 
@@ -704,7 +704,7 @@ TEST(SceneBodyXml, ReadListsKeepNoSpareRoom) {
     layer.frames[0] = key;
     snapshot.layers = {layer};
     ProjectLoadState state;
-    ASSERT_TRUE(readSceneBodyXml(writeSceneBodyXml(snapshot, nullptr), state));
+    ASSERT_TRUE(readSceneBodyXml(writeProjectBody(snapshot, nullptr), state));
     ASSERT_EQ(state.layers.size(), 1u);
     const std::vector<Figure>& figures = state.layers[0].frames.at(0).figures;
     ASSERT_EQ(figures.size(), 3u);
@@ -743,7 +743,7 @@ TEST(SceneBodyXml, MorphListsOfAWholeBodyStayWithinOneBudget) {
     for (int frame = 0; frame < 20; ++frame)
         snapshot.layers[0].frames[frame].morphChannels = {{QStringLiteral("c"), 0, 1, {stop}, {}}};
     AssetMap assets;
-    const QByteArray one = writeSceneBodyXml(snapshot, &assets);
+    const QByteArray one = writeProjectBody(snapshot, &assets);
     snapshot = SaveSnapshot();
     // Each element's one channel, 64 times over.
     QByteArray body;

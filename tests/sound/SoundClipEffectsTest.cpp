@@ -281,7 +281,7 @@ TEST(SoundClipEffects, FuzzCorpusStaysWithinItsTails) {
         ASSERT_TRUE(splitSoundClipInput(bytes, input));
         const auto wav = loadWavFromBytes(input.wav);
         ASSERT_TRUE(wav);
-        const auto track = TSoundTrack::convert(*wav, TSoundFormat{});
+        const auto track = convertSoundTrack(*wav, TSoundFormat{});
         ASSERT_TRUE(track);
         const auto clip = applySoundClipEffects(*track, input.params);
         ASSERT_TRUE(clip) << "no seed trims its whole source away";

@@ -214,7 +214,7 @@ TEST(TSoundTrack, ConvertsBetweenSampleTypes) {
     };
     for (const Case& c : cases) {
         const auto source = c.source();
-        const auto converted = TSoundTrack::convert(*source, c.target);
+        const auto converted = convertSoundTrack(*source, c.target);
         ASSERT_TRUE(converted) << c.name;
         EXPECT_EQ(converted->format(), c.target) << c.name;
         EXPECT_EQ(channelValues(*converted, 0), c.left) << c.name;
@@ -228,14 +228,14 @@ TEST(TSoundTrack, ConvertToTheWorkingFormat) {
     std::vector<qint32> mono(10);
     for (int i = 0; i < 10; ++i)
         mono[std::size_t(i)] = i * 1000;
-    const auto stereo = TSoundTrack::convert(*makeSoundTrack(mono32, mono), TSoundFormat{});
+    const auto stereo = convertSoundTrack(*makeSoundTrack(mono32, mono), TSoundFormat{});
     ASSERT_TRUE(stereo);
     EXPECT_EQ(stereo->sampleCount(), 10);
     EXPECT_EQ(channelValues(*stereo, 0), channelValues(*stereo, 1));
     EXPECT_EQ(stereo->sampleValue(9, 1), 9000.0);
 
     const auto at48 = TSoundTrack::create(TSoundFormat{48000, 32, 2, true, 1}, 48000);
-    const auto resampled = TSoundTrack::convert(*at48, TSoundFormat{});
+    const auto resampled = convertSoundTrack(*at48, TSoundFormat{});
     EXPECT_EQ(resampled->format(), TSoundFormat{});
     EXPECT_EQ(resampled->sampleCount(), 44100);
 
@@ -244,17 +244,17 @@ TEST(TSoundTrack, ConvertToTheWorkingFormat) {
     std::vector<qint16> constant(2000);
     for (std::size_t i = 0; i < constant.size(); ++i)
         constant[i] = i % 2 ? -1000 : 1000;
-    const auto wide = TSoundTrack::convert(
+    const auto wide = convertSoundTrack(
         *makeSoundTrack(TSoundFormat{22050, 16, 2, true, 1}, constant), TSoundFormat{});
     ASSERT_EQ(wide->sampleCount(), 2000) << "1000 frames at twice the rate";
     EXPECT_EQ(wide->sampleValue(1000, 0), 1000.0 * 65536);
     EXPECT_EQ(wide->sampleValue(1001, 1), -1000.0 * 65536);
 
     const auto empty =
-        TSoundTrack::convert(*TSoundTrack::create(mono16, 0), TSoundFormat{48000, 16, 1, true, 1});
+        convertSoundTrack(*TSoundTrack::create(mono16, 0), TSoundFormat{48000, 16, 1, true, 1});
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->sampleCount(), 0);
-    EXPECT_FALSE(TSoundTrack::convert(*stereo, TSoundFormat{44100, 12, 2, true, 1}));
+    EXPECT_FALSE(convertSoundTrack(*stereo, TSoundFormat{44100, 12, 2, true, 1}));
 }
 
 } // namespace

@@ -267,7 +267,7 @@ TEST(Wav, ANotANumberSampleIsSilence) {
     ASSERT_TRUE(track);
     ASSERT_EQ(track->sampleCount(), 1);
     EXPECT_EQ(track->sampleValue(0, 0), 0.0);
-    const auto working = TSoundTrack::convert(*track, TSoundFormat{});
+    const auto working = convertSoundTrack(*track, TSoundFormat{});
     ASSERT_TRUE(working);
     for (int i = 0; i < working->sampleCount(); ++i)
         EXPECT_EQ(working->sampleValue(i, 0), 0.0) << i;
@@ -279,7 +279,7 @@ TEST(Wav, FuzzSeedsReachTheWorkingFormat) {
     for (const auto& [name, bytes] : corpus) {
         const auto track = loadWavFromBytes(bytes);
         ASSERT_TRUE(track) << name.toStdString();
-        EXPECT_TRUE(TSoundTrack::convert(*track, TSoundFormat{})) << name.toStdString();
+        EXPECT_TRUE(convertSoundTrack(*track, TSoundFormat{})) << name.toStdString();
     }
 }
 
@@ -334,7 +334,7 @@ TEST(Wav, EveryDepthAndLayoutRoundTrips) {
         const auto back = loadWavFromBytes(bytes);
         ASSERT_TRUE(back);
         const auto expected =
-            TSoundTrack::convert(*track, TSoundFormat{f.sampleRate, 32, f.channelCount, true, 1});
+            convertSoundTrack(*track, TSoundFormat{f.sampleRate, 32, f.channelCount, true, 1});
         EXPECT_EQ(back->format(), expected->format());
         for (int c = 0; c < f.channelCount; ++c)
             EXPECT_EQ(channelValues(*back, c), channelValues(*expected, c));

@@ -181,7 +181,7 @@ protected:
         graph = std::make_unique<GraphWidget>();
         graph->resize(500, 500);
         graph->setRanges(1000, 1000);
-        graph->setPoints(speedCurveForPreset(Linear));
+        graph->setPoints(timingCurveForPreset(Linear));
     }
     void press(const QPointF& graphPos) {
         QTest::mousePress(graph.get(), Qt::LeftButton, Qt::NoModifier,
@@ -326,13 +326,13 @@ TEST_F(PanelTest, StepsPresetsAndCustomCurves) {
 
     QComboBox* presets = panel->presetCombo();
     presets->setCurrentIndex(presets->findData(int(EaseIn)));
-    EXPECT_EQ(host->paths()[0].interpPoints, speedCurveForPreset(EaseIn));
+    EXPECT_EQ(host->paths()[0].interpPoints, timingCurveForPreset(EaseIn));
     presets->setCurrentIndex(presets->findData(-1));
-    EXPECT_EQ(host->paths()[0].interpPoints, speedCurveForPreset(EaseIn))
+    EXPECT_EQ(host->paths()[0].interpPoints, timingCurveForPreset(EaseIn))
         << "Custom changes nothing";
 
     // A path whose curve is the preset within 0.75 shows it when selected.
-    QList<QPointF> near = speedCurveForPreset(EaseIn);
+    QList<QPointF> near = timingCurveForPreset(EaseIn);
     near[4] += QPointF(0.5, -0.5);
     host->setSelectedPathInterpPoints(near, false);
     host->selectPath(0);

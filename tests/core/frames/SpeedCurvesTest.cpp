@@ -8,11 +8,11 @@
 TEST(SpeedCurves, LinearAndHoldCurves) {
     const QList<QPointF> linear{{-40, 0}, {-20, 0},      {-20, 0},     {0, 0},       {330, 330},
                                 {670, 670}, {1000, 1000}, {1020, 1000}, {1020, 1000}, {1040, 1000}};
-    EXPECT_EQ(speedCurveForPreset(Linear), linear);
-    EXPECT_EQ(speedCurveForPreset(16), linear);
-    EXPECT_EQ(speedCurveForPreset(40), linear);
-    const QList<QPointF> hold = speedCurveForPreset(Hold);
-    EXPECT_EQ(speedCurveForPreset(-3), hold);
+    EXPECT_EQ(timingCurveForPreset(Linear), linear);
+    EXPECT_EQ(timingCurveForPreset(16), linear);
+    EXPECT_EQ(timingCurveForPreset(40), linear);
+    const QList<QPointF> hold = timingCurveForPreset(Hold);
+    EXPECT_EQ(timingCurveForPreset(-3), hold);
     for (const QPointF& point : hold)
         EXPECT_EQ(point.y(), 0.0);
     EXPECT_EQ(hold.front().x(), -40.0);
@@ -20,7 +20,7 @@ TEST(SpeedCurves, LinearAndHoldCurves) {
 }
 
 TEST(SpeedCurves, SteppedHasFlatTangentsAtNineKnots) {
-    const QList<QPointF> stepped = speedCurveForPreset(Stepped);
+    const QList<QPointF> stepped = timingCurveForPreset(Stepped);
     ASSERT_EQ(stepped.size(), 31);
     EXPECT_EQ(stepped[3], QPointF(0, 0));
     EXPECT_DOUBLE_EQ(stepped[4].y(), 0.0) << "outgoing control level with its knot";
@@ -37,7 +37,7 @@ TEST(SpeedCurves, PresetKnotsAreApart) {
         for (std::size_t i = 1; i < knots.size(); ++i)
             EXPECT_GE(knots[i].x() - knots[i - 1].x(), 0.1) << "preset " << preset;
     }
-    const QList<QPointF> bounce = speedCurveForPreset(BounceOut);
+    const QList<QPointF> bounce = timingCurveForPreset(BounceOut);
     EXPECT_EQ((bounce.size() - 4) % 3, 0);
     EXPECT_EQ(bounce.back(), QPointF(1040, 1000));
 }
@@ -45,16 +45,16 @@ TEST(SpeedCurves, PresetKnotsAreApart) {
 TEST(SpeedCurves, ComboOffersTheCurvePresetsAndCustom) {
     QComboBox box;
     box.addItem(QStringLiteral("stale"));
-    fillSpeedCurveCombo(&box);
+    fillPathTimingPresetCombo(&box);
     ASSERT_EQ(box.count(), 13);
     EXPECT_EQ(box.itemData(12).toInt(), -1);
     EXPECT_EQ(box.itemText(12), QStringLiteral("Custom"));
     for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE(isSpeedCurvePreset(box.itemData(i).toInt()));
+        EXPECT_TRUE(isPathTimingPreset(box.itemData(i).toInt()));
     for (const QString hidden : {"Back Out", "Back In", "Back In and Out", "Elastic Out", "Wiggle"})
         EXPECT_EQ(box.findText(hidden), -1) << hidden.toStdString();
-    fillSpeedCurveCombo(nullptr);
+    fillPathTimingPresetCombo(nullptr);
     for (const auto& [preset, offered] :
          {std::pair{9, false}, {16, false}, {15, true}, {-1, false}, {13, true}, {12, false}})
-        EXPECT_EQ(isSpeedCurvePreset(preset), offered) << preset;
+        EXPECT_EQ(isPathTimingPreset(preset), offered) << preset;
 }

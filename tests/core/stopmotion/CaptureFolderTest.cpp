@@ -97,6 +97,18 @@ TEST_F(CaptureFolder, AFailedMoveKeepsTheUnsavedCaptures) {
     QDir(temp).removeRecursively();
 }
 
+TEST_F(CaptureFolder, ANewSceneDropsTheOldScenesTestShot) {
+    StopMotionHost* host = StopMotionHost::instance();
+    QImage shot(8, 8, QImage::Format_RGB32);
+    shot.fill(Qt::gray);
+    host->setTestShot(shot, QStringLiteral("Desk Cam"));
+    QSignalSpy listed(host, &StopMotionHost::updateTestShots);
+    session->resetForNewScene();
+    EXPECT_FALSE(host->testShotShown);
+    EXPECT_TRUE(host->testShotImage.isNull());
+    EXPECT_EQ(listed.count(), 1) << "the panel lists the new folder's tests";
+}
+
 TEST_F(CaptureFolder, SaveAsCopiesTheCapturesBeforeTheFolderFollows) {
     director->projectFiles().projectPath = folder.filePath(QStringLiteral("first.vxproj"));
     session->ensureCaptureFolder();

@@ -35,38 +35,38 @@ TEST(MotionPath, StepMarksFollowTheTimingCurve) {
         QList<QPointF> curve;
         std::vector<double> xs;
     };
-    const QList<QPointF> sixPoints = speedCurveForPreset(Linear).mid(0, 6);
+    const QList<QPointF> sixPoints = timingCurveForPreset(Linear).mid(0, 6);
     const Case cases[] = {
         {"linear: ninths, then the end again",
          10,
-         speedCurveForPreset(Linear),
+         timingCurveForPreset(Linear),
          {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 900}},
         {"hold: at the start until the last mark",
          4,
-         speedCurveForPreset(Hold),
+         timingCurveForPreset(Hold),
          {0, 0, 0, 0, 900}},
-        {"one step: start and end", 1, speedCurveForPreset(EaseIn), {0, 900}},
-        {"no steps, no marks", 0, speedCurveForPreset(Linear), {}},
+        {"one step: start and end", 1, timingCurveForPreset(EaseIn), {0, 900}},
+        {"no steps, no marks", 0, timingCurveForPreset(Linear), {}},
         {"a curve without a segment spaces evenly", 3, sixPoints, {0, 300, 600, 900}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(markXs(line(c.steps, c.curve)), c.xs) << c.name;
 
     // Ease In: the gaps grow.
-    const std::vector<double> eased = markXs(line(10, speedCurveForPreset(EaseIn)));
+    const std::vector<double> eased = markXs(line(10, timingCurveForPreset(EaseIn)));
     for (std::size_t i = 2; i + 1 < eased.size(); ++i)
         EXPECT_GE(eased[i] - eased[i - 1], eased[i - 1] - eased[i - 2]) << i;
     EXPECT_LT(eased[1], 30.0);
-    EXPECT_EQ(line(2, speedCurveForPreset(Linear)).stepMarks[1].angle, 0.0);
+    EXPECT_EQ(line(2, timingCurveForPreset(Linear)).stepMarks[1].angle, 0.0);
 
     // A file's huge count is held to the most marks a path has.
-    MotionPath many = line(2000000000, speedCurveForPreset(Linear));
+    MotionPath many = line(2000000000, timingCurveForPreset(Linear));
     EXPECT_EQ(int(many.stepMarks.size()), maxMotionPathSteps + 1);
 }
 
 TEST(MotionPath, TimingPresetsRunFromStartToEnd) {
     for (int preset = -3; preset <= 20; ++preset) {
-        const QList<QPointF> curve = speedCurveForPreset(preset);
+        const QList<QPointF> curve = timingCurveForPreset(preset);
         ASSERT_GE(curve.size(), 10) << preset;
         ASSERT_EQ(curve.size() % 3, 1) << preset;
         EXPECT_EQ(curve[3].x(), 0.0) << preset;
@@ -74,7 +74,7 @@ TEST(MotionPath, TimingPresetsRunFromStartToEnd) {
         const double end = curve[curve.size() - 4].y();
         EXPECT_EQ(end, preset <= Hold ? 0.0 : 1000.0) << preset;
     }
-    EXPECT_EQ(speedCurveForPreset(40), speedCurveForPreset(Linear));
+    EXPECT_EQ(timingCurveForPreset(40), timingCurveForPreset(Linear));
     EXPECT_NEAR(
         evaluateTimingSegment(
             {QPointF(0, 0), QPointF(330, 330), QPointF(670, 670), QPointF(1000, 1000)}, 250),
