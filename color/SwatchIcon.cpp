@@ -67,7 +67,7 @@ void paintSwatchDisc(QPainter& painter, const QRect& r, const GradientData& pain
     painter.restore();
 }
 
-bool toolHasColorSlot(int toolId) {
+bool toolHasColorSlots(int toolId) {
     switch (toolId) {
     case 2:
     case 3:

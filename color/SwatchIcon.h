@@ -13,7 +13,7 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked);
 
 // The tools with stroke and fill colours: line, circle, draw, fill, bucket,
 // blob, shape, pencil and pen.
-bool toolHasColorSlot(int toolId);
+bool toolHasColorSlots(int toolId);
 
 // A round palette swatch of the paint filling the square: a checkerboard
 // under a translucent colour, a grey outline, and a white ring when marked.
