@@ -101,6 +101,10 @@ void ColorPickerPopup::setStopColor(int index, const QColor& color, bool notify)
         emitPaintChanged(false);
 }
 
+void ColorPickerPopup::alphaValueChanged(int) {
+    colorFromControls();
+}
+
 void ColorPickerPopup::colorFromControls() {
     if (m_updatingUi)
         return;
@@ -240,6 +244,16 @@ void ColorPickerPopup::removeStop(int index) {
     m_paint.paint.setStops(std::move(stops));
     showChangedStops();
     emitPaintChanged(false);
+}
+
+void ColorPickerPopup::selectSolidMode() {
+    if (!m_updatingUi)
+        selectPaintMode(FillPaintData::FirstColor, true);
+}
+
+void ColorPickerPopup::selectGradientMode() {
+    if (!m_updatingUi)
+        selectPaintMode(FillPaintData::Gradient, true);
 }
 
 void ColorPickerPopup::selectPaintMode(int mode, bool notify) {

@@ -183,14 +183,8 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
             group->addButton(m_modeButtons[i]);
     }
     connect(m_modeButtons[2], &QToolButton::toggled, this, &ColorPickerPopup::textureModeToggled);
-    connect(m_modeButtons[0], &QToolButton::clicked, this, [this] {
-        if (!m_updatingUi)
-            selectPaintMode(0, true);
-    });
-    connect(m_modeButtons[1], &QToolButton::clicked, this, [this] {
-        if (!m_updatingUi)
-            selectPaintMode(1, true);
-    });
+    connect(m_modeButtons[0], &QToolButton::clicked, this, &ColorPickerPopup::selectSolidMode);
+    connect(m_modeButtons[1], &QToolButton::clicked, this, &ColorPickerPopup::selectGradientMode);
     column->addWidget(m_modeBar);
 
     m_preview = new QLabel(m_leftColumn);
@@ -291,7 +285,7 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
     connect(m_eyedropper, &QToolButton::clicked, this, &ColorPickerPopup::startEyeDropper);
     connect(m_alpha, &QSlider::sliderPressed, this, &ColorPickerPopup::beginControlDrag);
     connect(m_alpha, &QSlider::sliderReleased, this, &ColorPickerPopup::endControlDrag);
-    connect(m_alpha, &QSlider::valueChanged, this, [this](int) { colorFromControls(); });
+    connect(m_alpha, &QSlider::valueChanged, this, &ColorPickerPopup::alphaValueChanged);
     connect(m_hex, &QLineEdit::editingFinished, this, &ColorPickerPopup::hexEditingFinished);
     column->addLayout(block);
 
@@ -300,10 +294,7 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
         m_palettePanel->setCurrentPaintProvider([this] { return currentPaint(); });
         column->addWidget(m_palettePanel);
         connect(m_palettePanel, &PalettePanelWidget::swatchApplyRequested, this,
-                [this](const GradientData& paint) {
-                    endInlineSwatchEdit(true);
-                    applyPalettePaint(paint);
-                });
+                &ColorPickerPopup::paletteSwatchApplyRequested);
         connect(m_palettePanel, &PalettePanelWidget::linkedSwatchApplyRequested, this,
                 &ColorPickerPopup::applyLinkedSwatch);
         connect(m_palettePanel, &PalettePanelWidget::inlineSwatchEditRequested, this,
@@ -747,6 +738,11 @@ void ColorPickerPopup::applyPalettePaint(const GradientData& paint) {
     setFillPaint(fill);
     if (liveUpdates)
         emitPaintChanged(false);
+}
+
+void ColorPickerPopup::paletteSwatchApplyRequested(const GradientData& paint) {
+    endInlineSwatchEdit(true);
+    applyPalettePaint(paint);
 }
 
 void ColorPickerPopup::applyLinkedSwatch(const QString& swatchId, const GradientData& paint) {

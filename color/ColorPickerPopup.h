@@ -190,6 +190,8 @@ private:
     void showOnRamp();
     void emitPaintChanged(bool dragging);
     void applyPalettePaint(const GradientData& paint);
+    // A plain swatch of the palette panel ends any inline edit first.
+    void paletteSwatchApplyRequested(const GradientData& paint);
     void applyLinkedSwatch(const QString& swatchId, const GradientData& paint);
     void endInlineSwatchEdit(bool revert);
     void unlinkActiveLink();
@@ -199,11 +201,14 @@ private:
     void addStopAt(double position);
     void moveStop(int index, double position, bool notify);
     void removeStop(int index);
+    void selectSolidMode();
+    void selectGradientMode();
     void selectPaintMode(int mode, bool notify);
     void syncColorControls();
     void rebuildStopHues();
     // After the stop list changed: hues, ramp, controls and mode, without echo.
     void showChangedStops();
+    void alphaValueChanged(int value);
     void colorFromControls();
     void hueEdited(int hue);
     void hexEditingFinished();

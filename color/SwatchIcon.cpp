@@ -19,13 +19,8 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     path.addRoundedRect(shape, 5, 5);
     painter.fillPath(path, checkerboardBrush());
     painter.fillPath(path, paint.toBrush(shape));
-    if (linked) {
-        // A small chain-link dot in the top-right corner.
-        const QRectF badge(shape.right() - 8, shape.top() + 1, 7, 7);
-        painter.setPen(QPen(QColor(40, 40, 40), 1));
-        painter.setBrush(QColor(255, 255, 255, 230));
-        painter.drawEllipse(badge);
-    }
+    if (linked)
+        drawSwatchLinkBadge(painter, shape);
     QPen outline(QColor(140, 140, 140, 220), 1);
     outline.setCapStyle(Qt::SquareCap);
     outline.setJoinStyle(Qt::BevelJoin);
@@ -34,6 +29,37 @@ QIcon makeSwatchIcon(QSize size, const GradientData& paint, bool linked) {
     painter.drawPath(path);
     painter.end();
     return QIcon(pixmap);
+}
+
+void drawSwatchLinkBadge(QPainter& painter, const QRectF& rect) {
+    if (rect.width() < 4 || rect.height() < 4)
+        return;
+    int w = int(rect.width()) * 3 / 5;
+    int h = int(rect.height()) * 2 / 5;
+    // Small swatches still get links that read as links.
+    if (w < 11)
+        w = 10;
+    if (h < 6)
+        h = 5;
+    QRectF badge(0, 0, w, h);
+    badge.moveCenter(rect.center());
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 100));
+    painter.drawRoundedRect(badge.adjusted(-1.5, -1.5, 1.5, 1.5), 3, 3);
+    QPen pen(QColor(208, 208, 208), std::max(1.0, h / 6.0 * 1.5));
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double link = w * 0.0625 * 9.5;
+    const double overlap = link / 3;
+    const double radius = h / 2.0;
+    const double left = badge.center().x() - (2 * link - overlap) / 2;
+    const double top = badge.center().y() - h / 2.0;
+    painter.drawRoundedRect(QRectF(left, top, link, h), radius, radius);
+    painter.drawRoundedRect(QRectF(left + link - overlap, top, link, h), radius, radius);
+    painter.restore();
 }
 
 void paintSwatchDisc(QPainter& painter, const QRect& r, const GradientData& paint, bool ring) {
@@ -67,7 +93,7 @@ void paintSwatchDisc(QPainter& painter, const QRect& r, const GradientData& pain
     painter.restore();
 }
 
-bool toolHasColorSlot(int toolId) {
+bool toolHasColorSlots(int toolId) {
     switch (toolId) {
     case 2:
     case 3:

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-QString withExportErrorDetails(const QString& details, const QString& message) {
+QString appendRenderErrorDetails(const QString& details, const QString& message) {
     if (details.isEmpty())
         return message;
     return message + QStringLiteral("\n\nDetails:\n") + details;

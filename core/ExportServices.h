@@ -7,7 +7,7 @@ class QWidget;
 
 // The message with the last export failure (`details`) appended, or
 // unchanged when there was none.
-QString withExportErrorDetails(const QString& details, const QString& message);
+QString appendRenderErrorDetails(const QString& details, const QString& message);
 
 // Digits of the last number of a sequence (start alone for fewer than two
 // files; negative as 0), at least 4.

@@ -212,7 +212,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         const int number = settings.fileNumberStart - 1 + p;
         const QImage image = render->renderExportFrame(first + p - 1, true, transparent, true);
         if (image.isNull()) {
-            warn(withExportErrorDetails(
+            warn(appendRenderErrorDetails(
                 render->lastExportError(),
                 tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
             errorShown = true;

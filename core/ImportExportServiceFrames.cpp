@@ -80,7 +80,7 @@ void ImportExportService::exportCurrentFrame(bool) {
     const QImage image = renderEditedFrame(m_director, *render, popup.scalePercent() / 100.0);
     if (image.isNull()) {
         QMessageBox::warning(parent, title,
-                             withExportErrorDetails(
+                             appendRenderErrorDetails(
                                  render->lastExportError(),
                                  tr("OpenGL rendering failed while exporting the current frame.")));
         return;
@@ -113,8 +113,8 @@ void ImportExportService::frameToBackground(bool) {
     if (image.isNull()) {
         QMessageBox::warning(
             parent, title,
-            withExportErrorDetails(render->lastExportError(),
-                                   tr("OpenGL rendering failed while rendering the frame.")));
+            appendRenderErrorDetails(render->lastExportError(),
+                                     tr("OpenGL rendering failed while rendering the frame.")));
         return;
     }
     if (!saveImage(image, path) || !m_director.sceneKeys().addBackgroundImage(path)) {

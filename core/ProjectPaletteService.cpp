@@ -236,7 +236,7 @@ bool ProjectPaletteService::hasSelection() const {
 int ProjectPaletteService::toolSlotOfTarget(LinkedColorTarget target) const {
     const bool toolTarget = target == ToolStrokeTarget || target == ToolFillTarget ||
                             ((target == StrokeTarget || target == FillTarget) && !hasSelection());
-    if (!toolTarget || !toolHasColorSlot(m_director.tools().activeTool))
+    if (!toolTarget || !toolHasColorSlots(m_director.tools().activeTool))
         return -1;
     return ToolSettingsService::toolColorSlotIndex(m_director.tools().activeTool);
 }
@@ -323,7 +323,7 @@ SwatchLink ProjectPaletteService::effectTargetLink() const {
 }
 
 bool ProjectPaletteService::linkedColorTargetHasRecipient(LinkedColorTarget target) const {
-    const bool toolColors = toolHasColorSlot(m_director.tools().activeTool);
+    const bool toolColors = toolHasColorSlots(m_director.tools().activeTool);
     if (target == ToolStrokeTarget || target == ToolFillTarget)
         return toolColors;
     if (target == EffectTarget) {

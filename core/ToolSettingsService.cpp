@@ -92,7 +92,7 @@ void ToolSettingsService::applyToolStyleToFigure(Figure& figure, int slot, doubl
 bool ToolSettingsService::linkCurrentToolColor(bool fill, const QString& swatchId,
                                                const GradientData& paint) {
     const int tool = m_director.tools().activeTool;
-    if (!toolHasColorSlot(tool))
+    if (!toolHasColorSlots(tool))
         return false;
     ToolSettingsService& settings = *this;
     const int index = ToolSettingsService::toolColorSlotIndex(tool);
@@ -114,7 +114,7 @@ bool ToolSettingsService::linkCurrentToolColor(bool fill, const QString& swatchI
 
 bool ToolSettingsService::unlinkCurrentToolColor(bool fill) {
     const int tool = m_director.tools().activeTool;
-    if (!toolHasColorSlot(tool))
+    if (!toolHasColorSlots(tool))
         return false;
     ToolSettingsService& settings = *this;
     const std::size_t index = std::size_t(ToolSettingsService::toolColorSlotIndex(tool));
@@ -140,6 +140,6 @@ void ToolSettingsService::refreshLinkedToolColors(const QString& swatchId,
 
 void ToolSettingsService::refreshToolColorBar() {
     ToolOptionsView* bar = ToolOptionsView::current();
-    if (bar && toolHasColorSlot(m_director.tools().activeTool))
+    if (bar && toolHasColorSlots(m_director.tools().activeTool))
         bar->refreshColorSwatches();
 }

@@ -416,13 +416,13 @@ FillPaintData ToolSettingsService::currentToolFillPaint() const {
 }
 
 SwatchLink ToolSettingsService::currentToolStrokeLink() const {
-    if (!toolHasColorSlot(m_director.tools().activeTool))
+    if (!toolHasColorSlots(m_director.tools().activeTool))
         return SwatchLink();
     return toolStrokeLinks[std::size_t(activeSlotIndex(m_director))];
 }
 
 SwatchLink ToolSettingsService::currentToolFillLink() const {
-    if (!toolHasColorSlot(m_director.tools().activeTool))
+    if (!toolHasColorSlots(m_director.tools().activeTool))
         return SwatchLink();
     return toolFillLinks[std::size_t(activeSlotIndex(m_director))];
 }

@@ -1,3 +1,5 @@
+// Sound files to WAV through FFmpeg's libraries (libavformat, libavcodec,
+// libswresample), with libmpg123 for the MP3s FFmpeg cannot read.
 #include "devices/AudioDecoder.h"
 
 #include "devices/FfmpegLibraries.h"

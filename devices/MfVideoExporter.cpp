@@ -1,3 +1,5 @@
+// The MP4 writer on FFmpeg's libraries: libavformat's MP4 muxer, libavcodec's libx264
+// and AAC encoders, libswscale for the pixels and libswresample for the sound.
 #include "devices/MfVideoExporter.h"
 
 #include "devices/FfmpegLibraries.h"

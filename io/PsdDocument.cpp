@@ -269,7 +269,7 @@ int maskFactor(const LayerMask& mask, const QByteArray* plane, int bits, int x, 
 
 // The image of a layer's channels with its opacity and mask applied, over
 // the record's whole rectangle.
-QImage buildImage(const LayerPlanes& planes, const LayerRecord& record) {
+QImage psdLayerToImage(const LayerPlanes& planes, const LayerRecord& record) {
     const QRect& rect = record.rect;
     QImage image(rect.width(), rect.height(), QImage::Format_ARGB32);
     if (image.isNull())
@@ -559,7 +559,7 @@ bool readLayers(Reader& reader, bool big, bool gray, int bits, PsdImportResult& 
         }
         // Planes of the channels -2 (mask), -1 (alpha), 0, 1 and 2.
         std::optional<QByteArray> planes[5];
-        const auto plane = [&planes](int id) {
+        const auto findChannelData = [&planes](int id) {
             return planes[id + 2] ? &*planes[id + 2] : nullptr;
         };
         // Without its colours a layer has no image: its size alone must not
@@ -607,10 +607,11 @@ bool readLayers(Reader& reader, bool big, bool gray, int bits, PsdImportResult& 
         }
         if (!usable)
             continue;
-        const QByteArray& red = *plane(0);
-        const QImage full = buildImage({red, gray ? red : *plane(1), gray ? red : *plane(2),
-                                        plane(-1), plane(userMaskChannel), bits},
-                                       record);
+        const QByteArray& red = *findChannelData(0);
+        const QImage full = psdLayerToImage({red, gray ? red : *findChannelData(1),
+                                             gray ? red : *findChannelData(2), findChannelData(-1),
+                                             findChannelData(userMaskChannel), bits},
+                                            record);
         if (full.isNull() || isPaperBackground(full, record.rect, result.width, result.height))
             continue;
         PsdLayerImage layer;

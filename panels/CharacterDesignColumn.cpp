@@ -117,7 +117,7 @@ void CharacterDesignColumn::syncColorPicker() {
         return;
     }
     m_picker->show();
-    const bool colour = toolHasColorSlot(tool);
+    const bool colour = toolHasColorSlots(tool);
     m_picker->setEnabled(colour);
     if (!colour)
         return;

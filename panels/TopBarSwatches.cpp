@@ -101,7 +101,7 @@ void TopBar::showSwatchesFromSlot(int slot) {
 
 void TopBar::refreshColorSwatches() {
     const int tool = activeTool();
-    if (!toolHasColorSlot(tool))
+    if (!toolHasColorSlots(tool))
         return;
     ToolSettingsService& options = director().toolSettings();
     CanvasInputService& canvas = director().canvasInput();

@@ -8,6 +8,7 @@
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
 #include "color/PalettePanelWidget.h"
+#include "color/SwatchIcon.h"
 #include "core/Commands.h"
 #include "core/ProjectPaletteService.h"
 #include "core/Undo.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTabletEvent>
 #include <QToolButton>
 
@@ -81,12 +83,24 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     EXPECT_EQ(undo->undoEntries().size(), steps + 1);
     for (const int id : {ids[1], ids[2]})
         EXPECT_EQ(figure(id).colorLink->swatchId, swatch);
+    // The panel's colour button shows the link.
+    const QSize iconSize(42, 20);
+    const auto buttonImage = [&] {
+        return properties()->figureColorButton->icon().pixmap(iconSize).toImage();
+    };
+    const auto swatchImage = [&](bool withLink) {
+        return makeSwatchIcon(iconSize, GradientData::fromColor(QColor(0x32, 0x64, 0xC8)), withLink)
+            .pixmap(iconSize)
+            .toImage();
+    };
+    EXPECT_EQ(buttonImage(), swatchImage(true));
     EXPECT_TRUE(picker->titleLabel()->text().startsWith(QStringLiteral("Linked")));
     picker->closePopup();
     ASSERT_TRUE(focusAndWait(window->viewer()));
     QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
     for (const int id : {ids[1], ids[2]})
         EXPECT_FALSE(figure(id).colorLink->linked);
+    EXPECT_EQ(buttonImage(), swatchImage(false));
 
     // Clicking the project swatch links them again; editing it recolours both.
     picker = openFigureColor();

@@ -792,9 +792,9 @@ TEST_F(OffscreenRender, ClipFramePicturesFitTheClipIntoTheSquare) {
 
 TEST_F(OffscreenRender, ExportMessagesCarryTheLastErrorAsDetails) {
     viewer.lastExportError.clear();
-    EXPECT_EQ(withExportErrorDetails(viewer.lastExportError, "Export failed."), "Export failed.");
+    EXPECT_EQ(appendRenderErrorDetails(viewer.lastExportError, "Export failed."), "Export failed.");
     viewer.lastExportError = "no context";
-    EXPECT_EQ(withExportErrorDetails(viewer.lastExportError, "Export failed."),
+    EXPECT_EQ(appendRenderErrorDetails(viewer.lastExportError, "Export failed."),
               "Export failed.\n\nDetails:\nno context");
 }
 
