@@ -441,10 +441,22 @@ void ColorPickerPopup::setStrokeBrushSettings(const StrokeBrushSettings& setting
         m_brushPanel->setBrushSettings(settings);
 }
 
+bool ColorPickerPopup::offersBrushPage() const {
+    // An embedded picker (the character column) always shows its brushes.
+    return (m_modeOptions.extraPage == 2 || m_construction.embedded) &&
+           !m_construction.swatchEditor && !texturePageShown();
+}
+
 StrokeBrushPanelWidget* ColorPickerPopup::strokeBrushPanel() {
     if (m_brushPanel)
         return m_brushPanel;
     build();
+    // Shown while empty: a filled page shown in a hidden picker is laid out
+    // at once, and once more as the picker fits itself.
+    if (offersBrushPage()) {
+        m_strokeBrushPage->show();
+        m_rightColumn->show();
+    }
     m_brushPanel = new StrokeBrushPanelWidget(m_strokeBrushPage);
     m_strokeBrushPage->layout()->addWidget(m_brushPanel);
     connect(m_brushPanel, &StrokeBrushPanelWidget::brushChanged, this,
@@ -688,9 +700,7 @@ void ColorPickerPopup::syncModeUi() {
     const bool texturePage = texturePageShown();
     if (texturePage)
         ensureTexturePage();
-    // An embedded picker (the character column) always shows its brushes.
-    const bool brushPage = (m_modeOptions.extraPage == 2 || m_construction.embedded) &&
-                           m_brushPanel && !m_construction.swatchEditor && !texturePage;
+    const bool brushPage = m_brushPanel && offersBrushPage();
     if (m_texturePage)
         m_texturePage->setVisible(texturePage);
     m_strokeBrushPage->setVisible(brushPage);

@@ -233,6 +233,7 @@ private:
     void syncTextureAdjustments();
     void showTextureSliders();
     bool texturePageShown() const;
+    bool offersBrushPage() const;
     FillTextureSettings textureSettingsFor(int textureId) const;
     void selectTexture(int textureId, bool notify);
     void applyLibraryEntry(const FillTexturePreset& preset, bool notify);
