@@ -241,7 +241,8 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
     auto* block = new QVBoxLayout;
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(8);
-    block->addWidget(buildInlineEditBar());
+    // The inline edit bar goes first in this block once an edit needs it.
+    m_inlineBarBlock = block;
     auto* squareRow = new QWidget(m_leftColumn);
     squareRow->setFixedHeight(176);
     auto* square = new QHBoxLayout(squareRow);
@@ -312,7 +313,7 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
     return m_leftColumn;
 }
 
-QWidget* ColorPickerPopup::buildInlineEditBar() {
+void ColorPickerPopup::buildInlineEditBar() {
     auto* bar = new QFrame(m_leftColumn);
     m_inlineBar = bar;
     bar->setObjectName(QStringLiteral("SwatchEditModeBar"));
@@ -349,8 +350,7 @@ QWidget* ColorPickerPopup::buildInlineEditBar() {
         connect(done, &QPushButton::clicked, this, &ColorPickerPopup::commitInlineSwatchEdit);
         connect(cancel, &QPushButton::clicked, this, &ColorPickerPopup::cancelInlineSwatchEdit);
     }
-    setRowShown(bar, false, 34);
-    return bar;
+    m_inlineBarBlock->insertWidget(0, bar);
 }
 
 QToolButton* ColorPickerPopup::modeButton(int mode) const {

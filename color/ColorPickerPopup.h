@@ -133,6 +133,7 @@ public:
     QToolButton* modeButton(int mode) const;
     QToolButton* eyedropperButton() const { return m_eyedropper; }
     PalettePanelWidget* palettePanel() const { return m_palettePanel; }
+    // Null until the first inline edit.
     QWidget* inlineEditBar() const { return m_inlineBar; }
 
     // ---- Texture page ---------------------------------------------------------------------
@@ -177,7 +178,7 @@ private:
     void build();
     QWidget* buildTitleBar();
     QWidget* buildLeftColumn();
-    QWidget* buildInlineEditBar();
+    void buildInlineEditBar();
     void refreshTitle();
     void refreshLayout();
     void fitToContents();
@@ -311,6 +312,7 @@ private:
     AngleWheelWidget* m_angle = nullptr;
     QWidget* m_anglePlaceholder = nullptr;
     QWidget* m_inlineBar = nullptr;
+    QVBoxLayout* m_inlineBarBlock = nullptr;
     SaturationValuePicker* m_square = nullptr;
     HueSliderWidget* m_hue = nullptr;
     QToolButton* m_eyedropper = nullptr;
