@@ -656,7 +656,12 @@ void ColorPickerPopup::refreshPreview() {
         shown.paintMode == FillPaintData::Gradient && shown.paint.stops.size() >= 2
             ? shown.paint
             : GradientData::fromColor(shown.paint.firstColor());
-    m_preview->setPixmap(makeSwatchIcon(m_preview->size(), paint, false).pixmap(m_preview->size()));
+    // Building and showing the picker asks several times for the same paint.
+    if (paint != m_previewPaint || m_preview->pixmap().isNull()) {
+        m_previewPaint = paint;
+        m_preview->setPixmap(
+            makeSwatchIcon(m_preview->size(), paint, false).pixmap(m_preview->size()));
+    }
     if (m_brushPanel) {
         const QColor colour = QColor::fromHsv(storedHue(m_selectedStop), m_square->saturation,
                                               m_square->value, m_alpha->value());

@@ -305,6 +305,7 @@ private:
     QWidget* m_modeBar = nullptr;
     QToolButton* m_modeButtons[3] = {};
     QLabel* m_preview = nullptr;
+    GradientData m_previewPaint;
     QWidget* m_stopRow = nullptr;
     GradientStopRampWidget* m_ramp = nullptr;
     QWidget* m_typeRow = nullptr;
