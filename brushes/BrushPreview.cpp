@@ -70,25 +70,41 @@ QColor previewColour(const QColor& colour) {
     return colour.isValid() ? colour : QColor(30, 30, 30);
 }
 
-QPainterPath strokedSegment(const QPointF& from, const QPointF& to, double width, bool first) {
+QPainterPath strokedSegment(const QPointF& from, const QPointF& to, double width) {
     QPainterPath segment(from);
     segment.lineTo(to);
     QPainterPathStroker stroker;
     stroker.setWidth(width);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    stroker.setCapStyle(first ? Qt::RoundCap : Qt::FlatCap);
+    stroker.setCapStyle(Qt::FlatCap);
     return stroker.createStroke(segment);
 }
 
-// Fills each segment of the curve by itself, with the width the function gives.
+// One shape for the whole curve, each segment with the width the function
+// gives and a disc where it starts: flat-capped segments filled one by one
+// leave a seam across the stroke at every sample and a notch on the outer
+// side of every bend.
+template <typename Width> QPainterPath segmentsOutline(const QList<QPointF>& points, Width width) {
+    if (points.size() < 2)
+        return {};
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    const qsizetype segments = points.size() - 1;
+    for (qsizetype k = 0; k < segments; ++k) {
+        const double w = width(k, segments);
+        if (!(w > 0.0))
+            continue;
+        outline.addPath(strokedSegment(points[k], points[k + 1], w));
+        outline.addEllipse(points[k], w / 2.0, w / 2.0);
+    }
+    return outline.simplified();
+}
+
 template <typename Width>
 void paintSegments(QPainter& painter, const QColor& colour, const QList<QPointF>& points,
                    Width width) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    const qsizetype segments = points.size() - 1;
-    for (qsizetype k = 0; k < segments; ++k)
-        painter.drawPath(strokedSegment(points[k], points[k + 1], width(k, segments), k == 0));
+    painter.drawPath(segmentsOutline(points, width));
 }
 
 double sineAt(qsizetype k, qsizetype segments) {
@@ -116,15 +132,9 @@ QList<QPointF> previewSampleCurve(const QSize& size, int count) {
 }
 
 QPainterPath previewStrokeOutline(const QList<QPointF>& points, double halfWidth) {
-    if (points.size() < 2)
-        return {};
-    QPainterPath outline;
-    outline.setFillRule(Qt::WindingFill);
-    const qsizetype segments = points.size() - 1;
-    for (qsizetype k = 0; k < segments; ++k)
-        outline.addPath(strokedSegment(points[k], points[k + 1],
-                                       2.0 * halfWidth * sineAt(k, segments), k == 0));
-    return outline.simplified();
+    return segmentsOutline(points, [halfWidth](qsizetype k, qsizetype segments) {
+        return 2.0 * halfWidth * sineAt(k, segments);
+    });
 }
 
 void paintPlainBrushPreview(QPainter& painter, const QColor& colour, const QSize& size) {

@@ -19,7 +19,9 @@
 namespace {
 
 constexpr int kPreviewHeight = 28;
-constexpr qsizetype kPreviewCacheLimit = 96;
+// A strip that never paints (covered, or a platform without exposes) still
+// gets its previews.
+constexpr int kFirstPaintWaitMs = 50;
 
 // The last position of a row matching the test; -1 when none does.
 template <typename Match>
@@ -32,11 +34,6 @@ qsizetype lastRowPosition(const QList<BrushStripRowWidget*>& rows, Match match) 
 
 } // namespace
 
-size_t qHash(const BrushPreviewKey& key, size_t seed) {
-    return qHashMulti(seed, quint64(key.settings.cacheHash()), key.settings.brushIndex,
-                      key.size.width(), key.size.height(), key.colour);
-}
-
 void StrokeBrushPanelWidget::rebuildBrushRows() {
     if (!stripContent || !stripLayout)
         return;
@@ -46,8 +43,11 @@ void StrokeBrushPanelWidget::rebuildBrushRows() {
         row->deleteLater();
     }
     rows.clear();
+    pendingPreviews.clear();
 
     const auto insertRow = [this](BrushStripRowWidget* row) {
+        // Marked before the row is polished: a later mark polishes it again.
+        row->setCurrent(isCurrentRow(row));
         stripLayout->insertWidget(std::max(stripLayout->count() - 1, 0), row);
         rows.append(row);
     };
@@ -153,14 +153,69 @@ int StrokeBrushPanelWidget::previewWidthForRow(const BrushStripRowWidget* row) c
     return std::max(available - 4, 180) - 16;
 }
 
+BrushPreviewKey StrokeBrushPanelWidget::previewKey(const BrushStripRowWidget* row) const {
+    return {rowPreviewSettings(row), QSize(previewWidthForRow(row), kPreviewHeight),
+            previewColor.rgba()};
+}
+
 void StrokeBrushPanelWidget::refreshRowPreview(BrushStripRowWidget* row) {
-    if (!row)
+    if (!row || previewWidthForRow(row) <= 0)
         return;
-    const int width = previewWidthForRow(row);
-    if (width <= 0)
+    const QPixmap cached = BrushPreviewCache::shared().find(previewKey(row));
+    if (!cached.isNull()) {
+        row->setPreviewPixmap(cached);
+        pendingPreviews.remove(row);
         return;
-    row->setPreviewPixmap(
-        cachedPreviewPixmap(rowPreviewSettings(row), QSize(width, kPreviewHeight)));
+    }
+    pendingPreviews.insert(row);
+    schedulePendingPreviews();
+}
+
+bool StrokeBrushPanelWidget::hasPendingPreview(const BrushStripRowWidget* row) const {
+    return pendingPreviews.contains(row);
+}
+
+void StrokeBrushPanelWidget::schedulePendingPreviews() {
+    if (pendingPreviews.isEmpty() || !isVisible())
+        return;
+    previewTimer->start(stripPainted ? 0 : kFirstPaintWaitMs);
+}
+
+bool StrokeBrushPanelWidget::isScrolledIntoView(const BrushStripRowWidget* row) const {
+    const QWidget* viewport = strip->viewport();
+    return row->isVisible() &&
+           QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()).intersects(viewport->rect());
+}
+
+void StrokeBrushPanelWidget::drawNextPendingPreview() {
+    if (!isVisible())
+        return;
+    // One row per turn, so the window answers between rows.
+    BrushStripRowWidget* next = nullptr;
+    bool more = false;
+    for (BrushStripRowWidget* row : std::as_const(rows)) {
+        if (!pendingPreviews.contains(row) || !isScrolledIntoView(row))
+            continue;
+        if (next) {
+            more = true;
+            break;
+        }
+        next = row;
+    }
+    if (!next)
+        return;
+    pendingPreviews.remove(next);
+    const BrushPreviewKey key = previewKey(next);
+    if (key.size.width() > 0) {
+        QPixmap pixmap = brushPanelServices().renderStrokeBrushPickerPreview(
+            key.settings, previewColor, key.size);
+        if (pixmap.isNull())
+            pixmap = strokeBrushPreviewPixmap(key.settings, previewColor, key.size);
+        BrushPreviewCache::shared().insert(key, pixmap);
+        next->setPreviewPixmap(pixmap);
+    }
+    if (more)
+        previewTimer->start(0);
 }
 
 void StrokeBrushPanelWidget::refreshRowPreviews() {
@@ -191,28 +246,8 @@ void StrokeBrushPanelWidget::refreshFavoriteMarks() {
     }
 }
 
-QPixmap StrokeBrushPanelWidget::cachedPreviewPixmap(const StrokeBrushSettings& settings,
-                                                    const QSize& size) {
-    const QColor colour = previewColor.isValid() ? previewColor : QColor(30, 30, 30, 255);
-    const BrushPreviewKey key{settings, size, colour.rgba()};
-    const auto cached = previewCache.constFind(key);
-    if (cached != previewCache.constEnd())
-        return cached.value();
-    QPixmap pixmap = brushPanelServices().renderStrokeBrushPickerPreview(settings, colour, size);
-    if (pixmap.isNull())
-        pixmap = strokeBrushPreviewPixmap(settings, colour, size);
-    if (pixmap.isNull())
-        return pixmap;
-    previewCache.insert(key, pixmap);
-    previewCacheOrder.append(key);
-    while (previewCacheOrder.size() > kPreviewCacheLimit)
-        previewCache.remove(previewCacheOrder.takeFirst());
-    return pixmap;
-}
-
 void StrokeBrushPanelWidget::clearPreviewCache() {
-    previewCache.clear();
-    previewCacheOrder.clear();
+    BrushPreviewCache::shared().clear();
 }
 
 // --- Clicks and selections --------------------------------------------------

@@ -23,8 +23,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -194,6 +196,11 @@ StrokeBrushPanelWidget::StrokeBrushPanelWidget(QWidget* parent)
     stripLayout->addStretch(1);
     strip->setWidget(stripContent);
     strip->viewport()->installEventFilter(this);
+    previewTimer = new QTimer(this);
+    previewTimer->setSingleShot(true);
+    connect(previewTimer, &QTimer::timeout, this, &StrokeBrushPanelWidget::drawNextPendingPreview);
+    connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &StrokeBrushPanelWidget::schedulePendingPreviews);
     middleLayout->addWidget(strip);
 
     auto* buttonRow = new QHBoxLayout;
@@ -543,7 +550,6 @@ void StrokeBrushPanelWidget::selectBrush(int brushIndex, bool notify) {
 
 void StrokeBrushPanelWidget::setPreviewColor(const QColor& colour) {
     previewColor = colour.isValid() ? colour : QColor(30, 30, 30, 255);
-    clearPreviewCache();
     // Drawn now they would be drawn again at the width the rows get.
     if (isVisible())
         refreshRowPreviews();
@@ -695,8 +701,17 @@ void StrokeBrushPanelWidget::showEvent(QShowEvent* event) {
     scheduleRowPreviews();
 }
 
+void StrokeBrushPanelWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    stripPainted = false;
+}
+
 bool StrokeBrushPanelWidget::eventFilter(QObject* watched, QEvent* event) {
     if (strip && watched == strip->viewport() && event->type() == QEvent::Resize)
         scheduleRowPreviews();
+    if (strip && watched == strip->viewport() && event->type() == QEvent::Paint && !stripPainted) {
+        stripPainted = true;
+        schedulePendingPreviews();
+    }
     return QWidget::eventFilter(watched, event);
 }

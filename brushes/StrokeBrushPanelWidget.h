@@ -1,13 +1,11 @@
 #pragma once
 
+#include "brushes/BrushPreviewCache.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <QColor>
-#include <QHash>
 #include <QList>
-#include <QPixmap>
 #include <QSet>
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -21,22 +19,10 @@ class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QSlider;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class UserStampStore;
-
-// Key of a cached row preview: the whole tuple, so that two different
-// previews can never share an entry.
-struct BrushPreviewKey {
-    StrokeBrushSettings settings;
-    QSize size;
-    QRgb colour = 0;
-
-    bool operator==(const BrushPreviewKey& other) const {
-        return settings == other.settings && size == other.size && colour == other.colour;
-    }
-};
-size_t qHash(const BrushPreviewKey& key, size_t seed = 0);
 
 // The stroke brush chooser of the colour picker: category tabs, a strip of
 // brush or preset rows with rendered previews, tool buttons for presets and
@@ -60,6 +46,10 @@ public:
     // The rows' previews drawn anew in the colour; while the panel is hidden
     // they are drawn when it shows, at the width they are laid out at.
     void setPreviewColor(const QColor& colour);
+    // A preview the cache lacks is drawn after the strip has painted, one
+    // row per turn of the event loop and only for rows scrolled into view;
+    // the row keeps what it showed until then.
+    bool hasPendingPreview(const BrushStripRowWidget* row) const;
     // After custom textures or stamps came or went: tabs and rows anew.
     void refreshBrushes();
 
@@ -85,6 +75,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void orientationModeChanged(int index);
@@ -177,7 +168,10 @@ private:
     void refreshFavoriteMarks();
     bool isCurrentRow(const BrushStripRowWidget* row) const;
     StrokeBrushSettings rowPreviewSettings(const BrushStripRowWidget* row) const;
-    QPixmap cachedPreviewPixmap(const StrokeBrushSettings& settings, const QSize& size);
+    BrushPreviewKey previewKey(const BrushStripRowWidget* row) const;
+    void schedulePendingPreviews();
+    void drawNextPendingPreview();
+    bool isScrolledIntoView(const BrushStripRowWidget* row) const;
     void clearPreviewCache();
     int previewWidthForRow(const BrushStripRowWidget* row) const;
     void onStampRowClicked(BrushStripRowWidget* row, Qt::KeyboardModifiers modifiers);
@@ -230,7 +224,9 @@ private:
     QToolButton* adjustButton = nullptr;
     QList<QToolButton*> categoryButtons;
     QList<BrushStripRowWidget*> rows;
-    QHash<BrushPreviewKey, QPixmap> previewCache;
-    QList<BrushPreviewKey> previewCacheOrder;
+    QSet<const BrushStripRowWidget*> pendingPreviews;
+    QTimer* previewTimer = nullptr;
+    // Since it was last shown; previews wait for the first paint.
+    bool stripPainted = false;
     BrushPanelDialogs* customDialogs = nullptr;
 };

@@ -388,17 +388,27 @@ void ColorPickerPopup::endInlineSwatchEdit(bool revert) {
 }
 
 void ColorPickerPopup::syncInlineEditUi() {
-    if (!m_inlineBar)
+    if (!m_title)
         return;
-    m_inlineBar->setVisible(m_inlineEditActive);
-    m_inlineBar->setFixedHeight(m_inlineEditActive ? 34 : 0);
+    // Most pickers never edit a swatch inline: the bar is made for the first edit.
+    if (m_inlineEditActive && !m_inlineBar)
+        buildInlineEditBar();
+    if (m_inlineBar) {
+        m_inlineBar->setVisible(m_inlineEditActive);
+        m_inlineBar->setFixedHeight(m_inlineEditActive ? 34 : 0);
+    }
     m_title->setText(m_inlineEditActive ? tr("Color — Editing") : tr("Color"));
-    m_title->setStyleSheet(m_inlineEditActive ? QStringLiteral("color: #9fdaff;") : QString());
+    // Setting a sheet, even the same empty one, restyles the widget.
+    const auto restyle = [](QWidget* widget, const QString& sheet) {
+        if (widget->styleSheet() != sheet)
+            widget->setStyleSheet(sheet);
+    };
+    restyle(m_title, m_inlineEditActive ? QStringLiteral("color: #9fdaff;") : QString());
     const QString frame = m_inlineEditActive
                               ? QStringLiteral("border: 2px solid #a86add; border-radius: 4px;")
                               : QString();
-    m_square->setStyleSheet(frame);
-    m_hue->setStyleSheet(frame);
+    restyle(m_square, frame);
+    restyle(m_hue, frame);
     if (m_palettePanel)
         m_palettePanel->setEnabled(!m_inlineEditActive);
     refreshLayout();

@@ -235,7 +235,8 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
     auto* block = new QVBoxLayout;
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(8);
-    block->addWidget(buildInlineEditBar());
+    // The inline edit bar goes first in this block once an edit needs it.
+    m_inlineBarBlock = block;
     auto* squareRow = new QWidget(m_leftColumn);
     squareRow->setFixedHeight(176);
     auto* square = new QHBoxLayout(squareRow);
@@ -303,7 +304,7 @@ QWidget* ColorPickerPopup::buildLeftColumn() {
     return m_leftColumn;
 }
 
-QWidget* ColorPickerPopup::buildInlineEditBar() {
+void ColorPickerPopup::buildInlineEditBar() {
     auto* bar = new QFrame(m_leftColumn);
     m_inlineBar = bar;
     bar->setObjectName(QStringLiteral("SwatchEditModeBar"));
@@ -340,8 +341,7 @@ QWidget* ColorPickerPopup::buildInlineEditBar() {
         connect(done, &QPushButton::clicked, this, &ColorPickerPopup::commitInlineSwatchEdit);
         connect(cancel, &QPushButton::clicked, this, &ColorPickerPopup::cancelInlineSwatchEdit);
     }
-    setRowShown(bar, false, 34);
-    return bar;
+    m_inlineBarBlock->insertWidget(0, bar);
 }
 
 QToolButton* ColorPickerPopup::modeButton(int mode) const {
@@ -432,10 +432,22 @@ void ColorPickerPopup::setStrokeBrushSettings(const StrokeBrushSettings& setting
         m_brushPanel->setBrushSettings(settings);
 }
 
+bool ColorPickerPopup::offersBrushPage() const {
+    // An embedded picker (the character column) always shows its brushes.
+    return (m_modeOptions.extraPage == 2 || m_construction.embedded) &&
+           !m_construction.swatchEditor && !texturePageShown();
+}
+
 StrokeBrushPanelWidget* ColorPickerPopup::strokeBrushPanel() {
     if (m_brushPanel)
         return m_brushPanel;
     build();
+    // Shown while empty: a filled page shown in a hidden picker is laid out
+    // at once, and once more as the picker fits itself.
+    if (offersBrushPage()) {
+        m_strokeBrushPage->show();
+        m_rightColumn->show();
+    }
     m_brushPanel = new StrokeBrushPanelWidget(m_strokeBrushPage);
     m_strokeBrushPage->layout()->addWidget(m_brushPanel);
     connect(m_brushPanel, &StrokeBrushPanelWidget::brushChanged, this,
@@ -635,7 +647,12 @@ void ColorPickerPopup::refreshPreview() {
         shown.paintMode == FillPaintData::Gradient && shown.paint.stops.size() >= 2
             ? shown.paint
             : GradientData::fromColor(shown.paint.firstColor());
-    m_preview->setPixmap(makeSwatchIcon(m_preview->size(), paint, false).pixmap(m_preview->size()));
+    // Building and showing the picker asks several times for the same paint.
+    if (paint != m_previewPaint || m_preview->pixmap().isNull()) {
+        m_previewPaint = paint;
+        m_preview->setPixmap(
+            makeSwatchIcon(m_preview->size(), paint, false).pixmap(m_preview->size()));
+    }
     if (m_brushPanel) {
         const QColor colour = QColor::fromHsv(storedHue(m_selectedStop), m_square->saturation,
                                               m_square->value, m_alpha->value());
@@ -679,9 +696,7 @@ void ColorPickerPopup::syncModeUi() {
     const bool texturePage = texturePageShown();
     if (texturePage)
         ensureTexturePage();
-    // An embedded picker (the character column) always shows its brushes.
-    const bool brushPage = (m_modeOptions.extraPage == 2 || m_construction.embedded) &&
-                           m_brushPanel && !m_construction.swatchEditor && !texturePage;
+    const bool brushPage = m_brushPanel && offersBrushPage();
     if (m_texturePage)
         m_texturePage->setVisible(texturePage);
     m_strokeBrushPage->setVisible(brushPage);

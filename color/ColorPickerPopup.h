@@ -133,6 +133,7 @@ public:
     QToolButton* modeButton(int mode) const;
     QToolButton* eyedropperButton() const { return m_eyedropper; }
     PalettePanelWidget* palettePanel() const { return m_palettePanel; }
+    // Null until the first inline edit.
     QWidget* inlineEditBar() const { return m_inlineBar; }
 
     // ---- Texture page ---------------------------------------------------------------------
@@ -177,7 +178,7 @@ private:
     void build();
     QWidget* buildTitleBar();
     QWidget* buildLeftColumn();
-    QWidget* buildInlineEditBar();
+    void buildInlineEditBar();
     void refreshTitle();
     void refreshLayout();
     void fitToContents();
@@ -238,6 +239,7 @@ private:
     void syncTextureAdjustments();
     void showTextureSliders();
     bool texturePageShown() const;
+    bool offersBrushPage() const;
     FillTextureSettings textureSettingsFor(int textureId) const;
     void selectTexture(int textureId, bool notify);
     void applyLibraryEntry(const FillTexturePreset& preset, bool notify);
@@ -308,6 +310,7 @@ private:
     QWidget* m_modeBar = nullptr;
     QToolButton* m_modeButtons[3] = {};
     QLabel* m_preview = nullptr;
+    GradientData m_previewPaint;
     QWidget* m_stopRow = nullptr;
     GradientStopRampWidget* m_ramp = nullptr;
     QWidget* m_typeRow = nullptr;
@@ -315,6 +318,7 @@ private:
     AngleWheelWidget* m_angle = nullptr;
     QWidget* m_anglePlaceholder = nullptr;
     QWidget* m_inlineBar = nullptr;
+    QVBoxLayout* m_inlineBarBlock = nullptr;
     SaturationValuePicker* m_square = nullptr;
     HueSliderWidget* m_hue = nullptr;
     QToolButton* m_eyedropper = nullptr;

@@ -144,7 +144,13 @@ TEST_F(ColorPathTest, LinkedColoursFromThePickerFollowTheirSwatch) {
     // The eyedropper picks a canvas pixel into the selected stop.
     Viewer* viewer = window->viewer();
     const QPoint spot = viewer->rect().center() + QPoint(viewer->width() / 3, 0);
-    const QColor expected = ColorPickerPopup::normalizedSample(viewer->pickColorAt(spot));
+    // The canvas paints what the recolouring changed after the picker's own
+    // work: the pixel is read once it has.
+    QColor expected;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        expected = ColorPickerPopup::normalizedSample(viewer->pickColorAt(spot));
+        return expected.isValid();
+    }));
     ASSERT_TRUE(expected.isValid());
     picker->eyedropperButton()->click();
     ASSERT_TRUE(picker->isEyedropperActive());

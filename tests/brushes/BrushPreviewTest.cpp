@@ -58,6 +58,23 @@ TEST(BrushPreview, OutlineIsZeroAtTheEndsAndFullInTheMiddle) {
     EXPECT_FALSE(outline.contains(QPointF(188.0, 28.0)));
 }
 
+// Across the middle of the stroke the ink in each pixel column changes
+// smoothly: no lighter line crosses the stroke where one sample's piece meets
+// the next, and no notch is cut on the outer side of a bend.
+TEST(BrushPreview, StrokesShowNoLinesAcrossThem) {
+    for (int index : {0, 50, 51, 52}) {
+        const QImage image = previewImage(StrokeBrushSettings(index), Qt::black, QSize(300, 28));
+        std::vector<double> ink(image.width(), 0.0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink[x] += qAlpha(image.pixel(x, y)) / 255.0;
+        double deepest = 0.0;
+        for (int x = 45; x < 255; ++x)
+            deepest = std::max(deepest, std::min(ink[x - 1], ink[x + 1]) - ink[x]);
+        EXPECT_LT(deepest, 0.15) << "brush " << index;
+    }
+}
+
 TEST(BrushPreview, KindsAndColours) {
     const QImage grey = previewImage(StrokeBrushSettings(0), QColor());
     EXPECT_EQ(grey.pixel(100, 30), qRgb(30, 30, 30));

@@ -2,6 +2,8 @@
 
 #include "assets/UserStoreMessages.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/BrushPreview.h"
+#include "brushes/BrushPreviewCache.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushPanelWidget.h"
 
@@ -10,6 +12,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +33,8 @@ protected:
     void SetUp() override {
         clearPanelSettings();
         ensureBuiltinStampTips();
+        // Drawn by an earlier test, a preview would come without a render.
+        BrushPreviewCache::shared().clear();
     }
 
     // A panel that records what it announces.
@@ -527,49 +533,98 @@ TEST_F(FavoritesTest, APresetWhoseEntryVanishedPreviewsTheDefaultBrush) {
     services.renders.clear();
     panel->setPreviewColor(Qt::red);
     panel->show();
-    QApplication::processEvents();
-    bool sawDefault = false;
-    for (const FakeBrushServices::Render& render : services.renders)
-        sawDefault |= render.settings == StrokeBrushSettings();
-    EXPECT_TRUE(sawDefault);
+    EXPECT_TRUE(QTest::qWaitFor([this] {
+        for (const FakeBrushServices::Render& render : services.renders)
+            if (render.settings == StrokeBrushSettings())
+                return true;
+        return false;
+    }));
 }
 
 // --- Previews ------------------------------------------------------------------
 
-TEST_F(PanelTest, PreviewsAreCachedUpToNinetySixAndColourChangesEmptyTheCache) {
-    for (int i = 0; i < 96; ++i)
+// Rows scrolled into view get their previews once the strip has painted;
+// the others wait until they are scrolled to. What was drawn is the brush's
+// preview pixel for pixel, and a panel made later takes it from the cache.
+TEST_F(PanelTest, PreviewsComeForRowsInViewAfterThePaintAndAreSharedByLaterPanels) {
+    for (int i = 0; i < 40; ++i)
         services.addPreset(100, QString(), 0.2 + i * 0.01);
     writePanelSetting("BrushPanelTabKey", "favorites");
     auto panel = makePanel();
+    panel->resize(362, 300);
     panel->setPreviewColor(Qt::blue);
-    EXPECT_TRUE(services.renders.isEmpty()) << "a hidden panel draws as it shows";
     panel->show();
-    QApplication::processEvents();
-    EXPECT_EQ(services.renders.size(), 96);
-    for (const FakeBrushServices::Render& render : services.renders) {
-        EXPECT_EQ(render.size.height(), 28);
-        EXPECT_EQ(render.size.width(), services.renders.front().size.width());
+    EXPECT_TRUE(services.renders.isEmpty()) << "nothing is drawn before the strip paints";
+    const auto inView = [&panel] {
+        QList<BrushStripRowWidget*> shown;
+        const QWidget* viewport = panel->brushRows().front()->parentWidget()->parentWidget();
+        for (BrushStripRowWidget* row : panel->brushRows())
+            if (QRect(row->mapTo(viewport, QPoint()), row->size()).intersects(viewport->rect()))
+                shown.append(row);
+        return shown;
+    };
+    const auto settled = [&] {
+        for (BrushStripRowWidget* row : inView())
+            if (panel->hasPendingPreview(row) || row->previewLabel()->pixmap().isNull())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled));
+    const QList<BrushStripRowWidget*> first = inView();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_LT(first.size(), 40);
+    EXPECT_EQ(services.renders.size(), first.size()) << "only the rows in view are drawn";
+    for (BrushStripRowWidget* row : first) {
+        const QPixmap shown = row->previewLabel()->pixmap();
+        ASSERT_EQ(shown.height(), 28);
+        const StrokeBrushSettings settings = services.library.findById(row->entryId())->settings;
+        EXPECT_EQ(shown.toImage(),
+                  strokeBrushPreviewPixmap(settings, Qt::blue, shown.size()).toImage());
     }
-    services.renders.clear();
-    panel->setPreviewColor(Qt::blue);
-    EXPECT_EQ(services.renders.size(), 96) << "a colour change renders anew";
+    BrushStripRowWidget* last = panel->brushRows().back();
+    EXPECT_TRUE(panel->hasPendingPreview(last));
+    EXPECT_TRUE(last->previewLabel()->pixmap().isNull()) << "a placeholder until it is drawn";
+
+    auto* strip = panel->findChild<QScrollArea*>();
+    strip->verticalScrollBar()->setValue(strip->verticalScrollBar()->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->hasPendingPreview(last); }));
+    EXPECT_FALSE(last->previewLabel()->pixmap().isNull());
 
     services.renders.clear();
-    tab(*panel, "favorites")->click(); // rebuild; previews come from a zero-delay timer
-    QApplication::processEvents();
-    EXPECT_TRUE(services.renders.isEmpty()) << "all 96 come from the cache";
+    auto later = makePanel();
+    later->resize(362, 300);
+    later->setPreviewColor(Qt::blue);
+    later->show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !later->brushRows().front()->previewLabel()->pixmap().isNull(); }));
+    EXPECT_TRUE(services.renders.isEmpty()) << "a later panel shows what the first drew";
 
-    services.addPreset(100, QString(), 5.0);
-    tab(*panel, "favorites")->click();
-    QApplication::processEvents();
-    services.renders.clear();
-    tab(*panel, "favorites")->click();
-    QApplication::processEvents();
-    EXPECT_FALSE(services.renders.isEmpty()) << "the 97th evicted the oldest";
+    later->setPreviewColor(Qt::red);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services.renders.isEmpty(); }))
+        << "another colour is drawn anew";
+}
+
+TEST(BrushPreviewCache, KeepsTheNewestEntriesUpToItsLimit) {
+    BrushPreviewCache cache;
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::black);
+    const auto key = [](int i) {
+        return BrushPreviewKey{StrokeBrushSettings(100), QSize(i + 1, 28), 0};
+    };
+    for (int i = 0; i <= BrushPreviewCache::kLimit; ++i)
+        cache.insert(key(i), pixmap);
+    EXPECT_TRUE(cache.find(key(0)).isNull()) << "the oldest went";
+    EXPECT_FALSE(cache.find(key(1)).isNull());
+    EXPECT_FALSE(cache.find(key(int(BrushPreviewCache::kLimit))).isNull());
+    EXPECT_TRUE(cache.find(BrushPreviewKey{StrokeBrushSettings(100), QSize(2, 28), 1}).isNull())
+        << "another colour is another preview";
+    cache.clear();
+    EXPECT_TRUE(cache.find(key(1)).isNull());
 }
 
 TEST_F(PanelTest, TheSameBrushPushedAgainKeepsTheRowsAndANewOneRedrawsThem) {
     auto panel = makePanel();
+    panel->show();
     panel->setBrushSettings(StrokeBrushSettings(103));
     QApplication::processEvents();
     ASSERT_FALSE(panel->brushRows().isEmpty());
@@ -587,12 +642,13 @@ TEST_F(PanelTest, TheSameBrushPushedAgainKeepsTheRowsAndANewOneRedrawsThem) {
     StrokeBrushSettings spaced(103);
     spaced.setOverride(BrushSetting::Spacing, 0.7);
     panel->setBrushSettings(spaced);
-    QApplication::processEvents();
     EXPECT_EQ(panel->brushSettings(), spaced);
-    bool sawSpaced = false;
-    for (const FakeBrushServices::Render& render : services.renders)
-        sawSpaced |= render.settings == spaced;
-    EXPECT_TRUE(sawSpaced) << "the current row shows the changed brush";
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (const FakeBrushServices::Render& render : services.renders)
+            if (render.settings == spaced)
+                return true;
+        return false;
+    })) << "the current row shows the changed brush";
     EXPECT_TRUE(rowOf(*panel, 103)->isCurrent());
 
     panel->setBrushSettings(StrokeBrushSettings(100));
