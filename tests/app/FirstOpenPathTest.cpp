@@ -1,13 +1,22 @@
 // Pages the window starts without: each is made when the user first opens it,
 // shows the state it missed while it did not exist, and works from then on.
 #include "CaptureShellTest.h"
+#include "SoundTracks.h"
 
+#include "core/frames/TimelineCellService.h"
+#include "library/AudioLibrary.h"
 #include "panels/Controls.h"
+#include "panels/Properties.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/panel/StopMotionController.h"
+#include "widgets/IconicTabBar.h"
 #include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -22,6 +31,9 @@ protected:
         SegmentedToggle* segments = window->workspaceSwitch();
         QTest::mouseClick(segments, Qt::LeftButton, {},
                           segments->segmentRect(segment).center().toPoint());
+    }
+    Properties* properties() const {
+        return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     }
 };
 
@@ -68,6 +80,50 @@ TEST_F(FirstOpenPathTest, TheStopMotionWorkspaceIsMadeWhenFirstOpenedAndCaptures
     EXPECT_EQ(window->findChildren<StopMotionControls*>().size(), 1);
     EXPECT_EQ(panel->currentPageIndex(), 2);
     EXPECT_TRUE(bar->isVisible());
+}
+
+// The Sound tab's editors are made at its first click and show the sound clip
+// selected before they existed; their edits reach the clip and mirror into the
+// frame's sound group under the Properties page.
+TEST_F(FirstOpenPathTest, TheSoundTabIsMadeWhenFirstClickedAndEditsTheSelectedClip) {
+    Director* director = Director::instance();
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->volumeSlider, nullptr);
+    EXPECT_EQ(panel->audioLibrary(), nullptr);
+
+    const QString wav = folder.filePath(QStringLiteral("tone.wav"));
+    std::vector<qint16> samples(22050);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qint16((i % 100) * 300 - 15000);
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(*makeSoundTrack16(22050, 1, samples)));
+    ASSERT_TRUE(director->sound().setSound(wav));
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    director->soundClips.clips.front().volume = 40;
+    director->soundClips.clips.front().pitch = -3;
+    director->timelineCells().selectSoundClip(director->soundClips.clips.front().id);
+
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+    ASSERT_EQ(panel->currentPage(), Properties::SoundPage);
+    ASSERT_NE(panel->volumeSlider, nullptr);
+    EXPECT_TRUE(panel->volumeRow->isVisible());
+    EXPECT_FALSE(panel->soundEmptyLabel->isVisible());
+    EXPECT_EQ(panel->soundNameLabel->text(), QStringLiteral("tone.wav"));
+    EXPECT_DOUBLE_EQ(panel->volumeSlider->editValue(), 40);
+    EXPECT_DOUBLE_EQ(panel->pitchSlider->editValue(), -3);
+
+    // Its sound library too waits for the first Choose.
+    QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
+    ASSERT_NE(panel->audioLibrary(), nullptr);
+    EXPECT_TRUE(panel->audioLibrary()->isVisible());
+    panel->audioLibrary()->close();
+
+    panel->volumeSlider->setValueAndNotify(70);
+    EXPECT_EQ(director->soundClips.clips.front().volume, 70);
+    EXPECT_DOUBLE_EQ(panel->frameVolumeSlider->editValue(), 70) << "the twin follows";
+    panel->pitchSlider->setValueAndNotify(5);
+    EXPECT_EQ(director->soundClips.clips.front().pitch, 5);
 }
 
 } // namespace
