@@ -3,6 +3,9 @@
 #include "CaptureShellTest.h"
 #include "SoundTracks.h"
 
+#include "core/figures/StyleService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "library/AudioLibrary.h"
 #include "panels/Controls.h"
@@ -16,8 +19,11 @@
 #include "widgets/SliderEdit.h"
 
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 
 #include <vector>
@@ -124,6 +130,37 @@ TEST_F(FirstOpenPathTest, TheSoundTabIsMadeWhenFirstClickedAndEditsTheSelectedCl
     EXPECT_DOUBLE_EQ(panel->frameVolumeSlider->editValue(), 70) << "the twin follows";
     panel->pitchSlider->setValueAndNotify(5);
     EXPECT_EQ(director->soundClips.clips.front().pitch, 5);
+}
+
+// The Text section's font box lists the fonts when a text figure first shows
+// the section, and a font picked in it reaches the figure.
+TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
+    Director* director = Director::instance();
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fontCombo, nullptr);
+    const auto textFigure = [director]() -> const Figure& {
+        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
+            ->figures.back();
+    };
+    director->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->textGroup->isVisible(); }));
+    ASSERT_NE(panel->fontCombo, nullptr);
+    EXPECT_TRUE(panel->fontCombo->isVisible());
+
+    // A family other than the figure's, as the box names it.
+    const QString before = textFigure().font();
+    int other = 0;
+    while (other < panel->fontCombo->count() &&
+           (other == panel->fontCombo->currentIndex() ||
+            QFont(panel->fontCombo->itemText(other)).family() == before))
+        ++other;
+    ASSERT_LT(other, panel->fontCombo->count());
+    QSignalSpy picked(panel, &Properties::fontChangedSignal);
+    panel->fontCombo->setCurrentIndex(other);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_NE(textFigure().font(), before);
+    EXPECT_EQ(textFigure().font(), picked.front().front().toString());
 }
 
 } // namespace
