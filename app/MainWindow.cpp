@@ -24,7 +24,6 @@
 #include "panels/TopBar.h"
 #include "project/ProjectFileService.h"
 #include "render/OpenGLProbe.h"
-#include "settings/AboutPopup.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/reference/ReferenceWindow.h"
@@ -118,7 +117,6 @@ MainWindow::MainWindow(QWidget* parent)
         library->connectAddButton();
         library->loadItems();
     }
-    m_aboutPopup = new AboutPopup(this);
     setupAccessibility();
     installInputFilters();
 }

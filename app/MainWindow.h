@@ -107,6 +107,7 @@ public:
     void setWorkspaceMode(int mode);
     // The switch's segments are Animation, Character, Stop Motion.
     SegmentedToggle* workspaceSwitch() const { return m_workspaceSwitch; }
+    // Null until the Stop Motion workspace first opens.
     StopMotionController* captureController() const { return m_captureController; }
     // Once per run, after the start-up dialog: the stored workspace when the
     // scene has a stop-motion layer, else Animation.
@@ -303,6 +304,7 @@ private:
     MotionPathWindow* ensureMotionPathWindow();
     // The stop-motion page, its controls and the workspace switch.
     void buildWorkspacePages();
+    void ensureStopMotionPage();
     void placeViewerPane(QWidget* host);
     // Brings back what entering Stop Motion hid.
     void reshowPanelsHiddenByStopMotion(bool motionPaths);

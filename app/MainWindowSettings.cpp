@@ -25,6 +25,9 @@ void MainWindow::showShortcutPopup(bool) {
 }
 
 void MainWindow::onAbout(bool) {
+    // Its licence texts are read at the first opening, not at start.
+    if (!m_aboutPopup)
+        m_aboutPopup = new AboutPopup(this);
     runModalDialog(*m_aboutPopup);
 }
 

@@ -16,12 +16,12 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
-#include "stopmotion/paths/MotionPathWindow.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/panel/StopMotionController.h"
+#include "stopmotion/paths/MotionPathWindow.h"
 #include "widgets/SegmentedToggle.h"
 
 #include <QAction>
@@ -84,17 +84,9 @@ void MainWindow::buildWorkspacePages() {
     auto* hostLayout = new QVBoxLayout(m_stopMotionViewerHost);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     hostLayout->setSpacing(0);
-    m_captureController = new StopMotionController(stopMotionPage);
-    m_captureController->setMinimumWidth(300);
-    m_captureController->setMaximumWidth(340);
-    // The timing paths show over the camera while their page is in front.
-    connect(m_captureController, &StopMotionController::controlsTabChanged, this,
-            &MainWindow::syncPathsOverlay);
     pageLayout->addWidget(m_stopMotionViewerHost, 1);
-    pageLayout->addWidget(m_captureController, 0);
-
-    m_stopMotionControls = new StopMotionControls(m_controlsStack);
-    m_controlsStack->addWidget(m_stopMotionControls);
+    // The capture panel and its bar wait for the workspace's first opening.
+    m_controlsStack->addWidget(new QWidget(m_controlsStack));
 
     m_workspaceSwitch = new SegmentedToggle(this);
     m_workspaceSwitch->setObjectName(QStringLiteral("WorkspaceSwitch"));
@@ -118,6 +110,25 @@ void MainWindow::buildWorkspacePages() {
     enableAction("motion_path_panel_toggle", true);
     for (const char* id : stopMotionActions)
         enableAction(id, false);
+}
+
+void MainWindow::ensureStopMotionPage() {
+    if (m_captureController)
+        return;
+    QWidget* stopMotionPage = m_workspaceStack->widget(1);
+    m_captureController = new StopMotionController(stopMotionPage);
+    m_captureController->setMinimumWidth(300);
+    m_captureController->setMaximumWidth(340);
+    // The timing paths show over the camera while their page is in front.
+    connect(m_captureController, &StopMotionController::controlsTabChanged, this,
+            &MainWindow::syncPathsOverlay);
+    stopMotionPage->layout()->addWidget(m_captureController);
+
+    QWidget* placeholder = m_controlsStack->widget(1);
+    m_stopMotionControls = new StopMotionControls(m_controlsStack);
+    m_controlsStack->insertWidget(1, m_stopMotionControls);
+    m_controlsStack->removeWidget(placeholder);
+    delete placeholder;
 }
 
 void MainWindow::placeViewerPane(QWidget* host) {
@@ -176,6 +187,8 @@ void MainWindow::setWorkspaceMode(int mode) {
     Hub* director = Hub::instance();
     StopMotionSession* session = StopMotionSession::instance();
     const bool changed = mode != m_workspaceMode;
+    if (mode == 1)
+        ensureStopMotionPage();
     handOffTimelineHeight(m_workspaceMode, mode);
     if (m_workspaceMode == 2 && mode != 2) {
         director->clips().leaveCharacterWorkspace();

@@ -93,7 +93,7 @@ Properties::Properties(QWidget* parent)
     fxLayout->addWidget(makeEffectsPage());
     new QVBoxLayout(m_pageContents[PhysicsPage]);
     buildPropertiesPage();
-    buildSoundPage();
+    buildFrameSoundGroup();
     for (QWidget* page : pages)
         pageStack->addWidget(page);
     setFocusProxy(pages[PropertiesPage]->findChild<QScrollArea*>());
@@ -348,8 +348,12 @@ void Properties::switchToPage(int page) {
 }
 
 bool Properties::buildPageOnFirstShow(int page) {
-    // The physics editors are made when their page first shows, not with the
-    // window; the refresh that follows fills them.
+    // The sound and physics editors are made when their page first shows, not
+    // with the window; the refresh that follows fills them.
+    if (page == SoundPage && !soundPageBuilt()) {
+        buildSoundPage();
+        return true;
+    }
     if (page != PhysicsPage || physicsModeToggle)
         return false;
     buildPhysicsPage();

@@ -226,6 +226,7 @@ public:
 
     QGroupBox* textGroup = nullptr;
     QTextEdit* textEdit = nullptr;
+    // Made when the Text section first shows.
     QFontComboBox* fontCombo = nullptr;
     QToolButton* boldButton = nullptr;
     QToolButton* italicButton = nullptr;
@@ -534,6 +535,7 @@ public slots:
     void stopSoundPreviews();
     void setSoundControlsVisible(bool visible);
     void setSoundEffectControlsVisible(bool visible);
+    // Null until the user first chooses a sound.
     AudioLibrary* audioLibrary() const { return m_audioLibrary; }
 
     // ---- The background library (PropertiesSections.cpp) ---------------------------------------
@@ -761,6 +763,9 @@ signals:
     // A tab picked by the user that needs current values.
     void refreshRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Frame.
     QWidget* makeScrollPage(const char* barName, QWidget*& content);
@@ -780,7 +785,11 @@ private:
     void buildClipControls();
     void buildPopups();
     void buildClipEditControls();
+    void buildFrameSoundGroup();
     void buildSoundPage();
+    bool soundPageBuilt() const { return soundEmptyLabel; }
+    void connectSoundFileControls(QPushButton* play, QPushButton* choose, QPushButton* clear,
+                                  SliderEdit* volume, SoundFadeWidget* fades);
     QGroupBox* buildWindGroup(QWidget* parent);
     void buildPhysicsPage();
     void buildFigurePhysicsSection(QWidget* content);
@@ -790,6 +799,7 @@ private:
     void connectGradientControls();
     void connectStrokeControls();
     void connectTextControls();
+    void ensureFontCombo();
     void connectPopups();
     void setPageTabOrder();
     // One section switch: the visibility column, the flags and the position form.
@@ -809,6 +819,8 @@ private:
     QWidget* m_capStyleRow = nullptr;
     bool m_soundAvailable = true;
     bool m_frameSoundContext = true;
+    // The text figure's font, for a font box made after it was set.
+    QString m_fontFamily;
     bool m_editingClip = false;
     AudioLibrary* m_audioLibrary = nullptr;
     Backgrounds* m_backgrounds = nullptr;

@@ -80,13 +80,63 @@ QPushButton* makeTextButton(QWidget* parent, const QString& text) {
 
 } // namespace
 
-void Properties::buildSoundPage() {
+void Properties::buildFrameSoundGroup() {
     // The clip preview's playhead on both fade widgets, as the sound service says.
     SoundService& sound = Hub::instance()->sound();
-    connect(&sound, &SoundService::previewPositionChanged, this,
-            &Properties::setSoundPlayPosition);
+    connect(&sound, &SoundService::previewPositionChanged, this, &Properties::setSoundPlayPosition);
     connect(&sound, &SoundService::previewEnded, this, &Properties::clearSoundPlayPosition);
     connect(&sound, &SoundService::allSoundsStopped, this, &Properties::stopSoundPreviews);
+
+    // The compact group under the pages: the frame's sound.
+    frameSoundGroup = new QGroupBox(tr("Sound"), this);
+    auto* frameLayout = new QVBoxLayout(frameSoundGroup);
+    frameSoundNameLabel = new QLabel(tr("Custom Label"), frameSoundGroup);
+    auto* frameFileRow = new QHBoxLayout;
+    frameFileRow->setContentsMargins(0, 0, 0, 0);
+    frameChooseSoundButton = makeTextButton(frameSoundGroup, tr("Choose"));
+    frameClearSoundButton = makeTextButton(frameSoundGroup, tr("Clear"));
+    frameFileRow->addWidget(frameChooseSoundButton);
+    frameFileRow->addWidget(frameClearSoundButton);
+    frameVolumeRow =
+        makeSoundSliderRow(frameSoundGroup, tr("Volume"), 64, frameVolumeSlider, 0, 120, 85);
+    auto* framePlayRow = new QHBoxLayout;
+    framePlayRow->setContentsMargins(0, 0, 0, 0);
+    frameSoundPlayButton = makePlayButton(frameSoundGroup);
+    frameSoundFadeWidget = new SoundFadeWidget(frameSoundGroup);
+    framePlayRow->addWidget(frameSoundPlayButton, 0, Qt::AlignVCenter);
+    framePlayRow->addWidget(frameSoundFadeWidget, 1);
+    frameLayout->addWidget(frameSoundNameLabel);
+    frameLayout->addLayout(frameFileRow);
+    frameLayout->addWidget(frameVolumeRow);
+    frameLayout->addLayout(framePlayRow);
+    frameSoundNameLabel->hide();
+
+    connectSoundFileControls(frameSoundPlayButton, frameChooseSoundButton, frameClearSoundButton,
+                             frameVolumeSlider, frameSoundFadeWidget);
+    setSoundControlsVisible(false);
+}
+
+void Properties::connectSoundFileControls(QPushButton* play, QPushButton* choose,
+                                          QPushButton* clear, SliderEdit* volume,
+                                          SoundFadeWidget* fades) {
+    connect(play, &QPushButton::clicked, this, &Properties::playSoundPressed);
+    connect(choose, &QPushButton::released, this, &Properties::showAudioLibrary);
+    connect(clear, &QPushButton::released, this, &Properties::clearAudio);
+    connect(volume, &SliderEdit::valueChanged, this, &Properties::volumeControlChanged);
+    // The page's fades and the frame group's mirror each other.
+    connect(fades, &SoundFadeWidget::fadesChanged, this,
+            [this, fades](int fadeIn, int fadeOut, int rampIn, int rampOut, bool dragging) {
+                if (SoundFadeWidget* other =
+                        fades == soundFadeWidget ? frameSoundFadeWidget : soundFadeWidget) {
+                    const QSignalBlocker blocker(other);
+                    other->setFades(fadeIn, fadeOut, rampIn, rampOut);
+                }
+                if (!dragging)
+                    emit soundFadesChangedSignal(fadeIn, fadeOut, rampIn, rampOut);
+            });
+}
+
+void Properties::buildSoundPage() {
     QWidget* content = m_pageContents[SoundPage];
     auto* layout = static_cast<QVBoxLayout*>(content->layout());
     soundEmptyLabel = new QLabel(tr("No sound selected"), content);
@@ -138,42 +188,8 @@ void Properties::buildSoundPage() {
         layout->addWidget(group);
     layout->addStretch(1);
 
-    // The compact group under the pages: the frame's sound.
-    frameSoundGroup = new QGroupBox(tr("Sound"), this);
-    auto* frameLayout = new QVBoxLayout(frameSoundGroup);
-    frameSoundNameLabel = new QLabel(tr("Custom Label"), frameSoundGroup);
-    auto* frameFileRow = new QHBoxLayout;
-    frameFileRow->setContentsMargins(0, 0, 0, 0);
-    frameChooseSoundButton = makeTextButton(frameSoundGroup, tr("Choose"));
-    frameClearSoundButton = makeTextButton(frameSoundGroup, tr("Clear"));
-    frameFileRow->addWidget(frameChooseSoundButton);
-    frameFileRow->addWidget(frameClearSoundButton);
-    frameVolumeRow =
-        makeSoundSliderRow(frameSoundGroup, tr("Volume"), 64, frameVolumeSlider, 0, 120, 85);
-    auto* framePlayRow = new QHBoxLayout;
-    framePlayRow->setContentsMargins(0, 0, 0, 0);
-    frameSoundPlayButton = makePlayButton(frameSoundGroup);
-    frameSoundFadeWidget = new SoundFadeWidget(frameSoundGroup);
-    framePlayRow->addWidget(frameSoundPlayButton, 0, Qt::AlignVCenter);
-    framePlayRow->addWidget(frameSoundFadeWidget, 1);
-    frameLayout->addWidget(frameSoundNameLabel);
-    frameLayout->addLayout(frameFileRow);
-    frameLayout->addWidget(frameVolumeRow);
-    frameLayout->addLayout(framePlayRow);
-    frameSoundNameLabel->hide();
-
-    m_audioLibrary = new AudioLibrary(createDefaultAudioInput, this);
-    connect(m_audioLibrary, &AudioLibrary::useSound, this,
-            [this](const QString& path) { soundChanged(path); });
-
-    for (QPushButton* button : {soundPlayButton, frameSoundPlayButton})
-        connect(button, &QPushButton::clicked, this, &Properties::playSoundPressed);
-    for (QPushButton* button : {chooseSoundButton, frameChooseSoundButton})
-        connect(button, &QPushButton::released, this, &Properties::showAudioLibrary);
-    for (QPushButton* button : {clearSoundButton, frameClearSoundButton})
-        connect(button, &QPushButton::released, this, &Properties::clearAudio);
-    for (SliderEdit* slider : {volumeSlider, frameVolumeSlider})
-        connect(slider, &SliderEdit::valueChanged, this, &Properties::volumeControlChanged);
+    connectSoundFileControls(soundPlayButton, chooseSoundButton, clearSoundButton, volumeSlider,
+                             soundFadeWidget);
     // The effects go to the clip once, on release.
     const auto onRelease = [this](SliderEdit* slider, auto emitValue) {
         connect(slider, &SliderEdit::valueChanged, this, [emitValue](double, bool dragging) {
@@ -204,31 +220,25 @@ void Properties::buildSoundPage() {
         onRelease(slider, emitReverb);
     for (SliderEdit* slider : {panStartSlider, panEndSlider})
         onRelease(slider, emitPan);
-    for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget}) {
-        connect(fades, &SoundFadeWidget::fadesChanged, this,
-                [this, fades](int fadeIn, int fadeOut, int rampIn, int rampOut, bool dragging) {
-                    SoundFadeWidget* other =
-                        fades == soundFadeWidget ? frameSoundFadeWidget : soundFadeWidget;
-                    {
-                        const QSignalBlocker blocker(other);
-                        other->setFades(fadeIn, fadeOut, rampIn, rampOut);
-                    }
-                    if (!dragging)
-                        emit soundFadesChangedSignal(fadeIn, fadeOut, rampIn, rampOut);
-                });
-    }
-    setSoundControlsVisible(false);
+    // The refresh that follows the first show fills the page.
+    setAllVisible({soundPlayButton, volumeRow, soundFadeWidget, clearSoundButton, soundNameLabel},
+                  false);
     setSoundEffectControlsVisible(false);
 }
 
 void Properties::setSoundControlsVisible(bool visible) {
-    setAllVisible({soundPlayButton, frameSoundPlayButton, volumeRow, frameVolumeRow,
-                   soundFadeWidget, frameSoundFadeWidget, clearSoundButton, frameClearSoundButton,
-                   soundNameLabel},
-                  visible);
+    setAllVisible(
+        {frameSoundPlayButton, frameVolumeRow, frameSoundFadeWidget, frameClearSoundButton},
+        visible);
+    if (soundPageBuilt())
+        setAllVisible(
+            {soundPlayButton, volumeRow, soundFadeWidget, clearSoundButton, soundNameLabel},
+            visible);
 }
 
 void Properties::setSoundEffectControlsVisible(bool visible) {
+    if (!soundPageBuilt())
+        return;
     setAllVisible({pitchRow, speedRow, toneRow, delayGroup, reverbGroup, panGroup}, visible);
     soundEmptyLabel->setVisible(!visible);
 }
@@ -253,7 +263,8 @@ bool Properties::soundChanged(const QString& path) {
     const QString name = file.baseName();
     frameSoundNameLabel->setText(name);
     frameSoundNameLabel->show();
-    soundNameLabel->setText(name);
+    if (soundPageBuilt())
+        soundNameLabel->setText(name);
     setSoundControlsVisible(true);
     setSoundEffectControlsVisible(true);
     emit soundChangedSignal(path);
@@ -265,6 +276,12 @@ void Properties::clearAudio() {
 }
 
 void Properties::showAudioLibrary() {
+    // The dialog is made when the user first asks for it.
+    if (!m_audioLibrary) {
+        m_audioLibrary = new AudioLibrary(createDefaultAudioInput, this);
+        connect(m_audioLibrary, &AudioLibrary::useSound, this,
+                [this](const QString& path) { soundChanged(path); });
+    }
     m_audioLibrary->show();
 }
 
@@ -305,7 +322,8 @@ void Properties::updateSound(const QString& path, const QString& label) {
         const QString name = !label.isEmpty() ? label
                              : asset          ? QStringLiteral("audio.wav")
                                               : QFileInfo(resolved).fileName();
-        soundNameLabel->setText(name);
+        if (soundPageBuilt())
+            soundNameLabel->setText(name);
         frameSoundNameLabel->setText(name);
         frameSoundNameLabel->show();
     } else {
@@ -315,35 +333,47 @@ void Properties::updateSound(const QString& path, const QString& label) {
     setSoundControlsVisible(present);
     setSoundEffectControlsVisible(present);
     // A sound chosen in the library ends the dialog once it is in.
-    if (m_audioLibrary->isVisible())
+    if (m_audioLibrary && m_audioLibrary->isVisible())
         m_audioLibrary->accept();
 }
 
 void Properties::updateSoundPitch(int value) {
+    if (!soundPageBuilt())
+        return;
     setValueQuietly(pitchSlider, value);
 }
 
 void Properties::updateSoundSpeed(int value) {
+    if (!soundPageBuilt())
+        return;
     setValueQuietly(speedSlider, value);
 }
 
 void Properties::updateSoundTone(int value) {
+    if (!soundPageBuilt())
+        return;
     setValueQuietly(toneSlider, value);
 }
 
 void Properties::updateSoundDelay(int time, int feedback, int mix) {
+    if (!soundPageBuilt())
+        return;
     setValueQuietly(delayTimeSlider, time);
     setValueQuietly(delayFeedbackSlider, feedback);
     setValueQuietly(delayMixSlider, mix);
 }
 
 void Properties::updateSoundReverb(int amount, int decay, int size) {
+    if (!soundPageBuilt())
+        return;
     setValueQuietly(reverbAmountSlider, amount);
     setValueQuietly(reverbDecaySlider, decay);
     setValueQuietly(reverbSizeSlider, size);
 }
 
 void Properties::updateSoundPan(int start, int end) {
+    if (!soundPageBuilt())
+        return;
     setValueQuietly(panStartSlider, start);
     setValueQuietly(panEndSlider, end);
 }
@@ -351,6 +381,8 @@ void Properties::updateSoundPan(int start, int end) {
 void Properties::updateSoundFades(int fadeInMs, int fadeOutMs, int durationMs,
                                   const TSoundTrack* track, int fadeInRampMs, int fadeOutRampMs) {
     for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget}) {
+        if (!fades)
+            continue;
         const QSignalBlocker blocker(fades);
         fades->setDurationMs(durationMs);
         fades->setSoundTrack(track);
@@ -360,15 +392,18 @@ void Properties::updateSoundFades(int fadeInMs, int fadeOutMs, int durationMs,
 
 void Properties::setSoundPlayPosition(int ms) {
     for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget})
-        fades->setPlayheadMs(ms);
+        if (fades)
+            fades->setPlayheadMs(ms);
 }
 
 void Properties::clearSoundPlayPosition() {
     for (SoundFadeWidget* fades : {soundFadeWidget, frameSoundFadeWidget})
-        fades->clearPlayhead();
+        if (fades)
+            fades->clearPlayhead();
 }
 
 void Properties::stopSoundPreviews() {
     clearSoundPlayPosition();
-    m_audioLibrary->stopPreview();
+    if (m_audioLibrary)
+        m_audioLibrary->stopPreview();
 }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,8 +27,6 @@ void Properties::buildTextControls() {
     textEdit = new QTextEdit(textGroup);
     textEdit->setAcceptRichText(false);
     textEdit->setFixedHeight(50);
-    fontCombo = new QFontComboBox(textGroup);
-    fontCombo->setEditable(false);
     const auto styleButton = [this](const char* icon) {
         auto* button = new QToolButton(textGroup);
         button->setCheckable(true);
@@ -45,11 +44,12 @@ void Properties::buildTextControls() {
     styles->addWidget(italicButton);
     styles->addStretch(1);
     textGrid->addWidget(textEdit, 1, 0, 1, 2, Qt::AlignLeft);
-    textGrid->addWidget(fontCombo, 2, 0, 1, 2, Qt::AlignLeft);
     textGrid->addLayout(styles, 3, 0, 1, 2);
     textGradientGroup->setParent(textGroup);
     textGrid->addWidget(textGradientGroup, 7, 0, 1, 2, Qt::AlignLeft);
     textGroup->hide();
+    // Listing the fonts takes a while: the box is made when the section first shows.
+    textGroup->installEventFilter(this);
 
     textOutlineGroup = new QGroupBox(tr("Outline"), content);
     textOutlineGroup->setCheckable(true);
@@ -155,13 +155,32 @@ void Properties::buildClipControls() {
     connect(blendFramesCheck, &QCheckBox::toggled, this, &Properties::blendFramesChangedSignal);
 }
 
+void Properties::ensureFontCombo() {
+    if (fontCombo)
+        return;
+    fontCombo = new QFontComboBox(textGroup);
+    fontCombo->setEditable(false);
+    if (!m_fontFamily.isEmpty())
+        fontCombo->setCurrentFont(QFont(m_fontFamily));
+    static_cast<QGridLayout*>(textGroup->layout())->addWidget(fontCombo, 2, 0, 1, 2, Qt::AlignLeft);
+    setTabOrder(textEdit, fontCombo);
+    setTabOrder(fontCombo, boldButton);
+    connect(fontCombo, &QFontComboBox::currentFontChanged, this,
+            [this](const QFont& font) { emit fontChangedSignal(font.family()); });
+    fontCombo->show();
+}
+
+bool Properties::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == textGroup && event->type() == QEvent::Show)
+        ensureFontCombo();
+    return QWidget::eventFilter(watched, event);
+}
+
 void Properties::connectTextControls() {
     connect(textEdit, &QTextEdit::textChanged, this, [this] {
         const QString text = textEdit->toPlainText();
         emit textChangedSignal(text.isEmpty() ? QStringLiteral("Insert Text Here") : text);
     });
-    connect(fontCombo, &QFontComboBox::currentFontChanged, this,
-            [this](const QFont& font) { emit fontChangedSignal(font.family()); });
     for (QToolButton* button : {boldButton, italicButton}) {
         connect(button, &QToolButton::released, this, [this] {
             emit fontStyleChangedSignal((boldButton->isChecked() ? 1 : 0) +

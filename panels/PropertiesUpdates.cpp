@@ -212,6 +212,9 @@ void Properties::updateGradientDirection(int code) {
 }
 
 void Properties::updateFont(const QString& family) {
+    m_fontFamily = family;
+    if (!fontCombo)
+        return;
     const QSignalBlocker blocker(fontCombo);
     fontCombo->setCurrentFont(QFont(family));
 }

@@ -74,7 +74,7 @@ void SettingsStore::writeDefaultSettings() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const auto setDefault = [this](const QString& key, const QVariant& value) {
         if (!m_settings->contains(key))
-            m_settings->setValue(key, value);
+            store(key, value);
     };
     setDefault(QStringLiteral("viewer/highquality"), true);
     setDefault(QStringLiteral("viewer/nextonion"), false);
@@ -94,7 +94,7 @@ void SettingsStore::writeDefaultSettings() {
     setDefault(QStringLiteral("draw/stabilization"), 20);
     setDefault(QStringLiteral("draw/eraserstabilization"), 20);
     if (!m_settings->contains(QStringLiteral("draw/erasermode")))
-        m_settings->setValue(QStringLiteral("draw/erasermode"), migratedEraserMode());
+        store(QStringLiteral("draw/erasermode"), migratedEraserMode());
     setDefault(QStringLiteral("timeline/advancedmode"), true);
     setDefault(QStringLiteral("workspace/mode"), 0);
     setDefault(defaultCanvasGradientKey(), backgroundGradientToXml(fallbackCanvasBackground()));
@@ -139,34 +139,67 @@ bool SettingsStore::hasSetting(const QString& key) const {
 }
 
 void SettingsStore::updateSettingBool(const QString& key, bool value) {
-    m_settings->setValue(key, value);
+    store(key, value);
     syncSettings();
 }
 
 void SettingsStore::updateSettingInt(const QString& key, int value) {
-    m_settings->setValue(key, value);
+    store(key, value);
     syncSettings();
 }
 
 void SettingsStore::updateSettingDouble(const QString& key, double value) {
-    m_settings->setValue(key, value);
+    store(key, value);
     syncSettings();
 }
 
 void SettingsStore::updateSettingString(const QString& key, const QString& value) {
-    m_settings->setValue(key, value);
+    store(key, value);
     syncSettings();
 }
 
 void SettingsStore::setSettingValue(const QString& key, const QVariant& value) {
-    m_settings->setValue(key, value);
+    store(key, value);
 }
 
 bool SettingsStore::syncSettings() {
     return writeChecked(true);
 }
 
+void SettingsStore::store(const QString& key, const QVariant& value) {
+    if (holds(key, value))
+        return;
+    m_settings->setValue(key, value);
+    m_unwritten = true;
+}
+
+bool SettingsStore::holds(const QString& key, const QVariant& value) const {
+    if (!m_settings->contains(key))
+        return false;
+    const QVariant stored = m_settings->value(key);
+    if (stored == value)
+        return true;
+    // A value read from the file comes back as its text; plain values written
+    // as the same text are the same value.
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return stored.typeId() == QMetaType::QString && stored.toString() == value.toString();
+    default:
+        return false;
+    }
+}
+
 bool SettingsStore::writeChecked(bool keepUnwritten) {
+    // Nothing changed: the file stays as it is, and only what another
+    // program wrote to it is read again.
+    if (!m_unwritten) {
+        m_settings->sync();
+        return true;
+    }
     const QString path = m_settings->fileName();
     // A second name for the old file costs no room on a full disk, and
     // renaming it back restores it whole; a copy serves where links do not.
@@ -182,6 +215,7 @@ bool SettingsStore::writeChecked(bool keepUnwritten) {
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError && fileHolds(path, *m_settings)) {
         QFile::remove(previous);
+        m_unwritten = false;
         return true;
     }
     if (linked)

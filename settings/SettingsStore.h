@@ -46,8 +46,13 @@ public:
 
 private:
     int migratedEraserMode() const;
+    // Sets a value unless the store holds it already.
+    void store(const QString& key, const QVariant& value);
+    bool holds(const QString& key, const QVariant& value) const;
     bool writeChecked(bool keepUnwritten);
 
     std::unique_ptr<QSettings> m_settings;
+    // Values set since the file last took them.
+    bool m_unwritten = false;
     WriteFailureListener m_writeFailed;
 };

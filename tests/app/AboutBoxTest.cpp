@@ -89,7 +89,7 @@ TEST_F(AboutBoxTest, TheLicencePageShowsEachLinkedComponentWithItsText) {
     EXPECT_FALSE(pages[1].contains(QStringLiteral("Note:")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("GNU GENERAL PUBLIC LICENSE")))
         << "Debian's copyright file, followed by the licence it names";
-    // The box is made with the window and stays for the next run.
+    // The box made at the first opening stays for the next.
     EXPECT_NE(window->findChild<AboutPopup*>(), nullptr);
 }
 

@@ -52,4 +52,51 @@ TEST(SettingsStore, AWriteOnAFullDiskKeepsTheOldFileWholeAndSaysSo) {
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".previous")));
 }
 
+// A value the file already holds, as a later start reads it back, writes
+// nothing (on a full disk nothing fails); a changed one is written.
+TEST(SettingsStore, OnlyAChangedValueWritesTheFile) {
+    struct Case {
+        QVariant stored;
+        QVariant set;
+        bool writes;
+    };
+    const Case cases[] = {
+        {true, true, false},
+        {true, false, true},
+        {12, 12, false},
+        {12, 13, true},
+        {40.0, 40.0, false},
+        {40.0, 40.5, true},
+        {QStringLiteral("a b"), QStringLiteral("a b"), false},
+        {QStringLiteral("a b"), QStringLiteral("a c"), true},
+    };
+    const QString key = QStringLiteral("test/value");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.stored.toString().toStdString() + " then " +
+                     test.set.toString().toStdString());
+        QString path;
+        {
+            SettingsStore first;
+            first.setSettingValue(key, test.stored);
+            ASSERT_TRUE(first.syncSettings());
+            path = first.fileName();
+        }
+        const QByteArray before = fileBytes(path);
+        QStringList said;
+        {
+            SettingsStore next;
+            next.setWriteFailureListener([&](const QString& message) { said << message; });
+            const FileSizeLimit full(rlim_t(before.size() / 2));
+            next.setSettingValue(key, test.set);
+            EXPECT_EQ(next.syncSettings(), !test.writes);
+            EXPECT_EQ(said.size(), test.writes ? 1 : 0);
+            EXPECT_EQ(fileBytes(path), before);
+        }
+        SettingsStore roomy;
+        roomy.setSettingValue(key, test.set);
+        ASSERT_TRUE(roomy.syncSettings());
+        EXPECT_EQ(storedValue(path, key).toString(), test.set.toString());
+    }
+}
+
 } // namespace

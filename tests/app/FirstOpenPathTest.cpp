@@ -1,0 +1,166 @@
+// Pages the window starts without: each is made when the user first opens it,
+// shows the state it missed while it did not exist, and works from then on.
+#include "CaptureShellTest.h"
+#include "SoundTracks.h"
+
+#include "core/figures/StyleService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/PlaybackService.h"
+#include "core/frames/TimelineCellService.h"
+#include "library/AudioLibrary.h"
+#include "panels/Controls.h"
+#include "panels/Properties.h"
+#include "sound/SoundService.h"
+#include "sound/TSoundTrackWriterWav.h"
+#include "stopmotion/StopMotionControls.h"
+#include "stopmotion/panel/StopMotionController.h"
+#include "widgets/IconicTabBar.h"
+#include "widgets/SegmentedToggle.h"
+#include "widgets/SliderEdit.h"
+
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+
+#include <vector>
+
+namespace {
+
+class FirstOpenPathTest : public CaptureShellTest {
+protected:
+    void SetUp() override { setUpWithCameras(setPieces(640, 480)); }
+    void clickSegment(int segment) {
+        SegmentedToggle* segments = window->workspaceSwitch();
+        QTest::mouseClick(segments, Qt::LeftButton, {},
+                          segments->segmentRect(segment).center().toPoint());
+    }
+    Properties* properties() const {
+        return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    }
+};
+
+// The capture panel and the capture bar come with the first opening of the
+// Stop Motion workspace; made late they still find the camera and capture,
+// and leaving and coming back keeps them as the user left them.
+TEST_F(FirstOpenPathTest, TheStopMotionWorkspaceIsMadeWhenFirstOpenedAndCaptures) {
+    EXPECT_EQ(window->captureController(), nullptr);
+    EXPECT_EQ(window->findChild<StopMotionControls*>(), nullptr);
+
+    promptPath = folder.filePath(QStringLiteral("first.vxproj"));
+    clickSegment(2);
+    ASSERT_EQ(window->workspaceMode(), 1);
+    StopMotionController* panel = window->captureController();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    auto* bar = window->findChild<StopMotionControls*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible()) << "the capture bar replaces the playback bar";
+    EXPECT_FALSE(window->findChild<Controls*>(QStringLiteral("PlaybackControls"))->isVisible());
+
+    auto* choice = panel->findChild<QComboBox*>(QStringLiteral("StopMotionCameraChoice"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice->findText(QStringLiteral("Desk Cam")) > 0; }));
+    const int index = choice->findText(QStringLiteral("Desk Cam"));
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+    QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("LiveViewToggleButton")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return StopMotion::instance()->liveViewState == 2; }));
+    QTest::mouseClick(bar->captureButton(), Qt::LeftButton);
+    EXPECT_EQ(captureKeys(), std::vector<int>{0});
+
+    auto* tabs = panel->findChild<QTabBar*>(QStringLiteral("PropertiesTabBar"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    ASSERT_EQ(panel->currentPageIndex(), 2);
+
+    clickSegment(0);
+    ASSERT_EQ(window->workspaceMode(), 0);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(window->findChild<Controls*>(QStringLiteral("PlaybackControls"))->isVisible());
+    clickSegment(2);
+    ASSERT_EQ(window->workspaceMode(), 1);
+    EXPECT_EQ(window->captureController(), panel) << "made once";
+    EXPECT_EQ(window->findChildren<StopMotionControls*>().size(), 1);
+    EXPECT_EQ(panel->currentPageIndex(), 2);
+    EXPECT_TRUE(bar->isVisible());
+}
+
+// The Sound tab's editors are made at its first click and show the sound clip
+// selected before they existed; their edits reach the clip and mirror into the
+// frame's sound group under the Properties page.
+TEST_F(FirstOpenPathTest, TheSoundTabIsMadeWhenFirstClickedAndEditsTheSelectedClip) {
+    Director* director = Director::instance();
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->volumeSlider, nullptr);
+    EXPECT_EQ(panel->audioLibrary(), nullptr);
+
+    const QString wav = folder.filePath(QStringLiteral("tone.wav"));
+    std::vector<qint16> samples(22050);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qint16((i % 100) * 300 - 15000);
+    ASSERT_TRUE(TSoundTrackWriterWav(wav).save(*makeSoundTrack16(22050, 1, samples)));
+    ASSERT_TRUE(director->sound().setSound(wav));
+    ASSERT_EQ(director->soundClips.clips.size(), 1u);
+    director->soundClips.clips.front().volume = 40;
+    director->soundClips.clips.front().pitch = -3;
+    director->timelineCells().selectSoundClip(director->soundClips.clips.front().id);
+
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+    ASSERT_EQ(panel->currentPage(), Properties::SoundPage);
+    ASSERT_NE(panel->volumeSlider, nullptr);
+    EXPECT_TRUE(panel->volumeRow->isVisible());
+    EXPECT_FALSE(panel->soundEmptyLabel->isVisible());
+    EXPECT_EQ(panel->soundNameLabel->text(), QStringLiteral("tone.wav"));
+    EXPECT_DOUBLE_EQ(panel->volumeSlider->editValue(), 40);
+    EXPECT_DOUBLE_EQ(panel->pitchSlider->editValue(), -3);
+
+    // Its sound library too waits for the first Choose.
+    QTest::mouseClick(panel->chooseSoundButton, Qt::LeftButton);
+    ASSERT_NE(panel->audioLibrary(), nullptr);
+    EXPECT_TRUE(panel->audioLibrary()->isVisible());
+    panel->audioLibrary()->close();
+
+    panel->volumeSlider->setValueAndNotify(70);
+    EXPECT_EQ(director->soundClips.clips.front().volume, 70);
+    EXPECT_DOUBLE_EQ(panel->frameVolumeSlider->editValue(), 70) << "the twin follows";
+    panel->pitchSlider->setValueAndNotify(5);
+    EXPECT_EQ(director->soundClips.clips.front().pitch, 5);
+}
+
+// The Text section's font box lists the fonts when a text figure first shows
+// the section, and a font picked in it reaches the figure.
+TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
+    Director* director = Director::instance();
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fontCombo, nullptr);
+    const auto textFigure = [director]() -> const Figure& {
+        return keyAt(director->layers, director->currentLayer, director->playback().currentKey)
+            ->figures.back();
+    };
+    director->styles().createTextFigure(QPointF(-300, 200), QStringLiteral("Hi"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->textGroup->isVisible(); }));
+    ASSERT_NE(panel->fontCombo, nullptr);
+    EXPECT_TRUE(panel->fontCombo->isVisible());
+
+    // A family other than the figure's, as the box names it.
+    const QString before = textFigure().font();
+    int other = 0;
+    while (other < panel->fontCombo->count() &&
+           (other == panel->fontCombo->currentIndex() ||
+            QFont(panel->fontCombo->itemText(other)).family() == before))
+        ++other;
+    ASSERT_LT(other, panel->fontCombo->count());
+    QSignalSpy picked(panel, &Properties::fontChangedSignal);
+    panel->fontCombo->setCurrentIndex(other);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_NE(textFigure().font(), before);
+    EXPECT_EQ(textFigure().font(), picked.front().front().toString());
+}
+
+} // namespace
