@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -217,16 +218,15 @@ QPixmap ImportExportService::renderFrameThumbnail(int frame) {
     // the height they are kept at: every edit renders one.
     const bool quality = m_director.display().highQuality;
     m_director.display().highQuality = false;
-    const QImage image = render->renderThumbnailFrame(
-        frame, double(ThumbnailDecoder::height) / std::max(m_director.sceneHeight, 1));
+    QImage image = render->renderThumbnailFrame(frame, double(ThumbnailDecoder::height) /
+                                                           std::max(m_director.sceneHeight, 1));
     m_director.display().highQuality = quality;
     if (image.isNull())
         return QPixmap();
     // A very tall scene is rendered a little larger than the thumbnail.
-    return QPixmap::fromImage(
-        image.height() == ThumbnailDecoder::height
-            ? image
-            : image.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation));
+    if (image.height() != ThumbnailDecoder::height)
+        image = image.scaledToHeight(ThumbnailDecoder::height, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
 }
 
 void MarkerService::updateHasMarkers() {

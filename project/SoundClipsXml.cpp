@@ -6,9 +6,9 @@
 #include "project/XmlValues.h"
 #include "sound/ProjectSoundAssets.h"
 
+#include "io/XmlReader.h"
 #include <QFile>
 #include <QFileInfo>
-#include "io/XmlReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -104,13 +104,17 @@ int intAttribute(const XmlReader& reader, const QString& name) {
 void writeSoundSourceXml(XmlWriter& writer, const QString& source, const QString& displayName,
                          AssetMap* assets, const AssetMap* soundAssets) {
     if (isProjectAssetRef(source)) {
-        const QString key = projectAssetKey(source);
-        if (assets && soundAssets) {
-            const auto found = soundAssets->find(key);
-            if (found != soundAssets->end())
-                storeProjectAsset(*assets, found->second);
-            else
-                qWarning() << "[Project] sound" << key << "has no bytes to save";
+        QString key = projectAssetKey(source);
+        const auto found = soundAssets ? soundAssets->find(key) : AssetMap::const_iterator();
+        if (soundAssets && found != soundAssets->end()) {
+            // A file names a sound by the SHA-1 of its bytes; one added in
+            // this run is known by another key until now.
+            if (assets)
+                key = storeProjectAsset(*assets, found->second);
+            else if (!isAssetKey(key))
+                key = assetKeyOf(found->second);
+        } else if (assets) {
+            qWarning() << "[Project] sound" << key << "has no bytes to save";
         }
         writer.writeTextElement(QStringLiteral("SoundFile"),
                                 displayName.isEmpty() ? QStringLiteral("audio.wav") : displayName);

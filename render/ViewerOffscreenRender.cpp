@@ -3,6 +3,8 @@
 #include "canvas/Viewer.h"
 #include "core/Hub.h"
 
+#include <utility>
+
 void ViewerOffscreenRender::install() {
     // Lives until the program ends: the registry it joins was made first, so
     // it is gone only after this instance has left it.
@@ -35,7 +37,9 @@ QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {
     viewer->renderExportFrame(frame, true, false, false);
     viewer->thumbnailMode = false;
     viewer->exportScale = exportScale;
-    return viewer->exportImage.copy();
+    // Handed over, not copied: the canvas keeps no thumbnail, and the caller
+    // holding the only reference turns it into a pixmap in place.
+    return std::exchange(viewer->exportImage, QImage());
 }
 
 QString ViewerOffscreenRender::lastExportError() const {

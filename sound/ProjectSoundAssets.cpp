@@ -15,6 +15,20 @@ QString projectAssetRef(const QString& key) {
     return QLatin1String(projectAssetPrefix) + key;
 }
 
+QString keepSoundAsset(AssetMap& sounds, const QByteArray& bytes, bool* added) {
+    *added = false;
+    for (const auto& [key, kept] : sounds)
+        if (kept == bytes)
+            return key;
+    // Never an asset key, so no file is searched for it; unique in the run,
+    // so a decoded track cached under it is never another sound's.
+    static quint64 next = 0;
+    const QString key = QStringLiteral("added-%1").arg(++next);
+    sounds.emplace(key, bytes);
+    *added = true;
+    return key;
+}
+
 bool looksLikeAudio(const QByteArray& bytes) {
     if (bytes.size() < 12)
         return false;

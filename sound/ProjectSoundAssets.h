@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/ProjectAssets.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,6 +13,14 @@ bool isProjectAssetRef(const QString& source);
 // The text after the prefix.
 QString projectAssetKey(const QString& source);
 QString projectAssetRef(const QString& key);
+
+// Keeps a sound's bytes among the project's sounds and returns their key:
+// the key of the same bytes if they are kept already, else a new key of this
+// run. The SHA-1 that names them in a file is taken when a save stores them
+// (writeSoundSourceXml): hashing a long sound costs several times reading
+// it, and adding it must not wait for that. `added` says whether the bytes
+// are new, so a sound that cannot be read can be dropped again.
+QString keepSoundAsset(AssetMap& sounds, const QByteArray& bytes, bool* added);
 
 // The file a sound path names: "qrc:/x" is the program's resource ":/x", a
 // "CUSTOM" prefix is dropped. Empty unless it names one of the program's

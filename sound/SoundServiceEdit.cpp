@@ -12,7 +12,6 @@
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,17 +62,16 @@ bool SoundService::setSound(const QString& path) {
             return false;
         }
         if (!library) {
-            // A local file is kept inside the project, under the SHA-1 of
-            // its bytes, so one file added twice is one asset.
+            // A local file is kept inside the project, once however often
+            // it is added.
             QFile file(resolved);
             const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             if (!bytes.isEmpty()) {
-                const QString hash = QString::fromLatin1(
-                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
-                if (m_director.soundAssets.find(hash) == m_director.soundAssets.end())
-                    newAsset = hash;
-                m_director.soundAssets[hash] = bytes;
-                ref = projectAssetRef(hash);
+                bool added = false;
+                const QString key = keepSoundAsset(m_director.soundAssets, bytes, &added);
+                if (added)
+                    newAsset = key;
+                ref = projectAssetRef(key);
                 name = QFileInfo(resolved).fileName();
             }
         }

@@ -125,6 +125,9 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     EXPECT_EQ(director->soundClips.clips[1].startFrame, 6);
     EXPECT_EQ(director->soundClips.clips[1].trimStart, 250);
     const SoundClips split = director->soundClips;
+    const QByteArray kept =
+        director->projectFiles().soundAssetBytes(projectAssetKey(split.clips[0].soundFile));
+    ASSERT_FALSE(kept.isEmpty());
 
     const QString project = folder.filePath(QStringLiteral("hum.vxproj"));
     ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
@@ -134,7 +137,10 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     ASSERT_TRUE(director->projectFiles().openProject(project)) << prompts.join('\n').toStdString();
     ASSERT_EQ(director->soundClips.clips.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(director->soundClips.clips[i].soundFile, split.clips[i].soundFile);
+        // Both halves play the kept file, named in the project by its SHA-1.
+        const QString key = projectAssetKey(director->soundClips.clips[i].soundFile);
+        EXPECT_EQ(key, assetKeyOf(kept));
+        EXPECT_EQ(director->projectFiles().soundAssetBytes(key), kept);
         EXPECT_EQ(director->soundClips.clips[i].startFrame, split.clips[i].startFrame);
         EXPECT_EQ(director->soundClips.clips[i].trimStart, split.clips[i].trimStart);
         EXPECT_EQ(director->soundClips.clips[i].trimEnd, split.clips[i].trimEnd);

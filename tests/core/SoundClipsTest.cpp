@@ -8,11 +8,14 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "project/ProjectFileService.h"
+#include "project/ProjectLoadState.h"
+#include "project/SceneBodyXml.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -289,7 +292,6 @@ TEST_F(SoundClipsTest, AddingAFileKeepsItInTheProjectOnce) {
     const SoundClip& first = director->soundClips.clips[0];
     const SoundClip& second = director->soundClips.clips[1];
     EXPECT_TRUE(isProjectAssetRef(first.soundFile));
-    EXPECT_EQ(projectAssetKey(first.soundFile).size(), 40);
     EXPECT_EQ(first.soundFile, second.soundFile);
     EXPECT_EQ(first.displayName, QStringLiteral("voice.wav"));
     EXPECT_EQ(second.startFrame, 10);
@@ -301,6 +303,43 @@ TEST_F(SoundClipsTest, AddingAFileKeepsItInTheProjectOnce) {
     // The current clip goes with an empty path.
     sound().setSound(QString());
     EXPECT_EQ(director->soundClips.clips.size(), 1u);
+}
+
+// A saved project names a kept file by the SHA-1 of its bytes, with or
+// without the bytes in it, and a project opened again keeps the same file
+// once when it is added again.
+TEST_F(SoundClipsTest, AKeptFileIsSavedUnderTheSha1OfItsBytes) {
+    std::vector<qint16> values(3000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = qint16(i * 7);
+    const QString path = writeWav(QStringLiteral("line.wav"), *makeSoundTrack16(22050, 1, values));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString sha1 =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+    ASSERT_TRUE(sound().setSound(path));
+    for (const bool container : {true, false}) {
+        const QString saved =
+            folder.filePath(container ? QStringLiteral("kept.vxproj") : QStringLiteral("kept.xml"));
+        ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, saved, false));
+        ProjectLoadState state;
+        ASSERT_TRUE(loadProjectFile(saved, state)) << container;
+        ASSERT_EQ(state.soundClips.clips.size(), 1u) << container;
+        EXPECT_EQ(state.soundClips.clips[0].soundFile, projectAssetRef(sha1)) << container;
+        if (container) {
+            EXPECT_EQ(state.soundAssets, (AssetMap{{sha1, bytes}}));
+        }
+    }
+
+    director->modified = false;
+    ASSERT_TRUE(
+        director->projectFiles().openProject(folder.filePath(QStringLiteral("kept.vxproj"))));
+    director->playback().playhead = 5;
+    ASSERT_TRUE(sound().setSound(path));
+    ASSERT_EQ(director->soundClips.clips.size(), 2u);
+    EXPECT_EQ(director->soundClips.clips[1].soundFile, projectAssetRef(sha1));
+    EXPECT_EQ(director->soundAssets.size(), 1u);
 }
 
 TEST_F(SoundClipsTest, AFileDecodesBesideItsClipAndTheViewsHearWhenItIsReady) {
