@@ -494,7 +494,7 @@ void MotionLibraryPage::refreshThumbnails() {
     bool foreshorten = service.motionForeshorten();
     int sideOnly = 0;
     if (capturedSelected()) {
-        yaw = viewYaw(service.motionFacing());
+        yaw = facingAngle(service.motionFacing());
         pitch = 0.0;
         foreshorten = false;
         sideOnly = 1;
