@@ -50,6 +50,16 @@ void discardRow(QWidget* row) {
     row->deleteLater();
 }
 
+// The row's input choice; hidden until the row is mapped.
+QComboBox* makeInputCombo(QWidget* row, int kind, const QString& tooltip) {
+    auto* combo = new QComboBox(row);
+    fillControllerInputCombo(combo, kind);
+    combo->setToolTip(tooltip);
+    combo->setFixedWidth(96);
+    combo->hide();
+    return combo;
+}
+
 } // namespace
 
 MotionPanel::PickerRow MotionPanel::makePickerRow(QWidget* parent, const QString& tooltip,
@@ -69,11 +79,7 @@ MotionPanel::PickerRow MotionPanel::makePickerRow(QWidget* parent, const QString
     row.chip->setToolTip(tooltip);
     layout->addWidget(row.chip, 1);
     if (inputKind >= 0) {
-        row.input = new QComboBox(row.row);
-        fillControllerInputCombo(row.input, inputKind);
-        row.input->setToolTip(inputTooltip);
-        row.input->setFixedWidth(96);
-        row.input->hide();
+        row.input = makeInputCombo(row.row, inputKind, inputTooltip);
         layout->addWidget(row.input);
     }
     row.clear = new QToolButton(row.row);
