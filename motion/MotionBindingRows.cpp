@@ -130,7 +130,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         });
     }
 
-    rows->addWidget(makeMotionLabel(host, tr("Face"), "MotionSection"));
+    rows->addWidget(makeSectionLabel(host, tr("Face")));
     rows->addWidget(m_parts[0].row);
 
     const QString eyeInput =
@@ -254,7 +254,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     });
     rows->addWidget(mouth.row);
 
-    rows->addWidget(makeMotionLabel(host, tr("Expressions"), "MotionSection"));
+    rows->addWidget(makeSectionLabel(host, tr("Expressions")));
     m_addExpression = makeUtilityButton(
         host, tr("Add expression"),
         tr("Add a morph driven by a stick axis, a trigger, or a key. Several can be on together."));
@@ -264,7 +264,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     m_expressionLayout->setSpacing(4);
     rows->addLayout(m_expressionLayout);
 
-    rows->addWidget(makeMotionLabel(host, tr("Body"), "MotionSection"));
+    rows->addWidget(makeSectionLabel(host, tr("Body")));
     m_showLimbsLine = makeUtilityButton(
         host, tr("Show limbs"),
         tr("Nothing mapped. The animated body is left alone. Map arms and legs yourself."));
