@@ -61,8 +61,8 @@ void BM_LibraryAction240Frames(benchmark::State& state) {
             const PoseFrame frame =
                 library.sampleAction(true, walk, i / 24.0, true, turn, true, pitch);
             MotionPose pose;
-            MotionLibrary::poseToMotion(pose, frame, 2, turn, pitch, true, 1.0, binding, figure,
-                                        library.legLength());
+            MotionLibrary::evaluateMotionPose(pose, frame, 2, turn, pitch, true, 1.0, binding,
+                                              figure, library.legLength());
             Figure posed = figure;
             applyMotionPose(posed, pose);
             benchmark::DoNotOptimize(posed.location);

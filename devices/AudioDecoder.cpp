@@ -197,7 +197,7 @@ bool writeWavFile(const QString& path, const QByteArray& pcm, int sampleRate, in
     return true;
 }
 
-bool isUsableWavFile(const QString& path) {
+bool isNonEmptyWav(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() && info.size() > 44;
 }

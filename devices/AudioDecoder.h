@@ -20,7 +20,7 @@ bool writeWavFile(const QString& path, const QByteArray& pcm, int sampleRate, in
                   int bitsPerSample, QString* error = nullptr);
 
 // True when the file holds a header and at least one byte of data.
-bool isUsableWavFile(const QString& path);
+bool isNonEmptyWav(const QString& path);
 
 // Tests turn the FFmpeg decoder off to reach the MP3 fallback.
 void setFfmpegAudioDecodingEnabled(bool enabled);

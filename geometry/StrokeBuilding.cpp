@@ -178,7 +178,7 @@ bool insertAnchorInChain(std::vector<ThickCubic>& cubics, int index, double t) {
     return true;
 }
 
-bool insertAnchorAt(std::vector<ThickCubic>& cubics, int index, double& t) {
+bool insertAnchorInChainClamped(std::vector<ThickCubic>& cubics, int index, double& t) {
     if (index < 0 || size_t(index) >= cubics.size())
         return false;
     t = std::clamp(t, 0.12, 0.88);

@@ -67,7 +67,7 @@ QPointF evaluateCubicBezier(const ThickCubic& cubic, double t);
 bool insertAnchorInChain(std::vector<ThickCubic>& cubics, int index, double t);
 // insertAnchorInChain with t clamped to [0.12, 0.88] (written back); t stays
 // untouched for a bad index.
-bool insertAnchorAt(std::vector<ThickCubic>& cubics, int index, double& t);
+bool insertAnchorInChainClamped(std::vector<ThickCubic>& cubics, int index, double& t);
 
 // One closed polygon per contour of 3 or more points, odd-even fill.
 QPainterPath contoursToPath(const std::vector<std::vector<QPointF>>& contours);

@@ -87,16 +87,24 @@ AudioItem::AudioItem(QWidget* parent)
     layout->addWidget(m_nameLabel);
     layout->addStretch();
     setContentsMargins(0, 0, 0, 0);
-    connect(m_playButton, &QPushButton::pressed, this, [this] {
-        emit playPressed(path());
-        m_stopButton->show();
-        m_playButton->hide();
-    });
-    connect(m_stopButton, &QPushButton::pressed, this, [this] {
-        emit stopPressed(path());
-        playStopped();
-    });
-    connect(m_useButton, &QPushButton::pressed, this, [this] { emit usePressed(path()); });
+    connect(m_playButton, &QPushButton::pressed, this, &AudioItem::onPlay);
+    connect(m_stopButton, &QPushButton::pressed, this, &AudioItem::onStop);
+    connect(m_useButton, &QPushButton::pressed, this, &AudioItem::onUse);
+}
+
+void AudioItem::onPlay() {
+    emit playPressed(path());
+    m_stopButton->show();
+    m_playButton->hide();
+}
+
+void AudioItem::onStop() {
+    emit stopPressed(path());
+    playStopped();
+}
+
+void AudioItem::onUse() {
+    emit usePressed(path());
 }
 
 void AudioItem::setName(const QString& name) {
@@ -224,7 +232,7 @@ QString AudioLibrary::usableSound(const QString& path) {
     if (hasSuffix(path, "wav") && TSoundTrackReaderWav(path).load())
         return path;
     const QString wav = convertToLibraryWav(path);
-    return !wav.isEmpty() && isUsableWavFile(wav) ? wav : QString();
+    return !wav.isEmpty() && isNonEmptyWav(wav) ? wav : QString();
 }
 
 void AudioLibrary::onPlayPressed(const QString& path) {
@@ -315,7 +323,7 @@ bool AudioLibrary::importSound(const QString& path, const QString& category, boo
         const QString wav =
             root + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".wav");
         // A header-only leftover of an earlier failed conversion is replaced.
-        if (QFileInfo::exists(wav) && !isUsableWavFile(wav))
+        if (QFileInfo::exists(wav) && !isNonEmptyWav(wav))
             QFile::remove(wav);
         if (QFileInfo::exists(wav)) {
             tell(QStringLiteral("The destination folder already has a file called ") +
@@ -323,7 +331,7 @@ bool AudioLibrary::importSound(const QString& path, const QString& category, boo
             return false;
         }
         itemPath = convertToLibraryWav(path);
-        if (itemPath.isEmpty() || !isUsableWavFile(itemPath))
+        if (itemPath.isEmpty() || !isNonEmptyWav(itemPath))
             return false;
     } else {
         if (QFileInfo::exists(destination)) {

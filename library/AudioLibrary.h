@@ -51,6 +51,11 @@ public slots:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+private slots:
+    void onPlay();
+    void onStop();
+    void onUse();
+
 private:
     AudioIconButton* m_playButton = nullptr;
     QPushButton* m_stopButton = nullptr;

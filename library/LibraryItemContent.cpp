@@ -21,7 +21,7 @@ LibraryItemContent loadItem(const QString& path, bool preferCover) {
     if (preferCover) {
         item.icon = readProjectCover(path);
         if (item.icon.width() <= 0)
-            item.icon = readLibraryThumbnail(path);
+            item.icon = readLibraryItemThumbnail(path);
         if (item.icon.width() > 0) {
             item.frames.emplace_back();
             return item;

@@ -25,7 +25,7 @@ bool holdsThumbnail(const XmlString& name) {
 
 } // namespace
 
-QPixmap readLibraryThumbnail(const QString& path) {
+QPixmap readLibraryItemThumbnail(const QString& path) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};

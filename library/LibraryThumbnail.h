@@ -6,4 +6,4 @@
 // The first frame thumbnail stored in the XML body of a library item or
 // project file (inline, or as an embedded asset named by its hash); null
 // for a missing or unreadable file or a body that stores none.
-QPixmap readLibraryThumbnail(const QString& path);
+QPixmap readLibraryItemThumbnail(const QString& path);

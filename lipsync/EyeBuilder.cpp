@@ -213,7 +213,7 @@ MorphChannel offChannel(const QString& name, double min, double max) {
     return channel;
 }
 
-MorphStop channelStop(double position, int figureId, std::vector<MorphSegmentState> segments) {
+MorphStop addChannelStop(double position, int figureId, std::vector<MorphSegmentState> segments) {
     MorphStop stop;
     stop.pos = position;
     MorphFigureState figure;
@@ -261,25 +261,26 @@ MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& 
     return state;
 }
 
+MorphStrokeState flattenStrokeState(const DrawingStroke& stroke, double lineY) {
+    double reach = 0.0;
+    for (const ThickCubic& c : stroke.cubics)
+        for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3})
+            reach = std::max(reach, std::abs(p.y() - lineY));
+    // Shut, the stroke is 0.72 of its outline width high.
+    const double f =
+        reach < 1e-6 ? 0.0 : std::min(1.0, std::max(0.0, stroke.thickness) * 0.72 / (2.0 * reach));
+    std::vector<ThickCubic> target = stroke.cubics;
+    for (ThickCubic& c : target)
+        for (QPointF* p : {&c.p0, &c.cp1, &c.cp2, &c.p3})
+            p->setY(lineY + (p->y() - lineY) * f);
+    return strokeMorphState(stroke.strokeId, stroke, target);
+}
+
 MorphSegmentState flattenSegmentState(const Segment& segment, double lineY) {
     MorphSegmentState state = segmentState(segment.id);
-    for (const DrawingStroke& stroke : segment.drawingStrokes) {
-        if (stroke.strokeId.isEmpty() || stroke.cubics.empty())
-            continue;
-        double reach = 0.0;
-        for (const ThickCubic& c : stroke.cubics)
-            for (const QPointF& p : {c.p0, c.cp1, c.cp2, c.p3})
-                reach = std::max(reach, std::abs(p.y() - lineY));
-        // Shut, the stroke is 0.72 of its outline width high.
-        const double f =
-            reach < 1e-6 ? 0.0
-                         : std::min(1.0, std::max(0.0, stroke.thickness) * 0.72 / (2.0 * reach));
-        std::vector<ThickCubic> target = stroke.cubics;
-        for (ThickCubic& c : target)
-            for (QPointF* p : {&c.p0, &c.cp1, &c.cp2, &c.p3})
-                p->setY(lineY + (p->y() - lineY) * f);
-        state.strokes.push_back(strokeMorphState(stroke.strokeId, stroke, target));
-    }
+    for (const DrawingStroke& stroke : segment.drawingStrokes)
+        if (!stroke.strokeId.isEmpty() && !stroke.cubics.empty())
+            state.strokes.push_back(flattenStrokeState(stroke, lineY));
     return state;
 }
 
@@ -298,7 +299,7 @@ void addSingleStopChannel(Frame& frame, const QString& name, int figureId,
     if (segments.empty())
         return;
     MorphChannel channel = offChannel(name, 0.0, 1.0);
-    channel.stops.push_back(channelStop(1.0, figureId, std::move(segments)));
+    channel.stops.push_back(addChannelStop(1.0, figureId, std::move(segments)));
     frame.morphChannels.push_back(std::move(channel));
 }
 
@@ -309,9 +310,9 @@ void addLidAngleChannel(Frame& frame, int figureId, std::vector<MorphSegmentStat
     MorphChannel channel = offChannel(QStringLiteral("Lid Angle"), -1.0, 1.0);
     channel.stops.reserve(2);
     if (!minus.empty())
-        channel.stops.push_back(channelStop(-1.0, figureId, std::move(minus)));
+        channel.stops.push_back(addChannelStop(-1.0, figureId, std::move(minus)));
     if (!plus.empty())
-        channel.stops.push_back(channelStop(1.0, figureId, std::move(plus)));
+        channel.stops.push_back(addChannelStop(1.0, figureId, std::move(plus)));
     frame.morphChannels.push_back(std::move(channel));
 }
 

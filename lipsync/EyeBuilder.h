@@ -102,7 +102,9 @@ DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cub
 // The change that bends the stroke's pieces onto the target pieces.
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,
                                   std::span<const ThickCubic> target);
-// Squashes the segment's strokes onto the line y = lineY, 0.72 of their width high.
+// Squashes the stroke onto the line y = lineY, 0.72 of its width high.
+MorphStrokeState flattenStrokeState(const DrawingStroke& stroke, double lineY);
+// flattenStrokeState of each of the segment's strokes that has an id and pieces.
 MorphSegmentState flattenSegmentState(const Segment& segment, double lineY);
 // One fill stop's colour change; empty when the colours match.
 MorphGradientChange fillColorDelta(const QColor& from, const QColor& to);

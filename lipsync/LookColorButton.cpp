@@ -7,7 +7,7 @@ LookColorButton::LookColorButton(bool withBrush, QWidget* parent)
     : QPushButton(parent)
     , m_withBrush(withBrush) {
     setFixedSize(44, 24);
-    connect(this, &QPushButton::clicked, this, &LookColorButton::openPicker);
+    connect(this, &QPushButton::clicked, this, &LookColorButton::openColorPicker);
     refreshSwatch();
 }
 
@@ -22,10 +22,10 @@ void LookColorButton::setBrush(const StrokeBrushSettings& brush) {
 }
 
 void LookColorButton::refreshSwatch() {
-    setMouthSwatchIcon(this, m_color, m_withBrush ? &m_brush : nullptr);
+    setSwatchIcon(this, m_color, m_withBrush ? &m_brush : nullptr);
 }
 
-void LookColorButton::openPicker() {
+void LookColorButton::openColorPicker() {
     if (!m_picker) {
         // The picker lives with the dialog the button sits in.
         m_picker = new ColorPickerPopup(window());

@@ -29,7 +29,7 @@ signals:
     void brushPicked(const StrokeBrushSettings& brush);
 
 private:
-    void openPicker();
+    void openColorPicker();
     void refreshSwatch();
 
     QColor m_color;

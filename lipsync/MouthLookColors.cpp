@@ -24,35 +24,36 @@ LookColorButton* addRow(QGridLayout* grid, int row, const QString& text, const Q
 MouthLookColors::MouthLookColors(QGridLayout* grid, int firstRow, const QString& lineTip,
                                  const QString& insideTip, QObject* parent)
     : QObject(parent) {
-    line = addRow(grid, firstRow, tr("Line"), lineTip, true);
-    fill = addRow(grid, firstRow + 1, tr("Fill"),
-                  tr("Fill color. A clear fill leaves Line unfilled."), false);
-    inside = addRow(grid, firstRow + 2, tr("Inside"), insideTip, false, &insideLabel);
-    teeth = addRow(grid, firstRow + 3, tr("Teeth"), tr("Color of the upper teeth."), false,
-                   &teethLabel);
-    tongue = addRow(grid, firstRow + 4, tr("Tongue"),
-                    tr("Color of the tongue. A clear color hides it."), false, &tongueLabel);
-    for (LookColorButton* button : {line, fill, inside, teeth, tongue})
+    lineButton = addRow(grid, firstRow, tr("Line"), lineTip, true);
+    fillButton = addRow(grid, firstRow + 1, tr("Fill"),
+                        tr("Fill color. A clear fill leaves Line unfilled."), false);
+    insideButton = addRow(grid, firstRow + 2, tr("Inside"), insideTip, false, &insideLabel);
+    teethButton = addRow(grid, firstRow + 3, tr("Teeth"), tr("Color of the upper teeth."), false,
+                         &teethLabel);
+    tongueButton = addRow(grid, firstRow + 4, tr("Tongue"),
+                          tr("Color of the tongue. A clear color hides it."), false, &tongueLabel);
+    for (LookColorButton* button :
+         {lineButton, fillButton, insideButton, teethButton, tongueButton})
         connect(button, &LookColorButton::colorPicked, this, &MouthLookColors::changed);
-    connect(line, &LookColorButton::brushPicked, this, &MouthLookColors::changed);
+    connect(lineButton, &LookColorButton::brushPicked, this, &MouthLookColors::changed);
 }
 
 void MouthLookColors::show(const MouthLook& look) {
-    line->setColor(look.lineColor);
-    line->setBrush(look.brush);
-    fill->setColor(look.fillColor);
-    inside->setColor(look.insideColor);
-    teeth->setColor(look.teethColor);
-    tongue->setColor(look.tongueColor);
+    lineButton->setColor(look.lineColor);
+    lineButton->setBrush(look.brush);
+    fillButton->setColor(look.fillColor);
+    insideButton->setColor(look.insideColor);
+    teethButton->setColor(look.teethColor);
+    tongueButton->setColor(look.tongueColor);
 }
 
 void MouthLookColors::readInto(MouthLook& look) const {
-    look.lineColor = line->color();
-    look.fillColor = fill->color();
-    look.insideColor = inside->color();
-    look.teethColor = teeth->color();
-    look.tongueColor = tongue->color();
-    look.brush = line->brush();
+    look.lineColor = lineButton->color();
+    look.fillColor = fillButton->color();
+    look.insideColor = insideButton->color();
+    look.teethColor = teethButton->color();
+    look.tongueColor = tongueButton->color();
+    look.brush = lineButton->brush();
 }
 
 void MouthLookColors::showRowsForStyle(int style) {
@@ -61,9 +62,9 @@ void MouthLookColors::showRowsForStyle(int style) {
     const bool lips = style == 0 || style == 7;
     const bool grid = style == 9 || style == 10;
     insideLabel->setVisible(lips);
-    inside->setVisible(lips);
+    insideButton->setVisible(lips);
     teethLabel->setVisible(style != 10);
-    teeth->setVisible(style != 10);
+    teethButton->setVisible(style != 10);
     tongueLabel->setVisible(!grid);
-    tongue->setVisible(!grid);
+    tongueButton->setVisible(!grid);
 }

@@ -24,11 +24,11 @@ public:
     void readInto(MouthLook& look) const;
     void showRowsForStyle(int style);
 
-    LookColorButton* line = nullptr;
-    LookColorButton* fill = nullptr;
-    LookColorButton* inside = nullptr;
-    LookColorButton* teeth = nullptr;
-    LookColorButton* tongue = nullptr;
+    LookColorButton* lineButton = nullptr;
+    LookColorButton* fillButton = nullptr;
+    LookColorButton* insideButton = nullptr;
+    LookColorButton* teethButton = nullptr;
+    LookColorButton* tongueButton = nullptr;
 
 signals:
     // A colour or the line's brush picked by the user.

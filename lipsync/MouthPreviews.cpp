@@ -130,8 +130,7 @@ void MouthPoseMeter::paintEvent(QPaintEvent*) {
 
 // A checkerboard under the colour, so that a clear colour reads as clear; a
 // line with a brush shows the brush's stroke instead of a flat fill.
-void setMouthSwatchIcon(QPushButton* button, const QColor& color,
-                        const StrokeBrushSettings* brush) {
+void setSwatchIcon(QPushButton* button, const QColor& color, const StrokeBrushSettings* brush) {
     if (!button)
         return;
     QPixmap swatch(40, 18);

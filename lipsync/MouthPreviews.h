@@ -12,8 +12,8 @@ class QPushButton;
 
 // A colour button's swatch: a checkerboard under the colour so that a clear
 // colour reads as clear; a line with a brush shows the brush's stroke.
-void setMouthSwatchIcon(QPushButton* button, const QColor& color,
-                        const StrokeBrushSettings* brush = nullptr);
+void setSwatchIcon(QPushButton* button, const QColor& color,
+                   const StrokeBrushSettings* brush = nullptr);
 
 // Nine sounds side by side as the chosen style and look draw them.
 class MouthLookPreview : public QWidget {

@@ -227,7 +227,7 @@ bool insertMorphAnchor(DrawingStroke& stroke, std::vector<MorphChannel>& channel
     }
 
     const bool inserted =
-        clamp ? insertAnchorAt(chain, span, t) : insertAnchorInChain(chain, span, t);
+        clamp ? insertAnchorInChainClamped(chain, span, t) : insertAnchorInChain(chain, span, t);
     if (!inserted)
         return false;
     for (Rewrite& rewrite : rewrites) {

@@ -46,7 +46,7 @@ void MorphStopBar::setRange(double minimum, double maximum) {
         return;
     m_min = minimum;
     m_max = maximum;
-    m_value = std::clamp(m_value, m_min, m_max);
+    m_currentValue = std::clamp(m_currentValue, m_min, m_max);
     update();
 }
 
@@ -59,9 +59,9 @@ void MorphStopBar::setStops(const std::vector<double>& positions) {
 
 bool MorphStopBar::storeValue(double value) {
     const double clamped = std::clamp(value, m_min, m_max);
-    if (std::abs(clamped - m_value) < 1e-9)
+    if (std::abs(clamped - m_currentValue) < 1e-9)
         return false;
-    m_value = clamped;
+    m_currentValue = clamped;
     update();
     return true;
 }
@@ -174,15 +174,15 @@ void MorphStopBar::mousePressEvent(QMouseEvent* event) {
     } else if (const int marker = markerAt(at); marker >= 0) {
         m_draggedStop = marker;
         storeValue(m_stops[std::size_t(marker)]);
-        emit valueChanged(m_value, true);
+        emit valueChanged(m_currentValue, true);
     } else if (restMarkerHit(at)) {
         storeValue(restValue());
-        emit valueChanged(m_value, false);
+        emit valueChanged(m_currentValue, false);
     } else {
         m_blendDragging = true;
         const int x = int(at.x());
         storeValue(event->modifiers() & Qt::AltModifier ? xToValue(x) : snappedValue(x));
-        emit valueChanged(m_value, true);
+        emit valueChanged(m_currentValue, true);
     }
     event->accept();
 }
@@ -207,7 +207,7 @@ void MorphStopBar::dragStop(double x) {
         emit stopMoveRequested(i, moved);
     }
     storeValue(moved);
-    emit valueChanged(m_value, true);
+    emit valueChanged(m_currentValue, true);
     update();
 }
 
@@ -222,7 +222,7 @@ void MorphStopBar::mouseMoveEvent(QMouseEvent* event) {
     if (m_blendDragging && held) {
         const int x = int(at.x());
         storeValue(event->modifiers() & Qt::AltModifier ? xToValue(x) : snappedValue(x));
-        emit valueChanged(m_value, true);
+        emit valueChanged(m_currentValue, true);
         event->accept();
         return;
     }
@@ -252,7 +252,7 @@ void MorphStopBar::mouseReleaseEvent(QMouseEvent* event) {
     m_draggedStop = -1;
     m_blendDragging = false;
     event->accept();
-    emit valueChanged(m_value, false);
+    emit valueChanged(m_currentValue, false);
     if (stopDrag)
         emit stopMoveFinished();
 }
@@ -277,9 +277,9 @@ void MorphStopBar::paintEvent(QPaintEvent*) {
     painter.setOpacity(isEnabled() ? 1.0 : 0.4);
 
     const double rest = restValue();
-    if (std::abs(valueToX(m_value) - valueToX(rest)) > 0.5) {
-        const double low = std::min(m_value, rest);
-        const double high = std::max(m_value, rest);
+    if (std::abs(valueToX(m_currentValue) - valueToX(rest)) > 0.5) {
+        const double low = std::min(m_currentValue, rest);
+        const double high = std::max(m_currentValue, rest);
         const double left = std::abs(low - m_min) < 1e-4 ? track.left() : valueToX(low);
         const double right =
             std::abs(high - m_max) < 1e-4 ? track.left() + track.width() : valueToX(high);
@@ -307,21 +307,22 @@ void MorphStopBar::paintEvent(QPaintEvent*) {
     }
     painter.setPen(QPen(QColor(56, 56, 56), 1));
     painter.setBrush(m_accent ? Knob : QColor(118, 118, 118));
-    painter.drawEllipse(QPointF(valueToX(m_value), centreY), 6, 6);
+    painter.drawEllipse(QPointF(valueToX(m_currentValue), centreY), 6, 6);
 
     if (!m_showStops)
         return;
     painter.setBrush(QColor(120, 120, 120));
     painter.drawPolygon(markerPolygon(rest));
     for (const double stop : m_stops) {
-        const bool current = std::abs(stop - m_value) < 1e-4;
+        const bool current = std::abs(stop - m_currentValue) < 1e-4;
         painter.setPen(current ? QPen(Knob, 2) : QPen(QColor(56, 56, 56), 1));
         painter.setBrush(QColor(200, 200, 200));
         painter.drawPolygon(markerPolygon(stop));
     }
     for (int i = 0; i < int(m_stops.size()); ++i) {
         const QRectF button = deleteButtonRect(i);
-        const bool lit = i == m_hoveredDelete || std::abs(m_stops[std::size_t(i)] - m_value) < 1e-4;
+        const bool lit =
+            i == m_hoveredDelete || std::abs(m_stops[std::size_t(i)] - m_currentValue) < 1e-4;
         painter.setPen(Qt::NoPen);
         painter.setBrush(lit ? QColor(96, 96, 96) : QColor(64, 64, 64));
         painter.drawRoundedRect(button, 2, 2);

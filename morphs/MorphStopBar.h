@@ -28,7 +28,7 @@ public:
     // Without the stop row the bar is 24 px high and shows stops as dots.
     void setShowStops(bool show);
 
-    double value() const { return m_value; }
+    double value() const { return m_currentValue; }
     double minimum() const { return m_min; }
     double maximum() const { return m_max; }
     double restValue() const;
@@ -69,7 +69,7 @@ private:
 
     double m_min = 0.0;
     double m_max = 1.0;
-    double m_value = 0.0;
+    double m_currentValue = 0.0;
     std::vector<double> m_stops;
     bool m_showStops = true;
     bool m_accent = false;

@@ -92,22 +92,22 @@ bool detectHomeGesture(const MotionSample& sample, qint64 now, LiveMotionState& 
     if (armsSeen && allSeen(sample, {leftHip, rightHip}) &&
         armUp(sample, leftShoulder, leftElbow, leftWrist, span) &&
         armUp(sample, rightShoulder, rightElbow, rightWrist, span)) {
-        if (state.homeGestureSince == 0)
-            state.homeGestureSince = now;
-        if (state.homeGestureLatched) {
-            state.homeGestureProgress = 1.0f;
+        if (state.homeHoldStartMs == 0)
+            state.homeHoldStartMs = now;
+        if (state.homeHoldDone) {
+            state.homeHoldProgress = 1.0f;
             return false;
         }
-        const qint64 held = now - state.homeGestureSince;
-        state.homeGestureProgress = float(std::clamp(double(held) / 500.0, 0.0, 1.0));
+        const qint64 held = now - state.homeHoldStartMs;
+        state.homeHoldProgress = float(std::clamp(double(held) / 500.0, 0.0, 1.0));
         if (held < 500)
             return false;
-        state.homeGestureLatched = true;
+        state.homeHoldDone = true;
         return true;
     }
-    state.homeGestureSince = 0;
-    state.homeGestureLatched = false;
-    state.homeGestureProgress = 0.0f;
+    state.homeHoldStartMs = 0;
+    state.homeHoldDone = false;
+    state.homeHoldProgress = 0.0f;
     return false;
 }
 
@@ -482,9 +482,9 @@ MotionPose mapTrackedMotion(const MotionSample& sample, const MotionBinding& bin
     }
 
     const bool homeFired = detectHomeGesture(sample, now, state);
-    if (detectRecordGesture(sample, now, state.recordGestureSince, state.recordGestureLatched,
-                            state.recordGestureProgress))
-        state.recordGestureFired = true;
+    if (detectRecordGesture(sample, now, state.recordHoldStartMs, state.recordHoldDone,
+                            state.recordHoldProgress))
+        state.recordToggleRequested = true;
 
     if (followPosition && allSeen(sample, {leftHip, rightHip})) {
         const QPointF hips =
@@ -495,7 +495,7 @@ MotionPose mapTrackedMotion(const MotionSample& sample, const MotionBinding& bin
         if (homeFired) {
             state.homePosition = filtered;
             state.homeSet = true;
-            state.homeSetTime = now;
+            state.homeSetAtMs = now;
         }
         if (state.homeSet) {
             const QPointF d = filtered - state.homePosition;

@@ -15,7 +15,7 @@ void add(QComboBox* combo, std::initializer_list<Choice> choices) {
         addControllerInputItem(combo, choice.text, choice.input);
 }
 
-void addButtons(QComboBox* combo) {
+void addControllerButtonItems(QComboBox* combo) {
     add(combo, {{QT_TRANSLATE_NOOP("QObject", "A"), 9},
                 {QT_TRANSLATE_NOOP("QObject", "B"), 10},
                 {QT_TRANSLATE_NOOP("QObject", "X"), 11},
@@ -60,14 +60,14 @@ void fillControllerInputCombo(QComboBox* combo, int kind) {
     combo->clear();
     if (kind == 7) {
         add(combo, {{QT_TRANSLATE_NOOP("QObject", "None"), 0}});
-        addButtons(combo);
+        addControllerButtonItems(combo);
         return;
     }
     add(combo, {{QT_TRANSLATE_NOOP("QObject", "Off"), -1}});
     if (kind == 6) {
         addStickAxes(combo);
         addTriggers(combo);
-        addButtons(combo);
+        addControllerButtonItems(combo);
         addKeyChoice(combo);
         return;
     }
@@ -86,19 +86,19 @@ void fillControllerInputCombo(QComboBox* combo, int kind) {
         break;
     case 3:
         addStickAxes(combo);
-        addButtons(combo);
+        addControllerButtonItems(combo);
         add(combo, {{QT_TRANSLATE_NOOP("QObject", "W/S"), -12},
                     {QT_TRANSLATE_NOOP("QObject", "Up/Down"), -13}});
         break;
     case 4:
         addStickAxes(combo);
-        addButtons(combo);
+        addControllerButtonItems(combo);
         add(combo, {{QT_TRANSLATE_NOOP("QObject", "A/D"), -14},
                     {QT_TRANSLATE_NOOP("QObject", "Left/Right"), -15}});
         break;
     case 5:
         addTriggers(combo);
-        addButtons(combo);
+        addControllerButtonItems(combo);
         addKeyChoice(combo);
         break;
     default:

@@ -252,8 +252,8 @@ void applyExpressions(MotionPose& pose, const MotionBinding& binding, double str
     if (binding.expressions.empty() || !services)
         return;
     const double s = std::clamp(strength, 0.0, 1.0);
-    if (state.expressionValues.size() != binding.expressions.size())
-        state.expressionValues.resize(binding.expressions.size(), 0.0f);
+    if (state.expressionState.size() != binding.expressions.size())
+        state.expressionState.resize(binding.expressions.size(), 0.0f);
     const GamepadState pad = services->gamepad();
     for (std::size_t i = 0; i < binding.expressions.size(); ++i) {
         const MotionBinding::Expression& expression = binding.expressions[i];
@@ -275,8 +275,8 @@ void applyExpressions(MotionPose& pose, const MotionBinding& binding, double str
             const float duration = easeDurationOfSpeed(expression.speed);
             v = duration <= 0.0f
                     ? target
-                    : easeToward(state.expressionValues[i], target, state.keyStep, duration);
-            state.expressionValues[i] = v;
+                    : easeToward(state.expressionState[i], target, state.keyStep, duration);
+            state.expressionState[i] = v;
         } else {
             continue;
         }
@@ -322,10 +322,10 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
     const QString shape = open ? QStringLiteral("Open") : QStringLiteral("Closed");
     if (binding.mouthLips && binding.mouthOpenClosed) {
         const int style = std::clamp(binding.mouthLipStyle, 0, int(binding.mouthLooks.size()) - 1);
-        pose.generatedMouth = true;
+        pose.hasLips = true;
         pose.outerLip.clear();
         pose.innerLip.clear();
-        pose.mouthStyle = style;
+        pose.lipStyle = style;
         pose.mouthLook = binding.mouthLooks[std::size_t(style)];
         pose.mouthValues = CartoonMouth{};
         pose.mouthValues.open = open ? 0.85 : 0.0;
@@ -342,7 +342,7 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
         frameForPhoneme(setup, shape, services->segmentDrawingCount(figure, binding.mouth));
     if (frame < 0)
         return;
-    pose.generatedMouth = false;
+    pose.hasLips = false;
     pose.imageSegment = binding.mouth;
     pose.imageIndex = frame;
     pose.imageIsGroup = binding.mouthImage;

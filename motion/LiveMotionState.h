@@ -33,15 +33,15 @@ struct LiveMotionState {
     std::array<bool, 2> footPlanted{};
 
     bool homeSet = false;
-    qint64 homeGestureSince = 0;
-    bool homeGestureLatched = false;
-    qint64 recordGestureSince = 0;
-    bool recordGestureLatched = false;
-    float homeGestureProgress = 0.0f;
-    float recordGestureProgress = 0.0f;
-    qint64 homeSetTime = 0;
+    qint64 homeHoldStartMs = 0;
+    bool homeHoldDone = false;
+    qint64 recordHoldStartMs = 0;
+    bool recordHoldDone = false;
+    float homeHoldProgress = 0.0f;
+    float recordHoldProgress = 0.0f;
+    qint64 homeSetAtMs = 0;
     // Set when the record gesture completes; the owner reads and clears it.
-    bool recordGestureFired = false;
+    bool recordToggleRequested = false;
 
     QHash<QString, float> namedValues;
 
@@ -76,7 +76,7 @@ struct LiveMotionState {
     QPointF keyLookRight;
     float keyMouth = 0.0f;
     bool keyMouthSet = false;
-    std::vector<float> expressionValues;
+    std::vector<float> expressionState;
     qint64 lastKeyTick = 0;
     float keyStep = 0.016f;
 };

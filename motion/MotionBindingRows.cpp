@@ -50,6 +50,16 @@ void discardRow(QWidget* row) {
     row->deleteLater();
 }
 
+// The row's input choice; hidden until the row is mapped.
+QComboBox* makeInputCombo(QWidget* row, int kind, const QString& tooltip) {
+    auto* combo = new QComboBox(row);
+    fillControllerInputCombo(combo, kind);
+    combo->setToolTip(tooltip);
+    combo->setFixedWidth(96);
+    combo->hide();
+    return combo;
+}
+
 } // namespace
 
 MotionPanel::PickerRow MotionPanel::makePickerRow(QWidget* parent, const QString& tooltip,
@@ -69,11 +79,7 @@ MotionPanel::PickerRow MotionPanel::makePickerRow(QWidget* parent, const QString
     row.chip->setToolTip(tooltip);
     layout->addWidget(row.chip, 1);
     if (inputKind >= 0) {
-        row.input = new QComboBox(row.row);
-        fillControllerInputCombo(row.input, inputKind);
-        row.input->setToolTip(inputTooltip);
-        row.input->setFixedWidth(96);
-        row.input->hide();
+        row.input = makeInputCombo(row.row, inputKind, inputTooltip);
         layout->addWidget(row.input);
     }
     row.clear = new QToolButton(row.row);
@@ -124,7 +130,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         });
     }
 
-    rows->addWidget(makeMotionLabel(host, tr("Face"), "MotionSection"));
+    rows->addWidget(makeSectionLabel(host, tr("Face")));
     rows->addWidget(m_parts[0].row);
 
     const QString eyeInput =
@@ -248,7 +254,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     });
     rows->addWidget(mouth.row);
 
-    rows->addWidget(makeMotionLabel(host, tr("Expressions"), "MotionSection"));
+    rows->addWidget(makeSectionLabel(host, tr("Expressions")));
     m_addExpression = makeUtilityButton(
         host, tr("Add expression"),
         tr("Add a morph driven by a stick axis, a trigger, or a key. Several can be on together."));
@@ -258,7 +264,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
     m_expressionLayout->setSpacing(4);
     rows->addLayout(m_expressionLayout);
 
-    rows->addWidget(makeMotionLabel(host, tr("Body"), "MotionSection"));
+    rows->addWidget(makeSectionLabel(host, tr("Body")));
     m_showLimbsLine = makeUtilityButton(
         host, tr("Show limbs"),
         tr("Nothing mapped. The animated body is left alone. Map arms and legs yourself."));

@@ -75,7 +75,7 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
     m_countdown->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     take->addWidget(m_countdown);
     take->addStretch();
-    take->addWidget(makeMotionLabel(this, tr("Button"), "MotionSection"));
+    take->addWidget(makeSectionLabel(this, tr("Button")));
     m_recordButton = new QComboBox(this);
     m_recordButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_recordButton->setMinimumContentsLength(3);
@@ -88,7 +88,7 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
             motion().setMotionRecordButton(m_recordButton->currentData().toInt());
     });
     take->addWidget(m_recordButton);
-    take->addWidget(makeMotionLabel(this, tr("Stop"), "MotionSection"));
+    take->addWidget(makeSectionLabel(this, tr("Stop")));
     m_stopFrame = new QLineEdit(this);
     m_stopFrame->setFixedWidth(56);
     m_stopFrame->setPlaceholderText(tr("None"));
@@ -172,7 +172,7 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
     // width leaves its slider no room.
     auto* offset = new QHBoxLayout;
     offset->setSpacing(8);
-    offset->addWidget(makeMotionLabel(this, tr("Offset"), "MotionSection"));
+    offset->addWidget(makeSectionLabel(this, tr("Offset")));
     offset->addWidget(m_voiceOffset, 1);
     page->addLayout(offset);
 
@@ -189,11 +189,11 @@ void MotionPanel::buildCameraPage(QVBoxLayout* page) {
                                         QSlider*& slider, QLabel*& value, auto apply) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(makeMotionLabel(this, label, "MotionSection"));
+        row->addWidget(makeSectionLabel(this, label));
         slider = new QSlider(Qt::Horizontal, this);
         slider->setRange(0, 100);
         slider->setToolTip(tooltip);
-        value = makeMotionLabel(this, QString(), "MotionSection");
+        value = makeSectionLabel(this, QString());
         value->setMinimumWidth(32);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(slider, &QSlider::valueChanged, this, [this, value, apply](int n) {

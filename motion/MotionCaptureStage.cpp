@@ -101,7 +101,7 @@ void MotionCaptureWindow::Stage::paintEvent(QPaintEvent*) {
                 if (!from || !to)
                     continue;
                 const bool on = partSwitches[std::size_t(bone.group)];
-                QColor colour = poseSketchPartColor(bone.colourPart);
+                QColor colour = partColor(bone.colourPart);
                 if (!on)
                     colour.setAlpha(70);
                 QPen pen(colour, on ? 3.0 : 1.5);

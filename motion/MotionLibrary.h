@@ -146,11 +146,11 @@ public:
                          double pitch) const;
     // The frame as segment angles, lengths, depth keys and travel of the
     // figure. Travel mode 0 stays, 1 only vertical, 2 full.
-    static void poseToMotion(MotionPose& out, const PoseFrame& frame, int travelMode, double yaw,
-                             double pitch, bool foreshorten, double strength,
-                             const MotionBinding& binding, const Figure& figure,
-                             float skeletonLegLength,
-                             const std::map<int, double>* restLengths = nullptr);
+    static void evaluateMotionPose(MotionPose& out, const PoseFrame& frame, int travelMode,
+                                   double yaw, double pitch, bool foreshorten, double strength,
+                                   const MotionBinding& binding, const Figure& figure,
+                                   float skeletonLegLength,
+                                   const std::map<int, double>* restLengths = nullptr);
 
     // ---- Captured actions (their file store) -------------------------------------------------
     // Reads the shipped and the user's sets into the lists.
@@ -210,8 +210,8 @@ double figureLegLength(const Figure& figure, const MotionBinding& binding, int t
 double viewDepthKey(double x, double y, double z, double yaw, double pitch);
 
 // The dial helpers: views 0..4 and their yaws, the side and angle sliders.
-double viewYaw(int index);
-int nearestView(double yaw);
+double facingAngle(int index);
+int nearestFacing(double yaw);
 double yawFromDial(int value);
 double pitchFromDial(int value);
 // The body part group of parts 0..14: head, torso, left arm, right arm, left

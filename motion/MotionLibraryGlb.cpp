@@ -414,7 +414,7 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
                 setVector(frame.partAnchors[part], sub(p[std::size_t(anchor)], p[Pelvis]));
                 frame.partAnchorValid[part] = true;
                 for (int w = 0; w < libraryViewCount; ++w) {
-                    frame.angles[w][part] = heldAngle(v, viewYaw(w), partMemory[w][part]);
+                    frame.angles[w][part] = heldAngle(v, facingAngle(w), partMemory[w][part]);
                     frame.angleValid[w][part] = true;
                 }
             }
@@ -426,7 +426,7 @@ bool MotionLibrary::readGlbBytes(const QByteArray& bytes, MotionClipList& clips,
                 frame.lowerBackMidValid = true;
                 frame.has3D = true;
                 for (int w = 0; w < libraryViewCount; ++w) {
-                    frame.lowerBackAngle[w] = heldAngle(back, viewYaw(w), backMemory[w]);
+                    frame.lowerBackAngle[w] = heldAngle(back, facingAngle(w), backMemory[w]);
                     frame.lowerBackValid[w] = true;
                 }
             }

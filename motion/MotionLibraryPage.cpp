@@ -5,6 +5,7 @@
 #include "core/motion/MotionService.h"
 #include "motion/LibraryGallery.h"
 #include "motion/MotionLibrary.h"
+#include "motion/MotionPanelWidgets.h"
 #include "motion/PoseSketch.h"
 #include "widgets/SliderEdit.h"
 
@@ -53,8 +54,7 @@ QToolButton* makeButton(QWidget* parent, const QString& text, const char* name,
 }
 
 QLabel* sectionLabel(QWidget* parent, const QString& text, const QString& tooltip) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("MotionSection"));
+    QLabel* label = motionpanel::makeSectionLabel(parent, text);
     label->setToolTip(tooltip);
     return label;
 }
@@ -494,7 +494,7 @@ void MotionLibraryPage::refreshThumbnails() {
     bool foreshorten = service.motionForeshorten();
     int sideOnly = 0;
     if (capturedSelected()) {
-        yaw = viewYaw(service.motionFacing());
+        yaw = facingAngle(service.motionFacing());
         pitch = 0.0;
         foreshorten = false;
         sideOnly = 1;

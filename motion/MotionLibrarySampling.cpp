@@ -237,15 +237,15 @@ double viewDepthKey(double x, double y, double z, double yaw, double pitch) {
     return -std::cos(yaw) * z - std::sin(yaw) * x - 0.15 * std::sin(pitch) * y;
 }
 
-double viewYaw(int index) {
+double facingAngle(int index) {
     static const double yaws[libraryViewCount] = {pi / 2, pi / 4, 0.0, -pi / 4, -pi / 2};
     return index >= 0 && index < libraryViewCount ? yaws[index] : yaws[0];
 }
 
-int nearestView(double yaw) {
+int nearestFacing(double yaw) {
     int best = 0;
     for (int v = 1; v < libraryViewCount; ++v)
-        if (std::abs(viewYaw(v) - yaw) < std::abs(viewYaw(best) - yaw))
+        if (std::abs(facingAngle(v) - yaw) < std::abs(facingAngle(best) - yaw))
             best = v;
     return best;
 }
@@ -263,17 +263,17 @@ int libraryPartGroup(int part) {
     return part >= 0 && part < libraryPartCount ? groups[part] : -1;
 }
 
-void MotionLibrary::poseToMotion(MotionPose& out, const PoseFrame& frame, int travelMode,
-                                 double yaw, double pitch, bool foreshorten, double strength,
-                                 const MotionBinding& binding, const Figure& figure,
-                                 float skeletonLegLength,
-                                 const std::map<int, double>* restLengths) {
+void MotionLibrary::evaluateMotionPose(MotionPose& out, const PoseFrame& frame, int travelMode,
+                                       double yaw, double pitch, bool foreshorten, double strength,
+                                       const MotionBinding& binding, const Figure& figure,
+                                       float skeletonLegLength,
+                                       const std::map<int, double>* restLengths) {
     out = MotionPose();
     const double s = std::clamp(strength, 0.0, 1.0);
     int view = 0;
     if (!frame.hasViewFactors) {
-        view = nearestView(yaw);
-        yaw = viewYaw(view);
+        view = nearestFacing(yaw);
+        yaw = facingAngle(view);
         pitch = 0.0;
     }
     const double left = figureLegLength(figure, binding, 8, 9);

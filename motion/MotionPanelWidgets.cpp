@@ -46,6 +46,10 @@ QLabel* makeMotionLabel(QWidget* parent, const QString& text, const char* name) 
     return label;
 }
 
+QLabel* makeSectionLabel(QWidget* parent, const QString& text) {
+    return makeMotionLabel(parent, text, "MotionSection");
+}
+
 QWidget* makeSpeedRow(QWidget* parent, QSlider*& slider) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);

@@ -19,6 +19,8 @@ MotionService& motion();
 QToolButton* makeTransportButton(QWidget* parent, const QString& text, const QString& name);
 QToolButton* makeUtilityButton(QWidget* parent, const QString& text, const QString& tooltip);
 QLabel* makeMotionLabel(QWidget* parent, const QString& text, const char* name);
+// A heading the style sheet knows by its name, "MotionSection".
+QLabel* makeSectionLabel(QWidget* parent, const QString& text);
 // "Speed" and a 0..100 slider: how fast a key- or button-driven morph eases.
 QWidget* makeSpeedRow(QWidget* parent, QSlider*& slider);
 // Re-polishes the chip only when what the style sheet reads changed.

@@ -38,8 +38,8 @@ struct MotionPose {
     // The mouth shape shown, for display.
     QString text;
     // A generated mouth replaces the drawing of `imageSegment`.
-    bool generatedMouth = false;
-    int mouthStyle = 0;
+    bool hasLips = false;
+    int lipStyle = 0;
     MouthLook mouthLook;
     CartoonMouth mouthValues;
     // Lip rings in mouth space (72 units wide); an empty inner ring is shut.

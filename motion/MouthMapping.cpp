@@ -268,8 +268,8 @@ bool mapGeneratedLips(MotionPose& pose, const MotionSample& sample, const Motion
         inner.clear(); // shut lips
     pose.outerLip = std::move(outer);
     pose.innerLip = std::move(inner);
-    pose.mouthStyle = style;
-    pose.generatedMouth = true;
+    pose.lipStyle = style;
+    pose.hasLips = true;
     pose.mouthLook = binding.mouthLooks[std::size_t(style)];
     pose.imageSegment = binding.mouth;
     pose.imageIndex = -1;

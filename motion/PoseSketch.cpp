@@ -31,7 +31,7 @@ public:
     }
     // A part at its own angle and length.
     QPointF part(const QPointF& from, int p, double base) {
-        return line(from, angle(p), scaled(base, m_pose.lengthFactors[p]), poseSketchPartColor(p));
+        return line(from, angle(p), scaled(base, m_pose.lengthFactors[p]), partColor(p));
     }
     void grow(const QPointF& point) {
         PoseSketch& s = m_sketch;
@@ -58,7 +58,7 @@ public:
         if (usable(first + 2))
             part(ankle, first + 2, bases[2]);
         else
-            line(ankle, angle(first + 1) + endTurn, bases[2], poseSketchPartColor(first + 2));
+            line(ankle, angle(first + 1) + endTurn, bases[2], partColor(first + 2));
     }
 
     PoseSketch build(bool withTravel) {
@@ -79,17 +79,16 @@ public:
         if (m_view >= 0 && m_view < libraryViewCount && m_pose.lowerBackValid[m_view] &&
             std::isfinite(m_pose.lowerBackAngle[m_view])) {
             const double lower = m_pose.lowerBackAngle[m_view];
-            const QPointF mid =
-                line(root, lower, scaled(28, m_pose.lowerBackFactor), poseSketchPartColor(1));
+            const QPointF mid = line(root, lower, scaled(28, m_pose.lowerBackFactor), partColor(1));
             d = m_pose.angleValid[m_view][14] && std::isfinite(m_pose.angles[m_view][14])
                     ? angle(14)
                     : lower;
-            neck = line(mid, d, scaled(24, m_pose.lengthFactors[14]), poseSketchPartColor(14));
+            neck = line(mid, d, scaled(24, m_pose.lengthFactors[14]), partColor(14));
         } else {
-            neck = line(root, a, scaled(52, m_pose.lengthFactors[1]), poseSketchPartColor(1));
+            neck = line(root, a, scaled(52, m_pose.lengthFactors[1]), partColor(1));
         }
         const double h = usable(0) ? angle(0) : d;
-        m_sketch.headCentre = line(neck, h, 8, poseSketchPartColor(0));
+        m_sketch.headCentre = line(neck, h, 8, partColor(0));
         m_sketch.headColour = QColor(255, 214, 90);
         m_sketch.hasHead = true;
         grow(m_sketch.headCentre + QPointF(11, 11));
@@ -109,7 +108,7 @@ private:
 
 } // namespace
 
-QColor poseSketchPartColor(int part) {
+QColor partColor(int part) {
     static const QColor colours[libraryPartCount] = {
         {255, 214, 90},  {176, 190, 210}, {64, 132, 255},  {120, 186, 255}, {198, 228, 255},
         {255, 112, 48},  {255, 168, 88},  {255, 214, 160}, {52, 186, 112},  {110, 214, 146},

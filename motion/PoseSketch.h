@@ -32,7 +32,7 @@ struct PoseSketchBounds {
 };
 
 PoseSketch buildPoseSketch(const PoseFrame& pose, int view, bool withTravel);
-QColor poseSketchPartColor(int part);
+QColor partColor(int part);
 PoseSketchBounds poseSketchBounds(const PoseFrame& pose, int view);
 // The box is centred and scaled into a square of `size` logical pixels.
 QImage renderPoseSketch(const PoseSketch& sketch, float minX, float minY, float maxX, float maxY,

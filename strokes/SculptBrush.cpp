@@ -94,7 +94,7 @@ bool splitChainPiece(Figure& figure, const DrawingStrokeEditTarget& target, Thic
         !callAnchorInsertHook(figure.id, target.segmentId, target.strokeIndex, target.contourIndex,
                               piece, t))
         return false;
-    return insertAnchorAt(chain, piece, t);
+    return insertAnchorInChainClamped(chain, piece, t);
 }
 
 bool sculptRefine(Figure& figure, const DrawingStrokeEditTarget& target, ThickCubicChain& chain,

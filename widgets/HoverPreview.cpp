@@ -63,7 +63,7 @@ void HoverPreview::start() {
     // The worker only reads and decodes; pixmaps are made on the GUI thread,
     // and a player gone by then drops the result.
     auto read = [player = QPointer<HoverPreview>(this), reader = m_reader, path = m_path,
-                 generation = m_generation, source = m_source] {
+                 generation = m_hoverGeneration, source = m_source] {
         const QList<QImage> images = reader(path);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -89,7 +89,7 @@ void HoverPreview::apply(int generation, const QList<QPixmap>& frames) {
     m_frames = frames;
     if (frames.isEmpty())
         return;
-    if (generation == m_generation || m_pointerInside()) {
+    if (generation == m_hoverGeneration || m_pointerInside()) {
         showFrame(0);
         m_cycleTimer.start();
     }
@@ -110,7 +110,7 @@ void HoverPreview::showFrame(int index) {
 void HoverPreview::stop() {
     m_hoverTimer.stop();
     m_cycleTimer.stop();
-    ++m_generation;
+    ++m_hoverGeneration;
     m_index = 0;
     // A tile without a still shows its empty face again once a reel played.
     if (m_showingReel || !m_still.isNull())

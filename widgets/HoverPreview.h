@@ -56,7 +56,7 @@ private:
     QPixmap m_still;
     QList<QPixmap> m_frames;
     int m_index = 0;
-    int m_generation = 0;
+    int m_hoverGeneration = 0;
     int m_source = 0;
     bool m_loaded = false;
     bool m_reading = false;

@@ -39,9 +39,9 @@ public:
     void clearMorphWeightPreview();
     // What the live motion drive holds for a segment at the playhead of the
     // current layer; null while it is not running or holds nothing.
-    const QPointF* liveLookOffset(int layerIndex, int frame, int figureId, int segmentId) const;
-    const QMap<QString, double>* liveMorphWeights(int layerIndex, int frame, int figureId,
-                                                  int segmentId) const;
+    const QPointF* liveLookOffsetFor(int layerIndex, int frame, int figureId, int segmentId) const;
+    const QMap<QString, double>* liveMorphWeightsFor(int layerIndex, int frame, int figureId,
+                                                     int segmentId) const;
 
     // Clip-change previews, and the key a drag of the clip index control made.
     LookPreview lookPreview;

@@ -150,7 +150,7 @@ QPointF ClipChangeService::getLookOffsetAt(int frame, int layerIndex, int figure
     if (lookPreview.present && lookPreview.layerIndex == layerIndex &&
         lookPreview.figureId == figureId && lookPreview.segmentId == segmentId)
         result = lookPreview.offset;
-    if (const QPointF* live = liveLookOffset(layerIndex, frame, figureId, segmentId))
+    if (const QPointF* live = liveLookOffsetFor(layerIndex, frame, figureId, segmentId))
         result = *live;
     return result;
 }
@@ -204,7 +204,7 @@ QMap<QString, double> ClipChangeService::getMorphWeightsAt(int frame, int layerI
              ++preview)
             result[preview.key()] = preview.value();
     }
-    if (const Weights* live = liveMorphWeights(layerIndex, frame, figureId, segmentId)) {
+    if (const Weights* live = liveMorphWeightsFor(layerIndex, frame, figureId, segmentId)) {
         for (auto weight = live->begin(); weight != live->end(); ++weight)
             result[weight.key()] = weight.value();
     }
@@ -528,21 +528,22 @@ void ClipChangeService::setBlendFrames(bool on) {
         [this] { m_director.frames().invalidateCaches(); });
 }
 
-const QPointF* ClipChangeService::liveLookOffset(int layerIndex, int frame, int figureId,
-                                                 int segmentId) const {
+const QPointF* ClipChangeService::liveLookOffsetFor(int layerIndex, int frame, int figureId,
+                                                    int segmentId) const {
     if (!m_director.motion().liveMotionDriveActive || layerIndex != m_director.currentLayer ||
         frame != m_director.playback().playhead ||
-        !m_director.motion().isLiveDrivenFigure(figureId))
+        !m_director.motion().isMotionDrivenFigure(figureId))
         return nullptr;
     const auto look = m_director.motion().liveDriveLooks.find({figureId, segmentId});
     return look == m_director.motion().liveDriveLooks.end() ? nullptr : &look->second;
 }
 
-const QMap<QString, double>*
-ClipChangeService::liveMorphWeights(int layerIndex, int frame, int figureId, int segmentId) const {
+const QMap<QString, double>* ClipChangeService::liveMorphWeightsFor(int layerIndex, int frame,
+                                                                    int figureId,
+                                                                    int segmentId) const {
     if (!m_director.motion().liveMotionDriveActive || layerIndex != m_director.currentLayer ||
         frame != m_director.playback().playhead ||
-        !m_director.motion().isLiveDrivenFigure(figureId))
+        !m_director.motion().isMotionDrivenFigure(figureId))
         return nullptr;
     const auto weights = m_director.motion().liveDriveMorphs.find({figureId, segmentId});
     return weights == m_director.motion().liveDriveMorphs.end() ? nullptr : &weights->second;

@@ -39,7 +39,7 @@ Frame FrameService::blendFrames(const Frame& a, const Frame& b, double progress,
             interpolateFigure(from, to, progress, baking, polarsA ? &(*polarsA)[index] : nullptr,
                               polarsB ? &(*polarsB)[std::size_t(twin)] : nullptr);
         applyAnchorIK(blended, from, to, progress,
-                      m_director.motion().isLiveDrivenFigure(blended.id));
+                      m_director.motion().isMotionDrivenFigure(blended.id));
         if (blended.attachedFigure != -1 && to.attachedFigure == -1)
             blended.attachedFigure = -1;
         scratch.figures.push_back(std::move(blended));

@@ -83,7 +83,7 @@ void KeyEditService::tweenFiguresFromFrame(bool positionOnly) {
                     existing->setLocation(from->location + (to->location - from->location) * x);
             } else {
                 Figure result = m_director.frames().interpolateFigure(*from, *to, x, true);
-                applyAnchorIK(result, *from, *to, x, m_director.motion().isLiveDrivenFigure(id));
+                applyAnchorIK(result, *from, *to, x, m_director.motion().isMotionDrivenFigure(id));
                 if (existing) {
                     // Image and clip choices stay the key's own.
                     for (Segment& segment : result.segments) {

@@ -89,14 +89,14 @@ void makeStickFigure(Utilities& utilities, Figure& figure, MotionBinding& bindin
         segment.id = Utilities::nextSegmentId(figure);
         segment.parent = part.parent >= 0 ? segmentOfPart[std::size_t(part.parent)] : -1;
         segment.useSegmentColor = true;
-        segment.setColor(poseSketchPartColor(part.part));
+        segment.setColor(partColor(part.part));
         segment.capStyle = 0;
         segment.length = part.length;
         segment.angle = part.angle;
         if (part.part == 0) {
             segment.type = Segment::Ellipse;
             segment.filled = true;
-            segment.setFillColor(poseSketchPartColor(part.part));
+            segment.setFillColor(partColor(part.part));
         }
         segment.updateVector();
         segmentOfPart[std::size_t(part.part)] = segment.id;
@@ -140,7 +140,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
     const int fps = std::max(m_director.fps, 1);
     const int count = std::min(motionFrameCount(take.duration, fps), maxPlacedFrames);
     const int start = std::max(playback.playhead, 0);
-    const double yaw = viewYaw(facesLeft ? 0 : 4);
+    const double yaw = facingAngle(facesLeft ? 0 : 4);
     const float legLength = MotionLibrary::instance().legLength() >= 0.001f
                                 ? MotionLibrary::instance().legLength()
                                 : 0.85f;
@@ -156,8 +156,8 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
         Frame& key = placementKey(m_director, layerIndex, number);
         Figure working = stick;
         MotionPose pose;
-        MotionLibrary::poseToMotion(pose, sampleClip(take, double(index) / fps), 2, yaw, 0.0, false,
-                                    1.0, binding, working, legLength);
+        MotionLibrary::evaluateMotionPose(pose, sampleClip(take, double(index) / fps), 2, yaw, 0.0,
+                                          false, 1.0, binding, working, legLength);
         pose.active = true;
         applyMotionPose(working, pose);
         if (Figure* placed = key.findFigure(stick.id))

@@ -38,17 +38,17 @@ void MotionService::setMotionTurn(double radians) {
     if (std::abs(turn - m_library.turn) < 1e-4)
         return;
     m_library.turn = turn;
-    m_library.facing = nearestView(turn);
+    m_library.facing = nearestFacing(turn);
     restartLibraryPreview();
     emit motionStateChanged();
 }
 
 void MotionService::setMotionFacing(int facing) {
     const int clamped = std::clamp(facing, 0, libraryViewCount - 1);
-    if (clamped == m_library.facing && std::abs(viewYaw(clamped) - m_library.turn) < 1e-4)
+    if (clamped == m_library.facing && std::abs(facingAngle(clamped) - m_library.turn) < 1e-4)
         return;
     m_library.facing = clamped;
-    m_library.turn = viewYaw(m_library.facing);
+    m_library.turn = facingAngle(m_library.facing);
     restartLibraryPreview();
     emit motionStateChanged();
 }
@@ -203,10 +203,10 @@ void MotionService::updateMotionLibraryPreview() {
             : library.sampleAction(rootMotion, name, m_preview.time, loops, m_library.turn,
                                    m_library.foreshorten, m_library.pitch);
     updateRestLengths(figure);
-    MotionLibrary::poseToMotion(m_livePose, sample, mode, m_library.turn, m_library.pitch,
-                                m_library.foreshorten, motionOptions.strength / 100.0, *binding,
-                                figure, library.legLength(),
-                                m_library.foreshorten ? &m_restLengths : nullptr);
+    MotionLibrary::evaluateMotionPose(m_livePose, sample, mode, m_library.turn, m_library.pitch,
+                                      m_library.foreshorten, motionOptions.strength / 100.0,
+                                      *binding, figure, library.legLength(),
+                                      m_library.foreshorten ? &m_restLengths : nullptr);
     m_director.updateViewer(false);
 }
 
@@ -304,9 +304,9 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
             travel = rootMotion ? 2 : 1;
         }
         MotionPose motion;
-        MotionLibrary::poseToMotion(motion, sample, travel, m_library.turn, m_library.pitch,
-                                    m_library.foreshorten, strength, *binding, working,
-                                    library.legLength(), rest);
+        MotionLibrary::evaluateMotionPose(motion, sample, travel, m_library.turn, m_library.pitch,
+                                          m_library.foreshorten, strength, *binding, working,
+                                          library.legLength(), rest);
         if (!pose)
             target->location = motion.hasPosition ? motion.position : base;
         applyMotionPose(*target, motion);

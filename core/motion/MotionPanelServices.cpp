@@ -112,7 +112,7 @@ void MotionService::removeMotionExpression(int row) {
     else if (m_pickExpression > row)
         --m_pickExpression;
     // The drive's memory of the rows follows them.
-    auto& values = m_liveState.expressionValues;
+    auto& values = m_liveState.expressionState;
     if (row < int(values.size()))
         values.erase(values.begin() + row);
     changed(true);

@@ -246,8 +246,8 @@ void applyPoseImage(Figure& figure, const MotionPose& pose) {
     if (index < 0)
         return;
     Segment& segment = figure.segments[std::size_t(index)];
-    if (pose.generatedMouth)
-        drawGeneratedMouth(segment, pose.outerLip, pose.innerLip, pose.mouthStyle, pose.mouthValues,
+    if (pose.hasLips)
+        drawGeneratedMouth(segment, pose.outerLip, pose.innerLip, pose.lipStyle, pose.mouthValues,
                            pose.mouthLook);
     else if (pose.imageIndex >= 0 && pose.imageIsGroup)
         segment.imageIndex = pose.imageIndex;
@@ -333,9 +333,8 @@ void applyMotionPose(Figure& figure, const MotionPose& pose,
     figure.cachedOutlineValid = false;
 }
 
-void scaleNormalisedMorphValues(MotionPose& pose, const Figure& figure,
-                                const MotionBinding& binding,
-                                const MotionMappingServices& services) {
+void scaleLiveMorphValues(MotionPose& pose, const Figure& figure, const MotionBinding& binding,
+                          const MotionMappingServices& services) {
     for (auto& [id, weights] : pose.morphWeights) {
         if (id == binding.mouth)
             continue;

@@ -29,6 +29,5 @@ void applyPoseDepthOrder(Figure& figure, const std::map<int, double>& depths,
 // Blink, turn, nod and expression values come as -1..1; this brings them
 // into their morph channel's range. The mouth's values are already in
 // channel units and stay as they are.
-void scaleNormalisedMorphValues(MotionPose& pose, const Figure& figure,
-                                const MotionBinding& binding,
-                                const MotionMappingServices& services);
+void scaleLiveMorphValues(MotionPose& pose, const Figure& figure, const MotionBinding& binding,
+                          const MotionMappingServices& services);

@@ -42,9 +42,9 @@ qint64 MotionService::recordElapsedUs() {
     // system's audio buffering.
     if (m_recordClock.timedByVoice(m_voiceInput != nullptr)) {
         const qint64 processed = m_voiceInput->processedUSecs();
-        if (m_recordClock.voiceBaseUs < 0)
-            m_recordClock.voiceBaseUs = processed;
-        const qint64 captured = std::max<qint64>(0, processed - m_recordClock.voiceBaseUs);
+        if (m_recordClock.voiceClockBase < 0)
+            m_recordClock.voiceClockBase = processed;
+        const qint64 captured = std::max<qint64>(0, processed - m_recordClock.voiceClockBase);
         if (captured > 0 || wallUs <= kVoiceGraceUs)
             return captured;
         // Started, yet silent: the take would stay on its first frame.

@@ -149,7 +149,7 @@ void MotionService::startMotionRecording() {
         m_recordStartPosition = start.location;
     takeKeys(m_director.layers[std::size_t(m_recordLayer)], m_recordKeysBefore,
              m_recordFramesBefore);
-    m_recordSoundBefore = m_director.soundClips;
+    m_recordSoundClipsBefore = m_director.soundClips;
     if (motionOptions.recordVoice)
         startVoiceRecording();
     m_recordClock.startMs = recordClockMs();
@@ -157,7 +157,7 @@ void MotionService::startMotionRecording() {
     if (motionRecording)
         startSceneAudio();
     m_recordClock.startMs = recordClockMs();
-    m_recordClock.voiceBaseUs = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
+    m_recordClock.voiceClockBase = m_voiceInput ? m_voiceInput->processedUSecs() : -1;
     m_recordClock.voiceSilent = false;
 }
 
@@ -203,7 +203,7 @@ void MotionService::recordMotionFrame() {
         return;
     if (m_livePose.active) {
         MotionPose pose = m_livePose;
-        if (pose.generatedMouth) {
+        if (pose.hasLips) {
             // A new mouth every `mouthHold` frames, held in between.
             const auto bound = motionBindings.find(m_recordFigureId);
             const int hold =
@@ -294,7 +294,7 @@ void MotionService::finishMotionRecording() {
             Undo::instance()->addTimelineEdit(
                 std::move(m_recordKeysBefore), std::move(m_recordFramesBefore),
                 std::move(keysAfter), std::move(framesAfter), layer, {}, {}, false, {}, {}, {}, {},
-                voiceAdded ? m_recordSoundBefore : SoundClips{},
+                voiceAdded ? m_recordSoundClipsBefore : SoundClips{},
                 voiceAdded ? m_director.soundClips : SoundClips{}, voiceAdded);
             m_director.markModified();
         }
@@ -310,7 +310,7 @@ void MotionService::finishMotionRecording() {
 
 void MotionService::pollMotionRecordToggle() {
     // The capture window takes the gesture for its own takes.
-    bool request = std::exchange(m_liveState.recordGestureFired, false) && !m_captureWindowOpen;
+    bool request = std::exchange(m_liveState.recordToggleRequested, false) && !m_captureWindowOpen;
     if (isRecordButtonCode(motionOptions.recordButton)) {
         const GamepadState pad = m_host->gamepad();
         const bool down = pad.connected && pad.isDown(motionOptions.recordButton);

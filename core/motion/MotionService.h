@@ -45,7 +45,7 @@ public:
     // current layer; nothing is written to the keys.
     void applyLivePerformance(Frame& frame, int frameNumber, int layerIndex);
     bool isLivePerformanceActive() const;
-    bool isLiveDrivenFigure(int figureId) const;
+    bool isMotionDrivenFigure(int figureId) const;
     // The image index or clip frame that the live drive gives a face part of
     // the figure at the frame; false when the segment is not driven live.
     bool liveImageIndexFor(int layerIndex, int frame, int figureId, int segmentId, int& out) const;
@@ -108,8 +108,8 @@ public:
     // live pose of the driven figure.
     void applyLiveMotion();
     const MotionPose& liveMotionPose() const { return m_livePose; }
-    float homeGestureProgress() const { return m_liveState.homeGestureProgress; }
-    float recordGestureProgress() const { return m_liveState.recordGestureProgress; }
+    float homeGestureProgress() const { return m_liveState.homeHoldProgress; }
+    float recordGestureProgress() const { return m_liveState.recordHoldProgress; }
     // The first selected figure (the recording one while recording), -1 none.
     int motionTargetFigureId() const;
     // A copy of the driven figure at the playhead; an empty one without.
@@ -371,7 +371,7 @@ private:
     int m_lastMouthSampleFrame = -1;
     CartoonMouth m_heldMouthValues;
     bool m_recordButtonWasDown = false;
-    SoundClips m_recordSoundBefore;
+    SoundClips m_recordSoundClipsBefore;
     std::function<std::unique_ptr<AudioInput>()> m_voiceInputFactory;
     std::unique_ptr<AudioInput> m_voiceInput;
     std::unique_ptr<AudioWriterWAV> m_voiceWriter;

@@ -31,7 +31,7 @@ bool MotionService::isRecordingPastLayerEnd(int layerIndex, int frame) const {
            frame >= m_director.layers[std::size_t(layerIndex)].length();
 }
 
-bool MotionService::isLiveDrivenFigure(int figureId) const {
+bool MotionService::isMotionDrivenFigure(int figureId) const {
     if (!liveMotionDriveActive && !motionRecording)
         return false;
     return figureId >= 0 && figureId == motionTargetFigureId();

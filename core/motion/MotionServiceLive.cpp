@@ -245,18 +245,18 @@ void MotionService::setMotionFollow(bool on) {
     if (on) {
         m_liveState.followReady = false;
         m_liveState.homeSet = false;
-        m_liveState.homeSetTime = 0;
-        m_liveState.homeGestureSince = 0;
-        m_liveState.homeGestureLatched = false;
-        m_liveState.recordGestureSince = 0;
-        m_liveState.recordGestureLatched = false;
+        m_liveState.homeSetAtMs = 0;
+        m_liveState.homeHoldStartMs = 0;
+        m_liveState.homeHoldDone = false;
+        m_liveState.recordHoldStartMs = 0;
+        m_liveState.recordHoldDone = false;
         m_liveState.footStillSince = {};
         m_liveState.footLiftSince = {};
         m_liveState.footLostSince = {};
         m_liveState.keyBlink = m_liveState.keyTurn = m_liveState.keyNod = 0.0f;
         m_liveState.keyLookLeft = m_liveState.keyLookRight = QPointF();
         m_liveState.keyMouthSet = false;
-        m_liveState.expressionValues.clear();
+        m_liveState.expressionState.clear();
         m_liveState.lastKeyTick = 0;
         ensureDriveTimer();
         if (!m_driveTimer->isActive())
@@ -281,9 +281,9 @@ void MotionService::setMotionMirror(bool on) {
 void MotionService::setMotionFollowPosition(bool on) {
     motionOptions.followPosition = on;
     m_liveState.homeSet = false;
-    m_liveState.homeSetTime = 0;
-    m_liveState.homeGestureSince = 0;
-    m_liveState.homeGestureLatched = false;
+    m_liveState.homeSetAtMs = 0;
+    m_liveState.homeHoldStartMs = 0;
+    m_liveState.homeHoldDone = false;
     m_liveState.followReady = false;
     emit motionStateChanged();
 }
@@ -388,9 +388,9 @@ void MotionService::applyLiveMotion() {
             mapTrackedMotion(sample, binding, figure, motionOptions.followPosition, strength,
                              smooth, m_liveState, motionOptions.mirror, startOffset, m_host.get());
     } else {
-        m_liveState.homeGestureSince = m_liveState.recordGestureSince = 0;
-        m_liveState.homeGestureLatched = m_liveState.recordGestureLatched = false;
-        m_liveState.homeGestureProgress = m_liveState.recordGestureProgress = 0.0f;
+        m_liveState.homeHoldStartMs = m_liveState.recordHoldStartMs = 0;
+        m_liveState.homeHoldDone = m_liveState.recordHoldDone = false;
+        m_liveState.homeHoldProgress = m_liveState.recordHoldProgress = 0.0f;
     }
     applyControllerPads(pose, binding, figure, strength, smooth, m_liveState, m_host.get());
     applyKeyControls(pose, binding, figure, strength, m_liveState, m_host.get());
@@ -404,7 +404,7 @@ void MotionService::applyLiveMotion() {
         m_livePose.hasPose = buttonInput;
         return;
     }
-    scaleNormalisedMorphValues(pose, figure, binding, *m_host);
+    scaleLiveMorphValues(pose, figure, binding, *m_host);
     applyMouthButtons(pose, binding, figure, m_host.get());
     applyMouthOpenButton(pose, binding, figure, m_host.get());
     applyMouthKeys(pose, binding, figure, m_liveState, m_host.get());
@@ -441,8 +441,7 @@ bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, i
                                       int& out) const {
     if (!isLivePerformanceActive() || layerIndex != m_director.currentLayer ||
         frame != m_director.playback().playhead || figureId != motionTargetFigureId() ||
-        m_livePose.generatedMouth || m_livePose.imageSegment != segmentId ||
-        m_livePose.imageIndex < 0)
+        m_livePose.hasLips || m_livePose.imageSegment != segmentId || m_livePose.imageIndex < 0)
         return false;
     out = m_livePose.imageIndex;
     return true;

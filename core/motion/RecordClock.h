@@ -14,7 +14,7 @@ struct RecordClock {
     int sceneAudioFramesLeft = 0;
     // The voice input's captured microseconds at the first frame; -1 takes
     // the next reading.
-    qint64 voiceBaseUs = -1;
+    qint64 voiceClockBase = -1;
     // The microphone started but sent nothing in time: the scene clock took over.
     bool voiceSilent = false;
 

@@ -100,7 +100,7 @@ QString MotionService::stopVoiceRecording() {
     if (m_voiceInput)
         m_voiceInput->stop();
     m_voiceInput.reset();
-    m_recordClock.voiceBaseUs = -1;
+    m_recordClock.voiceClockBase = -1;
     if (m_voiceWriter)
         m_voiceWriter->stop();
     m_voiceWriter.reset();

@@ -213,10 +213,10 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
         QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
         popup.styleCombo->setCurrentIndex(3);
-        QTest::mouseClick(popup.lookColors->fill, Qt::LeftButton);
-        ASSERT_TRUE(popup.lookColors->fill->picker());
-        emit popup.lookColors->fill->picker()->primaryColorChanged(QColor(30, 160, 90));
-        popup.lookColors->fill->picker()->closePopup();
+        QTest::mouseClick(popup.lookColors->fillButton, Qt::LeftButton);
+        ASSERT_TRUE(popup.lookColors->fillButton->picker());
+        emit popup.lookColors->fillButton->picker()->primaryColorChanged(QColor(30, 160, 90));
+        popup.lookColors->fillButton->picker()->closePopup();
         EXPECT_TRUE(motion.selectedMotionBinding()->mouthLips);
         EXPECT_EQ(motion.selectedMotionBinding()->mouthLipStyle, 3);
         QCoreApplication::processEvents();

@@ -182,10 +182,10 @@ namespace {
 MotionPose expectedPose(Director* director, const PoseFrame& frame, int mode) {
     MotionService& motion = director->motion();
     MotionPose pose;
-    MotionLibrary::poseToMotion(pose, frame, mode, motion.motionTurn(), motion.motionCameraPitch(),
-                                false, 1.0, *motion.selectedMotionBinding(),
-                                director->layers[0].frames.at(0).figures.at(0),
-                                MotionLibrary::instance().legLength());
+    MotionLibrary::evaluateMotionPose(
+        pose, frame, mode, motion.motionTurn(), motion.motionCameraPitch(), false, 1.0,
+        *motion.selectedMotionBinding(), director->layers[0].frames.at(0).figures.at(0),
+        MotionLibrary::instance().legLength());
     return pose;
 }
 
@@ -221,7 +221,7 @@ TEST_F(LibraryMotionTest, PreviewShowsPosesAndPlaysActionsWithoutWritingKeys) {
     EXPECT_TRUE(motion().applyMotionLibraryItem(true, 0));
     EXPECT_FALSE(motion().isMotionLibraryPreviewOn());
     EXPECT_FALSE(motion().liveMotionPose().active);
-    motion().setMotionTurn(viewYaw(0));
+    motion().setMotionTurn(facingAngle(0));
 }
 
 TEST_F(LibraryMotionTest, PreviewNeedsAMappedLimb) {

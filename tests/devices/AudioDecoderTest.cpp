@@ -293,9 +293,9 @@ TEST(AudioDecoder, AWavIsUsableWithAtLeastOneDataByte) {
     ASSERT_TRUE(writeWavFile(empty, QByteArray(), 44100, 2, 16));
     ASSERT_TRUE(writeWavFile(one, QByteArray(1, '\x01'), 44100, 2, 16));
     EXPECT_EQ(QFileInfo(empty).size(), 44);
-    EXPECT_FALSE(isUsableWavFile(empty));
-    EXPECT_TRUE(isUsableWavFile(one));
-    EXPECT_FALSE(isUsableWavFile(dir.filePath(QStringLiteral("absent.wav"))));
+    EXPECT_FALSE(isNonEmptyWav(empty));
+    EXPECT_TRUE(isNonEmptyWav(one));
+    EXPECT_FALSE(isNonEmptyWav(dir.filePath(QStringLiteral("absent.wav"))));
     QString error;
     EXPECT_FALSE(writeWavFile(dir.filePath(QStringLiteral("no/such/folder.wav")), QByteArray(4, 0),
                               8000, 1, 16, &error));
@@ -345,7 +345,7 @@ TEST(AudioDecoder, FuzzCorpusDecodesToAWavOrToAReason) {
             QString error;
             const bool decoded = decodeAudioToWav(source, wav, &error);
             if (decoded) {
-                EXPECT_TRUE(isUsableWavFile(wav));
+                EXPECT_TRUE(isNonEmptyWav(wav));
             } else {
                 EXPECT_FALSE(QFileInfo::exists(wav));
                 EXPECT_FALSE(error.isEmpty());

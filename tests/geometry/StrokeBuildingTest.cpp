@@ -80,14 +80,14 @@ TEST(SplitAndInsertAnchors, HalvesMeetAndPressuresSplitAlike) {
 
     std::vector<ThickCubic> chain{c};
     double t = 0.95;
-    ASSERT_TRUE(insertAnchorAt(chain, 0, t));
+    ASSERT_TRUE(insertAnchorInChainClamped(chain, 0, t));
     EXPECT_EQ(t, 0.88);
     ASSERT_EQ(chain.size(), 2u);
     EXPECT_NEAR(chain[0].p3.x(), 26.4, 1e-12);
     for (const ThickCubic& half : chain)
         EXPECT_FALSE(half.cornerP0 || half.cornerP3);
     t = 0.5;
-    EXPECT_FALSE(insertAnchorAt(chain, 2, t));
+    EXPECT_FALSE(insertAnchorInChainClamped(chain, 2, t));
     EXPECT_FALSE(insertAnchorInChain(chain, -1, 0.5));
     EXPECT_EQ(chain.size(), 2u);
 }

@@ -132,7 +132,7 @@ TEST_F(AudioLibraryTest, ImportCopiesWavBytesAndConvertsMp3UnderFreeNames) {
     QFile original(hum);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), original.readAll()) << "copied unchanged";
-    EXPECT_TRUE(isUsableWavFile(user + QStringLiteral("/song.wav")));
+    EXPECT_TRUE(isNonEmptyWav(user + QStringLiteral("/song.wav")));
 
     // A real song.wav makes the MP3 clash; Load converts beside it instead.
     told.clear();
@@ -149,7 +149,7 @@ TEST_F(AudioLibraryTest, ImportCopiesWavBytesAndConvertsMp3UnderFreeNames) {
     told.clear();
     EXPECT_TRUE(library->importSound(song, QStringLiteral("Uncategorized"), false));
     EXPECT_TRUE(told.isEmpty());
-    EXPECT_TRUE(isUsableWavFile(user + QStringLiteral("/song.wav")));
+    EXPECT_TRUE(isNonEmptyWav(user + QStringLiteral("/song.wav")));
 }
 
 TEST_F(AudioLibraryTest, ASavedRecordingIsListedUnderRecordingsAndUsedAtOnce) {

@@ -75,13 +75,14 @@ TEST_F(LibraryThumbnail, ThePlainBodysFirstStoredPictureOrNone) {
     };
     for (const auto& c : cases) {
         const QString path = writeFile(folder.filePath(QStringLiteral("item.vxlib")), c.body);
-        const QPixmap picture = readLibraryThumbnail(path);
+        const QPixmap picture = readLibraryItemThumbnail(path);
         if (c.expected.isValid())
             EXPECT_EQ(centreOf(picture), c.expected) << c.name;
         else
             EXPECT_TRUE(picture.isNull()) << c.name;
     }
-    EXPECT_TRUE(readLibraryThumbnail(folder.filePath(QStringLiteral("missing.vxlib"))).isNull());
+    EXPECT_TRUE(
+        readLibraryItemThumbnail(folder.filePath(QStringLiteral("missing.vxlib"))).isNull());
 }
 
 // A container without a cover keeps its thumbnail as an asset named by its hash.
@@ -94,7 +95,7 @@ TEST_F(LibraryThumbnail, AContainersThumbnailIsReadFromItsAsset) {
     ASSERT_TRUE(snapshot.cover.isNull());
     writeFile(snapshot.savePath, buildProjectContainer(snapshot));
     EXPECT_TRUE(readProjectCover(snapshot.savePath).isNull());
-    EXPECT_EQ(centreOf(readLibraryThumbnail(snapshot.savePath)), QColor(Qt::green));
+    EXPECT_EQ(centreOf(readLibraryItemThumbnail(snapshot.savePath)), QColor(Qt::green));
 }
 
 // The panel shows an item's cover, else its stored thumbnail; a body with
@@ -133,7 +134,7 @@ TEST_F(LibraryThumbnail, AnItemWithoutAPictureShowsItsFirstFrameDrawn) {
     ASSERT_TRUE(
         director->projectFiles().saveItemToFile({frame, frame}, {}, {}, {}, path, QImage(), {}));
     ASSERT_TRUE(readProjectCover(path).isNull());
-    ASSERT_TRUE(readLibraryThumbnail(path).isNull());
+    ASSERT_TRUE(readLibraryItemThumbnail(path).isNull());
 
     const LibraryItemContent light = loadItem(path, true);
     EXPECT_TRUE(light.problem.isEmpty()) << light.problem.toStdString();

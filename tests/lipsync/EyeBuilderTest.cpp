@@ -251,4 +251,37 @@ TEST(EyeBuilder, BlinkShutsTheEye) {
     EXPECT_TRUE(fillColorDelta(from, from).stops.empty());
 }
 
+TEST(EyeBuilder, FlattenedStrokeShutsToItsOutlineHeight) {
+    // A stroke reaching 50 above and below the line; shut, its points sit
+    // at f times their distance from it.
+    struct Case {
+        const char* what;
+        double thickness;
+        double reach;
+        double f;
+    };
+    for (const Case& c : {Case{"0.72 of the width high", 10.0, 50.0, 10.0 * 0.72 / 100.0},
+                          Case{"never taller than open", 1000.0, 50.0, 1.0},
+                          Case{"no width lies on the line", -3.0, 50.0, 0.0},
+                          Case{"already on the line", 10.0, 0.0, 0.0}}) {
+        SCOPED_TRACE(c.what);
+        const double lineY = 20.0;
+        DrawingStroke stroke;
+        stroke.strokeId = QStringLiteral("lid");
+        stroke.thickness = c.thickness;
+        ThickCubic piece;
+        piece.p0 = QPointF(0, lineY - c.reach);
+        piece.cp1 = QPointF(10, lineY + c.reach);
+        piece.cp2 = QPointF(20, lineY - c.reach / 2);
+        piece.p3 = QPointF(30, lineY);
+        stroke.cubics = {piece};
+        ThickCubic shut = piece;
+        for (QPointF* p : {&shut.p0, &shut.cp1, &shut.cp2, &shut.p3})
+            p->setY(lineY + (p->y() - lineY) * c.f);
+        const std::vector<ThickCubic> expected{shut};
+        EXPECT_EQ(flattenStrokeState(stroke, lineY),
+                  strokeMorphState(QStringLiteral("lid"), stroke, expected));
+    }
+}
+
 } // namespace

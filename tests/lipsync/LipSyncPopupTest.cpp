@@ -625,9 +625,9 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
                           Case{3, false, true, true, true, true, true, true}}) {
         popup->styleCombo->setCurrentIndex(c.style);
         SCOPED_TRACE(c.style);
-        EXPECT_EQ(shown(popup->lookColors->inside), c.inside);
-        EXPECT_EQ(shown(popup->lookColors->teeth), c.teeth);
-        EXPECT_EQ(shown(popup->lookColors->tongue), c.tongue);
+        EXPECT_EQ(shown(popup->lookColors->insideButton), c.inside);
+        EXPECT_EQ(shown(popup->lookColors->teethButton), c.teeth);
+        EXPECT_EQ(shown(popup->lookColors->tongueButton), c.tongue);
         EXPECT_EQ(shown(popup->accentsCheck), c.accents);
         EXPECT_EQ(shown(popup->upperLipEdit), c.upperLip);
         EXPECT_EQ(shown(popup->taperEdit), c.taper);
@@ -638,14 +638,14 @@ TEST_F(LipSyncPopupTest, LookPageShowsEachStylesRowsAndWritesThrough) {
     EXPECT_DOUBLE_EQ(popup->smirkEdit->editValue(), 1.5);
     EXPECT_EQ(popup->lookFromControls().fillColor, QColor(10, 200, 30));
 
-    popup->lookColors->fill->click();
-    auto* picker = popup->lookColors->fill->picker();
+    popup->lookColors->fillButton->click();
+    auto* picker = popup->lookColors->fillButton->picker();
     ASSERT_NE(picker, nullptr);
     emit picker->primaryColorChanged(QColor(1, 2, 3));
     EXPECT_EQ(director->motion().selectedMotionBinding()->mouthLooks[3].fillColor, QColor(1, 2, 3));
     picker->closePopup();
-    popup->lookColors->fill->click();
-    EXPECT_EQ(popup->lookColors->fill->picker(), picker) << "the picker is made once";
+    popup->lookColors->fillButton->click();
+    EXPECT_EQ(popup->lookColors->fillButton->picker(), picker) << "the picker is made once";
     picker->closePopup();
 
     // In the lip-sync mode the meter never shows.

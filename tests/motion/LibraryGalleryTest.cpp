@@ -118,7 +118,7 @@ TEST(PoseSketchTest, EmptyPoseStillDrawsASpineNeckAndHead) {
     ASSERT_EQ(sketch.lines.size(), 2u);
     EXPECT_NEAR(sketch.lines[0].to.y(), -52.0, 1e-9);
     EXPECT_NEAR(sketch.lines[0].to.x(), 0.0, 1e-9);
-    EXPECT_EQ(sketch.lines[1].colour, poseSketchPartColor(0));
+    EXPECT_EQ(sketch.lines[1].colour, partColor(0));
     EXPECT_TRUE(sketch.hasHead && sketch.hasBounds);
     EXPECT_NEAR(sketch.minY, -60.0 - 11.0, 1e-4);
 }
@@ -137,9 +137,9 @@ TEST(PoseSketchTest, LimbChainsNeedTheirParentsAndFillMissingEnds) {
     const PoseSketch sketch = buildPoseSketch(pose, 0, false);
     ASSERT_GE(sketch.lines.size(), 5u);
     EXPECT_NEAR(sketch.lines[0].to.y() - sketch.lines[0].from.y(), 63.0, 1e-4);
-    EXPECT_EQ(sketch.lines[1].colour, poseSketchPartColor(1)); // straight on to the spine
+    EXPECT_EQ(sketch.lines[1].colour, partColor(1)); // straight on to the spine
     const PoseSketchLine& hand = sketch.lines.back();
-    EXPECT_EQ(hand.colour, poseSketchPartColor(4));
+    EXPECT_EQ(hand.colour, partColor(4));
     EXPECT_NEAR(hand.to.x() - hand.from.x(), 14.0, 1e-4);
 
     // A shin without a foot gets one at the shin's angle minus a quarter turn.
@@ -147,7 +147,7 @@ TEST(PoseSketchTest, LimbChainsNeedTheirParentsAndFillMissingEnds) {
     leg.angles[0][11] = leg.angles[0][12] = float(pi / 2);
     leg.angleValid[0][11] = leg.angleValid[0][12] = true;
     const PoseSketch withFoot = buildPoseSketch(leg, 0, false);
-    EXPECT_EQ(withFoot.lines[2].colour, poseSketchPartColor(13));
+    EXPECT_EQ(withFoot.lines[2].colour, partColor(13));
     EXPECT_NEAR(withFoot.lines[2].to.x() - withFoot.lines[2].from.x(), 16.0, 1e-4);
 }
 
@@ -176,9 +176,10 @@ TEST(PoseSketchTest, TravelAndRendering) {
 
 TEST(PoseSketchTest, ThumbnailStrips) {
     ASSERT_TRUE(MotionLibrary::instance().isAvailable());
-    EXPECT_EQ(makeLibraryThumbnails(true, 0, viewYaw(0), 0.0, false, 1.0).size(), 1u);
-    EXPECT_TRUE(makeLibraryThumbnails(true, 10, viewYaw(0), 0.0, false, 1.0).empty());
-    const std::vector<QImage> walk = makeLibraryThumbnails(false, 0, viewYaw(0), 0.0, false, 1.0);
+    EXPECT_EQ(makeLibraryThumbnails(true, 0, facingAngle(0), 0.0, false, 1.0).size(), 1u);
+    EXPECT_TRUE(makeLibraryThumbnails(true, 10, facingAngle(0), 0.0, false, 1.0).empty());
+    const std::vector<QImage> walk =
+        makeLibraryThumbnails(false, 0, facingAngle(0), 0.0, false, 1.0);
     ASSERT_EQ(walk.size(), 10u);
     EXPECT_NE(walk[0], walk[3]);
     EXPECT_TRUE(makeLibraryThumbnails(false, -1, 0.0, 0.0, false, 1.0).empty());

@@ -213,15 +213,15 @@ TEST_F(MotionLibraryTest, CubicSplineKeysTakeTheirValuesAndStepKeysHold) {
 TEST_F(MotionLibraryTest, ViewsAndDials) {
     const double yaws[] = {pi / 2, pi / 4, 0.0, -pi / 4, -pi / 2};
     for (int v = 0; v < 5; ++v) {
-        EXPECT_DOUBLE_EQ(viewYaw(v), yaws[v]);
-        EXPECT_EQ(nearestView(yaws[v]), v);
+        EXPECT_DOUBLE_EQ(facingAngle(v), yaws[v]);
+        EXPECT_EQ(nearestFacing(yaws[v]), v);
     }
-    EXPECT_DOUBLE_EQ(viewYaw(-1), pi / 2);
-    EXPECT_DOUBLE_EQ(viewYaw(5), pi / 2);
+    EXPECT_DOUBLE_EQ(facingAngle(-1), pi / 2);
+    EXPECT_DOUBLE_EQ(facingAngle(5), pi / 2);
     // Halfway between two views the earlier one wins.
-    EXPECT_EQ(nearestView(pi / 8), 1);
-    EXPECT_EQ(nearestView(-pi / 8), 2);
-    EXPECT_EQ(nearestView(3.0), 0);
+    EXPECT_EQ(nearestFacing(pi / 8), 1);
+    EXPECT_EQ(nearestFacing(-pi / 8), 2);
+    EXPECT_EQ(nearestFacing(3.0), 0);
     EXPECT_DOUBLE_EQ(yawFromDial(0), pi / 2);
     EXPECT_DOUBLE_EQ(yawFromDial(90), 0.0);
     EXPECT_DOUBLE_EQ(yawFromDial(400), -pi / 2);
@@ -270,15 +270,15 @@ TEST_F(MotionLibraryTest, LoopedTravelAddsWholeCycles) {
 
 TEST_F(MotionLibraryTest, TravelScalesByLegLengthAndSwitchedOffGroupsAreKept) {
     ASSERT_TRUE(library.isAvailable());
-    const PoseFrame frame =
-        library.sampleAction(true, QStringLiteral("Walk_Loop"), 0.5, true, viewYaw(0), false, 0.0);
+    const PoseFrame frame = library.sampleAction(true, QStringLiteral("Walk_Loop"), 0.5, true,
+                                                 facingAngle(0), false, 0.0);
     ASSERT_GT(frame.rootZ, 0.5f);
     for (const double scale : {1.0, 2.0}) {
         Figure figure = legsFigure();
         figure.scale = scale;
         MotionPose pose;
-        MotionLibrary::poseToMotion(pose, frame, 2, viewYaw(0), 0.0, false, 1.0, legsBinding(),
-                                    figure, library.legLength());
+        MotionLibrary::evaluateMotionPose(pose, frame, 2, facingAngle(0), 0.0, false, 1.0,
+                                          legsBinding(), figure, library.legLength());
         ASSERT_TRUE(pose.hasPosition);
         // Seen from its left side the figure walks screen-left, by the
         // figure's leg over the skeleton's.
@@ -290,26 +290,26 @@ TEST_F(MotionLibraryTest, TravelScalesByLegLengthAndSwitchedOffGroupsAreKept) {
 
     // Vertical travel only in mode 1; none in mode 0.
     MotionPose bob, still;
-    MotionLibrary::poseToMotion(bob, frame, 1, viewYaw(0), 0.0, false, 1.0, legsBinding(),
-                                legsFigure(), library.legLength());
+    MotionLibrary::evaluateMotionPose(bob, frame, 1, facingAngle(0), 0.0, false, 1.0, legsBinding(),
+                                      legsFigure(), library.legLength());
     EXPECT_TRUE(!bob.hasPosition || std::abs(bob.position.x() - 100.0) < 1e-9);
-    MotionLibrary::poseToMotion(still, frame, 0, viewYaw(0), 0.0, false, 1.0, legsBinding(),
-                                legsFigure(), library.legLength());
+    MotionLibrary::evaluateMotionPose(still, frame, 0, facingAngle(0), 0.0, false, 1.0,
+                                      legsBinding(), legsFigure(), library.legLength());
     EXPECT_FALSE(still.hasPosition);
 
     MotionBinding binding = legsBinding();
     binding.limbEnabled[4] = false; // left leg
     MotionPose pose;
-    MotionLibrary::poseToMotion(pose, frame, 0, viewYaw(0), 0.0, false, 1.0, binding, legsFigure(),
-                                library.legLength());
+    MotionLibrary::evaluateMotionPose(pose, frame, 0, facingAngle(0), 0.0, false, 1.0, binding,
+                                      legsFigure(), library.legLength());
     EXPECT_TRUE(pose.keep.count(2) && pose.keep.count(3));
     EXPECT_FALSE(pose.angles.count(2) || pose.angles.count(3));
     EXPECT_TRUE(pose.angles.count(4));
 
     // A skeleton leg of 0 leaves angles but no travel.
     MotionPose flat;
-    MotionLibrary::poseToMotion(flat, frame, 2, viewYaw(0), 0.0, false, 1.0, legsBinding(),
-                                legsFigure(), 0.0f);
+    MotionLibrary::evaluateMotionPose(flat, frame, 2, facingAngle(0), 0.0, false, 1.0,
+                                      legsBinding(), legsFigure(), 0.0f);
     EXPECT_FALSE(flat.hasPosition);
     EXPECT_FALSE(flat.angles.empty());
 }
@@ -323,8 +323,8 @@ TEST_F(MotionLibraryTest, StrengthBlendsAndForeshorteningShortens) {
     EXPECT_GE(sit.lengthFactors[8], 0.05f);
     EXPECT_LT(sit.lengthFactors[8], 0.3f);
     MotionPose half;
-    MotionLibrary::poseToMotion(half, sit, 0, 0.0, 0.0, true, 0.5, legsBinding(), legsFigure(),
-                                library.legLength());
+    MotionLibrary::evaluateMotionPose(half, sit, 0, 0.0, 0.0, true, 0.5, legsBinding(),
+                                      legsFigure(), library.legLength());
     ASSERT_TRUE(half.lengths.count(2));
     EXPECT_NEAR(half.lengths[2], (50.0 + 50.0 * sit.lengthFactors[8]) / 2, 1e-3);
     // The angle moves half way from the segment's own.
@@ -356,7 +356,8 @@ TEST_F(MotionLibraryTest, AHeadListedAfterTheArmsDrawsBehindThem) {
         for (int id : order)
             figure.appendSegment(segment(id, -1, 0.0, 10));
         MotionPose pose;
-        MotionLibrary::poseToMotion(pose, frame, 0, 0.0, 0.0, false, 1.0, binding, figure, 0.87f);
+        MotionLibrary::evaluateMotionPose(pose, frame, 0, 0.0, 0.0, false, 1.0, binding, figure,
+                                          0.87f);
         ASSERT_EQ(pose.depths.size(), 3u);
         EXPECT_NEAR(pose.depths[2], 0.1, 1e-6);
         EXPECT_NEAR(pose.depths[3], -0.2, 1e-6);
@@ -375,8 +376,8 @@ TEST_F(MotionLibraryTest, AOnePieceTorsoOnTheUpperBackFollowsTheWholeBack) {
     MotionBinding binding;
     binding.partSegment[14] = 10;
     MotionPose pose;
-    MotionLibrary::poseToMotion(pose, frame, 0, viewYaw(0), 0.0, false, 1.0, binding, figure,
-                                0.87f);
+    MotionLibrary::evaluateMotionPose(pose, frame, 0, facingAngle(0), 0.0, false, 1.0, binding,
+                                      figure, 0.87f);
     EXPECT_NEAR(pose.angles[10], -1.2, 1e-6);
     EXPECT_TRUE(pose.active);
 }

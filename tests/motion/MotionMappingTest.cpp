@@ -191,33 +191,33 @@ TEST_F(Mapping, GesturesFireOncePerHold) {
     tick(bothArmsUp(), true);
     services.now += 234;
     tick(bothArmsUp(), true);
-    EXPECT_NEAR(state.homeGestureProgress, 0.5, 0.01);
+    EXPECT_NEAR(state.homeHoldProgress, 0.5, 0.01);
     EXPECT_FALSE(state.homeSet);
     services.now += 250;
     tick(bothArmsUp(), true);
     ASSERT_TRUE(state.homeSet);
-    const qint64 setAt = state.homeSetTime;
+    const qint64 setAt = state.homeSetAtMs;
     for (int i = 0; i < 40; ++i)
         tick(bothArmsUp(), true);
-    EXPECT_EQ(state.homeSetTime, setAt);
-    EXPECT_FALSE(state.recordGestureFired) << "both arms up is no record gesture";
+    EXPECT_EQ(state.homeSetAtMs, setAt);
+    EXPECT_FALSE(state.recordToggleRequested) << "both arms up is no record gesture";
     tick(standing(), true);
-    EXPECT_EQ(state.homeGestureProgress, 0.0f);
+    EXPECT_EQ(state.homeHoldProgress, 0.0f);
 
     // One arm up, the other out, for 1200 ms: once.
     int fired = 0;
     for (int i = 0; i < 150; ++i) {
         tick(recordGesture());
-        fired += state.recordGestureFired ? 1 : 0;
-        state.recordGestureFired = false;
+        fired += state.recordToggleRequested ? 1 : 0;
+        state.recordToggleRequested = false;
     }
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(state.recordGestureProgress, 1.0f);
+    EXPECT_EQ(state.recordHoldProgress, 1.0f);
     tick(standing());
-    EXPECT_EQ(state.recordGestureProgress, 0.0f);
+    EXPECT_EQ(state.recordHoldProgress, 0.0f);
     for (int i = 0; i < 80; ++i)
         tick(recordGesture());
-    EXPECT_TRUE(state.recordGestureFired) << "a new hold fires again";
+    EXPECT_TRUE(state.recordToggleRequested) << "a new hold fires again";
 }
 
 TEST_F(Mapping, FollowMovesTheFigureOnlyAfterHomeAndPastTheDeadZone) {
@@ -368,7 +368,7 @@ TEST_F(Mapping, MouthDrawingsChangeAfterTwoTicksAndMorphsStayInChannelUnits) {
     pose = tick(face);
     EXPECT_NEAR(pose.morphWeights[6]["mouth"], 1.0, 1e-6);
     EXPECT_NEAR(pose.morphWeights[7]["blink"], 0.0, 1e-6);
-    scaleNormalisedMorphValues(pose, body, bound, services);
+    scaleLiveMorphValues(pose, body, bound, services);
     EXPECT_NEAR(pose.morphWeights[6]["mouth"], 1.0, 1e-6);
     EXPECT_NEAR(pose.morphWeights[7]["blink"], 0.2, 1e-6) << "0 is the channel's rest";
 }
