@@ -44,7 +44,10 @@ TEST(SettingsStore, AWriteOnAFullDiskKeepsTheOldFileWholeAndSaysSo) {
         << "the value is held for the next write";
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".previous")));
 
-    // With room again the next write brings both values in.
+    // With room again a plain write brings the held value in, and the next
+    // change another.
+    EXPECT_TRUE(store.syncSettings());
+    EXPECT_EQ(storedValue(path, QStringLiteral("test/note")).toString(), note);
     store.updateSettingBool(QStringLiteral("test/flag"), true);
     EXPECT_EQ(said.size(), 1);
     EXPECT_EQ(storedValue(path, QStringLiteral("test/note")).toString(), note);
