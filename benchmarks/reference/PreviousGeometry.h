@@ -1,12 +1,7 @@
 #pragma once
 
 #include "geometry/BlobContourSet.h"
-#include "geometry/EarClipping.h"
-#include "strokes/InkMesh.h"
 
-#include <QPointF>
-
-#include <cstdint>
 #include <vector>
 
 // Copies of the polygon layer's union and fill as they were before they were
@@ -16,15 +11,5 @@ namespace PreviousMethod {
 
 std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
                                              double epsilon, double minArea);
-
-bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
-                  std::vector<std::uint32_t>& indices, EarSearch search = EarSearch::Automatic,
-                  std::size_t workLimit = 0);
-bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings);
-
-// fillMeshFromContours(contours, true).
-InkMesh fillMeshWithHoles(const std::vector<std::vector<QPointF>>& contours);
-bool triangulateContoursWithCleanup(const std::vector<std::vector<QPointF>>& contours,
-                                    InkMesh& mesh);
 
 } // namespace PreviousMethod
