@@ -100,9 +100,12 @@ void Viewer::ensureExportFbos(const QSize& size) {
     // them, at these sizes.
     releaseExportTargets();
     exportTargetsAsked = exportSamplesAsked;
-    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked);
+    // The painter's fills need the stencil and nothing reads depth: under
+    // llvmpipe clearing a multisampled depth-stencil costs more than
+    // drawing the frame's figures.
+    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked, TargetDepth::StencilOnly);
     if (!exportSceneFbo->isValid())
-        exportSceneFbo = makeRenderTarget(e, 0);
+        exportSceneFbo = makeRenderTarget(e, 0, TargetDepth::StencilOnly);
     // Drivers may give fewer samples than asked: record what there is.
     exportSceneSamples = renderTargetSamples(exportSceneFbo.get());
     exportSceneResolvedFbo = makeRenderTarget(e, 0);
@@ -122,9 +125,10 @@ void Viewer::ensureExportFbos(const QSize& size) {
 void Viewer::ensureExportFigureTargets() {
     if (exportFigureFbo || exportPaddedSize.isEmpty())
         return;
-    exportFigureFbo = makeRenderTarget(exportPaddedSize, exportSamplesAsked);
+    exportFigureFbo =
+        makeRenderTarget(exportPaddedSize, exportSamplesAsked, TargetDepth::StencilOnly);
     if (!exportFigureFbo->isValid())
-        exportFigureFbo = makeRenderTarget(exportPaddedSize, 0);
+        exportFigureFbo = makeRenderTarget(exportPaddedSize, 0, TargetDepth::StencilOnly);
     exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
     exportFigureResolvedFbo = makeRenderTarget(exportPaddedSize, 0);
     if (!thumbnailMode && exportFigureSamples == 0)
