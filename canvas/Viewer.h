@@ -7,6 +7,7 @@
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
+#include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
 #include "render/InkBufferCache.h"
@@ -135,6 +136,14 @@ public:
     // Renders one frame (a frame number when absolute, else a key index of the
     // current layer) into exportImage; a failure leaves a null image.
     virtual void renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera);
+    // Renders one frame as renderExportFrame does and hands its picture to
+    // `deliver` once read, on the reader's thread when the GL render reads
+    // it there, so that the next frame renders meanwhile. Pictures arrive in
+    // the order the frames were queued; false when the render failed.
+    bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
+                          const ExportFrameReader::Deliver& deliver);
+    // Waits until every queued frame reached its callback.
+    void waitForQueuedExportFrames();
     // Empties the cached figure renders and stamp layouts.
     void clearRenderCaches();
     void invalidateClipBackdrop() { clipBackdropValid = false; }
@@ -1044,6 +1053,13 @@ public:
     FramebufferPtr exportSceneFbo, exportFigureFbo, exportFigureResolvedFbo;
     FramebufferPtr exportLayerCompositeFbo;
     FramebufferPtr exportSceneResolvedFbo, exportSceneFxWorkFbo;
+    // Reads queued export frames while the next ones render; made with the
+    // first queued frame.
+    std::unique_ptr<ExportFrameReader> exportReader;
+    // The callback of the frame being queued, and whether its read went to
+    // the reader.
+    const ExportFrameReader::Deliver* exportDeliver = nullptr;
+    bool exportQueued = false;
     QSize exportFboSize, exportPaddedSize;
     // The samples a pixel the export targets ask for, and what the current
     // ones were made with.

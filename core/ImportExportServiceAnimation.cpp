@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -202,6 +203,31 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         }
     }
 
+    // A video's frames are read and encoded while the next ones render: the
+    // encoder's failure, or a frame that could not be read, reaches this
+    // loop from the reader's thread.
+    std::mutex encodeMutex;
+    QString encodeError;
+    bool encodeFailed = false;
+    const auto encode = [&](const QImage& image) {
+        QString pushError;
+        if (!image.isNull() && video->push(image, &pushError))
+            return;
+        const std::lock_guard lock(encodeMutex);
+        if (!encodeFailed)
+            encodeError =
+                image.isNull() ? tr("A frame of the video could not be read back.") : pushError;
+        encodeFailed = true;
+    };
+    const auto encodingFailed = [&] {
+        const std::lock_guard lock(encodeMutex);
+        if (encodeFailed) {
+            failed = true;
+            error = encodeError;
+        }
+        return encodeFailed;
+    };
+
     for (int p = 1; p <= count && !failed; ++p) {
         QCoreApplication::processEvents();
         if (progress.wasCanceled()) {
@@ -210,6 +236,17 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         }
         progress.setValue(std::min(97, int(double(p) / count * 100.0)));
         const int number = settings.fileNumberStart - 1 + p;
+        if (format == ExportSettings::Video) {
+            if (encodingFailed())
+                break;
+            if (render->queueExportFrame(first + p - 1, true, transparent, true, encode))
+                continue;
+            warn(withExportErrorDetails(
+                render->lastExportError(),
+                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
+            errorShown = true;
+            break;
+        }
         const QImage image = render->renderExportFrame(first + p - 1, true, transparent, true);
         if (image.isNull()) {
             warn(appendRenderErrorDetails(
@@ -217,14 +254,6 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                 tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
             errorShown = true;
             break;
-        }
-        if (format == ExportSettings::Video) {
-            if (!video->push(image, &error)) {
-                failed = true;
-                if (error.isEmpty())
-                    error = tr("The video export failed.");
-            }
-            continue;
         }
         const QString file = format == ExportSettings::ImageSequence
                                  ? sequenceFolder + projectName + QLatin1Char('_') +
@@ -248,6 +277,11 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     }
 
     if (format == ExportSettings::Video && video) {
+        // Every queued frame reaches the encoder, or the failure says why.
+        render->waitForQueuedExportFrames();
+        encodingFailed();
+        if (failed && error.isEmpty())
+            error = tr("The video export failed.");
         if (cancelled || errorShown || failed) {
             video->abort();
         } else {

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Figure;
@@ -30,6 +31,20 @@ public:
     // current layer) at the export scale; null when the render failed.
     virtual QImage renderExportFrame(int frame, bool absolute, bool transparent,
                                      bool useCamera) = 0;
+    // One frame as renderExportFrame renders it, its picture handed to
+    // `deliver` once read: possibly later and on another thread, so that
+    // the next frame renders meanwhile, but in the order the frames were
+    // queued. False, with nothing handed, when the render failed.
+    virtual bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
+                                  const std::function<void(const QImage&)>& deliver) {
+        const QImage picture = renderExportFrame(frame, absolute, transparent, useCamera);
+        if (picture.isNull())
+            return false;
+        deliver(picture);
+        return true;
+    }
+    // Waits until every queued frame reached its callback.
+    virtual void waitForQueuedExportFrames() {}
     // A frame as its thumbnail is drawn, at `scale`; the export scale stays.
     virtual QImage renderThumbnailFrame(int frame, double scale) = 0;
     // What went wrong in the last export render; empty when nothing did.

@@ -9,6 +9,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "model/Image.h"
 #include "render/EffectTargets.h"
+#include "render/ExportFrameReader.h"
 #include "render/ExportFrameState.h"
 #include "render/GLDiagnostics.h"
 #include "render/OffscreenRenderContext.h"
@@ -64,27 +65,16 @@ void drawExportFrameContent(Viewer& viewer, QPainter& painter, const ExportFrame
                                        &beforePostPass);
 }
 
-// The target's pixels as ARGB32_Premultiplied, top row first, read in that
-// byte order and flipped in place: a frame of the export passes through
-// memory once instead of being read, mirrored and converted. Null when the
-// driver refuses the read.
+// The target's pixels, top row first; null when the driver refuses the read.
 QImage readExportTarget(QOpenGLFunctions* gl, QOpenGLFramebufferObject& target) {
-    QImage image(target.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    drainGLErrors(gl);
     target.bind();
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                     image.bits());
+    QImage image = readTopRowFirst(gl, target.size());
     target.release();
-    if (gl->glGetError() != GL_NO_ERROR)
-        return QImage();
-    const qsizetype row = image.bytesPerLine();
-    for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(image.scanLine(top), image.scanLine(top) + row, image.scanLine(bottom));
     return image;
 }
+
+// Frames being read while later ones render: each holds a resolved target.
+constexpr int kExportReadTargets = 3;
 
 } // namespace
 
@@ -100,9 +90,12 @@ void Viewer::ensureExportFbos(const QSize& size) {
     // them, at these sizes.
     releaseExportTargets();
     exportTargetsAsked = exportSamplesAsked;
-    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked);
+    // The painter's fills need the stencil and nothing reads depth: under
+    // llvmpipe clearing a multisampled depth-stencil costs more than
+    // drawing the frame's figures.
+    exportSceneFbo = makeRenderTarget(e, exportSamplesAsked, TargetDepth::StencilOnly);
     if (!exportSceneFbo->isValid())
-        exportSceneFbo = makeRenderTarget(e, 0);
+        exportSceneFbo = makeRenderTarget(e, 0, TargetDepth::StencilOnly);
     // Drivers may give fewer samples than asked: record what there is.
     exportSceneSamples = renderTargetSamples(exportSceneFbo.get());
     exportSceneResolvedFbo = makeRenderTarget(e, 0);
@@ -122,9 +115,10 @@ void Viewer::ensureExportFbos(const QSize& size) {
 void Viewer::ensureExportFigureTargets() {
     if (exportFigureFbo || exportPaddedSize.isEmpty())
         return;
-    exportFigureFbo = makeRenderTarget(exportPaddedSize, exportSamplesAsked);
+    exportFigureFbo =
+        makeRenderTarget(exportPaddedSize, exportSamplesAsked, TargetDepth::StencilOnly);
     if (!exportFigureFbo->isValid())
-        exportFigureFbo = makeRenderTarget(exportPaddedSize, 0);
+        exportFigureFbo = makeRenderTarget(exportPaddedSize, 0, TargetDepth::StencilOnly);
     exportFigureSamples = renderTargetSamples(exportFigureFbo.get());
     exportFigureResolvedFbo = makeRenderTarget(exportPaddedSize, 0);
     if (!thumbnailMode && exportFigureSamples == 0)
@@ -232,6 +226,7 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
         ok = renderExportFrameGL(state, transparent);
     }
     if (!ok) {
+        exportQueued = false;
         if (lastExportError.isEmpty())
             reportExportError(thumbnailMode
                                   ? tr("OpenGL rendering failed while creating a thumbnail.")
@@ -241,8 +236,32 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     }
 }
 
+bool Viewer::queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
+                              const ExportFrameReader::Deliver& deliver) {
+    exportDeliver = &deliver;
+    exportQueued = false;
+    renderExportFrame(frame, absolute, transparent, useCamera);
+    exportDeliver = nullptr;
+    if (exportQueued)
+        return true;
+    if (exportImage.isNull())
+        return false;
+    // Behind the frames still being read.
+    if (exportReader)
+        exportReader->hand(nullptr, exportImage, deliver);
+    else
+        deliver(exportImage);
+    return true;
+}
+
+void Viewer::waitForQueuedExportFrames() {
+    if (exportReader)
+        exportReader->waitForAll();
+}
+
 bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent) {
     lastExportError.clear();
+    exportQueued = false;
     if (!context() || !context()->isValid()) {
         reportExportError(tr("No current OpenGL context after makeCurrent() (export size %1x%2).")
                               .arg(sceneWidth)
@@ -294,6 +313,17 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         doneCurrent();
         return false;
     }
+    // A queued frame resolves into a target of the reader's ring, read on the
+    // reader's thread while the next frame renders here.
+    QOpenGLFramebufferObject* resolved = exportSceneResolvedFbo.get();
+    if (exportDeliver && !thumbnailMode) {
+        if (!exportReader)
+            exportReader = std::make_unique<ExportFrameReader>(current, kExportReadTargets);
+        if (exportReader->isValid())
+            if (QOpenGLFramebufferObject* free = exportReader->freeTarget(exportSize))
+                resolved = free;
+    }
+    const bool readsAway = resolved != exportSceneResolvedFbo.get();
     std::vector<const SceneFx*> generative;
     if (state.generativeIncluded)
         collectGenerativeSceneFx(state.scene, generative);
@@ -339,35 +369,43 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
     }
     exportSceneFbo->release();
     // The resolve writes every pixel of the resolved target: no clear first.
-    QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), exportSceneFbo.get(),
-                                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    QOpenGLFramebufferObject::blitFramebuffer(resolved, exportSceneFbo.get(), GL_COLOR_BUFFER_BIT,
+                                              GL_NEAREST);
     drainGLErrors(gl);
 
     if (hasVisibleSceneFx(state.scene) && !exportSceneFxWorkFbo)
-        exportSceneFxWorkFbo = makeRenderTarget(exportSceneResolvedFbo->size(), 0);
+        exportSceneFxWorkFbo = makeRenderTarget(resolved->size(), 0);
     if (hasVisibleSceneFx(state.scene) && exportSceneFxWorkFbo->isValid()) {
         const double scale = cameraZoom * exportScale;
         QOpenGLFramebufferObject* result = runSceneFxPasses(
-            exportSceneResolvedFbo.get(), exportSceneFxWorkFbo.get(), exportSceneResolvedFbo.get(),
-            exportSceneResolvedFbo->width(), exportSceneResolvedFbo->height(), state.scene,
-            state.frame, scale, QTransform(), QTransform(), QVector2D());
-        if (result != exportSceneResolvedFbo.get())
-            QOpenGLFramebufferObject::blitFramebuffer(exportSceneResolvedFbo.get(), result,
-                                                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            resolved, exportSceneFxWorkFbo.get(), resolved, resolved->width(), resolved->height(),
+            state.scene, state.frame, scale, QTransform(), QTransform(), QVector2D());
+        if (result != resolved)
+            QOpenGLFramebufferObject::blitFramebuffer(resolved, result, GL_COLOR_BUFFER_BIT,
+                                                      GL_NEAREST);
     }
-    exportImage = readExportTarget(gl, *exportSceneResolvedFbo);
-    if (exportImage.isNull())
-        exportImage = exportSceneResolvedFbo->toImage(true).convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
     exporting = false;
     exportPaintTarget = nullptr;
     exportFxTarget = nullptr;
+    // The effects drawn over the read picture need it here.
+    if (readsAway && afterPostPass.empty()) {
+        exportReader->read(resolved, *exportDeliver);
+        exportQueued = true;
+        exportImage = QImage();
+        doneCurrent();
+        return true;
+    }
+    exportImage = readExportTarget(gl, *resolved);
+    if (exportImage.isNull())
+        exportImage = resolved->toImage(true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (readsAway)
+        exportReader->giveBack(resolved);
     if (exportImage.isNull()) {
         const GLenum error = gl->glGetError();
         reportExportError(
             tr("exportSceneResolvedFbo->toImage() returned null (size %1x%2, glError=0x%3).")
-                .arg(exportSceneResolvedFbo->width())
-                .arg(exportSceneResolvedFbo->height())
+                .arg(resolved->width())
+                .arg(resolved->height())
                 .arg(QString::number(error, 16)));
         doneCurrent();
         return false;

@@ -27,6 +27,18 @@ QImage ViewerOffscreenRender::renderExportFrame(int frame, bool absolute, bool t
     return viewer->exportImage;
 }
 
+bool ViewerOffscreenRender::queueExportFrame(int frame, bool absolute, bool transparent,
+                                             bool useCamera,
+                                             const std::function<void(const QImage&)>& deliver) {
+    Viewer* viewer = canvas();
+    return viewer && viewer->queueExportFrame(frame, absolute, transparent, useCamera, deliver);
+}
+
+void ViewerOffscreenRender::waitForQueuedExportFrames() {
+    if (Viewer* viewer = canvas())
+        viewer->waitForQueuedExportFrames();
+}
+
 QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {
     Viewer* viewer = canvas();
     if (!viewer)

@@ -13,6 +13,9 @@ public:
     static void install();
 
     QImage renderExportFrame(int frame, bool absolute, bool transparent, bool useCamera) override;
+    bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
+                          const std::function<void(const QImage&)>& deliver) override;
+    void waitForQueuedExportFrames() override;
     QImage renderThumbnailFrame(int frame, double scale) override;
     QString lastExportError() const override;
     double exportScale() const override;

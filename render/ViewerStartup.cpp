@@ -208,6 +208,8 @@ void Viewer::releaseGLResources() {
 }
 
 void Viewer::releaseExportTargets() {
+    // Its reads finish first: they read its targets.
+    exportReader.reset();
     for (FramebufferPtr* target :
          {&exportSceneFbo, &exportFigureFbo, &exportFigureResolvedFbo, &exportLayerCompositeFbo,
           &exportSceneResolvedFbo, &exportSceneFxWorkFbo})

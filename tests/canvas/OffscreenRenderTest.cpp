@@ -18,14 +18,17 @@
 #include "model/ImageGroup.h"
 #include "particles/ParticleBatch.h"
 #include "render/EffectTargets.h"
+#include "render/ExportFrameReader.h"
 #include "render/OffscreenRenderContext.h"
 #include "render/RenderTargets.h"
 
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -436,6 +439,55 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     EXPECT_EQ(exported(), firstExport) << "after the targets went";
     viewer.releaseOffscreenTargets();
     EXPECT_EQ(thumbnail(), firstThumbnail) << "after the targets went";
+    director->viewer = previous;
+}
+
+// Queued export frames, read while later ones render, reach their callback
+// in order with the pixels a render on its own gives, past the reader's ring
+// of targets and across a thumbnail that remakes the targets between them.
+TEST_F(OffscreenRender, QueuedExportFramesArriveInOrderAsRenderedAlone) {
+    ASSERT_TRUE(ready);
+    constexpr int frames = 7;
+    std::map<int, std::vector<Figure>> keys;
+    for (int n = 0; n < frames; ++n)
+        keys[n] = {
+            discFigure(1, QPointF(-600 + 170 * n, 40 * n), 130, QColor(200, 30 + 30 * n, 30)),
+            manyStrokes(2, QPointF(-300, -200 + 25 * n))};
+    setUpLayers(*director, {keys});
+    std::vector<QImage> alone;
+    for (int n = 0; n < frames; ++n) {
+        viewer.renderExportFrame(n, true, false, true);
+        ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+        alone.push_back(viewer.exportImage.copy());
+    }
+    ASSERT_NE(alone[0], alone[1]);
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(2).toImage(); };
+    const QImage thumbnailAlone = thumbnail();
+    ASSERT_FALSE(thumbnailAlone.isNull());
+
+    std::mutex mutex;
+    std::vector<QImage> arrived;
+    int awayFromTheGuiThread = 0;
+    const ExportFrameReader::Deliver deliver = [&](const QImage& picture) {
+        const std::lock_guard lock(mutex);
+        arrived.push_back(picture.copy());
+        awayFromTheGuiThread += QThread::currentThread() != qApp->thread();
+    };
+    QImage thumbnailBetween;
+    for (int n = 0; n < frames; ++n) {
+        if (n == 4)
+            thumbnailBetween = thumbnail();
+        ASSERT_TRUE(viewer.queueExportFrame(n, true, false, true, deliver))
+            << viewer.lastExportError.toStdString();
+    }
+    viewer.waitForQueuedExportFrames();
+    ASSERT_EQ(arrived.size(), std::size_t(frames));
+    EXPECT_GT(awayFromTheGuiThread, 0) << "the frames were read while others rendered";
+    for (int n = 0; n < frames; ++n)
+        EXPECT_EQ(arrived[std::size_t(n)], alone[std::size_t(n)]) << "frame " << n;
+    EXPECT_EQ(thumbnailBetween, thumbnailAlone);
     director->viewer = previous;
 }
 
