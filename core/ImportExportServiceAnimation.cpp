@@ -241,7 +241,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                 break;
             if (render->queueExportFrame(first + p - 1, true, transparent, true, encode))
                 continue;
-            warn(withExportErrorDetails(
+            warn(appendRenderErrorDetails(
                 render->lastExportError(),
                 tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
             errorShown = true;
