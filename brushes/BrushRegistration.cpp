@@ -184,8 +184,8 @@ int registerPackTexture(CatalogueList& list, const QPixmap& pixmap, const QStrin
 
 } // namespace
 
-int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
-                      const QString& key, QPixmap strip) {
+int registerBundledStampBrush(QList<QPixmap> variants, const QString& name, const QString& category,
+                              const QString& key, QPixmap strip) {
     ensureBuiltinStampTips();
     if (variants.isEmpty())
         return -1;
@@ -199,14 +199,14 @@ int registerPackStamp(QList<QPixmap> variants, const QString& name, const QStrin
     return id;
 }
 
-int registerPackBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
-                             int width, int height, bool preserveColor, const QString& key) {
+int registerBundledBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                                int width, int height, bool preserveColor, const QString& key) {
     return registerPackTexture(state().packBrushTextures, pixmap, name, category, width, height,
                                preserveColor, key);
 }
 
-int registerPackFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
-                            int width, int height, bool preserveColor, const QString& key) {
+int registerBundledFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                               int width, int height, bool preserveColor, const QString& key) {
     return registerPackTexture(state().packFillTextures, pixmap, name, category, width, height,
                                preserveColor, key);
 }
@@ -356,12 +356,12 @@ void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip) {
             strip.isNull() ? stampVariantStrip(s.stampVariants[index]) : std::move(strip);
 }
 
-void storePackBrushPreset(const StrokeBrushSettings& settings) {
-    if (isPackStampBrush(settings.brushIndex) || isPackBrushTexture(settings.brushIndex))
+void setBundledBrushDefaults(const StrokeBrushSettings& settings) {
+    if (isBundledStampBrush(settings.brushIndex) || isPackBrushTexture(settings.brushIndex))
         state().packBrushPresets.insert(settings.brushIndex, settings);
 }
 
-void storePackFillPreset(const FillTextureSettings& settings) {
+void setBundledFillTextureDefaults(const FillTextureSettings& settings) {
     if (isPackFillTexture(settings.textureId))
         state().packFillPresets.insert(settings.textureId, settings);
 }

@@ -85,7 +85,7 @@ bool isSafeFallback(int index) {
 } // namespace
 
 QString brushTextureReferenceKind(int index) {
-    if (isPackStampBrush(index))
+    if (isBundledStampBrush(index))
         return kBundledStamp;
     if (isPackBrushTexture(index))
         return kBundledTile;
@@ -111,8 +111,8 @@ QString brushTextureReferenceId(int index) {
         id = sources.userTileTextures->textureIdForBrushIndex(index);
     if (id.isEmpty() && sources.projectTextures)
         id = sources.projectTextures->embeddedAssetId(index);
-    if (id.isEmpty() && isPackStampBrush(index))
-        id = packStampKey(index);
+    if (id.isEmpty() && isBundledStampBrush(index))
+        id = shippedStampSourceKey(index);
     if (id.isEmpty() && isPackBrushTexture(index))
         id = packBrushTextureKey(index);
     if (id.isEmpty() && isPackFillTexture(index))
@@ -132,7 +132,7 @@ int resolveBrushTextureReference(const QString& kind, const QString& id, int fal
     if (!id.isEmpty()) {
         int found = -1;
         if (kind == kBundledStamp)
-            found = findPackStampByKey(id);
+            found = shippedStampIndexForSourceKey(id);
         else if (kind == kBundledTile)
             found = findPackBrushTextureByKey(id);
         else if (kind == kBundledFill)

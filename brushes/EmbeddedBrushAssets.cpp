@@ -171,7 +171,7 @@ EmbeddedAssets collect(const std::set<int>& used, const EmbeddedAssets& loaded, 
     EmbeddedAssets list;
     for (const int index : used) {
         const bool custom = stamps ? isUserStampBrush(index) || isProjectStampBrush(index) ||
-                                         isPackStampBrush(index)
+                                         isBundledStampBrush(index)
                                    : isUserTileTexture(index) || isProjectTexture(index);
         const QString id = custom ? brushTextureReferenceId(index) : QString();
         if (id.isEmpty())
@@ -180,7 +180,7 @@ EmbeddedAssets collect(const std::set<int>& used, const EmbeddedAssets& loaded, 
         asset.id = id;
         asset.index = index;
         const bool own = stamps ? embedUserStamp(asset) : embedUserTileTexture(asset);
-        if (!own && !(stamps && isPackStampBrush(index) && embedCatalogueStamp(asset))) {
+        if (!own && !(stamps && isBundledStampBrush(index) && embedCatalogueStamp(asset))) {
             if (const EmbeddedAsset* kept = loadedEntry(loaded, index, id))
                 asset = *kept;
             else if (!(stamps ? embedCatalogueStamp(asset) : embedCatalogueTexture(asset)))
@@ -388,7 +388,7 @@ EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps, EmbeddedPict
         [installed](const QString& id) {
             const int own = installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
             // A shipped stamp is carried under its source key.
-            return own >= 0 ? own : findPackStampByKey(id);
+            return own >= 0 ? own : shippedStampIndexForSourceKey(id);
         },
         [&pictures](const EmbeddedAsset& asset, int requested) {
             QList<QPixmap> variants = pictures.stampVariants(asset);

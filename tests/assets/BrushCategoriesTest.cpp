@@ -45,7 +45,8 @@ TEST(BrushCategoryIds, FillTabsListShippedFoldersAndNameTheirTextures) {
     for (const auto& [id, caption] : captions)
         EXPECT_EQ(textureCategoryDisplayName(QString::fromUtf8(id)), QString::fromUtf8(caption));
 
-    const int fill = registerPackFillTexture(QPixmap(4, 4), "Felt", "Cloth", 4, 4, false, "k/felt");
+    const int fill =
+        registerBundledFillTexture(QPixmap(4, 4), "Felt", "Cloth", 4, 4, false, "k/felt");
     const int own = registerUserTileTexture(QPixmap(4, 4), -1, "Mine", 4, 4, false);
     EXPECT_EQ(textureCategoryIdForTexture(fill), QStringLiteral("bundled:Cloth"));
     EXPECT_EQ(textureCategoryIdForTexture(own), QStringLiteral("custom"));
@@ -89,10 +90,10 @@ TEST(BrushCategories, BuiltinBrushesByKind) {
 }
 
 TEST(BrushCategories, PackUserAndProjectAssetsFindTheirTabs) {
-    const int natureStamp =
-        registerPackStamp({tip()}, QStringLiteral("Fern"), QStringLiteral("nature"), "k/fern");
-    const int packStamp =
-        registerPackStamp({tip()}, QStringLiteral("Moss"), QStringLiteral("Nature Pack"), "k/moss");
+    const int natureStamp = registerBundledStampBrush({tip()}, QStringLiteral("Fern"),
+                                                      QStringLiteral("nature"), "k/fern");
+    const int packStamp = registerBundledStampBrush({tip()}, QStringLiteral("Moss"),
+                                                    QStringLiteral("Nature Pack"), "k/moss");
     const int userStamp = registerUserStamp({tip()}, -1, QStringLiteral("Mine"));
     const int userTile = registerUserTileTexture(tip(), -1, QStringLiteral("Tile"), 32, 32, false);
     const int projectStamp = registerProjectStamp({tip()}, 4000, QStringLiteral("Embedded"));

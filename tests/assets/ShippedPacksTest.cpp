@@ -115,11 +115,11 @@ TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
     const int blot = first;
     const int oak = first + 1;
     const int pine = first + 2;
-    EXPECT_EQ(packStampName(blot), QStringLiteral("Blot"));
-    EXPECT_EQ(packStampName(oak), QStringLiteral("Oak leaf"));
-    EXPECT_EQ(packStampName(pine), QStringLiteral("pine"));
-    EXPECT_EQ(packStampCategory(oak), QStringLiteral("leafy_things"));
-    EXPECT_EQ(packStampKey(oak), QStringLiteral("leafy_things/Leaves/oak"));
+    EXPECT_EQ(shippedStampName(blot), QStringLiteral("Blot"));
+    EXPECT_EQ(shippedStampName(oak), QStringLiteral("Oak leaf"));
+    EXPECT_EQ(shippedStampName(pine), QStringLiteral("pine"));
+    EXPECT_EQ(shippedStampCategory(oak), QStringLiteral("leafy_things"));
+    EXPECT_EQ(shippedStampSourceKey(oak), QStringLiteral("leafy_things/Leaves/oak"));
     EXPECT_EQ(stampVariantCount(oak), 2);
     EXPECT_EQ(stampCellSize(oak), 128) << "the largest image's cell for every variant";
 
@@ -161,7 +161,7 @@ TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
     ASSERT_EQ(after.size(), before.size() + 2);
     const int dots = after[before.size()];
     const int weave = after[before.size() + 1];
-    EXPECT_EQ(packBrushTextureName(dots), QString()) << "a fill texture, not a brush";
+    EXPECT_EQ(shippedBrushTextureName(dots), QString()) << "a fill texture, not a brush";
     EXPECT_EQ(packFillTextureCategory(weave), QStringLiteral("Paper"));
     EXPECT_TRUE(texturePreservesColor(weave));
     EXPECT_FALSE(texturePreservesColor(dots));

@@ -62,8 +62,8 @@ TEST(BrushCatalogue, UnlistedIdsFallBack) {
     EXPECT_EQ(brushTexturePixmap(3).size(), QSize(128, 128));
     EXPECT_EQ(brushTextureTileSize(3), 128.0);
     EXPECT_EQ(brushTextureTileSize(70000), 128.0);
-    EXPECT_EQ(findPackStampByKey(QString()), -1);
-    EXPECT_EQ(packStampKey(100), QString());
+    EXPECT_EQ(shippedStampIndexForSourceKey(QString()), -1);
+    EXPECT_EQ(shippedStampSourceKey(100), QString());
     EXPECT_EQ(builtinFillTextureIds(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_GE(stampSlotCount(), 13);
 }
@@ -77,30 +77,30 @@ TEST(BrushCatalogue, PanelBrushIds) {
 
 TEST(BrushCatalogue, PackStampRegistrationAndKeys) {
     const int expected = nextStampBrushId();
-    const int id = registerPackStamp({solidPixmap(64, 64, Qt::white)}, "  Pebble  ", " nature ",
-                                     " nature/Rocks/pebble ");
+    const int id = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "  Pebble  ",
+                                             " nature ", " nature/Rocks/pebble ");
     EXPECT_EQ(id, expected);
-    EXPECT_TRUE(isPackStampBrush(id));
+    EXPECT_TRUE(isBundledStampBrush(id));
     EXPECT_TRUE(isStampBrushId(id));
     EXPECT_TRUE(isPanelBrushId(id));
     EXPECT_FALSE(isUserStampBrush(id));
-    EXPECT_EQ(packStampName(id), QString("Pebble"));
+    EXPECT_EQ(shippedStampName(id), QString("Pebble"));
     EXPECT_EQ(brushTextureName(id), QString("Pebble"));
     EXPECT_EQ(stampDisplayName(id), QString("Pebble"));
-    EXPECT_EQ(packStampCategory(id), QString("nature"));
-    EXPECT_EQ(packStampKey(id), QString("nature/Rocks/pebble"));
-    EXPECT_EQ(findPackStampByKey("NATURE/rocks/PEBBLE"), id);
-    EXPECT_EQ(findPackStampByKey("nature/rocks"), -1);
+    EXPECT_EQ(shippedStampCategory(id), QString("nature"));
+    EXPECT_EQ(shippedStampSourceKey(id), QString("nature/Rocks/pebble"));
+    EXPECT_EQ(shippedStampIndexForSourceKey("NATURE/rocks/PEBBLE"), id);
+    EXPECT_EQ(shippedStampIndexForSourceKey("nature/rocks"), -1);
 
-    const int unnamed = registerPackStamp({solidPixmap(8, 8, Qt::white)}, "   ", {}, {});
-    EXPECT_EQ(packStampName(unnamed), QString("Brush"));
-    EXPECT_EQ(registerPackStamp({}, "x", {}, {}), -1);
+    const int unnamed = registerBundledStampBrush({solidPixmap(8, 8, Qt::white)}, "   ", {}, {});
+    EXPECT_EQ(shippedStampName(unnamed), QString("Brush"));
+    EXPECT_EQ(registerBundledStampBrush({}, "x", {}, {}), -1);
 }
 
 TEST(BrushCatalogue, VariantStrips) {
     const QList<QPixmap> variants = {solidPixmap(32, 48, Qt::red), solidPixmap(32, 48, Qt::green),
                                      solidPixmap(32, 48, Qt::blue)};
-    const int id = registerPackStamp(variants, "Trio", {}, {});
+    const int id = registerBundledStampBrush(variants, "Trio", {}, {});
     EXPECT_EQ(stampTipPixmap(id).size(), QSize(144, 48));
     EXPECT_EQ(stampVariantCount(id), 3);
     EXPECT_EQ(stampCellSize(id), 48);
@@ -109,7 +109,7 @@ TEST(BrushCatalogue, VariantStrips) {
     EXPECT_EQ(imageOf(stampVariantPixmap(id, 99)), imageOf(variants[2]));
 
     const QPixmap single = solidPixmap(20, 30, Qt::white);
-    const int lone = registerPackStamp({single}, "Lone", {}, {});
+    const int lone = registerBundledStampBrush({single}, "Lone", {}, {});
     EXPECT_EQ(imageOf(stampTipPixmap(lone)), imageOf(single));
     EXPECT_EQ(stampVariantCount(lone), 1);
     EXPECT_TRUE(stampVariantStrip({}).isNull());
@@ -121,7 +121,8 @@ TEST(BrushCatalogue, UserStampsKeepTheirRecordedIdsAndPacksAppend) {
     EXPECT_EQ(registerUserStamp({solidPixmap(64, 64, Qt::white)}, requested, "  Mine "), requested);
     EXPECT_TRUE(stampTipPixmap(first).isNull());
     EXPECT_TRUE(stampTipPixmap(requested - 1).isNull());
-    EXPECT_EQ(registerPackStamp({solidPixmap(64, 64, Qt::white)}, "After", {}, {}), requested + 1);
+    EXPECT_EQ(registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "After", {}, {}),
+              requested + 1);
     // Stamps are named by the panel's stamp names, not by the texture names.
     EXPECT_EQ(brushTextureName(requested), QString("None"));
     EXPECT_EQ(stampDisplayName(requested), QString("Mine"));
@@ -131,7 +132,7 @@ TEST(BrushCatalogue, UserStampsKeepTheirRecordedIdsAndPacksAppend) {
 TEST(BrushCatalogue, UserStampRequestsThatWouldOverwriteGetAFreshSlot) {
     const QPixmap tip = solidPixmap(64, 64, Qt::white);
     const QImage grass = imageOf(stampTipPixmap(103));
-    const int pack = registerPackStamp({tip}, "Pack", {}, {});
+    const int pack = registerBundledStampBrush({tip}, "Pack", {}, {});
     const int project = registerProjectStamp({tip}, nextStampBrushId(), "Project");
 
     for (int requested : {-1, 50, 103, 112, pack, project, 5000, INT_MAX}) {
@@ -140,7 +141,7 @@ TEST(BrushCatalogue, UserStampRequestsThatWouldOverwriteGetAFreshSlot) {
         EXPECT_EQ(registerUserStamp({tip}, requested, "U"), expected);
     }
     EXPECT_EQ(imageOf(stampTipPixmap(103)), grass);
-    EXPECT_TRUE(isPackStampBrush(pack));
+    EXPECT_TRUE(isBundledStampBrush(pack));
     EXPECT_EQ(projectStampName(project), QString("Project"));
 
     // A project stamp asked for a built-in or a user stamp's id moves too.
@@ -206,7 +207,7 @@ TEST(BrushCatalogue, UserTileTextureSizes) {
 
 TEST(BrushCatalogue, TextureIdsStayInTheirRange) {
     const QPixmap tile = solidPixmap(16, 16, Qt::gray);
-    const int pack = registerPackFillTexture(tile, "Sand", "ground", 16, 16, false, "ground/s");
+    const int pack = registerBundledFillTexture(tile, "Sand", "ground", 16, 16, false, "ground/s");
     const int next = nextTextureId();
     for (int requested : {-1, 12, pack, INT_MAX}) {
         SCOPED_TRACE(requested);
@@ -221,16 +222,16 @@ TEST(BrushCatalogue, TextureIdsStayInTheirRange) {
 
 TEST(BrushCatalogue, PackTextureKindsAndColourFlags) {
     const QPixmap tile = solidPixmap(64, 32, Qt::gray);
-    const int brush = registerPackBrushTexture(tile, " ", "ink", 64, 32, true, "ink/p/tile");
-    const int fill = registerPackFillTexture(tile, "Bricks", "walls", 64, 32, true, "walls/p/b");
+    const int brush = registerBundledBrushTexture(tile, " ", "ink", 64, 32, true, "ink/p/tile");
+    const int fill = registerBundledFillTexture(tile, "Bricks", "walls", 64, 32, true, "walls/p/b");
     EXPECT_TRUE(isPackBrushTexture(brush));
     EXPECT_TRUE(isTextureBrushId(brush));
     EXPECT_FALSE(isFillTextureId(brush));
     EXPECT_FALSE(texturePreservesColor(brush));
-    EXPECT_EQ(packBrushTextureName(brush), QString("Texture"));
+    EXPECT_EQ(shippedBrushTextureName(brush), QString("Texture"));
     EXPECT_EQ(brushTextureName(brush), QString("Texture"));
     EXPECT_EQ(findPackBrushTextureByKey("INK/P/TILE"), brush);
-    EXPECT_EQ(packBrushTextureCategory(brush), QString("ink"));
+    EXPECT_EQ(shippedBrushTextureCategory(brush), QString("ink"));
     EXPECT_EQ(brushTextureTileSize(brush), 64.0);
 
     EXPECT_TRUE(isFillTextureId(fill));
@@ -269,13 +270,13 @@ TEST(BrushCatalogue, PackPresetsOnlyForPackEntries) {
     const int user = registerUserStamp({solidPixmap(64, 64, Qt::white)}, -1, "U");
     StrokeBrushSettings settings(user);
     settings.setOverride(BrushSetting::Spacing, 0.9);
-    storePackBrushPreset(settings);
+    setBundledBrushDefaults(settings);
     StrokeBrushSettings found;
     EXPECT_FALSE(findPackBrushPreset(user, found));
 
-    const int pack = registerPackStamp({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
+    const int pack = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
     settings.brushIndex = pack;
-    storePackBrushPreset(settings);
+    setBundledBrushDefaults(settings);
     ASSERT_TRUE(findPackBrushPreset(pack, found));
     EXPECT_EQ(found, settings);
 }

@@ -37,7 +37,8 @@ TEST(BrushTexturePixmaps, TintedTilesAreCachedPerIdAndColour) {
     }
 
     EXPECT_TRUE(tintedBrushTexture(100, Qt::red).isNull());
-    const int fill = registerPackFillTexture(solidPixmap(8, 8, Qt::gray), "F", {}, 8, 8, false, {});
+    const int fill =
+        registerBundledFillTexture(solidPixmap(8, 8, Qt::gray), "F", {}, 8, 8, false, {});
     EXPECT_TRUE(tintedBrushTexture(fill, Qt::red).isNull());
 }
 
@@ -50,8 +51,8 @@ TEST(BrushTexturePixmaps, ReplacingATextureDropsItsTintedCopies) {
 
 TEST(BrushTexturePixmaps, ColourModes) {
     const QPixmap tile = solidPixmap(8, 8, Qt::gray);
-    const int brush = registerPackBrushTexture(tile, "B", {}, 8, 8, true, {});
-    const int fill = registerPackFillTexture(tile, "F", {}, 8, 8, false, {});
+    const int brush = registerBundledBrushTexture(tile, "B", {}, 8, 8, true, {});
+    const int fill = registerBundledFillTexture(tile, "F", {}, 8, 8, false, {});
     const int keeps = userTexture(tile, true);
     const int tints = userTexture(tile, false);
     const int project = registerProjectTexture(tile, nextTextureId(), "P", 8, 8, false);

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(BrushReferences, BuiltinResolution,
                                            ResolveCase{"", "", 0, 0}, ResolveCase{"", "", -7, -1}));
 
 TEST_F(BrushReferences, PackEntriesResolveByKeyAndAreNeverAFallback) {
-    const int stamp = registerPackStamp({tip()}, "Fern", "nature", "nature/Greens/fern");
+    const int stamp = registerBundledStampBrush({tip()}, "Fern", "nature", "nature/Greens/fern");
     EXPECT_EQ(brushTextureReferenceKind(stamp), QString("bundled-stamp"));
     EXPECT_EQ(brushTextureReferenceId(stamp), QString("nature/Greens/fern"));
     EXPECT_EQ(resolveBrushTextureReference("bundled-stamp", "NATURE/greens/FERN", -1), stamp);
@@ -111,8 +111,8 @@ TEST_F(BrushReferences, PackEntriesResolveByKeyAndAreNeverAFallback) {
     EXPECT_EQ(portable.value("index").toInt(), stamp);
 
     const QPixmap tile = solidPixmap(8, 8, Qt::gray);
-    const int brush = registerPackBrushTexture(tile, "B", "ink", 8, 8, false, "ink/p/b");
-    const int fill = registerPackFillTexture(tile, "F", "walls", 8, 8, false, "walls/p/f");
+    const int brush = registerBundledBrushTexture(tile, "B", "ink", 8, 8, false, "ink/p/b");
+    const int fill = registerBundledFillTexture(tile, "F", "walls", 8, 8, false, "walls/p/f");
     EXPECT_EQ(resolveBrushTextureReference("bundled-tile", "ink/p/b", -1), brush);
     EXPECT_EQ(resolveBrushTextureReference("bundled-fill", "WALLS/p/f", -1), fill);
     EXPECT_EQ(resolveBrushTextureReference("bundled-tile", "walls/p/f", -1), -1);
@@ -280,9 +280,9 @@ TEST(FileSafeAssetKeys, StayOneNameInsideTheirFolder) {
 
 TEST(CatalogueBrushIds, FollowCatalogueOrder) {
     const QPixmap tile = solidPixmap(8, 8, Qt::gray);
-    registerPackBrushTexture(tile, "A", {}, 8, 8, false, {});
-    registerPackBrushTexture(tile, "B", {}, 8, 8, false, {});
-    registerPackFillTexture(tile, "F", {}, 8, 8, false, {});
+    registerBundledBrushTexture(tile, "A", {}, 8, 8, false, {});
+    registerBundledBrushTexture(tile, "B", {}, 8, 8, false, {});
+    registerBundledFillTexture(tile, "F", {}, 8, 8, false, {});
     const QList<int> ids = catalogueBrushIds();
     const QList<int> head = {0, 50, 51, 52, 1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(ids.mid(0, 12), head);

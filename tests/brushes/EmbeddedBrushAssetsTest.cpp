@@ -349,7 +349,7 @@ TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser
     clearProjectTextures();
     const int after = registerUserStamp({tip}, -1, "After");
     EXPECT_GE(after, 0);
-    EXPECT_GE(registerPackStamp({tip}, "Pack", {}, {}), 0);
+    EXPECT_GE(registerBundledStampBrush({tip}, "Pack", {}, {}), 0);
 
     // A later project's own stamp stored at the user's number lands apart
     // from it, and its strokes paint with their own.

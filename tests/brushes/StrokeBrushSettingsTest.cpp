@@ -18,7 +18,7 @@ StrokeBrushSettings withOverride(int index, BrushSetting setting, double value) 
 }
 
 int newPackStamp() {
-    return registerPackStamp({solidPixmap(64, 64, Qt::white)}, "Pack stamp", "nature", {});
+    return registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "Pack stamp", "nature", {});
 }
 
 } // namespace
@@ -110,7 +110,7 @@ TEST(BrushSettings, TileBrushTransformRotatesThenScales) {
 TEST(BrushSettings, PackPresetsSitBetweenOverridesAndDefaults) {
     const int stamp = newPackStamp();
     EXPECT_EQ(StrokeBrushSettings(stamp).effectiveSpacing(), 0.4);
-    storePackBrushPreset(withOverride(stamp, BrushSetting::Spacing, 0.9));
+    setBundledBrushDefaults(withOverride(stamp, BrushSetting::Spacing, 0.9));
     const StrokeBrushSettings plain(stamp);
     EXPECT_EQ(plain.effectiveSpacing(), 0.9);
     EXPECT_EQ(plain.effectiveAngleOffset(), defaultAngleOffset(stamp));
@@ -131,7 +131,7 @@ class DifferenceFromFallback : public ::testing::TestWithParam<DiffCase> {};
 TEST_P(DifferenceFromFallback, ComparesWithTheRealFallback) {
     static const int stamp = [] {
         const int id = newPackStamp();
-        storePackBrushPreset(withOverride(id, BrushSetting::Spacing, 0.9));
+        setBundledBrushDefaults(withOverride(id, BrushSetting::Spacing, 0.9));
         return id;
     }();
     static const int tile =
