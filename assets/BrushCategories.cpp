@@ -82,7 +82,7 @@ QList<int> brushesInCategory(const QString& categoryId) {
         return ids;
     }
     QList<int> ids;
-    for (int id : catalogueBrushIds())
+    for (int id : allBrushIndices())
         if (isPanelBrushId(id) && brushInCategory(id, categoryId))
             ids.append(id);
     return ids;
@@ -91,7 +91,7 @@ QList<int> brushesInCategory(const QString& categoryId) {
 QString brushDisplayName(int brushIndex) {
     if (brushIndex == 0)
         return QObject::tr("Ink");
-    for (const QString& name : {stampDisplayName(brushIndex), userTileTextureName(brushIndex),
+    for (const QString& name : {stampBrushName(brushIndex), userTileTextureName(brushIndex),
                                 shippedBrushTextureName(brushIndex), projectStampName(brushIndex)})
         if (!name.isEmpty())
             return name;

@@ -135,7 +135,7 @@ int resolveBySourceKey(const QJsonObject& settings, const ShippedPackAssets& ass
         return -1;
     };
     if (!kind.isEmpty() && !id.isEmpty()) {
-        const int catalogued = resolveBrushTextureReference(kind, id, -1);
+        const int catalogued = resolveBrushTextureRef(kind, id, -1);
         if (catalogued >= 0 && accepts(catalogued))
             return catalogued;
         if (const int exact = assets.indexOf(id); exact >= 0)
@@ -285,7 +285,7 @@ void registerShippedFillPreset(const ShippedPackAssets& assets, const QJsonObjec
 int resolveShippedBrushIndex(const QJsonObject& settings, const ShippedPackAssets& assets,
                              const QString& presetName) {
     StrokeBrushSettings read(0);
-    if (readPackBrushSettingsWithTexture(settings, read, nullptr) &&
+    if (readStrokeBrushSettingsWithTexture(settings, read, nullptr) &&
         isShippedBrush(read.brushIndex))
         return read.brushIndex;
     return resolveBySourceKey(settings, assets, presetName, assets.brushIndexes, isShippedBrush);

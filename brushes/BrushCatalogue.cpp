@@ -200,7 +200,7 @@ bool catalogueHoldsEmbeddableAssets() {
     return false;
 }
 
-bool texturePreservesColor(int id) {
+bool brushTexturePreservesColor(int id) {
     const bool listed =
         isUserTileTexture(id) || (id >= kFirstTextureId && (state().projectTextures.contains(id) ||
                                                             state().packFillTextures.contains(id)));
@@ -212,7 +212,7 @@ bool texturePreservesColor(int id) {
 
 bool isTintableFillTexture(int id) {
     return (isUserTileTexture(id) || isProjectTexture(id) || isPackFillTexture(id)) &&
-           !texturePreservesColor(id);
+           !brushTexturePreservesColor(id);
 }
 
 bool isPanelBrushId(int id) {
@@ -268,7 +268,7 @@ QString shippedBrushTextureName(int id) {
     return nameOr(state().packBrushTextures.find(id), QT_TRANSLATE_NOOP("QObject", "Texture"));
 }
 
-QString stampDisplayName(int id) {
+QString stampBrushName(int id) {
     const QString packName = shippedStampName(id);
     if (!packName.isEmpty())
         return packName;
@@ -365,7 +365,7 @@ int stampSlotCount() {
     return int(state().stampTips.size());
 }
 
-int nextStampBrushId() {
+int nextStampBrushIndex() {
     return kFirstStampId + stampSlotCount();
 }
 

@@ -36,7 +36,7 @@ bool isPackBrushTexture(int id);
 bool isPackFillTexture(int id);
 bool isUserTileTexture(int id);
 bool isProjectTexture(int id);
-bool texturePreservesColor(int id);
+bool brushTexturePreservesColor(int id);
 bool isTintableFillTexture(int id);
 bool isPanelBrushId(int id);
 // Whether any stamp or texture a project would carry along is registered:
@@ -47,7 +47,7 @@ bool catalogueHoldsEmbeddableAssets();
 QString brushTextureName(int id);
 QString shippedStampName(int id);
 QString shippedBrushTextureName(int id);
-QString stampDisplayName(int id);
+QString stampBrushName(int id);
 QString projectStampName(int id);
 QString userTileTextureName(int id);
 QString shippedStampCategory(int id);
@@ -75,7 +75,7 @@ constexpr int strokeBrushCount() {
     return 3;
 }
 int stampSlotCount();
-int nextStampBrushId();
+int nextStampBrushIndex();
 int nextTextureId();
 
 // Images and sizes. Pixmaps are returned by value (implicitly shared), so a
@@ -102,15 +102,15 @@ int registerBundledBrushTexture(const QPixmap& pixmap, const QString& name, cons
 int registerBundledFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
                                int width, int height, bool preserveColor, const QString& key);
 int registerUserStamp(QList<QPixmap> variants, int requestedId, const QString& name);
-int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QString& name, int width,
-                            int height, bool preserveColor);
+int registerUserTileTextureBrush(const QPixmap& pixmap, int requestedId, const QString& name,
+                                 int width, int height, bool preserveColor);
 bool removeUserStamp(int id);
-bool removeUserTileTexture(int id);
-int registerProjectStamp(QList<QPixmap> variants, int id, const QString& name);
+bool unregisterUserTileTextureBrush(int id);
+int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name);
 int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
                            int height, bool preserveColor);
-void clearProjectStamps();
-void clearProjectTextures();
+void unregisterProjectStampBrushes();
+void unregisterProjectTextures();
 
 // A stamp's variants side by side in cells of the first one's height.
 QPixmap stampVariantStrip(const QList<QPixmap>& variants);
@@ -120,4 +120,4 @@ QList<QImage> stampStripCells(const QImage& strip, int count);
 void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip = QPixmap());
 void setBundledBrushDefaults(const StrokeBrushSettings& settings);
 void setBundledFillTextureDefaults(const FillTextureSettings& settings);
-int stampCellSizeFor(int width, int height);
+int stampCanvasSize(int width, int height);

@@ -225,8 +225,8 @@ int registerUserStamp(QList<QPixmap> variants, int requestedId, const QString& n
     return id;
 }
 
-int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QString& name, int width,
-                            int height, bool preserveColor) {
+int registerUserTileTextureBrush(const QPixmap& pixmap, int requestedId, const QString& name,
+                                 int width, int height, bool preserveColor) {
     if (pixmap.isNull())
         return -1;
     const int slot = textureSlotFor(requestedId, state().userTileTextures);
@@ -247,7 +247,7 @@ bool removeUserStamp(int id) {
     return true;
 }
 
-bool removeUserTileTexture(int id) {
+bool unregisterUserTileTextureBrush(int id) {
     if (!isUserTileTexture(id))
         return false;
     state().userTileTextures.remove(id);
@@ -255,7 +255,7 @@ bool removeUserTileTexture(int id) {
     return true;
 }
 
-int registerProjectStamp(QList<QPixmap> variants, int id, const QString& name) {
+int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name) {
     if (variants.isEmpty() || id < kFirstStampId)
         return -1;
     ensureBuiltinStampTips();
@@ -283,7 +283,7 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
     return usedId;
 }
 
-void clearProjectStamps() {
+void unregisterProjectStampBrushes() {
     // Project stamps register after the built-ins, so with none generated
     // there is nothing to clear and the built-ins wait for their first use.
     for (int id : state().projectStamps.ids())
@@ -291,7 +291,7 @@ void clearProjectStamps() {
     state().projectStamps.clear();
 }
 
-void clearProjectTextures() {
+void unregisterProjectTextures() {
     for (int id : state().projectTextures.ids())
         blankTextureSlot(id);
     state().projectTextures.clear();
@@ -366,7 +366,7 @@ void setBundledFillTextureDefaults(const FillTextureSettings& settings) {
         state().packFillPresets.insert(settings.textureId, settings);
 }
 
-int stampCellSizeFor(int width, int height) {
+int stampCanvasSize(int width, int height) {
     const int side = std::max(width, height);
     if (side <= 64)
         return 64;

@@ -108,7 +108,7 @@ void writeSoundSourceXml(XmlWriter& writer, const QString& source, const QString
         if (assets && soundAssets) {
             const auto found = soundAssets->find(key);
             if (found != soundAssets->end())
-                storeProjectAsset(*assets, found->second);
+                addProjectAsset(*assets, found->second);
             else
                 qWarning() << "[Project] sound" << key << "has no bytes to save";
         }
@@ -121,7 +121,7 @@ void writeSoundSourceXml(XmlWriter& writer, const QString& source, const QString
         const QByteArray bytes = audioFileBytes(source);
         if (!bytes.isEmpty()) {
             writer.writeTextElement(QStringLiteral("SoundFile"), fileNameOf(source));
-            writer.writeTextElement(QStringLiteral("SoundHash"), storeProjectAsset(*assets, bytes));
+            writer.writeTextElement(QStringLiteral("SoundHash"), addProjectAsset(*assets, bytes));
             return;
         }
     }

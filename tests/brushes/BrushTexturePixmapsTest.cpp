@@ -14,7 +14,8 @@ QRgb pixelOf(const QPixmap& pixmap, int x, int y) {
 }
 
 int userTexture(const QPixmap& pixmap, bool preserveColor) {
-    return registerUserTileTexture(pixmap, -1, "T", pixmap.width(), pixmap.height(), preserveColor);
+    return registerUserTileTextureBrush(pixmap, -1, "T", pixmap.width(), pixmap.height(),
+                                        preserveColor);
 }
 
 } // namespace
@@ -45,7 +46,8 @@ TEST(BrushTexturePixmaps, TintedTilesAreCachedPerIdAndColour) {
 TEST(BrushTexturePixmaps, ReplacingATextureDropsItsTintedCopies) {
     const int id = userTexture(solidPixmap(8, 8, Qt::white), false);
     EXPECT_EQ(tintedBrushTexture(id, Qt::red).size(), QSize(8, 8));
-    EXPECT_EQ(registerUserTileTexture(solidPixmap(16, 16, Qt::white), id, "T", 16, 16, false), id);
+    EXPECT_EQ(registerUserTileTextureBrush(solidPixmap(16, 16, Qt::white), id, "T", 16, 16, false),
+              id);
     EXPECT_EQ(tintedBrushTexture(id, Qt::red).size(), QSize(16, 16));
 }
 
@@ -66,7 +68,7 @@ TEST(BrushTexturePixmaps, ColourModes) {
     EXPECT_EQ(fillTextureColorMode(project, false), 1);
     EXPECT_EQ(fillTextureColorMode(0, false), 0);
     EXPECT_EQ(fillTextureColorMode(nextTextureId() + 3, false), 0);
-    clearProjectTextures();
+    unregisterProjectTextures();
 }
 
 TEST(BrushTexturePixmaps, FillTilesAreColouredByBrightness) {

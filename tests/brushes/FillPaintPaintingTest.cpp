@@ -42,7 +42,7 @@ QImage paintFill(const FillPaintData& fill) {
 }
 
 int userTexture(const QColor& colour, bool preserveColor) {
-    return registerUserTileTexture(solidPixmap(8, 8, colour), -1, "T", 8, 8, preserveColor);
+    return registerUserTileTextureBrush(solidPixmap(8, 8, colour), -1, "T", 8, 8, preserveColor);
 }
 
 FillPaintData textured(FillPaintData fill, int id, double strength = 1.0, bool tint = false) {

@@ -85,7 +85,7 @@ TEST(BrushSettings, EffectiveValuesFallBackToDefaults) {
     EXPECT_EQ(brush3.tileBrushTransform(), QTransform());
 
     const int tile =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "Tile", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Tile", 300, 90, false);
     const StrokeBrushSettings onTile(tile);
     EXPECT_EQ(onTile.effectiveTileScale(), 300.0);
     EXPECT_EQ(onTile.tileBrushTransform(), QTransform());
@@ -135,7 +135,7 @@ TEST_P(DifferenceFromFallback, ComparesWithTheRealFallback) {
         return id;
     }();
     static const int tile =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "Wide", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Wide", 300, 90, false);
     const DiffCase& c = GetParam();
     const int index = c.setting == BrushSetting::TileScale ? tile : stamp;
     EXPECT_EQ(withOverride(index, c.setting, c.value).differsFromDefaults(), c.differs);

@@ -141,7 +141,7 @@ TEST(BrushXml, RoundTripsKeepEveryEffectiveValue) {
     preset.setOverride(B::HueJitter, 40.0);
     setBundledBrushDefaults(preset);
     const int wide =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "W", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "W", 300, 90, false);
 
     StrokeBrushSettings onStamp(stamp);
     onStamp.setOverride(B::Spacing, defaultSpacing(stamp));
