@@ -46,10 +46,10 @@ QString categoryIdForBrushKind(int brushIndex) {
 }
 
 QString brushCategoryId(int brushIndex) {
-    if (isPackStampBrush(brushIndex))
-        return categoryIdForFolder(packStampCategory(brushIndex));
+    if (isBundledStampBrush(brushIndex))
+        return categoryIdForFolder(shippedStampCategory(brushIndex));
     if (isPackBrushTexture(brushIndex))
-        return categoryIdForFolder(packBrushTextureCategory(brushIndex));
+        return categoryIdForFolder(shippedBrushTextureCategory(brushIndex));
     return categoryIdForBrushKind(brushIndex);
 }
 
@@ -65,10 +65,10 @@ bool brushInCategory(int brushIndex, const QString& categoryId) {
     if (isBuiltinCategoryId(categoryId))
         return brushCategoryId(brushIndex) == categoryId;
     if (isBundledCategoryId(categoryId)) {
-        if (isPackStampBrush(brushIndex))
-            return shippedCategoryMatches(packStampCategory(brushIndex), categoryId);
+        if (isBundledStampBrush(brushIndex))
+            return shippedCategoryMatches(shippedStampCategory(brushIndex), categoryId);
         if (isPackBrushTexture(brushIndex))
-            return shippedCategoryMatches(packBrushTextureCategory(brushIndex), categoryId);
+            return shippedCategoryMatches(shippedBrushTextureCategory(brushIndex), categoryId);
     }
     return false;
 }
@@ -82,7 +82,7 @@ QList<int> brushesInCategory(const QString& categoryId) {
         return ids;
     }
     QList<int> ids;
-    for (int id : catalogueBrushIds())
+    for (int id : allBrushIndices())
         if (isPanelBrushId(id) && brushInCategory(id, categoryId))
             ids.append(id);
     return ids;
@@ -91,8 +91,8 @@ QList<int> brushesInCategory(const QString& categoryId) {
 QString brushDisplayName(int brushIndex) {
     if (brushIndex == 0)
         return QObject::tr("Ink");
-    for (const QString& name : {stampDisplayName(brushIndex), userTileTextureName(brushIndex),
-                                packBrushTextureName(brushIndex), projectStampName(brushIndex)})
+    for (const QString& name : {stampBrushName(brushIndex), userTileTextureName(brushIndex),
+                                shippedBrushTextureName(brushIndex), projectStampName(brushIndex)})
         if (!name.isEmpty())
             return name;
     return brushTextureName(brushIndex);

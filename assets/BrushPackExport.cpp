@@ -24,10 +24,10 @@ QByteArray compactJson(const QJsonObject& object) {
 // The asset folder of a brush in a pack: named by the id its portable
 // reference carries, so an import reconnects the preset to its images.
 QString packAssetFolder(const char* kindFolder, int brushIndex) {
-    const QString id = brushTextureReferenceId(brushIndex);
+    const QString id = brushTextureRefId(brushIndex);
     if (id.isEmpty())
         return {};
-    return QStringLiteral("assets/%1/%2/").arg(QLatin1String(kindFolder), fileSafeAssetKey(id));
+    return QStringLiteral("assets/%1/%2/").arg(QLatin1String(kindFolder), sanitizeAssetId(id));
 }
 
 // The user's own files first, then the bytes the open project carries, then
@@ -119,9 +119,10 @@ void addTextureImagesToPack(int brushIndex, PackAssetMap& assets) {
     if (!encodePixmapPng(brushTexturePixmap(brushIndex), png))
         return;
     assets.insert(tile, png);
-    assets.insert(folder + QStringLiteral("tile.json"),
-                  compactJson({{QStringLiteral("preserveColor"), texturePreservesColor(brushIndex)},
-                               {QStringLiteral("displayName"), brushDisplayName(brushIndex)}}));
+    assets.insert(
+        folder + QStringLiteral("tile.json"),
+        compactJson({{QStringLiteral("preserveColor"), brushTexturePreservesColor(brushIndex)},
+                     {QStringLiteral("displayName"), brushDisplayName(brushIndex)}}));
 }
 
 bool packHasAssets(const PackAssetMap& assets) {

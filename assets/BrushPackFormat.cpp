@@ -36,7 +36,7 @@ QJsonObject brushPresetDataJson(const QString& name, const StrokeBrushSettings& 
 
 QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings) {
     QJsonObject object{
-        {QStringLiteral("texture"), portableBrushTextureReferenceJson(settings.brushIndex)}};
+        {QStringLiteral("texture"), portableBrushTextureRefJson(settings.brushIndex)}};
     for (const BrushSettingInfo& info : brushSettingInfos()) {
         const double value = settings.effectiveValue(info.setting);
         if (info.isInteger())
@@ -61,11 +61,10 @@ void readPackBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& s
     }
 }
 
-bool readPackBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
-                                      QString* error) {
+bool readStrokeBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
+                                        QString* error) {
     int index = -1;
-    if (!readBrushTextureReferenceJson(object.value(QStringLiteral("texture")).toObject(), index,
-                                       error))
+    if (!readBrushTextureRef(object.value(QStringLiteral("texture")).toObject(), index, error))
         return false;
     settings = StrokeBrushSettings(index);
     readPackBrushSettingsJson(object, settings);
@@ -121,7 +120,7 @@ void importBrushPackEntry(PackImportResult& result, BrushLibrary& library,
     StrokeBrushSettings settings;
     QString problem;
     const QJsonObject settingsObject = entry.value(QStringLiteral("settings")).toObject();
-    if (!readPackBrushSettingsWithTexture(settingsObject, settings, &problem)) {
+    if (!readStrokeBrushSettingsWithTexture(settingsObject, settings, &problem)) {
         ++result.skippedCount;
         result.warnings.append(problem.isEmpty() ? QObject::tr("Unknown brush texture reference.")
                                                  : problem);

@@ -37,8 +37,8 @@ QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings);
 void readPackBrushSettingsJson(const QJsonObject& object, StrokeBrushSettings& settings);
 // Resolves the object's "texture" and reads the keys onto that brush with no
 // override set; false, with the reason in error, when it does not resolve.
-bool readPackBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
-                                      QString* error);
+bool readStrokeBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSettings& settings,
+                                        QString* error);
 // The same brush with every setting set to its effective value.
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings);
 

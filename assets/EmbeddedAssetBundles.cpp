@@ -53,7 +53,7 @@ void writeEmbeddedStampToPack(const EmbeddedAssets& list, int brushIndex, PackAs
     QList<QByteArray> images;
     if (!asset || !unpackStampVariants(asset->data, cellSize, images))
         return;
-    const QString folder = QStringLiteral("assets/stamps/%1/").arg(fileSafeAssetKey(asset->id));
+    const QString folder = QStringLiteral("assets/stamps/%1/").arg(sanitizeAssetId(asset->id));
     for (qsizetype v = 0; v < images.size(); ++v)
         assets.insert(folder + QStringLiteral("%1.png").arg(v), images[v]);
     assets.insert(folder + QStringLiteral("meta.json"),
@@ -65,7 +65,7 @@ void writeEmbeddedTextureToPack(const EmbeddedAssets& list, int textureId, PackA
     const EmbeddedAsset* asset = packableAsset(list, textureId);
     if (!asset)
         return;
-    const QString folder = QStringLiteral("assets/textures/%1/").arg(fileSafeAssetKey(asset->id));
+    const QString folder = QStringLiteral("assets/textures/%1/").arg(sanitizeAssetId(asset->id));
     assets.insert(folder + QStringLiteral("tile.png"), asset->data);
     assets.insert(
         folder + QStringLiteral("tile.json"),

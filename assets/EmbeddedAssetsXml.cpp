@@ -40,7 +40,7 @@ void writeAssetsXml(const EmbeddedAssets& list, XmlWriter& writer, AssetMap& ass
         writer.writeAttribute(QStringLiteral("id"), asset.id);
         writer.writeAttribute(QStringLiteral("name"), asset.name);
         writeAttributes(asset);
-        writer.writeTextElement(QStringLiteral("AssetHash"), storeProjectAsset(assets, asset.data));
+        writer.writeTextElement(QStringLiteral("AssetHash"), addProjectAsset(assets, asset.data));
         writer.writeEndElement();
     }
     writer.writeEndElement();

@@ -106,8 +106,7 @@ QJsonObject libraryFillTextureSettingsJson(const FillTextureSettings& settings) 
 bool readPackFillTextureSettings(const QJsonObject& object, FillTextureSettings& settings,
                                  QString* error) {
     int index = -1;
-    if (!readFillTextureReferenceJson(object.value(QStringLiteral("texture")).toObject(), index,
-                                      error))
+    if (!readFillTextureRef(object.value(QStringLiteral("texture")).toObject(), index, error))
         return false;
     settings.textureId = index;
     readFillTextureSettingsKeys(object, settings);
@@ -116,7 +115,7 @@ bool readPackFillTextureSettings(const QJsonObject& object, FillTextureSettings&
 
 QJsonObject packFillTextureSettingsJson(const FillTextureSettings& settings) {
     QJsonObject object = settingsKeysJson(normalizedFillTextureSettings(settings));
-    object.insert(QStringLiteral("texture"), portableBrushTextureReferenceJson(settings.textureId));
+    object.insert(QStringLiteral("texture"), portableBrushTextureRefJson(settings.textureId));
     return object;
 }
 

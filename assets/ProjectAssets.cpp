@@ -16,7 +16,7 @@ QString assetKeyOf(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
 }
 
-QString storeProjectAsset(AssetMap& assets, const QByteArray& bytes) {
+QString addProjectAsset(AssetMap& assets, const QByteArray& bytes) {
     const QString key = assetKeyOf(bytes);
     assets.try_emplace(key, bytes);
     return key;

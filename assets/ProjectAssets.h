@@ -30,4 +30,4 @@ struct MissingAssets {
 bool isAssetKey(const QString& key);
 QString assetKeyOf(const QByteArray& bytes);
 // Stores the bytes under their key unless the key is there already; returns the key.
-QString storeProjectAsset(AssetMap& assets, const QByteArray& bytes);
+QString addProjectAsset(AssetMap& assets, const QByteArray& bytes);

@@ -135,7 +135,7 @@ int resolveBySourceKey(const QJsonObject& settings, const ShippedPackAssets& ass
         return -1;
     };
     if (!kind.isEmpty() && !id.isEmpty()) {
-        const int catalogued = resolveBrushTextureReference(kind, id, -1);
+        const int catalogued = resolveBrushTextureRef(kind, id, -1);
         if (catalogued >= 0 && accepts(catalogued))
             return catalogued;
         if (const int exact = assets.indexOf(id); exact >= 0)
@@ -163,7 +163,7 @@ int resolveBySourceKey(const QJsonObject& settings, const ShippedPackAssets& ass
 }
 
 bool isShippedBrush(int index) {
-    return isPackStampBrush(index) || isPackBrushTexture(index);
+    return isBundledStampBrush(index) || isPackBrushTexture(index);
 }
 
 } // namespace
@@ -229,8 +229,8 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
         const QString name =
             nameOr(groupCount > 1 ? nameOr(displayName, id) : QString(), fallbackName);
         const QString key = shippedAssetSourceKey(category, packBase, id);
-        const int index = registerPackStamp(variants, name, category, key,
-                                            QPixmap::fromImage(std::move(fitted[i].strip)));
+        const int index = registerBundledStampBrush(variants, name, category, key,
+                                                    QPixmap::fromImage(std::move(fitted[i].strip)));
         if (index < 0)
             continue;
         out.brushIndexes.append(index);
@@ -242,14 +242,14 @@ void registerShippedBrushTextures(const PackAssetMap& assets, const QString& cat
                                   const QString& packBase, const QString& fallbackName,
                                   ShippedPackAssets& out) {
     registerShippedTextures(assets, category, packBase, fallbackName, out, out.brushIndexes,
-                            registerPackBrushTexture);
+                            registerBundledBrushTexture);
 }
 
 void registerShippedFillTextures(const PackAssetMap& assets, const QString& category,
                                  const QString& packBase, const QString& fallbackName,
                                  ShippedPackAssets& out) {
     registerShippedTextures(assets, category, packBase, fallbackName, out, out.fillTextureIds,
-                            registerPackFillTexture);
+                            registerBundledFillTexture);
 }
 
 void registerShippedBrushPreset(const ShippedPackAssets& assets, const QJsonObject& entry) {
@@ -265,7 +265,7 @@ void applyShippedBrushPresetSettings(const QJsonObject& settings, int brushIndex
         return;
     StrokeBrushSettings preset(brushIndex);
     readPackBrushSettingsJson(settings, preset);
-    storePackBrushPreset(preset);
+    setBundledBrushDefaults(preset);
 }
 
 void registerShippedFillPreset(const ShippedPackAssets& assets, const QJsonObject& entry) {
@@ -279,13 +279,13 @@ void registerShippedFillPreset(const ShippedPackAssets& assets, const QJsonObjec
     FillTextureSettings preset;
     preset.textureId = id;
     readFillTextureSettingsKeys(settings, preset);
-    storePackFillPreset(preset);
+    setBundledFillTextureDefaults(preset);
 }
 
 int resolveShippedBrushIndex(const QJsonObject& settings, const ShippedPackAssets& assets,
                              const QString& presetName) {
     StrokeBrushSettings read(0);
-    if (readPackBrushSettingsWithTexture(settings, read, nullptr) &&
+    if (readStrokeBrushSettingsWithTexture(settings, read, nullptr) &&
         isShippedBrush(read.brushIndex))
         return read.brushIndex;
     return resolveBySourceKey(settings, assets, presetName, assets.brushIndexes, isShippedBrush);

@@ -62,7 +62,7 @@ bool importPackStamp(UserStampStore& store, const QString& id, const QByteArray&
 } // namespace
 
 bool isPlainAssetId(const QString& id) {
-    return !id.isEmpty() && id.size() <= 128 && fileSafeAssetKey(id) == id;
+    return !id.isEmpty() && id.size() <= 128 && sanitizeAssetId(id) == id;
 }
 
 bool removeAssetFolder(const QString& library, const QString& id) {

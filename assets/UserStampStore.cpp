@@ -121,7 +121,7 @@ StampVariantMask stampVariantMask(const QImage& image) {
     return {toStampMask(large ? image.scaled(kMaxStampCellSize, kMaxStampCellSize,
                                              Qt::KeepAspectRatio, Qt::SmoothTransformation)
                               : image),
-            stampCellSizeFor(image.width(), image.height())};
+            stampCanvasSize(image.width(), image.height())};
 }
 
 bool loadStampVariant(const QString& path, int cellSize, QPixmap& out, QString* error) {
@@ -363,7 +363,7 @@ void UserStampStore::exportStampToPack(int brushIndex, PackAssetMap& assets) con
     });
     if (it == stamps.end())
         return;
-    const QString prefix = QStringLiteral("assets/stamps/%1/").arg(fileSafeAssetKey(it->id));
+    const QString prefix = QStringLiteral("assets/stamps/%1/").arg(sanitizeAssetId(it->id));
     assets.insert(prefix + QStringLiteral("meta.json"),
                   QJsonDocument(QJsonObject{{QStringLiteral("displayName"), it->name}})
                       .toJson(QJsonDocument::Compact));

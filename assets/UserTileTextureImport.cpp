@@ -56,7 +56,7 @@ bool registerNewTexture(UserTileTextureStore& store, UserTileTexture entry,
     if (!loadTilePixmap(tilePath, pixmap, width, height))
         return false;
     const int index =
-        registerUserTileTexture(pixmap, -1, entry.name, width, height, entry.preserveColor);
+        registerUserTileTextureBrush(pixmap, -1, entry.name, width, height, entry.preserveColor);
     if (index < 0)
         return false;
     entry.brushIndex = index;
@@ -267,7 +267,7 @@ void exportTextureToPack(const UserTileTextureStore& store, int brushIndex, Pack
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     const std::optional<UserTileTexture> texture = findTexture(store, id);
-    const QString folder = QStringLiteral("assets/textures/%1/").arg(fileSafeAssetKey(id));
+    const QString folder = QStringLiteral("assets/textures/%1/").arg(sanitizeAssetId(id));
     assets.insert(folder + QStringLiteral("tile.png"), file.readAll());
     assets.insert(
         folder + QStringLiteral("tile.json"),
@@ -287,7 +287,7 @@ bool deleteUserTileTexture(UserTileTextureStore& store, int brushIndex, QString*
     }
     removeAssetFolder(texturesFolderPath(), it->id);
     store.textures.erase(it);
-    if (!removeUserTileTexture(brushIndex)) {
+    if (!unregisterUserTileTextureBrush(brushIndex)) {
         if (error)
             *error = QObject::tr("Could not unregister the custom texture.");
         return false;

@@ -95,13 +95,13 @@ bool UserTileTextureStore::restoreTexture(const UserTileTexture& entry) {
     int height = 0;
     if (path.isEmpty() || !loadTilePixmap(path, pixmap, width, height))
         return false;
-    const int index = registerUserTileTexture(pixmap, entry.brushIndex, entry.name, width, height,
-                                              entry.preserveColor);
+    const int index = registerUserTileTextureBrush(pixmap, entry.brushIndex, entry.name, width,
+                                                   height, entry.preserveColor);
     if (index == entry.brushIndex)
         return true;
     // Its slot is taken: leave no stray entry behind.
     if (index >= 0)
-        removeUserTileTexture(index);
+        unregisterUserTileTextureBrush(index);
     return false;
 }
 

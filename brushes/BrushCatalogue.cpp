@@ -158,14 +158,14 @@ void ensureBuiltinStampTips() {
     }
 }
 
-bool isPackStampBrush(int id) {
+bool isBundledStampBrush(int id) {
     ensureBuiltinStampTips();
     return id >= kFirstStampId && !isTextureBrushId(id) && state().packStamps.contains(id);
 }
 
 bool isUserStampBrush(int id) {
     ensureBuiltinStampTips();
-    return id >= kFirstStampId && !isTextureBrushId(id) && !isPackStampBrush(id) &&
+    return id >= kFirstStampId && !isTextureBrushId(id) && !isBundledStampBrush(id) &&
            state().userStamps.contains(id);
 }
 
@@ -200,7 +200,7 @@ bool catalogueHoldsEmbeddableAssets() {
     return false;
 }
 
-bool texturePreservesColor(int id) {
+bool brushTexturePreservesColor(int id) {
     const bool listed =
         isUserTileTexture(id) || (id >= kFirstTextureId && (state().projectTextures.contains(id) ||
                                                             state().packFillTextures.contains(id)));
@@ -212,13 +212,13 @@ bool texturePreservesColor(int id) {
 
 bool isTintableFillTexture(int id) {
     return (isUserTileTexture(id) || isProjectTexture(id) || isPackFillTexture(id)) &&
-           !texturePreservesColor(id);
+           !brushTexturePreservesColor(id);
 }
 
 bool isPanelBrushId(int id) {
     if (id >= 0 && id <= 99)
         return true;
-    if (isPackStampBrush(id) || isPackBrushTexture(id) || isUserStampBrush(id) ||
+    if (isBundledStampBrush(id) || isPackBrushTexture(id) || isUserStampBrush(id) ||
         isProjectStampBrush(id))
         return true;
     switch (id) {
@@ -240,7 +240,7 @@ bool isPanelBrushId(int id) {
 QString brushTextureName(int id) {
     if (const char* name = builtinName(id))
         return translated(name);
-    const QString packName = packStampName(id);
+    const QString packName = shippedStampName(id);
     if (!packName.isEmpty())
         return packName;
     if (id >= kFirstTextureId) {
@@ -256,20 +256,20 @@ QString brushTextureName(int id) {
     return translated(QT_TRANSLATE_NOOP("QObject", "None"));
 }
 
-QString packStampName(int id) {
-    if (id < kFirstStampId || isTextureBrushId(id) || !isPackStampBrush(id))
+QString shippedStampName(int id) {
+    if (id < kFirstStampId || isTextureBrushId(id) || !isBundledStampBrush(id))
         return {};
     return nameOr(state().packStamps.find(id), QT_TRANSLATE_NOOP("QObject", "Brush"));
 }
 
-QString packBrushTextureName(int id) {
+QString shippedBrushTextureName(int id) {
     if (!isPackBrushTexture(id))
         return {};
     return nameOr(state().packBrushTextures.find(id), QT_TRANSLATE_NOOP("QObject", "Texture"));
 }
 
-QString stampDisplayName(int id) {
-    const QString packName = packStampName(id);
+QString stampBrushName(int id) {
+    const QString packName = shippedStampName(id);
     if (!packName.isEmpty())
         return packName;
     if (isUserStampBrush(id))
@@ -290,11 +290,11 @@ QString userTileTextureName(int id) {
                   QT_TRANSLATE_NOOP("QObject", "Custom Texture"));
 }
 
-QString packStampCategory(int id) {
+QString shippedStampCategory(int id) {
     return categoryOf(state().packStamps, id);
 }
 
-QString packBrushTextureCategory(int id) {
+QString shippedBrushTextureCategory(int id) {
     return categoryOf(state().packBrushTextures, id);
 }
 
@@ -302,7 +302,7 @@ QString packFillTextureCategory(int id) {
     return categoryOf(state().packFillTextures, id);
 }
 
-QString packStampKey(int id) {
+QString shippedStampSourceKey(int id) {
     return keyOf(state().packStamps, id);
 }
 
@@ -314,7 +314,7 @@ QString packFillTextureKey(int id) {
     return keyOf(state().packFillTextures, id);
 }
 
-int findPackStampByKey(const QString& key) {
+int shippedStampIndexForSourceKey(const QString& key) {
     return findByKey(state().packStamps, key);
 }
 
@@ -365,7 +365,7 @@ int stampSlotCount() {
     return int(state().stampTips.size());
 }
 
-int nextStampBrushId() {
+int nextStampBrushIndex() {
     return kFirstStampId + stampSlotCount();
 }
 

@@ -29,14 +29,14 @@ void ensureBuiltinTextures();
 void ensureBuiltinStampTips();
 
 // Id tests.
-bool isPackStampBrush(int id);
+bool isBundledStampBrush(int id);
 bool isUserStampBrush(int id);
 bool isProjectStampBrush(int id);
 bool isPackBrushTexture(int id);
 bool isPackFillTexture(int id);
 bool isUserTileTexture(int id);
 bool isProjectTexture(int id);
-bool texturePreservesColor(int id);
+bool brushTexturePreservesColor(int id);
 bool isTintableFillTexture(int id);
 bool isPanelBrushId(int id);
 // Whether any stamp or texture a project would carry along is registered:
@@ -45,18 +45,18 @@ bool catalogueHoldsEmbeddableAssets();
 
 // Names (translated in the context "QObject").
 QString brushTextureName(int id);
-QString packStampName(int id);
-QString packBrushTextureName(int id);
-QString stampDisplayName(int id);
+QString shippedStampName(int id);
+QString shippedBrushTextureName(int id);
+QString stampBrushName(int id);
 QString projectStampName(int id);
 QString userTileTextureName(int id);
-QString packStampCategory(int id);
-QString packBrushTextureCategory(int id);
+QString shippedStampCategory(int id);
+QString shippedBrushTextureCategory(int id);
 QString packFillTextureCategory(int id);
-QString packStampKey(int id);
+QString shippedStampSourceKey(int id);
 QString packBrushTextureKey(int id);
 QString packFillTextureKey(int id);
-int findPackStampByKey(const QString& key);
+int shippedStampIndexForSourceKey(const QString& key);
 int findPackBrushTextureByKey(const QString& key);
 int findPackFillTextureByKey(const QString& key);
 
@@ -75,7 +75,7 @@ constexpr int strokeBrushCount() {
     return 3;
 }
 int stampSlotCount();
-int nextStampBrushId();
+int nextStampBrushIndex();
 int nextTextureId();
 
 // Images and sizes. Pixmaps are returned by value (implicitly shared), so a
@@ -95,22 +95,22 @@ bool findPackFillPreset(int id, FillTextureSettings& out);
 // Registration of pack, user and project images. Stamps take their variant
 // list over (the first image is the tip). A pack stamp's strip of variants
 // may come made already, off the GUI thread; else it is made here.
-int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
-                      const QString& key, QPixmap strip = QPixmap());
-int registerPackBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
-                             int width, int height, bool preserveColor, const QString& key);
-int registerPackFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
-                            int width, int height, bool preserveColor, const QString& key);
+int registerBundledStampBrush(QList<QPixmap> variants, const QString& name, const QString& category,
+                              const QString& key, QPixmap strip = QPixmap());
+int registerBundledBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                                int width, int height, bool preserveColor, const QString& key);
+int registerBundledFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                               int width, int height, bool preserveColor, const QString& key);
 int registerUserStamp(QList<QPixmap> variants, int requestedId, const QString& name);
-int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QString& name, int width,
-                            int height, bool preserveColor);
+int registerUserTileTextureBrush(const QPixmap& pixmap, int requestedId, const QString& name,
+                                 int width, int height, bool preserveColor);
 bool removeUserStamp(int id);
-bool removeUserTileTexture(int id);
-int registerProjectStamp(QList<QPixmap> variants, int id, const QString& name);
+bool unregisterUserTileTextureBrush(int id);
+int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name);
 int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
                            int height, bool preserveColor);
-void clearProjectStamps();
-void clearProjectTextures();
+void unregisterProjectStampBrushes();
+void unregisterProjectTextures();
 
 // A stamp's variants side by side in cells of the first one's height.
 QPixmap stampVariantStrip(const QList<QPixmap>& variants);
@@ -118,6 +118,6 @@ QImage stampVariantStripImage(const QList<QImage>& variants);
 // The strip's cells as read-only images that share its pixels.
 QList<QImage> stampStripCells(const QImage& strip, int count);
 void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip = QPixmap());
-void storePackBrushPreset(const StrokeBrushSettings& settings);
-void storePackFillPreset(const FillTextureSettings& settings);
-int stampCellSizeFor(int width, int height);
+void setBundledBrushDefaults(const StrokeBrushSettings& settings);
+void setBundledFillTextureDefaults(const FillTextureSettings& settings);
+int stampCanvasSize(int width, int height);

@@ -13,7 +13,7 @@ thread_local const BrushReferenceSnapshot* threadSnapshot = nullptr;
 
 BrushReferenceSnapshot BrushReferenceSnapshot::capture() {
     // Every index a brush, stamp slot or texture of this run may carry.
-    QList<int> indices = catalogueBrushIds();
+    QList<int> indices = allBrushIndices();
     indices += fillTextureIds();
     if (const EmbeddedAssets* textures = brushAssetSources().projectTextures)
         for (const EmbeddedAsset& asset : textures->assets)
@@ -23,7 +23,7 @@ BrushReferenceSnapshot BrushReferenceSnapshot::capture() {
         if (snapshot.references.count(index))
             continue;
         QString kind = brushTextureReferenceKind(index);
-        QString id = brushTextureReferenceId(index);
+        QString id = brushTextureRefId(index);
         if (!kind.isEmpty() && !id.isEmpty())
             snapshot.references.emplace(index, std::make_pair(std::move(kind), std::move(id)));
     }

@@ -184,8 +184,8 @@ int registerPackTexture(CatalogueList& list, const QPixmap& pixmap, const QStrin
 
 } // namespace
 
-int registerPackStamp(QList<QPixmap> variants, const QString& name, const QString& category,
-                      const QString& key, QPixmap strip) {
+int registerBundledStampBrush(QList<QPixmap> variants, const QString& name, const QString& category,
+                              const QString& key, QPixmap strip) {
     ensureBuiltinStampTips();
     if (variants.isEmpty())
         return -1;
@@ -199,14 +199,14 @@ int registerPackStamp(QList<QPixmap> variants, const QString& name, const QStrin
     return id;
 }
 
-int registerPackBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
-                             int width, int height, bool preserveColor, const QString& key) {
+int registerBundledBrushTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                                int width, int height, bool preserveColor, const QString& key) {
     return registerPackTexture(state().packBrushTextures, pixmap, name, category, width, height,
                                preserveColor, key);
 }
 
-int registerPackFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
-                            int width, int height, bool preserveColor, const QString& key) {
+int registerBundledFillTexture(const QPixmap& pixmap, const QString& name, const QString& category,
+                               int width, int height, bool preserveColor, const QString& key) {
     return registerPackTexture(state().packFillTextures, pixmap, name, category, width, height,
                                preserveColor, key);
 }
@@ -225,8 +225,8 @@ int registerUserStamp(QList<QPixmap> variants, int requestedId, const QString& n
     return id;
 }
 
-int registerUserTileTexture(const QPixmap& pixmap, int requestedId, const QString& name, int width,
-                            int height, bool preserveColor) {
+int registerUserTileTextureBrush(const QPixmap& pixmap, int requestedId, const QString& name,
+                                 int width, int height, bool preserveColor) {
     if (pixmap.isNull())
         return -1;
     const int slot = textureSlotFor(requestedId, state().userTileTextures);
@@ -247,7 +247,7 @@ bool removeUserStamp(int id) {
     return true;
 }
 
-bool removeUserTileTexture(int id) {
+bool unregisterUserTileTextureBrush(int id) {
     if (!isUserTileTexture(id))
         return false;
     state().userTileTextures.remove(id);
@@ -255,7 +255,7 @@ bool removeUserTileTexture(int id) {
     return true;
 }
 
-int registerProjectStamp(QList<QPixmap> variants, int id, const QString& name) {
+int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name) {
     if (variants.isEmpty() || id < kFirstStampId)
         return -1;
     ensureBuiltinStampTips();
@@ -283,7 +283,7 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
     return usedId;
 }
 
-void clearProjectStamps() {
+void unregisterProjectStampBrushes() {
     // Project stamps register after the built-ins, so with none generated
     // there is nothing to clear and the built-ins wait for their first use.
     for (int id : state().projectStamps.ids())
@@ -291,7 +291,7 @@ void clearProjectStamps() {
     state().projectStamps.clear();
 }
 
-void clearProjectTextures() {
+void unregisterProjectTextures() {
     for (int id : state().projectTextures.ids())
         blankTextureSlot(id);
     state().projectTextures.clear();
@@ -356,17 +356,17 @@ void setStampVariants(int slot, QList<QPixmap> variants, QPixmap strip) {
             strip.isNull() ? stampVariantStrip(s.stampVariants[index]) : std::move(strip);
 }
 
-void storePackBrushPreset(const StrokeBrushSettings& settings) {
-    if (isPackStampBrush(settings.brushIndex) || isPackBrushTexture(settings.brushIndex))
+void setBundledBrushDefaults(const StrokeBrushSettings& settings) {
+    if (isBundledStampBrush(settings.brushIndex) || isPackBrushTexture(settings.brushIndex))
         state().packBrushPresets.insert(settings.brushIndex, settings);
 }
 
-void storePackFillPreset(const FillTextureSettings& settings) {
+void setBundledFillTextureDefaults(const FillTextureSettings& settings) {
     if (isPackFillTexture(settings.textureId))
         state().packFillPresets.insert(settings.textureId, settings);
 }
 
-int stampCellSizeFor(int width, int height) {
+int stampCanvasSize(int width, int height) {
     const int side = std::max(width, height);
     if (side <= 64)
         return 64;

@@ -24,7 +24,7 @@ int scaledChannel(int colourChannel, int value) {
 int fillTextureColorMode(int id, bool tintWithFillColor) {
     if (id >= 1 && id <= 49)
         return 0;
-    if (texturePreservesColor(id))
+    if (brushTexturePreservesColor(id))
         return tintWithFillColor ? 3 : 2;
     if (isUserTileTexture(id))
         return 1;
@@ -85,7 +85,7 @@ QPixmap colourByBrightness(const QPixmap& tile, const QColor& colour) {
 QPixmap tintedFillTexturePixmap(int id, const QColor& colour) {
     if (id <= 0 || !isFillTextureId(id))
         return {};
-    if (texturePreservesColor(id))
+    if (brushTexturePreservesColor(id))
         return brushTexturePixmap(id);
     if (id < kFirstTextureId)
         return tintedBrushTexture(id, colour);

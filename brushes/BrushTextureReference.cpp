@@ -85,7 +85,7 @@ bool isSafeFallback(int index) {
 } // namespace
 
 QString brushTextureReferenceKind(int index) {
-    if (isPackStampBrush(index))
+    if (isBundledStampBrush(index))
         return kBundledStamp;
     if (isPackBrushTexture(index))
         return kBundledTile;
@@ -100,7 +100,7 @@ QString brushTextureReferenceKind(int index) {
     return {};
 }
 
-QString brushTextureReferenceId(int index) {
+QString brushTextureRefId(int index) {
     const BrushAssetSources& sources = brushAssetSources();
     QString id;
     if (id.isEmpty() && sources.userStamps)
@@ -111,8 +111,8 @@ QString brushTextureReferenceId(int index) {
         id = sources.userTileTextures->textureIdForBrushIndex(index);
     if (id.isEmpty() && sources.projectTextures)
         id = sources.projectTextures->embeddedAssetId(index);
-    if (id.isEmpty() && isPackStampBrush(index))
-        id = packStampKey(index);
+    if (id.isEmpty() && isBundledStampBrush(index))
+        id = shippedStampSourceKey(index);
     if (id.isEmpty() && isPackBrushTexture(index))
         id = packBrushTextureKey(index);
     if (id.isEmpty() && isPackFillTexture(index))
@@ -123,7 +123,7 @@ QString brushTextureReferenceId(int index) {
     return id;
 }
 
-int resolveBrushTextureReference(const QString& kind, const QString& id, int fallbackIndex) {
+int resolveBrushTextureRef(const QString& kind, const QString& id, int fallbackIndex) {
     const BrushAssetSources& sources = brushAssetSources();
     // What the body being read carries comes first; its registration later
     // decides between an installed copy and its own.
@@ -132,7 +132,7 @@ int resolveBrushTextureReference(const QString& kind, const QString& id, int fal
     if (!id.isEmpty()) {
         int found = -1;
         if (kind == kBundledStamp)
-            found = findPackStampByKey(id);
+            found = shippedStampIndexForSourceKey(id);
         else if (kind == kBundledTile)
             found = findPackBrushTextureByKey(id);
         else if (kind == kBundledFill)
@@ -152,10 +152,10 @@ int resolveBrushTextureReference(const QString& kind, const QString& id, int fal
     return isSafeFallback(fallbackIndex) ? fallbackIndex : -1;
 }
 
-QJsonObject brushTextureReferenceJson(int index) {
+QJsonObject brushTextureRefJson(int index) {
     QJsonObject object;
     const QString kind = brushTextureReferenceKind(index);
-    const QString id = brushTextureReferenceId(index);
+    const QString id = brushTextureRefId(index);
     if (!kind.isEmpty() && !id.isEmpty()) {
         object.insert(QStringLiteral("kind"), kind);
         object.insert(QStringLiteral("id"), id);
@@ -164,8 +164,8 @@ QJsonObject brushTextureReferenceJson(int index) {
     return object;
 }
 
-QJsonObject portableBrushTextureReferenceJson(int index) {
-    QJsonObject object = brushTextureReferenceJson(index);
+QJsonObject portableBrushTextureRefJson(int index) {
+    QJsonObject object = brushTextureRefJson(index);
     const QString id = object.value(QStringLiteral("id")).toString();
     if (id.isEmpty())
         return object;
@@ -178,16 +178,16 @@ QJsonObject portableBrushTextureReferenceJson(int index) {
     else
         return object;
     object.insert(QStringLiteral("kind"), portableKind);
-    object.insert(QStringLiteral("id"), fileSafeAssetKey(id));
+    object.insert(QStringLiteral("id"), sanitizeAssetId(id));
     return object;
 }
 
-bool readBrushTextureReferenceJson(const QJsonObject& object, int& index, QString* error) {
+bool readBrushTextureRef(const QJsonObject& object, int& index, QString* error) {
     const QJsonValue number = object.value(QStringLiteral("index"));
     const int stored = number.isDouble() ? number.toInt(-1) : -1;
     const int resolved =
-        resolveBrushTextureReference(object.value(QStringLiteral("kind")).toString(),
-                                     object.value(QStringLiteral("id")).toString(), stored);
+        resolveBrushTextureRef(object.value(QStringLiteral("kind")).toString(),
+                               object.value(QStringLiteral("id")).toString(), stored);
     if (resolved < 0) {
         if (error)
             *error = QCoreApplication::translate("QObject", "Unknown brush texture reference.");
@@ -197,8 +197,8 @@ bool readBrushTextureReferenceJson(const QJsonObject& object, int& index, QStrin
     return true;
 }
 
-bool readFillTextureReferenceJson(const QJsonObject& object, int& index, QString* error) {
-    if (!readBrushTextureReferenceJson(object, index, error))
+bool readFillTextureRef(const QJsonObject& object, int& index, QString* error) {
+    if (!readBrushTextureRef(object, index, error))
         return false;
     const bool fill = isFillTextureId(index);
     if (!fill && error)
@@ -225,7 +225,7 @@ void writeBrushTextureReferenceAttributes(XmlWriter& writer, int index) {
             std::tie(kind, id) = found->second;
     } else {
         kind = brushTextureReferenceKind(index);
-        id = brushTextureReferenceId(index);
+        id = brushTextureRefId(index);
     }
     if (kind.isEmpty() || id.isEmpty())
         return;
@@ -244,10 +244,10 @@ int readBrushTextureReferenceXml(const XmlAttributes& attributes,
         return embeddedLoadIndex(stored);
     // With a reference given, the number is trusted only where the JSON form
     // trusts it: never for a pack entry, whose id may name another one today.
-    return resolveBrushTextureReference(kind, id, stored);
+    return resolveBrushTextureRef(kind, id, stored);
 }
 
-QString fileSafeAssetKey(const QString& key) {
+QString sanitizeAssetId(const QString& key) {
     QString safe = key.trimmed();
     for (QChar& c : safe)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
@@ -264,13 +264,13 @@ QString fileSafeAssetKey(const QString& key) {
 
 QString assetPathInFolder(const QString& folder, const QString& key) {
     const QString root = QDir::cleanPath(folder);
-    const QString path = QDir::cleanPath(root + QLatin1Char('/') + fileSafeAssetKey(key));
+    const QString path = QDir::cleanPath(root + QLatin1Char('/') + sanitizeAssetId(key));
     if (!path.startsWith(root + QLatin1Char('/')) || path.size() <= root.size() + 1)
         return {};
     return path;
 }
 
-QList<int> catalogueBrushIds() {
+QList<int> allBrushIndices() {
     QList<int> ids = {0, 50, 51, 52, 1, 2, 3, 4, 5, 6, 7, 8};
     ids += packBrushTextureIds();
     const int stamps = stampSlotCount();

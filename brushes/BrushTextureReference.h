@@ -13,21 +13,21 @@ class XmlWriter;
 // resolvable reference wins over the stored number.
 
 QString brushTextureReferenceKind(int index);
-QString brushTextureReferenceId(int index);
+QString brushTextureRefId(int index);
 
 // The brush index a reference names; when nothing matches, fallbackIndex if it
 // is a user or project asset or a built-in index, else -1 (a pack index in a
 // file may name another pack entry today).
-int resolveBrushTextureReference(const QString& kind, const QString& id, int fallbackIndex);
+int resolveBrushTextureRef(const QString& kind, const QString& id, int fallbackIndex);
 
 // {"kind", "id"} when both are known, and always "index".
-QJsonObject brushTextureReferenceJson(int index);
-// As brushTextureReferenceJson, with pack references turned into the user
+QJsonObject brushTextureRefJson(int index);
+// As brushTextureRefJson, with pack references turned into the user
 // references under which an exported pack carries its assets.
-QJsonObject portableBrushTextureReferenceJson(int index);
-bool readBrushTextureReferenceJson(const QJsonObject& object, int& index, QString* error);
-// As readBrushTextureReferenceJson, restricted to fill textures.
-bool readFillTextureReferenceJson(const QJsonObject& object, int& index, QString* error);
+QJsonObject portableBrushTextureRefJson(int index);
+bool readBrushTextureRef(const QJsonObject& object, int& index, QString* error);
+// As readBrushTextureRef, restricted to fill textures.
+bool readFillTextureRef(const QJsonObject& object, int& index, QString* error);
 
 // <elementName kind=".." id="..">index</elementName>
 void writeBrushTextureReferenceXml(XmlWriter& writer, const QString& elementName, int index);
@@ -42,10 +42,10 @@ int readBrushTextureReferenceXml(const XmlAttributes& attributes,
 // An asset key usable as one file or folder name: trimmed, with slashes,
 // control characters and leading dots turned into "_", and "", "." and ".."
 // replaced by "_".
-QString fileSafeAssetKey(const QString& key);
+QString sanitizeAssetId(const QString& key);
 // folder + "/" + the file-safe key, or an empty text when the result would
 // not lie inside the folder.
 QString assetPathInFolder(const QString& folder, const QString& key);
 
 // Every catalogue brush: 0; 50-52; 1-8; pack brush textures; every stamp slot.
-QList<int> catalogueBrushIds();
+QList<int> allBrushIndices();

@@ -135,7 +135,7 @@ bool embedCatalogueStamp(EmbeddedAsset& asset) {
             return false;
     }
     asset.name = isProjectStampBrush(asset.index) ? projectStampName(asset.index)
-                                                  : stampDisplayName(asset.index);
+                                                  : stampBrushName(asset.index);
     asset.variants = count;
     asset.data = packStampVariants(stampCellSize(asset.index), images);
     return !asset.data.isEmpty();
@@ -160,7 +160,7 @@ bool embedUserTileTexture(EmbeddedAsset& asset) {
 bool embedCatalogueTexture(EmbeddedAsset& asset) {
     const QPixmap pixmap = brushTexturePixmap(asset.index);
     asset.name = brushTextureName(asset.index);
-    asset.preserveColor = texturePreservesColor(asset.index);
+    asset.preserveColor = brushTexturePreservesColor(asset.index);
     asset.data = pngBytes(pixmap);
     return !asset.data.isEmpty();
 }
@@ -171,16 +171,16 @@ EmbeddedAssets collect(const std::set<int>& used, const EmbeddedAssets& loaded, 
     EmbeddedAssets list;
     for (const int index : used) {
         const bool custom = stamps ? isUserStampBrush(index) || isProjectStampBrush(index) ||
-                                         isPackStampBrush(index)
+                                         isBundledStampBrush(index)
                                    : isUserTileTexture(index) || isProjectTexture(index);
-        const QString id = custom ? brushTextureReferenceId(index) : QString();
+        const QString id = custom ? brushTextureRefId(index) : QString();
         if (id.isEmpty())
             continue;
         EmbeddedAsset asset;
         asset.id = id;
         asset.index = index;
         const bool own = stamps ? embedUserStamp(asset) : embedUserTileTexture(asset);
-        if (!own && !(stamps && isPackStampBrush(index) && embedCatalogueStamp(asset))) {
+        if (!own && !(stamps && isBundledStampBrush(index) && embedCatalogueStamp(asset))) {
             if (const EmbeddedAsset* kept = loadedEntry(loaded, index, id))
                 asset = *kept;
             else if (!(stamps ? embedCatalogueStamp(asset) : embedCatalogueTexture(asset)))
@@ -381,29 +381,43 @@ QPixmap standInTile() {
     return tile;
 }
 
-EmbeddedRegistration registerEmbeddedStamps(EmbeddedAssets& stamps, EmbeddedPictures& pictures) {
+int installEmbeddedStamp(const EmbeddedAsset& asset, int requested, EmbeddedPictures& pictures) {
+    QList<QPixmap> variants = pictures.stampVariants(asset);
+    if (variants.isEmpty())
+        variants = {standInStamp()};
+    const int index = registerProjectStampBrush(variants, requested, asset.name);
+    if (index < 0)
+        pictures.noSlot(asset);
+    return index;
+}
+
+int installEmbeddedTexture(const EmbeddedAsset& asset, int requested, EmbeddedPictures& pictures) {
+    QPixmap tile = pictures.texture(asset);
+    if (tile.isNull())
+        tile = standInTile();
+    const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
+                                             tile.height(), asset.preserveColor);
+    if (index < 0)
+        pictures.noSlot(asset);
+    return index;
+}
+
+EmbeddedRegistration resolveEmbeddedStamps(EmbeddedAssets& stamps, EmbeddedPictures& pictures) {
     const UserStampStore* installed = brushAssetSources().userStamps;
     return registerEach(
         stamps,
         [installed](const QString& id) {
             const int own = installed ? installed->brushIndexForStampRef(kUserStamp, id) : -1;
             // A shipped stamp is carried under its source key.
-            return own >= 0 ? own : findPackStampByKey(id);
+            return own >= 0 ? own : shippedStampIndexForSourceKey(id);
         },
         [&pictures](const EmbeddedAsset& asset, int requested) {
-            QList<QPixmap> variants = pictures.stampVariants(asset);
-            if (variants.isEmpty())
-                variants = {standInStamp()};
-            const int index = registerProjectStamp(variants, requested, asset.name);
-            if (index < 0)
-                pictures.noSlot(asset);
-            return index;
+            return installEmbeddedStamp(asset, requested, pictures);
         },
-        nextStampBrushId);
+        nextStampBrushIndex);
 }
 
-EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures,
-                                              EmbeddedPictures& pictures) {
+EmbeddedRegistration resolveEmbeddedTextures(EmbeddedAssets& textures, EmbeddedPictures& pictures) {
     const UserTileTextureStore* installed = brushAssetSources().userTileTextures;
     return registerEach(
         textures,
@@ -411,14 +425,7 @@ EmbeddedRegistration registerEmbeddedTextures(EmbeddedAssets& textures,
             return installed ? installed->brushIndexForTileRef(kUserTile, id) : -1;
         },
         [&pictures](const EmbeddedAsset& asset, int requested) {
-            QPixmap tile = pictures.texture(asset);
-            if (tile.isNull())
-                tile = standInTile();
-            const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
-                                                     tile.height(), asset.preserveColor);
-            if (index < 0)
-                pictures.noSlot(asset);
-            return index;
+            return installEmbeddedTexture(asset, requested, pictures);
         },
         nextTextureId);
 }
@@ -439,6 +446,16 @@ EmbeddedBrushAssets collectEmbeddedBrushAssets(const std::vector<Layer>& layers,
         return {};
     const std::set<int> used = usedIndexes(layers, presets, clips);
     return {collect(used, loaded.stamps, true), collect(used, loaded.textures, false)};
+}
+
+void clearEmbeddedStamps(EmbeddedAssets& stamps) {
+    unregisterProjectStampBrushes();
+    stamps.assets.clear();
+}
+
+void clearEmbeddedTextures(EmbeddedAssets& textures) {
+    unregisterProjectTextures();
+    textures.assets.clear();
 }
 
 ScopedEmbeddedLoad::ScopedEmbeddedLoad(EmbeddedReferences& references)
@@ -477,8 +494,8 @@ bool embeddedLoadActive() {
 EmbeddedResolution resolveEmbeddedReferences(const EmbeddedReferences& references,
                                              EmbeddedAssets& stamps, EmbeddedAssets& textures) {
     EmbeddedPictures pictures;
-    const EmbeddedRegistration landedStamps = registerEmbeddedStamps(stamps, pictures);
-    const EmbeddedRegistration landedTextures = registerEmbeddedTextures(textures, pictures);
+    const EmbeddedRegistration landedStamps = resolveEmbeddedStamps(stamps, pictures);
+    const EmbeddedRegistration landedTextures = resolveEmbeddedTextures(textures, pictures);
     const auto lookUp = [](const auto& map, const auto& key) {
         const auto found = map.find(key);
         return found == map.end() ? -1 : found->second;
@@ -497,8 +514,7 @@ EmbeddedResolution resolveEmbeddedReferences(const EmbeddedReferences& reference
             const bool stamp = reference.kind == kUserStamp || reference.kind == kShippedStamp;
             index = lookUp(stamp ? landedStamps.byId : landedTextures.byId, reference.id);
             if (index < 0)
-                index =
-                    resolveBrushTextureReference(reference.kind, reference.id, reference.stored);
+                index = resolveBrushTextureRef(reference.kind, reference.id, reference.stored);
         }
         remap.emplace(kPlaceholderBase + int(k), std::max(index, 0));
     }

@@ -30,6 +30,11 @@ EmbeddedBrushAssets collectEmbeddedBrushAssets(const std::vector<Layer>& layers,
                                                const std::vector<Group>& clips,
                                                const EmbeddedBrushAssets& loaded);
 
+// Forget the open project's stamps (textures): their catalogue slots are
+// blanked and the list is emptied.
+void clearEmbeddedStamps(EmbeddedAssets& stamps);
+void clearEmbeddedTextures(EmbeddedAssets& textures);
+
 // The custom brush references a body read met, each standing in its strokes
 // as a placeholder index until the open registers what the body embeds.
 struct EmbeddedReferences {

@@ -125,7 +125,7 @@ QPixmap fillTextureTilePixmap(const FillTextureSettings& settings, const QColor&
     if (base.isNull())
         return {};
     const int id = settings.textureId;
-    if (texturePreservesColor(id))
+    if (brushTexturePreservesColor(id))
         return settings.tintWithFillColor ? multiplyPixmapByColor(base, colour) : base;
     if (!isTintableFillTexture(id))
         return fillMaskWithColour(base, validOrBlack(colour));

@@ -145,7 +145,7 @@ void ColorPaletteStore::setActivePaletteId(const QString& id) {
     emit activePaletteChanged(id);
 }
 
-void ColorPaletteStore::commit() {
+void ColorPaletteStore::saveUserPalettes() {
     const QString path = userPalettesFilePath();
     QString problem;
     if (!path.isEmpty() && !writeJsonFileAtomically(path, envelope(m_user), &problem))
@@ -158,7 +158,7 @@ QString ColorPaletteStore::appendUserPalette(ColorPalette palette, bool makeActi
     m_user.append(palette);
     if (makeActive)
         setActivePaletteId(palette.id);
-    commit();
+    saveUserPalettes();
     return palette.id;
 }
 
@@ -231,7 +231,7 @@ bool ColorPaletteStore::renamePalette(const QString& id, const QString& name) {
     if (trimmed.isEmpty() || !palette)
         return false;
     palette->name = uniquePaletteName(trimmed, id);
-    commit();
+    saveUserPalettes();
     return true;
 }
 
@@ -242,7 +242,7 @@ bool ColorPaletteStore::deletePalette(const QString& id) {
     m_user.removeIf([&id](const ColorPalette& candidate) { return candidate.id == id; });
     if (m_activeId == id)
         setActivePaletteId(essentialsId);
-    commit();
+    saveUserPalettes();
     return true;
 }
 
@@ -252,7 +252,7 @@ bool ColorPaletteStore::editSwatches(const QString& paletteId, QWidget* parent,
     ColorPalette* palette = editable.isEmpty() ? nullptr : findUserPalette(editable);
     if (!palette || !edit(palette->swatches))
         return false;
-    commit();
+    saveUserPalettes();
     return true;
 }
 
@@ -383,6 +383,6 @@ PaletteImportResult ColorPaletteStore::importPalettes(const QString& path) {
         m_user.append(palette);
         ++result.added;
     }
-    commit();
+    saveUserPalettes();
     return result;
 }

@@ -100,7 +100,7 @@ private:
     void loadBuiltInPalettes(const QStringList& resources);
     void loadUserPalettes();
     // Saves the user list, then tells the listeners.
-    void commit();
+    void saveUserPalettes();
     bool editSwatches(const QString& paletteId, QWidget* parent,
                       const std::function<bool(QList<ColorSwatch>&)>& edit);
     QString appendUserPalette(ColorPalette palette, bool makeActive);

@@ -515,7 +515,7 @@ void ColorPickerPopup::syncTextureAdjustments() {
     const bool wasUpdating = std::exchange(m_updatingUi, true);
     const int id = m_paint.texture.textureId;
     const bool textured = id > 0;
-    const bool keepsColours = textured && texturePreservesColor(id);
+    const bool keepsColours = textured && brushTexturePreservesColor(id);
     if (!keepsColours)
         m_paint.texture.tintWithFillColor = false;
     m_tint->setVisible(keepsColours);

@@ -270,6 +270,10 @@ void PalettePanelWidget::openPaletteOptionsMenu() {
     showPaletteOptionsMenu(m_optionsButton, QPoint(0, m_optionsButton->height()));
 }
 
+void PalettePanelWidget::showPaletteContextMenu(const QPoint& localPos) {
+    showPaletteOptionsMenu(m_paletteCombo, localPos);
+}
+
 void PalettePanelWidget::showPaletteOptionsMenu(QWidget* anchor, const QPoint& localPos) {
     if (!anchor)
         return;

@@ -165,7 +165,7 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     connect(m_paletteCombo, &QComboBox::currentIndexChanged, this,
             &PalettePanelWidget::paletteSelectionChanged);
     connect(m_paletteCombo, &QComboBox::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showPaletteOptionsMenu(m_paletteCombo, pos); });
+            &PalettePanelWidget::showPaletteContextMenu);
     connect(m_optionsButton, &QToolButton::clicked, this,
             &PalettePanelWidget::openPaletteOptionsMenu);
     connect(m_addButton, &QToolButton::clicked, this, &PalettePanelWidget::addColorClicked);

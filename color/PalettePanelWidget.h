@@ -113,6 +113,8 @@ private:
                                const QPoint& global, const QPoint& anchor);
     void updateSwatchWithCurrentPaint(const QString& paletteId, const QString& swatchId);
     void showPaletteOptionsMenu(QWidget* anchor, const QPoint& localPos);
+    // The options menu at the palette list, where it was right-clicked.
+    void showPaletteContextMenu(const QPoint& localPos);
     void createPaletteClicked();
     void renamePaletteClicked();
     void deletePaletteClicked();

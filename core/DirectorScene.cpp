@@ -1,6 +1,6 @@
 #include "core/Director.h"
 
-#include "brushes/BrushCatalogue.h"
+#include "brushes/EmbeddedBrushAssets.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
@@ -178,10 +178,8 @@ bool Director::clearSceneState(int width, int height) {
     morphs().forgetMorphRenames();
     motion().motionBindings.clear();
     strokeBrushPresets.clear();
-    embeddedStamps.assets.clear();
-    embeddedTextures.assets.clear();
-    clearProjectStamps();
-    clearProjectTextures();
+    clearEmbeddedStamps(embeddedStamps);
+    clearEmbeddedTextures(embeddedTextures);
     soundAssets.clear();
     return true;
 }

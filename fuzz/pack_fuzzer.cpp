@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const UserStamp& stamp : stamps.stamps)
         removeUserStamp(stamp.brushIndex);
     for (const UserTileTexture& texture : tiles.textures)
-        removeUserTileTexture(texture.brushIndex);
+        unregisterUserTileTextureBrush(texture.brushIndex);
     brushAssetSources() = {};
     QDir(settingsFolderPath()).removeRecursively();
     return 0;

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();
     const QJsonObject object = QJsonDocument::fromJson(fuzzInput(data, size)).object();
     int index = -1;
-    readBrushTextureReferenceJson(object, index, nullptr);
-    readFillTextureReferenceJson(object, index, nullptr);
+    readBrushTextureRef(object, index, nullptr);
+    readFillTextureRef(object, index, nullptr);
     return 0;
 }

@@ -115,7 +115,7 @@ void writeImagesXml(XmlWriter& writer, const std::vector<Image>& images,
             if (assets)
                 writer.writeTextElement(
                     QStringLiteral("ImageHash"),
-                    storeProjectAsset(*assets, QByteArray::fromBase64(image.encodedData)));
+                    addProjectAsset(*assets, QByteArray::fromBase64(image.encodedData)));
             else
                 writer.writeTextElement(QStringLiteral("ImageData"),
                                         QString::fromLatin1(image.encodedData));

@@ -490,7 +490,7 @@ void writeEmbeddedSprite(XmlWriter& writer, const SceneFx& fx, AssetMap* assets,
         return;
     if (assets)
         writer.writeTextElement(QStringLiteral("ParticleSpriteAsset"),
-                                storeProjectAsset(*assets, found->second));
+                                addProjectAsset(*assets, found->second));
     else
         writer.writeTextElement(QStringLiteral("ParticleSpriteData"),
                                 QString::fromLatin1(found->second.toBase64()));

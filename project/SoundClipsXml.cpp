@@ -110,7 +110,7 @@ void writeSoundSourceXml(XmlWriter& writer, const QString& source, const QString
             // A file names a sound by the SHA-1 of its bytes; one added in
             // this run is known by another key until now.
             if (assets)
-                key = storeProjectAsset(*assets, found->second);
+                key = addProjectAsset(*assets, found->second);
             else if (!isAssetKey(key))
                 key = assetKeyOf(found->second);
         } else if (assets) {
@@ -125,7 +125,7 @@ void writeSoundSourceXml(XmlWriter& writer, const QString& source, const QString
         const QByteArray bytes = audioFileBytes(source);
         if (!bytes.isEmpty()) {
             writer.writeTextElement(QStringLiteral("SoundFile"), fileNameOf(source));
-            writer.writeTextElement(QStringLiteral("SoundHash"), storeProjectAsset(*assets, bytes));
+            writer.writeTextElement(QStringLiteral("SoundHash"), addProjectAsset(*assets, bytes));
             return;
         }
     }

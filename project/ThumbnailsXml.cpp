@@ -42,8 +42,7 @@ void writeThumbnailsXml(XmlWriter& writer, const std::map<int, QImage>& thumbnai
         writer.writeStartElement(kThumbPrefix + QString::number(frame));
         const QByteArray png = pngOf(image);
         if (assets)
-            writer.writeTextElement(QStringLiteral("ThumbnailHash"),
-                                    storeProjectAsset(*assets, png));
+            writer.writeTextElement(QStringLiteral("ThumbnailHash"), addProjectAsset(*assets, png));
         else
             writer.writeTextElement(QStringLiteral("Thumbnail"), QString::fromLatin1(png.toBase64()));
         writer.writeEndElement();

@@ -195,7 +195,7 @@ TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone
     window->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("brush-assets-path-window.png")));
     EXPECT_GE(inkedAlongLine(*viewer, canvas), 8) << "the stroke shows along its line";
-    clearProjectStamps();
+    unregisterProjectStampBrushes();
 }
 
 TEST_F(BrushAssetsPath, APhotoshopBrushFileImportsAsAStampWhosePresetDraws) {

@@ -131,6 +131,14 @@ TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
     EXPECT_EQ(store.findPalette(id)->swatches.at(1).paint.firstColor(), QColor(0xCC, 0x45, 0x34));
     EXPECT_EQ(store.activePaletteId(), id);
 
+    // A right-click on the palette list opens the same menu.
+    const qsizetype palettes = store.userPalettes().size();
+    {
+        MenuAnswer answer(QStringLiteral("Duplicate palette..."));
+        emit panel->paletteCombo()->customContextMenuRequested(QPoint(4, 4));
+    }
+    EXPECT_EQ(store.userPalettes().size(), palettes + 1);
+
     // The picture of the window with the fill picker and its palettes.
     bar->button(68)->click();
     QImage shot = window->grab().toImage();

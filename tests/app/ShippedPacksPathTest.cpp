@@ -75,10 +75,10 @@ protected:
         button->click();
         for (const BrushStripRowWidget* row : panel.brushRows()) {
             const int id = row->brushId();
-            if (isPackStampBrush(id))
-                names.append(packStampName(id));
+            if (isBundledStampBrush(id))
+                names.append(shippedStampName(id));
             else if (isPackBrushTexture(id))
-                names.append(packBrushTextureName(id));
+                names.append(shippedBrushTextureName(id));
         }
         names.sort();
         return names;
@@ -100,8 +100,8 @@ TEST_F(ShippedPacksPath, TheBrushPanelOffersTheShippedStampsAndTexturesWithTheir
 
     // Each pack's preset is its brush's starting settings: the library's
     // entries by their stamp, a one-brush pack's whatever it names.
-    const int leaf = findPackStampByKey(QStringLiteral("nature/foliage/leaf"));
-    const int chalk = findPackStampByKey(QStringLiteral("dry_media/chalk/chalk"));
+    const int leaf = shippedStampIndexForSourceKey(QStringLiteral("nature/foliage/leaf"));
+    const int chalk = shippedStampIndexForSourceKey(QStringLiteral("dry_media/chalk/chalk"));
     const int grain = findPackBrushTextureByKey(QStringLiteral("dry_media/grain/grain"));
     ASSERT_GE(leaf, 0);
     ASSERT_GE(chalk, 0);

@@ -45,12 +45,13 @@ TEST(BrushCategoryIds, FillTabsListShippedFoldersAndNameTheirTextures) {
     for (const auto& [id, caption] : captions)
         EXPECT_EQ(textureCategoryDisplayName(QString::fromUtf8(id)), QString::fromUtf8(caption));
 
-    const int fill = registerPackFillTexture(QPixmap(4, 4), "Felt", "Cloth", 4, 4, false, "k/felt");
-    const int own = registerUserTileTexture(QPixmap(4, 4), -1, "Mine", 4, 4, false);
+    const int fill =
+        registerBundledFillTexture(QPixmap(4, 4), "Felt", "Cloth", 4, 4, false, "k/felt");
+    const int own = registerUserTileTextureBrush(QPixmap(4, 4), -1, "Mine", 4, 4, false);
     EXPECT_EQ(textureCategoryIdForTexture(fill), QStringLiteral("bundled:Cloth"));
     EXPECT_EQ(textureCategoryIdForTexture(own), QStringLiteral("custom"));
     EXPECT_EQ(textureCategoryIdForTexture(3), QStringLiteral("builtin"));
-    removeUserTileTexture(own);
+    unregisterUserTileTextureBrush(own);
 }
 
 class CategoryCaption : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
@@ -89,13 +90,14 @@ TEST(BrushCategories, BuiltinBrushesByKind) {
 }
 
 TEST(BrushCategories, PackUserAndProjectAssetsFindTheirTabs) {
-    const int natureStamp =
-        registerPackStamp({tip()}, QStringLiteral("Fern"), QStringLiteral("nature"), "k/fern");
-    const int packStamp =
-        registerPackStamp({tip()}, QStringLiteral("Moss"), QStringLiteral("Nature Pack"), "k/moss");
+    const int natureStamp = registerBundledStampBrush({tip()}, QStringLiteral("Fern"),
+                                                      QStringLiteral("nature"), "k/fern");
+    const int packStamp = registerBundledStampBrush({tip()}, QStringLiteral("Moss"),
+                                                    QStringLiteral("Nature Pack"), "k/moss");
     const int userStamp = registerUserStamp({tip()}, -1, QStringLiteral("Mine"));
-    const int userTile = registerUserTileTexture(tip(), -1, QStringLiteral("Tile"), 32, 32, false);
-    const int projectStamp = registerProjectStamp({tip()}, 4000, QStringLiteral("Embedded"));
+    const int userTile =
+        registerUserTileTextureBrush(tip(), -1, QStringLiteral("Tile"), 32, 32, false);
+    const int projectStamp = registerProjectStampBrush({tip()}, 4000, QStringLiteral("Embedded"));
     ASSERT_GE(projectStamp, kFirstStampId);
 
     EXPECT_TRUE(brushesInCategory(QStringLiteral("builtin:2")).contains(natureStamp));
@@ -116,6 +118,6 @@ TEST(BrushCategories, PackUserAndProjectAssetsFindTheirTabs) {
     EXPECT_EQ(brushDisplayName(userStamp), QStringLiteral("Mine"));
 
     removeUserStamp(userStamp);
-    removeUserTileTexture(userTile);
-    clearProjectStamps();
+    unregisterUserTileTextureBrush(userTile);
+    unregisterProjectStampBrushes();
 }

@@ -111,9 +111,9 @@ TEST_F(BrushPackExportTest, UserStampCarriesItsFilesEvenWhenTheyAreGone) {
 
 TEST_F(BrushPackExportTest, PackAssetsComeFromTheCatalogue) {
     const int stamp =
-        registerPackStamp({tip(Qt::white)}, "Pebble", "nature", "Brushes/nature/p/peb");
-    const int texture = registerPackBrushTexture(tip(Qt::gray), "Canvas", "tile", 24, 24, true,
-                                                 "Brushes/tile/p/canvas");
+        registerBundledStampBrush({tip(Qt::white)}, "Pebble", "nature", "Brushes/nature/p/peb");
+    const int texture = registerBundledBrushTexture(tip(Qt::gray), "Canvas", "tile", 24, 24, true,
+                                                    "Brushes/tile/p/canvas");
     ASSERT_TRUE(exportAndRead({"id", "Pebbles", StrokeBrushSettings(stamp)}));
     EXPECT_EQ(assetNames(), (QStringList{"assets/stamps/Brushes_nature_p_peb/0.png",
                                          "assets/stamps/Brushes_nature_p_peb/meta.json"}));

@@ -62,7 +62,7 @@ protected:
         for (const UserStamp& stamp : stamps.stamps)
             removeUserStamp(stamp.brushIndex);
         for (const UserTileTexture& texture : tiles.textures)
-            removeUserTileTexture(texture.brushIndex);
+            unregisterUserTileTextureBrush(texture.brushIndex);
         QDir(settingsFolderPath()).removeRecursively();
     }
 
@@ -361,7 +361,7 @@ TEST_F(PackImportTest, FillPacksRoundTripIntoAnEmptySettingsFolder) {
     ASSERT_TRUE(exportFillTexturePack(fills, pack, &error)) << error.toStdString();
 
     // Another machine: nothing registered, an empty settings folder.
-    removeUserTileTexture(brick.brushIndex);
+    unregisterUserTileTextureBrush(brick.brushIndex);
     tiles.textures.clear();
     QDir(settingsFolderPath()).removeRecursively();
 

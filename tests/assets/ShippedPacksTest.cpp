@@ -107,19 +107,19 @@ TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
               {{QStringLiteral("assets/stamps/a/0.png"), png({8, 8})}});
     QDir().mkpath(dir.filePath(QStringLiteral("Brushes/Empty Shelf")));
 
-    const int first = nextStampBrushId();
+    const int first = nextStampBrushIndex();
     scanShippedPackFolder(dir.filePath(QStringLiteral("Brushes")), {QStringLiteral("*.vxbrush")},
                           true);
-    ASSERT_EQ(nextStampBrushId(), first + 3);
+    ASSERT_EQ(nextStampBrushIndex(), first + 3);
     // "Empty Shelf" < "Ink " < "leafy_things"; Blot, then Leaves' stamps by id.
     const int blot = first;
     const int oak = first + 1;
     const int pine = first + 2;
-    EXPECT_EQ(packStampName(blot), QStringLiteral("Blot"));
-    EXPECT_EQ(packStampName(oak), QStringLiteral("Oak leaf"));
-    EXPECT_EQ(packStampName(pine), QStringLiteral("pine"));
-    EXPECT_EQ(packStampCategory(oak), QStringLiteral("leafy_things"));
-    EXPECT_EQ(packStampKey(oak), QStringLiteral("leafy_things/Leaves/oak"));
+    EXPECT_EQ(shippedStampName(blot), QStringLiteral("Blot"));
+    EXPECT_EQ(shippedStampName(oak), QStringLiteral("Oak leaf"));
+    EXPECT_EQ(shippedStampName(pine), QStringLiteral("pine"));
+    EXPECT_EQ(shippedStampCategory(oak), QStringLiteral("leafy_things"));
+    EXPECT_EQ(shippedStampSourceKey(oak), QStringLiteral("leafy_things/Leaves/oak"));
     EXPECT_EQ(stampVariantCount(oak), 2);
     EXPECT_EQ(stampCellSize(oak), 128) << "the largest image's cell for every variant";
 
@@ -161,10 +161,10 @@ TEST_F(ShippedPacksTest, FillPacksRegisterTexturesAndTheirDefaults) {
     ASSERT_EQ(after.size(), before.size() + 2);
     const int dots = after[before.size()];
     const int weave = after[before.size() + 1];
-    EXPECT_EQ(packBrushTextureName(dots), QString()) << "a fill texture, not a brush";
+    EXPECT_EQ(shippedBrushTextureName(dots), QString()) << "a fill texture, not a brush";
     EXPECT_EQ(packFillTextureCategory(weave), QStringLiteral("Paper"));
-    EXPECT_TRUE(texturePreservesColor(weave));
-    EXPECT_FALSE(texturePreservesColor(dots));
+    EXPECT_TRUE(brushTexturePreservesColor(weave));
+    EXPECT_FALSE(brushTexturePreservesColor(dots));
     EXPECT_EQ(brushTextureTileSizePx(weave), 16);
     EXPECT_TRUE(bundledFillCategories().contains(QStringLiteral("Paper")));
 
@@ -283,13 +283,13 @@ TEST(ShippedPackFolders, FuzzCorpusRegistersOneKindAtMost) {
             out.write(bytes);
             return out.fileName();
         };
-        const int stampsBefore = nextStampBrushId();
+        const int stampsBefore = nextStampBrushIndex();
         const qsizetype texturesBefore = packBrushTextureIds().size();
         const qsizetype fillsBefore = packFillTextureIds().size();
         readShippedPack(write(QStringLiteral("Replay.vxbrush")), QStringLiteral("Replay"), true);
         readShippedPack(write(QStringLiteral("Replay.vxfill")), QStringLiteral("Replay"), false);
         const bool brushes =
-            nextStampBrushId() > stampsBefore || packBrushTextureIds().size() > texturesBefore;
+            nextStampBrushIndex() > stampsBefore || packBrushTextureIds().size() > texturesBefore;
         const qsizetype fills = packFillTextureIds().size() - fillsBefore;
         EXPECT_FALSE(brushes && fills > 0);
         if (name == QLatin1String("seed-fill-library.vxfill")) {

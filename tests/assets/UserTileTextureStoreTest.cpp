@@ -22,7 +22,7 @@ class UserTileTextureStoreTest : public ::testing::Test {
 protected:
     void TearDown() override {
         for (const UserTileTexture& texture : store.textures)
-            removeUserTileTexture(texture.brushIndex);
+            unregisterUserTileTextureBrush(texture.brushIndex);
         QDir(texturesFolderPath()).removeRecursively();
         QFile::remove(userTileTexturesFilePath());
     }
@@ -34,8 +34,8 @@ protected:
         QDir().mkpath(QFileInfo(tileImagePath(id)).absolutePath());
         EXPECT_TRUE(tile.save(tileImagePath(id), "PNG"));
         UserTileTexture entry{id, id.toUpper(), -1, size.width(), size.height(), preserveColor};
-        entry.brushIndex = registerUserTileTexture(QPixmap::fromImage(tile), -1, entry.name,
-                                                   size.width(), size.height(), preserveColor);
+        entry.brushIndex = registerUserTileTextureBrush(QPixmap::fromImage(tile), -1, entry.name,
+                                                        size.width(), size.height(), preserveColor);
         EXPECT_GE(entry.brushIndex, kFirstTextureId);
         store.textures.append(entry);
         return entry;
@@ -58,13 +58,13 @@ TEST_F(UserTileTextureStoreTest, SavedTexturesComeBackUnderTheirIndices) {
 
     // As at the next start: nothing registered, nothing listed.
     for (const UserTileTexture& texture : store.textures)
-        removeUserTileTexture(texture.brushIndex);
+        unregisterUserTileTextureBrush(texture.brushIndex);
     UserTileTextureStore reloaded;
     ASSERT_TRUE(reloaded.loadUserTileTextures());
     EXPECT_EQ(reloaded.textures, (QList<UserTileTexture>{weave, grain}));
     EXPECT_TRUE(isUserTileTexture(weave.brushIndex));
-    EXPECT_TRUE(texturePreservesColor(weave.brushIndex));
-    EXPECT_FALSE(texturePreservesColor(grain.brushIndex));
+    EXPECT_TRUE(brushTexturePreservesColor(weave.brushIndex));
+    EXPECT_FALSE(brushTexturePreservesColor(grain.brushIndex));
     EXPECT_EQ(userTileTextureName(grain.brushIndex), QStringLiteral("GRAIN"));
     store = reloaded;
 }
@@ -75,7 +75,7 @@ TEST_F(UserTileTextureStoreTest, LoadKeepsOnlyEntriesItCanRestore) {
     ASSERT_TRUE(metadata.open(QIODevice::WriteOnly));
     metadata.write(R"({"preserveColor": true})");
     metadata.close();
-    removeUserTileTexture(kept.brushIndex);
+    unregisterUserTileTextureBrush(kept.brushIndex);
     store.textures.clear();
 
     const auto entry = [](const char* id, int index) {

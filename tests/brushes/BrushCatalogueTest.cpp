@@ -62,8 +62,8 @@ TEST(BrushCatalogue, UnlistedIdsFallBack) {
     EXPECT_EQ(brushTexturePixmap(3).size(), QSize(128, 128));
     EXPECT_EQ(brushTextureTileSize(3), 128.0);
     EXPECT_EQ(brushTextureTileSize(70000), 128.0);
-    EXPECT_EQ(findPackStampByKey(QString()), -1);
-    EXPECT_EQ(packStampKey(100), QString());
+    EXPECT_EQ(shippedStampIndexForSourceKey(QString()), -1);
+    EXPECT_EQ(shippedStampSourceKey(100), QString());
     EXPECT_EQ(builtinFillTextureIds(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_GE(stampSlotCount(), 13);
 }
@@ -76,31 +76,31 @@ TEST(BrushCatalogue, PanelBrushIds) {
 }
 
 TEST(BrushCatalogue, PackStampRegistrationAndKeys) {
-    const int expected = nextStampBrushId();
-    const int id = registerPackStamp({solidPixmap(64, 64, Qt::white)}, "  Pebble  ", " nature ",
-                                     " nature/Rocks/pebble ");
+    const int expected = nextStampBrushIndex();
+    const int id = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "  Pebble  ",
+                                             " nature ", " nature/Rocks/pebble ");
     EXPECT_EQ(id, expected);
-    EXPECT_TRUE(isPackStampBrush(id));
+    EXPECT_TRUE(isBundledStampBrush(id));
     EXPECT_TRUE(isStampBrushId(id));
     EXPECT_TRUE(isPanelBrushId(id));
     EXPECT_FALSE(isUserStampBrush(id));
-    EXPECT_EQ(packStampName(id), QString("Pebble"));
+    EXPECT_EQ(shippedStampName(id), QString("Pebble"));
     EXPECT_EQ(brushTextureName(id), QString("Pebble"));
-    EXPECT_EQ(stampDisplayName(id), QString("Pebble"));
-    EXPECT_EQ(packStampCategory(id), QString("nature"));
-    EXPECT_EQ(packStampKey(id), QString("nature/Rocks/pebble"));
-    EXPECT_EQ(findPackStampByKey("NATURE/rocks/PEBBLE"), id);
-    EXPECT_EQ(findPackStampByKey("nature/rocks"), -1);
+    EXPECT_EQ(stampBrushName(id), QString("Pebble"));
+    EXPECT_EQ(shippedStampCategory(id), QString("nature"));
+    EXPECT_EQ(shippedStampSourceKey(id), QString("nature/Rocks/pebble"));
+    EXPECT_EQ(shippedStampIndexForSourceKey("NATURE/rocks/PEBBLE"), id);
+    EXPECT_EQ(shippedStampIndexForSourceKey("nature/rocks"), -1);
 
-    const int unnamed = registerPackStamp({solidPixmap(8, 8, Qt::white)}, "   ", {}, {});
-    EXPECT_EQ(packStampName(unnamed), QString("Brush"));
-    EXPECT_EQ(registerPackStamp({}, "x", {}, {}), -1);
+    const int unnamed = registerBundledStampBrush({solidPixmap(8, 8, Qt::white)}, "   ", {}, {});
+    EXPECT_EQ(shippedStampName(unnamed), QString("Brush"));
+    EXPECT_EQ(registerBundledStampBrush({}, "x", {}, {}), -1);
 }
 
 TEST(BrushCatalogue, VariantStrips) {
     const QList<QPixmap> variants = {solidPixmap(32, 48, Qt::red), solidPixmap(32, 48, Qt::green),
                                      solidPixmap(32, 48, Qt::blue)};
-    const int id = registerPackStamp(variants, "Trio", {}, {});
+    const int id = registerBundledStampBrush(variants, "Trio", {}, {});
     EXPECT_EQ(stampTipPixmap(id).size(), QSize(144, 48));
     EXPECT_EQ(stampVariantCount(id), 3);
     EXPECT_EQ(stampCellSize(id), 48);
@@ -109,58 +109,59 @@ TEST(BrushCatalogue, VariantStrips) {
     EXPECT_EQ(imageOf(stampVariantPixmap(id, 99)), imageOf(variants[2]));
 
     const QPixmap single = solidPixmap(20, 30, Qt::white);
-    const int lone = registerPackStamp({single}, "Lone", {}, {});
+    const int lone = registerBundledStampBrush({single}, "Lone", {}, {});
     EXPECT_EQ(imageOf(stampTipPixmap(lone)), imageOf(single));
     EXPECT_EQ(stampVariantCount(lone), 1);
     EXPECT_TRUE(stampVariantStrip({}).isNull());
 }
 
 TEST(BrushCatalogue, UserStampsKeepTheirRecordedIdsAndPacksAppend) {
-    const int first = nextStampBrushId();
+    const int first = nextStampBrushIndex();
     const int requested = first + 27;
     EXPECT_EQ(registerUserStamp({solidPixmap(64, 64, Qt::white)}, requested, "  Mine "), requested);
     EXPECT_TRUE(stampTipPixmap(first).isNull());
     EXPECT_TRUE(stampTipPixmap(requested - 1).isNull());
-    EXPECT_EQ(registerPackStamp({solidPixmap(64, 64, Qt::white)}, "After", {}, {}), requested + 1);
+    EXPECT_EQ(registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "After", {}, {}),
+              requested + 1);
     // Stamps are named by the panel's stamp names, not by the texture names.
     EXPECT_EQ(brushTextureName(requested), QString("None"));
-    EXPECT_EQ(stampDisplayName(requested), QString("Mine"));
+    EXPECT_EQ(stampBrushName(requested), QString("Mine"));
     EXPECT_TRUE(userStampIds().contains(requested));
 }
 
 TEST(BrushCatalogue, UserStampRequestsThatWouldOverwriteGetAFreshSlot) {
     const QPixmap tip = solidPixmap(64, 64, Qt::white);
     const QImage grass = imageOf(stampTipPixmap(103));
-    const int pack = registerPackStamp({tip}, "Pack", {}, {});
-    const int project = registerProjectStamp({tip}, nextStampBrushId(), "Project");
+    const int pack = registerBundledStampBrush({tip}, "Pack", {}, {});
+    const int project = registerProjectStampBrush({tip}, nextStampBrushIndex(), "Project");
 
     for (int requested : {-1, 50, 103, 112, pack, project, 5000, INT_MAX}) {
         SCOPED_TRACE(requested);
-        const int expected = nextStampBrushId();
+        const int expected = nextStampBrushIndex();
         EXPECT_EQ(registerUserStamp({tip}, requested, "U"), expected);
     }
     EXPECT_EQ(imageOf(stampTipPixmap(103)), grass);
-    EXPECT_TRUE(isPackStampBrush(pack));
+    EXPECT_TRUE(isBundledStampBrush(pack));
     EXPECT_EQ(projectStampName(project), QString("Project"));
 
     // A project stamp asked for a built-in or a user stamp's id moves too.
     const int user = registerUserStamp({tip}, -1, "U2");
-    const int moved = registerProjectStamp({tip}, 104, "P");
-    EXPECT_EQ(moved, nextStampBrushId() - 1);
+    const int moved = registerProjectStampBrush({tip}, 104, "P");
+    EXPECT_EQ(moved, nextStampBrushIndex() - 1);
     EXPECT_TRUE(isProjectStampBrush(moved));
-    const int expected = nextStampBrushId();
-    EXPECT_EQ(registerProjectStamp({tip}, user, "P"), expected);
-    EXPECT_EQ(stampDisplayName(user), QString("U2"));
-    EXPECT_EQ(registerProjectStamp({tip}, 99, "P"), -1);
-    EXPECT_EQ(registerProjectStamp({}, nextStampBrushId(), "P"), -1);
+    const int expected = nextStampBrushIndex();
+    EXPECT_EQ(registerProjectStampBrush({tip}, user, "P"), expected);
+    EXPECT_EQ(stampBrushName(user), QString("U2"));
+    EXPECT_EQ(registerProjectStampBrush({tip}, 99, "P"), -1);
+    EXPECT_EQ(registerProjectStampBrush({}, nextStampBrushIndex(), "P"), -1);
 }
 
 TEST(BrushCatalogue, RemovingAUserStampBlanksItsSlot) {
     const int id =
         registerUserStamp({solidPixmap(64, 64, Qt::white), solidPixmap(64, 64, Qt::red)}, -1, {});
-    EXPECT_EQ(stampDisplayName(id), QString("Custom Stamp"));
+    EXPECT_EQ(stampBrushName(id), QString("Custom Stamp"));
     EXPECT_EQ(stampVariantCount(id), 2);
-    const int next = nextStampBrushId();
+    const int next = nextStampBrushIndex();
     EXPECT_TRUE(removeUserStamp(id));
     EXPECT_FALSE(isUserStampBrush(id));
     EXPECT_FALSE(removeUserStamp(id));
@@ -168,12 +169,13 @@ TEST(BrushCatalogue, RemovingAUserStampBlanksItsSlot) {
     EXPECT_EQ(stampTipPixmap(id).size(), QSize(64, 64));
     EXPECT_TRUE(fullyTransparent(stampTipPixmap(id)));
     EXPECT_EQ(stampVariantCount(id), 1);
-    EXPECT_EQ(nextStampBrushId(), next);
+    EXPECT_EQ(nextStampBrushIndex(), next);
 }
 
 TEST(BrushCatalogue, ReRegisteringAStampAtItsOwnIdReplacesIt) {
-    const int id = registerProjectStamp({solidPixmap(64, 64, Qt::white)}, nextStampBrushId(), "A");
-    EXPECT_EQ(registerProjectStamp({solidPixmap(32, 32, Qt::white)}, id, " B "), id);
+    const int id =
+        registerProjectStampBrush({solidPixmap(64, 64, Qt::white)}, nextStampBrushIndex(), "A");
+    EXPECT_EQ(registerProjectStampBrush({solidPixmap(32, 32, Qt::white)}, id, " B "), id);
     EXPECT_EQ(projectStampName(id), QString("B"));
     EXPECT_EQ(projectStampIds().count(id), 1);
     EXPECT_EQ(stampTipPixmap(id).size(), QSize(32, 32));
@@ -181,7 +183,7 @@ TEST(BrushCatalogue, ReRegisteringAStampAtItsOwnIdReplacesIt) {
 
 TEST(BrushCatalogue, UserTileTextureSizes) {
     const int id =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "Wall", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Wall", 300, 90, false);
     EXPECT_GE(id, kFirstTextureId);
     EXPECT_TRUE(isUserTileTexture(id));
     EXPECT_TRUE(isTextureBrushId(id));
@@ -192,25 +194,26 @@ TEST(BrushCatalogue, UserTileTextureSizes) {
     EXPECT_EQ(userTileTextureName(id), QString("Wall"));
     EXPECT_TRUE(isTintableFillTexture(id));
     EXPECT_TRUE(fillTextureIds().contains(id));
-    EXPECT_TRUE(removeUserTileTexture(id));
-    EXPECT_FALSE(removeUserTileTexture(id));
+    EXPECT_TRUE(unregisterUserTileTextureBrush(id));
+    EXPECT_FALSE(unregisterUserTileTextureBrush(id));
     EXPECT_EQ(brushTextureTileSize(id), 128.0);
     EXPECT_TRUE(brushTexturePixmap(id).isNull());
 
-    const int tiny = registerUserTileTexture(solidPixmap(4, 4, Qt::gray), -1, {}, 0, 1, true);
+    const int tiny = registerUserTileTextureBrush(solidPixmap(4, 4, Qt::gray), -1, {}, 0, 1, true);
     EXPECT_EQ(brushTextureTileSizePx(tiny), 1);
     EXPECT_EQ(userTileTextureName(tiny), QString("Custom Texture"));
-    EXPECT_TRUE(texturePreservesColor(tiny));
-    EXPECT_EQ(registerUserTileTexture(QPixmap(), -1, {}, 1, 1, false), -1);
+    EXPECT_TRUE(brushTexturePreservesColor(tiny));
+    EXPECT_EQ(registerUserTileTextureBrush(QPixmap(), -1, {}, 1, 1, false), -1);
 }
 
 TEST(BrushCatalogue, TextureIdsStayInTheirRange) {
     const QPixmap tile = solidPixmap(16, 16, Qt::gray);
-    const int pack = registerPackFillTexture(tile, "Sand", "ground", 16, 16, false, "ground/s");
+    const int pack = registerBundledFillTexture(tile, "Sand", "ground", 16, 16, false, "ground/s");
     const int next = nextTextureId();
     for (int requested : {-1, 12, pack, INT_MAX}) {
         SCOPED_TRACE(requested);
-        EXPECT_EQ(registerUserTileTexture(tile, requested, "T", 16, 16, false), nextTextureId());
+        EXPECT_EQ(registerUserTileTextureBrush(tile, requested, "T", 16, 16, false),
+                  nextTextureId());
     }
     EXPECT_GT(nextTextureId(), next);
     EXPECT_LT(nextTextureId(), next + 10);
@@ -221,22 +224,22 @@ TEST(BrushCatalogue, TextureIdsStayInTheirRange) {
 
 TEST(BrushCatalogue, PackTextureKindsAndColourFlags) {
     const QPixmap tile = solidPixmap(64, 32, Qt::gray);
-    const int brush = registerPackBrushTexture(tile, " ", "ink", 64, 32, true, "ink/p/tile");
-    const int fill = registerPackFillTexture(tile, "Bricks", "walls", 64, 32, true, "walls/p/b");
+    const int brush = registerBundledBrushTexture(tile, " ", "ink", 64, 32, true, "ink/p/tile");
+    const int fill = registerBundledFillTexture(tile, "Bricks", "walls", 64, 32, true, "walls/p/b");
     EXPECT_TRUE(isPackBrushTexture(brush));
     EXPECT_TRUE(isTextureBrushId(brush));
     EXPECT_FALSE(isFillTextureId(brush));
-    EXPECT_FALSE(texturePreservesColor(brush));
-    EXPECT_EQ(packBrushTextureName(brush), QString("Texture"));
+    EXPECT_FALSE(brushTexturePreservesColor(brush));
+    EXPECT_EQ(shippedBrushTextureName(brush), QString("Texture"));
     EXPECT_EQ(brushTextureName(brush), QString("Texture"));
     EXPECT_EQ(findPackBrushTextureByKey("INK/P/TILE"), brush);
-    EXPECT_EQ(packBrushTextureCategory(brush), QString("ink"));
+    EXPECT_EQ(shippedBrushTextureCategory(brush), QString("ink"));
     EXPECT_EQ(brushTextureTileSize(brush), 64.0);
 
     EXPECT_TRUE(isFillTextureId(fill));
     EXPECT_FALSE(isTextureBrushId(fill));
     EXPECT_TRUE(isStampBrushId(fill)); // unlisted as a brush texture
-    EXPECT_TRUE(texturePreservesColor(fill));
+    EXPECT_TRUE(brushTexturePreservesColor(fill));
     EXPECT_FALSE(isTintableFillTexture(fill));
     EXPECT_EQ(findPackFillTextureByKey("walls/P/B"), fill);
     EXPECT_EQ(packFillTextureKey(fill), QString("walls/p/b"));
@@ -248,15 +251,15 @@ TEST(BrushCatalogue, PackTextureKindsAndColourFlags) {
 
 TEST(BrushCatalogue, ProjectEntriesAreForgotten) {
     const int stamp =
-        registerProjectStamp({solidPixmap(64, 64, Qt::white)}, nextStampBrushId(), "Leaf");
+        registerProjectStampBrush({solidPixmap(64, 64, Qt::white)}, nextStampBrushIndex(), "Leaf");
     const int texture = registerProjectTexture(solidPixmap(40, 20, Qt::gray), nextTextureId(),
                                                "Cloth", 40, 20, false);
     EXPECT_TRUE(isProjectStampBrush(stamp));
     EXPECT_TRUE(isProjectTexture(texture));
     EXPECT_EQ(brushTextureName(texture), QString("Cloth"));
     EXPECT_EQ(brushTextureTileSize(texture), 40.0);
-    clearProjectStamps();
-    clearProjectTextures();
+    unregisterProjectStampBrushes();
+    unregisterProjectTextures();
     EXPECT_FALSE(isProjectStampBrush(stamp));
     EXPECT_FALSE(isProjectTexture(texture));
     EXPECT_TRUE(projectStampIds().isEmpty());
@@ -269,13 +272,13 @@ TEST(BrushCatalogue, PackPresetsOnlyForPackEntries) {
     const int user = registerUserStamp({solidPixmap(64, 64, Qt::white)}, -1, "U");
     StrokeBrushSettings settings(user);
     settings.setOverride(BrushSetting::Spacing, 0.9);
-    storePackBrushPreset(settings);
+    setBundledBrushDefaults(settings);
     StrokeBrushSettings found;
     EXPECT_FALSE(findPackBrushPreset(user, found));
 
-    const int pack = registerPackStamp({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
+    const int pack = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
     settings.brushIndex = pack;
-    storePackBrushPreset(settings);
+    setBundledBrushDefaults(settings);
     ASSERT_TRUE(findPackBrushPreset(pack, found));
     EXPECT_EQ(found, settings);
 }
@@ -289,7 +292,7 @@ struct CellCase {
 class StampCellSizes : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(StampCellSizes, RoundUpToThreeCells) {
-    EXPECT_EQ(stampCellSizeFor(GetParam().width, GetParam().height), GetParam().cell);
+    EXPECT_EQ(stampCanvasSize(GetParam().width, GetParam().height), GetParam().cell);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, StampCellSizes,

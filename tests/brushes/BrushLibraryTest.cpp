@@ -200,8 +200,8 @@ TEST_F(BrushLibraryStore, MissingFileIsAnEmptyLibrary) {
 }
 
 TEST_F(BrushLibraryStore, SaveAndLoadKeepEffectiveValues) {
-    const int stamp = registerPackStamp({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
-    storePackBrushPreset(withOverride(stamp, B::Spacing, 0.9));
+    const int stamp = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
+    setBundledBrushDefaults(withOverride(stamp, B::Spacing, 0.9));
     BrushLibrary library;
     // The general default differs from the pack preset, so it is kept.
     const QString packId = library.addPreset(withOverride(stamp, B::Spacing, 0.4), "Pack");

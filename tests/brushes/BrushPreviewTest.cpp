@@ -106,7 +106,7 @@ TEST(BrushPreview, StampStepHasAFloor) {
 }
 
 TEST(BrushPreview, MultiImageStampsShowOneCellPerDab) {
-    const int id = registerPackStamp(
+    const int id = registerBundledStampBrush(
         {solidPixmap(32, 32, Qt::white), solidPixmap(32, 32, Qt::white)}, "Two", {}, {});
     StrokeBrushSettings settings(id);
     settings.setOverride(BrushSetting::Spacing, 3.0); // dabs far apart

@@ -14,7 +14,8 @@ QRgb pixelOf(const QPixmap& pixmap, int x, int y) {
 }
 
 int userTexture(const QPixmap& pixmap, bool preserveColor) {
-    return registerUserTileTexture(pixmap, -1, "T", pixmap.width(), pixmap.height(), preserveColor);
+    return registerUserTileTextureBrush(pixmap, -1, "T", pixmap.width(), pixmap.height(),
+                                        preserveColor);
 }
 
 } // namespace
@@ -37,21 +38,23 @@ TEST(BrushTexturePixmaps, TintedTilesAreCachedPerIdAndColour) {
     }
 
     EXPECT_TRUE(tintedBrushTexture(100, Qt::red).isNull());
-    const int fill = registerPackFillTexture(solidPixmap(8, 8, Qt::gray), "F", {}, 8, 8, false, {});
+    const int fill =
+        registerBundledFillTexture(solidPixmap(8, 8, Qt::gray), "F", {}, 8, 8, false, {});
     EXPECT_TRUE(tintedBrushTexture(fill, Qt::red).isNull());
 }
 
 TEST(BrushTexturePixmaps, ReplacingATextureDropsItsTintedCopies) {
     const int id = userTexture(solidPixmap(8, 8, Qt::white), false);
     EXPECT_EQ(tintedBrushTexture(id, Qt::red).size(), QSize(8, 8));
-    EXPECT_EQ(registerUserTileTexture(solidPixmap(16, 16, Qt::white), id, "T", 16, 16, false), id);
+    EXPECT_EQ(registerUserTileTextureBrush(solidPixmap(16, 16, Qt::white), id, "T", 16, 16, false),
+              id);
     EXPECT_EQ(tintedBrushTexture(id, Qt::red).size(), QSize(16, 16));
 }
 
 TEST(BrushTexturePixmaps, ColourModes) {
     const QPixmap tile = solidPixmap(8, 8, Qt::gray);
-    const int brush = registerPackBrushTexture(tile, "B", {}, 8, 8, true, {});
-    const int fill = registerPackFillTexture(tile, "F", {}, 8, 8, false, {});
+    const int brush = registerBundledBrushTexture(tile, "B", {}, 8, 8, true, {});
+    const int fill = registerBundledFillTexture(tile, "F", {}, 8, 8, false, {});
     const int keeps = userTexture(tile, true);
     const int tints = userTexture(tile, false);
     const int project = registerProjectTexture(tile, nextTextureId(), "P", 8, 8, false);
@@ -65,7 +68,7 @@ TEST(BrushTexturePixmaps, ColourModes) {
     EXPECT_EQ(fillTextureColorMode(project, false), 1);
     EXPECT_EQ(fillTextureColorMode(0, false), 0);
     EXPECT_EQ(fillTextureColorMode(nextTextureId() + 3, false), 0);
-    clearProjectTextures();
+    unregisterProjectTextures();
 }
 
 TEST(BrushTexturePixmaps, FillTilesAreColouredByBrightness) {

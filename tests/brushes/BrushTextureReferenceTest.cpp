@@ -59,18 +59,18 @@ protected:
 
 TEST_F(BrushReferences, BuiltinIndices) {
     EXPECT_EQ(brushTextureReferenceKind(3), QString("builtin-tile"));
-    EXPECT_EQ(brushTextureReferenceId(3), QString("tile/watercolor"));
-    const QJsonObject three = brushTextureReferenceJson(3);
+    EXPECT_EQ(brushTextureRefId(3), QString("tile/watercolor"));
+    const QJsonObject three = brushTextureRefJson(3);
     EXPECT_EQ(three.value("kind").toString(), QString("builtin-tile"));
     EXPECT_EQ(three.value("id").toString(), QString("tile/watercolor"));
     EXPECT_EQ(three.value("index").toInt(), 3);
     EXPECT_EQ(brushTextureReferenceKind(112), QString("builtin-stamp"));
-    EXPECT_EQ(brushTextureReferenceId(51), QString("taper/strong"));
+    EXPECT_EQ(brushTextureRefId(51), QString("taper/strong"));
 
     EXPECT_TRUE(brushTextureReferenceKind(60).isEmpty());
-    EXPECT_TRUE(brushTextureReferenceId(60).isEmpty());
-    EXPECT_EQ(brushTextureReferenceJson(60), QJsonObject({{"index", 60}}));
-    EXPECT_EQ(portableBrushTextureReferenceJson(3), three);
+    EXPECT_TRUE(brushTextureRefId(60).isEmpty());
+    EXPECT_EQ(brushTextureRefJson(60), QJsonObject({{"index", 60}}));
+    EXPECT_EQ(portableBrushTextureRefJson(3), three);
 }
 
 struct ResolveCase {
@@ -85,7 +85,7 @@ class BuiltinResolution : public BrushReferences,
 
 TEST_P(BuiltinResolution, Resolves) {
     const ResolveCase& c = GetParam();
-    EXPECT_EQ(resolveBrushTextureReference(c.kind, c.id, c.fallback), c.expected);
+    EXPECT_EQ(resolveBrushTextureRef(c.kind, c.id, c.fallback), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BrushReferences, BuiltinResolution,
@@ -98,81 +98,81 @@ INSTANTIATE_TEST_SUITE_P(BrushReferences, BuiltinResolution,
                                            ResolveCase{"", "", 0, 0}, ResolveCase{"", "", -7, -1}));
 
 TEST_F(BrushReferences, PackEntriesResolveByKeyAndAreNeverAFallback) {
-    const int stamp = registerPackStamp({tip()}, "Fern", "nature", "nature/Greens/fern");
+    const int stamp = registerBundledStampBrush({tip()}, "Fern", "nature", "nature/Greens/fern");
     EXPECT_EQ(brushTextureReferenceKind(stamp), QString("bundled-stamp"));
-    EXPECT_EQ(brushTextureReferenceId(stamp), QString("nature/Greens/fern"));
-    EXPECT_EQ(resolveBrushTextureReference("bundled-stamp", "NATURE/greens/FERN", -1), stamp);
-    EXPECT_EQ(resolveBrushTextureReference("bundled-stamp", "", stamp), -1);
-    EXPECT_EQ(resolveBrushTextureReference("bundled-stamp", "gone/x/y", stamp), -1);
+    EXPECT_EQ(brushTextureRefId(stamp), QString("nature/Greens/fern"));
+    EXPECT_EQ(resolveBrushTextureRef("bundled-stamp", "NATURE/greens/FERN", -1), stamp);
+    EXPECT_EQ(resolveBrushTextureRef("bundled-stamp", "", stamp), -1);
+    EXPECT_EQ(resolveBrushTextureRef("bundled-stamp", "gone/x/y", stamp), -1);
 
-    const QJsonObject portable = portableBrushTextureReferenceJson(stamp);
+    const QJsonObject portable = portableBrushTextureRefJson(stamp);
     EXPECT_EQ(portable.value("kind").toString(), QString("user-stamp"));
     EXPECT_EQ(portable.value("id").toString(), QString("nature_Greens_fern"));
     EXPECT_EQ(portable.value("index").toInt(), stamp);
 
     const QPixmap tile = solidPixmap(8, 8, Qt::gray);
-    const int brush = registerPackBrushTexture(tile, "B", "ink", 8, 8, false, "ink/p/b");
-    const int fill = registerPackFillTexture(tile, "F", "walls", 8, 8, false, "walls/p/f");
-    EXPECT_EQ(resolveBrushTextureReference("bundled-tile", "ink/p/b", -1), brush);
-    EXPECT_EQ(resolveBrushTextureReference("bundled-fill", "WALLS/p/f", -1), fill);
-    EXPECT_EQ(resolveBrushTextureReference("bundled-tile", "walls/p/f", -1), -1);
-    EXPECT_EQ(portableBrushTextureReferenceJson(fill).value("kind").toString(),
-              QString("user-tile"));
-    EXPECT_EQ(portableBrushTextureReferenceJson(fill).value("id").toString(), QString("walls_p_f"));
+    const int brush = registerBundledBrushTexture(tile, "B", "ink", 8, 8, false, "ink/p/b");
+    const int fill = registerBundledFillTexture(tile, "F", "walls", 8, 8, false, "walls/p/f");
+    EXPECT_EQ(resolveBrushTextureRef("bundled-tile", "ink/p/b", -1), brush);
+    EXPECT_EQ(resolveBrushTextureRef("bundled-fill", "WALLS/p/f", -1), fill);
+    EXPECT_EQ(resolveBrushTextureRef("bundled-tile", "walls/p/f", -1), -1);
+    EXPECT_EQ(portableBrushTextureRefJson(fill).value("kind").toString(), QString("user-tile"));
+    EXPECT_EQ(portableBrushTextureRefJson(fill).value("id").toString(), QString("walls_p_f"));
 }
 
 TEST_F(BrushReferences, UserAndProjectAssetsResolveThroughTheirRegistries) {
     const int stamp = registerUserStamp({tip()}, -1, "Mine");
     userStamps.stamps.append({"u-1", "Mine", stamp, 64, 1});
     EXPECT_EQ(brushTextureReferenceKind(stamp), QString("user-stamp"));
-    EXPECT_EQ(brushTextureReferenceId(stamp), QString("u-1"));
-    EXPECT_EQ(resolveBrushTextureReference("user-stamp", "u-1", -1), stamp);
-    EXPECT_EQ(resolveBrushTextureReference("user-stamp", "U-1", -1), -1);
+    EXPECT_EQ(brushTextureRefId(stamp), QString("u-1"));
+    EXPECT_EQ(resolveBrushTextureRef("user-stamp", "u-1", -1), stamp);
+    EXPECT_EQ(resolveBrushTextureRef("user-stamp", "U-1", -1), -1);
     // A record that no longer exists falls back to a user stamp's own index.
-    EXPECT_EQ(resolveBrushTextureReference("user-stamp", "gone", stamp), stamp);
+    EXPECT_EQ(resolveBrushTextureRef("user-stamp", "gone", stamp), stamp);
 
-    const int tile = registerUserTileTexture(solidPixmap(8, 8, Qt::gray), -1, "Tile", 8, 8, false);
+    const int tile =
+        registerUserTileTextureBrush(solidPixmap(8, 8, Qt::gray), -1, "Tile", 8, 8, false);
     userTiles.textures.append({"t/1", "Tile", tile, 8, 8, false});
-    EXPECT_EQ(brushTextureReferenceJson(tile),
+    EXPECT_EQ(brushTextureRefJson(tile),
               QJsonObject({{"kind", "user-tile"}, {"id", "t/1"}, {"index", tile}}));
-    EXPECT_EQ(portableBrushTextureReferenceJson(tile).value("id").toString(), QString("t_1"));
-    EXPECT_EQ(resolveBrushTextureReference("user-tile", "t/1", -1), tile);
+    EXPECT_EQ(portableBrushTextureRefJson(tile).value("id").toString(), QString("t_1"));
+    EXPECT_EQ(resolveBrushTextureRef("user-tile", "t/1", -1), tile);
 
     const int projectTexture =
         registerProjectTexture(solidPixmap(8, 8, Qt::gray), nextTextureId(), "P", 8, 8, false);
     projectTextures.assets.append({"p-9", "P", projectTexture, false, QByteArray("png"), false});
     projectTextures.assets.append({"p-empty", "E", projectTexture, false, {}, false});
     EXPECT_EQ(brushTextureReferenceKind(projectTexture), QString("user-tile"));
-    EXPECT_EQ(brushTextureReferenceId(projectTexture), QString("p-9"));
-    EXPECT_EQ(resolveBrushTextureReference("project-tile", "p-9", -1), projectTexture);
-    EXPECT_EQ(resolveBrushTextureReference("project-tile", "p-empty", -1), -1);
+    EXPECT_EQ(brushTextureRefId(projectTexture), QString("p-9"));
+    EXPECT_EQ(resolveBrushTextureRef("project-tile", "p-9", -1), projectTexture);
+    EXPECT_EQ(resolveBrushTextureRef("project-tile", "p-empty", -1), -1);
     projectTextures.assets.prepend({"p-9", "P", -1, false, QByteArray("png"), false});
-    EXPECT_EQ(resolveBrushTextureReference("project-tile", "p-9", -1), projectTexture);
-    clearProjectTextures();
+    EXPECT_EQ(resolveBrushTextureRef("project-tile", "p-9", -1), projectTexture);
+    unregisterProjectTextures();
 
     // Without registries nothing resolves by id.
     brushAssetSources() = BrushAssetSources();
-    EXPECT_EQ(resolveBrushTextureReference("user-stamp", "u-1", -1), -1);
-    EXPECT_TRUE(brushTextureReferenceId(tile).isEmpty());
+    EXPECT_EQ(resolveBrushTextureRef("user-stamp", "u-1", -1), -1);
+    EXPECT_TRUE(brushTextureRefId(tile).isEmpty());
 }
 
 TEST_F(BrushReferences, JsonReaders) {
     int index = 77;
     QString error;
-    EXPECT_FALSE(readBrushTextureReferenceJson(QJsonObject({{"index", 60}}), index, &error));
+    EXPECT_FALSE(readBrushTextureRef(QJsonObject({{"index", 60}}), index, &error));
     EXPECT_EQ(error, QString("Unknown brush texture reference."));
     EXPECT_EQ(index, 77);
-    EXPECT_FALSE(readBrushTextureReferenceJson(QJsonObject({{"index", 2.5}}), index, nullptr));
-    EXPECT_TRUE(readBrushTextureReferenceJson(
+    EXPECT_FALSE(readBrushTextureRef(QJsonObject({{"index", 2.5}}), index, nullptr));
+    EXPECT_TRUE(readBrushTextureRef(
         QJsonObject({{"kind", "builtin-tile"}, {"id", "tile/marker"}, {"index", 12}}), index,
         &error));
     EXPECT_EQ(index, 5);
 
     error.clear();
-    EXPECT_FALSE(readFillTextureReferenceJson(brushTextureReferenceJson(100), index, &error));
+    EXPECT_FALSE(readFillTextureRef(brushTextureRefJson(100), index, &error));
     EXPECT_EQ(error, QString("Fill texture reference is not a tile texture."));
     EXPECT_EQ(index, 100);
-    EXPECT_TRUE(readFillTextureReferenceJson(brushTextureReferenceJson(0), index, &error));
+    EXPECT_TRUE(readFillTextureRef(brushTextureRefJson(0), index, &error));
     EXPECT_EQ(index, 0);
 }
 
@@ -272,7 +272,7 @@ TEST(FileSafeAssetKeys, StayOneNameInsideTheirFolder) {
                  {"a\tb\nc", "a_b_c"},
                  {"pack/Leaf 1", "pack_Leaf 1"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(fileSafeAssetKey(c.key), QString(c.safe)) << c.key;
+        EXPECT_EQ(sanitizeAssetId(c.key), QString(c.safe)) << c.key;
         EXPECT_EQ(assetPathInFolder("/data/stamps/", c.key), QString("/data/stamps/") + c.safe)
             << c.key;
     }
@@ -280,17 +280,17 @@ TEST(FileSafeAssetKeys, StayOneNameInsideTheirFolder) {
 
 TEST(CatalogueBrushIds, FollowCatalogueOrder) {
     const QPixmap tile = solidPixmap(8, 8, Qt::gray);
-    registerPackBrushTexture(tile, "A", {}, 8, 8, false, {});
-    registerPackBrushTexture(tile, "B", {}, 8, 8, false, {});
-    registerPackFillTexture(tile, "F", {}, 8, 8, false, {});
-    const QList<int> ids = catalogueBrushIds();
+    registerBundledBrushTexture(tile, "A", {}, 8, 8, false, {});
+    registerBundledBrushTexture(tile, "B", {}, 8, 8, false, {});
+    registerBundledFillTexture(tile, "F", {}, 8, 8, false, {});
+    const QList<int> ids = allBrushIndices();
     const QList<int> head = {0, 50, 51, 52, 1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(ids.mid(0, 12), head);
     const QList<int> packs = packBrushTextureIds();
     EXPECT_EQ(ids.mid(12, packs.size()), packs);
     EXPECT_EQ(ids.at(12 + packs.size()), 100);
     EXPECT_EQ(ids.size(), 12 + packs.size() + stampSlotCount());
-    EXPECT_EQ(ids.last(), nextStampBrushId() - 1);
+    EXPECT_EQ(ids.last(), nextStampBrushIndex() - 1);
 }
 
 TEST_F(BrushReferences, EveryFuzzInputResolvesOrGivesAReason) {
@@ -300,13 +300,13 @@ TEST_F(BrushReferences, EveryFuzzInputResolvesOrGivesAReason) {
         const QJsonObject object = QJsonDocument::fromJson(bytes).object();
         int index = -1;
         QString error;
-        if (readBrushTextureReferenceJson(object, index, &error)) {
+        if (readBrushTextureRef(object, index, &error)) {
             EXPECT_GE(index, 0) << name.toStdString();
         } else {
             EXPECT_FALSE(error.isEmpty()) << name.toStdString();
         }
         error.clear();
-        if (!readFillTextureReferenceJson(object, index, &error)) {
+        if (!readFillTextureRef(object, index, &error)) {
             EXPECT_FALSE(error.isEmpty()) << name.toStdString();
         }
     }

@@ -59,7 +59,7 @@ TEST(EmbeddedBrushAssets, ReadsRecordCustomReferencesAsPlaceholders) {
         EXPECT_GT(bare, 1000000);
         EXPECT_EQ(embeddedLoadIndex(5007), bare);
         // The reference readers go through the ledger.
-        EXPECT_EQ(resolveBrushTextureReference(QStringLiteral("user-stamp"), "a", 300), named);
+        EXPECT_EQ(resolveBrushTextureRef(QStringLiteral("user-stamp"), "a", 300), named);
     }
     EXPECT_EQ(ledger.references.size(), 3u);
     EXPECT_EQ(embeddedLoadIndex(5007), 5007);
@@ -105,8 +105,8 @@ TEST(EmbeddedBrushAssets, TheOpenRegistersWhatTheBodyCarriesAndRefusesBadBytes) 
     // What the body does not carry resolves as before: nothing, or the number.
     EXPECT_EQ(remap.at(missing), 0);
     EXPECT_EQ(remap.at(bareOther), 7000);
-    clearProjectStamps();
-    clearProjectTextures();
+    unregisterProjectStampBrushes();
+    unregisterProjectTextures();
 }
 
 namespace {
@@ -181,7 +181,7 @@ TEST(EmbeddedBrushAssets, BundlesAndEarlierStripsBothInstallTheirVariants) {
     // One variant that does not decode refuses the whole stamp.
     EXPECT_EQ(stampVariantCount(remap.at(damaged)), 1);
     EXPECT_EQ(stamps.assets[2].index, remap.at(damaged));
-    clearProjectStamps();
+    unregisterProjectStampBrushes();
 }
 
 TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
@@ -197,7 +197,7 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     EmbeddedAssets stamps;
     // The third asks for the slot the second is handed: no two may share one.
     ensureBuiltinStampTips();
-    const int fresh = nextStampBrushId();
+    const int fresh = nextStampBrushIndex();
     stamps.assets = {asset("first", 105, png(Qt::red, 8, 8)),
                      asset("second", 105, png(Qt::green, 8, 8)),
                      asset("third", fresh + 1, png(Qt::blue, 8, 8))};
@@ -234,7 +234,7 @@ TEST(EmbeddedBrushAssets, ClashingStampsMoveAndTheSceneFollows) {
     EXPECT_EQ(moved.segments.front().drawingStrokes.front().brush->brushIndex, a);
     ASSERT_TRUE(presets.contains(a));
     EXPECT_EQ(presets.value(a).brushIndex, a);
-    clearProjectStamps();
+    unregisterProjectStampBrushes();
 }
 
 namespace {
@@ -290,8 +290,8 @@ TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIs
         return held;
     }));
     // The sanitized pass runs the work in this process.
-    clearProjectStamps();
-    clearProjectTextures();
+    unregisterProjectStampBrushes();
+    unregisterProjectTextures();
 }
 
 TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
@@ -317,7 +317,7 @@ TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstall
         EXPECT_TRUE(said.startsWith(QStringLiteral("t%1: ").arg(k))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("256 MB"))) << said.toStdString();
     }
-    clearProjectTextures();
+    unregisterProjectTextures();
 }
 
 TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser) {
@@ -344,12 +344,12 @@ TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser
     // tiles still find slots.
     const int during = registerUserStamp({tip}, -1, "During");
     EXPECT_GE(during, 0);
-    EXPECT_GE(registerUserTileTexture(tip, -1, "Tile", 8, 8, false), 0);
-    clearProjectStamps();
-    clearProjectTextures();
+    EXPECT_GE(registerUserTileTextureBrush(tip, -1, "Tile", 8, 8, false), 0);
+    unregisterProjectStampBrushes();
+    unregisterProjectTextures();
     const int after = registerUserStamp({tip}, -1, "After");
     EXPECT_GE(after, 0);
-    EXPECT_GE(registerPackStamp({tip}, "Pack", {}, {}), 0);
+    EXPECT_GE(registerBundledStampBrush({tip}, "Pack", {}, {}), 0);
 
     // A later project's own stamp stored at the user's number lands apart
     // from it, and its strokes paint with their own.
@@ -365,7 +365,7 @@ TEST(EmbeddedBrushAssets, NoStoredNumberUsesUpTheSlotsOfALaterProjectOrOfTheUser
     EXPECT_TRUE(isProjectStampBrush(landed));
     EXPECT_NE(landed, mine);
     EXPECT_EQ(stampTipPixmap(landed).toImage().pixelColor(4, 4), QColor(Qt::blue));
-    clearProjectStamps();
+    unregisterProjectStampBrushes();
     for (int id : {mine, during, after})
         removeUserStamp(id);
 }

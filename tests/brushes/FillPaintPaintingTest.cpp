@@ -42,7 +42,7 @@ QImage paintFill(const FillPaintData& fill) {
 }
 
 int userTexture(const QColor& colour, bool preserveColor) {
-    return registerUserTileTexture(solidPixmap(8, 8, colour), -1, "T", 8, 8, preserveColor);
+    return registerUserTileTextureBrush(solidPixmap(8, 8, colour), -1, "T", 8, 8, preserveColor);
 }
 
 FillPaintData textured(FillPaintData fill, int id, double strength = 1.0, bool tint = false) {
@@ -134,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   qRgb(128, 127, 0)},
         PixelCase{"packBrushTextureIsNoFill",
                   [] {
-                      const int id = registerPackBrushTexture(solidPixmap(8, 8, Qt::green), "B", {},
-                                                              8, 8, true, {});
+                      const int id = registerBundledBrushTexture(solidPixmap(8, 8, Qt::green), "B",
+                                                                 {}, 8, 8, true, {});
                       return textured(solidFill(Qt::blue), id);
                   },
                   {4, 4},
@@ -172,7 +172,7 @@ TEST(FillPaint, ModesAndStrengths) {
 
     // A pack brush texture is not a fill texture: the gradient alone.
     const int brush =
-        registerPackBrushTexture(solidPixmap(8, 8, Qt::green), "B", {}, 8, 8, false, {});
+        registerBundledBrushTexture(solidPixmap(8, 8, Qt::green), "B", {}, 8, 8, false, {});
     EXPECT_EQ(paintFill(textured(gradientFill(FillPaintData::Gradient), brush)), gradient);
 }
 
@@ -282,16 +282,17 @@ TEST(FillPaint, CacheHashes) {
 }
 
 TEST(FillPaint, PackFillPresets) {
-    const int fill = registerPackFillTexture(solidPixmap(8, 8, Qt::gray), "F", {}, 8, 8, false, {});
+    const int fill =
+        registerBundledFillTexture(solidPixmap(8, 8, Qt::gray), "F", {}, 8, 8, false, {});
     const int user = userTexture(Qt::gray, false);
     FillTextureSettings settings;
     settings.scale = 300.0;
     settings.textureId = user;
-    storePackFillPreset(settings);
+    setBundledFillTextureDefaults(settings);
     FillTextureSettings found;
     EXPECT_FALSE(findPackFillPreset(user, found));
     settings.textureId = fill;
-    storePackFillPreset(settings);
+    setBundledFillTextureDefaults(settings);
     ASSERT_TRUE(findPackFillPreset(fill, found));
     EXPECT_EQ(found, settings);
     EXPECT_FALSE(findPackFillPreset(3, found));

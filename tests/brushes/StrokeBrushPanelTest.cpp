@@ -108,7 +108,7 @@ TEST_P(PanelStateTable, ShowsTheRowsAndButtonsOfTheBrushKind) {
     if (index < 0) {
         QPixmap tile(64, 64);
         tile.fill(Qt::gray);
-        index = registerPackBrushTexture(tile, "Paper", "tile", 64, 64, false, "t/paper");
+        index = registerBundledBrushTexture(tile, "Paper", "tile", 64, 64, false, "t/paper");
     }
     auto panel = makePanel();
     panel->setBrushSettings(StrokeBrushSettings(index));
@@ -228,12 +228,13 @@ TEST_F(PanelTest, EveryEditIsStoredPerBrushIndexAndADragIsOneStep) {
 TEST_F(PanelTest, TileScaleShowsTheEffectiveScaleAndResetBringsBackThePackPreset) {
     QPixmap tile(256, 256);
     tile.fill(Qt::gray);
-    const int plain = registerPackBrushTexture(tile, "Big", "tile", 256, 256, false, "t/big");
-    const int preset = registerPackBrushTexture(tile, "Preset", "tile", 256, 256, false, "t/pre");
+    const int plain = registerBundledBrushTexture(tile, "Big", "tile", 256, 256, false, "t/big");
+    const int preset =
+        registerBundledBrushTexture(tile, "Preset", "tile", 256, 256, false, "t/pre");
     StrokeBrushSettings packPreset(preset);
     packPreset.setOverride(BrushSetting::TileScale, 300);
     packPreset.setOverride(BrushSetting::Rotation, 45);
-    storePackBrushPreset(packPreset);
+    setBundledBrushDefaults(packPreset);
 
     auto panel = makePanel();
     panel->setBrushSettings(StrokeBrushSettings(plain));

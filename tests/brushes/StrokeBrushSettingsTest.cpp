@@ -18,7 +18,7 @@ StrokeBrushSettings withOverride(int index, BrushSetting setting, double value) 
 }
 
 int newPackStamp() {
-    return registerPackStamp({solidPixmap(64, 64, Qt::white)}, "Pack stamp", "nature", {});
+    return registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "Pack stamp", "nature", {});
 }
 
 } // namespace
@@ -85,7 +85,7 @@ TEST(BrushSettings, EffectiveValuesFallBackToDefaults) {
     EXPECT_EQ(brush3.tileBrushTransform(), QTransform());
 
     const int tile =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "Tile", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Tile", 300, 90, false);
     const StrokeBrushSettings onTile(tile);
     EXPECT_EQ(onTile.effectiveTileScale(), 300.0);
     EXPECT_EQ(onTile.tileBrushTransform(), QTransform());
@@ -110,7 +110,7 @@ TEST(BrushSettings, TileBrushTransformRotatesThenScales) {
 TEST(BrushSettings, PackPresetsSitBetweenOverridesAndDefaults) {
     const int stamp = newPackStamp();
     EXPECT_EQ(StrokeBrushSettings(stamp).effectiveSpacing(), 0.4);
-    storePackBrushPreset(withOverride(stamp, BrushSetting::Spacing, 0.9));
+    setBundledBrushDefaults(withOverride(stamp, BrushSetting::Spacing, 0.9));
     const StrokeBrushSettings plain(stamp);
     EXPECT_EQ(plain.effectiveSpacing(), 0.9);
     EXPECT_EQ(plain.effectiveAngleOffset(), defaultAngleOffset(stamp));
@@ -131,11 +131,11 @@ class DifferenceFromFallback : public ::testing::TestWithParam<DiffCase> {};
 TEST_P(DifferenceFromFallback, ComparesWithTheRealFallback) {
     static const int stamp = [] {
         const int id = newPackStamp();
-        storePackBrushPreset(withOverride(id, BrushSetting::Spacing, 0.9));
+        setBundledBrushDefaults(withOverride(id, BrushSetting::Spacing, 0.9));
         return id;
     }();
     static const int tile =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "Wide", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Wide", 300, 90, false);
     const DiffCase& c = GetParam();
     const int index = c.setting == BrushSetting::TileScale ? tile : stamp;
     EXPECT_EQ(withOverride(index, c.setting, c.value).differsFromDefaults(), c.differs);

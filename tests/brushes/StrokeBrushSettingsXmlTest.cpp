@@ -135,13 +135,13 @@ TEST(BrushXml, WriterLeavesOutOverridesThatChangeNothing) {
 // preset, a texture's own tile size) must be written, or a reload would change
 // the effective value.
 TEST(BrushXml, RoundTripsKeepEveryEffectiveValue) {
-    const int stamp = registerPackStamp({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
+    const int stamp = registerBundledStampBrush({solidPixmap(64, 64, Qt::white)}, "P", {}, {});
     StrokeBrushSettings preset(stamp);
     preset.setOverride(B::Spacing, 0.9);
     preset.setOverride(B::HueJitter, 40.0);
-    storePackBrushPreset(preset);
+    setBundledBrushDefaults(preset);
     const int wide =
-        registerUserTileTexture(solidPixmap(300, 90, Qt::gray), -1, "W", 300, 90, false);
+        registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "W", 300, 90, false);
 
     StrokeBrushSettings onStamp(stamp);
     onStamp.setOverride(B::Spacing, defaultSpacing(stamp));

@@ -183,14 +183,14 @@ TEST_F(TexturePage, APackTexturesStoredSettingsWinOnlyWhenChosen) {
     tile.fill(Qt::darkGreen);
     registerShippedFillCategory(QStringLiteral("Papers"));
     const int paper =
-        registerPackFillTexture(tile, QStringLiteral("Laid"), QStringLiteral("Papers"), 32, 32,
-                                false, QStringLiteral("papers/laid"));
+        registerBundledFillTexture(tile, QStringLiteral("Laid"), QStringLiteral("Papers"), 32, 32,
+                                   false, QStringLiteral("papers/laid"));
     FillTextureSettings stored;
     stored.textureId = paper;
     stored.scale = 300;
     stored.rotation = 30;
     stored.contrast = 1.5;
-    storePackFillPreset(stored);
+    setBundledFillTextureDefaults(stored);
     picker.hide();
     picker.showAt(QPoint(0, 0));
     QToolButton* papers = category(QStringLiteral("bundled:Papers"));

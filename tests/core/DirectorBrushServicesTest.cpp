@@ -29,7 +29,7 @@ protected:
             removeUserStamp(stamp.brushIndex);
         director->userStamps.stamps.clear();
         for (const UserTileTexture& texture : director->userTileTextures.textures)
-            removeUserTileTexture(texture.brushIndex);
+            unregisterUserTileTextureBrush(texture.brushIndex);
         director->userTileTextures.textures.clear();
         QDir(userStampLibraryPath()).removeRecursively();
         QDir(texturesFolderPath()).removeRecursively();
@@ -99,19 +99,20 @@ TEST_F(DirectorBrushServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNext
     tile.fill(Qt::gray);
     QDir().mkpath(QFileInfo(tileImagePath(tileId)).absolutePath());
     ASSERT_TRUE(tile.save(tileImagePath(tileId), "PNG"));
-    const UserTileTexture texture{
-        tileId,
-        QStringLiteral("Weave"),
-        registerUserTileTexture(QPixmap::fromImage(tile), -1, QStringLiteral("Weave"), 16, 8, true),
-        16,
-        8,
-        true};
+    const UserTileTexture texture{tileId,
+                                  QStringLiteral("Weave"),
+                                  registerUserTileTextureBrush(QPixmap::fromImage(tile), -1,
+                                                               QStringLiteral("Weave"), 16, 8,
+                                                               true),
+                                  16,
+                                  8,
+                                  true};
     director->userTileTextures.textures = {texture};
     ASSERT_TRUE(director->toolSettings().saveUserTileTextures());
 
     // The next start: nothing registered, nothing listed, until the window binds.
     removeUserStamp(stamp.brushIndex);
-    removeUserTileTexture(texture.brushIndex);
+    unregisterUserTileTextureBrush(texture.brushIndex);
     director->userStamps.stamps.clear();
     director->userTileTextures.textures.clear();
     panel.reset();

@@ -402,7 +402,7 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     director->layers.insert(director->layers.begin() + 1, longer);
     director->layers.front().name.clear();
     const QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x01\x02\x03\x04", 20);
-    const QString key = storeProjectAsset(director->soundAssets, wav);
+    const QString key = addProjectAsset(director->soundAssets, wav);
     SoundKey sound;
     sound.soundFile = projectAssetRef(key);
     director->soundClips.addClip(3, sound);
@@ -771,7 +771,8 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     const int stamp = registerUserStamp({filledCell(Qt::red), filledCell(Qt::blue)}, -1, "Dots");
     ASSERT_GE(stamp, 0);
     director->userStamps.stamps.append(UserStamp{"dots-id", "Dots", stamp, 8, 2});
-    const int tile = registerUserTileTexture(filledCell(Qt::green, 16), -1, "Moss", 16, 16, true);
+    const int tile =
+        registerUserTileTextureBrush(filledCell(Qt::green, 16), -1, "Moss", 16, 16, true);
     ASSERT_GE(tile, 0);
     director->userTileTextures.textures.append(
         UserTileTexture{"moss-id", "Moss", tile, 16, 16, true});
@@ -803,7 +804,7 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     director->userStamps.stamps.clear();
     removeUserStamp(stamp);
     director->userTileTextures.textures.clear();
-    removeUserTileTexture(tile);
+    unregisterUserTileTextureBrush(tile);
     const int other = registerUserStamp({filledCell(Qt::black)}, stamp, "Other");
     ASSERT_EQ(other, stamp);
     director->userStamps.stamps.append(UserStamp{"other-id", "Other", other, 8, 1});
@@ -828,7 +829,7 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
         const int texture = strokeOf().fillTexture->textureId;
         EXPECT_TRUE(isProjectTexture(texture));
         EXPECT_EQ(middleOf(brushTexturePixmap(texture)), QColor(Qt::green));
-        EXPECT_TRUE(texturePreservesColor(texture));
+        EXPECT_TRUE(brushTexturePreservesColor(texture));
         EXPECT_TRUE(director->strokeBrushPresets.contains(brush));
         if (round == 0) {
             saved = pathOf(QStringLiteral("resaved.vxproj"));
@@ -852,7 +853,8 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
 // names them, the stroke keeps pointing at their records through stand-ins,
 // and every later save carries the bytes as they came.
 TEST_F(DirectorSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNextSave) {
-    const int stamp = registerProjectStamp({filledCell(Qt::red)}, nextStampBrushId(), "Comet");
+    const int stamp =
+        registerProjectStampBrush({filledCell(Qt::red)}, nextStampBrushIndex(), "Comet");
     const int tile =
         registerProjectTexture(filledCell(Qt::green), nextTextureId(), "Felt", 8, 8, false);
     ASSERT_GE(stamp, 0);
@@ -872,8 +874,8 @@ TEST_F(DirectorSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNe
         stroke};
     QString saved = pathOf(QStringLiteral("comet.vxproj"));
     ASSERT_TRUE(saveAs(saved));
-    clearProjectStamps();
-    clearProjectTextures();
+    unregisterProjectStampBrushes();
+    unregisterProjectTextures();
 
     prompts.choice = ProjectPromptAnswer::Discard;
     for (int round = 0; round < 2; ++round) {
@@ -908,8 +910,8 @@ TEST_F(DirectorSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNe
         ASSERT_EQ(reread.embeddedTextures.assets.size(), 1);
         EXPECT_EQ(reread.embeddedTextures.assets[0].data, QByteArray("no tile"));
     }
-    clearProjectStamps();
-    clearProjectTextures();
+    unregisterProjectStampBrushes();
+    unregisterProjectTextures();
 }
 
 // An autosave writes from its snapshot: an Open that brings other stamps at

@@ -91,7 +91,8 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     d.sound().sceneSoundtrack =
         std::shared_ptr<TSoundTrack>(makeSoundTrack16(1000, 1, std::vector<qint16>(10)));
     d.thumbnails[0] = QPixmap(4, 4);
-    const int stamp = registerProjectStamp({QPixmap(8, 8)}, 300, QStringLiteral("project stamp"));
+    const int stamp =
+        registerProjectStampBrush({QPixmap(8, 8)}, 300, QStringLiteral("project stamp"));
     ASSERT_GE(stamp, 0);
     QSignalSpy fps(director, &Director::updateFps);
     QSignalSpy title(director, &Director::updateTitle);

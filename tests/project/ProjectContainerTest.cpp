@@ -278,9 +278,9 @@ TEST(ProjectContainer, MediaTheBodyNamesButTheFileLacksAreNamed) {
 
 TEST(ProjectContainer, AssetsAreStoredOnceUnderTheirKeyInKeyOrder) {
     AssetMap assets;
-    const QString soundKey = storeProjectAsset(assets, "RIFF sound");
-    EXPECT_EQ(storeProjectAsset(assets, "RIFF sound"), soundKey);
-    const QString otherKey = storeProjectAsset(assets, "abc");
+    const QString soundKey = addProjectAsset(assets, "RIFF sound");
+    EXPECT_EQ(addProjectAsset(assets, "RIFF sound"), soundKey);
+    const QString otherKey = addProjectAsset(assets, "abc");
     EXPECT_EQ(otherKey, QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
     EXPECT_EQ(assets.size(), 2u);
 

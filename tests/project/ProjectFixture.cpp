@@ -292,7 +292,7 @@ QByteArray tinyWav() {
 }
 
 void addRichMedia(SaveSnapshot& s) {
-    const QString sound = storeProjectAsset(s.soundAssets, tinyWav());
+    const QString sound = addProjectAsset(s.soundAssets, tinyWav());
     SoundKey step;
     step.soundFile = projectAssetRef(sound);
     step.displayName = QStringLiteral("step.wav");

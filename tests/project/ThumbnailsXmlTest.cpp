@@ -79,7 +79,7 @@ TEST(ThumbnailsXml, ContainerSavesReferToAssetsPlainBodiesInline) {
 
 TEST(ThumbnailsXml, TheLaterPictureOfAFrameWinsAndBadOnesAreDropped) {
     AssetMap assets;
-    const QString keyOfNothing = storeProjectAsset(assets, QByteArray());
+    const QString keyOfNothing = addProjectAsset(assets, QByteArray());
     const QString xml = writtenXml([&](XmlWriter& w) {
         writeThumbnailsXml(w, {{1, picture(Qt::red)}}, true, nullptr);
     });
@@ -108,7 +108,7 @@ TEST(ThumbnailsXml, PicturesComeAtThumbnailHeightWithinOneBudgetPerFile) {
     QBuffer buffer(&png);
     ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && tall.save(&buffer, "PNG"));
     AssetMap assets;
-    const QString key = storeProjectAsset(assets, png);
+    const QString key = addProjectAsset(assets, png);
     // Every frame names the same picture: each one counts.
     const qint64 fitting = ThumbnailDecoder::pixelBudget / (1024 * 2048);
     QString xml = QStringLiteral("<Thumbnails>");

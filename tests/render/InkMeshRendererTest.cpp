@@ -68,7 +68,7 @@ TEST(InkMeshRenderer, MatchesThePainterAwayFromEdges) {
     for (int i = 0; i < 20; ++i)
         twenty.push_back({i / 19.0, QColor::fromHsv((i * 37) % 360, 200, 230)});
     const int tileId =
-        registerUserTileTexture(waveTile(), -1, QStringLiteral("wave"), 32, 32, false);
+        registerUserTileTextureBrush(waveTile(), -1, QStringLiteral("wave"), 32, 32, false);
     ASSERT_GT(tileId, 0);
 
     const QColor teal(20, 160, 150);

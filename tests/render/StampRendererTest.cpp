@@ -186,8 +186,8 @@ TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
     EXPECT_EQ(v.fillTextureForGL(1, Qt::red, true), red);
     QImage grey(8, 8, QImage::Format_ARGB32);
     grey.fill(QColor(90, 90, 90));
-    const int tileId =
-        registerUserTileTexture(QPixmap::fromImage(grey), -1, QStringLiteral("grey"), 8, 8, false);
+    const int tileId = registerUserTileTextureBrush(QPixmap::fromImage(grey), -1,
+                                                    QStringLiteral("grey"), 8, 8, false);
     ASSERT_GT(tileId, 0);
     EXPECT_EQ(v.fillTextureForGL(tileId, Qt::red, false),
               v.fillTextureForGL(tileId, Qt::blue, false));
