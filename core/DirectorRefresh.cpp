@@ -94,19 +94,40 @@ void Hub::updateThumbnail(int frame) {
 void Hub::updateThumbnailsInTurns(int layer, int first, int last) {
     if (last < first)
         return;
-    QTimer::singleShot(0, &asDirector(), [this, layer, first, last] {
-        if (!isValidLayer(layer))
-            return;
-        const int before = currentLayer;
-        currentLayer = layer;
-        const int batchEnd = std::min(first + 3, last);
-        const auto& keys = layers[std::size_t(layer)].frames;
-        for (int frame = first; frame <= batchEnd; ++frame)
-            if (keys.count(frame))
-                updateThumbnail(frame);
-        currentLayer = before;
-        updateThumbnailsInTurns(layer, batchEnd + 1, last);
-    });
+    const auto [pending, fresh] = m_thumbnailTurns.try_emplace(layer, first, last);
+    if (!fresh) {
+        // Undoing a long edit again and again would otherwise draw the same
+        // thumbnails once per step.
+        pending->second = {std::min(pending->second.first, first),
+                           std::max(pending->second.second, last)};
+        return;
+    }
+    QTimer::singleShot(0, &asDirector(), [this, layer] { takeThumbnailTurn(layer); });
+}
+
+void Hub::takeThumbnailTurn(int layer) {
+    const auto pending = m_thumbnailTurns.find(layer);
+    if (pending == m_thumbnailTurns.end())
+        return;
+    const auto [first, last] = pending->second;
+    if (!isValidLayer(layer)) {
+        m_thumbnailTurns.erase(pending);
+        return;
+    }
+    const int batchEnd = std::min(first + 3, last);
+    if (batchEnd >= last)
+        m_thumbnailTurns.erase(pending);
+    else
+        pending->second.first = batchEnd + 1;
+    const int before = currentLayer;
+    currentLayer = layer;
+    const auto& keys = layers[std::size_t(layer)].frames;
+    for (int frame = first; frame <= batchEnd; ++frame)
+        if (keys.count(frame))
+            updateThumbnail(frame);
+    currentLayer = before;
+    if (m_thumbnailTurns.count(layer))
+        QTimer::singleShot(0, &asDirector(), [this, layer] { takeThumbnailTurn(layer); });
 }
 
 void Hub::refreshAfterEdit(int changedKey, bool renderedFramesChanged) {
@@ -263,18 +284,21 @@ bool Hub::viewerBusy() {
 }
 
 void Hub::warnBoneToolSegment() {
-    emit asDirector().transientStatusMessage(Director::tr("Select an image or clip segment to use the Bone tool."), 4000);
-    showOptionalWarning(QStringLiteral("warnings/bonetoolsegment"), Director::tr("Bone Tool"),
-                        Director::tr("Select an image or clip segment before using the Bone tool."));
+    emit asDirector().transientStatusMessage(
+        Director::tr("Select an image or clip segment to use the Bone tool."), 4000);
+    showOptionalWarning(
+        QStringLiteral("warnings/bonetoolsegment"), Director::tr("Bone Tool"),
+        Director::tr("Select an image or clip segment before using the Bone tool."));
 }
 
 void Hub::warnMorphTopologyBlocked() {
     showOptionalWarning(
         QStringLiteral("warnings/morphtopologyblocked"),
         Director::tr("Can't Add or Erase Strokes on a Morph"),
-        Director::tr("A morph is a reshape of the drawing that's already there, so adding or erasing "
-           "strokes isn't available while a slider is off rest.\n\nReturn every morph to 0 to "
-           "edit the drawing, or %1 a stroke with Draw or Blob to replace it.")
+        Director::tr(
+            "A morph is a reshape of the drawing that's already there, so adding or erasing "
+            "strokes isn't available while a slider is off rest.\n\nReturn every morph to 0 to "
+            "edit the drawing, or %1 a stroke with Draw or Blob to replace it.")
             .arg(Director::tr("Ctrl-click")));
 }
 
@@ -282,7 +306,7 @@ void Hub::warnTweenActionBlocked() {
     showOptionalWarning(QStringLiteral("warnings/tweenactionblocked"),
                         Director::tr("Can't Edit on a Tween Frame"),
                         Director::tr("This action isn't available while the playhead is on a tween "
-                           "frame.\nNavigate to a keyframe to make changes."));
+                                     "frame.\nNavigate to a keyframe to make changes."));
 }
 
 void Hub::updateFrameText() {
@@ -300,11 +324,11 @@ void Hub::updateFrameText() {
     else if (selection().selectedFigureIds.size() > 1)
         selectionText = QStringLiteral("Multiple Figures Selected   |  ");
     emit asDirector().frameTextUpdated(selectionText +
-                          QStringLiteral("Layer:  %1  |  Frame: %2 of %3  |  ")
-                              .arg(currentLayer + 1)
-                              .arg(shown)
-                              .arg(total) +
-                          timeCode);
+                                       QStringLiteral("Layer:  %1  |  Frame: %2 of %3  |  ")
+                                           .arg(currentLayer + 1)
+                                           .arg(shown)
+                                           .arg(total) +
+                                       timeCode);
 }
 
 void Director::livePhysicsRedrawStep() {

@@ -81,6 +81,7 @@ bool Director::clearSceneState(int width, int height) {
     resetProjectPalette();
     markers.clear();
     thumbnails.clear();
+    m_thumbnailTurns.clear();
     images.clear();
     setSceneSize(*this, width, height);
     // A new scene starts with the default physics; an opened one reads its own.

@@ -87,8 +87,10 @@ public:
     void updateViewer(bool interactive);
     void updateThumbnail(int frame);
     // The thumbnails of a layer's keys from first to last, a few per event-loop
-    // turn, so that writing thousands of keys keeps the window responsive.
+    // turn, so that writing thousands of keys keeps the window responsive. A
+    // range asked for while one is pending joins it, and a new scene drops it.
     void updateThumbnailsInTurns(int layer, int first, int last);
+    bool thumbnailTurnsPending() const { return !m_thumbnailTurns.empty(); }
     void updateTopBar();
     void setPlayheadFrame(int frame, bool settled, bool stepping);
     void showPlaybackFrame(int frame);
@@ -185,9 +187,12 @@ protected:
     std::unique_ptr<MarkerService> m_markerCommands;
     std::unique_ptr<FxService> m_effects;
     std::unique_ptr<ProjectPaletteService> m_palette;
+    // Each layer's thumbnail keys still to draw, first and last.
+    std::map<int, std::pair<int, int>> m_thumbnailTurns;
 
 private:
     void showOptionalWarning(const QString& settingsKey, const QString& title, const QString& text);
+    void takeThumbnailTurn(int layer);
 
     OptionalWarningRunner m_warningRunner;
 };

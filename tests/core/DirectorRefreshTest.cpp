@@ -14,9 +14,9 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 #include "fx/FxService.h"
-#include "panels/PropertiesWiring.h"
 #include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/TopBar.h"
 #include "physics/PhysicsService.h"
 #include "rig/RigService.h"
@@ -805,7 +805,7 @@ struct OnionEdit {
     std::vector<int> keys;
     std::function<void(Director&)> edit;
     std::vector<std::pair<int, bool>> composites; // frame, kept
-    QStringList otherDrops; // the canvas's other caches it throws away
+    QStringList otherDrops;                       // the canvas's other caches it throws away
     bool besideFrames = false;
 };
 
@@ -816,9 +816,9 @@ struct OnionEdit {
 TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
     // The display settings outlive a test run in the same process.
     DisplayService& display = director->display();
-    const auto saved = std::tuple(display.onionSourceMode, display.showPrevOnions,
-                                  display.showNextOnions, display.prevOnionCount,
-                                  display.nextOnionCount);
+    const auto saved =
+        std::tuple(display.onionSourceMode, display.showPrevOnions, display.showNextOnions,
+                   display.prevOnionCount, display.nextOnionCount);
     display.onionSourceMode = 0;
     display.showPrevOnions = display.showNextOnions = true;
     display.prevOnionCount = display.nextOnionCount = 1;
@@ -928,4 +928,37 @@ TEST_F(RefreshTest, OnionSkinsOfFramesAnEditDidNotTouchStay) {
     }
     std::tie(display.onionSourceMode, display.showPrevOnions, display.showNextOnions,
              display.prevOnionCount, display.nextOnionCount) = saved;
+}
+
+// Undoing a long edit again and again asks for the same thumbnails each
+// time: they are drawn once, and a new scene drops what is still to draw.
+TEST_F(RefreshTest, ThumbnailTurnsAskedAgainDrawEachKeyOnce) {
+    auto& keys = director->layers.front().frames;
+    for (int frame = 0; frame < 10; ++frame)
+        keys[frame].figures.push_back(makeFigure(frame + 1));
+    int drawn = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &SceneNotices::instance(), &SceneNotices::changed, [&](const SceneChange& change) {
+            if (change.parts & SceneChange::StripPicture)
+                ++drawn;
+        });
+    const auto settle = [&] {
+        for (int turn = 0; turn < 100 && director->thumbnailTurnsPending(); ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    for (int ask = 0; ask < 20; ++ask)
+        director->updateThumbnailsInTurns(0, 0, 9);
+    director->updateThumbnailsInTurns(0, 8, 12);
+    settle();
+    EXPECT_FALSE(director->thumbnailTurnsPending());
+    EXPECT_EQ(drawn, 10);
+
+    director->updateThumbnailsInTurns(0, 0, 9);
+    director->resetScene(640, 480);
+    EXPECT_FALSE(director->thumbnailTurnsPending());
+    drawn = 0;
+    settle();
+    EXPECT_EQ(drawn, 0);
+    QObject::disconnect(counting);
 }
