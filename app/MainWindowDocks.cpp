@@ -4,10 +4,11 @@
 
 #include "core/Commands.h"
 #include "core/Hub.h"
-#include "panels/CharacterDesignColumn.h"
 #include "core/motion/MotionService.h"
+#include "lipsync/LipSyncService.h"
 #include "morphs/MorphsPanel.h"
 #include "motion/MotionPanel.h"
+#include "panels/CharacterDesignColumn.h"
 #include "panels/KeyframeCaddyPanel.h"
 #include "panels/Properties.h"
 #include "stopmotion/paths/MotionPathPanel.h"
@@ -113,6 +114,8 @@ MotionPanel* MainWindow::ensureMotionPanel() {
         syncCheck("motion_capture", false);
         setMotionPanelVisible(false);
     });
+    connect(m_motionPanel, &MotionPanel::mouthSetupRequested, this,
+            [] { Hub::instance()->lipSync().openLipSyncPopup(false); });
     floatAsToolWindow(m_motionPanel, QStringLiteral("motion/floatgeometry"), QSize(332, 480), 380,
                       72);
     return m_motionPanel;

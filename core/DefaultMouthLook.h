@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lipsync/MouthLook.h"
+#include "model/MouthLook.h"
 
 // The look a generated mouth of a style (1..10) starts with; the plain
 // default look for any other style.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/figures/ClipSelectionContext.h"
-#include "lipsync/MouthLook.h"
+#include "model/MouthLook.h"
 #include "model/MouthSetup.h"
 #include "model/StrokeBrushSettings.h"
 #include "motion/LiveMotionState.h"

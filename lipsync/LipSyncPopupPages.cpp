@@ -4,8 +4,8 @@
 #include "core/clips/ClipService.h"
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
-#include "lipsync/MouthSetupLookup.h"
 #include "lipsync/MouthShapes.h"
+#include "model/MouthSetupLookup.h"
 #include "motion/ControllerInputCombo.h"
 
 #include <QComboBox>

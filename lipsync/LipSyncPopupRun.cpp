@@ -5,9 +5,9 @@
 #include "core/motion/MotionService.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
-#include "lipsync/MouthSetupLookup.h"
 #include "lipsync/MouthShapes.h"
 #include "lipsync/RecognizerRun.h"
+#include "model/MouthSetupLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,8 +13,8 @@
 #include "lipsync/LipSyncKeys.h"
 #include "lipsync/LipSyncService.h"
 #include "lipsync/MouthCues.h"
-#include "lipsync/MouthSetupLookup.h"
 #include "lipsync/MouthTiming.h"
+#include "model/MouthSetupLookup.h"
 #include "sound/SoundService.h"
 
 #include <QCoreApplication>

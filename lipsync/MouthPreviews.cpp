@@ -1,13 +1,13 @@
 #include "lipsync/MouthPreviews.h"
 
 #include "lipsync/GeneratedMouth.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 #include "brushes/BrushPreview.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "io/XmlWriter.h"
 
 #include "io/XmlReader.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 namespace {
 

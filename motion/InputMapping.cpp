@@ -1,7 +1,7 @@
 #include "motion/InputMapping.h"
 
-#include "lipsync/MouthSetupLookup.h"
 #include "model/Figure.h"
+#include "model/MouthSetupLookup.h"
 #include "motion/BodyPoseMapping.h"
 #include "motion/FaceMapping.h"
 #include "motion/MotionMappingServices.h"

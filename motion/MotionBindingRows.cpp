@@ -1,8 +1,6 @@
 #include "motion/MotionPanel.h"
 
-#include "core/Hub.h"
 #include "core/motion/MotionService.h"
-#include "lipsync/LipSyncService.h"
 #include "motion/ControllerInputCombo.h"
 #include "motion/MotionPanelWidgets.h"
 #include "widgets/SegmentedToggle.h"
@@ -227,7 +225,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
                                     -1, QString());
     m_mouthChip = mouth.chip;
     m_mouthClear = mouth.clear;
-    connect(m_mouthChip, &QToolButton::clicked, this, [] {
+    connect(m_mouthChip, &QToolButton::clicked, this, [this] {
         // A bound mouth opens its set-up; an unbound one is picked first.
         MotionService& service = motion();
         const auto binding = service.selectedMotionBinding();
@@ -237,7 +235,7 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         }
         if (service.motionPickFacePart() == 6)
             service.toggleFacePickMode(6);
-        Hub::instance()->lipSync().openLipSyncPopup(false);
+        emit mouthSetupRequested();
     });
     connect(m_mouthClear, &QToolButton::clicked, this, [] { motion().clearFaceBinding(6); });
     m_mouthMode = new SegmentedToggle(mouth.row);

@@ -42,6 +42,8 @@ public:
 
 signals:
     void closeRequested();
+    // The mouth button of a bound mouth asks for its lip-sync set-up.
+    void mouthSetupRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

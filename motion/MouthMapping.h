@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/motion/MotionBinding.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
 #include "motion/MotionSample.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lipsync/MouthLook.h"
+#include "model/MouthLook.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/motion/MotionService.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 namespace {
 

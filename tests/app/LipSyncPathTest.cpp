@@ -15,8 +15,8 @@
 #include "lipsync/LipSyncService.h"
 #include "lipsync/LookColorButton.h"
 #include "lipsync/MouthLookColors.h"
-#include "lipsync/MouthSetupLookup.h"
 #include "lipsync/RecognizerRun.h"
+#include "model/MouthSetupLookup.h"
 #include "sound/SoundService.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "core/motion/LimbMapping.h"
 #include "core/motion/MotionKeys.h"
 #include "core/motion/MotionService.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "lipsync/LookColorButton.h"
 #include "lipsync/MouthLookColors.h"
 #include "lipsync/MouthPreviews.h"
-#include "lipsync/MouthSetupLookup.h"
 #include "lipsync/RecognizerRun.h"
+#include "model/MouthSetupLookup.h"
 #include "sound/SoundService.h"
 #include "widgets/SliderEdit.h"
 

@@ -1,5 +1,5 @@
 #include "lipsync/LipSyncService.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 #include <gtest/gtest.h>
 

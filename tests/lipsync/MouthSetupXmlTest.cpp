@@ -1,5 +1,5 @@
 #include "lipsync/MouthSetupXml.h"
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 #include "project/XmlTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "lipsync/MouthShapes.h"
 
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lipsync/MouthSetupLookup.h"
+#include "model/MouthSetupLookup.h"
 
 #include <QCoreApplication>
 

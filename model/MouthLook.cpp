@@ -1,4 +1,4 @@
-#include "lipsync/MouthLook.h"
+#include "model/MouthLook.h"
 
 #include <algorithm>
 
