@@ -12,7 +12,7 @@
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 #include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "panels/Controls.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
 #include "timeline/Timeline.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QAction>
 #include <QSignalBlocker>

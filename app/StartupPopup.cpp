@@ -4,11 +4,11 @@
 #include "app/StartupLabel.h"
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
-#include "widgets/SegmentedToggle.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
 #include "tools/DialogAccessibility.h"
+#include "widgets/ProjectPrompt.h"
+#include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
 #include <QDir>

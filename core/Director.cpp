@@ -98,12 +98,12 @@ Director::Director()
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
     m_projectFiles = std::make_unique<ProjectFileService>(*this);
-    m_sound = std::make_unique<SoundService>(*this);
+    m_sound = std::make_unique<SoundService>(*this, *m_projectFiles);
     m_physics = std::make_unique<PhysicsService>(*this);
     m_rig = std::make_unique<RigService>(*this);
     m_morphs = std::make_unique<MorphService>(*this);
     m_lipSync = std::make_unique<LipSyncService>(*this);
-    m_stopMotion = std::make_unique<StopMotionService>(*this);
+    m_stopMotion = std::make_unique<StopMotionService>(*this, *m_projectFiles);
     m_libraries = std::make_unique<LibraryService>(*this);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);

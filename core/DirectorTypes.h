@@ -36,11 +36,11 @@
 #include "model/SwatchLink.h"
 #include "physics/PhysicsExplosion.h"
 #include "physics/WindState.h"
-#include "project/ProjectPrompt.h"
 #include "rig/RigOverlay.h"
 #include "strokes/InkMesh.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QColor>
 #include <QElapsedTimer>

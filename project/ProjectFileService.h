@@ -1,13 +1,18 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "sound/SoundProjectFiles.h"
+#include "stopmotion/StopMotionProjectFiles.h"
 
 #include <memory>
 
 struct PendingReelSave;
 
-// Project files: saving, opening, backups and recent files.
-class ProjectFileService : public DirectorService {
+// Project files: saving, opening, backups and recent files. The sound and
+// stop-motion services reach the project through what they declare.
+class ProjectFileService : public DirectorService,
+                           public SoundProjectFiles,
+                           public StopMotionProjectFiles {
     Q_OBJECT
 
 public:
@@ -17,7 +22,7 @@ public:
     // Keeps the newest autosave backups and removes older ones.
     void pruneBackups();
 
-    QString getProjectPath() const { return projectPath; }
+    QString getProjectPath() const override { return projectPath; }
 
     // ---- Project files ---------------------------------------------------------------------
     // Saves to the project path, asking for one when the project has none,
@@ -25,7 +30,7 @@ public:
     // playback only remembers the request and returns false.
     bool save();
     // Always asks for the path first; a cancelled dialog saves nothing.
-    bool saveAs();
+    bool saveAs() override;
     // As save() and saveAs(), but return once the save has started (true)
     // or was not started (false): the result arrives later through
     // onSaveFinished (the modified mark, "Saved", "Save Failed").
@@ -82,10 +87,10 @@ public:
     void saveRecentFiles() const;
     // The bytes of a sound kept in the project: from memory, else from the
     // project file on disk; empty when neither has them.
-    QByteArray soundAssetBytes(const QString& key) const;
+    QByteArray soundAssetBytes(const QString& key) const override;
     // Runs every prompt of saving and opening; a null runner restores the real dialogs.
     void setProjectPromptRunner(ProjectPromptRunner runner);
-    ProjectPromptAnswer runProjectPrompt(const ProjectPrompt& prompt);
+    ProjectPromptAnswer runProjectPrompt(const ProjectPrompt& prompt) override;
 
     QString projectPath = QStringLiteral("Untitled");
     // Set for a recovered backup: its path is a suggestion the next Save asks about.

@@ -4,7 +4,8 @@
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 
-SoundService::SoundService(Hub& director)
-    : DirectorService(director) {}
+SoundService::SoundService(Hub& director, SoundProjectFiles& projectFiles)
+    : DirectorService(director)
+    , m_projectFiles(projectFiles) {}
 
 SoundService::~SoundService() = default;

@@ -16,6 +16,7 @@ struct SoundClip;
 struct SoundClips;
 class TSoundTrack;
 class TSoundOutputDevice;
+class SoundProjectFiles;
 class QTimer;
 
 // Sound clips, their decoded and processed sound, the scene soundtrack and
@@ -24,7 +25,7 @@ class SoundService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit SoundService(Hub& director);
+    SoundService(Hub& director, SoundProjectFiles& projectFiles);
     ~SoundService() override;
 
     // ---- Playback --------------------------------------------------------------------------
@@ -167,6 +168,7 @@ private:
     // which could not be decoded after all.
     void adoptDecodedSounds();
 
+    SoundProjectFiles& m_projectFiles;
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
     struct DecodedSound {
         QString file;

@@ -4,15 +4,15 @@
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "model/HashCombine.h"
-#include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SceneSoundtrack.h"
 #include "sound/SoundClipEffects.h"
+#include "sound/SoundProjectFiles.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QTimer>
 
@@ -157,8 +157,7 @@ std::unique_ptr<TSoundTrack> SoundService::loadSoundTrack(const QString& soundFi
                                                           bool* tooLong) const {
     std::unique_ptr<TSoundTrack> read;
     if (isProjectAssetRef(soundFile)) {
-        const QByteArray bytes =
-            m_director.projectFiles().soundAssetBytes(projectAssetKey(soundFile));
+        const QByteArray bytes = m_projectFiles.soundAssetBytes(projectAssetKey(soundFile));
         if (!bytes.isEmpty())
             read = loadWavFromBytes(bytes);
     } else if (const QString path = resolveSoundPath(soundFile); !path.isEmpty()) {
@@ -215,7 +214,7 @@ bool SoundService::decodeSound(const QString& soundFile, bool* tooLong) {
         cacheSoundTrack(soundFile, std::move(track));
         return true;
     }
-    const QByteArray bytes = m_director.projectFiles().soundAssetBytes(projectAssetKey(soundFile));
+    const QByteArray bytes = m_projectFiles.soundAssetBytes(projectAssetKey(soundFile));
     const std::optional<WavShape> shape = wavShapeOf(bytes);
     if (!shape)
         return false;
@@ -269,7 +268,7 @@ void SoundService::adoptDecodedSounds() {
     prompt.title = tr("Sound");
     prompt.text =
         tr("The sound could not be read and stays silent:\n%1").arg(names.join(QLatin1Char('\n')));
-    m_director.projectFiles().runProjectPrompt(prompt);
+    m_projectFiles.runProjectPrompt(prompt);
 }
 
 void SoundService::reloadSoundTracks() {

@@ -6,9 +6,9 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-#include "project/ProjectFileService.h"
 #include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipSelection.h"
+#include "sound/SoundProjectFiles.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 
@@ -94,7 +94,7 @@ bool SoundService::setSound(const QString& path) {
                                     .arg(kMaxSoundSeconds / 60)
                                     .arg(shown)
                               : tr("The sound could not be read:\n%1").arg(shown);
-            m_director.projectFiles().runProjectPrompt(prompt);
+            m_projectFiles.runProjectPrompt(prompt);
             invalidateSoundCache();
             return false;
         }

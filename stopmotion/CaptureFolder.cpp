@@ -4,15 +4,15 @@
 
 #include "core/Hub.h"
 #include "core/RunFolders.h"
-#include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionProjectFiles.h"
 #include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionService.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ void makePrivate(const QString& folder) {
 int abandonedTempFolders = 0;
 
 QString projectPath() {
-    return Hub::instance()->projectFiles().getProjectPath();
+    return Hub::instance()->stopMotion().projectFiles().getProjectPath();
 }
 
 } // namespace
@@ -138,7 +138,7 @@ void StopMotionSession::setCaptureRootForProject(const QString& path) {
 }
 
 bool StopMotionSession::enterWorkspace(QWidget*) {
-    ProjectFileService& files = Hub::instance()->projectFiles();
+    StopMotionProjectFiles& files = Hub::instance()->stopMotion().projectFiles();
     if (isUnsaved(files.getProjectPath()))
         files.saveAs();
     const QString path = files.getProjectPath();
@@ -299,5 +299,5 @@ void StopMotionSession::warn(const QString& text) const {
     prompt.kind = ProjectPrompt::Warning;
     prompt.title = tr("Stop Motion Captures");
     prompt.text = text;
-    Hub::instance()->projectFiles().runProjectPrompt(prompt);
+    Hub::instance()->stopMotion().projectFiles().runProjectPrompt(prompt);
 }

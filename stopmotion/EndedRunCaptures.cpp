@@ -4,9 +4,9 @@
 
 #include "core/Hub.h"
 #include "core/RunFolders.h"
-#include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
+#include "stopmotion/StopMotionProjectFiles.h"
 #include "stopmotion/StopMotionSession.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,7 +44,7 @@ void StopMotionService::offerCapturesOfEndedRuns() {
                "next start?")
                 .arg(stills == 1 ? tr("1 still") : tr("%1 stills").arg(stills),
                      QDir::toNativeSeparators(folder));
-        const ProjectPromptAnswer answer = m_director.projectFiles().runProjectPrompt(prompt);
+        const ProjectPromptAnswer answer = m_projectFiles.runProjectPrompt(prompt);
         // Recovered stills are copied into this scene's own folder first.
         if ((answer.choice == ProjectPromptAnswer::Save && rebuildStopMotionFrom(folder)) ||
             answer.choice == ProjectPromptAnswer::Discard)

@@ -3,8 +3,9 @@
 #include "core/Hub.h"
 #include "model/ImageWorker.h"
 
-StopMotionService::StopMotionService(Hub& director)
-    : DirectorService(director) {}
+StopMotionService::StopMotionService(Hub& director, StopMotionProjectFiles& projectFiles)
+    : DirectorService(director)
+    , m_projectFiles(projectFiles) {}
 
 StopMotionService::~StopMotionService() {
     // A loader still reading a file must not outlive what it reports to.

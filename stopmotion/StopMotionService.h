@@ -22,14 +22,18 @@ struct CaptureRecord;
 class Image;
 class ImageWorker;
 class Layer;
+class StopMotionProjectFiles;
 
 // Stop-motion captures and images linked to files.
 class StopMotionService : public DirectorService {
     Q_OBJECT
 
 public:
-    explicit StopMotionService(Hub& director);
+    StopMotionService(Hub& director, StopMotionProjectFiles& projectFiles);
     ~StopMotionService() override;
+
+    // The project's path, Save As and prompts, for the session as well.
+    StopMotionProjectFiles& projectFiles() const { return m_projectFiles; }
 
     // ---- The stop-motion layer ---------------------------------------------------------------
     // The index of the first stop-motion layer; a lone blank layer becomes it,
@@ -178,6 +182,7 @@ private:
         bool slotHadKey = false;
         Frame slotKeyBefore;
     };
+    StopMotionProjectFiles& m_projectFiles;
     PendingCapture m_pendingCapture;
     std::set<int> m_loadedCaptures;
     // Which keys show which capture, so that a changed capture invalidates

@@ -11,10 +11,10 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/ImageWorker.h"
-#include "project/ProjectFileService.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionProjectFiles.h"
 #include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -466,7 +466,7 @@ QString StopMotionService::captureFolder() const {
     // A saved project's captures are in its own folder unless the session
     // kept another one (a copy that failed).
     const QString bound = StopMotionSession::instance()->captureFolder();
-    const QString project = m_director.projectFiles().getProjectPath();
+    const QString project = m_projectFiles.getProjectPath();
     const bool saved = !project.isEmpty() && project != QLatin1String("Untitled");
     if (!saved)
         return {};

@@ -16,10 +16,10 @@
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
 #include "model/ImageReading.h"
-#include "project/ProjectFileService.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
+#include "stopmotion/StopMotionProjectFiles.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -111,7 +111,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
     const QString storeRoot = session->store().root();
     if (!storeRoot.isEmpty() && QFileInfo(storeRoot).isDir())
         start = storeRoot;
-    const QString projectPath = m_director.projectFiles().getProjectPath();
+    const QString projectPath = m_projectFiles.getProjectPath();
     if ((start.isEmpty() || !QFileInfo::exists(start)) && !projectPath.isEmpty() &&
         projectPath != QLatin1String("Untitled"))
         start = QFileInfo(projectPath).absolutePath();
@@ -129,7 +129,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
 bool StopMotionService::rebuildStopMotionFrom(const QString& chosen) {
     StopMotionSession* session = StopMotionSession::instance();
     const QString title = tr("Rebuild Stop Motion");
-    const QString projectPath = m_director.projectFiles().getProjectPath();
+    const QString projectPath = m_projectFiles.getProjectPath();
     const auto [imagesFolder, chosenRoot] = resolveStopMotionImagesFolder(chosen);
     const QStringList files = listStillImageFiles(imagesFolder);
     if (files.isEmpty()) {

@@ -7,13 +7,13 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
-#include "project/ProjectFileService.h"
 #include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLight.h"
+#include "stopmotion/StopMotionProjectFiles.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 
@@ -401,9 +401,10 @@ StopMotionSections StopMotionSession::projectSections() {
     const bool shoots = firstStopMotionLayer(*Hub::instance()) >= 0;
     // Unsaved captures move into the project's own folder before they shoot
     // on; the file names that folder already.
-    const QString root = isTempCaptureFolder(m_store->root())
-                             ? captureFolderFor(Hub::instance()->projectFiles().getProjectPath())
-                             : m_store->root();
+    const QString root =
+        isTempCaptureFolder(m_store->root())
+            ? captureFolderFor(Hub::instance()->stopMotion().projectFiles().getProjectPath())
+            : m_store->root();
     sections.captureRoot = shoots && !root.isEmpty() ? normalizeFolderPath(root) : QString();
     sections.cameraAt = cameraAt();
     sections.foreignRootReplaced = false;

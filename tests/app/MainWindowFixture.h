@@ -5,7 +5,7 @@
 #include "core/Director.h"
 #include "core/clips/ClipService.h"
 #include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QApplication>
 #include <QStringList>

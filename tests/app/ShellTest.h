@@ -7,8 +7,8 @@
 #include "geometry/Utilities.h"
 #include "model/FigureFx.h"
 #include "project/ProjectFileService.h"
-#include "project/ProjectPrompt.h"
 #include "timeline/AdvancedTimeline.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QDialog>
 #include <QSettings>

@@ -3,12 +3,12 @@
 #include "app/ModalDialogs.h"
 #include "app/ScenePresets.h"
 #include "app/StartupLabel.h"
-#include "widgets/HoverPreview.h"
 #include "core/Director.h"
 #include "core/ToolSettingsService.h"
 #include "project/ProjectFileService.h"
+#include "widgets/HoverPreview.h"
+#include "widgets/ProjectPrompt.h"
 #include "widgets/SegmentedToggle.h"
-#include "project/ProjectPrompt.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "project/ProjectPrompt.h"
+#include "widgets/ProjectPrompt.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
