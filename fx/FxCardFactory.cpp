@@ -14,16 +14,16 @@
 #include "fx/GrainSceneFxWidget.h"
 #include "fx/InvertSceneFxWidget.h"
 #include "fx/LightHighlightFxWidget.h"
+#include "fx/LightSceneFxWidget.h"
 #include "fx/NoiseSceneFxWidget.h"
 #include "fx/OutlineFxWidget.h"
+#include "fx/ParticleSceneFxWidget.h"
 #include "fx/PixelateFxWidget.h"
 #include "fx/PixelateSceneFxWidget.h"
 #include "fx/SegmentAuraFxWidget.h"
 #include "fx/TurbulentDisplaceFxWidget.h"
 #include "fx/VhsSceneFxWidget.h"
 #include "fx/WaveFxWidget.h"
-#include "particles/LightSceneFxWidget.h"
-#include "particles/ParticleSceneFxWidget.h"
 
 #include <QLabel>
 

@@ -41,7 +41,6 @@ services_layer=6
 known_pairs=(
     "core fx" "core library" "core lipsync" "core morphs" "core motion" "core physics"
     "core project" "core rig" "core settings" "core sound" "core stopmotion" "core tools"
-    "fx particles"
 )
 # The engines that read, mix, write and encode sound and pictures, and talk
 # to devices, depend on no service: every file of devices/, and sound/'s files

@@ -1,4 +1,4 @@
-#include "particles/PanelRowBuilder.h"
+#include "fx/PanelRowBuilder.h"
 
 #include "fx/FxFieldRow.h"
 #include "fx/SceneFxWidget.h"

@@ -1,4 +1,4 @@
-#include "particles/LightSceneFxWidget.h"
+#include "fx/LightSceneFxWidget.h"
 
 #include "core/CanvasView.h"
 #include "particles/EmitterMotionRow.h"

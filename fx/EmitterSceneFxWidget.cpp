@@ -1,4 +1,4 @@
-#include "particles/EmitterSceneFxWidget.h"
+#include "fx/EmitterSceneFxWidget.h"
 
 #include "core/Hub.h"
 #include "core/frames/EffectEdits.h"

@@ -1,4 +1,4 @@
-#include "particles/ParticleSceneFxWidget.h"
+#include "fx/ParticleSceneFxWidget.h"
 
 #include "core/CanvasView.h"
 #include "model/EmitterKeys.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fx/FxCardFields.h"
+#include "fx/PanelRowBuilder.h"
 #include "fx/SceneFxWidget.h"
-#include "particles/PanelRowBuilder.h"
 #include "widgets/NumericLineEdit.h"
 
 #include <QPointF>

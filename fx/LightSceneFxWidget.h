@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/EmitterSceneFxWidget.h"
+#include "fx/EmitterSceneFxWidget.h"
 
 class QCheckBox;
 class QComboBox;
