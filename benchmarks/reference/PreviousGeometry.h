@@ -2,6 +2,8 @@
 
 #include "geometry/BlobContourSet.h"
 
+#include <QPointF>
+
 #include <vector>
 
 // Copies of the polygon layer's union and fill as they were before they were
@@ -11,5 +13,8 @@ namespace PreviousMethod {
 
 std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
                                              double epsilon, double minArea);
+
+// Utilities::simplifyClosedPolygon.
+std::vector<QPointF> simplifyClosedPolygon(const std::vector<QPointF>& points, double tolerance);
 
 } // namespace PreviousMethod

@@ -72,7 +72,7 @@ Contour contourFromTreePath(const Path& path, const Utilities* utilities, double
         return {};
     if (utilities && simplifyLimit > 0 && contour.size() > 128) {
         const double tolerance = std::min(std::max(0.08 * refHalfWidth, 0.35), simplifyLimit);
-        contour = utilities->simplifyClosedPolygon(contour, tolerance);
+        contour = PreviousMethod::simplifyClosedPolygon(contour, tolerance);
     }
     if (contour.size() < 3)
         return {};
