@@ -1,6 +1,8 @@
 #pragma once
 
 #include "geometry/BlobContourSet.h"
+#include "geometry/EarClipping.h"
+#include "strokes/FillMesh.h"
 
 #include <QPointF>
 
@@ -16,5 +18,13 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
 
 // Utilities::simplifyClosedPolygon.
 std::vector<QPointF> simplifyClosedPolygon(const std::vector<QPointF>& points, double tolerance);
+
+// fillMeshWithHoles (the fill of fillMeshFromContours with holes), and the
+// ear clipping and nesting test under it.
+InkMesh fillMeshWithHoles(const std::vector<std::vector<QPointF>>& contours);
+bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
+                  std::vector<std::uint32_t>& indices, EarSearch search = EarSearch::Automatic,
+                  std::size_t workLimit = 0);
+bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings);
 
 } // namespace PreviousMethod

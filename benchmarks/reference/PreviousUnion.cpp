@@ -185,7 +185,7 @@ std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsi
     rings.reserve(paths.size());
     for (const Path& path : paths)
         rings.push_back(toContour(path));
-    if (!ringsNestSimply(rings))
+    if (!PreviousMethod::ringsNestSimply(rings))
         return std::nullopt;
     Paths kept;
     kept.reserve(paths.size());
