@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <random>
 #include <thread>
@@ -177,6 +179,20 @@ TEST(RunInParallel, RunsEveryTaskOnceIncludingFromInsideATask) {
     for (std::size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i].load(), 1) << i;
     runInParallel(0, [](std::size_t) { FAIL(); });
+}
+
+// What a union leaves behind is freed on the pool, not kept and not freed by
+// the caller.
+TEST(ReleaseInPool, FreesOnAPoolThread) {
+    std::promise<std::thread::id> freedOn;
+    auto freed = freedOn.get_future();
+    std::shared_ptr<int> held(new int(1), [&](int* p) {
+        delete p;
+        freedOn.set_value(std::this_thread::get_id());
+    });
+    releaseInPool(std::move(held));
+    ASSERT_EQ(freed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(freed.get(), std::this_thread::get_id());
 }
 
 } // namespace
