@@ -239,7 +239,6 @@ struct Vertex {
     std::uint32_t index = 0;     // the point's place in the rings
     std::uint32_t slot = noSlot; // place in the band table, once the curve is indexed
     bool extra = false;          // listed among the corners outside the table
-    bool joined = false;         // on the outer ring, holes joined so far included
     Vertex* prev = nullptr;
     Vertex* next = nullptr;
 
@@ -295,7 +294,6 @@ private:
     Vertex* dropDegenerate(Vertex* start, Vertex* end = nullptr);
     Vertex* joinHoles(Vertex* outer, const std::vector<Vertex*>& holes);
     static Vertex* bridgeFrom(Vertex* hole, Vertex* outer);
-    Vertex* scannedBridgeFrom(Vertex* hole, Vertex* outer) const;
     Vertex* splitAlong(Vertex* a, Vertex* b);
     void indexCurve(Vertex* start);
     void compactBand(std::size_t band);
@@ -372,7 +370,6 @@ Vertex* EarClipper::insertAfter(Vertex* last, double x, double y, std::uint32_t 
 void EarClipper::unlink(Vertex* v) {
     v->next->prev = v->prev;
     v->prev->next = v->next;
-    v->joined = false;
     forget(v);
 }
 
@@ -441,22 +438,11 @@ Vertex* EarClipper::joinHoles(Vertex* outer, const std::vector<Vertex*>& holes) 
     std::sort(leftmost.begin(), leftmost.end(), [](const Vertex* a, const Vertex* b) {
         return a->x < b->x || (a->x == b->x && a->y < b->y);
     });
-    Vertex* v = outer;
-    do {
-        v->joined = true;
-        v = v->next;
-    } while (v != outer);
     for (Vertex* hole : leftmost) {
-        Vertex* bridge = scannedBridgeFrom(hole, outer);
+        Vertex* bridge = bridgeFrom(hole, outer);
         if (!bridge)
             return nullptr;
-        v = hole;
-        do {
-            v->joined = true;
-            v = v->next;
-        } while (v != hole);
         Vertex* back = splitAlong(bridge, hole);
-        back->joined = back->next->joined = true;
         dropDegenerate(back, back->next);
         outer = dropDegenerate(bridge, bridge->next);
     }
@@ -522,65 +508,6 @@ Vertex* EarClipper::bridgeFrom(Vertex* hole, Vertex* outer) {
         v = v->next;
     } while (v != stop);
     return best;
-}
-
-// bridgeFrom over the vertex array instead of along the ring: the reads do
-// not wait on one another. The ring's order only breaks ties (two edges hit
-// at the same place, a hit on the hole's own x, two corners equally good),
-// and those go the ring's way.
-Vertex* EarClipper::scannedBridgeFrom(Vertex* hole, Vertex* outer) const {
-    const double hx = hole->x;
-    const double hy = hole->y;
-    double hitX = -std::numeric_limits<double>::infinity();
-    Vertex* candidate = nullptr;
-    for (const Vertex& v : m_vertices) {
-        if (!v.joined)
-            continue;
-        const Vertex* n = v.next;
-        if (hy <= v.y && hy >= n->y && n->y != v.y) {
-            const double x = v.x + (hy - v.y) * (n->x - v.x) / (n->y - v.y);
-            if (x <= hx && x >= hitX) {
-                if (x == hitX || x == hx)
-                    return bridgeFrom(hole, outer);
-                hitX = x;
-                candidate = v.x < n->x ? v.next : const_cast<Vertex*>(&v);
-            }
-        }
-    }
-    if (!candidate)
-        return nullptr;
-
-    const double mx = candidate->x;
-    const double my = candidate->y;
-    double bestTan = std::numeric_limits<double>::infinity();
-    Vertex* best = candidate;
-    bool tied = false;
-    Vertex tip, hit, end;
-    tip.x = hx;
-    tip.y = hy;
-    hit.x = hitX;
-    hit.y = hy;
-    end.x = mx;
-    end.y = my;
-    const bool below = hy < my;
-    for (const Vertex& corner : m_vertices) {
-        const Vertex* v = &corner;
-        if (!v->joined || !(v->x >= mx && v->x <= hx && v->x != hx))
-            continue;
-        if (!(below ? inTriangle(&tip, &end, &hit, v) : inTriangle(&hit, &end, &tip, v)))
-            continue;
-        const double tan = std::fabs(hy - v->y) / (hx - v->x);
-        if (!locallyInside(v, hole))
-            continue;
-        if (tan < bestTan || (tan == bestTan && v->x > best->x)) {
-            best = const_cast<Vertex*>(v);
-            bestTan = tan;
-            tied = false;
-        } else if (tan == bestTan && v->x == best->x) {
-            tied = true;
-        }
-    }
-    return tied ? bridgeFrom(hole, outer) : best;
 }
 
 // Links a to b with a two-way edge, doubling both; returns b's double, on the
@@ -702,12 +629,9 @@ bool EarClipper::isBandedEar(const Vertex* ear) const {
     const std::size_t lastBand = bandOf(maxY);
     for (std::size_t band = bandOf(minY); band <= lastBand; ++band) {
         const BandEntry* end = table + m_bandEnd[band];
+        // A band holds a few corners: walking to the box beats a binary search.
         const BandEntry* p = table + m_bandStart[band];
         m_work += 1 + std::size_t(end - p);
-        // A band across holes holds their corners side by side: a walk to the
-        // box would pass most of them.
-        if (end - p > 8)
-            p = std::partition_point(p, end, [minX](const BandEntry& e) { return e.x < minX; });
         while (p != end && p->x < minX)
             ++p;
         for (; p != end && p->x <= maxX; ++p) {
