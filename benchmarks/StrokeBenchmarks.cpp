@@ -1,5 +1,6 @@
 #include "geometry/CubicFitting.h"
 #include "reference/BenchmarkShapes.h"
+#include "reference/PreviousGeometry.h"
 #include "strokes/Drawing.h"
 #include "strokes/FillMesh.h"
 #include "strokes/LivePreviewMesh.h"
@@ -131,6 +132,15 @@ void BM_FillMeshTenHoles(benchmark::State& state) {
         benchmark::DoNotOptimize(fillMeshFromContours(contours, true));
 }
 BENCHMARK(BM_FillMeshTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The reference: the same fill as it was before it was sped up. The fill
+// mesh is to take at most half its time on the 740-point fill.
+void BM_PreviousFillMeshTenHoles(benchmark::State& state) {
+    const auto contours = outlineWithTenHoles(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PreviousMethod::fillMeshWithHoles(contours));
+}
+BENCHMARK(BM_PreviousFillMeshTenHoles)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 void GLAPIENTRY collectVertex(void* data, void* polygon) {
     static_cast<std::vector<std::uint32_t>*>(polygon)->push_back(

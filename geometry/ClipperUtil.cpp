@@ -9,8 +9,10 @@
 #include "geometry/Utilities.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 
@@ -673,18 +675,18 @@ void swapAxes(Path& path) {
         std::swap(p.X, p.Y);
 }
 
-// The pieces as paths for the final union. Many pieces are first united in
+// The pieces into the final union's clipper. Many pieces are first united in
 // bands side by side across the sweep, each meeting a fraction of the edges
 // at every stop; the bands' outlines then go in instead of the pieces. A union
 // of unions is the same union, as every piece covers each point once or not
 // at all.
-bool bandedPaths(const std::vector<Paths>& pieces, Paths& out) {
+bool addBandedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& finalUnion) {
     constexpr std::size_t piecesPerBand = 20;
     constexpr std::size_t maxBands = 5;
     const std::size_t bands = std::min(pieces.size() / piecesPerBand, maxBands);
     if (bands < 2) {
         for (const Paths& piece : pieces)
-            out.insert(out.end(), piece.begin(), piece.end());
+            finalUnion.AddPaths(piece, ClipperLib::ptSubject, true);
         return true;
     }
     // By the middle of the outer's extent along the sweep line.
@@ -697,43 +699,78 @@ bool bandedPaths(const std::vector<Paths>& pieces, Paths& out) {
         order.emplace_back(0.5 * (double(left->X) + double(right->X)), i);
     }
     std::sort(order.begin(), order.end());
-    // The bands are independent; their outlines go in in band order, as one
-    // after the other would give them.
+    // The bands are independent. One more task hands their outlines to the
+    // final clipper in band order, as one band after the other would, each as
+    // soon as it is done: the last band's alone is left to add once they are.
+    // It is the last task, so that every band is taken before it waits on one.
     std::vector<Paths> united(bands);
-    std::vector<char> failed(bands, 0);
-    runInParallel(bands, [&](std::size_t band) {
+    std::vector<std::atomic<int>> state(bands); // 0 at work, 1 done, 2 failed
+    std::atomic<bool> addFailed{false};
+    runInParallel(bands + 1, [&](std::size_t task) {
+        if (task == bands) {
+            for (std::size_t band = 0; band < bands; ++band) {
+                state[band].wait(0, std::memory_order_acquire);
+                if (state[band].load(std::memory_order_acquire) != 1)
+                    continue;
+                try {
+                    finalUnion.AddPaths(united[band], ClipperLib::ptSubject, true);
+                } catch (const ClipperLib::clipperException&) {
+                    addFailed = true;
+                }
+            }
+            return;
+        }
+        int outcome = 2;
         try {
             ClipperLib::Clipper clipper;
-            for (std::size_t k = band * order.size() / bands; k < (band + 1) * order.size() / bands;
+            for (std::size_t k = task * order.size() / bands; k < (task + 1) * order.size() / bands;
                  ++k)
                 clipper.AddPaths(pieces[order[k].second], ClipperLib::ptSubject, true);
-            failed[band] = !clipper.Execute(ClipperLib::ctUnion, united[band],
-                                            ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            if (clipper.Execute(ClipperLib::ctUnion, united[task], ClipperLib::pftNonZero,
+                                ClipperLib::pftNonZero))
+                outcome = 1;
         } catch (const ClipperLib::clipperException&) {
-            failed[band] = 1;
         }
+        state[task].store(outcome, std::memory_order_release);
+        state[task].notify_all();
     });
-    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+    if (addFailed)
         return false;
-    for (Paths& band : united)
-        for (Path& path : band)
-            out.push_back(std::move(path));
+    for (const std::atomic<int>& band : state)
+        if (band.load() != 1)
+            return false;
     return true;
 }
 
+// What a union leaves behind once its result is read; freeing it is left to
+// the pool.
+struct UnionLeftovers {
+    std::vector<Paths> pieces;
+    ClipperLib::Clipper clipper;
+    PolyTree tree;
+};
+
 // The union of the pieces (each an outer wound positively and its holes
-// negatively), swept the cheaper way; a tree swept swapped is swapped back
-// with every contour reversed, so that outers and holes keep their senses.
-bool unitePieces(std::vector<Paths> pieces, PolyTree& tree) {
+// negatively), swept the cheaper way, into the leftovers' tree; a tree swept
+// swapped is swapped back with every contour reversed, so that outers and
+// holes keep their senses.
+bool unitePieces(UnionLeftovers& work) {
+    std::vector<Paths>& pieces = work.pieces;
+    PolyTree& tree = work.tree;
     const bool swapped = sweepsBetterSwapped(pieces);
     if (swapped) {
         for (Paths& piece : pieces)
             for (Path& path : piece)
                 swapAxes(path);
     }
-    Paths subjects;
-    if (!bandedPaths(pieces, subjects) || !runBoolean(subjects, {}, ClipperLib::ctUnion, tree))
-        return false;
+    try {
+        if (!addBandedPaths(pieces, work.clipper) ||
+            !work.clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero,
+                                  ClipperLib::pftNonZero))
+            return false;
+    } catch (const ClipperLib::clipperException&) {
+        return false; // a coordinate out of range
+    }
     if (swapped) {
         for (PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
             swapAxes(node->Contour);
@@ -777,13 +814,17 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
                    ? fillContoursWithHoles(nestedPiece->outer, nestedPiece->holes, epsilon, minArea)
                    : cleaned;
 
-    PolyTree tree;
-    if (!unitePieces(std::move(pieces), tree))
+    auto leftovers = std::make_shared<UnionLeftovers>();
+    leftovers->pieces = std::move(pieces);
+    if (!unitePieces(*leftovers))
         return regions;
     TreeCleanup cleanup{&Utilities::instance(), minArea, 0.0, epsilon};
     std::vector<std::pair<const PolyNode*, Contour>> nodeContours;
-    cleanup.cleanAhead(tree, nodeContours);
-    return nestedContourSetsFromTree(tree, cleanup);
+    cleanup.cleanAhead(leftovers->tree, nodeContours);
+    std::vector<BlobContourSet> united = nestedContourSetsFromTree(leftovers->tree, cleanup);
+    // Thousands of small blocks: their freeing need not hold the caller up.
+    releaseInPool(std::move(leftovers));
+    return united;
 }
 
 bool contoursOverlap(const Contour& a, const Contour& b, double minArea) {

@@ -238,6 +238,7 @@ struct Vertex {
     double y = 0.0;
     std::uint32_t index = 0;     // the point's place in the rings
     std::uint32_t slot = noSlot; // place in the band table, once the curve is indexed
+    bool extra = false;          // listed among the corners outside the table
     Vertex* prev = nullptr;
     Vertex* next = nullptr;
 
@@ -381,8 +382,9 @@ void EarClipper::forget(Vertex* v) {
         // Once half a band is gone its scans would mostly read the gone.
         if (2 * ++m_bandDead[band] > m_bandEnd[band] - m_bandStart[band])
             compactBand(band);
-    } else if (!m_extra.empty()) {
+    } else if (v->extra) {
         std::erase(m_extra, v);
+        v->extra = false;
     }
 }
 
@@ -390,9 +392,10 @@ void EarClipper::forget(Vertex* v) {
 void EarClipper::recheckCorner(Vertex* v) {
     if (orient(v->prev, v, v->next) > 0)
         forget(v);
-    else if (v->slot == Vertex::noSlot &&
-             std::find(m_extra.begin(), m_extra.end(), v) == m_extra.end())
+    else if (v->slot == Vertex::noSlot && !v->extra) {
+        v->extra = true;
         m_extra.push_back(v);
+    }
 }
 
 // Removes repeated points and straight or folded-back corners between start
@@ -572,6 +575,8 @@ void EarClipper::indexCurve(Vertex* start) {
     for (std::size_t slot = 0; slot < m_table.size(); ++slot)
         m_table[slot].vertex->slot = std::uint32_t(slot);
     m_bandDead.assign(m_bandCount, 0);
+    for (Vertex* listed : m_extra)
+        listed->extra = false;
     m_extra.clear();
     m_indexed = true;
 }

@@ -71,3 +71,9 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)>& ta
             batch->left.wait(left, std::memory_order_acquire);
     }
 }
+
+void releaseInPool(std::shared_ptr<void> garbage) {
+    if (garbage.use_count() != 1)
+        return; // someone else still holds it
+    geometryPool().start([held = std::move(garbage)]() mutable { held.reset(); });
+}

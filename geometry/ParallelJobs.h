@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 // Runs task(0) .. task(count - 1) on a small pool kept for the polygon layer,
 // the calling thread taking its share, and returns once every call has
@@ -9,3 +10,7 @@
 // the same result as a plain loop writes each task's output to its own slot.
 // With the pool busy or absent the calling thread runs them all.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// Drops the reference on a pool thread, so that a large structure of many
+// small blocks is freed there instead of in the caller's time.
+void releaseInPool(std::shared_ptr<void> garbage);

@@ -27,12 +27,66 @@ double distanceFromLine(const QPointF& p, const QPointF& a, const QPointF& b) {
     return std::fabs(v.x() * d.y() - v.y() * d.x()) / len;
 }
 
+// The sign of length - limit, for a length whose square is lengthSquared,
+// when the square alone settles it: -1 or 1, or 0 when only the exact
+// length can tell (too close to call, not a number, an extreme limit). A
+// square that under- or overflows still settles it against such a limit.
+// std::hypot, which gives the exact length, costs tens of times a square.
+int squareSettles(double lengthSquared, double limit) {
+    constexpr double margin = 1e-9; // far above the squares' few units of rounding
+    const double limitSquared = limit * limit;
+    if (!(limitSquared >= 1e-200 && limitSquared <= 1e200))
+        return 0;
+    if (lengthSquared > limitSquared * (1 + margin))
+        return 1;
+    if (lengthSquared < limitSquared * (1 - margin))
+        return -1;
+    return 0;
+}
+
+// distanceBetween(a, b) > limit, worked out without the root where the square settles it.
+bool fartherThan(const QPointF& a, const QPointF& b, double limit) {
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    if (const int side = squareSettles(dx * dx + dy * dy, limit))
+        return side > 0;
+    return distanceBetween(a, b) > limit;
+}
+
+// distanceBetween(a, b) < limit, likewise.
+bool nearerThan(const QPointF& a, const QPointF& b, double limit) {
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    if (const int side = squareSettles(dx * dx + dy * dy, limit))
+        return side < 0;
+    return distanceBetween(a, b) < limit;
+}
+
+// distanceFromLine(p, a, b) < limit, likewise.
+bool nearerToLineThan(const QPointF& p, const QPointF& a, const QPointF& b, double limit) {
+    const QPointF d = b - a;
+    const QPointF v = p - a;
+    const double cross = v.x() * d.y() - v.y() * d.x();
+    const double lengthSquared = d.x() * d.x() + d.y() * d.y();
+    // |cross| / length against limit is cross squared against limit squared
+    // times the length squared.
+    const double scaled = limit * limit * lengthSquared;
+    if (lengthSquared >= 1e-200 && lengthSquared <= 1e200 && scaled >= 1e-200 && scaled <= 1e200) {
+        const double crossSquared = cross * cross;
+        if (crossSquared < scaled * (1 - 1e-9))
+            return true;
+        if (crossSquared > scaled * (1 + 1e-9))
+            return false;
+    }
+    return distanceFromLine(p, a, b) < limit;
+}
+
 // Keeps each point farther than minDistance from the previous kept one.
 std::vector<QPointF> withoutNearRepeats(const std::vector<QPointF>& points, double minDistance) {
     std::vector<QPointF> kept;
     kept.reserve(points.size());
     for (const QPointF& p : points)
-        if (kept.empty() || distanceBetween(p, kept.back()) > minDistance)
+        if (kept.empty() || fartherThan(p, kept.back(), minDistance))
             kept.push_back(p);
     return kept;
 }
@@ -173,6 +227,80 @@ bool Utilities::isAncestorSegment(const Figure& figure, const Segment& ancestor,
     return false;
 }
 
+namespace {
+
+// The point between i and k farthest from the line through points i and k,
+// the first of equals, as distanceFromLine measures, and whether it lies
+// farther than tolerance; -1 for none. Squared distances and crosses order
+// the points as the distances do, so a root or a division is worked out
+// only where the squares leave it open.
+std::int64_t farthestFromChord(const std::vector<QPointF>& points, std::int64_t i, std::int64_t k,
+                               double tolerance, bool& fartherThanTolerance) {
+    const QPointF a = points[size_t(i)];
+    const QPointF chord = points[size_t(k)] - a;
+    const double chordSquared = chord.x() * chord.x() + chord.y() * chord.y();
+    const bool throughPoint = chord.x() == 0.0 && chord.y() == 0.0;
+    const auto key = [&](std::int64_t j) {
+        const QPointF v = points[size_t(j)] - a;
+        return throughPoint ? v.x() * v.x() + v.y() * v.y()
+                            : std::fabs(v.x() * chord.y() - v.y() * chord.x());
+    };
+    const auto plainWay = [&] {
+        double best = -1.0;
+        std::int64_t bestIndex = -1;
+        for (std::int64_t j = i + 1; j < k; ++j) {
+            const double d = distanceFromLine(points[size_t(j)], a, points[size_t(k)]);
+            if (d > best) {
+                best = d;
+                bestIndex = j;
+            }
+        }
+        fartherThanTolerance = best > tolerance;
+        return bestIndex;
+    };
+    // Keys of extreme size could round or overflow past the distances' order.
+    if (!throughPoint && !(chordSquared >= 1e-280 && chordSquared <= 1e280))
+        return plainWay();
+    double largest = -1.0;
+    double second = -1.0;
+    std::int64_t largestIndex = -1;
+    for (std::int64_t j = i + 1; j < k; ++j) {
+        const double value = key(j);
+        if (!(value <= 1e140))
+            return plainWay();
+        if (value > largest) {
+            second = largest;
+            largest = value;
+            largestIndex = j;
+        } else if (value > second) {
+            second = value;
+        }
+    }
+    // Far below the keys' rounding, far above the distances' own.
+    constexpr double margin = 1e-9;
+    if (largest < 1e-140 || second >= largest * (1 - margin))
+        return plainWay();
+    // One point stands out: only whether it passes the tolerance is left.
+    if (throughPoint) {
+        const QPointF v = points[size_t(largestIndex)] - a;
+        fartherThanTolerance = std::hypot(v.x(), v.y()) > tolerance;
+        return largestIndex;
+    }
+    const double scaled = tolerance * tolerance * chordSquared;
+    const double crossSquared = largest * largest;
+    const bool comparable = scaled >= 1e-280 && scaled <= 1e280;
+    if (comparable && crossSquared > scaled * (1 + margin))
+        fartherThanTolerance = true;
+    else if (comparable && crossSquared < scaled * (1 - margin))
+        fartherThanTolerance = false;
+    else
+        fartherThanTolerance =
+            distanceFromLine(points[size_t(largestIndex)], a, points[size_t(k)]) > tolerance;
+    return largestIndex;
+}
+
+} // namespace
+
 std::vector<std::int64_t> simplifyPolylineIndices(const std::vector<QPointF>& points,
                                                   double tolerance) {
     const std::int64_t n = std::int64_t(points.size());
@@ -191,18 +319,9 @@ std::vector<std::int64_t> simplifyPolylineIndices(const std::vector<QPointF>& po
         stack.pop_back();
         if (k - i < 2)
             continue;
-        const QPointF& a = points[size_t(i)];
-        const QPointF& b = points[size_t(k)];
-        double best = -1.0;
-        std::int64_t bestIndex = -1;
-        for (std::int64_t j = i + 1; j < k; ++j) {
-            const double d = distanceFromLine(points[size_t(j)], a, b);
-            if (d > best) {
-                best = d;
-                bestIndex = j;
-            }
-        }
-        if (best > tolerance) {
+        bool farther = false;
+        const std::int64_t bestIndex = farthestFromChord(points, i, k, tolerance, farther);
+        if (farther) {
             keep[size_t(bestIndex)] = true;
             stack.emplace_back(i, bestIndex);
             stack.emplace_back(bestIndex, k);
@@ -231,7 +350,7 @@ std::vector<QPointF> Utilities::simplifyClosedPolygon(const std::vector<QPointF>
         if (size_t(index) == ring.size() - 1)
             continue;
         const QPointF& p = ring[size_t(index)];
-        if (current.empty() || distanceBetween(p, current.back()) > 0.5)
+        if (current.empty() || fartherThan(p, current.back(), 0.5))
             current.push_back(p);
     }
     if (current.size() < 3)
@@ -243,10 +362,10 @@ std::vector<QPointF> Utilities::simplifyClosedPolygon(const std::vector<QPointF>
         std::vector<QPointF> survivors;
         survivors.reserve(n);
         for (size_t i = 0; i < n; ++i) {
-            const QPointF& prev = current[(i + n - 1) % n];
-            const QPointF& next = current[(i + 1) % n];
-            const bool drop = distanceBetween(prev, next) < 1e-4 ||
-                              distanceFromLine(current[i], prev, next) < tolerance;
+            const QPointF& prev = current[i == 0 ? n - 1 : i - 1];
+            const QPointF& next = current[i + 1 == n ? 0 : i + 1];
+            const bool drop =
+                nearerThan(prev, next, 1e-4) || nearerToLineThan(current[i], prev, next, tolerance);
             if (!drop)
                 survivors.push_back(current[i]);
         }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "geometry/BlobContourSet.h"
+#include "geometry/EarClipping.h"
+#include "strokes/FillMesh.h"
+
+#include <QPointF>
 
 #include <vector>
 
@@ -11,5 +15,16 @@ namespace PreviousMethod {
 
 std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
                                              double epsilon, double minArea);
+
+// Utilities::simplifyClosedPolygon.
+std::vector<QPointF> simplifyClosedPolygon(const std::vector<QPointF>& points, double tolerance);
+
+// fillMeshWithHoles (the fill of fillMeshFromContours with holes), and the
+// ear clipping and nesting test under it.
+InkMesh fillMeshWithHoles(const std::vector<std::vector<QPointF>>& contours);
+bool earClipRings(const std::vector<std::vector<QPointF>>& rings,
+                  std::vector<std::uint32_t>& indices, EarSearch search = EarSearch::Automatic,
+                  std::size_t workLimit = 0);
+bool ringsNestSimply(const std::vector<std::vector<QPointF>>& rings);
 
 } // namespace PreviousMethod

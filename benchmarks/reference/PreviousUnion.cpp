@@ -72,7 +72,7 @@ Contour contourFromTreePath(const Path& path, const Utilities* utilities, double
         return {};
     if (utilities && simplifyLimit > 0 && contour.size() > 128) {
         const double tolerance = std::min(std::max(0.08 * refHalfWidth, 0.35), simplifyLimit);
-        contour = utilities->simplifyClosedPolygon(contour, tolerance);
+        contour = PreviousMethod::simplifyClosedPolygon(contour, tolerance);
     }
     if (contour.size() < 3)
         return {};
@@ -185,7 +185,7 @@ std::optional<Paths> nestedRegionPaths(const BlobContourSet& region, double epsi
     rings.reserve(paths.size());
     for (const Path& path : paths)
         rings.push_back(toContour(path));
-    if (!ringsNestSimply(rings))
+    if (!PreviousMethod::ringsNestSimply(rings))
         return std::nullopt;
     Paths kept;
     kept.reserve(paths.size());

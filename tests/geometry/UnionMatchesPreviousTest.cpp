@@ -1,8 +1,10 @@
 // The union's preparation, bands and tree clean-up run on several threads;
 // every result must be the one the single-threaded union gave, contour for
-// contour and point for point.
+// contour and point for point. Its clean-up's simplification skips most
+// roots and divisions and must keep exactly the points it kept before.
 #include "geometry/ClipperUtil.h"
 #include "geometry/ParallelJobs.h"
+#include "geometry/Utilities.h"
 #include "reference/BenchmarkShapes.h"
 #include "reference/PreviousGeometry.h"
 
@@ -11,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <limits>
+#include <random>
 #include <thread>
 
 using namespace shapes;
@@ -89,6 +95,82 @@ TEST(UnionMatchesPrevious, ConcurrentUnionsGiveThePreviousResult) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+struct SimplifyCase {
+    const char* name;
+    Contour points;
+};
+
+std::vector<SimplifyCase> simplifyCases() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-0.6, 0.6);
+    Contour wobbly;
+    for (int i = 0; i < 900; ++i) {
+        const double a = 2 * std::numbers::pi * i / 900;
+        const double r = 200 + 15 * std::sin(a * 13) + jitter(random);
+        wobbly.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    // Whole-pixel steps: many points lie exactly as far from a chord as others.
+    Contour staircase;
+    for (int i = 0; i < 60; ++i) {
+        staircase.emplace_back(i, i / 3);
+        staircase.emplace_back(i + 0.5, i / 3);
+    }
+    for (int i = 60; i > 0; --i)
+        staircase.emplace_back(i, 40 + (i % 2));
+    Contour straightRuns = line({0, 0}, {100, 0}, 1);
+    for (const QPointF& p : line({100, 0}, {100, 50}, 0.5))
+        straightRuns.push_back(p);
+    for (const QPointF& p : line({100, 50}, {0, 50}, 2))
+        straightRuns.push_back(p);
+    straightRuns.push_back(straightRuns.front()); // comes back onto its start
+    Contour repeats;
+    for (const QPointF& p : circle({0, 0}, 30, 200)) {
+        repeats.push_back(p);
+        repeats.push_back(p);
+    }
+    auto scaled = [](Contour c, double factor) {
+        for (QPointF& p : c)
+            p *= factor;
+        return c;
+    };
+    Contour withNan = circle({0, 0}, 40, 150);
+    withNan[70] = {nan, 3};
+    Contour withInfinity = circle({0, 0}, 40, 150);
+    withInfinity[20] = {std::numeric_limits<double>::infinity(), 0};
+    Contour nearTolerance; // corners at whole fractions of the tolerances
+    for (int i = 0; i < 80; ++i)
+        nearTolerance.emplace_back(i, (i % 4) * 0.175);
+    nearTolerance.emplace_back(80, 20);
+    nearTolerance.emplace_back(0, 20);
+    return {
+        {"wobbly_circle", wobbly},
+        {"staircase", staircase},
+        {"straight_runs_closed_onto_the_start", straightRuns},
+        {"every_point_twice", repeats},
+        {"tiny", scaled(wobbly, 1e-152)},
+        {"huge", scaled(wobbly, 1e150)},
+        {"a_point_not_a_number", withNan},
+        {"a_point_at_infinity", withInfinity},
+        {"corners_at_the_tolerance", nearTolerance},
+    };
+}
+
+TEST(SimplifyMatchesPrevious, EveryShapeKeepsThePreviousPoints) {
+    for (const SimplifyCase& c : simplifyCases()) {
+        for (double tolerance : {0.0, 0.35, 0.5, 0.75, 3.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tolerance));
+            const auto expected = PreviousMethod::simplifyClosedPolygon(c.points, tolerance);
+            const auto actual = Utilities::instance().simplifyClosedPolygon(c.points, tolerance);
+            ASSERT_EQ(actual.size(), expected.size());
+            for (std::size_t i = 0; i < actual.size(); ++i) {
+                // Bit for bit, not a number included.
+                EXPECT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(QPointF)), 0) << i;
+            }
+        }
+    }
+}
+
 TEST(RunInParallel, RunsEveryTaskOnceIncludingFromInsideATask) {
     std::vector<std::atomic<int>> runs(300);
     runInParallel(30, [&](std::size_t outer) {
@@ -97,6 +179,20 @@ TEST(RunInParallel, RunsEveryTaskOnceIncludingFromInsideATask) {
     for (std::size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i].load(), 1) << i;
     runInParallel(0, [](std::size_t) { FAIL(); });
+}
+
+// What a union leaves behind is freed on the pool, not kept and not freed by
+// the caller.
+TEST(ReleaseInPool, FreesOnAPoolThread) {
+    std::promise<std::thread::id> freedOn;
+    auto freed = freedOn.get_future();
+    std::shared_ptr<int> held(new int(1), [&](int* p) {
+        delete p;
+        freedOn.set_value(std::this_thread::get_id());
+    });
+    releaseInPool(std::move(held));
+    ASSERT_EQ(freed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(freed.get(), std::this_thread::get_id());
 }
 
 } // namespace
