@@ -228,6 +228,15 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         return encodeFailed;
     };
 
+    // A frame that could not render, queued or in line, says so with the
+    // renderer's details.
+    const auto warnFrameNotRendered = [&](int number) {
+        warn(appendRenderErrorDetails(
+            render->lastExportError(),
+            tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
+        errorShown = true;
+    };
+
     for (int p = 1; p <= count && !failed; ++p) {
         QCoreApplication::processEvents();
         if (progress.wasCanceled()) {
@@ -241,18 +250,12 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                 break;
             if (render->queueExportFrame(first + p - 1, true, transparent, true, encode))
                 continue;
-            warn(appendRenderErrorDetails(
-                render->lastExportError(),
-                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
-            errorShown = true;
+            warnFrameNotRendered(number);
             break;
         }
         const QImage image = render->renderExportFrame(first + p - 1, true, transparent, true);
         if (image.isNull()) {
-            warn(appendRenderErrorDetails(
-                render->lastExportError(),
-                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
-            errorShown = true;
+            warnFrameNotRendered(number);
             break;
         }
         const QString file = format == ExportSettings::ImageSequence
