@@ -190,6 +190,12 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     bool errorShown = false;
     bool failed = false;
     QStringList written;
+    // A video that failed without a reason of its own says so plainly.
+    const auto videoFailed = [&] {
+        failed = true;
+        if (error.isEmpty())
+            error = tr("The video export failed.");
+    };
     if (format == ExportSettings::Video) {
         MfVideoExporter::Handle started;
         if (MfVideoExporter::start(started, rendered.width() + rendered.width() % 2,
@@ -197,9 +203,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                                    soundtrackPath, outputPath, &error)) {
             video = std::make_unique<VideoEncodeQueue>(std::move(started), kFramesAheadOfEncoder);
         } else {
-            failed = true;
-            if (error.isEmpty())
-                error = tr("The video export failed.");
+            videoFailed();
         }
     }
 
@@ -283,17 +287,14 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         // Every queued frame reaches the encoder, or the failure says why.
         render->waitForQueuedExportFrames();
         encodingFailed();
-        if (failed && error.isEmpty())
-            error = tr("The video export failed.");
+        if (failed)
+            videoFailed();
         if (cancelled || errorShown || failed) {
             video->abort();
         } else {
             step(98, tr("Finalizing Video - Please wait."));
-            if (!video->finish(&error)) {
-                failed = true;
-                if (error.isEmpty())
-                    error = tr("The video export failed.");
-            }
+            if (!video->finish(&error))
+                videoFailed();
             step(99);
         }
     } else if (format == ExportSettings::Gif && !cancelled && !errorShown) {
