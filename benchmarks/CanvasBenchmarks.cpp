@@ -76,6 +76,13 @@ Viewer* shownCanvas() {
     return viewer;
 }
 
+Viewer* shownCanvasOrSkip(benchmark::State& state) {
+    Viewer* viewer = shownCanvas();
+    if (!viewer)
+        state.SkipWithError("no OpenGL canvas");
+    return viewer;
+}
+
 void paintNow(Viewer& viewer) {
     QPaintEvent event(viewer.rect());
     QCoreApplication::sendEvent(&viewer, &event);
@@ -228,11 +235,9 @@ std::vector<Figure> tenLayerDiscs(int i) {
 }
 
 void paintLayers(benchmark::State& state, int layerCount) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     discScene(layerCount, layerCount / 2, tenLayerDiscs);
     viewer->invalidateOnionSkins();
     for (int i = 0; i < 40 && !viewer->onionCacheValid; ++i) {
@@ -246,11 +251,9 @@ void paintLayers(benchmark::State& state, int layerCount) {
 // The paint after a second layer is added on top: the canvas makes the
 // targets that show the other layers, or finds them made.
 void paintAddedLayer(benchmark::State& state, bool targetsMade) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     discScene(2, 1,
               [](int i) { return std::vector<Figure>{disc(i + 1, QPointF(-300 + 600 * i, 0))}; });
     paintNow(*viewer);
@@ -349,6 +352,11 @@ void hundredFigureKeys(Director& director, int onions) {
 
 using PaintClock = std::chrono::steady_clock;
 
+// A counter's ratio of two times; 0 when the second is none.
+double timeRatio(PaintClock::duration a, PaintClock::duration b) {
+    return b.count() > 0 ? double(a.count()) / double(b.count()) : 0.0;
+}
+
 // The paints until the canvas shows the whole picture again (the onion
 // composite takes a drawing or a layer per paint), timed without the event
 // handling between them; the first one's time goes to `first`.
@@ -374,11 +382,9 @@ PaintClock::duration paintWhole(Viewer& viewer, PaintClock::duration* first = nu
 // what it changed, once with every ink mesh and onion skin dropped; then the
 // 99 other figures leave the key and the edit is timed again.
 void CanvasPaint_afterFigureEdit(benchmark::State& state) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Director* director = Director::instance();
     const int onions = int(state.range(0));
     hundredFigureKeys(*director, onions);
@@ -399,9 +405,6 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
         tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes, -1});
         full += paintWhole(*viewer, &fullFirst, &fullPaints);
     }
-    const auto ratio = [](PaintClock::duration a, PaintClock::duration b) {
-        return b.count() > 0 ? double(a.count()) / double(b.count()) : 0.0;
-    };
     // The same edit with the edited figure alone on its key.
     const int editedId = director->selection().selectedFigureIds.front();
     std::erase_if(director->layers.front().frames[10 * onions].figures,
@@ -413,9 +416,9 @@ void CanvasPaint_afterFigureEdit(benchmark::State& state) {
         director->styles().setColor(++step % 2 ? Qt::red : Qt::blue);
         paintWhole(*viewer, &loneFirst);
     }
-    state.counters["fullOverEdited"] = ratio(full, edited);
-    state.counters["firstPaintFullOverEdited"] = ratio(fullFirst, editedFirst);
-    state.counters["firstPaintFullOverLoneFigure"] = ratio(fullFirst, loneFirst);
+    state.counters["fullOverEdited"] = timeRatio(full, edited);
+    state.counters["firstPaintFullOverEdited"] = timeRatio(fullFirst, editedFirst);
+    state.counters["firstPaintFullOverLoneFigure"] = timeRatio(fullFirst, loneFirst);
     state.counters["paintsAfterEdit"] = double(editedPaints) / double(state.iterations());
     state.counters["paintsAfterFull"] = double(fullPaints) / double(state.iterations());
     director->display().onionSourceMode = 1;
@@ -430,11 +433,9 @@ BENCHMARK(CanvasPaint_afterFigureEdit)
 // which changes only the overlays, and once whole with the kept picture
 // dropped. The counter is the first's time over the second's.
 void CanvasPaint_overlaysOnly(benchmark::State& state) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Director* director = Director::instance();
     hundredFigureKeys(*director, 1);
     director->selection().selectedFigureIds = {1000 * 11 + 50};
@@ -453,8 +454,7 @@ void CanvasPaint_overlaysOnly(benchmark::State& state) {
         paintNow(*viewer);
         whole += PaintClock::now() - start;
     }
-    state.counters["overlaysOverWhole"] =
-        whole.count() > 0 ? double(overlays.count()) / double(whole.count()) : 0.0;
+    state.counters["overlaysOverWhole"] = timeRatio(overlays, whole);
     director->tools().activeTool = 0;
     director->display().onionSourceMode = 1;
 }
@@ -462,18 +462,25 @@ BENCHMARK(CanvasPaint_overlaysOnly)
     ->Name("CanvasPaint/overlaysOnly")
     ->Unit(benchmark::kMillisecond);
 
-// Ten layers of 20 discs, the fifth current; each iteration moves a disc of the
-// seventh twice: once with the notice naming its layer and frame, once with
-// every onion skin dropped.
-void CanvasPaint_otherLayerEdit(benchmark::State& state) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
-        return;
-    }
+// The shown canvas painted whole over ten layers of 20 discs, the fifth
+// current; null (the benchmark skipped) without an OpenGL canvas.
+Viewer* tenLayerCanvas(benchmark::State& state) {
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
+        return nullptr;
     discScene(10, 4, tenLayerDiscs);
     viewer->invalidateOnionSkins();
     paintWhole(*viewer);
+    return viewer;
+}
+
+// Each iteration moves a disc of the seventh of the ten layers twice: once
+// with the notice naming its layer and frame, once with every onion skin
+// dropped.
+void CanvasPaint_otherLayerEdit(benchmark::State& state) {
+    Viewer* viewer = tenLayerCanvas(state);
+    if (!viewer)
+        return;
     Director* director = Director::instance();
     const int edited = 6;
     int step = 0;
@@ -499,8 +506,7 @@ void CanvasPaint_otherLayerEdit(benchmark::State& state) {
         tellSceneChange({SceneChange::OnionSkins | SceneChange::InkMeshes, -1});
         both += paintWhole(*viewer);
     }
-    state.counters["aboveOverBoth"] =
-        both.count() > 0 ? double(above.count()) / double(both.count()) : 0.0;
+    state.counters["aboveOverBoth"] = timeRatio(above, both);
 }
 BENCHMARK(CanvasPaint_otherLayerEdit)
     ->Name("CanvasPaint/otherLayerEdit")
@@ -510,14 +516,9 @@ BENCHMARK(CanvasPaint_otherLayerEdit)
 // back and forth between the fifth and the sixth), then drops every onion skin
 // and paints the same again.
 void CanvasPaint_layerSwitch(benchmark::State& state) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = tenLayerCanvas(state);
+    if (!viewer)
         return;
-    }
-    discScene(10, 4, tenLayerDiscs);
-    viewer->invalidateOnionSkins();
-    paintWhole(*viewer);
     Director* director = Director::instance();
     int step = 0;
     PaintClock::duration switched{};
@@ -528,8 +529,7 @@ void CanvasPaint_layerSwitch(benchmark::State& state) {
         tellSceneChange({SceneChange::OnionSkins, -1});
         whole += paintWhole(*viewer);
     }
-    state.counters["switchOverWhole"] =
-        whole.count() > 0 ? double(switched.count()) / double(whole.count()) : 0.0;
+    state.counters["switchOverWhole"] = timeRatio(switched, whole);
 }
 BENCHMARK(CanvasPaint_layerSwitch)->Name("CanvasPaint/layerSwitch")->Unit(benchmark::kMillisecond);
 

@@ -64,7 +64,8 @@ std::vector<Figure> discsAt(int frame) {
     std::vector<Figure> figures;
     for (int i = 0; i < 20; ++i) {
         const QPointF centre(-760 + 160 * (i % 10), -200 + 400 * (i / 10));
-        figures.push_back(effectDisc(i + 1, centre + (i == 0 ? QPointF(0, 40 * frame) : QPointF())));
+        figures.push_back(
+            effectDisc(i + 1, centre + (i == 0 ? QPointF(0, 40 * frame) : QPointF())));
     }
     return figures;
 }
@@ -116,15 +117,12 @@ void buildLayeredScene(Director& director) {
     setUpDisplay(director);
 }
 
-
 enum class Step { EffectsOn, EffectsOff, RulerClick, Repaint, LayerEffectsOn, LayerEffectsOff };
 
 void FxFrameStep(benchmark::State& state, Step step) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Director& director = *Director::instance();
     const bool layered = step == Step::LayerEffectsOn || step == Step::LayerEffectsOff;
     if (layered)
@@ -160,10 +158,18 @@ void FxFrameStep(benchmark::State& state, Step step) {
     director.propKeyframes.sceneFxKeys.clear();
 }
 
-BENCHMARK_CAPTURE(FxFrameStep, effectsOn, Step::EffectsOn)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FxFrameStep, effectsOff, Step::EffectsOff)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FxFrameStep, rulerClick, Step::RulerClick)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FxFrameStep, repaint, Step::Repaint)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, effectsOn, Step::EffectsOn)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, effectsOff, Step::EffectsOff)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, rulerClick, Step::RulerClick)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FxFrameStep, repaint, Step::Repaint)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FxFrameStep, layerEffectsOn, Step::LayerEffectsOn)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

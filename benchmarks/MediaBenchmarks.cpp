@@ -365,11 +365,9 @@ private:
 constexpr int kExportFrames = 120;
 
 void renderOf120Frames1080p(benchmark::State& state) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     const ExportScene scene(*viewer);
     for (auto _ : state) {
         const ExportRenderState rendering(*Director::instance());
@@ -381,11 +379,9 @@ void renderOf120Frames1080p(benchmark::State& state) {
 }
 
 void mp4Of120Frames1080p(benchmark::State& state) {
-    Viewer* viewer = shownCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = shownCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     const ExportScene scene(*viewer);
     const QTemporaryDir dir;
     ExportSettings settings;

@@ -111,12 +111,15 @@ QString keyOf(const CatalogueList& list, int id) {
     return entry ? entry->key : QString();
 }
 
+// Texture ids start at kFirstTextureId whichever list holds them.
+bool listsTexture(const CatalogueList& list, int id) {
+    return id >= kFirstTextureId && list.contains(id);
+}
+
 // The texture slot of an id that is listed as a texture, or null.
 const TextureSlot* listedTextureSlot(int id) {
-    const bool listed = isUserTileTexture(id) ||
-                        (id >= kFirstTextureId && (state().projectTextures.contains(id) ||
-                                                   state().packBrushTextures.contains(id) ||
-                                                   state().packFillTextures.contains(id)));
+    const bool listed = isUserTileTexture(id) || isProjectTexture(id) || isPackBrushTexture(id) ||
+                        isPackFillTexture(id);
     if (!listed)
         return nullptr;
     const auto slot = std::size_t(id - kFirstTextureId);
@@ -175,39 +178,36 @@ bool isProjectStampBrush(int id) {
 }
 
 bool isPackBrushTexture(int id) {
-    return id >= kFirstTextureId && state().packBrushTextures.contains(id);
+    return listsTexture(state().packBrushTextures, id);
 }
 
 bool isPackFillTexture(int id) {
-    return id >= kFirstTextureId && state().packFillTextures.contains(id);
+    return listsTexture(state().packFillTextures, id);
 }
 
 bool isUserTileTexture(int id) {
-    return id >= kFirstTextureId && !state().packBrushTextures.contains(id) &&
-           !state().packFillTextures.contains(id) && state().userTileTextures.contains(id);
+    return !isPackBrushTexture(id) && !isPackFillTexture(id) &&
+           listsTexture(state().userTileTextures, id);
 }
 
 bool isProjectTexture(int id) {
-    return id >= kFirstTextureId && state().projectTextures.contains(id);
+    return listsTexture(state().projectTextures, id);
 }
 
 bool catalogueHoldsEmbeddableAssets() {
     const BrushCatalogueState& s = state();
-    for (const CatalogueList* list : {&s.packStamps, &s.userStamps, &s.projectStamps,
-                                      &s.userTileTextures, &s.projectTextures})
+    for (const CatalogueList* list :
+         {&s.packStamps, &s.userStamps, &s.projectStamps, &s.userTileTextures, &s.projectTextures})
         if (!list->entries().isEmpty())
             return true;
     return false;
 }
 
+// A pack brush texture always takes the brush colour.
 bool brushTexturePreservesColor(int id) {
-    const bool listed =
-        isUserTileTexture(id) || (id >= kFirstTextureId && (state().projectTextures.contains(id) ||
-                                                            state().packFillTextures.contains(id)));
-    if (!listed)
-        return false;
-    const auto slot = std::size_t(id - kFirstTextureId);
-    return slot < state().textureSlots.size() && state().textureSlots[slot].preserveColor;
+    const bool listed = isUserTileTexture(id) || isProjectTexture(id) || isPackFillTexture(id);
+    const TextureSlot* slot = listed ? listedTextureSlot(id) : nullptr;
+    return slot && slot->preserveColor;
 }
 
 bool isTintableFillTexture(int id) {
@@ -437,7 +437,7 @@ bool findPackBrushPreset(int index, StrokeBrushSettings& out) {
 }
 
 bool findPackFillPreset(int id, FillTextureSettings& out) {
-    if (id < kFirstTextureId || !state().packFillTextures.contains(id))
+    if (!isPackFillTexture(id))
         return false;
     const auto it = state().packFillPresets.constFind(id);
     if (it == state().packFillPresets.constEnd())

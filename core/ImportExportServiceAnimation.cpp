@@ -190,6 +190,12 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     bool errorShown = false;
     bool failed = false;
     QStringList written;
+    // A video that failed without a reason of its own says so plainly.
+    const auto videoFailed = [&] {
+        failed = true;
+        if (error.isEmpty())
+            error = tr("The video export failed.");
+    };
     if (format == ExportSettings::Video) {
         MfVideoExporter::Handle started;
         if (MfVideoExporter::start(started, rendered.width() + rendered.width() % 2,
@@ -197,9 +203,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                                    soundtrackPath, outputPath, &error)) {
             video = std::make_unique<VideoEncodeQueue>(std::move(started), kFramesAheadOfEncoder);
         } else {
-            failed = true;
-            if (error.isEmpty())
-                error = tr("The video export failed.");
+            videoFailed();
         }
     }
 
@@ -228,6 +232,15 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         return encodeFailed;
     };
 
+    // A frame that could not render, queued or in line, says so with the
+    // renderer's details.
+    const auto warnFrameNotRendered = [&](int number) {
+        warn(appendRenderErrorDetails(
+            render->lastExportError(),
+            tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
+        errorShown = true;
+    };
+
     for (int p = 1; p <= count && !failed; ++p) {
         QCoreApplication::processEvents();
         if (progress.wasCanceled()) {
@@ -241,18 +254,12 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
                 break;
             if (render->queueExportFrame(first + p - 1, true, transparent, true, encode))
                 continue;
-            warn(appendRenderErrorDetails(
-                render->lastExportError(),
-                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
-            errorShown = true;
+            warnFrameNotRendered(number);
             break;
         }
         const QImage image = render->renderExportFrame(first + p - 1, true, transparent, true);
         if (image.isNull()) {
-            warn(appendRenderErrorDetails(
-                render->lastExportError(),
-                tr("OpenGL rendering failed while exporting frame %1.").arg(number)));
-            errorShown = true;
+            warnFrameNotRendered(number);
             break;
         }
         const QString file = format == ExportSettings::ImageSequence
@@ -280,17 +287,14 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         // Every queued frame reaches the encoder, or the failure says why.
         render->waitForQueuedExportFrames();
         encodingFailed();
-        if (failed && error.isEmpty())
-            error = tr("The video export failed.");
+        if (failed)
+            videoFailed();
         if (cancelled || errorShown || failed) {
             video->abort();
         } else {
             step(98, tr("Finalizing Video - Please wait."));
-            if (!video->finish(&error)) {
-                failed = true;
-                if (error.isEmpty())
-                    error = tr("The video export failed.");
-            }
+            if (!video->finish(&error))
+                videoFailed();
             step(99);
         }
     } else if (format == ExportSettings::Gif && !cancelled && !errorShown) {

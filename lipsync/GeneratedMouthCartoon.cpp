@@ -18,12 +18,23 @@ double widthFactor(const CartoonMouth& v) {
 }
 
 double rawCurve(const CartoonMouth& v, double x) {
-    return std::clamp(v.smile + v.lean * x, -1.0, 1.0) * (-16.0 * x * x) *
-           (1.0 - 0.65 * v.pursed) * (1.0 - 0.6 * v.press);
+    return std::clamp(v.smile + v.lean * x, -1.0, 1.0) * (-16.0 * x * x) * (1.0 - 0.65 * v.pursed) *
+           (1.0 - 0.6 * v.press);
 }
 
 double edgeShape(double x) {
     return std::sqrt(std::max(0.0, 1.0 - x * x));
+}
+
+// How far the upper lip rises and the lower one drops from the mouth's
+// curve at x, the jaw squaring the lower lip off.
+double upperRise(const MouthGeometry& g, double x) {
+    return edgeShape(x) * g.upperOpen;
+}
+
+double lowerDrop(const MouthGeometry& g, double x) {
+    const double s = edgeShape(x);
+    return ((1.0 - std::abs(x) - s) * g.jaw + s) * g.lowerOpen;
 }
 
 QPointF upperPoint(const MouthGeometry& g, double x) {
@@ -34,8 +45,8 @@ QPointF lowerPoint(const MouthGeometry& g, double x) {
     return {x * g.halfWidth, lowerEdge(g, x)};
 }
 
-void addMouthAccents(Segment& segment, const MouthGeometry& g, bool lowerLine,
-                     const QColor& line, double thickness) {
+void addMouthAccents(Segment& segment, const MouthGeometry& g, bool lowerLine, const QColor& line,
+                     double thickness) {
     const CartoonMouth& v = g.values;
     const double width = 0.6 * thickness;
     if (v.smile > 0.2) {
@@ -65,7 +76,8 @@ void addCrossStitches(Segment& segment, const std::vector<QPointF>& points, bool
     if (n < 2)
         return;
     for (int i = closed ? 0 : 1; i < n - (closed ? 0 : 1); i += std::max(1, step)) {
-        const QPointF tangent = points[std::size_t((i + 1) % n)] - points[std::size_t((i + n - 1) % n)];
+        const QPointF tangent =
+            points[std::size_t((i + 1) % n)] - points[std::size_t((i + n - 1) % n)];
         const double norm = std::hypot(tangent.x(), tangent.y());
         if (norm < 1e-6)
             continue;
@@ -75,8 +87,7 @@ void addCrossStitches(Segment& segment, const std::vector<QPointF>& points, bool
     }
 }
 
-void addStitchRows(Segment& segment, const MouthGeometry& g, const QColor& line,
-                   double thickness) {
+void addStitchRows(Segment& segment, const MouthGeometry& g, const QColor& line, double thickness) {
     for (const bool upper : {true, false}) {
         std::vector<QPointF> row;
         for (int i = 0; i <= 8; ++i) {
@@ -89,7 +100,8 @@ void addStitchRows(Segment& segment, const MouthGeometry& g, const QColor& line,
 
 void addTriangles(Segment& segment, const std::vector<QPointF>& triangles, const QColor& color) {
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
-        addFilledMouthPart(segment, {triangles[i], triangles[i + 1], triangles[i + 2]}, color, true);
+        addFilledMouthPart(segment, {triangles[i], triangles[i + 1], triangles[i + 2]}, color,
+                           true);
 }
 
 void drawShutMouth(Segment& segment, const MouthGeometry& g, const MouthStyleParams& params,
@@ -151,8 +163,8 @@ void drawOpenMouth(Segment& segment, const MouthGeometry& g, const MouthStylePar
             }
         }
     }
-    makeMouthStroke(segment, std::move(tapered), colors.line, colors.fill,
-                    !inner && colors.filled, colors.thickness, look.brush, true);
+    makeMouthStroke(segment, std::move(tapered), colors.line, colors.fill, !inner && colors.filled,
+                    colors.thickness, look.brush, true);
     if (variant == StitchedCartoon)
         addStitchRows(segment, g, colors.line, colors.thickness);
     if (look.accents)
@@ -212,8 +224,8 @@ MouthGeometry mouthGeometry(const CartoonMouth& v, double upperLift,
     g.halfWidth = widthFactor(v) * params.size;
     g.upperOpen =
         (((18.0 - u) * v.pursed + u) * v.open + 4.0 * v.bite) * params.upperGain * params.size;
-    g.lowerOpen = (22.0 - 4.0 * v.pursed) * v.open * (1.0 - 0.75 * v.bite) * params.lowerGain *
-                  params.size;
+    g.lowerOpen =
+        (22.0 - 4.0 * v.pursed) * v.open * (1.0 - 0.75 * v.bite) * params.lowerGain * params.size;
     g.scale = params.size;
     g.jaw = params.jaw;
     return g;
@@ -224,12 +236,11 @@ double mouthCurve(const MouthGeometry& g, double x) {
 }
 
 double upperEdge(const MouthGeometry& g, double x) {
-    return mouthCurve(g, x) * g.scale - edgeShape(x) * g.upperOpen;
+    return mouthCurve(g, x) * g.scale - upperRise(g, x);
 }
 
 double lowerEdge(const MouthGeometry& g, double x) {
-    const double s = edgeShape(x);
-    return mouthCurve(g, x) * g.scale + ((1.0 - std::abs(x) - s) * g.jaw + s) * g.lowerOpen;
+    return mouthCurve(g, x) * g.scale + lowerDrop(g, x);
 }
 
 std::vector<QPointF> closedMouthLine(const CartoonMouth& v, double size) {
@@ -270,22 +281,14 @@ std::vector<QPointF> jaggedTeeth(const MouthGeometry& g, int count, double span,
     for (int i = 0; i < count; ++i) {
         const double d = i * c - span;
         const double e = d + c / 2.0;
-        const double s = edgeShape(e);
-        const double m =
-            std::max(0.0, ((1.0 - std::abs(e) - s) * g.jaw + s) * g.lowerOpen + s * g.upperOpen) *
-            fraction;
+        const double m = std::max(0.0, lowerDrop(g, e) + upperRise(g, e)) * fraction;
         const double h = std::min(m, g.scale * maxLength);
         if (h < 0.75)
             continue;
-        if (fromTop) {
-            triangles.insert(triangles.end(), {upperPoint(g, d),
-                                               {e * g.halfWidth, upperEdge(g, e) + h},
-                                               upperPoint(g, d + c)});
-        } else {
-            triangles.insert(triangles.end(), {lowerPoint(g, d),
-                                               {e * g.halfWidth, lowerEdge(g, e) - h},
-                                               lowerPoint(g, d + c)});
-        }
+        // A tooth hangs from the upper lip or stands on the lower one.
+        const auto point = fromTop ? upperPoint : lowerPoint;
+        const double tip = fromTop ? upperEdge(g, e) + h : lowerEdge(g, e) - h;
+        triangles.insert(triangles.end(), {point(g, d), {e * g.halfWidth, tip}, point(g, d + c)});
     }
     return triangles;
 }

@@ -11,7 +11,6 @@
 struct SoundKey {
     // A file path, or "zelk-asset:" and the key of a sound kept in the project.
     QString soundFile;
-    QString soundHash;
     // The name shown for the sound (the file name of an embedded one).
     QString displayName;
     int volume = 85;

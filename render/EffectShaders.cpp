@@ -3,6 +3,8 @@
 // holds premultiplied colour and every output stays valid premultiplied.
 #include "render/RenderShaders.h"
 
+#include "render/FragmentHelpers.h"
+
 namespace RenderShaders {
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 constexpr const char* effectCommon = R"(
 VARY vec2 vTexCoord;
 uniform sampler2D uTexture;
-const vec3 LUMA = vec3(0.299, 0.587, 0.114);
 
 float insideFactor(vec2 p)
 {
@@ -26,9 +27,20 @@ vec4 boundedRead(sampler2D s, vec2 p)
 {
     return insideFactor(p) > 0.5 ? TEX(s, p) : vec4(0.0);
 }
+// The same as a product, so the texture is read everywhere.
+vec4 insideRead(vec2 p)
+{
+    return clampedRead(uTexture, p) * insideFactor(p);
+}
 float dither()
 {
-    return fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    return sineHash(gl_FragCoord.xy);
+}
+// Direction i of n spread evenly round the circle.
+vec2 ringDirection(int i, int n)
+{
+    float angle = 6.28318530718 * float(i) / float(n);
+    return vec2(cos(angle), sin(angle));
 }
 vec4 over(vec4 top, vec4 bottom)
 {
@@ -158,8 +170,7 @@ void main()
     for (int i = 0; i < 512; ++i) {
         if (i >= n)
             break;
-        float angle = 6.28318530718 * float(i) / float(n);
-        vec2 direction = vec2(cos(angle), sin(angle));
+        vec2 direction = ringDirection(i, n);
         float outer = clampedRead(uTexture, u + direction * uOutlineStep).a;
         float inner = clampedRead(uTexture, u + direction * uOutlineStep * 0.5).a;
         maxA = max(maxA, max(outer, inner));
@@ -208,10 +219,6 @@ constexpr const char* alphaSpreadBody = R"(
 uniform vec2 uSpreadStep;
 uniform float uSampleCount;
 uniform float uErode;
-float insideAlpha(vec2 p)
-{
-    return clampedRead(uTexture, p).a * insideFactor(p);
-}
 void main()
 {
     vec2 u = clamp(vTexCoord, 0.0, 1.0);
@@ -220,11 +227,10 @@ void main()
     for (int i = 0; i < 512; ++i) {
         if (i >= n)
             break;
-        float angle = 6.28318530718 * float(i) / float(n);
-        vec2 d = vec2(cos(angle), sin(angle));
-        float s0 = insideAlpha(u + d * uSpreadStep);
-        float s1 = insideAlpha(u + d * uSpreadStep * 0.66);
-        float s2 = insideAlpha(u + d * uSpreadStep * 0.33);
+        vec2 d = ringDirection(i, n);
+        float s0 = insideRead(u + d * uSpreadStep).a;
+        float s1 = insideRead(u + d * uSpreadStep * 0.66).a;
+        float s2 = insideRead(u + d * uSpreadStep * 0.33).a;
         if (uErode >= 0.5)
             a = min(a, min(s0, min(s1, s2)));
         else
@@ -314,10 +320,6 @@ uniform float uSpecular;
 uniform float uBevelRadius;
 uniform float uCoverage;
 uniform float uLightColorInfluence;
-float alphaAt(vec2 p)
-{
-    return clampedRead(uTexture, p).a * insideFactor(p);
-}
 void main()
 {
     vec2 v = vTexCoord;
@@ -328,14 +330,14 @@ void main()
     }
     vec3 base = src.rgb / max(src.a, 0.0001);
     vec2 t = uTexelSize;
-    float tl = alphaAt(v + vec2(-t.x, t.y));
-    float tc = alphaAt(v + vec2(0.0, t.y));
-    float tr = alphaAt(v + vec2(t.x, t.y));
-    float l = alphaAt(v + vec2(-t.x, 0.0));
-    float r = alphaAt(v + vec2(t.x, 0.0));
-    float bl = alphaAt(v + vec2(-t.x, -t.y));
-    float bc = alphaAt(v + vec2(0.0, -t.y));
-    float br = alphaAt(v + vec2(t.x, -t.y));
+    float tl = insideRead(v + vec2(-t.x, t.y)).a;
+    float tc = insideRead(v + vec2(0.0, t.y)).a;
+    float tr = insideRead(v + vec2(t.x, t.y)).a;
+    float l = insideRead(v + vec2(-t.x, 0.0)).a;
+    float r = insideRead(v + vec2(t.x, 0.0)).a;
+    float bl = insideRead(v + vec2(-t.x, -t.y)).a;
+    float bc = insideRead(v + vec2(0.0, -t.y)).a;
+    float br = insideRead(v + vec2(t.x, -t.y)).a;
     float dx = ((tr + 2.0 * r + br) - (tl + 2.0 * l + bl)) * 0.175;
     float dy = ((tl + 2.0 * tc + tr) - (bl + 2.0 * bc + br)) * 0.175;
     float m = length(vec2(dx, dy));
@@ -359,8 +361,8 @@ void main()
     float width = clamp((uBevelRadius - 0.5) / 15.5, 0.0, 1.0);
     float thinEdge = smoothstep(mix(0.006, 0.0015, width), mix(0.06, 0.018, width), m);
     vec2 rimStep = uTexelSize * max(uBevelRadius, 0.5) * 2.2;
-    float nearest = min(alphaAt(v + L2p * rimStep * 0.5),
-                        min(alphaAt(v + L2p * rimStep), alphaAt(v + L2p * rimStep * 1.5)));
+    float nearest = min(insideRead(v + L2p * rimStep * 0.5).a,
+                        min(insideRead(v + L2p * rimStep).a, insideRead(v + L2p * rimStep * 1.5).a));
     float wideEdge = smoothstep(0.02, 0.85, 1.0 - nearest);
     float directional = max(dot(outward, L2p), 0.0);
     float wideFacing = smoothstep(0.02, 0.85, wideEdge);
@@ -410,21 +412,15 @@ uniform float uTimeSec;
 uniform float uType;
 uniform float uPinEdges;
 uniform float uSeed;
-float hash3(vec3 p)
-{
-    p = fract(p * 0.1031);
-    p += dot(p, p.yzx + 33.33);
-    return fract((p.x + p.y) * p.z);
-}
 float valueNoise(vec3 p)
 {
     vec3 i = floor(p);
     vec3 f = fract(p);
     vec3 u = f * f * f * (f * (f * 6.0 - 15.0) + 10.0);
-    float x00 = mix(hash3(i), hash3(i + vec3(1.0, 0.0, 0.0)), u.x);
-    float x10 = mix(hash3(i + vec3(0.0, 1.0, 0.0)), hash3(i + vec3(1.0, 1.0, 0.0)), u.x);
-    float x01 = mix(hash3(i + vec3(0.0, 0.0, 1.0)), hash3(i + vec3(1.0, 0.0, 1.0)), u.x);
-    float x11 = mix(hash3(i + vec3(0.0, 1.0, 1.0)), hash3(i + vec3(1.0, 1.0, 1.0)), u.x);
+    float x00 = mix(noiseHash3(i), noiseHash3(i + vec3(1.0, 0.0, 0.0)), u.x);
+    float x10 = mix(noiseHash3(i + vec3(0.0, 1.0, 0.0)), noiseHash3(i + vec3(1.0, 1.0, 0.0)), u.x);
+    float x01 = mix(noiseHash3(i + vec3(0.0, 0.0, 1.0)), noiseHash3(i + vec3(1.0, 0.0, 1.0)), u.x);
+    float x11 = mix(noiseHash3(i + vec3(0.0, 1.0, 1.0)), noiseHash3(i + vec3(1.0, 1.0, 1.0)), u.x);
     return mix(mix(x00, x10, u.y), mix(x01, x11, u.y), u.z);
 }
 float fbm(vec3 p)
@@ -470,8 +466,7 @@ void main()
         vec2 edge = smoothstep(0.0, 0.08, v) * smoothstep(0.0, 0.08, 1.0 - v);
         pin = edge.x * edge.y;
     }
-    vec2 u = v + displacement * uAmountPx * pin * uTexelSize;
-    OUT = clampedRead(uTexture, u) * insideFactor(u);
+    OUT = insideRead(v + displacement * uAmountPx * pin * uTexelSize);
 }
 )";
 
@@ -481,12 +476,7 @@ uniform float uPixelateSize;
 uniform float uHardAlpha;
 void main()
 {
-    vec2 u = vTexCoord;
-    if (uPixelateSize > 1.001) {
-        vec2 cell = max(uPixelateSize, 1.0) * uTexelSize;
-        u = clamp((floor(u / cell) + 0.5) * cell, 0.0, 1.0);
-    }
-    vec4 src = TEX(uTexture, u);
+    vec4 src = TEX(uTexture, pixelateCoord(vTexCoord, uPixelateSize, uTexelSize));
     if (uHardAlpha > 0.5)
         src = src.a < 0.5 ? vec4(0.0) : vec4(straightColor(src), 1.0);
     OUT = src;
@@ -533,30 +523,46 @@ void main()
     vec2 pix = vTexCoord / max(uTexelSize, vec2(0.000001));
     float along = dot(pix, uAlong);
     float disp = sin(along * 6.28318530718 / max(uWidthPx, 1.0) + uPhaseRad) * uHeightPx;
-    vec2 u = (pix - uPerp * disp) * uTexelSize;
-    OUT = clampedRead(uTexture, u) * insideFactor(u);
+    OUT = insideRead((pix - uPerp * disp) * uTexelSize);
 }
 )";
 
 const char* effectBody(EffectShader shader) {
     switch (shader) {
-    case EffectShader::BlurOutput: return blurOutputBody;
-    case EffectShader::GlowComposite: return glowCompositeBody;
-    case EffectShader::BloomComposite: return bloomCompositeBody;
-    case EffectShader::Outline: return outlineBody;
-    case EffectShader::DropShadow: return dropShadowBody;
-    case EffectShader::AlphaSpread: return alphaSpreadBody;
-    case EffectShader::Colorize: return colorizeBody;
-    case EffectShader::ChromaKey: return chromaKeyBody;
-    case EffectShader::DirectionalBlur: return directionalBlurBody;
-    case EffectShader::ZoomBlur: return zoomBlurBody;
-    case EffectShader::SpinBlur: return spinBlurBody;
-    case EffectShader::Light: return lightBody;
-    case EffectShader::TurbulentDisplace: return turbulentDisplaceBody;
-    case EffectShader::Wave: return waveBody;
-    case EffectShader::Pixelate: return pixelateBody;
-    case EffectShader::GaussianBlur: return gaussianBlurBody;
-    case EffectShader::SceneFx: break;
+    case EffectShader::BlurOutput:
+        return blurOutputBody;
+    case EffectShader::GlowComposite:
+        return glowCompositeBody;
+    case EffectShader::BloomComposite:
+        return bloomCompositeBody;
+    case EffectShader::Outline:
+        return outlineBody;
+    case EffectShader::DropShadow:
+        return dropShadowBody;
+    case EffectShader::AlphaSpread:
+        return alphaSpreadBody;
+    case EffectShader::Colorize:
+        return colorizeBody;
+    case EffectShader::ChromaKey:
+        return chromaKeyBody;
+    case EffectShader::DirectionalBlur:
+        return directionalBlurBody;
+    case EffectShader::ZoomBlur:
+        return zoomBlurBody;
+    case EffectShader::SpinBlur:
+        return spinBlurBody;
+    case EffectShader::Light:
+        return lightBody;
+    case EffectShader::TurbulentDisplace:
+        return turbulentDisplaceBody;
+    case EffectShader::Wave:
+        return waveBody;
+    case EffectShader::Pixelate:
+        return pixelateBody;
+    case EffectShader::GaussianBlur:
+        return gaussianBlurBody;
+    case EffectShader::SceneFx:
+        break;
     }
     return nullptr;
 }
@@ -570,7 +576,8 @@ QByteArray effectFragment(EffectShader shader, Glsl glsl) {
         return QByteArrayLiteral("#error effect shaders refused\n");
     if (shader == EffectShader::SceneFx)
         return sceneFxFragment(glsl);
-    return fragmentWithHeader(glsl, QByteArray(effectCommon) + effectBody(shader));
+    return fragmentWithHeader(glsl,
+                              QByteArray(fragmentHelpers) + effectCommon + effectBody(shader));
 }
 
 void setEffectShadersRejected(bool rejected) {

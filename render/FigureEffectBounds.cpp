@@ -43,12 +43,12 @@ QRectF directionalGrowth(const QRectF& rect, double reach, double angleDegrees) 
     return rect.adjusted(-dx, -dy, dx, dy);
 }
 
-QPointF turned(const QPointF& p, double degrees) {
+} // namespace
+
+QPointF turnedByDegrees(const QPointF& p, double degrees) {
     const double a = degrees * M_PI / 180.0;
     return {p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a)};
 }
-
-} // namespace
 
 QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool rotated,
                            double angleDegrees) {
@@ -82,7 +82,7 @@ QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool
                 break;
             QPointF offset(scale * fx.dropXOffset, scale * fx.dropYOffset);
             if (rotated)
-                offset = turned(offset, -angleDegrees);
+                offset = turnedByDegrees(offset, -angleDegrees);
             rect = shadowBounds(rect, (fx.dropSpread + fx.dropBlurRadius) * scale, offset);
             break;
         }

@@ -16,7 +16,8 @@ bool figureHasActiveEffect(const Figure& figure);
 // directions when rotated is set.
 QRectF figureEffectPadding(QRectF rect, const Figure& figure, double scale, bool rotated,
                            double angleDegrees);
-
+// An effect's offset or light turned with its figure by an angle in degrees.
+QPointF turnedByDegrees(const QPointF& p, double degrees);
 
 // How far back the passes of an effect stack read, in pixels at the scale:
 // the sum over its enabled effects, so that a pass reading a previous pass's

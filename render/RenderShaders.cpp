@@ -43,6 +43,17 @@ QByteArray fragmentText(Glsl glsl, const QByteArray& body) {
     return fragmentHeader(glsl) + body;
 }
 
+// A vector turned counter-clockwise by an angle in radians: billboards,
+// sprites and the ink's tile and texture lookups turn the same way.
+constexpr const char* turnedFunction = R"(
+vec2 turned(vec2 v, float angle)
+{
+    float c = cos(angle);
+    float s = sin(angle);
+    return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
+}
+)";
+
 constexpr const char* sharedVertexBody = R"(
 ATTR vec2 aPosition;
 ATTR vec2 aTexCoord;
@@ -202,10 +213,7 @@ void main()
         uv.y = 1.0 - uv.y;
     if (uShapeVariantCount > 1)
         uv.x = (uv.x + aInst1.w) / float(uShapeVariantCount);
-    float t = aInst1.x;
-    vec2 h = aInst0.zw;
-    vec2 local = vec2(aCorner.x * h.x * cos(t) - aCorner.y * h.y * sin(t),
-                      aCorner.x * h.x * sin(t) + aCorner.y * h.y * cos(t));
+    vec2 local = turned(aCorner * aInst0.zw, aInst1.x);
     gl_Position = uSceneToNdc * vec4(aInst0.xy + local, 0.0, 1.0);
     vUV = uv;
     vColor = aInstColor;
@@ -377,9 +385,7 @@ void main()
         int variant = int(stampRand(k, 0x5CA7E701u) * float(uShapeVariantCount)) % uShapeVariantCount;
         uv.x = (uv.x + float(variant)) / float(uShapeVariantCount);
     }
-    float theta = -radians(finalAngle);
-    vec2 local = vec2(aCorner.x * hx * cos(theta) - aCorner.y * hy * sin(theta),
-                      aCorner.x * hx * sin(theta) + aCorner.y * hy * cos(theta));
+    vec2 local = turned(aCorner * vec2(hx, hy), -radians(finalAngle));
     gl_Position = uSceneToNdc * vec4(centre + local, 0.0, 1.0);
     vUV = uv;
     vColor = colour;
@@ -454,13 +460,6 @@ uniform float uFillTextureContrast;
 uniform float uFillTextureSaturation;
 uniform float uFillTextureStrength;
 
-vec2 inkRotate(vec2 v, float r)
-{
-    float c = cos(r);
-    float s = sin(r);
-    return vec2(c * v.x - s * v.y, s * v.x + c * v.y);
-}
-
 void main()
 {
     groupWarpSlabDiscard(vWarpFraction);
@@ -469,11 +468,10 @@ void main()
         colour = gradSampleAt(uGradUseLocalPos != 0 ? vLocalPos : vWorldPos);
     float alpha = colour.a;
     if (uUseTileBrush != 0)
-        alpha *= TEX(uTileBrushTex, inkRotate(vLocalPos / uTileBrushWorldScale,
-                                              -uTileBrushRotation)).a;
+        alpha *= TEX(uTileBrushTex, turned(vLocalPos / uTileBrushWorldScale, -uTileBrushRotation)).a;
     if (uUseFillTexture != 0) {
-        vec4 s = TEX(uFillTextureTex, inkRotate((vLocalPos - uFillTexPivot) / uFillTexWorldScale,
-                                                -uFillTexRotation));
+        vec4 s = TEX(uFillTextureTex, turned((vLocalPos - uFillTexPivot) / uFillTexWorldScale,
+                                             -uFillTexRotation));
         vec3 rgb = s.rgb * uFillTextureBrightness;
         rgb = (rgb - 0.5) * uFillTextureContrast + 0.5;
         float luma = dot(rgb, vec3(0.2126, 0.7152, 0.0722));
@@ -555,10 +553,7 @@ VARY vec2 vUV;
 VARY vec4 vColor;
 VARY vec2 vCamera;
 void main() {
-    float c = cos(aInst1.x);
-    float s = sin(aInst1.x);
-    vec2 l = vec2(aCorner.x * aInst0.z, aCorner.y * aInst0.w);
-    vec2 p = aInst0.xy + vec2(l.x * c - l.y * s, l.x * s + l.y * c);
+    vec2 p = aInst0.xy + turned(aCorner * aInst0.zw, aInst1.x);
     gl_Position = uSceneToNdc * vec4(p, 0.0, 1.0);
     float f = clamp(floor(aInst1.y + 0.5), 0.0, uFrameCount - 1.0);
     float column = mod(f, uGrid.x);
@@ -645,7 +640,7 @@ void main() {
 } // namespace
 
 QByteArray particleSpriteVertex(Glsl glsl) {
-    return particleText(vertexText(glsl, particleSpriteVertexBody));
+    return particleText(vertexText(glsl, QByteArray(turnedFunction) + particleSpriteVertexBody));
 }
 
 QByteArray particleSpriteFragment(Glsl glsl) {
@@ -718,7 +713,7 @@ QByteArray coverageFragment400() {
 }
 
 QByteArray stampInstancedVertex(Glsl glsl) {
-    return vertexText(glsl, stampInstancedBody);
+    return vertexText(glsl, QByteArray(turnedFunction) + stampInstancedBody);
 }
 
 QByteArray stampLegacyVertex(Glsl glsl) {
@@ -732,7 +727,8 @@ QByteArray stampFragment(Glsl glsl) {
 QByteArray stampAnchorVertex150() {
     if (modernRejected)
         return rejectedText();
-    return QByteArray("#version 150\n") + groupWarpShaderSource150() + stampAnchorBody;
+    return QByteArray("#version 150\n") + groupWarpShaderSource150() + turnedFunction +
+           stampAnchorBody;
 }
 
 QByteArray stampAnchorFragment150() {
@@ -755,8 +751,7 @@ QByteArray inkPlainVertex() {
 }
 
 QByteArray inkPlainFragment() {
-    return fragmentText(Glsl::V150,
-                        QByteArray(groupWarpSlabShaderSource()) + inkPlainFragmentBody);
+    return fragmentText(Glsl::V150, QByteArray(groupWarpSlabShaderSource()) + inkPlainFragmentBody);
 }
 
 QByteArray inkPlainDirectVertex() {
@@ -769,7 +764,7 @@ QByteArray inkPlainDirectFragment() {
 
 QByteArray inkFragment(Glsl glsl) {
     return fragmentText(glsl, QByteArray(groupWarpSlabShaderSource()) + gradientShaderSource() +
-                                  inkFragmentBody);
+                                  turnedFunction + inkFragmentBody);
 }
 
 } // namespace RenderShaders

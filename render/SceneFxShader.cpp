@@ -4,6 +4,8 @@
 // never holds more colour than alpha.
 #include "render/RenderShaders.h"
 
+#include "render/FragmentHelpers.h"
+
 namespace RenderShaders {
 
 namespace {
@@ -57,8 +59,6 @@ uniform float uColorVibrance;
 uniform float uColorFade;
 uniform float uColorSplit;
 
-const vec3 LUMA = vec3(0.299, 0.587, 0.114);
-
 vec4 readAt(vec2 p)
 {
     return TEX(uTexture, clamp(p, 0.0, 1.0));
@@ -72,12 +72,6 @@ vec3 straightColor(vec4 c)
 vec4 validPremultiplied(vec4 c)
 {
     return vec4(min(c.rgb, vec3(c.a)), c.a);
-}
-float noiseHash3(vec3 p)
-{
-    p = fract(p * 0.1031);
-    p += dot(p, p.yzx + 33.33);
-    return fract((p.x + p.y) * p.z);
 }
 float noiseValue3(vec3 p)
 {
@@ -216,11 +210,7 @@ vec4 grade(vec2 v)
 
 vec4 basic(vec2 v, vec2 texel)
 {
-    vec2 u = v;
-    if (uPixelateSize > 1.001) {
-        vec2 cell = max(uPixelateSize, 1.0) * texel;
-        u = clamp((floor(u / cell) + 0.5) * cell, 0.0, 1.0);
-    }
+    vec2 u = pixelateCoord(v, uPixelateSize, texel);
     vec4 c = readAt(u);
     c.r = readAt(u + vec2(uChromaAmount, 0.0)).r;
     c.b = readAt(u - vec2(uChromaAmount, 0.0)).b;
@@ -228,7 +218,7 @@ vec4 basic(vec2 v, vec2 texel)
     if (uInvert > 0.5)
         rgb = 1.0 - rgb;
     if (uGrainStrength > 0.001) {
-        float n = fract(sin(dot(u + uGrainSeed * 0.001, vec2(12.9898, 78.233))) * 43758.5453);
+        float n = sineHash(u + uGrainSeed * 0.001);
         rgb = clamp(rgb + (n - 0.5) * uGrainStrength, 0.0, 1.0);
     }
     if (uNoiseStrength > 0.001) {
@@ -264,7 +254,7 @@ void main()
 } // namespace
 
 QByteArray sceneFxFragment(Glsl glsl) {
-    return fragmentWithHeader(glsl, sceneFxBody);
+    return fragmentWithHeader(glsl, QByteArray(fragmentHelpers) + sceneFxBody);
 }
 
 } // namespace RenderShaders

@@ -40,11 +40,6 @@ QVector4D slotColour(const FigureFx& fx, int slot) {
     return {float(c.redF()), float(c.greenF()), float(c.blueF()), float(c.alphaF())};
 }
 
-QPointF turned(const QPointF& p, double degrees) {
-    const double a = degrees * M_PI / 180.0;
-    return {p.x() * std::cos(a) - p.y() * std::sin(a), p.x() * std::sin(a) + p.y() * std::cos(a)};
-}
-
 // The window of the chain running on this thread, for the blur passes it
 // calls; null outside a chain and for a chain computing its whole content.
 thread_local QRectF chainWindow;
@@ -379,7 +374,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         case FigureFx::DropShadow: {
             QPointF offset(s * fx.dropXOffset, s * fx.dropYOffset);
             if (theta != 0.0)
-                offset = turned(offset, -theta);
+                offset = turnedByDegrees(offset, -theta);
             const double spread = s * fx.dropSpread;
             GLuint shadowSource = current;
             QOpenGLFramebufferObject* spreadTarget = effectTarget(FullGlow);
@@ -445,7 +440,7 @@ void Viewer::runFigureFxChain(GLuint targetFbo, int targetWidth, int targetHeigh
         case FigureFx::LightHighlight: {
             QPointF light(W * fx.lightPosX * 0.5, H * fx.lightPosY * 0.5);
             if (theta != 0.0)
-                light = turned(light, theta);
+                light = turnedByDegrees(light, theta);
             const QColor c =
                 LinkedColorScene::resolvedFigureFxSlotPaint(fx, LinkedColorScene::LightSlot)
                     .firstColor();

@@ -104,22 +104,13 @@ double presetValue(int type, double x) {
     }
     case Shake: {
         const double rest = (1.0 - x) * (1.0 - x);
-        const double shake = 0.18 * std::sin(57.3 * x) + 0.1 * std::sin(31.7 * x) +
-                             0.07 * std::sin(83.1 * x);
+        const double shake =
+            0.18 * std::sin(57.3 * x) + 0.1 * std::sin(31.7 * x) + 0.07 * std::sin(83.1 * x);
         return std::clamp(x + rest * shake, 0.0, 1.0);
     }
     default:
         return x;
     }
-}
-
-// A difference of degrees folded once into [-180, 180].
-double foldDegreesOnce(double d) {
-    if (d > 180.0)
-        return d - 360.0;
-    if (d < -180.0)
-        return d + 360.0;
-    return d;
 }
 
 // A difference folded into [-half, half] by whole turns of 2 * half.
@@ -140,6 +131,14 @@ int lerpChannel(int a, int b, double t) {
 }
 
 } // namespace
+
+double foldDegreesOnce(double d) {
+    if (d > 180.0)
+        return d - 360.0;
+    if (d < -180.0)
+        return d + 360.0;
+    return d;
+}
 
 int clampTweenType(int value) {
     return std::clamp(value, 0, interpolationPresetCount - 1);

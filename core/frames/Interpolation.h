@@ -48,6 +48,8 @@ inline double lerp(double from, double to, double t) {
 // Channel by channel, truncated toward zero and clamped to 0..255, so that an
 // overshooting preset still gives a valid colour.
 QColor lerpColor(const QColor& a, const QColor& b, double t);
+// A difference of degrees folded once into [-180, 180].
+double foldDegreesOnce(double d);
 // Degrees the short way, wrapped into [0, 360).
 double lerpAngle(double a, double b, double t);
 // Degrees the short way, not wrapped.

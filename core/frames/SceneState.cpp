@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 #include "core/ProjectPalette.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxPairing.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
 #include "fx/FxClipResolve.h"
@@ -18,14 +19,6 @@ namespace {
 
 bool isEmitter(const SceneFx& fx) {
     return fx.kind == SceneFx::Particles || fx.kind == SceneFx::Light;
-}
-
-double foldOnce(double d) {
-    if (d > 180.0)
-        return d - 360.0;
-    if (d < -180.0)
-        return d + 360.0;
-    return d;
 }
 
 // A strength that counts as 0 on a side whose effect is off.
@@ -82,7 +75,8 @@ void interpolateSceneFx(SceneFx& e, const SceneFx& m, double p) {
               &SceneFx::colorTemperature, &SceneFx::colorTint, &SceneFx::colorSaturation,
               &SceneFx::colorVibrance, &SceneFx::colorFade, &SceneFx::colorSplit})
             mix(field);
-        e.colorHue = foldOnce(from.colorHue + foldOnce(m.colorHue - from.colorHue) * p);
+        e.colorHue =
+            foldDegreesOnce(from.colorHue + foldDegreesOnce(m.colorHue - from.colorHue) * p);
         strength(&SceneFx::colorStrength);
         break;
     default:
@@ -98,19 +92,12 @@ ResolvedSceneState::ResolvedSceneState()
 std::vector<SceneFx> interpolateSceneFxStack(const std::vector<SceneFx>& from,
                                              const std::vector<SceneFx>& to, int span, int offset,
                                              int stepAmount) {
-    std::map<int, std::vector<std::size_t>> byKind;
-    for (std::size_t i = 0; i < to.size(); ++i)
-        byKind[to[i].kind].push_back(i);
-    std::map<int, std::size_t> seen;
     std::vector<SceneFx> result = from;
-    for (SceneFx& fx : result) {
-        const std::size_t occurrence = seen[fx.kind]++;
-        const auto& partners = byKind[fx.kind];
-        if (occurrence >= partners.size() || fx.kind == SceneFx::Invert || isEmitter(fx))
-            continue;
-        const double p = tweenProgress(span, offset, fx.tweenType, stepAmount);
-        interpolateSceneFx(fx, to[partners[occurrence]], p);
-    }
+    mixPairedByKind(result, to, [&](SceneFx& fx, const SceneFx& partner) {
+        if (fx.kind == SceneFx::Invert || isEmitter(fx))
+            return;
+        interpolateSceneFx(fx, partner, tweenProgress(span, offset, fx.tweenType, stepAmount));
+    });
     return result;
 }
 

@@ -172,7 +172,6 @@ bool MotionService::importVoiceTake(const QString& path) {
     }
     SoundKey settings;
     settings.soundFile = ref;
-    settings.soundHash = digest;
     settings.displayName = QStringLiteral("Voice");
     settings.trimStart = trimStartMs;
     m_director.soundClips.addClip(start, settings);

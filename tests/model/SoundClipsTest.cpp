@@ -101,7 +101,7 @@ TEST(SoundClipsTest, EqualityCoversIdsFramesFieldsAndNextId) {
     EXPECT_FALSE(a == b);
 
     b = a;
-    b.clips[0].soundHash = "abc";
+    b.clips[0].displayName = "abc";
     EXPECT_FALSE(a == b);
 
     b = a;
