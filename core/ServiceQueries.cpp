@@ -18,7 +18,6 @@
 #include "library/Library.h"
 #include "library/LibraryService.h"
 #include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "project/ThumbnailDecoder.h"
 
 #include <QPainter>
@@ -127,28 +126,6 @@ int ClipChangeService::seekClipChangeFrame(int frame, int layerIndex, int figure
             return key->first;
     }
     return -1;
-}
-
-bool PhysicsService::resolveSimWindow(int& start, int& end) const {
-    const int total = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
-    if (total < 1) {
-        start = 0;
-        end = -1;
-        return false;
-    }
-    if (m_director.simulateEntireScene) {
-        start = 0;
-        end = total - 1;
-        return true;
-    }
-    start = m_director.physicsRangeStart - 1;
-    end = m_director.physicsRangeEnd - 1;
-    if (start >= total) {
-        end = start;
-        return false;
-    }
-    end = std::max(std::min(end, total - 1), start);
-    return true;
 }
 
 const std::vector<DrawingStroke>* CanvasInputService::capturedInkStrokes(int figureId,
