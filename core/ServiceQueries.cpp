@@ -15,8 +15,6 @@
 #include "core/frames/MarkerService.h"
 #include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
-#include "library/Library.h"
-#include "library/LibraryService.h"
 #include "morphs/MorphService.h"
 #include "project/ThumbnailDecoder.h"
 
@@ -216,10 +214,6 @@ void FigureEditService::clearSegmentDrawingStrokes(Segment& segment) {
 
 void ImportExportService::refreshFirstThumbnail() {
     m_director.updateThumbnail(0);
-}
-
-void LibraryService::setLibrary(Library* panel) {
-    m_director.library = panel;
 }
 
 QPointF FigureEditService::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b,
