@@ -37,7 +37,6 @@
 #include "physics/PhysicsExplosion.h"
 #include "physics/WindState.h"
 #include "project/ProjectPrompt.h"
-#include "rig/RigOverlay.h"
 #include "strokes/InkMesh.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"
