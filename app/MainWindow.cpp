@@ -7,6 +7,7 @@
 #include "core/Commands.h"
 #include "core/Director.h"
 #include "core/ImportExportService.h"
+#include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -16,9 +17,9 @@
 #include "library/Library.h"
 #include "library/LibraryService.h"
 #include "panels/Controls.h"
-#include "panels/PropertiesWiring.h"
 #include "panels/PanelFrameDialogs.h"
 #include "panels/Properties.h"
+#include "panels/PropertiesWiring.h"
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "panels/TopBar.h"
@@ -175,8 +176,7 @@ void MainWindow::buildWidgetTree() {
     m_properties->setLibraryWidget(library);
     director->libraries().setLibrary(library);
     connect(&director->libraries(), &LibraryService::itemSaved, library, &Library::addSavedItem);
-    connect(&director->libraries(), &LibraryService::cancelSearchDue, library,
-            &Library::clearSearch);
+    connect(&director->tools(), &ToolService::cancelled, library, &Library::clearSearch);
     setProperties(*director, m_properties);
     m_statusBar = new StatusBar(this);
     setStatusBar(m_statusBar);

@@ -10,6 +10,7 @@
 #include "core/figures/StyleService.h"
 #include "core/motion/MotionService.h"
 #include "library/Library.h"
+#include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "motion/MotionPanel.h"
 #include "panels/TopBar.h"
@@ -71,8 +72,9 @@ void MainWindow::bindContentActions() {
     onTrigger("convert_selection_to_image", this,
               [director] { director->imageCommands().convertSelectionToImage(); });
     onTrigger("frame_range_movie_clip", this,
-              [director] { director->clips().frameRangeMovieClip(); });
-    onTrigger("all_frame_movie_clip", this, [director] { director->clips().allFrameMovieClip(); });
+              [director] { director->libraries().frameRangeMovieClip(); });
+    onTrigger("all_frame_movie_clip", this,
+              [director] { director->libraries().allFrameMovieClip(); });
     onTrigger("split_segment", this, [director] { director->figures().splitSegment(); });
     onTrigger("make_rubber_limb", this, [director] { director->figures().makeRubberLimb(); });
     onTrigger("replace_with_clip", this, [director] { director->clips().replaceWithClip(); });
@@ -104,12 +106,9 @@ void MainWindow::bindContentActions() {
         if (director->library)
             director->library->importToLibrary();
     });
-    onTrigger("change_all_cap_types0", this,
-              [director] { director->styles().setAllCapsRound(); });
-    onTrigger("change_all_cap_types1", this,
-              [director] { director->styles().setAllCapsBlock(); });
-    onTrigger("change_all_cap_types2", this,
-              [director] { director->styles().setAllCapsSquare(); });
+    onTrigger("change_all_cap_types0", this, [director] { director->styles().setAllCapsRound(); });
+    onTrigger("change_all_cap_types1", this, [director] { director->styles().setAllCapsBlock(); });
+    onTrigger("change_all_cap_types2", this, [director] { director->styles().setAllCapsSquare(); });
 }
 
 // Layers other than the current one fade while "dim" is checked.

@@ -8,14 +8,11 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/FxStackBlend.h"
 #include "core/frames/LayerService.h"
-#include "core/frames/PlaybackService.h"
 #include "core/frames/TrackKeys.h"
 #include "core/motion/MotionService.h"
 #include "fx/FxClipResolve.h"
-#include "physics/PhysicsService.h"
 
 #include "core/LayerFxState.h"
-#include "core/SceneNotices.h"
 
 #include <QTimer>
 
@@ -24,22 +21,6 @@ namespace {
 constexpr std::int64_t homeSetShownMs = 1500;
 
 } // namespace
-
-bool PhysicsService::setLiveDynamics(bool on) {
-    if (!on) {
-        stopLiveDynamics();
-    } else if (!liveDynamicsOn) {
-        liveDynamicsOn = true;
-        liveDynamicsAccumulator = 0.0;
-        liveDynamicsTickCount = 0;
-        resetLiveDynamics();
-        liveDynamicsClock.start();
-        m_director.playback().syncLiveDynamicsTimer();
-    }
-    m_director.updateViewer(false);
-    tellSceneChange({SceneChange::FloatingButtons, -1});
-    return true;
-}
 
 LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int layerIndex,
                                                       int frame) const {

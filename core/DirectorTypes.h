@@ -36,7 +36,6 @@
 #include "model/SwatchLink.h"
 #include "physics/PhysicsExplosion.h"
 #include "physics/WindState.h"
-#include "rig/RigOverlay.h"
 #include "strokes/InkMesh.h"
 #include "strokes/StringStabilizer.h"
 #include "strokes/StrokeEditTarget.h"

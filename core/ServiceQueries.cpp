@@ -15,10 +15,7 @@
 #include "core/frames/MarkerService.h"
 #include "core/frames/SceneKeyService.h"
 #include "geometry/Utilities.h"
-#include "library/Library.h"
-#include "library/LibraryService.h"
 #include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "project/ThumbnailDecoder.h"
 
 #include <QPainter>
@@ -129,28 +126,6 @@ int ClipChangeService::seekClipChangeFrame(int frame, int layerIndex, int figure
     return -1;
 }
 
-bool PhysicsService::resolveSimWindow(int& start, int& end) const {
-    const int total = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
-    if (total < 1) {
-        start = 0;
-        end = -1;
-        return false;
-    }
-    if (m_director.simulateEntireScene) {
-        start = 0;
-        end = total - 1;
-        return true;
-    }
-    start = m_director.physicsRangeStart - 1;
-    end = m_director.physicsRangeEnd - 1;
-    if (start >= total) {
-        end = start;
-        return false;
-    }
-    end = std::max(std::min(end, total - 1), start);
-    return true;
-}
-
 const std::vector<DrawingStroke>* CanvasInputService::capturedInkStrokes(int figureId,
                                                                          int segmentId) const {
     return InkPlacementCapture::find(inkPlacementCapture.strokes, figureId, segmentId);
@@ -239,10 +214,6 @@ void FigureEditService::clearSegmentDrawingStrokes(Segment& segment) {
 
 void ImportExportService::refreshFirstThumbnail() {
     m_director.updateThumbnail(0);
-}
-
-void LibraryService::setLibrary(Library* panel) {
-    m_director.library = panel;
 }
 
 QPointF FigureEditService::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b,

@@ -73,5 +73,9 @@ public slots:
 
     void fillToolRegistry();
 
+signals:
+    // Escape cancelled what was in progress: the library panel's search goes too.
+    void cancelled();
+
 private:
 };

@@ -11,7 +11,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "library/LibraryService.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
@@ -91,8 +90,7 @@ void ToolService::setActiveTool(int tool) {
         m_director.mainWindow->cancelTemporaryPan();
     if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
-        m_director.showTransientStatus(
-            tr("Add a clip before drawing or creating segments."), 4000);
+        m_director.showTransientStatus(tr("Add a clip before drawing or creating segments."), 4000);
         tool = 0;
     }
     // A tool picked in the middle of a drag ends that drag where it is; its
@@ -156,7 +154,7 @@ void ToolService::cancel(bool) {
         m_director.updateViewer(false);
     }
 
-    emit m_director.libraries().cancelSearchDue();
+    emit cancelled();
     if (PropertiesView* panel = PropertiesView::current())
         panel->closePopups();
 

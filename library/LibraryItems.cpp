@@ -156,6 +156,17 @@ void LibraryService::saveClipItem(const Figure& host, const Group& clip) {
     saveItem({frame}, images, groups, clips, QString(), true, false, QString());
 }
 
+void LibraryService::frameRangeMovieClip(bool) {
+    if (std::optional<ClipService::ClipOfKeys> made =
+            m_director.clips().makeClipOfKeys(true, false))
+        saveClipItem(made->host, made->clip);
+}
+
+void LibraryService::allFrameMovieClip(bool) {
+    if (std::optional<ClipService::ClipOfKeys> made = m_director.clips().makeClipOfKeys(true, true))
+        saveClipItem(made->host, made->clip);
+}
+
 QImage LibraryService::itemIcon(const std::vector<Frame>& frames,
                                 const std::vector<ImageGroup>& imageGroups,
                                 const std::vector<Group>& clips) const {

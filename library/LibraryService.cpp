@@ -14,6 +14,10 @@ void LibraryService::setNameRunner(NameRunner runner) {
     m_nameRunner = runner ? std::move(runner) : NameRunner(askItemName);
 }
 
+void LibraryService::setLibrary(Library* panel) {
+    m_director.library = panel;
+}
+
 QString LibraryService::libraryFolder() const {
     if (!m_libraryFolder.isEmpty())
         return m_libraryFolder;

@@ -24,6 +24,10 @@ public:
     // Saves one frame holding the host figure, with the clip it shows and
     // what that clip nests, as a library item under a name the user gives.
     void saveClipItem(const Figure& host, const Group& clip);
+    // The same for a clip of every layer's figures at the selected keys, or
+    // at every key; the scene is left alone.
+    void frameRangeMovieClip(bool ignore = false);
+    void allFrameMovieClip(bool ignore = false);
     // Writes a library item (the frames as its keys, with the images, image
     // groups and clips given) and returns its path; empty when nothing was
     // written. An empty path names the item in the library folder after a
@@ -56,8 +60,6 @@ public:
 signals:
     // An item was written to the library folder: the panel lists it.
     void itemSaved(const QString& path);
-    // Escape cancelled what was in progress: the panel's search goes too.
-    void cancelSearchDue();
 
 private:
     NameRunner m_nameRunner;

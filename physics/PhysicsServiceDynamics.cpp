@@ -24,6 +24,44 @@ QPointF windPush(const WindState& wind, int tick, int fps) {
 
 } // namespace
 
+bool PhysicsService::resolveSimWindow(int& start, int& end) const {
+    const int total = m_director.frames().getTotalFramesInLayer(m_director.currentLayer);
+    if (total < 1) {
+        start = 0;
+        end = -1;
+        return false;
+    }
+    if (m_director.simulateEntireScene) {
+        start = 0;
+        end = total - 1;
+        return true;
+    }
+    start = m_director.physicsRangeStart - 1;
+    end = m_director.physicsRangeEnd - 1;
+    if (start >= total) {
+        end = start;
+        return false;
+    }
+    end = std::max(std::min(end, total - 1), start);
+    return true;
+}
+
+bool PhysicsService::setLiveDynamics(bool on) {
+    if (!on) {
+        stopLiveDynamics();
+    } else if (!liveDynamicsOn) {
+        liveDynamicsOn = true;
+        liveDynamicsAccumulator = 0.0;
+        liveDynamicsTickCount = 0;
+        resetLiveDynamics();
+        liveDynamicsClock.start();
+        m_director.playback().syncLiveDynamicsTimer();
+    }
+    m_director.updateViewer(false);
+    tellSceneChange({SceneChange::FloatingButtons, -1});
+    return true;
+}
+
 void PhysicsService::invalidateLivePhysicsCache() {
     livePhysicsPreview.clear();
 }

@@ -10,7 +10,6 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
-#include "library/LibraryService.h"
 
 #include <algorithm>
 #include <map>
@@ -30,11 +29,12 @@ bool showsClipIn(const Figure& figure, const std::function<bool(int)>& test) {
 
 } // namespace
 
-void ClipService::createGroup(bool toLibrary, bool allFrames) {
-    SelectionService& selection = m_director.selection();
-    if ((!toLibrary && selection.selectedFigureIds.empty()) ||
+std::optional<ClipService::ClipOfKeys> ClipService::makeClipOfKeys(bool everyLayer,
+                                                                   bool allFrames) {
+    const SelectionService& selection = m_director.selection();
+    if ((!everyLayer && selection.selectedFigureIds.empty()) ||
         (!allFrames && selection.selectedFrames.empty()))
-        return;
+        return std::nullopt;
     FrameService& frames = m_director.frames();
     const int layerIndex = m_director.currentLayer;
     std::vector<int> keys;
@@ -52,7 +52,7 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
         const int between = key ? frames.getTweenFrameCount(k, layerIndex) : 0;
         Frame collected;
         std::map<int, Frame> extras;
-        if (toLibrary) {
+        if (everyLayer) {
             for (const Layer& layer : m_director.layers)
                 if (const auto at = layer.frames.find(k); at != layer.frames.end())
                     collected.figures.insert(collected.figures.end(), at->second.figures.begin(),
@@ -85,7 +85,7 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
                 if (showsClipIn(figure, [this](int id) { return clipWouldCreateCycle(id); })) {
                     showMessage(
                         QStringLiteral("A clip can't contain itself or one of its ancestors."));
-                    return;
+                    return std::nullopt;
                 }
             }
             if (!frame.figures.empty())
@@ -94,7 +94,7 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     }
     if (clipFrames.empty()) {
         showMessage(QStringLiteral("There are no figures to put in a clip."));
-        return;
+        return std::nullopt;
     }
 
     // The clip's content is centred on its origin, where its figures were.
@@ -130,18 +130,24 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     clip.clipLayers.push_back(std::move(clipLayer));
 
     Figure host = clipHostFigure(clip, utilities.nextFigureId(), centre, size);
+    return ClipOfKeys{std::move(clip), std::move(host), std::move(keys), firstIndex};
+}
 
-    if (toLibrary) {
-        m_director.libraries().saveClipItem(host, clip);
+void ClipService::createGroup() {
+    std::optional<ClipOfKeys> made = makeClipOfKeys(false, false);
+    if (!made)
         return;
-    }
+    SelectionService& selection = m_director.selection();
+    const int layerIndex = m_director.currentLayer;
+    const Figure& host = made->host;
+    const int firstIndex = made->firstIndex;
     std::vector<int> changed;
     std::vector<Frame> before;
     std::vector<Frame> after;
     const std::vector<int> selected = selection.selectedFigureIds;
-    m_director.groups.push_back(std::move(clip));
+    m_director.groups.push_back(std::move(made->clip));
     m_director.clearGroupCache();
-    for (const int k : keys) {
+    for (const int k : made->keys) {
         Frame* key = keyAt(m_director.layers, layerIndex, k);
         if (!key)
             continue;
@@ -167,14 +173,6 @@ void ClipService::createGroup(bool toLibrary, bool allFrames) {
     m_director.markModified();
     if (!changed.empty())
         Undo::instance()->addFrames(changed, before, after);
-}
-
-void ClipService::frameRangeMovieClip(bool) {
-    createGroup(true, false);
-}
-
-void ClipService::allFrameMovieClip(bool) {
-    createGroup(true, true);
 }
 
 void ClipService::createBlankGroup() {

@@ -6,6 +6,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <optional>
+
 // Clips and characters: editing clips in place and the Character workspace.
 class ClipService : public DirectorService {
     Q_OBJECT
@@ -115,10 +117,19 @@ public:
     // Writes the edited layers back into the clip (unless cancelled) and
     // returns to the level the edit began from.
     void endClipEdit(bool cancel);
-    // Makes a clip of the selected figures of the selected keys and puts one
-    // figure showing it in their place; toLibrary saves a clip of every
-    // layer's figures to the library instead and leaves the scene alone.
-    void createGroup(bool toLibrary = false, bool allFrames = false);
+    // A clip made of the selected figures of the selected keys (everyLayer:
+    // of every layer's figures; allFrames: of every key), with the figure
+    // that shows it, before either enters the scene; none, after telling,
+    // when there is nothing to put in it or it would contain itself.
+    struct ClipOfKeys {
+        Group clip;
+        Figure host;
+        std::vector<int> keys;
+        int firstIndex = -1; // where the first selected figure stood
+    };
+    std::optional<ClipOfKeys> makeClipOfKeys(bool everyLayer, bool allFrames);
+    // Convert to Clip: puts the figure showing the clip in the figures' place.
+    void createGroup();
     // New Clip: an empty clip edited in place and placed when its edit ends.
     void createBlankGroup();
     void addCharacterClipsFromSelectedFigure();
@@ -127,8 +138,6 @@ public:
     void splitClip();
     // Gives the selected clip segment its own copy of a shared clip.
     void makeUniqueClip();
-    void frameRangeMovieClip(bool ignore = false);
-    void allFrameMovieClip(bool ignore = false);
     // Replaces the selected segment by a new clip edited in place.
     void replaceWithClip(bool ignore = false);
     // Whether a stroke tool may start at a press: not on a locked character

@@ -138,7 +138,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     director->libraries().setNameRunner(
         [](const QString&, const QString&) { return QStringLiteral("Walker"); });
     director->selection().selectedFigureIds = {host};
-    director->clips().frameRangeMovieClip();
+    director->libraries().frameRangeMovieClip();
     ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("items/Walker.vxlib"))));
     EXPECT_EQ(director->groups.size(), 1u) << "the scene is left alone";
 

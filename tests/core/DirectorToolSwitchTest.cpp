@@ -4,7 +4,6 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
-#include "library/LibraryService.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/PenTool.h"
@@ -137,7 +136,7 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
     director->tools().attachFigureModeActive = true;
     director->tools().joinFiguresModeActive = true;
     director->physics().liveDynamicsOn = true;
-    QSignalSpy searchCancelled(&director->libraries(), &LibraryService::cancelSearchDue);
+    QSignalSpy searchCancelled(&director->tools(), &ToolService::cancelled);
     QSignalSpy status(director, &Director::transientStatusMessage);
 
     director->tools().cancel();

@@ -214,7 +214,7 @@ TEST_F(LibraryItemsTest, ClipsAreSavedWithEverythingTheyNest) {
     director->groups = {outer, middle, makeClip(3, 1), makeClip(4, 1)};
     layer(0).frames.at(0).figures.push_back(makeHost(1, 1));
     director->selection().selectedFrames = {0};
-    director->clips().frameRangeMovieClip();
+    director->libraries().frameRangeMovieClip();
 
     ProjectLoadState item;
     ASSERT_TRUE(loadProjectFile(folder.filePath(QStringLiteral("items/Item.vxlib")), item));
