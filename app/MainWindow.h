@@ -15,6 +15,7 @@ class CharacterDesignColumn;
 class SegmentedToggle;
 class SettingsWindow;
 class AboutPopup;
+class AudioLibrary;
 class StopMotionControls;
 class StopMotionController;
 class Controls;
@@ -109,6 +110,8 @@ public:
     SegmentedToggle* workspaceSwitch() const { return m_workspaceSwitch; }
     // Null until the Stop Motion workspace first opens.
     StopMotionController* captureController() const { return m_captureController; }
+    // The capture panel's audio library: null until its Choose Sound first opens it.
+    AudioLibrary* captureSoundLibrary() const { return m_captureSoundLibrary; }
     // Once per run, after the start-up dialog: the stored workspace when the
     // scene has a stop-motion layer, else Animation.
     void restoreWorkspaceOnce();
@@ -305,6 +308,7 @@ private:
     // The stop-motion page, its controls and the workspace switch.
     void buildWorkspacePages();
     void ensureStopMotionPage();
+    void showCaptureSoundLibrary();
     void placeViewerPane(QWidget* host);
     // Brings back what entering Stop Motion hid.
     void reshowPanelsHiddenByStopMotion(bool motionPaths);
@@ -404,6 +408,7 @@ private:
     QWidget* m_stopMotionViewerHost = nullptr;
     StopMotionControls* m_stopMotionControls = nullptr;
     StopMotionController* m_captureController = nullptr;
+    AudioLibrary* m_captureSoundLibrary = nullptr;
     bool m_framePickerHiddenByStopMotion = false;
     bool m_morphsHiddenByStopMotion = false;
     bool m_motionPathsHiddenByStopMotion = false;

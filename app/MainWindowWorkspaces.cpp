@@ -9,6 +9,7 @@
 #include "core/clips/ClipService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
+#include "library/AudioLibrary.h"
 #include "morphs/MorphsPanel.h"
 #include "panels/Controls.h"
 #include "panels/KeyframeCaddyPanel.h"
@@ -16,6 +17,7 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
+#include "sound/AudioInput.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
@@ -122,6 +124,8 @@ void MainWindow::ensureStopMotionPage() {
     // The timing paths show over the camera while their page is in front.
     connect(m_captureController, &StopMotionController::controlsTabChanged, this,
             &MainWindow::syncPathsOverlay);
+    connect(m_captureController, &StopMotionController::captureSoundWanted, this,
+            &MainWindow::showCaptureSoundLibrary);
     stopMotionPage->layout()->addWidget(m_captureController);
 
     QWidget* placeholder = m_controlsStack->widget(1);
@@ -129,6 +133,18 @@ void MainWindow::ensureStopMotionPage() {
     m_controlsStack->insertWidget(1, m_stopMotionControls);
     m_controlsStack->removeWidget(placeholder);
     delete placeholder;
+}
+
+void MainWindow::showCaptureSoundLibrary() {
+    if (!m_captureSoundLibrary) {
+        m_captureSoundLibrary = new AudioLibrary(createDefaultAudioInput, this);
+        connect(m_captureSoundLibrary, &AudioLibrary::useSound, this, [this](const QString& path) {
+            // A sound the panel takes ends the dialog; a refused one leaves it open.
+            if (m_captureController->soundChanged(path))
+                m_captureSoundLibrary->accept();
+        });
+    }
+    m_captureSoundLibrary->show();
 }
 
 void MainWindow::placeViewerPane(QWidget* host) {

@@ -1,7 +1,5 @@
 #include "stopmotion/panel/StopMotionController.h"
 
-#include "library/AudioLibrary.h"
-
 #include "devices/Canon.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
@@ -149,8 +147,6 @@ StopMotionController::StopMotionController(QWidget* parent)
     m_cameraWatch.setInterval(kCameraWatchMs);
     connect(&m_cameraWatch, &QTimer::timeout, this, [] { Canon::instance().watchForCameras(); });
 }
-
-StopMotionController::~StopMotionController() = default;
 
 QToolButton* StopMotionController::makeCameraFrameButton(const QString& icon,
                                                          const QString& toolTip) {

@@ -7,11 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
-
 #include "devices/WebcamTypes.h"
 
-class AudioLibrary;
 class QProgressBar;
 class ColorPickerPopup;
 class IconicTabBar;
@@ -49,7 +46,6 @@ public:
     // How often the attached ports are looked at for a new camera.
     static constexpr int kCameraWatchMs = 1500;
     explicit StopMotionController(QWidget* parent = nullptr);
-    ~StopMotionController() override;
 
     // The page in front; 0 is the camera controls.
     int currentPageIndex() const;
@@ -58,18 +54,18 @@ public:
     void refreshCameraList(const QString& activeCamera = QString());
     void onRefreshTests();
 
-    // The capture sound: a WAV chosen in the panel's audio library, played
-    // at every capture.
-    void showAudioLibrary();
-    // An existing WAV becomes the capture sound; anything else clears it.
-    void soundChanged(const QString& path);
+    // The capture sound: a WAV played at every capture. Choose Sound emits
+    // captureSoundWanted; the window owns the audio library it opens and
+    // hands the choice here. An existing WAV becomes the capture sound (true);
+    // anything else clears it.
+    bool soundChanged(const QString& path);
     QString captureSoundPath() const { return m_captureSoundPath; }
-    AudioLibrary* audioLibrary() const { return m_audioLibrary.get(); }
     QMediaPlayer* captureSoundPlayer() const { return m_captureSoundPlayer; }
 
 signals:
     void controlsTabChanged(int index);
     void soundChangedSignal(const QString& path);
+    void captureSoundWanted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -163,8 +159,6 @@ private:
     // While the panel shows, a camera plugged in appears without Refresh.
     QTimer m_cameraWatch;
 
-    // A window of its own, without a parent.
-    std::unique_ptr<AudioLibrary> m_audioLibrary;
     QString m_captureSoundPath;
     QLabel* m_captureSoundLabel = nullptr;
     QWidget* m_captureSoundControls = nullptr;

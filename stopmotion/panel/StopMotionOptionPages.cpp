@@ -5,9 +5,7 @@
 #include "color/ColorPickerPopup.h"
 #include "color/ScreenColorPick.h"
 #include "devices/Webcam.h"
-#include "library/AudioLibrary.h"
 #include "model/FillPaintData.h"
-#include "sound/AudioInput.h"
 #include "sound/MediaPlayerBackend.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
@@ -515,10 +513,7 @@ QGroupBox* StopMotionController::buildCaptureSoundGroup() {
     layout->addWidget(m_captureSoundControls);
     m_captureSoundControls->hide();
 
-    m_audioLibrary = std::make_unique<AudioLibrary>(createDefaultAudioInput);
-    connect(m_audioLibrary.get(), &AudioLibrary::useSound, this,
-            &StopMotionController::soundChanged);
-    connect(choose, &QPushButton::clicked, this, &StopMotionController::showAudioLibrary);
+    connect(choose, &QPushButton::clicked, this, &StopMotionController::captureSoundWanted);
     connect(clear, &QPushButton::clicked, this, [this] { soundChanged(QString()); });
     connect(m_captureSoundVolume, &SliderEdit::valueChanged, this, [this](double volume, bool) {
         if (m_captureSoundOutput)
@@ -529,11 +524,7 @@ QGroupBox* StopMotionController::buildCaptureSoundGroup() {
     return group;
 }
 
-void StopMotionController::showAudioLibrary() {
-    m_audioLibrary->show();
-}
-
-void StopMotionController::soundChanged(const QString& path) {
+bool StopMotionController::soundChanged(const QString& path) {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile() || !path.contains(QLatin1String(".wav"))) {
         m_captureSoundControls->hide();
@@ -541,7 +532,7 @@ void StopMotionController::soundChanged(const QString& path) {
         if (m_captureSoundPlayer)
             m_captureSoundPlayer->setSource(QUrl());
         emit soundChangedSignal(QString());
-        return;
+        return false;
     }
     m_captureSoundPath = path;
     m_captureSoundLabel->setText(file.baseName());
@@ -555,9 +546,7 @@ void StopMotionController::soundChanged(const QString& path) {
         m_captureSoundPlayer->setSource(QUrl::fromLocalFile(path));
     }
     emit soundChangedSignal(path);
-    // The choice ends the library's dialog.
-    if (m_audioLibrary->isVisible())
-        m_audioLibrary->accept();
+    return true;
 }
 
 void StopMotionController::playCaptureSound() {

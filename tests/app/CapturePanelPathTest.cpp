@@ -264,7 +264,8 @@ TEST_F(CapturePanelPathTest, TheCaptureSoundComesFromTheAudioLibraryAndPlaysAtEa
     ASSERT_NE(choose, nullptr);
     ASSERT_TRUE(choose->isVisible());
     QTest::mouseClick(choose, Qt::LeftButton);
-    AudioLibrary* library = panel()->audioLibrary();
+    AudioLibrary* library = window->captureSoundLibrary();
+    ASSERT_NE(library, nullptr);
     ASSERT_TRUE(library->isVisible());
 
     QSignalSpy chosen(panel(), &StopMotionController::soundChangedSignal);
@@ -300,15 +301,19 @@ TEST_F(CapturePanelPathTest, TheCaptureSoundComesFromTheAudioLibraryAndPlaysAtEa
         EXPECT_FALSE(mediaPlayerAvailable()) << "a player is made where one can be";
     }
 
-    // Anything but an existing WAV clears it.
+    // Anything but an existing WAV clears it and leaves the dialog open.
     for (const QString& refused : {folder.filePath(QStringLiteral("missing.wav")),
                                    folder.filePath(QStringLiteral("x.mp3"))}) {
         emit library->useSound(shutter);
         chosen.clear();
+        QTest::mouseClick(choose, Qt::LeftButton);
+        ASSERT_EQ(window->captureSoundLibrary(), library) << "made once";
         emit library->useSound(refused);
         ASSERT_EQ(chosen.count(), 1);
         EXPECT_TRUE(chosen.takeFirst().at(0).toString().isEmpty()) << refused.toStdString();
         EXPECT_TRUE(panel()->captureSoundPath().isEmpty());
+        EXPECT_TRUE(library->isVisible()) << refused.toStdString();
+        library->close();
     }
 }
 
