@@ -414,7 +414,8 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
         return;
     const GradientData paint = swatch->paint;
     if (toolSlotOfTarget(target) >= 0) {
-        m_director.toolSettings().linkCurrentToolColor(target == ToolFillTarget || target == FillTarget, id, paint);
+        m_director.toolSettings().linkCurrentToolColor(
+            target == ToolFillTarget || target == FillTarget, id, paint);
         return;
     }
     const SelectionService& selection = m_director.selection();
@@ -533,7 +534,8 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
     if (!linkedColorTargetLink(target).linked)
         return false;
     if (toolSlotOfTarget(target) >= 0)
-        return m_director.toolSettings().unlinkCurrentToolColor(target == ToolFillTarget || target == FillTarget);
+        return m_director.toolSettings().unlinkCurrentToolColor(target == ToolFillTarget ||
+                                                                target == FillTarget);
     const SelectionService& selection = m_director.selection();
     const bool selected = hasSelection();
     switch (target) {
@@ -670,7 +672,9 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
                                                   const std::function<void(FigureFx&)>& figureEdit,
                                                   const std::function<void(SceneFx&)>& sceneEdit) {
     // An entry a clip drives keeps its link in the clip; the edit goes
-    // through the effects' own command, one undo step.
+    // through the effects' own command, one undo step. That command leaves
+    // the cards as they are, the card having made the edit; this one comes
+    // from the palette, so the cards reload to show it.
     FxService& effects = m_director.effects();
     const std::size_t index = std::size_t(fx.stackIndex);
     if (fx.ownerKind == 2) {
@@ -679,6 +683,7 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
             return false;
         sceneEdit(stack[index]);
         effects.applySceneFxPropertyEdit(fx.stackIndex, stack[index]);
+        m_director.updateProperties();
         return true;
     }
     if (!clipBackedFigureFxStack(fx))
@@ -689,6 +694,7 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
         effects.applyLayerFxPropertyEdit(fx.stackIndex, stack[index]);
     else
         effects.applyFigureFxPropertyEdit(fx.stackIndex, stack[index]);
+    m_director.updateProperties();
     return true;
 }
 

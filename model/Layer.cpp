@@ -1,6 +1,7 @@
 #include "model/Layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace {
@@ -13,6 +14,12 @@ template <typename Map> auto atOrBefore(Map& map, int frame) -> decltype(&map.be
 }
 
 } // namespace
+
+std::uint64_t newLayerUid() {
+    // Atomic, so that a layer made off the main thread is safe too.
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 Layer::Layer(const Layer& other)
     : QObject()

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct LayerFxKey {
     friend bool operator==(const LayerFxKey&, const LayerFxKey&) = default;
 };
 
+// A number no other layer made in this run has.
+std::uint64_t newLayerUid();
+
 struct LayerFields {
     LayerKeys frames; // keys by 0-based frame number
     std::map<int, LayerFxKey> fxKeys;
@@ -31,6 +35,10 @@ struct LayerFields {
     QColor color = QColor(53, 208, 239, 255);
     bool locked = false;
     int role = 0;
+    // Who the layer is while the program runs, never saved: views key their
+    // state by it so that it follows the layer through moves, deletions and
+    // undo, whose copies keep it; a duplicate takes a new one.
+    std::uint64_t uid = newLayerUid();
 };
 
 // One track of keys of the scene or of a clip. Held, copied and assigned by

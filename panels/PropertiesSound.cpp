@@ -332,9 +332,6 @@ void Properties::updateSound(const QString& path, const QString& label) {
     }
     setSoundControlsVisible(present);
     setSoundEffectControlsVisible(present);
-    // A sound chosen in the library ends the dialog once it is in.
-    if (m_audioLibrary && m_audioLibrary->isVisible())
-        m_audioLibrary->accept();
 }
 
 void Properties::updateSoundPitch(int value) {

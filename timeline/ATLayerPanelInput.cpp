@@ -2,9 +2,9 @@
 #include "timeline/ATLayerPanel.h"
 
 #include "core/Commands.h"
-#include "core/Hub.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/LayerService.h"
@@ -418,10 +418,8 @@ void ATLayerPanel::mouseReleaseEvent(QMouseEvent* event) {
         const int n = timelineLayerCount();
         const int target =
             n - m_dragLayer - 1 >= m_dropPosition ? n - m_dropPosition - 1 : n - m_dropPosition;
-        if (target != m_dragLayer) {
+        if (target != m_dragLayer)
             director.layerCommands().moveLayer(m_dragLayer, target);
-            timeline->moveLayerExpansion(m_dragLayer, target);
-        }
     }
     m_dragRow = m_dragLayer = m_dropPosition = -1;
     m_dragging = false;
@@ -589,6 +587,6 @@ void ATLayerPanel::commitOpacityValueEdit() {
     m_opacityEditLayer = -1;
     if (number)
         Hub::instance()->effects().layerFxOpacitySet(layer, std::clamp(value, 0, 100) / 100.0,
-                                                          false);
+                                                     false);
     update();
 }

@@ -147,7 +147,6 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
     connect(m_trackContent, &ATTrackContent::frameSelected, this,
             [this] { m_trackContent->update(); });
 
-    syncExpandedLayers();
     connect(m_frameWidthSlider, &QSlider::valueChanged, this, &AdvancedTimeline::changeCellWidth);
     // The camera marker of the scrub bar follows the capture camera.
     StopMotionSession* session = StopMotionSession::instance();
@@ -172,7 +171,6 @@ AdvancedTimeline::AdvancedTimeline(QWidget* parent)
 
 void AdvancedTimeline::refresh() {
     Hub* director = Hub::instance();
-    syncExpandedLayers();
     director->frames().ensureInitialBackgroundKey();
     updateHeights();
     updateGeometryUpwards();
@@ -235,31 +233,16 @@ void AdvancedTimeline::updatePanes() {
     m_trackContent->update();
 }
 
-void AdvancedTimeline::syncExpandedLayers() {
-    const std::size_t count = std::size_t(timelineLayerCount());
-    if (m_expandedLayers.size() != count)
-        m_expandedLayers.resize(count, false);
-}
-
 void AdvancedTimeline::setLayerExpanded(int layer, bool expanded) {
-    syncExpandedLayers();
-    if (layer < 0 || layer >= int(m_expandedLayers.size()))
+    const Hub* director = Hub::instance();
+    if (!director->isValidLayer(layer))
         return;
-    m_expandedLayers[std::size_t(layer)] = expanded;
+    const quint64 uid = director->layers[std::size_t(layer)].uid;
+    if (expanded)
+        m_expandedLayers.insert(uid);
+    else
+        m_expandedLayers.remove(uid);
     relayout();
-}
-
-void AdvancedTimeline::moveLayerExpansion(int from, int to) {
-    syncExpandedLayers();
-    const int count = int(m_expandedLayers.size());
-    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
-        return;
-    const bool moved = m_expandedLayers[std::size_t(from)];
-    m_expandedLayers.erase(m_expandedLayers.begin() + from);
-    m_expandedLayers.insert(m_expandedLayers.begin() + to, moved);
-    updateHeights();
-    updateGeometry();
-    updatePanes();
 }
 
 void AdvancedTimeline::setSceneFxExpanded(bool expanded) {

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 class ATLayerPanel;
 class ATScrubBar;
 class ATTrackContent;
@@ -45,12 +43,11 @@ public:
     // Repaints the layer panel and the track area.
     void updatePanes();
 
-    // Expansion state, read by the row model.
-    void syncExpandedLayers();
-    const std::vector<bool>& expandedLayers() const { return m_expandedLayers; }
+    // Expansion state, read by the row model. Layers are remembered by
+    // their uid, so a block stays with its layer when others are added,
+    // deleted or moved and when those edits are undone.
+    const QSet<quint64>& expandedLayers() const { return m_expandedLayers; }
     void setLayerExpanded(int layer, bool expanded);
-    // Follows a layer moved between positions in the panel.
-    void moveLayerExpansion(int from, int to);
     bool sceneFxExpanded() const { return m_sceneFxExpanded; }
     void setSceneFxExpanded(bool expanded);
     bool soundExpanded() const { return m_soundExpanded; }
@@ -90,7 +87,7 @@ private:
     QScrollArea* m_trackScroll = nullptr;
     ATTrackContent* m_trackContent = nullptr;
     QScrollBar* m_verticalBar = nullptr;
-    std::vector<bool> m_expandedLayers;
+    QSet<quint64> m_expandedLayers;
     bool m_sceneFxExpanded = false;
     bool m_soundExpanded = false;
     QSet<QString> m_expandedFxRows;

@@ -198,8 +198,8 @@ void walkRows(const AdvancedTimeline* timeline,
 } // namespace
 
 bool isExpandedLayer(const AdvancedTimeline* timeline, int layer) {
-    const std::vector<bool>& flags = timeline->expandedLayers();
-    return layer >= 0 && layer < int(flags.size()) && flags[std::size_t(layer)];
+    const Layer* entry = layerAt(layer);
+    return entry && timeline->expandedLayers().contains(entry->uid);
 }
 
 QString FxRow::expansionKey() const {
@@ -212,7 +212,9 @@ QString FxRow::expansionKey() const {
     case FxRowOwner::Layer:
         break;
     }
-    return QStringLiteral("L%1:%2").arg(layer).arg(id);
+    // By the layer's uid, like the layer's own block, not by its place.
+    const Layer* entry = layerAt(layer);
+    return QStringLiteral("L%1:%2").arg(entry ? entry->uid : 0).arg(id);
 }
 
 int FxRow::rowSpan(const AdvancedTimeline* timeline) const {

@@ -108,7 +108,7 @@ int selectedFigureOnLayer(int layer);
 // The sound clips with a sound file, by start frame, then id.
 std::vector<SoundClip*> timelineSoundClips();
 int expandedLayersRowCount(const AdvancedTimeline* timeline);
-// A layer outside the expansion flags counts as collapsed.
+// A layer that is not one of the Director's counts as collapsed.
 bool isExpandedLayer(const AdvancedTimeline* timeline, int layer);
 
 // Layer drags: the unscrolled top of the block of the p-th layer from the

@@ -102,6 +102,7 @@ void LayerService::duplicateContentLayer(int layerIndex) {
     endTakeBeforeLayerEdit(m_director);
     Layer copy = m_director.layers[std::size_t(layerIndex)];
     copy.name += tr(" copy");
+    copy.uid = newLayerUid();
     m_director.layers.insert(m_director.layers.begin() + layerIndex + 1, copy);
     Undo::instance()->addLayerInsert(std::move(copy), layerIndex + 1);
     m_director.currentLayer = layerIndex + 1;

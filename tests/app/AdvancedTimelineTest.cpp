@@ -121,19 +121,24 @@ TEST_F(AdvancedTimelineTest, ExpansionFollowsTheLayers) {
     director->layerCommands().addContentLayer();
     director->layerCommands().addContentLayer();
     AdvancedTimeline timeline;
-    timeline.syncExpandedLayers();
+    const auto expanded = [&timeline] {
+        std::vector<bool> flags;
+        for (int layer = 0; layer < int(Hub::instance()->layers.size()); ++layer)
+            flags.push_back(isExpandedLayer(&timeline, layer));
+        return flags;
+    };
     timeline.setLayerExpanded(0, true);
-    timeline.moveLayerExpansion(0, 2);
-    EXPECT_EQ(timeline.expandedLayers(), (std::vector<bool>{false, false, true}));
-    timeline.moveLayerExpansion(0, 3);
+    director->layerCommands().moveLayer(0, 2);
+    EXPECT_EQ(expanded(), (std::vector<bool>{false, false, true}));
     timeline.setLayerExpanded(5, true);
-    EXPECT_EQ(timeline.expandedLayers(), (std::vector<bool>{false, false, true}))
+    timeline.setLayerExpanded(-1, true);
+    EXPECT_EQ(expanded(), (std::vector<bool>{false, false, true}))
         << "indexes outside the layers are ignored";
 
     timeline.setLayerExpanded(1, true);
     director->layers.resize(2);
     timeline.refresh();
-    EXPECT_EQ(timeline.expandedLayers(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(expanded(), (std::vector<bool>{false, true}));
 }
 
 TEST_F(AdvancedTimelineTest, FewerRowsLowerTheMaximumHeightAndPullTheScrollBack) {

@@ -20,6 +20,7 @@
 #include "color/PalettePanelWidget.h"
 #include "color/SwatchEditorPopup.h"
 #include "color/SwatchGrid.h"
+#include "color/SwatchIcon.h"
 #include "core/Commands.h"
 #include "core/ProjectPaletteService.h"
 #include "core/ToolColorSlot.h"
@@ -228,6 +229,13 @@ TEST_F(PalettePath, TheGlowFollowsTheProjectColourItIsLinkedTo) {
         return director->effects().figureFxStackAtPlayhead(figureId).front();
     };
     EXPECT_EQ(glowNow().glowLink.swatchId, swatch);
+    // The card's button shows the linked swatch, badge and all, at once.
+    EXPECT_EQ(colour->link().swatchId, swatch);
+    const QSize iconSize = colour->button()->iconSize();
+    EXPECT_EQ(colour->button()->icon().pixmap(iconSize).toImage(),
+              makeSwatchIcon(iconSize, GradientData::fromColor(QColor(250, 200, 40)), true)
+                  .pixmap(iconSize)
+                  .toImage());
     paintCanvas(*window->viewer());
     const QImage yellow = readCanvas(*window->viewer());
 

@@ -24,12 +24,13 @@ class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         {
-            // Panel places and modes stored by earlier tests would move the panels.
+            // Panel places and modes stored by earlier tests would move the panels
+            // or start the window with the other timeline.
             QSettings settings(QSettings::IniFormat, QSettings::UserScope,
                                QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
             for (const char* key :
                  {"caddy", "morphs", "motion", "motionpaths", "character", "ui", "workspace",
-                  "timeline/advancedheight", "timeline/characterheight"})
+                  "timeline/advancedmode", "timeline/advancedheight", "timeline/characterheight"})
                 settings.remove(QString::fromLatin1(key));
         }
         Director* director = Director::instance();

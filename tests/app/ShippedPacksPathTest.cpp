@@ -4,6 +4,7 @@
 // folders' tabs, and their presets are what their brushes start with.
 #include "MainWindowFixture.h"
 
+#include "assets/ShippedPacks.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/BrushStripRowWidget.h"
@@ -54,6 +55,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(installShippedPacks()) << "the build lays the packs beside the program";
         MainWindowTest::SetUp();
+        // The packs are read once a process: a main window of an earlier test
+        // in this one read the folders before they held them.
+        if (findPackFillTextureByKey(QStringLiteral("patterns/dots/dots")) < 0) {
+            for (const QString& folder : shippedPackFolders(QStringLiteral("Brushes")))
+                scanShippedPackFolder(folder, {QStringLiteral("*.vxbrush")}, true);
+            for (const QString& folder : shippedPackFolders(QStringLiteral("Textures")))
+                scanShippedPackFolder(folder, {QStringLiteral("*.vxfill")}, false);
+        }
     }
     StrokeBrushPanelWidget* openBrushPanel() {
         window->drawToolPressed();

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -478,11 +479,20 @@ TEST_F(PackImportTest, EveryStampImportShrinksEachVariantAsItIsRead) {
              return out.brushIndexes.size() == 1 ? out.brushIndexes.front() : -1;
          }},
     };
-    for (const auto& path : paths)
-        EXPECT_TRUE(runsWithinMemory(512 << 20, [&] {
+    // Shrinking scales on Qt's pool, which a forked child of a test that used
+    // it waits on for ever: the paths run in a process of their own, which
+    // names any that fails.
+    EXPECT_TRUE(runsAloneWithinMemory(512 << 20, [&] {
+        bool all = true;
+        for (const auto& path : paths) {
             const int index = path.import();
-            return index >= 0 && masked(index);
-        })) << path.path;
+            if (index < 0 || !masked(index)) {
+                std::fprintf(stderr, "not shrunk within the cap: %s\n", path.path);
+                all = false;
+            }
+        }
+        return all;
+    }));
 }
 
 // Stores whose files cannot be written (a folder stands where each goes):

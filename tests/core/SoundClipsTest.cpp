@@ -405,7 +405,9 @@ TEST_F(SoundClipsTest, ASoundTheWorkerCannotDecodeIsSaid) {
     std::vector<qint16> values(8000 * 120, 3000);
     const QString path =
         writeWav(QStringLiteral("two-minutes.wav"), *makeSoundTrack16(8000, 1, values));
-    EXPECT_TRUE(runsWithinMemory(28 << 20, [&] {
+    // In a process of its own: heap an earlier test of this one freed would
+    // hold the samples within the cap.
+    EXPECT_TRUE(runsAloneWithinMemory(28 << 20, [&] {
         QStringList said;
         director->projectFiles().setProjectPromptRunner(
             [&said](QWidget*, const ProjectPrompt& prompt) {
