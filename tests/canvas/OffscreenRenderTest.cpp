@@ -658,6 +658,115 @@ TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     EXPECT_LT(qBlue(yellow), 20);
 }
 
+// A limb from start along the vector, of that width in scene units.
+Figure limbFigure(int id, QPointF start, QPointF vector, double width, QColor colour) {
+    Segment segment;
+    segment.id = 1;
+    segment.dx = vector.x();
+    segment.dy = vector.y();
+    segment.updateAngleAndLength();
+    Figure figure;
+    figure.id = id;
+    figure.location = start;
+    figure.thickness = width;
+    figure.setColor(colour);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+// A thumbnail looks like its frame scaled down, whether the raster painter
+// draws it (a frame of plain figures, which makes no GL target) or the GL
+// passes do (a faded layer, a scene effect): along the edges of the frame
+// drawn at four times the size and averaged down, within a few levels.
+TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
+    ASSERT_TRUE(ready);
+    std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    Figure ring = discFigure(3, QPointF(0, -250), 160, QColor(240, 200, 40));
+    ring.segments.front().filled = false;
+    ring.segments.front().thickness = 1;
+    ring.thickness = 30;
+    figures.push_back(ring);
+    figures.push_back(limbFigure(4, QPointF(-700, 350), QPointF(900, -120), 45, Qt::darkGreen));
+    figures.push_back(limbFigure(5, QPointF(300, 300), QPointF(250, 90), 12, QColor(90, 20, 120)));
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    const auto thumbnail = [&] {
+        viewer.releaseOffscreenTargets();
+        const QImage picture = director->exports().renderFrameThumbnail(0).toImage();
+        EXPECT_FALSE(picture.isNull()) << viewer.lastExportError.toStdString();
+        return picture;
+    };
+    const auto scaledDown = [&] {
+        director->display().highQuality = false;
+        viewer.setExportScale(4 * 72.0 / 1080);
+        viewer.renderExportFrame(0, true, false, false);
+        director->display().highQuality = true;
+        EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+        return halved(halved(viewer.exportImage));
+    };
+    QImage onRaster;
+
+    struct Case {
+        const char* name;
+        double layerOpacity;
+        std::vector<SceneFx> sceneFx;
+        bool emptyLayerAbove;
+        bool gradientBackground;
+        bool throughGL;
+    };
+    const std::vector<Case> cases = {
+        {"plain figures", 1.0, {}, false, false, false},
+        {"a gradient background", 1.0, {}, false, true, false},
+        {"a faded layer", 0.5, {}, false, false, true},
+        {"an inverting scene effect", 1.0, {invertFx()}, false, false, true},
+        // The plain frame through the GL passes, which add nothing to it.
+        {"under an empty faded layer", 1.0, {}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerFxKey faded;
+        faded.stackOpacity = c.layerOpacity;
+        director->layers.front().fxKeys[0] = faded;
+        director->propKeyframes.sceneFxKeys[0] = c.sceneFx;
+        director->propKeyframes.backgroundKeys.clear();
+        if (c.gradientBackground)
+            director->propKeyframes.backgroundKeys[0].paint = GradientData::fromColors(
+                QColor(250, 250, 240), QColor(30, 50, 90), GradientData::TopToBottom);
+        if (c.emptyLayerAbove) {
+            director->layers.emplace_back();
+            director->layers.back().frames[0] = Frame();
+            LayerFxKey fadedEmpty;
+            fadedEmpty.stackOpacity = 0.5;
+            director->layers.back().fxKeys[0] = fadedEmpty;
+        }
+        director->frames().invalidateCaches();
+        const QImage picture = thumbnail();
+        EXPECT_EQ(bool(viewer.exportSceneFbo), c.throughGL);
+        const QImage reference = scaledDown();
+        if (c.emptyLayerAbove)
+            director->layers.pop_back();
+        ASSERT_EQ(picture.size(), QSize(128, 72));
+        ASSERT_EQ(reference.size(), picture.size());
+        // Under Mesa the raster painter is about 2 levels off along the
+        // edges, GL's four samples about 7 with a seventh far off; a thumbnail
+        // without the layer's fading is 31 levels off, half of them far.
+        const EdgeDistance distance = edgeDistance(picture, reference);
+        EXPECT_LT(distance.meanLevels, 10.0) << distance.farShare;
+        EXPECT_LT(distance.farShare, 0.2) << distance.meanLevels;
+        if (!c.throughGL && !c.gradientBackground)
+            onRaster = picture;
+        if (c.emptyLayerAbove) {
+            const EdgeDistance painters = edgeDistance(onRaster, picture);
+            EXPECT_LT(painters.meanLevels, 10.0) << painters.farShare;
+            EXPECT_LT(painters.farShare, 0.2) << painters.meanLevels;
+        }
+    }
+    director->layers.front().fxKeys.clear();
+    director->propKeyframes.backgroundKeys.clear();
+    director->viewer = previous;
+}
+
 // Pixels whose alpha differs by more than a quarter; sizes must agree.
 int alphaMismatches(const QImage& a, const QImage& b) {
     int count = 0;
