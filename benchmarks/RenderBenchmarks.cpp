@@ -37,10 +37,11 @@
 //
 // Under Mesa's software rasteriser (llvmpipe, as under Xvfb) the GPU's work
 // runs on the CPU, vertex shading on the calling thread: there the fill
-// redraw (100 outlines of about 500 thin triangles each), the GPU stamp
-// placement and a small thumbnail pay for drawing that a graphics card does,
-// and their ratios fall short of the targets. The warm stroke export meets its
-// target there only on a machine with cores free for llvmpipe's threads.
+// redraw (100 outlines of about 500 thin triangles each) and the GPU stamp
+// placement pay for drawing that a graphics card does, and their ratios fall
+// short of the targets. The warm stroke export meets its target there only on
+// a machine with cores free for llvmpipe's threads. The fifty discs'
+// thumbnail is a plain frame's: the raster painter draws it.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
