@@ -12,7 +12,6 @@
 #include "model/Layer.h"
 #include "render/ExportFrameState.h"
 #include "render/FigureEffectBounds.h"
-#include "render/RasterThumbnail.h"
 #include "render/SceneFxPass.h"
 
 #include <QPainter>
@@ -20,6 +19,15 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The largest picture a thumbnail draws on the raster painter: a kept
+// thumbnail's size, and the wider ones of wide scenes. Larger pictures are
+// where the GL pipeline's parallel rasterising pays for its fixed costs.
+constexpr qint64 kRasterThumbnailPixels = 640 * 72;
+
+// Whether the figure paints the same through the raster painter as through
+// the export's GL passes: bare limbs and circles in plain or gradient colours.
 bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
     // Everything else these figures draw goes through the painter's own
     // fills and strokes. Fills, brushes, text, polyfills, effects and clips
@@ -35,6 +43,8 @@ bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
         return s.clipToParent || s.clipsChildren || s.clipMaskOnly || s.drawOver || s.hasPicture;
     });
 }
+
+} // namespace
 
 bool Viewer::renderThumbnailOnRaster(const ExportFrameState& state) {
     const QSize size(std::max(1, int(std::lround(sceneWidth * exportScale))),
