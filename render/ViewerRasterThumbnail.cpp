@@ -1,4 +1,4 @@
-// Thumbnails of plain frames drawn by the raster painter. At 72 pixels high
+// Thumbnails drawn by the raster painter. At 72 pixels high
 // the GL pipeline's cost is its fixed cost per draw, its multisample resolve
 // and its readback, none of which a raster painter has.
 #include "canvas/Viewer.h"
@@ -8,7 +8,9 @@
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/frames/LayerService.h"
+#include "model/DrawingStroke.h"
 #include "model/Figure.h"
+#include "model/FillPaintData.h"
 #include "model/Layer.h"
 #include "render/ExportFrameState.h"
 #include "render/FigureEffectBounds.h"
@@ -26,21 +28,37 @@ namespace {
 // where the GL pipeline's parallel rasterising pays for its fixed costs.
 constexpr qint64 kRasterThumbnailPixels = 640 * 72;
 
+// Limbs, circles, polyfills, fills in plain or gradient paint and vector
+// strokes go through the same painter calls on either painter, or through
+// GL meshes of the outlines the raster painter fills.
+bool segmentDrawsAlikeOnRaster(const Segment& segment, const StrokeBrushSettings& brush) {
+    if (segment.imageGroupId != -1 || segment.segGroupId != -1 || segment.type > 1 ||
+        segment.clipToParent || segment.clipsChildren || segment.clipMaskOnly || segment.drawOver ||
+        segment.hasPicture || !segment.skinBones().empty())
+        return false;
+    // Textured and stamped strokes are sampled by each painter its own way;
+    // the raster painter gives a filled stroke its outline's colour.
+    return std::none_of(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
+                        [&brush](const DrawingStroke& stroke) {
+                            return stroke.filled || stroke.effectiveBrushIndex(brush) > 0;
+                        });
+}
+
 // Whether the figure paints the same through the raster painter as through
-// the export's GL passes: bare limbs and circles in plain or gradient colours.
+// the export's GL passes.
 bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
-    // Everything else these figures draw goes through the painter's own
-    // fills and strokes. Fills, brushes, text, polyfills, effects and clips
-    // take GL passes of their own; wobble shows only while exporting on GL.
-    if (!figure.hasOnlyBareSegments() || figure.filled || figure.wobble ||
-        figure.brush->brushIndex != 0 || !figure.text().isEmpty() || figure.strokeText() ||
-        !figure.polyfills.empty() || figureHasActiveEffect(figure))
+    // Text, effects and textured or stamped limbs take GL passes of their
+    // own; wobble shows only while exporting on GL.
+    if (figure.segments.empty() || figure.wobble || figure.brush->brushIndex > 0 ||
+        !figure.text().isEmpty() || figure.strokeText() || figureHasActiveEffect(figure))
+        return false;
+    if (figure.filled && figure.fillPaint().texture.textureId > 0)
         return false;
     // At high quality a translucent figure fades as one picture.
     if (highQuality && figure.effectiveColor().alpha() < 255)
         return false;
-    return std::none_of(figure.segments.begin(), figure.segments.end(), [](const Segment& s) {
-        return s.clipToParent || s.clipsChildren || s.clipMaskOnly || s.drawOver || s.hasPicture;
+    return std::all_of(figure.segments.begin(), figure.segments.end(), [&](const Segment& s) {
+        return segmentDrawsAlikeOnRaster(s, figure.brush);
     });
 }
 
