@@ -40,7 +40,7 @@ bool segmentDrawsAlikeOnRaster(const Segment& segment, const StrokeBrushSettings
     // the raster painter gives a filled stroke its outline's colour.
     return std::none_of(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
                         [&brush](const DrawingStroke& stroke) {
-                            return stroke.filled || stroke.effectiveBrushIndex(brush) > 0;
+                            return stroke.filled || stroke.effectiveBrushIndex(brush) != 0;
                         });
 }
 
@@ -49,7 +49,7 @@ bool segmentDrawsAlikeOnRaster(const Segment& segment, const StrokeBrushSettings
 bool drawsAlikeOnRaster(const Figure& figure, bool highQuality) {
     // Text, effects and textured or stamped limbs take GL passes of their
     // own; wobble shows only while exporting on GL.
-    if (figure.segments.empty() || figure.wobble || figure.brush->brushIndex > 0 ||
+    if (figure.segments.empty() || figure.wobble || figure.brush->brushIndex != 0 ||
         !figure.text().isEmpty() || figure.strokeText() || figureHasActiveEffect(figure))
         return false;
     if (figure.filled && figure.fillPaint().texture.textureId > 0)
