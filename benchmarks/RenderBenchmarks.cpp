@@ -21,31 +21,39 @@
 //   call each.
 // - Thumbnails/ownSize is at least 20x cheaper than Thumbnails/sceneSize: the
 //   thumbnail every edit renders is drawn at its 72 pixels, not at the
-//   scene's 1920 x 1080 and then scaled down.
+//   scene's 1920 x 1080 and then scaled down. Thumbnails/ownSizeFilled and
+//   sceneSizeFilled measure the same for a frame of filled figures and
+//   vector strokes, the kind users draw.
 // - LayerBlur/5 costs at most a quarter of LayerBlur/60: a blur pays for the
 //   taps within its radius only, so the small blur every frame change with a
 //   blurred layer redraws is not the price of the largest one.
 // - BlurComposite/shown costs at most a quarter of BlurComposite/padded: a
 //   blurred layer or figure shown on the canvas blurs what the view shows
 //   and the blur's reach around it, not the 256-pixel pad of its picture.
-// - PhysicsBake/keys is at least 3x cheaper than PhysicsBake/keysAndThumbnails:
-//   a bake of 24 frames writes its keys and leaves their thumbnails to the
-//   frame strip, which renders the ones it shows.
+//
+// Measured without a target: PhysicsBake/keys is a bake of 24 frames, which
+// writes its keys and leaves their thumbnails to the frame strip (it renders
+// the ones it shows); PhysicsBake/keysAndThumbnails adds the 24 thumbnails
+// the bake once rendered itself. Their difference is what those thumbnails
+// cost; the raster painter draws them, so it no longer outweighs the bake.
 //
 // Every iteration finishes its GL work (glFinish), so that none of it is
 // left running into the next iteration or the next benchmark.
 //
 // Under Mesa's software rasteriser (llvmpipe, as under Xvfb) the GPU's work
 // runs on the CPU, vertex shading on the calling thread: there the fill
-// redraw (100 outlines of about 500 thin triangles each), the GPU stamp
-// placement and a small thumbnail pay for drawing that a graphics card does,
-// and their ratios fall short of the targets. The warm stroke export meets its
-// target there only on a machine with cores free for llvmpipe's threads.
+// redraw (100 outlines of about 500 thin triangles each) and the GPU stamp
+// placement pay for drawing that a graphics card does, and their ratios fall
+// short of the targets. The warm stroke export meets its target there only on
+// a machine with cores free for llvmpipe's threads. Both thumbnail frames are
+// drawn by the raster painter; the filled frame's cost is mostly the strokes'
+// outlines, sampled again for every thumbnail.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
+#include "core/canvasedit/FigureUnionPath.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/MfVideoExporter.h"
@@ -444,10 +452,76 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / frames;
 }
 
-// A 1920 x 1080 scene of fifty discs spread over it, as a thumbnail after an
-// edit. sceneSize renders the frame at the scene's size and scales the
-// picture down, as thumbnails were made before.
-void Thumbnails(benchmark::State& state, bool ownSize) {
+// A frame as users draw them, over a 1920 x 1080 scene: twelve filled
+// figures of three outlined limbs, every third filled with a gradient and
+// every fourth translucent, and four figures of twenty-five tapered vector
+// strokes each.
+std::vector<Figure> filledFrame() {
+    std::vector<Figure> figures;
+    for (int i = 0; i < 12; ++i) {
+        Figure figure;
+        figure.id = i + 1;
+        figure.location = QPointF(-800 + 140 * i, -350 + 60 * (i % 3));
+        figure.thickness = 8;
+        figure.setColor(QColor(30, 30, 30, i % 4 == 3 ? 150 : 255));
+        figure.filled = true;
+        figure.setFillColor(QColor(200, 40 + 15 * i, 60));
+        if (i % 3 == 2) {
+            figure.setFillGradient(GradientData::fromColors(QColor(250, 200, 0), QColor(0, 60, 200),
+                                                            GradientData::TopToBottom));
+            figure.fillPaintMode = FillPaintData::Gradient;
+        }
+        const QPointF steps[] = {{90, 120}, {-60, 110}, {-70, -150}};
+        for (int k = 0; k < 3; ++k) {
+            Segment segment;
+            segment.id = k + 1;
+            segment.parent = k == 0 ? -1 : k;
+            segment.dx = steps[k].x();
+            segment.dy = steps[k].y();
+            segment.updateAngleAndLength();
+            figure.segments.push_back(segment);
+        }
+        for (Segment& segment : figure.segments)
+            segment.shape = Utilities::instance().segmentPath(figure, segment);
+        figure.fillUnionPath = figureFillPath(figure, Utilities::instance());
+        figure.fillUnionPathStale = false;
+        figures.push_back(figure);
+    }
+    for (int f = 0; f < 4; ++f) {
+        Figure figure;
+        figure.id = 20 + f;
+        figure.location = QPointF(-850 + 450 * f, 150);
+        figure.setColor(QColor(30, 30, 30));
+        Segment segment;
+        segment.id = 1;
+        segment.dx = 10.0;
+        segment.updateAngleAndLength();
+        for (int i = 0; i < 25; ++i) {
+            DrawingStroke stroke;
+            stroke.strokeId = QStringLiteral("s%1").arg(i);
+            const QPointF at(60.0 * (i % 5), 60.0 * (i / 5));
+            ThickCubic cubic;
+            cubic.p0 = at;
+            cubic.cp1 = at + QPointF(20, 30);
+            cubic.cp2 = at + QPointF(40, -30);
+            cubic.p3 = at + QPointF(70, 10);
+            cubic.pressure0 = 0.4;
+            stroke.cubics = {cubic};
+            stroke.setThickness(8);
+            stroke.setColor(QColor(20 + 8 * i, 90, 160));
+            segment.drawingStrokes.push_back(stroke);
+        }
+        figure.segments = {segment};
+        figures.push_back(figure);
+    }
+    return figures;
+}
+
+// A 1920 x 1080 scene of fifty discs spread over it, or of filled figures
+// and strokes, as a thumbnail after an edit. sceneSize renders the frame at
+// the scene's size and scales the picture down, as thumbnails were made
+// before.
+void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
     Viewer* viewer = glCanvas();
     if (!viewer) {
         state.SkipWithError("no OpenGL canvas");
@@ -455,11 +529,15 @@ void Thumbnails(benchmark::State& state, bool ownSize) {
     }
     Layer layer;
     Frame key;
-    for (Figure figure : fiftyDiscs()) {
-        figure.location = QPointF(figure.location.x() * 25, figure.location.y() * 14);
-        figure.segments.front().shape =
-            Utilities::instance().segmentPath(figure, figure.segments.front());
-        key.figures.push_back(figure);
+    if (filled) {
+        key.figures = filledFrame();
+    } else {
+        for (Figure figure : fiftyDiscs()) {
+            figure.location = QPointF(figure.location.x() * 25, figure.location.y() * 14);
+            figure.segments.front().shape =
+                Utilities::instance().segmentPath(figure, figure.segments.front());
+            key.figures.push_back(figure);
+        }
     }
     layer.frames[0] = key;
     const GLScene scene(*viewer, 1920, 1080, std::move(layer));
@@ -547,10 +625,8 @@ void LayerBlur(benchmark::State& state) {
     blur();
     for (auto _ : state)
         blur();
-    state.SetLabel(QStringLiteral("%1 x %2 px")
-                       .arg(source->width())
-                       .arg(source->height())
-                       .toStdString());
+    state.SetLabel(
+        QStringLiteral("%1 x %2 px").arg(source->width()).arg(source->height()).toStdString());
 }
 
 // A radius-5 blur through the effect chain over the canvas's padded picture
@@ -579,9 +655,8 @@ void BlurComposite(benchmark::State& state, bool shown) {
     const auto composite = [&] {
         viewer->makeCurrent();
         viewer->runFigureFxChain(target->handle(), target->width(), target->height(),
-                                 viewer->mainResolveFbo->texture(), 1.0f, {blur},
-                                 picture.width(), picture.height(), 1.0f, false, nullptr,
-                                 nullptr);
+                                 viewer->mainResolveFbo->texture(), 1.0f, {blur}, picture.width(),
+                                 picture.height(), 1.0f, false, nullptr, nullptr);
         finishGL(*viewer);
     };
     composite();
@@ -650,8 +725,10 @@ BENCHMARK_CAPTURE(AnimationExport, runner, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, cold, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ExportStrokes, warm, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnails, sceneSize, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Thumbnails, ownSize, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnails, sceneSize, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnails, ownSize, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnails, sceneSizeFilled, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Thumbnails, ownSizeFilled, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PhysicsBake, keys, false)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PhysicsBake, keysAndThumbnails, true)
     ->UseRealTime()

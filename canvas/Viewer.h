@@ -427,6 +427,15 @@ public:
     // frame (all layers for a negative end); maskMode draws for a bucket mask.
     void drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
                                 bool maskMode);
+    // The figures a layer shows at a frame, in-betweens resolved when asked.
+    std::vector<Figure> frameLayerFigures(int frame, int layerIndex);
+    // One layer's figures, through the layer's composite when it has one.
+    void drawLayerFigures(QPainter& painter, int frame, int layerIndex,
+                          std::vector<Figure>& figures, bool maskMode);
+    // A thumbnail whose frame paints the same through the raster painter is
+    // drawn there into the export image: at its size the GL work is only
+    // fixed costs. False, with nothing drawn, for any other frame.
+    bool renderThumbnailOnRaster(const ExportFrameState& state);
     // Draws through the offscreen target into out; false when the GL side
     // cannot render.
     bool renderOffscreen(int width, int height, const QColor& background,

@@ -217,6 +217,8 @@ void Viewer::renderExportFrame(int frame, bool absolute, bool transparent, bool 
     drawnFrame = key;
     drawnFrameOffset = 0;
 
+    if (!transparent && renderThumbnailOnRaster(state))
+        return;
     bool ok = renderExportFrameGL(state, transparent);
     if (!ok && context() && context()->isValid()) {
         makeCurrent();

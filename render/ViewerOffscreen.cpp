@@ -21,36 +21,43 @@ void Viewer::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer
     const int count = int(director->layers.size());
     const int end = endLayer < 0 ? count : std::min(endLayer, count);
     for (int i = std::max(firstLayer, 0); i < end; ++i) {
-        drawnLayer = i;
         if (!director->layerCommands().getLayerVisible(i))
             continue;
-        std::vector<Figure> figures;
-        if (resolveInBetweens) {
-            figures = director->frames().getFrameAt(frame, i, false).figures;
-        } else {
-            const Layer& layer = director->layers[std::size_t(i)];
-            if (const auto key = layer.frames.find(frame); key != layer.frames.end())
-                figures = key->second.figures;
-        }
-        bool composited = false;
-        if (maskMode) {
-            // Thinner outlines let a bucket fill reach under them.
+        std::vector<Figure> figures = frameLayerFigures(frame, i);
+        drawLayerFigures(painter, frame, i, figures, maskMode);
+    }
+}
+
+std::vector<Figure> Viewer::frameLayerFigures(int frame, int layerIndex) {
+    if (resolveInBetweens)
+        return director->frames().getFrameAt(frame, layerIndex, false).figures;
+    const Layer& layer = director->layers[std::size_t(layerIndex)];
+    if (const auto key = layer.frames.find(frame); key != layer.frames.end())
+        return key->second.figures;
+    return {};
+}
+
+void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
+                              std::vector<Figure>& figures, bool maskMode) {
+    drawnLayer = layerIndex;
+    bool composited = false;
+    if (maskMode) {
+        // Thinner outlines let a bucket fill reach under them.
+        for (Figure& figure : figures)
+            if (figure.thickness > 2)
+                figure.thickness -= 1;
+    } else {
+        const auto content = [this, &figures, layerIndex](QPainter& layerPainter) {
+            applyViewTransform(layerPainter, false);
             for (Figure& figure : figures)
-                if (figure.thickness > 2)
-                    figure.thickness -= 1;
-        } else {
-            const auto content = [this, &figures, i](QPainter& layerPainter) {
-                applyViewTransform(layerPainter, false);
-                for (Figure& figure : figures)
-                    prepareDrawFigure(layerPainter, figure, false, i, false, false);
-            };
-            composited = compositeLayerFx(painter, frame, i, false, content);
-        }
-        if (!composited) {
-            for (Figure& figure : figures)
-                prepareDrawFigure(painter, figure, false, i, false, false);
-            endNativePaintingIfActive(painter);
-        }
+                prepareDrawFigure(layerPainter, figure, false, layerIndex, false, false);
+        };
+        composited = compositeLayerFx(painter, frame, layerIndex, false, content);
+    }
+    if (!composited) {
+        for (Figure& figure : figures)
+            prepareDrawFigure(painter, figure, false, layerIndex, false, false);
+        endNativePaintingIfActive(painter);
     }
 }
 

@@ -658,6 +658,219 @@ TEST_F(ExportSceneFx, AnExportedFrameWithParticlesIsSavedForALook) {
     EXPECT_LT(qBlue(yellow), 20);
 }
 
+// A limb from start along the vector, of that width in scene units.
+Figure limbFigure(int id, QPointF start, QPointF vector, double width, QColor colour) {
+    Segment segment;
+    segment.id = 1;
+    segment.dx = vector.x();
+    segment.dy = vector.y();
+    segment.updateAngleAndLength();
+    Figure figure;
+    figure.id = id;
+    figure.location = start;
+    figure.thickness = width;
+    figure.setColor(colour);
+    figure.segments = {segment};
+    figure.segments.front().shape = Utilities::instance().segmentPath(figure, segment);
+    return figure;
+}
+
+// A filled figure whose fill is two overlapping ellipses, filled where they
+// overlap, and a square with a square hole.
+Figure overlappingFill(int id, const QPainterPath& hole) {
+    Figure figure = limbFigure(id, QPointF(-800, -400), QPointF(200, 0), 4, QColor(20, 20, 20));
+    figure.filled = true;
+    figure.setFillColor(QColor(200, 60, 160));
+    QPainterPath fill;
+    fill.addEllipse(QPointF(-750, -400), 150, 90);
+    fill.addEllipse(QPointF(-600, -400), 150, 90);
+    fill.addRect(600, -500, 300, 300);
+    fill.addPath(hole.toReversed());
+    fill.setFillRule(Qt::WindingFill);
+    figure.fillUnionPath = fill;
+    figure.fillUnionPathStale = false;
+    return figure;
+}
+
+// Three thin limbs around a square and a polyfill with its outline over it.
+Figure polyfilledSquare(int id) {
+    Figure figure;
+    figure.id = id;
+    figure.location = QPointF(500, 250);
+    figure.thickness = 3;
+    figure.setColor(QColor(20, 20, 20));
+    const QPointF steps[] = {{200, 0}, {0, 200}, {-200, 0}};
+    for (int i = 0; i < 3; ++i) {
+        Segment segment;
+        segment.id = i + 1;
+        segment.parent = i == 0 ? -1 : i;
+        segment.dx = steps[i].x();
+        segment.dy = steps[i].y();
+        segment.updateAngleAndLength();
+        figure.segments.push_back(segment);
+    }
+    for (Segment& segment : figure.segments)
+        segment.shape = Utilities::instance().segmentPath(figure, segment);
+    Polyfill polyfill;
+    polyfill.id = 1;
+    polyfill.segmentIds = {-1, 1, 2, 3};
+    polyfill.color = QColor(0, 100, 200);
+    polyfill.fillPaint = GradientData::fromColor(polyfill.color);
+    polyfill.strokePath = true;
+    polyfill.strokeWidth = 12;
+    polyfill.strokePaint = GradientData::fromColor(QColor(240, 120, 0));
+    figure.polyfills.push_back(polyfill);
+    figure.insertPolyfillPlaceholder(1, 0);
+    return figure;
+}
+
+// The scene point's pixel in a 128 x 72 thumbnail of the 1920 x 1080 scene.
+QRgb thumbnailPixel(const QImage& thumbnail, QPointF scene) {
+    return thumbnail.pixel(int(64 + scene.x() / 15), int(36 + scene.y() / 15));
+}
+
+// A thumbnail looks like its frame scaled down, whether the raster painter
+// draws it (a frame of limbs, fills, polyfills and vector strokes, which
+// makes no GL target) or the GL passes do (a faded layer, a scene effect,
+// textures, stamps, filled strokes): along the edges of the frame drawn at
+// four times the size and averaged down, within a few levels. A raster
+// thumbnail is also that close to the GL passes' thumbnail of its frame.
+TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
+    ASSERT_TRUE(ready);
+    std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    Figure ring = discFigure(3, QPointF(0, -250), 160, QColor(240, 200, 40));
+    ring.segments.front().filled = false;
+    ring.segments.front().thickness = 1;
+    ring.thickness = 30;
+    figures.push_back(ring);
+    figures.push_back(limbFigure(4, QPointF(-700, 350), QPointF(900, -120), 45, Qt::darkGreen));
+    figures.push_back(limbFigure(5, QPointF(300, 300), QPointF(250, 90), 12, QColor(90, 20, 120)));
+    const std::vector<Figure> plain = figures;
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    const auto thumbnail = [&] {
+        viewer.releaseOffscreenTargets();
+        director->frames().invalidateCaches();
+        const QImage picture = director->exports().renderFrameThumbnail(0).toImage();
+        EXPECT_FALSE(picture.isNull()) << viewer.lastExportError.toStdString();
+        return picture;
+    };
+    // An empty faded layer on top sends the same frame through the GL passes.
+    const auto throughGL = [&] {
+        director->layers.emplace_back();
+        director->layers.back().frames[0] = Frame();
+        LayerFxKey faded;
+        faded.stackOpacity = 0.5;
+        director->layers.back().fxKeys[0] = faded;
+        const QImage picture = thumbnail();
+        EXPECT_TRUE(viewer.exportSceneFbo);
+        director->layers.pop_back();
+        return picture;
+    };
+    const auto scaledDown = [&] {
+        director->display().highQuality = false;
+        viewer.setExportScale(4 * 72.0 / 1080);
+        viewer.renderExportFrame(0, true, false, false);
+        director->display().highQuality = true;
+        EXPECT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+        return halved(halved(viewer.exportImage));
+    };
+
+    QPainterPath hole;
+    hole.addRect(675, -425, 150, 150);
+    const Figure filled = overlappingFill(6, hole);
+    Figure gradientFill = filled;
+    gradientFill.setFillGradient(GradientData::fromColors(QColor(250, 200, 0), QColor(0, 60, 200),
+                                                          GradientData::TopToBottom));
+    gradientFill.fillPaintMode = FillPaintData::Gradient;
+    Figure texturedFill = filled;
+    texturedFill.fillTexture.edit().textureId = 2;
+    // Tiles of many pixels: finer ones differ with the sampling, not the painter.
+    texturedFill.fillTexture.edit().scale = 1000;
+    Figure strokes = manyStrokes(7, QPointF(-250, 280));
+    for (std::size_t i = 0; i < strokes.segments.front().drawingStrokes.size(); i += 3) {
+        DrawingStroke& stroke = strokes.segments.front().drawingStrokes[i];
+        QColor colour = stroke.effectiveColor(QColor());
+        colour.setAlpha(110);
+        stroke.setColor(colour);
+        stroke.cubics.front().p3 += QPointF(0, 30);
+    }
+    Figure filledStroke = strokes;
+    filledStroke.segments.front().drawingStrokes[4].filled = true;
+    Figure stamped = strokes;
+    stamped.segments.front().drawingStrokes[4].hasBrush = true;
+    stamped.segments.front().drawingStrokes[4].brush.edit().brushIndex = 100;
+    Figure texturedLimb = limbFigure(8, QPointF(-600, 100), QPointF(300, 200), 40, Qt::black);
+    texturedLimb.brush.edit().brushIndex = 1;
+
+    struct Case {
+        const char* name;
+        std::vector<Figure> added;
+        double layerOpacity;
+        std::vector<SceneFx> sceneFx;
+        bool gradientBackground;
+        bool throughGL;
+        bool checksFillRule = false;
+    };
+    const std::vector<Case> cases = {
+        {"limbs and discs, one translucent", {}, 1.0, {}, false, false},
+        {"a gradient background", {}, 1.0, {}, true, false},
+        {"a fill of overlapping outlines with a hole", {filled}, 1.0, {}, false, false, true},
+        {"a gradient fill", {gradientFill}, 1.0, {}, false, false},
+        {"tapered vector strokes, some translucent", {strokes}, 1.0, {}, false, false},
+        {"a polyfill with its outline", {polyfilledSquare(9)}, 1.0, {}, false, false},
+        {"a faded layer", {}, 0.5, {}, false, true},
+        {"an inverting scene effect", {}, 1.0, {invertFx()}, false, true},
+        {"a textured fill", {texturedFill}, 1.0, {}, false, true},
+        {"a filled stroke", {filledStroke}, 1.0, {}, false, true},
+        {"a stamped stroke", {stamped}, 1.0, {}, false, true},
+        {"a limb of a textured brush", {texturedLimb}, 1.0, {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        figures = plain;
+        figures.insert(figures.end(), c.added.begin(), c.added.end());
+        LayerFxKey faded;
+        faded.stackOpacity = c.layerOpacity;
+        director->layers.front().fxKeys[0] = faded;
+        director->propKeyframes.sceneFxKeys[0] = c.sceneFx;
+        director->propKeyframes.backgroundKeys.clear();
+        if (c.gradientBackground)
+            director->propKeyframes.backgroundKeys[0].paint = GradientData::fromColors(
+                QColor(250, 250, 240), QColor(30, 50, 90), GradientData::TopToBottom);
+        const QImage picture = thumbnail();
+        EXPECT_EQ(bool(viewer.exportSceneFbo), c.throughGL);
+        const QImage reference = scaledDown();
+        ASSERT_EQ(picture.size(), QSize(128, 72));
+        ASSERT_EQ(reference.size(), picture.size());
+        // Under Mesa the raster painter is about 2 levels off along the
+        // edges, GL's four samples about 7 with a seventh far off; a thumbnail
+        // without the layer's fading is 31 levels off, half of them far.
+        const EdgeDistance distance = edgeDistance(picture, reference);
+        EXPECT_LT(distance.meanLevels, 10.0) << distance.farShare;
+        EXPECT_LT(distance.farShare, 0.2) << distance.meanLevels;
+        if (!c.throughGL) {
+            const EdgeDistance painters = edgeDistance(picture, throughGL());
+            EXPECT_LT(painters.meanLevels, 10.0) << painters.farShare;
+            EXPECT_LT(painters.farShare, 0.2) << painters.meanLevels;
+        }
+        if (c.checksFillRule) {
+            // Where the ellipses overlap the fill is drawn once, not undone;
+            // the square's hole shows what lies under the fill.
+            const QColor fill(200, 60, 160);
+            const QColor lens = QColor::fromRgb(thumbnailPixel(picture, QPointF(-675, -360)));
+            EXPECT_LT(std::abs(lens.red() - fill.red()) + std::abs(lens.green() - fill.green()) +
+                          std::abs(lens.blue() - fill.blue()),
+                      12);
+            EXPECT_EQ(thumbnailPixel(picture, QPointF(750, -350)),
+                      thumbnailPixel(picture, QPointF(750, 0)));
+        }
+    }
+    director->layers.front().fxKeys.clear();
+    director->propKeyframes.backgroundKeys.clear();
+    director->viewer = previous;
+}
+
 // Pixels whose alpha differs by more than a quarter; sizes must agree.
 int alphaMismatches(const QImage& a, const QImage& b) {
     int count = 0;
