@@ -1,9 +1,10 @@
 #include "geometry/Triangulation.h"
 
-#include "geometry/EarClipping.h"
+#include "geometry/MonotoneSweep.h"
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -75,19 +76,10 @@ GLUtesselator* tessellator() {
     return tess.get();
 }
 
-// Ear clipping with its bands beats the tessellator by far on fills of
-// thousands of points, but long thin shapes make it slow: past about as much
-// work as the tessellator's sweep would take it gives up and the sweep, which
-// never needs more than n log n steps, fills them. Beyond this many points the
-// sweep goes first: the nesting test ahead of ear clipping meets every edge
-// of a comb at once, and its cost grows with the square of the teeth.
-constexpr std::size_t earClipLimit = 6000;
-constexpr std::size_t earClipWorkPerPoint = 256;
-
 } // namespace
 
 bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vector<QPointF>& points,
-                      std::vector<std::uint32_t>& indices, bool nested) {
+                      std::vector<std::uint32_t>& indices) {
     points.clear();
     indices.clear();
     std::size_t total = 0;
@@ -99,11 +91,9 @@ bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vecto
     points.reserve(total);
     for (const auto& ring : rings)
         points.insert(points.end(), ring.begin(), ring.end());
-    // Ear clipping refuses coordinates that are not finite by itself.
-    if (total <= earClipLimit && (nested || ringsNestSimply(rings)) &&
-        earClipRings(rings, indices, EarSearch::Automatic, earClipWorkPerPoint * total))
+    // The sweep refuses coordinates that are not finite by itself.
+    if (sweepTriangulateRings(rings, indices))
         return true;
-    indices.clear();
     for (const QPointF& p : points) {
         if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
             points.clear();
@@ -139,5 +129,17 @@ bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vecto
         return false;
     }
     indices.resize(indices.size() - indices.size() % 3);
-    return true;
+    // Where rings touch the tessellator leaves triangles without area.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < indices.size(); i += 3) {
+        const QPointF& a = points[indices[i]];
+        const QPointF& b = points[indices[i + 1]];
+        const QPointF& c = points[indices[i + 2]];
+        if ((b.x() - a.x()) * (c.y() - a.y()) == (b.y() - a.y()) * (c.x() - a.x()))
+            continue;
+        std::copy_n(indices.begin() + std::ptrdiff_t(i), 3, indices.begin() + std::ptrdiff_t(kept));
+        kept += 3;
+    }
+    indices.resize(kept);
+    return kept >= 3;
 }

@@ -11,10 +11,8 @@
 // points the triangulator adds where rings cross; indices receives three
 // entries per triangle. False when no triangle results, when a coordinate is
 // not finite or when the triangulator reports an error. The winding of the
-// output triangles is not fixed. Polygons of up to 6,000 points whose rings
-// nest simply are ear clipped unless that takes too long, everything else
-// goes through the GLU tessellator; the covered area is the same either way.
-// A caller that has already found that the rings nest simply (ringsNestSimply)
-// says so with nested, and the check is not repeated.
+// output triangles is not fixed. Rings that nest simply without meeting
+// anywhere go through one sweep (sweepTriangulateRings), everything else
+// through the GLU tessellator; the covered area is the same either way.
 bool triangulateRings(const std::vector<std::vector<QPointF>>& rings, std::vector<QPointF>& points,
-                      std::vector<std::uint32_t>& indices, bool nested = false);
+                      std::vector<std::uint32_t>& indices);

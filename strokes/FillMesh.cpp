@@ -3,6 +3,7 @@
 #include "geometry/ClipperUtil.h"
 #include "geometry/EarClipping.h"
 #include "geometry/EdgeGrid.h"
+#include "geometry/MonotoneSweep.h"
 #include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
 #include "geometry/PolylineThinning.h"
@@ -95,12 +96,24 @@ void appendTriangles(const std::vector<QPointF>& points, const std::vector<std::
 
 // Odd-winding triangulation of the rings: their points first, in ring order, then
 // the points added where rings cross.
-bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh,
-                             bool nested = false) {
+bool appendTriangulatedRings(const std::vector<Contour>& rings, InkMesh& mesh) {
     std::vector<QPointF> points;
     std::vector<std::uint32_t> indices;
-    if (!triangulateRings(rings, points, indices, nested) || indices.size() < 3)
+    if (!triangulateRings(rings, points, indices) || indices.size() < 3)
         return false;
+    appendTriangles(points, indices, mesh);
+    return true;
+}
+
+// The sweep's triangles over rings that nest simply and meet nowhere; false,
+// with nothing added, for any other rings.
+bool appendSweptRings(const std::vector<Contour>& rings, InkMesh& mesh) {
+    std::vector<std::uint32_t> indices;
+    if (!sweepTriangulateRings(rings, indices))
+        return false;
+    std::vector<QPointF> points;
+    for (const Contour& ring : rings)
+        points.insert(points.end(), ring.begin(), ring.end());
     appendTriangles(points, indices, mesh);
     return true;
 }
@@ -199,10 +212,12 @@ bool triangulateContoursWithCleanup(const std::vector<Contour>& contours, InkMes
     if (contours.empty() || contours.front().size() < 3)
         return false;
     // Rings that cross nowhere, the usual case, need neither the tangle test
-    // nor the clean-up: they are filled as they are.
+    // nor the clean-up: they are filled as they are. The sweep refuses rings
+    // that touch at a point, which still nest simply.
     std::vector<Contour> rings;
-    if (preparedRings(contours, rings) && ringsNestSimply(rings) &&
-        appendTriangulatedRings(rings, mesh, true))
+    if (preparedRings(contours, rings) &&
+        (appendSweptRings(rings, mesh) ||
+         (ringsNestSimply(rings) && appendTriangulatedRings(rings, mesh))))
         return true;
     const Contour& outer = contours.front();
     if (!contourTangled(outer))
