@@ -66,8 +66,30 @@ int writePackets(AVFormatContext* output, AVCodecContext* codec, AVStream* strea
 
 } // namespace
 
+namespace {
+
+// Whether every pixel reads the same as RGB32: premultiplied or not, an alpha
+// of 255 leaves the colour as it is.
+bool opaqueArgb32(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
+        image.format() != QImage::Format_ARGB32)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xff000000u;
+        for (int x = 0; x < image.width(); ++x)
+            all &= row[x];
+        if ((all & 0xff000000u) != 0xff000000u)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // A frame rendered opaque is encoded from its own bytes: no copy.
+    const QImage rgb = opaqueArgb32(image) ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.size() == QSize(width, height))
         return rgb;
     QImage fitted(width, height, QImage::Format_RGB32);
