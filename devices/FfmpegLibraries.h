@@ -26,6 +26,7 @@ extern "C" {
     X(av_audio_fifo_read)                                                                          \
     X(av_audio_fifo_size)                                                                          \
     X(av_audio_fifo_write)                                                                         \
+    X(av_buffer_create)                                                                            \
     X(av_channel_layout_default)                                                                   \
     X(av_dict_free)                                                                                \
     X(av_dict_set)                                                                                 \
@@ -65,9 +66,10 @@ extern "C" {
     X(avformat_write_header)                                                                       \
     X(avio_closep)                                                                                 \
     X(avio_open)                                                                                   \
+    X(sws_alloc_context)                                                                           \
     X(sws_freeContext)                                                                             \
-    X(sws_getContext)                                                                              \
-    X(sws_scale)                                                                                   \
+    X(sws_init_context)                                                                            \
+    X(sws_scale_frame)                                                                             \
     X(swr_alloc_set_opts2)                                                                         \
     X(swr_convert)                                                                                 \
     X(swr_free)                                                                                    \

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,8 +68,32 @@ int writePackets(AVFormatContext* output, AVCodecContext* codec, AVStream* strea
 
 } // namespace
 
+namespace {
+
+// Whether every pixel reads the same as RGB32: premultiplied or not, an alpha
+// of 255 leaves the colour as it is.
+bool opaqueArgb32(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
+        image.format() != QImage::Format_ARGB32)
+        return false;
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb all = 0xff000000u;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if ((all & 0xff000000u) != 0xff000000u)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    // A frame rendered opaque is encoded from its own bytes: no copy.
+    const QImage rgb = opaqueArgb32(image) ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.size() == QSize(width, height))
         return rgb;
     QImage fitted(width, height, QImage::Format_RGB32);
@@ -85,6 +111,37 @@ QImage fitFrameToVideoSize(const QImage& image, int width, int height) {
     }
     return fitted;
 }
+
+namespace {
+
+// BGRA to the encoder's yuv420p, bicubic as FFmpeg's own command line does,
+// in bands on several threads: the conversion is the encoding thread's
+// largest step.
+SwsContext* makeScaler(int width, int height) {
+    SwsContext* scaler = ff().sws_alloc_context();
+    if (!scaler)
+        return nullptr;
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const std::pair<const char*, QByteArray> options[] = {
+        {"srcw", QByteArray::number(width)},         {"srch", QByteArray::number(height)},
+        {"src_format", QByteArrayLiteral("bgra")},   {"dstw", QByteArray::number(width)},
+        {"dsth", QByteArray::number(height)},        {"dst_format", QByteArrayLiteral("yuv420p")},
+        {"sws_flags", QByteArrayLiteral("bicubic")}, {"threads", QByteArray::number(threads)},
+    };
+    for (const auto& [name, value] : options) {
+        if (ff().av_opt_set(scaler, name, value.constData(), 0) < 0) {
+            ff().sws_freeContext(scaler);
+            return nullptr;
+        }
+    }
+    if (ff().sws_init_context(scaler, nullptr, nullptr) < 0) {
+        ff().sws_freeContext(scaler);
+        return nullptr;
+    }
+    return scaler;
+}
+
+} // namespace
 
 struct MfVideoExporter::Encoder {
     AVFormatContext* output = nullptr;
@@ -266,9 +323,7 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
     e.picture.frame->format = AV_PIX_FMT_YUV420P;
     e.picture.frame->width = exporter->m_width;
     e.picture.frame->height = exporter->m_height;
-    e.scaler = ff().sws_getContext(exporter->m_width, exporter->m_height, AV_PIX_FMT_BGRA,
-                                   exporter->m_width, exporter->m_height, AV_PIX_FMT_YUV420P,
-                                   SWS_BICUBIC, nullptr, nullptr, nullptr);
+    e.scaler = makeScaler(exporter->m_width, exporter->m_height);
     if (!e.scaler || ff().av_frame_get_buffer(e.picture.frame, 0) < 0)
         return fail(error, tr("There was not enough memory for a video frame.\n\nClose other "
                               "programs or choose a smaller size preset, and export again."));
@@ -308,10 +363,27 @@ bool MfVideoExporter::addFrame(Handle& handle, const QImage& image, QString* err
         return failWithCode(error, tr("There was not enough memory for a video frame."), result,
                             tr("Close other programs or choose a smaller size preset, and "
                                "export again."));
-    // Rows top-down, as the image holds them.
-    const uint8_t* source[1] = {frame.constBits()};
-    const int sourceStride[1] = {int(frame.bytesPerLine())};
-    ff().sws_scale(e.scaler, source, sourceStride, 0, x.m_height, picture->data, picture->linesize);
+    // Rows top-down, as the image holds them; the frame lends its pixels
+    // for the conversion without a copy.
+    Frame source;
+    AVBufferRef* pixels =
+        source.frame
+            ? ff().av_buffer_create(
+                  const_cast<uint8_t*>(frame.constBits()), std::size_t(frame.sizeInBytes()),
+                  [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY)
+            : nullptr;
+    if (!pixels)
+        return fail(error, tr("There was not enough memory for a video frame."));
+    source.frame->buf[0] = pixels;
+    source.frame->data[0] = const_cast<uint8_t*>(frame.constBits());
+    source.frame->linesize[0] = int(frame.bytesPerLine());
+    source.frame->width = x.m_width;
+    source.frame->height = x.m_height;
+    source.frame->format = AV_PIX_FMT_BGRA;
+    result = ff().sws_scale_frame(e.scaler, picture, source.frame);
+    if (result < 0)
+        return failWithCode(error, tr("A video frame could not be converted."), result,
+                            destinationAdvice());
     picture->pts = x.m_frameCount;
     result = ff().avcodec_send_frame(e.video.context, picture);
     if (result >= 0)

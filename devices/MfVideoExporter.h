@@ -7,8 +7,10 @@
 
 #include <memory>
 
-// The image as RGB32 of exactly that size: cropped at the right and bottom,
-// or extended by repeating its last column and row.
+// The image's pixels as RGB32 bytes at exactly that size: cropped at the
+// right and bottom, or extended by repeating its last column and row. An
+// opaque ARGB image already holds those bytes and comes back shared, in its
+// own format.
 QImage fitFrameToVideoSize(const QImage& image, int width, int height);
 
 // One MP4 export: H.264 High video from frames handed in order, and AAC sound

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifndef GL_PACK_INVERT_MESA
+#define GL_PACK_INVERT_MESA 0x8758
+#endif
+
 struct ExportFrameReader::Job {
     QOpenGLFramebufferObject* target = nullptr;
     GLuint texture = 0;
@@ -26,13 +30,22 @@ QImage readTopRowFirst(QOpenGLFunctions* gl, const QSize& size) {
     // Errors left by earlier calls would read as this read's.
     for (int i = 0; i < 32 && gl->glGetError() != GL_NO_ERROR; ++i) {
     }
-    // Read in the image's byte order and flipped in place: the frame passes
-    // through memory once instead of being read, mirrored and converted.
+    // Read in the image's byte order, top row first where the driver can
+    // (Mesa), else flipped in place: the frame passes through memory once
+    // instead of being read, mirrored and converted.
+    const bool inverted =
+        QOpenGLContext::currentContext()->hasExtension(QByteArrayLiteral("GL_MESA_pack_invert"));
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (inverted)
+        gl->glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     gl->glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                      image.bits());
+    if (inverted)
+        gl->glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     if (gl->glGetError() != GL_NO_ERROR)
         return QImage();
+    if (inverted)
+        return image;
     const qsizetype row = image.bytesPerLine();
     for (int top = 0, bottom = image.height() - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(image.scanLine(top), image.scanLine(top) + row, image.scanLine(bottom));

@@ -351,6 +351,9 @@ bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent
         gl->glClearColor(float(background.redF()), float(background.greenF()),
                          float(background.blueF()), 1.0f);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Under a software rasteriser the clear of the multisampled target runs
+    // on its threads while this one prepares the figures' draws.
+    gl->glFlush();
     std::vector<const SceneFx*> afterPostPass;
     {
         QOpenGLPaintDevice device(exportSceneFbo->size());

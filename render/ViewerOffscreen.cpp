@@ -14,6 +14,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Figures an export render draws between flushes.
+constexpr int kFiguresPerFlush = 8;
+
+} // namespace
+
 void Viewer::drawFrameLayersOnImage(QPainter& painter, int frame, int firstLayer, int endLayer,
                                     bool maskMode) {
     if (!director)
@@ -55,8 +62,16 @@ void Viewer::drawLayerFigures(QPainter& painter, int frame, int layerIndex,
         composited = compositeLayerFx(painter, frame, layerIndex, false, content);
     }
     if (!composited) {
-        for (Figure& figure : figures)
+        int drawn = 0;
+        for (Figure& figure : figures) {
             prepareDrawFigure(painter, figure, false, layerIndex, false, false);
+            // A software rasteriser starts on the figures sent so far
+            // while the later ones are prepared, instead of on the whole
+            // frame at its end.
+            if (exporting && ++drawn % kFiguresPerFlush == 0)
+                if (QOpenGLContext* gl = QOpenGLContext::currentContext())
+                    gl->functions()->glFlush();
+        }
         endNativePaintingIfActive(painter);
     }
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // ffprobe's view of every stream of a file, frames counted.
@@ -149,6 +151,38 @@ TEST(MfVideoExporter, OddSizesFittedFramesAndSoundtracks) {
 
     EXPECT_EQ(fitFrameToVideoSize(twoBands(4, 4), 6, 6).pixel(5, 5), qRgb(40, 40, 220));
     EXPECT_EQ(fitFrameToVideoSize(twoBands(8, 8), 4, 4).pixel(3, 3), qRgb(220, 40, 40));
+}
+
+// The encoder reads a fitted frame's bytes as RGB32: an opaque ARGB frame is
+// taken as it is, without a copy; any other is converted first, so that a
+// translucent premultiplied pixel is not read as its darkened colour.
+TEST(MfVideoExporter, FittedFramesHoldTheirRgb32Bytes) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        QColor corner;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"opaque premultiplied", QImage::Format_ARGB32_Premultiplied, QColor(10, 200, 30), true},
+        {"opaque straight", QImage::Format_ARGB32, QColor(10, 200, 30), true},
+        {"one translucent pixel", QImage::Format_ARGB32_Premultiplied, QColor(200, 100, 50, 128),
+         false},
+        {"one translucent straight pixel", QImage::Format_ARGB32, QColor(200, 100, 50, 128), false},
+        {"already RGB32", QImage::Format_RGB32, QColor(10, 200, 30), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage frame = twoBands(16, 8).convertToFormat(c.format);
+        frame.setPixelColor(15, 7, c.corner);
+        const QImage fitted = fitFrameToVideoSize(frame, 16, 8);
+        const QImage expected = frame.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(fitted.size(), expected.size());
+        for (int y = 0; y < expected.height(); ++y)
+            EXPECT_EQ(std::memcmp(fitted.constScanLine(y), expected.constScanLine(y), 16 * 4), 0)
+                << "row " << y;
+        EXPECT_EQ(fitted.constBits() == frame.constBits(), c.shared);
+    }
 }
 
 TEST(MfVideoExporter, BitRatesStayWithinTheirLimits) {
