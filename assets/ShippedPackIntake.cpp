@@ -205,7 +205,13 @@ void registerShippedStamps(const PackAssetMap& assets, const QString& category,
     // are made side by side; pixmaps and the catalogue stay on this thread,
     // in id order.
     QList<FittedStamp> fitted(ids.size());
-    {
+    // A pack of a few stamps is made here: threads would cost more than they
+    // save, and at start-up their start waits for the GL driver's loading.
+    constexpr qsizetype kThreadedFrom = 8;
+    if (ids.size() < kThreadedFrom) {
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            fitted[i] = fittedStamp(groups.value(ids[i]));
+    } else {
         QThreadPool pool;
         // Each thread holds one variant at full size while it shrinks it.
         pool.setMaxThreadCount(std::min(pool.maxThreadCount(), 4));

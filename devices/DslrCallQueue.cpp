@@ -1,8 +1,7 @@
 #include "devices/DslrCallQueue.h"
 
 DslrCallQueue::DslrCallQueue(QObject* parent)
-    : QObject(parent)
-    , m_thread([this] { work(); }) {}
+    : QObject(parent) {}
 
 DslrCallQueue::~DslrCallQueue() {
     {
@@ -10,7 +9,8 @@ DslrCallQueue::~DslrCallQueue() {
         m_quit = true;
     }
     m_ready.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void DslrCallQueue::post(const QString& name, std::function<void()> work) {
@@ -32,6 +32,9 @@ void DslrCallQueue::enqueue(std::function<void()> task) {
     {
         const std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
+        // The thread starts with the first call: most runs never use a camera.
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { work(); });
     }
     m_ready.notify_one();
 }

@@ -173,10 +173,12 @@ const char* widgetOf(std::uint32_t property) {
 
 class GphotoSdk final : public DslrSdk {
 public:
-    GphotoSdk()
-        : m_worker([this] { work(); }) {}
+    GphotoSdk() = default;
 
     ~GphotoSdk() override {
+        // A driver never asked has nothing to close.
+        if (!m_worker.joinable())
+            return;
         run(
             [this] {
                 closeCamera();
@@ -496,6 +498,9 @@ private:
         {
             const std::lock_guard lock(m_queueMutex);
             m_queue.push_back(std::move(task));
+            // The driver's thread starts with its first call.
+            if (!m_worker.joinable())
+                m_worker = std::thread([this] { work(); });
         }
         m_queueReady.notify_one();
     }

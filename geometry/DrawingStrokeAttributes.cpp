@@ -98,7 +98,11 @@ void takeFillPaint(DrawingStroke& stroke, const GradientData& source) {
 
 void DrawingStroke::setFillGradient(const GradientData& paint) {
     fillLink.reset();
-    takeFillPaint(*this, paint.stops.empty() ? GradientData::fromColor(QColor(0, 0, 0)) : paint);
+    // Two branches: a conditional expression would copy the paint given.
+    if (paint.stops.empty())
+        takeFillPaint(*this, GradientData::fromColor(QColor(0, 0, 0)));
+    else
+        takeFillPaint(*this, paint);
 }
 
 void DrawingStroke::setLinkedColor(const QString& swatchId, const GradientData& paint) {
@@ -109,8 +113,8 @@ void DrawingStroke::setLinkedColor(const QString& swatchId, const GradientData& 
 
 void DrawingStroke::setLinkedFillGradient(const QString& swatchId, const GradientData& paint) {
     fillLink.edit().link(swatchId);
-    takeFillPaint(*this,
-                  paint.stops.empty() ? GradientData::fromColor(fillGradient->firstColor()) : paint);
+    takeFillPaint(*this, paint.stops.empty() ? GradientData::fromColor(fillGradient->firstColor())
+                                             : paint);
 }
 
 void DrawingStroke::setFillGradientUnlinked(const GradientData& paint) {

@@ -33,8 +33,9 @@ GradientData::GradientData()
     : stops{{0.0, opaqueWhite()}} {}
 
 GradientData GradientData::fromColor(const QColor& color) {
+    // The default paint is one stop at 0: only its colour changes.
     GradientData paint;
-    paint.stops = {{0.0, color}};
+    paint.stops.front().color = color;
     return paint;
 }
 

@@ -59,11 +59,24 @@ template <typename T> MorphPick<T> changedTo(const T& base, const T& edited) {
     return {base == edited ? std::nullopt : std::optional<T>(edited), 0.0};
 }
 
+// Exactly equal, unlike QPointF's fuzzy comparison.
+bool samePiece(const ThickCubic& a, const ThickCubic& b) {
+    const auto same = [](const QPointF& p, const QPointF& q) {
+        return p.x() == q.x() && p.y() == q.y();
+    };
+    return same(a.p0, b.p0) && same(a.cp1, b.cp1) && same(a.cp2, b.cp2) && same(a.p3, b.p3) &&
+           a.pressure0 == b.pressure0 && a.pressureCp1 == b.pressureCp1 &&
+           a.pressureCp2 == b.pressureCp2 && a.pressure1 == b.pressure1;
+}
+
 } // namespace
 
 MorphCubicChange diffCubic(const ThickCubic& b, const ThickCubic& e) {
     using I = MorphCubicChange;
     MorphCubicChange c;
+    // An unchanged piece is no change; its handles need no angles.
+    if (samePiece(b, e))
+        return c;
     c.v[I::P0X] = e.p0.x() - b.p0.x();
     c.v[I::P0Y] = e.p0.y() - b.p0.y();
     c.v[I::P3X] = e.p3.x() - b.p3.x();

@@ -445,7 +445,7 @@ QPixmap blackSwatch() {
     return pixmap;
 }
 
-QWidget* makeRow(TopBar* bar, const RowSpec& spec) {
+QWidget* makeRow(QWidget* bar, const RowSpec& spec) {
     const auto text = [](const char* source) { return source ? TopBar::tr(source) : QString(); };
     QWidget* widget = nullptr;
     switch (spec.kind) {
@@ -588,18 +588,23 @@ void TopBar::buildRows() {
     m_rowLayout = new QHBoxLayout(m_rowHolder);
     m_rowLayout->setSpacing(0);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
-    const auto& table = rowTable();
-    for (int number = 1; number <= RowCount; ++number) {
-        QWidget* widget = makeRow(this, table[std::size_t(number - 1)]);
-        widget->setParent(m_rowHolder);
-        // A hidden row takes no room.
-        QSizePolicy policy = widget->sizePolicy();
-        policy.setRetainSizeWhenHidden(false);
-        widget->setSizePolicy(policy);
-        m_rowLayout->addWidget(widget);
-        m_rows[std::size_t(number)] = widget;
-    }
-    populateEraserModeCombo();
+}
+
+QWidget* TopBar::buildRow(int number) {
+    QWidget* widget = makeRow(m_rowHolder, rowTable()[std::size_t(number - 1)]);
+    // Hidden until a page shows it, and then taking room only while shown.
+    widget->hide();
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(false);
+    widget->setSizePolicy(policy);
+    const auto before = std::count_if(m_rows.begin() + 1, m_rows.begin() + number,
+                                      [](const QWidget* made) { return made != nullptr; });
+    m_rowLayout->insertWidget(int(before), widget);
+    m_rows[std::size_t(number)] = widget;
+    if (number == 44)
+        populateEraserModeCombo();
+    connectRow(number);
+    return widget;
 }
 
 void TopBar::buildLayout() {
@@ -668,7 +673,6 @@ void TopBar::connectRows() {
     Director* director = Director::instance();
     ToolSettingsService* options = &director->toolSettings();
     CanvasInputService* canvas = &director->canvasInput();
-    SelectionService* selection = &director->selection();
     using S = ToolSettingsService;
     connect(this, &TopBar::drawColorChanged, options, &S::drawColorChanged);
     connect(this, &TopBar::drawFillChanged, options, &S::drawFillToggled);
@@ -692,84 +696,158 @@ void TopBar::connectRows() {
     connect(this, &TopBar::polyfillColorSelected, options, &S::topBarPolyfillColorChanged);
     connect(this, &TopBar::polyfillGradientSelected, options, &S::polyfillGradientChanged);
 
-    // Sliders and buttons that go straight to their slots.
-    connect(slider(9), &SliderEdit::valueChanged, options, &S::topBarThicknessChanged);
-    connect(slider(11), &SliderEdit::valueChanged, options, &S::topBarPrecisionChanged);
-    connect(slider(13), &SliderEdit::valueChanged, options, &S::topBarStrokeSmoothingChanged);
-    connect(slider(15), &SliderEdit::valueChanged, options, &S::topBarStabilizationChanged);
-    connect(slider(57), &SliderEdit::valueChanged, options, &S::topBarDrawSnapRadiusChanged);
-    connect(slider(18), &SliderEdit::valueChanged, options, &S::topBarIkChainLengthChanged);
-    connect(slider(21), &SliderEdit::valueChanged, options,
-            &S::topBarCharacterPlaceholderReachChanged);
-    connect(slider(47), &SliderEdit::valueChanged, options, &S::topBarEraserStabilizationChanged);
-    connect(slider(64), &SliderEdit::valueChanged, options, &S::topBarBucketGapSizeChanged);
-    connect(slider(33), &SliderEdit::valueChanged, this, &TopBar::penAutoCurveStrengthChanged);
-    connect(slider(36), &SliderEdit::valueChanged, this, &TopBar::shapePointRoundingChanged);
-    connect(slider(39), &SliderEdit::valueChanged, this, &TopBar::shapeStarPointsChanged);
-    connect(slider(42), &SliderEdit::valueChanged, this, &TopBar::shapeStarIndentChanged);
-    connect(button(2), &QAbstractButton::clicked, canvas,
-            [canvas] { canvas->topBarDrawTogetherClicked(); });
-    connect(toggle(3), &SegmentedToggle::currentIndexChanged, canvas,
-            &CanvasInputService::topBarEditSelectionModeChanged);
-    // Make sharp, Make smooth and Break handles.
-    for (const int command : {0, 1, 2})
-        connect(button(5 + command), &QAbstractButton::clicked, canvas,
-                [canvas, command] { canvas->topBarEditAnchorCommand(command); });
-    connect(button(70), &QAbstractButton::clicked, canvas,
-            [canvas] { canvas->deleteLastFillPoint(false); });
-    connect(button(71), &QAbstractButton::clicked, canvas,
-            [canvas] { canvas->finalizePolyfill(); });
-    connect(button(72), &QAbstractButton::clicked, director,
-            [director] { director->tools().cancel(); });
-    RigService* rig = &director->rig();
-    connect(button(77), &QAbstractButton::clicked, rig, [rig] { rig->deleteSelectedBone(false); });
-    connect(button(78), &QAbstractButton::clicked, rig, [rig] { rig->deleteSelectedBone(true); });
-    connect(button(73), &QAbstractButton::toggled, rig, &RigService::setAddBoneMode);
-    connect(toggle(74), &SegmentedToggle::currentIndexChanged, rig,
-            [rig](int index) { rig->setCurvedChain(index == 1); });
-    connect(button(75), &QAbstractButton::clicked, rig, &RigService::resetBoneCurves);
-    connect(toggle(76), &SegmentedToggle::currentIndexChanged, rig,
-            [rig](int index) { rig->setSkinSolverFlexi(index == 1); });
-    connect(button(79), &QAbstractButton::toggled, rig, &RigService::setRigidityPaintMode);
-    connect(button(80), &QAbstractButton::toggled, rig, &RigService::setRigidityErase);
-    connect(slider(82), &SliderEdit::valueChanged, rig,
-            [rig](double size) { rig->setRigidityBrushSize(size); });
-    connect(slider(84), &SliderEdit::valueChanged, rig, &RigService::setMeshEdge);
-    connect(toggle(86), &SegmentedToggle::currentIndexChanged, options,
-            &S::topBarMoveDragModeChanged);
-    connect(button(88), &QAbstractButton::toggled, selection,
-            &SelectionService::topBarAttachFigureModeChanged);
-    connect(button(89), &QAbstractButton::toggled, selection,
-            &SelectionService::topBarJoinFiguresModeChanged);
-    connect(button(90), &QAbstractButton::clicked, director,
-            [director] { director->keys().ripOffSelectedSegment(); });
-    connect(button(92), &QAbstractButton::clicked, director,
-            [director] { director->figures().toggleTempRoot(); });
-    connect(button(93), &QAbstractButton::clicked, director,
-            [director] { director->figures().changeFigureRoot(); });
-
-    // Rows whose value passes through the bar first.
-    connect(button(66), &QAbstractButton::toggled, this, &TopBar::fillToggled);
-    connect(button(50), &QAbstractButton::toggled, this, &TopBar::staticToggled);
-    connect(button(52), &QAbstractButton::toggled, this, &TopBar::drawPressureChanged);
-    connect(button(54), &QAbstractButton::toggled, this, &TopBar::drawBehindChanged);
-    connect(button(56), &QAbstractButton::toggled, this, &TopBar::drawSnapToggled);
-    connect(button(59), &QAbstractButton::toggled, this, &TopBar::bucketHoleChanged);
-    connect(button(61), &QAbstractButton::toggled, this, &TopBar::bucketHairlinesChanged);
-    connect(button(26), &QAbstractButton::toggled, this, &TopBar::segmentInheritChanged);
-    connect(button(28), &QAbstractButton::toggled, this, &TopBar::shapeRelativeThicknessChanged);
-    connect(button(30), &QAbstractButton::toggled, this, &TopBar::penAutoCurveToggled);
-    connect(eraserModeBox(), &QComboBox::currentIndexChanged, this,
-            &TopBar::eraserModeComboChanged);
-    connect(toggle(48), &SegmentedToggle::currentIndexChanged, this, &TopBar::eraserModeChanged);
-    connect(button(24), &QAbstractButton::clicked, this, &TopBar::setColor);
-    connect(button(68), &QAbstractButton::clicked, this, &TopBar::setFillColor);
     connect(director, &Director::multiStrokeBuildSessionChanged, this,
             &TopBar::updateDrawConnectedState);
 }
 
+// A row's own connections, made with the row.
+void TopBar::connectRow(int number) {
+    Director* director = Director::instance();
+    ToolSettingsService* options = &director->toolSettings();
+    CanvasInputService* canvas = &director->canvasInput();
+    SelectionService* selection = &director->selection();
+    RigService* rig = &director->rig();
+    using S = ToolSettingsService;
+    const auto onSlider = [this, number](auto* receiver, auto slot) {
+        connect(slider(number), &SliderEdit::valueChanged, receiver, slot);
+    };
+    const auto onClick = [this, number](auto* receiver, auto slot) {
+        connect(button(number), &QAbstractButton::clicked, receiver, slot);
+    };
+    const auto onToggle = [this, number](auto* receiver, auto slot) {
+        connect(button(number), &QAbstractButton::toggled, receiver, slot);
+    };
+    const auto onSegment = [this, number](auto* receiver, auto slot) {
+        connect(toggle(number), &SegmentedToggle::currentIndexChanged, receiver, slot);
+    };
+    switch (number) {
+    // Sliders and buttons that go straight to their slots.
+    case 9:
+        return onSlider(options, &S::topBarThicknessChanged);
+    case 11:
+        return onSlider(options, &S::topBarPrecisionChanged);
+    case 13:
+        return onSlider(options, &S::topBarStrokeSmoothingChanged);
+    case 15:
+        return onSlider(options, &S::topBarStabilizationChanged);
+    case 57:
+        return onSlider(options, &S::topBarDrawSnapRadiusChanged);
+    case 18:
+        return onSlider(options, &S::topBarIkChainLengthChanged);
+    case 21:
+        return onSlider(options, &S::topBarCharacterPlaceholderReachChanged);
+    case 47:
+        return onSlider(options, &S::topBarEraserStabilizationChanged);
+    case 64:
+        return onSlider(options, &S::topBarBucketGapSizeChanged);
+    case 33:
+        return onSlider(this, &TopBar::penAutoCurveStrengthChanged);
+    case 36:
+        return onSlider(this, &TopBar::shapePointRoundingChanged);
+    case 39:
+        return onSlider(this, &TopBar::shapeStarPointsChanged);
+    case 42:
+        return onSlider(this, &TopBar::shapeStarIndentChanged);
+    case 2:
+        return onClick(canvas, [canvas] { canvas->topBarDrawTogetherClicked(); });
+    case 3:
+        return onSegment(canvas, &CanvasInputService::topBarEditSelectionModeChanged);
+    // Make sharp, Make smooth and Break handles.
+    case 5:
+    case 6:
+    case 7:
+        return onClick(
+            canvas, [canvas, command = number - 5] { canvas->topBarEditAnchorCommand(command); });
+    case 70:
+        return onClick(canvas, [canvas] { canvas->deleteLastFillPoint(false); });
+    case 71:
+        return onClick(canvas, [canvas] { canvas->finalizePolyfill(); });
+    case 72:
+        return onClick(director, [director] { director->tools().cancel(); });
+    case 77:
+        return onClick(rig, [rig] { rig->deleteSelectedBone(false); });
+    case 78:
+        return onClick(rig, [rig] { rig->deleteSelectedBone(true); });
+    case 73:
+        return onToggle(rig, &RigService::setAddBoneMode);
+    case 74:
+        return onSegment(rig, [rig](int index) { rig->setCurvedChain(index == 1); });
+    case 75:
+        return onClick(rig, &RigService::resetBoneCurves);
+    case 76:
+        return onSegment(rig, [rig](int index) { rig->setSkinSolverFlexi(index == 1); });
+    case 79:
+        return onToggle(rig, &RigService::setRigidityPaintMode);
+    case 80:
+        return onToggle(rig, &RigService::setRigidityErase);
+    case 82:
+        return onSlider(rig, [rig](double size) { rig->setRigidityBrushSize(size); });
+    case 84:
+        return onSlider(rig, &RigService::setMeshEdge);
+    case 86:
+        return onSegment(options, &S::topBarMoveDragModeChanged);
+    case 88:
+        return onToggle(selection, &SelectionService::topBarAttachFigureModeChanged);
+    case 89:
+        return onToggle(selection, &SelectionService::topBarJoinFiguresModeChanged);
+    case 90:
+        return onClick(director, [director] { director->keys().ripOffSelectedSegment(); });
+    case 92:
+        return onClick(director, [director] { director->figures().toggleTempRoot(); });
+    case 93:
+        return onClick(director, [director] { director->figures().changeFigureRoot(); });
+    // Rows whose value passes through the bar first.
+    case 66:
+        return onToggle(this, &TopBar::fillToggled);
+    case 50:
+        return onToggle(this, &TopBar::staticToggled);
+    case 52:
+        return onToggle(this, &TopBar::drawPressureChanged);
+    case 54:
+        return onToggle(this, &TopBar::drawBehindChanged);
+    case 56:
+        return onToggle(this, &TopBar::drawSnapToggled);
+    case 59:
+        return onToggle(this, &TopBar::bucketHoleChanged);
+    case 61:
+        return onToggle(this, &TopBar::bucketHairlinesChanged);
+    case 26:
+        return onToggle(this, &TopBar::segmentInheritChanged);
+    case 28:
+        return onToggle(this, &TopBar::shapeRelativeThicknessChanged);
+    case 30:
+        return onToggle(this, &TopBar::penAutoCurveToggled);
+    case 44:
+        connect(eraserModeBox(), &QComboBox::currentIndexChanged, this,
+                &TopBar::eraserModeComboChanged);
+        return;
+    case 48:
+        return onSegment(this, &TopBar::eraserModeChanged);
+    case 24:
+        return onClick(this, &TopBar::setColor);
+    case 68:
+        return onClick(this, &TopBar::setFillColor);
+    default:
+        return;
+    }
+}
+
 QWidget* TopBar::row(int number) const {
+    if (number < 1 || number > RowCount)
+        return nullptr;
+    // Made when first asked for: most tools' rows never show in a run.
+    if (!m_rows[std::size_t(number)])
+        const_cast<TopBar*>(this)->buildRow(number);
+    return m_rows[std::size_t(number)];
+}
+
+QWidget* TopBar::builtRow(int number) const {
     return number >= 1 && number <= RowCount ? m_rows[std::size_t(number)] : nullptr;
+}
+
+bool TopBar::rowShown(int number) const {
+    const QWidget* widget = builtRow(number);
+    return widget && !widget->isHidden();
 }
 
 QWidget* TopBar::gap(int number) const {
@@ -833,7 +911,7 @@ void TopBar::relayout() {
                                       57, 66, 59, 61, 63, 64, 67, 68, 70, 71, 72, 74, 76,
                                       86, 3,  88, 89, 90, 92, 93, 5,  6,  7};
     const bool anyShown = std::any_of(std::begin(counted), std::end(counted),
-                                      [this](int number) { return !row(number)->isHidden(); });
+                                      [this](int number) { return rowShown(number); });
     const bool separatorShown = !m_menuDetached && anyShown;
     m_separatorHolder->setVisible(separatorShown);
     m_separator->setVisible(separatorShown);
@@ -856,9 +934,9 @@ void TopBar::trimLeadingGaps() {
     m_rowLayout->setContentsMargins(12, 0, 0, 0);
     const auto& table = rowTable();
     for (int number = 1; number <= RowCount; ++number) {
-        QWidget* widget = row(number);
-        if (widget->isHidden())
+        if (!rowShown(number))
             continue;
+        QWidget* widget = row(number);
         if (table[std::size_t(number - 1)].kind != Kind::Gap)
             break;
         widget->hide();
@@ -876,7 +954,7 @@ QList<QWidget*> TopBar::focusChain() const {
             chain.append(widget);
     };
     for (int number : order)
-        take(row(number));
+        take(builtRow(number));
     take(m_shortcuts);
     return chain;
 }

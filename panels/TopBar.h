@@ -26,8 +26,8 @@ struct ToolColorSlot;
 
 // The tool-options bar above the canvas: the application menu bar, a
 // separator, the option rows of the current tool and the shortcuts button.
-// Every row exists from the start and is only shown, hidden or refilled; rows
-// are numbered 1..93 in layout order, gaps among them. Setters never emit;
+// A row is made when first asked for, hidden, and then only shown, hidden or
+// refilled; rows are numbered 1..93 in layout order, gaps among them. Setters never emit;
 // what the user changes goes straight to the tool settings.
 class TopBar : public QToolBar {
     Q_OBJECT
@@ -189,6 +189,11 @@ private slots:
 
 private:
     void buildRows();
+    QWidget* buildRow(int number);
+    void connectRow(int number);
+    // A row made so far, null for one not made yet; none is made here.
+    QWidget* builtRow(int number) const;
+    bool rowShown(int number) const;
     void buildLayout();
     void buildMenuBar();
     void buildColorPopups();

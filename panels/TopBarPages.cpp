@@ -40,16 +40,21 @@ void TopBar::hideAllToolOptions() {
 }
 
 void TopBar::hideAllRows() {
+    // Rows not made yet are hidden, with their labels as built.
     for (int number = 1; number <= RowCount; ++number)
-        row(number)->hide();
-    label(8)->setText(tr("Width: "));
-    label(12)->setText(tr("Smoothing: "));
+        if (QWidget* made = builtRow(number))
+            made->hide();
+    if (builtRow(8))
+        label(8)->setText(tr("Width: "));
+    if (builtRow(12))
+        label(12)->setText(tr("Smoothing: "));
     hideShapeRows();
 }
 
 void TopBar::resetColorLabels() {
-    label(23)->setText(tr("Color: "));
-    label(67)->setText(tr("Color: "));
+    for (const int number : {23, 67})
+        if (builtRow(number))
+            label(number)->setText(tr("Color: "));
 }
 
 void TopBar::setThicknessRange(double value, double minimum, double maximum) {
@@ -297,7 +302,8 @@ void TopBar::showShapeRows() {
 
 void TopBar::hideShapeRows() {
     for (int number : {34, 35, 36, 37, 38, 39, 40, 41, 42})
-        row(number)->hide();
+        if (QWidget* made = builtRow(number))
+            made->hide();
 }
 
 // ---- Value setters ---------------------------------------------------------------------------
@@ -462,7 +468,7 @@ void TopBar::setChangeRootState(bool visible, bool enabled) {
 }
 
 void TopBar::updateFigureToolGaps() {
-    const auto shown = [this](int number) { return !row(number)->isHidden(); };
+    const auto shown = [this](int number) { return rowShown(number); };
     const bool figureRows = shown(88) || shown(89) || shown(90);
     gap(24)->setVisible(shown(86) && figureRows);
     gap(25)->setVisible(figureRows && (shown(92) || shown(93)));

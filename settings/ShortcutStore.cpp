@@ -8,8 +8,9 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ShortcutStore {
 
@@ -197,11 +198,14 @@ bool looksLikeShortcutHint(const QString& text) {
         if (lower.contains(QLatin1String(word)))
             return false;
     }
-    static const QRegularExpression pattern(
-        QStringLiteral("^((Ctrl|Shift|Alt|Meta)(\\s*\\+\\s*)?)*"
-                       "([A-Za-z0-9.+,\\-\\s]|Backspace|Delete|Escape|Space)+$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return text.size() <= 48 && pattern.match(text).hasMatch();
+    // Modifier names, key names and the "+" between them are all letters,
+    // digits, spaces and a few marks. Checked by hand: a first regular
+    // expression match at start-up waits on the GL driver's loading.
+    const auto keyChar = [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || c.isSpace() ||
+               QStringView(u".+,-").contains(c);
+    };
+    return !text.isEmpty() && text.size() <= 48 && std::all_of(text.begin(), text.end(), keyChar);
 }
 
 QString stripShortcutHint(const QString& tooltip) {

@@ -7,6 +7,7 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/Canon.h"
+#include "model/ImageWorker.h"
 #include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
@@ -62,6 +63,11 @@ StopMotionSession::StopMotionSession()
 }
 
 StopMotionSession::~StopMotionSession() {
+    for (QThread* loader : m_lineUpLoaders) {
+        disconnect(loader, nullptr, this, nullptr);
+        loader->wait();
+        delete loader;
+    }
     // The path was kept: the per-user locations may be gone by now.
     removeFolderOfThisRun(m_tempFolderOfThisRun);
 }
@@ -211,6 +217,7 @@ void StopMotionSession::clearLineUpImage(bool announce) {
 }
 
 void StopMotionSession::refreshLineUpImage() {
+    m_lineUpLoading.clear();
     if (cameraAt() <= 0) {
         clearLineUpImage(true);
         return;
@@ -228,22 +235,71 @@ void StopMotionSession::refreshLineUpImage() {
     const QString live = m_store->capturePath(CaptureStore::LiveView, name);
     // The shot just taken: its live-view copy may still be on its way.
     QImage image = stopMotion()->captureWriter().pendingImage(live);
-    if (image.isNull() && QFileInfo::exists(live))
-        image.load(live);
+    if (image.isNull())
+        image = heldLineUpImage(live);
     if (image.isNull()) {
-        const QString full = m_store->capturePath(CaptureStore::Images, name);
-        if (QFileInfo::exists(full))
-            image.load(full);
-    }
-    if (image.isNull()) {
+        // Until the file is read no other shot stands in for this one.
         clearLineUpImage(true);
+        loadLineUpImage(live, {live, m_store->capturePath(CaptureStore::Images, name)});
         return;
     }
+    holdLineUpImage(live, image);
+    showLineUpImage(image);
+}
+
+void StopMotionSession::showLineUpImage(const QImage& image) {
     StopMotion* engine = stopMotion();
     engine->lastCaptureImage = image;
     engine->lastCaptureValid = true;
     m_keyedLastCaptureValid = false;
     emit engine->newLiveViewImageReady();
+}
+
+QImage StopMotionSession::heldLineUpImage(const QString& path) const {
+    for (const HeldLineUp& held : m_heldLineUps) {
+        if (held.path != path)
+            continue;
+        // A file written again since (a rebuilt folder) is read again.
+        const QFileInfo file(path);
+        if (held.modified.isValid() && file.exists() && file.lastModified() != held.modified)
+            return {};
+        return held.image;
+    }
+    return {};
+}
+
+void StopMotionSession::holdLineUpImage(const QString& path, const QImage& image) {
+    // The shot before the camera and the two before it: a delete and its undo
+    // move between neighbours.
+    constexpr std::size_t kHeld = 3;
+    std::erase_if(m_heldLineUps, [&path](const HeldLineUp& held) { return held.path == path; });
+    const QFileInfo file(path);
+    m_heldLineUps.insert(m_heldLineUps.begin(),
+                         {path, image, file.exists() ? file.lastModified() : QDateTime()});
+    if (m_heldLineUps.size() > kHeld)
+        m_heldLineUps.resize(kHeld);
+}
+
+void StopMotionSession::loadLineUpImage(const QString& path, const QStringList& candidates) {
+    m_lineUpLoading = path;
+    auto* loader = new ImageWorker(-1, candidates);
+    connect(loader, &ImageWorker::imageReady, this,
+            [this, path](int, const QImage& image, const QString&) {
+                // The camera may have moved on while the file was read.
+                if (m_lineUpLoading != path)
+                    return;
+                m_lineUpLoading.clear();
+                if (image.isNull())
+                    return;
+                holdLineUpImage(path, image);
+                showLineUpImage(image);
+            });
+    connect(loader, &QThread::finished, this, [this, loader] {
+        std::erase(m_lineUpLoaders, loader);
+        loader->deleteLater();
+    });
+    m_lineUpLoaders.push_back(loader);
+    loader->start();
 }
 
 void StopMotionSession::setLineUpOpacity(double opacity) {
@@ -376,6 +432,8 @@ void StopMotionSession::resetForNewScene() {
     engine->nextCaptureNumber = 1;
     engine->lastCaptureValid = false;
     engine->lastCaptureImage = QImage();
+    m_heldLineUps.clear();
+    m_lineUpLoading.clear();
     engine->capturedImage = QImage();
     invalidateKeyedImages();
     Canon::instance().setLiveViewOffset(0);

@@ -4,13 +4,17 @@
 #include "stopmotion/StopMotionSections.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
+
+#include <vector>
 
 class CaptureImageCache;
 class CaptureStore;
 class DslrCamera;
 class QMenu;
+class QThread;
 class QWidget;
 class StopMotion;
 
@@ -178,6 +182,12 @@ private:
     // Binds the project's own folder, moving the temporary captures first.
     void adoptOwnFolder(const QString& own);
     void clearLineUpImage(bool announce);
+    void showLineUpImage(const QImage& image);
+    // A still shown lately and its file unchanged since, else null.
+    QImage heldLineUpImage(const QString& path) const;
+    void holdLineUpImage(const QString& path, const QImage& image);
+    // Reads the line-up still on a worker; it shows once read, if still wanted.
+    void loadLineUpImage(const QString& path, const QStringList& candidates);
     void invalidateKeyedImages();
     QImage keyed(const QImage& source, QImage& cache, bool& valid) const;
     // Copies the named captures' files and all test shots; false when any
@@ -198,6 +208,19 @@ private:
     bool m_keyedLiveValid = false;
     QImage m_keyedLastCapture;
     bool m_keyedLastCaptureValid = false;
+    // The stills shown over the live view lately, newest first: a delete and
+    // its undo show them again without reading their files.
+    struct HeldLineUp {
+        QString path;
+        QImage image;
+        // Of the file when the still was taken from it; invalid for one
+        // still being written.
+        QDateTime modified;
+    };
+    std::vector<HeldLineUp> m_heldLineUps;
+    // The still being read for the line-up; empty while none is.
+    QString m_lineUpLoading;
+    std::vector<QThread*> m_lineUpLoaders;
     DslrCamera* m_dslrCamera = nullptr;
     StopMotionSections m_projectSections;
     StopMotionCameraInfo m_cameraInfo;

@@ -1,8 +1,10 @@
 // Pages the window starts without: each is made when the user first opens it,
 // shows the state it missed while it did not exist, and works from then on.
 #include "CaptureShellTest.h"
+#include "CommandLookup.h"
 #include "SoundTracks.h"
 
+#include "core/ToolSettingsService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
@@ -10,6 +12,7 @@
 #include "library/AudioLibrary.h"
 #include "panels/Controls.h"
 #include "panels/Properties.h"
+#include "panels/TopBar.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
 #include "stopmotion/StopMotionControls.h"
@@ -161,6 +164,36 @@ TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
     ASSERT_EQ(picked.count(), 1);
     EXPECT_NE(textFigure().font(), before);
     EXPECT_EQ(textFigure().font(), picked.front().front().toString());
+}
+
+// A tool's option rows are made when the tool is first chosen: the eraser's
+// do not exist before, then show in the bar's order and drive its settings.
+TEST_F(FirstOpenPathTest, AToolsOptionRowsAreMadeWhenTheToolIsFirstChosen) {
+    TopBar* bar = window->topBar();
+    const auto named = [bar](const QString& name) -> QWidget* {
+        for (QWidget* child : bar->findChildren<QWidget*>())
+            if (child->accessibleName() == name)
+                return child;
+        return nullptr;
+    };
+    EXPECT_EQ(named(QStringLiteral("Eraser mode")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("Eraser stabilization")), nullptr);
+
+    command("eraser_tool")->trigger();
+    QApplication::processEvents();
+    auto* mode = qobject_cast<QComboBox*>(named(QStringLiteral("Eraser mode")));
+    auto* stabilize = qobject_cast<SliderEdit*>(named(QStringLiteral("Eraser stabilization")));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_NE(stabilize, nullptr);
+    EXPECT_TRUE(mode->isVisible());
+    EXPECT_TRUE(stabilize->isVisible());
+    EXPECT_LT(mode->mapTo(bar, QPoint()).x(), stabilize->mapTo(bar, QPoint()).x());
+
+    ToolSettingsService& settings = Director::instance()->toolSettings();
+    stabilize->setValueAndNotify(40);
+    EXPECT_EQ(settings.eraserStabilization, 40);
+    mode->setCurrentIndex(mode->findData(3));
+    EXPECT_EQ(settings.eraserMode, 3) << "Fills";
 }
 
 } // namespace

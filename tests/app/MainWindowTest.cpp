@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -215,6 +216,20 @@ TEST(ShortcutStore, KeyHints) {
     EXPECT_EQ(ShortcutStore::stripShortcutHint(QStringLiteral("Undo (Ctrl + Z)")),
               QStringLiteral("Undo"));
     EXPECT_EQ(ShortcutStore::stripShortcutHint(QStringLiteral("(A)")), QStringLiteral("(A)"));
+    // The same answers as the key pattern the hints are written in.
+    const QRegularExpression pattern(
+        QStringLiteral("^((Ctrl|Shift|Alt|Meta)(\\s*\\+\\s*)?)*"
+                       "([A-Za-z0-9.+,\\-\\s]|Backspace|Delete|Escape|Space)+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const char* hint :
+         {"Ctrl+Alt+Delete", "Shift + ,", "F12", "Space", "Ctrl +", "-", " ", "", "Ctrl+É", "A/B",
+          "Esc (hold)", "Meta+Tab", "1,2,3", "x_y", "Backspace or Delete",
+          "Ctrl+Shift+Alt+Meta+Escape and then some "
+          "more keys to go past the length"})
+        EXPECT_EQ(ShortcutStore::looksLikeShortcutHint(QString::fromUtf8(hint)),
+                  QString::fromUtf8(hint).size() <= 48 &&
+                      pattern.match(QString::fromUtf8(hint)).hasMatch())
+            << hint;
 }
 
 // ---- Triggering commands

@@ -218,6 +218,47 @@ TEST(ShippedPackIntake, AStampsTipIsItsVariantsSideBySide) {
     EXPECT_GT(qAlpha(tip.pixel(cell + barEdge, middle)), 200) << "the bar reaches the edge";
 }
 
+// Small packs are made on the calling thread, big ones side by side: both
+// register the same pictures, in the order of the stamps' ids.
+TEST(ShippedPackIntake, APacksStampsAreTheSameMadeAloneOrTogether) {
+    const auto bar = [](int k) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int y = 10; y < 30 - k; ++y)
+            for (int x = 5; x < 11 + 2 * k; ++x)
+                image.setPixel(x, y, qRgba(0, 0, 0, 255));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    constexpr int kStamps = 12;
+    const auto stampPath = [](int k) {
+        return QStringLiteral("assets/stamps/s%1/0.png").arg(k, 2, 10, QLatin1Char('0'));
+    };
+    PackAssetMap together;
+    for (int k = 0; k < kStamps; ++k)
+        together.insert(stampPath(k), bar(k));
+    ShippedPackAssets all;
+    registerShippedStamps(together, QStringLiteral("Test"), QStringLiteral("together"),
+                          QStringLiteral("Together"), all);
+    ASSERT_EQ(all.brushIndexes.size(), kStamps);
+    for (int k = 0; k < kStamps; ++k) {
+        const int id = all.brushIndexes[k];
+        EXPECT_EQ(stampBrushName(id), QStringLiteral("s%1").arg(k, 2, 10, QLatin1Char('0')));
+        PackAssetMap alone;
+        alone.insert(stampPath(k), bar(k));
+        ShippedPackAssets one;
+        registerShippedStamps(alone, QStringLiteral("Test"), QStringLiteral("alone%1").arg(k),
+                              QStringLiteral("Alone"), one);
+        ASSERT_EQ(one.brushIndexes.size(), 1);
+        EXPECT_EQ(stampVariantPixmap(one.brushIndexes.front(), 0).toImage(),
+                  stampVariantPixmap(id, 0).toImage())
+            << "stamp " << k;
+    }
+}
+
 TEST(ShippedPackIntake, PresetsResolveThroughTheirSourceKeys) {
     ShippedPackAssets assets;
     assets.remember(shippedAssetSourceKey(QStringLiteral(" Cat "), QStringLiteral("Pack"),

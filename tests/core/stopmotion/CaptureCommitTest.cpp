@@ -5,7 +5,9 @@
 #include "core/ExportServices.h"
 #include "core/frames/FrameService.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -160,6 +162,45 @@ TEST_F(CaptureCommit, TheLineUpImageIsTheShotBeforeTheCamera) {
     session->setCameraAt(0);
     EXPECT_FALSE(engine->lastCaptureValid);
     EXPECT_TRUE(engine->lastCaptureImage.isNull());
+}
+
+// A delete and its undo move the line-up between neighbouring shots, which
+// come from memory at once; a shot shown long ago is read off this thread
+// and shows once read, no other shot standing in meanwhile.
+TEST_F(CaptureCommit, AnUndoneDeleteShowsItsShotOverTheLiveViewAgain) {
+    const QRgb tints[] = {qRgb(250, 0, 0), qRgb(0, 250, 0), qRgb(0, 0, 250), qRgb(250, 250, 0),
+                          qRgb(0, 250, 250)};
+    for (const QRgb tint : tints) {
+        goLive(testFrame({320, 180}, tint));
+        shoot();
+    }
+    session->flushCaptureWrites();
+    const auto lineUpIs = [this](QRgb tint) {
+        if (!engine->lastCaptureValid || engine->lastCaptureImage.isNull())
+            return false;
+        const QRgb shown = engine->lastCaptureImage.pixel(5, 5);
+        return std::abs(qRed(shown) - qRed(tint)) < 40 &&
+               std::abs(qGreen(shown) - qGreen(tint)) < 40 &&
+               std::abs(qBlue(shown) - qBlue(tint)) < 40;
+    };
+    ASSERT_TRUE(lineUpIs(tints[4]));
+    ASSERT_TRUE(director->stopMotion().deleteLastCapture());
+    EXPECT_TRUE(lineUpIs(tints[3])) << "the shot before, at once";
+    // Without its files the undone shot can only come from memory.
+    const QString lastShot = director->images.back().captureFileName;
+    ASSERT_TRUE(QFile::remove(capturePath(CaptureStore::LiveView, lastShot)));
+    QFile::remove(capturePath(CaptureStore::Images, lastShot));
+    undo->undoIt();
+    EXPECT_EQ(captureKeys().size(), 5u);
+    EXPECT_TRUE(lineUpIs(tints[4])) << "the undone shot, at once";
+
+    session->setCameraAt(1);
+    EXPECT_FALSE(engine->lastCaptureValid) << "while the first shot is read";
+    QElapsedTimer clock;
+    clock.start();
+    while (!engine->lastCaptureValid && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(lineUpIs(tints[0])) << "the first shot, once read";
 }
 
 TEST_F(CaptureCommit, TheCameraFrameFollowsTheLayerEnd) {
