@@ -37,7 +37,7 @@ bool segmentDrawsAlikeOnRaster(const Segment& segment, const StrokeBrushSettings
         segment.hasPicture || !segment.skinBones().empty())
         return false;
     // Textured and stamped strokes are sampled by each painter its own way;
-    // the raster painter gives a filled stroke its outline's colour.
+    // a filled stroke keeps to the GL passes' triangulated fill.
     return std::none_of(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
                         [&brush](const DrawingStroke& stroke) {
                             return stroke.filled || stroke.effectiveBrushIndex(brush) != 0;

@@ -18,6 +18,7 @@
 #include "geometry/DrawingTransforms.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/StrokeOutlines.h"
+#include "geometry/StrokePolylines.h"
 #include "geometry/Utilities.h"
 #include "geometry/WobbleKey.h"
 #include "model/DrawingStroke.h"
@@ -172,10 +173,23 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                            : path;
             };
             outline = place(outline);
-            if (stroke.filled)
+            if (stroke.filled) {
+                // Under the outline, as the GPU route draws its fill mesh.
+                const int quality = placement.spinePlacement || placement.groupWarp ? 2 : 0;
+                QPainterPath fill;
+                fill.setFillRule(Qt::OddEvenFill);
+                for (const auto& contour :
+                     drawingStrokePolylines(figure, stroke, &segment, wobbleKey, options, quality))
+                    if (contour.size() >= 3)
+                        fill.addPolygon(QPolygonF(QList<QPointF>(contour.begin(), contour.end())));
+                fill = place(fill);
+                if (!fill.isEmpty())
+                    paintFillPath(resolveStrokeFillPaint(stroke, figure, context), painter, fill,
+                                  fill.boundingRect());
                 for (const auto& hole : stroke.holes)
                     if (!hole.empty())
                         outline = outline.subtracted(place(closedCubicPath(hole)));
+            }
             outline.setFillRule(Qt::WindingFill);
             if (isTextureBrushId(b)) {
                 const QPixmap texture = tintedBrushTexture(b, colour);

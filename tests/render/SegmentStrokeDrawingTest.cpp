@@ -126,6 +126,45 @@ TEST(SegmentStrokeDrawing, ARotatedFigureCoversTheSamePixelsOnBothRoutes) {
     }
 }
 
+// A filled stroke paints its inside in its fill paint on either route, its
+// outline in its line colour, and leaves a hole in its fill unpainted.
+TEST(SegmentStrokeDrawing, AFilledStrokeIsPaintedInItsFillPaintOnBothRoutes) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    DrawingStroke square = fixtures::squareStroke(-40, -40, 80, 4);
+    square.strokeId = QStringLiteral("square");
+    square.setColor(QColor(20, 60, 160));
+    square.setFillGradient(GradientData::fromColor(QColor(220, 40, 40)));
+    square.filled = true;
+    DrawingStroke hole = fixtures::squareStroke(10, -10, 20, 4);
+    square.holes = {hole.cubics};
+    const Figure figure = strokeFigure({square}, 0);
+    const QImage cpu = drawOnImage(canvas.viewer(), figure);
+    const QImage gpu = drawOnGpu(canvas, figure);
+    const QPointF centre(canvasSize.width() / 2.0, canvasSize.height() / 2.0);
+    struct Probe {
+        const char* name;
+        QPointF scene;
+        QColor colour;
+    };
+    for (const Probe& probe : {Probe{"fill", {-20, 0}, QColor(220, 40, 40)},
+                               Probe{"outline", {-40, 0}, QColor(20, 60, 160)},
+                               Probe{"hole", {20, 0}, QColor(0, 0, 0, 0)}}) {
+        for (const QImage* image : {&cpu, &gpu}) {
+            SCOPED_TRACE(std::string(probe.name) + (image == &cpu ? " painter" : " gpu"));
+            // The canvas centres the scene origin.
+            const QPoint at = (centre + probe.scene).toPoint();
+            const QColor seen = image->pixelColor(at);
+            EXPECT_NEAR(seen.alpha(), probe.colour.alpha(), 8);
+            if (probe.colour.alpha() == 0)
+                continue;
+            EXPECT_NEAR(seen.red(), probe.colour.red(), 8);
+            EXPECT_NEAR(seen.green(), probe.colour.green(), 8);
+            EXPECT_NEAR(seen.blue(), probe.colour.blue(), 8);
+        }
+    }
+}
+
 TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
