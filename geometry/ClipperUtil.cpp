@@ -185,6 +185,17 @@ struct TreeCleanup {
     }
 };
 
+// Below this many points in a tree, waking the pool costs more than the
+// clean-up it would share: a hundred strokes' union leaves about 1,300.
+constexpr std::size_t kPointsWorthCleaningAhead = 4000;
+
+std::size_t treePointCount(const PolyTree& tree) {
+    std::size_t points = 0;
+    for (const PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+        points += node->Contour.size();
+    return points;
+}
+
 // One top-level node to one region with its direct holes.
 void appendOuterNodeSet(const PolyNode& node, const TreeCleanup& cleanup,
                         std::vector<BlobContourSet>& out) {
@@ -820,7 +831,8 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
         return regions;
     TreeCleanup cleanup{&Utilities::instance(), minArea, 0.0, epsilon};
     std::vector<std::pair<const PolyNode*, Contour>> nodeContours;
-    cleanup.cleanAhead(leftovers->tree, nodeContours);
+    if (treePointCount(leftovers->tree) >= kPointsWorthCleaningAhead)
+        cleanup.cleanAhead(leftovers->tree, nodeContours);
     std::vector<BlobContourSet> united = nestedContourSetsFromTree(leftovers->tree, cleanup);
     // Thousands of small blocks: their freeing need not hold the caller up.
     releaseInPool(std::move(leftovers));
