@@ -3,7 +3,6 @@
 #include "model/Figure.h"
 #include "model/Group.h"
 #include "model/Layer.h"
-#include "model/MorphCapture.h"
 
 #include <QStringBuilder>
 
@@ -194,10 +193,15 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
     (upper ? channels.upper : channels.lower).push_back(shut);
 
     const DrawingStroke& stroke = lid.drawingStrokes.front();
+    // Both angle stops bend the same rest outline.
+    std::array<CubicHandles, 4> restHandles;
+    std::transform(shape.outline.begin(), shape.outline.end(), restHandles.begin(), cubicHandles);
     MorphSegmentState minus = segmentState(lidId);
-    minus.strokes.push_back(strokeMorphState(strokeId, stroke, lidShape(eye, upper, -1).outline));
+    minus.strokes.push_back(
+        strokeMorphState(strokeId, stroke, lidShape(eye, upper, -1).outline, restHandles));
     MorphSegmentState plus = segmentState(lidId);
-    plus.strokes.push_back(strokeMorphState(strokeId, stroke, lidShape(eye, upper, 1).outline));
+    plus.strokes.push_back(
+        strokeMorphState(strokeId, stroke, lidShape(eye, upper, 1).outline, restHandles));
     channels.angleMinus.push_back(std::move(minus));
     channels.anglePlus.push_back(std::move(plus));
 
@@ -251,13 +255,16 @@ DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cub
 }
 
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,
-                                  std::span<const ThickCubic> target) {
+                                  std::span<const ThickCubic> target,
+                                  std::span<const CubicHandles> restHandles) {
     MorphStrokeState state;
     state.id = strokeId;
     state.n = int(std::min(target.size(), rest.cubics.size()));
     state.cubics.reserve(std::size_t(state.n));
-    for (int i = 0; i < state.n; ++i)
-        state.cubics.push_back(diffCubic(rest.cubics[std::size_t(i)], target[std::size_t(i)]));
+    for (std::size_t i = 0; i < std::size_t(state.n); ++i)
+        state.cubics.push_back(i < restHandles.size()
+                                   ? diffCubic(rest.cubics[i], restHandles[i], target[i])
+                                   : diffCubic(rest.cubics[i], target[i]));
     return state;
 }
 
@@ -364,12 +371,11 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     addSingleStopChannel(frame, QStringLiteral("Lower Lid"), figureId, std::move(channels.lower));
     addLidAngleChannel(frame, figureId, std::move(channels.angleMinus),
                        std::move(channels.anglePlus));
-    Layer layer;
+    // Built in place: a moved layer would make and drop one more QObject.
+    clip.clipLayers.clear();
+    Layer& layer = clip.clipLayers.emplace_back();
     layer.name = QStringLiteral("Layer 1");
     layer.frames[0] = std::move(frame);
-    // An initializer list would copy the whole frame.
-    clip.clipLayers.clear();
-    clip.clipLayers.push_back(std::move(layer));
     clip.origin = QPointF(0.0, 0.0);
     clip.length = s;
     clip.width = s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/MorphCapture.h"
 #include "model/MorphChannel.h"
 #include "model/ThickCubic.h"
 
@@ -99,9 +100,11 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
 Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotateChildren);
 DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cubics,
                             const QColor& lineColor, const QColor& fillColor, double width);
-// The change that bends the stroke's pieces onto the target pieces.
+// The change that bends the stroke's pieces onto the target pieces; the rest
+// pieces' handles, when given, are not worked out again.
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,
-                                  std::span<const ThickCubic> target);
+                                  std::span<const ThickCubic> target,
+                                  std::span<const CubicHandles> restHandles = {});
 // Squashes the stroke onto the line y = lineY, 0.72 of its width high.
 MorphStrokeState flattenStrokeState(const DrawingStroke& stroke, double lineY);
 // flattenStrokeState of each of the segment's strokes that has an id and pieces.

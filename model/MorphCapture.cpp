@@ -71,25 +71,34 @@ bool samePiece(const ThickCubic& a, const ThickCubic& b) {
 
 } // namespace
 
+CubicHandles cubicHandles(const ThickCubic& c) {
+    CubicHandles h;
+    morphHandle(c.cp1 - c.p0, c.p3 - c.p0, h.angle1, h.length1);
+    morphHandle(c.cp2 - c.p3, c.p0 - c.p3, h.angle2, h.length2);
+    return h;
+}
+
 MorphCubicChange diffCubic(const ThickCubic& b, const ThickCubic& e) {
+    // An unchanged piece is no change; its handles need no angles.
+    if (samePiece(b, e))
+        return {};
+    return diffCubic(b, cubicHandles(b), e);
+}
+
+MorphCubicChange diffCubic(const ThickCubic& b, const CubicHandles& bh, const ThickCubic& e) {
     using I = MorphCubicChange;
     MorphCubicChange c;
-    // An unchanged piece is no change; its handles need no angles.
     if (samePiece(b, e))
         return c;
     c.v[I::P0X] = e.p0.x() - b.p0.x();
     c.v[I::P0Y] = e.p0.y() - b.p0.y();
     c.v[I::P3X] = e.p3.x() - b.p3.x();
     c.v[I::P3Y] = e.p3.y() - b.p3.y();
-    double ba = 0, bl = 0, ea = 0, el = 0;
-    morphHandle(b.cp1 - b.p0, b.p3 - b.p0, ba, bl);
-    morphHandle(e.cp1 - e.p0, e.p3 - e.p0, ea, el);
-    c.v[I::Angle1] = wrapAngleChange(ea - ba);
-    c.v[I::Length1] = el - bl;
-    morphHandle(b.cp2 - b.p3, b.p0 - b.p3, ba, bl);
-    morphHandle(e.cp2 - e.p3, e.p0 - e.p3, ea, el);
-    c.v[I::Angle2] = wrapAngleChange(ea - ba);
-    c.v[I::Length2] = el - bl;
+    const CubicHandles eh = cubicHandles(e);
+    c.v[I::Angle1] = wrapAngleChange(eh.angle1 - bh.angle1);
+    c.v[I::Length1] = eh.length1 - bh.length1;
+    c.v[I::Angle2] = wrapAngleChange(eh.angle2 - bh.angle2);
+    c.v[I::Length2] = eh.length2 - bh.length2;
     c.v[I::Pressure0] = e.pressure0 - b.pressure0;
     c.v[I::PressureCp1] = e.pressureCp1 - b.pressureCp1;
     c.v[I::PressureCp2] = e.pressureCp2 - b.pressureCp2;

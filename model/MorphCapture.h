@@ -19,6 +19,17 @@ MorphFigureState diffMorphFigure(const Figure& base, const Figure& edited);
 MorphSegmentState diffMorphSegment(const Segment& base, const Segment& edited);
 MorphStrokeState diffMorphStroke(const DrawingStroke& base, const DrawingStroke& edited);
 MorphCubicChange diffCubic(const ThickCubic& base, const ThickCubic& edited);
+// A piece's handle angles and lengths, worked out once for a base that is
+// diffed against several edits.
+struct CubicHandles {
+    double angle1 = 0.0;
+    double length1 = 0.0;
+    double angle2 = 0.0;
+    double length2 = 0.0;
+};
+CubicHandles cubicHandles(const ThickCubic& cubic);
+MorphCubicChange diffCubic(const ThickCubic& base, const CubicHandles& baseHandles,
+                           const ThickCubic& edited);
 MorphGradientChange diffGradient(const GradientData& base, const GradientData& edited);
 
 // The edited order when it differs from the base's; ids below 0 (or empty)
