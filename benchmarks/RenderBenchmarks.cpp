@@ -47,7 +47,7 @@
 // short of the targets. The warm stroke export meets its target there only on
 // a machine with cores free for llvmpipe's threads. Both thumbnail frames are
 // drawn by the raster painter; the filled frame's cost is mostly the strokes'
-// outlines, sampled again for every thumbnail.
+// outlines, sampled for every thumbnail at the thumbnail's scale.
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/DisplayService.h"

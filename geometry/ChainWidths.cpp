@@ -13,11 +13,14 @@ long smoothingRadius(double smoothing) {
 
 } // namespace
 
-void smoothChainWidths(SampleChain& chain, double smoothing) {
+void smoothChainWidths(SampleChain& chain, double smoothing, double detail) {
     const long n = long(chain.size());
     if (n < 3 || smoothing <= 0.001)
         return;
-    const long radius = smoothingRadius(smoothing);
+    const long radius = detail < 1 ? std::lround(double(smoothingRadius(smoothing)) * detail)
+                                   : smoothingRadius(smoothing);
+    if (radius < 1)
+        return;
     const long passes = std::max(std::min(std::lround(5 * smoothing + 1), 6L), 1L);
     std::vector<double> widths(static_cast<size_t>(n));
     for (long pass = 0; pass < passes; ++pass) {

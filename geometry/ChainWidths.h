@@ -8,8 +8,9 @@
 
 // Smooths the widths with a weighted running mean (radius and passes grow
 // with smoothing, 0..1; nothing below 0.001 or for fewer than 3 samples).
-// Positions stay.
-void smoothChainWidths(SampleChain& chain, double smoothing);
+// Positions stay. Samples spaced 1/detail times farther apart than at full
+// detail take a radius that many times fewer samples wide (none below one).
+void smoothChainWidths(SampleChain& chain, double smoothing, double detail = 1.0);
 
 // smoothChainWidths, then the ends blended toward their neighbours.
 void smoothChainWidthsAndEnds(SampleChain& chain, double smoothing);

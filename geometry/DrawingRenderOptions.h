@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 struct DrawingAnchorMapping;
 
 // How a stroke is turned into ink.
@@ -25,4 +27,11 @@ struct DrawingRenderOptions {
     double minWidth = 0.5;
     // Straight cubics get two samples, and gap tests use p0 directly.
     bool fastStraight = false;
+    // Device pixels per unit of the pieces where the ink is drawn. Below 1 the
+    // samples, caps and width smoothing keep their spacing in device pixels,
+    // so a small picture (a thumbnail) samples as coarsely as it shows.
+    double deviceScale = 1.0;
+
+    // The fraction of the full sampling detail to use: never finer than at 1.
+    double samplingDetail() const { return deviceScale > 0 ? std::min(deviceScale, 1.0) : 1.0; }
 };

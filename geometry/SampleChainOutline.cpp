@@ -36,10 +36,10 @@ void addJoin(QPainterPath& path, const QPointF& p, double r, const QPointF& u, c
 }
 
 // Half a turn around p of radius r starting at a, away from the chain.
-void addRoundCap(QPainterPath& path, const QPointF& p, double r, const QPointF& a) {
+void addRoundCap(QPainterPath& path, const QPointF& p, double r, const QPointF& a, double detail) {
     if (lengthOf(a - p) <= 1e-6 || r <= 1e-6)
         return;
-    const int c = std::max(6, int(std::ceil(0.75 * r)));
+    const int c = std::max({2, int(std::ceil(6 * detail)), int(std::ceil(0.75 * r * detail))});
     const double a0 = std::atan2(-(a.y() - p.y()), a.x() - p.x()); // y up
     for (int i = 1; i <= c; ++i) {
         const double angle = a0 + i * std::numbers::pi / c;
@@ -123,7 +123,7 @@ void stabilizeChainEndDirections(const SampleChain& chain, std::vector<QPointF>&
     }
 }
 
-QPainterPath sampleChainOutline(const SampleChain& chain, bool closed) {
+QPainterPath sampleChainOutline(const SampleChain& chain, bool closed, double detail) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     const size_t n = chain.size();
@@ -141,13 +141,13 @@ QPainterPath sampleChainOutline(const SampleChain& chain, bool closed) {
 
     if (!closed) {
         path.moveTo(sideA(0, d[0]));
-        addRoundCap(path, p(0), r(0), sideA(0, d[0]));
+        addRoundCap(path, p(0), r(0), sideA(0, d[0]), detail);
         for (size_t i = 1; i + 1 < n; ++i) {
             path.lineTo(sideB(i, d[i - 1]));
             addJoin(path, p(i), r(i), d[i - 1], d[i], 1);
         }
         path.lineTo(sideB(n - 1, d[n - 2]));
-        addRoundCap(path, p(n - 1), r(n - 1), sideB(n - 1, d[n - 2]));
+        addRoundCap(path, p(n - 1), r(n - 1), sideB(n - 1, d[n - 2]), detail);
         for (size_t i = n - 2; i >= 1; --i) {
             path.lineTo(sideA(i, d[i]));
             addJoin(path, p(i), r(i), d[i - 1], d[i], -1);

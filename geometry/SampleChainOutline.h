@@ -18,8 +18,9 @@ SampleChain samplePathToChain(const QPainterPath& path, double width, double smo
 
 // The filled outline of the chain (winding fill): round caps for an open
 // chain, a ring of two contours for a closed one. Empty for fewer than 2
-// samples, or fewer than 3 when closed.
-QPainterPath sampleChainOutline(const SampleChain& chain, bool closed);
+// samples, or fewer than 3 when closed. The caps' steps are as fine in device
+// pixels as at full detail for a detail below 1 (see DrawingRenderOptions).
+QPainterPath sampleChainOutline(const SampleChain& chain, bool closed, double detail = 1.0);
 
 // One unit direction per edge of the chain (size - 1 open, size closed); an
 // edge too short to have one takes the previous edge's, the first one (1, 0).

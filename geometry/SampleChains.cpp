@@ -43,13 +43,15 @@ struct BrushWidthProfile {
     std::uint32_t spacing = 0;
     std::uint32_t seed = 0;
 
-    BrushWidthProfile(const StrokeBrushSettings& brush, const QString& strokeId)
+    // The jitter's spacing counts samples, so coarser samples take fewer.
+    BrushWidthProfile(const StrokeBrushSettings& brush, const QString& strokeId,
+                      double detail = 1.0)
         : seed(std::uint32_t(qHash(strokeId, 0))) {
         const int index = brush.brushIndex;
         if (index == kLivelyInk) {
             jitter = true;
             amount = brush.effectiveWidthJitterAmount();
-            spacing = jitterSpacingSamples(brush.effectiveWidthJitterSpacing());
+            spacing = jitterSpacingSamples(brush.effectiveWidthJitterSpacing() * detail);
         } else if (index >= 50 && index <= 99) {
             taper = true;
             endFactor = taperEndWidth(index);
@@ -72,13 +74,15 @@ struct BrushWidthProfile {
 // The working chain of a sampler and what flushing it does.
 struct ChainCollector {
     ChainCollector(std::vector<SampleChain>& out, double smoothing,
-                   const BrushWidthProfile& profile)
+                   const BrushWidthProfile& profile, double detail = 1.0)
         : out(out)
         , smoothing(smoothing)
+        , detail(detail)
         , profile(profile) {}
 
     std::vector<SampleChain>& out;
     double smoothing;
+    double detail;
     BrushWidthProfile profile;
     bool minWidthEnabled = false;
     double minWidth = 0.5;
@@ -106,7 +110,7 @@ struct ChainCollector {
 
     void flush() {
         if (chain.size() >= 2) {
-            smoothChainWidths(chain, smoothing);
+            smoothChainWidths(chain, smoothing, detail);
             profile.apply(chain);
             if (minWidthEnabled)
                 for (StrokeSample& s : chain)
@@ -172,10 +176,13 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
     const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
     const bool uniformStraight =
         squaredDistance(cp1, p0 + chord / 3) <= r && squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
-    QPainterPath path;
     double length = std::hypot(chord.x(), chord.y());
-    if (!uniformStraight) {
-        path = cubicPath(*this);
+    if (!uniformStraight && how.detail < 1) {
+        // The length only picks a count at a spacing of several pixels: the
+        // mean of the chord and the control polygon, which bound it, will do.
+        length = 0.5 * (length + cubicControlPolygonLength(*this));
+    } else if (!uniformStraight) {
+        const QPainterPath path = cubicPath(*this);
         if (path.isEmpty())
             return;
         length = path.length();
@@ -185,8 +192,11 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
     const bool evaluate = uniformStraight || length <= 0;
     int count = 1;
     if (!(how.fastStraight && uniformStraight)) {
-        const double spacing = std::max(3.2 - 2 * smoothing, 0.8);
-        count = length > 0 ? int(std::clamp(std::ceil(length / spacing), 8.0, 196.0)) : 16;
+        // Spacing and the fewest samples a piece takes are in device pixels,
+        // with four steps at least for a piece's S-bend at any size.
+        const double spacing = std::max(3.2 - 2 * smoothing, 0.8) / how.detail;
+        const double fewest = std::max(std::ceil(8 * how.detail), 4.0);
+        count = length > 0 ? int(std::clamp(std::ceil(length / spacing), fewest, 196.0)) : 16;
     }
     for (int i = 0; i <= count; ++i) {
         const double u = double(i) / count;
@@ -222,6 +232,7 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
     how.rawWidths = options.rawWidths;
     how.ignoreTaper = options.ignoreTaper;
     how.fastStraight = options.fastStraight;
+    how.detail = options.samplingDetail();
     // Without a mapping, bending finds the axis from the segment's joints.
     const bool bending = options.bendByTaper && segment && segment->hasTaper();
     if (segment)
@@ -230,7 +241,9 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
                                      &Utilities::instance(), options.localSpace);
 
     ChainCollector collector(
-        out, s, BrushWidthProfile(stroke.effectiveBrushSettings(figure.brush), stroke.strokeId));
+        out, s,
+        BrushWidthProfile(stroke.effectiveBrushSettings(figure.brush), stroke.strokeId, how.detail),
+        how.detail);
     collector.minWidthEnabled = options.minWidthEnabled;
     collector.minWidth = options.minWidth;
     collector.strokeClosed = stroke.closed;

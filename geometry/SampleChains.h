@@ -30,6 +30,8 @@ struct CubicSampling {
     bool rawWidths = false;
     bool ignoreTaper = false;
     bool fastStraight = false;
+    // DrawingRenderOptions::samplingDetail.
+    double detail = 1.0;
 };
 
 // The stroke's chains in the space of its pieces. closedFlags receives one flag

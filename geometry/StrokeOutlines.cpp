@@ -109,13 +109,13 @@ QPainterPath sampleChainRibbonPath(const SampleChain& chain, const std::vector<Q
 
 QPainterPath sampleChainsOutlinePath(const std::vector<SampleChain>& chains,
                                      const std::vector<std::vector<QPointF>>* normals,
-                                     const std::vector<bool>* closedFlags) {
+                                     const std::vector<bool>* closedFlags, double detail) {
     QPainterPath result = emptyWindingPath();
     for (size_t i = 0; i < chains.size(); ++i) {
         const bool closed = closedFlags && i < closedFlags->size() && (*closedFlags)[i];
         QPainterPath piece = normals && i < normals->size() && !(*normals)[i].empty()
                                  ? sampleChainRibbonPath(chains[i], (*normals)[i])
-                                 : sampleChainOutline(chains[i], closed);
+                                 : sampleChainOutline(chains[i], closed, detail);
         piece.setFillRule(Qt::WindingFill);
         if (!piece.isEmpty())
             result.addPath(piece);
@@ -151,7 +151,8 @@ QPainterPath drawingStrokeOutlinePath(const Figure& figure, const DrawingStroke&
         return {};
     const WobbledStrokeChains sampled =
         sampleWobbledDrawingStroke(figure, stroke, smoothingPercent, wobble, segment, options);
-    return sampleChainsOutlinePath(sampled.chains, sampled.wobbleNormals(), &sampled.closedFlags);
+    return sampleChainsOutlinePath(sampled.chains, sampled.wobbleNormals(), &sampled.closedFlags,
+                                   options.samplingDetail());
 }
 
 QPainterPath figureDrawingStrokesPath(const Figure& figure, double smoothingPercent,

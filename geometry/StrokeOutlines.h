@@ -56,12 +56,14 @@ WobbledStrokeChains sampleWobbledDrawingStroke(const Figure& figure, const Drawi
 QPainterPath sampleChainRibbonPath(const SampleChain& chain, const std::vector<QPointF>& normals);
 
 // One winding-fill path of all chains: a ribbon where normals were recorded,
-// else the chain's silhouette (closed per its flag).
+// else the chain's silhouette (closed per its flag) with caps of that detail.
 QPainterPath sampleChainsOutlinePath(const std::vector<SampleChain>& chains,
                                      const std::vector<std::vector<QPointF>>* normals = nullptr,
-                                     const std::vector<bool>* closedFlags = nullptr);
+                                     const std::vector<bool>* closedFlags = nullptr,
+                                     double detail = 1.0);
 
-// The outline of one stroke in the space of its pieces; wobbled with an active key.
+// The outline of one stroke in the space of its pieces; wobbled with an active
+// key; sampled as finely as the options' device scale shows.
 QPainterPath drawingStrokeOutlinePath(const Figure& figure, const DrawingStroke& stroke,
                                       double smoothingPercent, const WobbleKey* wobble,
                                       const Segment* segment, const DrawingRenderOptions& options);

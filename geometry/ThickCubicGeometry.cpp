@@ -92,12 +92,15 @@ QPointF cubicPathPointAt(const ThickCubic& cubic, double t) {
             along(cubic.p0.y(), cubic.cp1.y(), cubic.cp2.y(), cubic.p3.y())};
 }
 
-bool cubicShorterThan(const ThickCubic& cubic, double minLength) {
+double cubicControlPolygonLength(const ThickCubic& cubic) {
     const auto span = [](const QPointF& a, const QPointF& b) {
         return std::hypot(b.x() - a.x(), b.y() - a.y());
     };
-    return span(cubic.p0, cubic.cp1) + span(cubic.cp1, cubic.cp2) + span(cubic.cp2, cubic.p3) <
-           minLength;
+    return span(cubic.p0, cubic.cp1) + span(cubic.cp1, cubic.cp2) + span(cubic.cp2, cubic.p3);
+}
+
+bool cubicShorterThan(const ThickCubic& cubic, double minLength) {
+    return cubicControlPolygonLength(cubic) < minLength;
 }
 
 QPointF ThickCubic::pointAt(double t) const {

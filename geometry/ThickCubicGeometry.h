@@ -16,3 +16,6 @@ QRectF cubicBounds(const ThickCubic& cubic);
 // whose control polygon is shorter than minLength is shorter than that too.
 QPointF cubicPathPointAt(const ThickCubic& cubic, double t);
 bool cubicShorterThan(const ThickCubic& cubic, double minLength);
+
+// p0 to cp1 to cp2 to p3: at least the curve's length.
+double cubicControlPolygonLength(const ThickCubic& cubic);

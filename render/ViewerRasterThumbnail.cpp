@@ -36,12 +36,10 @@ bool segmentDrawsAlikeOnRaster(const Segment& segment, const StrokeBrushSettings
         segment.clipToParent || segment.clipsChildren || segment.clipMaskOnly || segment.drawOver ||
         segment.hasPicture || !segment.skinBones().empty())
         return false;
-    // Textured and stamped strokes are sampled by each painter its own way;
-    // a filled stroke keeps to the GL passes' triangulated fill.
-    return std::none_of(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
-                        [&brush](const DrawingStroke& stroke) {
-                            return stroke.filled || stroke.effectiveBrushIndex(brush) != 0;
-                        });
+    // Textured and stamped strokes are sampled by each painter its own way.
+    return std::none_of(
+        segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
+        [&brush](const DrawingStroke& stroke) { return stroke.effectiveBrushIndex(brush) != 0; });
 }
 
 // Whether the figure paints the same through the raster painter as through

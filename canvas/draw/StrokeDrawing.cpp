@@ -32,10 +32,22 @@
 #include <QPainter>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool isStampStroke(const DrawingStroke& stroke, const StrokeBrushSettings& brush) {
     return isStampBrushId(stroke.effectiveBrushIndex(brush));
+}
+
+// Device pixels per unit along the painter's longer axis, so a squashed view
+// samples for its finer direction; 1 (full detail) under a perspective.
+double painterDeviceScale(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    if (t.type() == QTransform::TxProject)
+        return 1.0;
+    return std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
 }
 
 } // namespace
@@ -148,6 +160,11 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         options.localSpace = placement.anchorPlacement || placement.spinePlacement;
         options.inkPlaced = placement.spinePlacement;
         options.mapped = placement.anchorPlacement;
+        // Outlines sampled as finely as this painter shows them; warped ones
+        // keep full detail, the warp's scale being unknown here.
+        if (!placement.spinePlacement && !placement.groupWarp)
+            options.deviceScale = painterDeviceScale(painter) *
+                                  (placement.anchorPlacement ? placement.mapping.scale : 1.0);
         for (std::size_t i = 0; i < strokes.size(); ++i) {
             const DrawingStroke& stroke = strokes[i];
             const StrokeBrushSettings settings = stroke.effectiveBrushSettings(brush);

@@ -13,6 +13,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/SceneKeyService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
@@ -724,6 +725,41 @@ Figure polyfilledSquare(int id) {
     return figure;
 }
 
+// Three wide strokes of four looping pieces each, their pressure rising along
+// them: bends and widths a coarse sampling would flatten.
+Figure loopingStrokes(int id) {
+    Figure figure;
+    figure.id = id;
+    figure.location = QPointF(-700, -350);
+    figure.setColor(QColor(60, 20, 100));
+    Segment segment;
+    segment.id = 1;
+    segment.dx = 10.0;
+    segment.updateAngleAndLength();
+    for (int i = 0; i < 3; ++i) {
+        DrawingStroke stroke;
+        stroke.strokeId = QStringLiteral("loop%1").arg(i);
+        QPointF at(-900 + 30 * i, -440 + 110 * i);
+        for (int k = 0; k < 4; ++k) {
+            ThickCubic cubic;
+            cubic.p0 = at;
+            cubic.cp1 = at + QPointF(170, -100);
+            cubic.cp2 = at + QPointF(-70, -100);
+            cubic.p3 = at + QPointF(100, 0);
+            cubic.pressure0 = 0.2 + 0.2 * k;
+            cubic.pressureCp1 = 0.25 + 0.2 * k;
+            cubic.pressureCp2 = 0.35 + 0.2 * k;
+            cubic.pressure1 = 0.4 + 0.2 * k;
+            stroke.cubics.push_back(cubic);
+            at = cubic.p3;
+        }
+        stroke.setThickness(24);
+        segment.drawingStrokes.push_back(stroke);
+    }
+    figure.segments = {segment};
+    return figure;
+}
+
 // The scene point's pixel in a 128 x 72 thumbnail of the 1920 x 1080 scene.
 QRgb thumbnailPixel(const QImage& thumbnail, QPointF scene) {
     return thumbnail.pixel(int(64 + scene.x() / 15), int(36 + scene.y() / 15));
@@ -797,6 +833,15 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
     }
     Figure filledStroke = strokes;
     filledStroke.segments.front().drawingStrokes[4].filled = true;
+    // A square of a fill colour of its own, with a square hole.
+    const QColor strokeFill(220, 40, 40);
+    DrawingStroke square = fixtures::squareStroke(550, -500, 300, 6);
+    square.strokeId = QStringLiteral("square");
+    square.setColor(QColor(20, 60, 160));
+    square.setFillGradient(GradientData::fromColor(strokeFill));
+    square.filled = true;
+    square.holes = {fixtures::squareStroke(650, -400, 100, 6).cubics};
+    filledStroke.segments.front().drawingStrokes.push_back(square);
     Figure stamped = strokes;
     stamped.segments.front().drawingStrokes[4].hasBrush = true;
     stamped.segments.front().drawingStrokes[4].brush.edit().brushIndex = 100;
@@ -811,18 +856,30 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
         bool gradientBackground;
         bool throughGL;
         bool checksFillRule = false;
+        // Scene points whose pixel shows that colour (the background's when invalid).
+        std::vector<std::pair<QPointF, QColor>> probes = {};
     };
+    const QColor background =
+        director->sceneKeys().getResolvedSceneState(0).background.firstColor();
     const std::vector<Case> cases = {
         {"limbs and discs, one translucent", {}, 1.0, {}, false, false},
         {"a gradient background", {}, 1.0, {}, true, false},
         {"a fill of overlapping outlines with a hole", {filled}, 1.0, {}, false, false, true},
         {"a gradient fill", {gradientFill}, 1.0, {}, false, false},
         {"tapered vector strokes, some translucent", {strokes}, 1.0, {}, false, false},
+        {"long looping strokes", {loopingStrokes(10)}, 1.0, {}, false, false},
         {"a polyfill with its outline", {polyfilledSquare(9)}, 1.0, {}, false, false},
         {"a faded layer", {}, 0.5, {}, false, true},
         {"an inverting scene effect", {}, 1.0, {invertFx()}, false, true},
         {"a textured fill", {texturedFill}, 1.0, {}, false, true},
-        {"a filled stroke", {filledStroke}, 1.0, {}, false, true},
+        {"a filled stroke",
+         {filledStroke},
+         1.0,
+         {},
+         false,
+         false,
+         false,
+         {{QPointF(600, -350), strokeFill}, {QPointF(700, -350), QColor()}}},
         {"a stamped stroke", {stamped}, 1.0, {}, false, true},
         {"a limb of a textured brush", {texturedLimb}, 1.0, {}, false, true},
     };
@@ -853,6 +910,15 @@ TEST_F(ExportSceneFx, ThumbnailsLookLikeTheFrameScaledDown) {
             const EdgeDistance painters = edgeDistance(picture, throughGL());
             EXPECT_LT(painters.meanLevels, 10.0) << painters.farShare;
             EXPECT_LT(painters.farShare, 0.2) << painters.meanLevels;
+        }
+        for (const auto& [point, expected] : c.probes) {
+            const QColor seen = QColor::fromRgb(thumbnailPixel(picture, point));
+            const QColor colour = expected.isValid() ? expected : background;
+            EXPECT_LT(std::abs(seen.red() - colour.red()) +
+                          std::abs(seen.green() - colour.green()) +
+                          std::abs(seen.blue() - colour.blue()),
+                      12)
+                << point.x() << "," << point.y();
         }
         if (c.checksFillRule) {
             // Where the ellipses overlap the fill is drawn once, not undone;
