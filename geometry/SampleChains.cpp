@@ -34,6 +34,21 @@ double squaredDistance(const QPointF& a, const QPointF& b) {
     return d.x() * d.x() + d.y() * d.y();
 }
 
+// Controls at the thirds make the parameter the arc length.
+bool uniformStraight(const ThickCubic& c) {
+    const QPointF chord = c.p3 - c.p0;
+    const double r = std::max(1e-8 * squaredDistance(c.p3, c.p0), 1e-8);
+    return squaredDistance(c.cp1, c.p0 + chord / 3) <= r &&
+           squaredDistance(c.cp2, c.p0 + 2 * chord / 3) <= r;
+}
+
+// The pressure ramps evenly from one end to the other.
+bool evenPressure(const ThickCubic& c) {
+    const double step = (c.pressure1 - c.pressure0) / 3;
+    return std::abs(c.pressureCp1 - (c.pressure0 + step)) <= 1e-9 &&
+           std::abs(c.pressureCp2 - (c.pressure0 + 2 * step)) <= 1e-9;
+}
+
 // The width profile a brush gives each chain of a stroke.
 struct BrushWidthProfile {
     bool taper = false;
@@ -169,19 +184,16 @@ template <typename Visit> void sampleFlat(const ThickCubic& cubic, Visit&& visit
 
 void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<StrokeSample>& chain,
                                const CubicSampling& how, std::vector<double>* ts) const {
-    // Controls at the thirds make the parameter the arc length, so such a piece
-    // is sampled by evaluation without measuring along a path (drawn polylines
-    // are made of thousands of them).
+    // A straight piece at an even pace is sampled by evaluation without
+    // measuring along a path (drawn polylines are made of thousands of them).
+    const bool straight = uniformStraight(*this);
     const QPointF chord = p3 - p0;
-    const double r = std::max(1e-8 * squaredDistance(p3, p0), 1e-8);
-    const bool uniformStraight =
-        squaredDistance(cp1, p0 + chord / 3) <= r && squaredDistance(cp2, p0 + 2 * chord / 3) <= r;
     double length = std::hypot(chord.x(), chord.y());
-    if (!uniformStraight && how.detail < 1) {
+    if (!straight && how.detail < 1) {
         // The length only picks a count at a spacing of several pixels: the
         // mean of the chord and the control polygon, which bound it, will do.
         length = 0.5 * (length + cubicControlPolygonLength(*this));
-    } else if (!uniformStraight) {
+    } else if (!straight) {
         const QPainterPath path = cubicPath(*this);
         if (path.isEmpty())
             return;
@@ -189,9 +201,9 @@ void ThickCubic::appendSamples(double baseWidth, double smoothing, std::vector<S
     }
     // Positions by Bezier evaluation for a straight piece and for a point,
     // which has no length to measure along.
-    const bool evaluate = uniformStraight || length <= 0;
+    const bool evaluate = straight || length <= 0;
     int count = 1;
-    if (!(how.fastStraight && uniformStraight)) {
+    if (!(how.fastStraight && straight)) {
         // Spacing and the fewest samples a piece takes are in device pixels,
         // with four steps at least for a piece's S-bend at any size.
         const double spacing = std::max(3.2 - 2 * smoothing, 0.8) / how.detail;
@@ -356,17 +368,37 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
                                 &u, o.localSpace)
             : SegmentAxis{};
     const bool placed = o.mapped || o.rawWidths || o.inkPlaced;
-    out.reserve(9 * source->cubics.size());
+    const auto sampleAt = [&](QPointF position, double pressure) -> StrokeSample {
+        double w = pressure * width;
+        if (taperSamples) {
+            if (!placed)
+                w *= taperFactorOnAxis(*segment, axis, position);
+            if (bending)
+                position = taperPointAcrossAxis(position, *segment, axis);
+        }
+        if (o.minWidthEnabled)
+            w = std::max(w, o.minWidth);
+        return {position.x(), position.y(), w};
+    };
+    // The taper moves and widens each sample by where it lies: every sample counts.
+    const bool endsOnly = o.fastStraight && !taperSamples;
+    out.reserve(endsOnly ? source->cubics.size() + 1 : 9 * source->cubics.size());
     for (const ThickCubic& cubic : source->cubics) {
+        const double start = cubic.pressureAt(0);
+        const double end = cubic.pressureAt(1);
+        // A floor crossed between the ends bends the ramp of the widths.
+        if (endsOnly && uniformStraight(cubic) && evenPressure(cubic) &&
+            !(o.minWidthEnabled && (start * width < o.minWidth) != (end * width < o.minWidth))) {
+            // The samples between lie on the line between the ends, their widths
+            // on the ramp between theirs: the ends lead dabs along the same path.
+            const StrokeSample first = sampleAt(cubic.p0, start);
+            if (out.empty() || !(out.back() == first))
+                out.push_back(first);
+            out.push_back(sampleAt(cubic.p3, end));
+            continue;
+        }
         sampleFlat(cubic, [&](QPointF position, double pressure) {
-            double w = pressure * width;
-            if (taperSamples) {
-                if (!placed)
-                    w *= taperFactorOnAxis(*segment, axis, position);
-                if (bending)
-                    position = taperPointAcrossAxis(position, *segment, axis);
-            }
-            out.push_back({position.x(), position.y(), w});
+            out.push_back(sampleAt(position, pressure));
         });
     }
     return out;

@@ -49,7 +49,10 @@ std::vector<SampleChain> sampleFigureDrawing(const Figure& figure, double smooth
                                              Utilities* utilities = nullptr);
 
 // Flat samples for dab rendering: every sample of every piece, duplicates
-// included, placed as the segment's drawing is placed.
+// included, placed as the segment's drawing is placed, raised to the minimum
+// width where it is enabled. With fastStraight and no taper, a straight piece
+// with an even pressure ramp gives its ends only: dabs placed along them land
+// as along all its samples.
 std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
                                                       const DrawingStroke& stroke,
                                                       double smoothingPercent,

@@ -244,13 +244,16 @@ bool buildLiveStrokeDabMesh(InkStrokeMesh& mesh, const std::vector<QPointF>& poi
     figure.drawingStrokeSmoothing = 0;
     DrawingRenderOptions options;
     options.widthScale = widthScale;
+    options.minWidthEnabled = true;
+    options.minWidth = 0.5;
+    // The wobble moves every sample on its own: only then do the samples
+    // between a polyline's points count.
+    options.fastStraight = !chainWobble;
     std::vector<SampleChain> chains(1);
     SampleChain& chain = chains.front();
     chain = drawingStrokeRenderGeometry(figure, stroke, 0, nullptr, nullptr, options);
     if (chain.size() <= 1)
         return false;
-    for (StrokeSample& sample : chain)
-        sample.width = std::max(sample.width, 0.5);
     if (chainWobble)
         wobbleSampleChain(chain, *chainWobble, 0);
     // The chain of a long stroke is large: it is handed over, not copied.

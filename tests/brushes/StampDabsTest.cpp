@@ -1,8 +1,13 @@
 #include "brushes/StampDabs.h"
+#include "geometry/SampleChains.h"
+#include "geometry/StrokeBuilding.h"
+#include "model/DrawingStroke.h"
+#include "model/Figure.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -252,4 +257,63 @@ TEST(DabPlacement, DirectionsAndCoincidentSamples) {
     placeDabsAlongChains(dabs, {line(1.0, 1.0), line(1.0, 1.0)}, spacedBrush(1.0, 1.0));
     ASSERT_EQ(dabs.size(), 4u);
     EXPECT_EQ(dabs[2].stampIndex, 0.0f);
+}
+
+// Drawn polylines lay their dabs along the points alone: the same dabs as
+// along every sample of every piece, where the widths cross the floor too.
+TEST(DabPlacement, APolylinesPointsLayTheDabsOfAllItsSamples) {
+    struct Case {
+        const char* name;
+        std::vector<QPointF> points;
+        std::vector<double> pressures;
+    };
+    std::vector<Case> cases;
+    Case wave{"wave with the pressure through the floor", {}, {}};
+    for (int i = 0; i < 600; ++i) {
+        wave.points.emplace_back(-300 + i * 0.8, 120 * std::sin(i / 40.0));
+        wave.pressures.push_back(0.5 + 0.49 * std::sin(i / 17.0));
+    }
+    cases.push_back(wave);
+    cases.push_back({"corners, a repeated point and sharp pressure changes",
+                     {{0, 0}, {10, 0}, {10, 0}, {10, 12}, {-5, 3}, {-5, 3.5}},
+                     {0.2, 0.9, 0.3, 0.3, 1.0, 0.01}});
+    cases.push_back(
+        {"long pieces, measured into many steps", {{0, 0}, {200, 50}, {-100, 80}}, {0.1, 1, 0.4}});
+    for (const int brushIndex : {100, 102}) {
+        const StrokeBrushSettings brush(brushIndex);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", brush " << brushIndex);
+            Figure figure;
+            figure.thickness = 6;
+            figure.brush = brush;
+            DrawingStroke stroke = drawingStrokeFromPolyline(c.points, c.pressures);
+            stroke.setThickness(6);
+            DrawingRenderOptions all;
+            all.minWidthEnabled = true;
+            DrawingRenderOptions ends = all;
+            ends.fastStraight = true;
+            const SampleChain every =
+                drawingStrokeRenderGeometry(figure, stroke, 0, nullptr, nullptr, all);
+            const SampleChain few =
+                drawingStrokeRenderGeometry(figure, stroke, 0, nullptr, nullptr, ends);
+            EXPECT_LT(few.size(), every.size());
+            for (const StrokeSample& sample : every)
+                EXPECT_GE(sample.width, 0.5);
+            std::vector<Dab> expected;
+            std::vector<Dab> dabs;
+            placeDabsAlongChains(expected, {every}, brush);
+            placeDabsAlongChains(dabs, {few}, brush);
+            ASSERT_EQ(dabs.size(), expected.size());
+            for (std::size_t i = 0; i < dabs.size(); ++i) {
+                EXPECT_NEAR(dabs[i].x, expected[i].x, 1e-3) << i;
+                EXPECT_NEAR(dabs[i].y, expected[i].y, 1e-3) << i;
+                EXPECT_NEAR(dabs[i].tipDiameter, expected[i].tipDiameter, 1e-4) << i;
+                const double turn = std::abs(dabs[i].tangentDeg - expected[i].tangentDeg);
+                EXPECT_LT(std::min(turn, 360 - turn), 1e-3) << i;
+                EXPECT_EQ(dabs[i].stampIndex, expected[i].stampIndex) << i;
+                EXPECT_EQ(dabs[i].subIdx, expected[i].subIdx) << i;
+                EXPECT_NEAR(dabs[i].arcFrac, expected[i].arcFrac, 1e-6) << i;
+            }
+        }
+    }
 }
