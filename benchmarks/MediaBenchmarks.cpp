@@ -42,6 +42,7 @@
 #include "io/ExportSettings.h"
 #include "model/Figure.h"
 #include "model/Layer.h"
+#include "reference/StrokeGrid.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundTrack.h"
 
@@ -291,6 +292,14 @@ void ffmpegMp4OfTwelvePngs1080p(benchmark::State& state) {
 // figure of 200 strokes move across it, as a cut-out animation's figures do
 // (the strokes keep their shape, so their meshes are built once).
 Layer discsAndStrokes() {
+    const StrokeGrid strokes{.count = 200,
+                             .columns = 20,
+                             .spacing = {60, 30},
+                             .cp1 = {15, 20},
+                             .cp2 = {35, -20},
+                             .end = {50, 0},
+                             .startPressure = 0.5,
+                             .colour = [](int i) { return QColor(20 + i % 200, 60, 120); }};
     Layer layer;
     for (int n = 0; n < 120; ++n) {
         Frame key;
@@ -311,30 +320,7 @@ Layer discsAndStrokes() {
             figure.segments.front().shape = Utilities::instance().segmentPath(figure, disc);
             key.figures.push_back(figure);
         }
-        Figure strokes;
-        strokes.id = 100;
-        strokes.location = QPointF(-600 + 3 * n, -300);
-        strokes.setColor(QColor(30, 30, 30));
-        Segment segment;
-        segment.id = 1;
-        segment.dx = 10.0;
-        segment.updateAngleAndLength();
-        for (int i = 0; i < 200; ++i) {
-            DrawingStroke stroke;
-            stroke.strokeId = QStringLiteral("s%1").arg(i);
-            const QPointF at(60.0 * (i % 20), 30.0 * (i / 20));
-            ThickCubic cubic;
-            cubic.p0 = at;
-            cubic.cp1 = at + QPointF(15, 20);
-            cubic.cp2 = at + QPointF(35, -20);
-            cubic.p3 = at + QPointF(50, 0);
-            cubic.pressure0 = 0.5;
-            stroke.cubics = {cubic};
-            stroke.setColor(QColor(20 + i % 200, 60, 120));
-            segment.drawingStrokes.push_back(stroke);
-        }
-        strokes.segments = {segment};
-        key.figures.push_back(strokes);
+        key.figures.push_back(strokeGridFigure(100, QPointF(-600 + 3 * n, -300), strokes));
         layer.frames[n] = key;
     }
     return layer;

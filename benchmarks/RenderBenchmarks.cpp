@@ -66,6 +66,7 @@
 #include "model/StrokeBrushSettings.h"
 #include "particles/ParticleBatch.h"
 #include "physics/PhysicsService.h"
+#include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/RenderTargets.h"
 
@@ -402,29 +403,14 @@ void AnimationExport(benchmark::State& state, bool runner) {
 
 // One figure whose drawing segment holds 1,000 short strokes.
 Figure thousandStrokes() {
-    Figure figure;
-    figure.id = 1;
-    figure.location = QPointF(-150, -80);
-    figure.setColor(QColor(30, 30, 30));
-    Segment segment;
-    segment.id = 1;
-    segment.dx = 10.0;
-    segment.updateAngleAndLength();
-    for (int i = 0; i < 1000; ++i) {
-        DrawingStroke stroke;
-        stroke.strokeId = QStringLiteral("s%1").arg(i);
-        const QPointF at(10.0 * (i % 30), 5.0 * (i / 30));
-        ThickCubic cubic;
-        cubic.p0 = at;
-        cubic.cp1 = at + QPointF(3, 2);
-        cubic.cp2 = at + QPointF(6, -2);
-        cubic.p3 = at + QPointF(9, 0);
-        stroke.cubics = {cubic};
-        stroke.setColor(QColor(20 + i % 200, 90, 160));
-        segment.drawingStrokes.push_back(stroke);
-    }
-    figure.segments = {segment};
-    return figure;
+    return strokeGridFigure(1, QPointF(-150, -80),
+                            {.count = 1000,
+                             .columns = 30,
+                             .spacing = {10, 5},
+                             .cp1 = {3, 2},
+                             .cp2 = {6, -2},
+                             .end = {9, 0},
+                             .colour = [](int i) { return QColor(20 + i % 200, 90, 160); }});
 }
 
 // Cold: the figure's meshes and GPU buffers are gone, as on a frame's
@@ -487,33 +473,17 @@ std::vector<Figure> filledFrame() {
         figure.fillUnionPathStale = false;
         figures.push_back(figure);
     }
-    for (int f = 0; f < 4; ++f) {
-        Figure figure;
-        figure.id = 20 + f;
-        figure.location = QPointF(-850 + 450 * f, 150);
-        figure.setColor(QColor(30, 30, 30));
-        Segment segment;
-        segment.id = 1;
-        segment.dx = 10.0;
-        segment.updateAngleAndLength();
-        for (int i = 0; i < 25; ++i) {
-            DrawingStroke stroke;
-            stroke.strokeId = QStringLiteral("s%1").arg(i);
-            const QPointF at(60.0 * (i % 5), 60.0 * (i / 5));
-            ThickCubic cubic;
-            cubic.p0 = at;
-            cubic.cp1 = at + QPointF(20, 30);
-            cubic.cp2 = at + QPointF(40, -30);
-            cubic.p3 = at + QPointF(70, 10);
-            cubic.pressure0 = 0.4;
-            stroke.cubics = {cubic};
-            stroke.setThickness(8);
-            stroke.setColor(QColor(20 + 8 * i, 90, 160));
-            segment.drawingStrokes.push_back(stroke);
-        }
-        figure.segments = {segment};
-        figures.push_back(figure);
-    }
+    const StrokeGrid tapered{.count = 25,
+                             .columns = 5,
+                             .spacing = {60, 60},
+                             .cp1 = {20, 30},
+                             .cp2 = {40, -30},
+                             .end = {70, 10},
+                             .startPressure = 0.4,
+                             .thickness = 8,
+                             .colour = [](int i) { return QColor(20 + 8 * i, 90, 160); }};
+    for (int f = 0; f < 4; ++f)
+        figures.push_back(strokeGridFigure(20 + f, QPointF(-850 + 450 * f, 150), tapered));
     return figures;
 }
 

@@ -18,6 +18,7 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "particles/ParticleBatch.h"
+#include "reference/StrokeGrid.h"
 #include "render/EffectTargets.h"
 #include "render/ExportFrameReader.h"
 #include "render/OffscreenRenderContext.h"
@@ -63,31 +64,16 @@ protected:
 
 // A figure whose drawing segment holds 60 wavy strokes in changing colours.
 Figure manyStrokes(int id, QPointF origin) {
-    Figure figure;
-    figure.id = id;
-    figure.location = origin;
-    figure.setColor(QColor(30, 30, 30));
-    Segment segment;
-    segment.id = 1;
-    segment.dx = 10.0;
-    segment.updateAngleAndLength();
-    for (int i = 0; i < 60; ++i) {
-        DrawingStroke stroke;
-        stroke.strokeId = QStringLiteral("s%1").arg(i);
-        const QPointF at(40.0 * (i % 6), 24.0 * (i / 6));
-        ThickCubic cubic;
-        cubic.p0 = at;
-        cubic.cp1 = at + QPointF(12, 10);
-        cubic.cp2 = at + QPointF(24, -10);
-        cubic.p3 = at + QPointF(36, 0);
-        cubic.pressure0 = 0.5;
-        stroke.cubics = {cubic};
-        stroke.setThickness(6);
-        stroke.setColor(QColor(40 + 3 * i, 200 - 3 * i, 90));
-        segment.drawingStrokes.push_back(stroke);
-    }
-    figure.segments = {segment};
-    return figure;
+    return strokeGridFigure(id, origin,
+                            {.count = 60,
+                             .columns = 6,
+                             .spacing = {40, 24},
+                             .cp1 = {12, 10},
+                             .cp2 = {24, -10},
+                             .end = {36, 0},
+                             .startPressure = 0.5,
+                             .thickness = 6,
+                             .colour = [](int i) { return QColor(40 + 3 * i, 200 - 3 * i, 90); }});
 }
 
 TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) {
