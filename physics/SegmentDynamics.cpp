@@ -37,11 +37,6 @@ double smooth(double x) {
     return x * x * (3.0 - 2.0 * x);
 }
 
-QPointF rotated(QPointF v, double angle) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
-}
-
 double lengthOf(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
@@ -240,7 +235,7 @@ void simulateFigureDynamics(Figure& figure, DynamicsState& state, double dt, boo
             if (lengthOf(v) >= 1e-6)
                 turn = wrapAngle(std::atan2(v.y(), v.x()) - parent->second.restHeading);
         }
-        const QPointF targetRest = rotated(info.rest, turn);
+        const QPointF targetRest = Utilities::rotateVector(turn, info.rest);
         const QPointF target = base + targetRest;
         auto [entry, created] = state.try_emplace({figure.id, id});
         SegmentSpringState& s = entry->second;

@@ -23,14 +23,11 @@
 std::vector<QPointF> CanvasInputService::strokeBoxCorners() const {
     if (!strokeBox.active)
         return {};
-    const double c = std::cos(strokeBox.angle);
-    const double s = std::sin(strokeBox.angle);
     const double w = strokeBox.halfWidth;
     const double h = strokeBox.halfHeight;
     std::vector<QPointF> corners;
     for (const QPointF local : {QPointF(-w, -h), QPointF(w, -h), QPointF(w, h), QPointF(-w, h)})
-        corners.push_back(strokeBox.centre +
-                          QPointF(local.x() * c - local.y() * s, local.x() * s + local.y() * c));
+        corners.push_back(strokeBox.centre + Utilities::rotateVector(strokeBox.angle, local));
     return corners;
 }
 
@@ -56,12 +53,6 @@ namespace {
 // A handle's reach in scene units at the current zoom.
 double viewScaled(const Hub& director, double length) {
     return director.utilities ? director.utilities->scaledByView(length) : length;
-}
-
-QPointF rotated(QPointF p, double angle) {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return {p.x() * c - p.y() * s, p.x() * s + p.y() * c};
 }
 
 double squaredDistance(QPointF a, QPointF b) {
@@ -259,7 +250,7 @@ void CanvasInputService::dragStrokeBoxHandle(QPointF point, bool shiftOnly) {
                                              {0, -1},  {1, 0},  {0, 1}, {-1, 0}};
     const int ex = directions[box.handle][0];
     const int ey = directions[box.handle][1];
-    const QPointF local = rotated(point - c0, -a0);
+    const QPointF local = Utilities::rotateVector(-a0, point - c0);
     // The opposite edge or corner stays where it was.
     if (ex != 0)
         box.halfWidth = std::max(std::abs(local.x() + w0 * ex) / 2, 4.0);
@@ -270,7 +261,8 @@ void CanvasInputService::dragStrokeBoxHandle(QPointF point, bool shiftOnly) {
         box.halfWidth = s * w0;
         box.halfHeight = s * h0;
     }
-    box.centre = c0 + rotated(QPointF((box.halfWidth - w0) * ex, (box.halfHeight - h0) * ey), a0);
+    box.centre = c0 + Utilities::rotateVector(
+                          a0, QPointF((box.halfWidth - w0) * ex, (box.halfHeight - h0) * ey));
 }
 
 void CanvasInputService::applyStrokeBoxTransform(Figure& figure, Segment& segment) {

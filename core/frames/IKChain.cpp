@@ -19,12 +19,6 @@ double direction(const QPointF& v) {
     return std::atan2(v.y(), v.x());
 }
 
-QPointF rotated(const QPointF& v, double radians) {
-    const double c = std::cos(radians);
-    const double s = std::sin(radians);
-    return {v.x() * c - v.y() * s, v.x() * s + v.y() * c};
-}
-
 } // namespace
 
 void IKChain::reset(const QPointF& rootPosition) {
@@ -119,7 +113,8 @@ void IKChain::forwardPass() {
             if (child.fixedAngle) {
                 // Only fixed-angle children need the joint's turn; most joints have none.
                 child.position =
-                    origin + child.length * rotated(child.restDirection, turnSinceAdded(j));
+                    origin +
+                    child.length * Utilities::rotateVector(turnSinceAdded(j), child.restDirection);
             } else if (child.onChain) {
                 const QPointF d = child.position - origin;
                 const double distance = norm(d);
