@@ -8,22 +8,12 @@
 #include "core/frames/FrameService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
+#include "geometry/Utilities.h"
 
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-QPointF rotatedAbout(QPointF point, QPointF pivot, double angle) {
-    const QPointF d = point - pivot;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    return pivot + QPointF(d.x() * c - d.y() * s, d.x() * s + d.y() * c);
-}
-
-} // namespace
 
 int ClipService::characterPlaceholderReach() const {
     const int reach = m_director.toolSettings().placeholderReach;
@@ -101,14 +91,14 @@ void ClipService::rotateFrameFigures(Frame& frame, QPointF pivot, double angle) 
     if (std::abs(angle) <= 1e-12)
         return;
     for (Figure& figure : frame.figures) {
-        figure.setLocation(rotatedAbout(figure.location, pivot, angle));
+        figure.setLocation(pivot + Utilities::rotateVector(angle, figure.location - pivot));
         if (figure.segments.empty() && !figure.text().isEmpty())
             figure.rotation += angle * 57.295779513;
         std::vector<int> roots;
         for (Segment& segment : figure.segments) {
             if (segment.parent != -1)
                 continue;
-            const QPointF vector = rotatedAbout({segment.dx, segment.dy}, {}, angle);
+            const QPointF vector = Utilities::rotateVector(angle, {segment.dx, segment.dy});
             segment.dx = vector.x();
             segment.dy = vector.y();
             segment.rotatePicture(angle);
