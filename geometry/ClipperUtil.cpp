@@ -723,23 +723,31 @@ std::vector<ClipperLib::cInt> slabCuts(const std::vector<Paths>& pieces, std::si
         if (cut > low && cut < high && (cuts.empty() || cut > cuts.back()))
             cuts.push_back(cut);
     }
-    // A cut on a vertex moves up a unit until it meets none.
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const Paths& piece : pieces)
-            for (const Path& path : piece)
-                for (const IntPoint& p : path) {
-                    const auto at = std::lower_bound(cuts.begin(), cuts.end(), p.Y);
-                    if (at != cuts.end() && *at == p.Y) {
-                        ++*at;
-                        moved = true;
-                    }
-                }
-        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    // A cut on a vertex moves up to the first level above it that holds
+    // none, within a short stretch; a cut finding none there is dropped.
+    constexpr ClipperLib::cInt stretch = 1024;
+    std::vector<std::vector<ClipperLib::cInt>> taken(cuts.size());
+    for (const Paths& piece : pieces)
+        for (const Path& path : piece)
+            for (const IntPoint& p : path)
+                for (auto at = std::lower_bound(cuts.begin(), cuts.end(), p.Y - stretch + 1);
+                     at != cuts.end() && *at <= p.Y; ++at)
+                    taken[std::size_t(at - cuts.begin())].push_back(p.Y);
+    std::vector<ClipperLib::cInt> moved;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        std::vector<ClipperLib::cInt>& levels = taken[k];
+        std::sort(levels.begin(), levels.end());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        ClipperLib::cInt cut = cuts[k];
+        for (ClipperLib::cInt level : levels) {
+            if (level != cut)
+                break;
+            ++cut;
+        }
+        if (cut < cuts[k] + stretch && cut < high && (moved.empty() || cut > moved.back()))
+            moved.push_back(cut);
     }
-    if (!cuts.empty() && cuts.back() >= high)
-        cuts.pop_back();
-    return cuts;
+    return moved;
 }
 
 // Where the edge ab crosses the level y, worked out the same way whichever

@@ -64,11 +64,15 @@ std::vector<UnionCase> unionCases() {
         cutHoles.push_back(region(rect(250 + 40.0 * i, -10, 30, 420),
                                   {reversed(rect(255 + 40.0 * i, 0, 20, 400))}));
     cutHoles.push_back(region(rect(-30, -30, 8, 470)));
-    // Squares a grid unit apart in height: their corners take every level
-    // of a stretch a cut may first be put on.
+    // Squares stacked a grid unit apart: their corners take every level of
+    // two short stretches, where the cuts first fall.
     std::vector<BlobContourSet> everyLevel;
-    for (int i = 0; i < 400; ++i)
-        everyLevel.push_back(region(rect(13.0 * (i % 20), 8.0 * (i / 20) + 1e-4 * i, 10, 10)));
+    for (int i = 0; i < 300; ++i)
+        everyLevel.push_back(region(rect(0, 1e-4 * i, 10, 10)));
+    // So many that no level near a cut is free: those cuts are left out.
+    std::vector<BlobContourSet> noFreeLevel;
+    for (int i = 0; i < 2200; ++i)
+        noFreeLevel.push_back(region(rect(0, 1e-4 * i, 10, 10)));
     // Slivers and specks a few grid units across.
     std::vector<BlobContourSet> tiny = strokeRegions(100);
     for (int i = 0; i < 60; ++i)
@@ -102,6 +106,7 @@ std::vector<UnionCase> unionCases() {
         {"crossing_outlines_among_strokes", crossingOutlines},
         {"holes_every_cut_crosses_and_a_column_spanning_all", cutHoles},
         {"corners_on_every_level_near_a_cut", everyLevel},
+        {"corners_on_every_level_for_longer_than_a_cut_may_move", noFreeLevel},
         {"tiny_regions_among_strokes", tiny},
         {"crossing_diagonals_spanning_many_slabs", diagonals},
         {"columns_with_holes_at_their_ends", longColumns},
