@@ -816,7 +816,7 @@ void dropCutPoints(Path& path, const std::vector<ClipperLib::cInt>& cuts) {
 // stretch is an edge of both that the join removes: an outline that ends
 // where a stretch begins is continued by the other slab's outline that
 // starts there. False when the slabs do not meet point for point.
-bool stitchSlabs(const std::vector<Paths>& united, const std::vector<ClipperLib::cInt>& cuts,
+bool stitchSlabs(std::vector<Paths>& united, const std::vector<ClipperLib::cInt>& cuts,
                  Paths& loops) {
     struct Chain {
         const Path* path;
@@ -834,8 +834,9 @@ bool stitchSlabs(const std::vector<Paths>& united, const std::vector<ClipperLib:
     const auto cutIndex = [&](ClipperLib::cInt y) {
         return std::size_t(std::lower_bound(cuts.begin(), cuts.end(), y) - cuts.begin());
     };
+    std::vector<std::size_t> cutEdges;
     for (std::size_t slab = 0; slab < united.size(); ++slab) {
-        for (const Path& path : united[slab]) {
+        for (Path& path : united[slab]) {
             const std::size_t n = path.size();
             const auto onCut = [&](std::size_t i) {
                 const IntPoint& a = path[i];
@@ -845,12 +846,12 @@ bool stitchSlabs(const std::vector<Paths>& united, const std::vector<ClipperLib:
                 const std::size_t at = cutIndex(a.Y);
                 return at < cuts.size() && cuts[at] == a.Y;
             };
-            std::vector<std::size_t> cutEdges;
+            cutEdges.clear();
             for (std::size_t i = 0; i < n; ++i)
                 if (onCut(i))
                     cutEdges.push_back(i);
             if (cutEdges.empty()) {
-                loops.push_back(path);
+                loops.push_back(std::move(path)); // no chain points into it
                 continue;
             }
             for (std::size_t k = 0; k < cutEdges.size(); ++k) {
