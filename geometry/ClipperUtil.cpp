@@ -9,7 +9,6 @@
 #include "geometry/Utilities.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
