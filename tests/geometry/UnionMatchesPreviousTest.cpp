@@ -94,8 +94,21 @@ std::vector<UnionCase> unionCases() {
                                           {20.0 * row + 6, 15.0 * bar + 20},
                                           {20.0 * row, 15.0 * bar + 20}},
                                          {reversed(rect(20 * row + 1, 15 * bar + 16, 3, 3))}));
+    // Upright strokes are swept with the axes swapped, and cut that way.
+    const auto moved = [](std::vector<BlobContourSet> regions, auto&& place) {
+        for (BlobContourSet& r : regions) {
+            for (QPointF& p : r.outer)
+                p = place(p);
+            for (Contour& h : r.holes)
+                for (QPointF& p : h)
+                    p = place(p);
+        }
+        return regions;
+    };
+    const auto upright = moved(strokeRegions(200), [](QPointF p) { return QPointF(p.y(), p.x()); });
     return {
         {"strokes_100", strokeRegions(100)},
+        {"upright_strokes", upright},
         {"strokes_1000", strokeRegions(1000)},
         {"touching_squares", squareGrid(64, 0)},
         {"disjoint_squares", squareGrid(64, 3)},
