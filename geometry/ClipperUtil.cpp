@@ -9,7 +9,6 @@
 #include "geometry/Utilities.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -686,70 +685,303 @@ void swapAxes(Path& path) {
         std::swap(p.X, p.Y);
 }
 
-// The pieces into the final union's clipper. Many pieces are first united in
-// bands side by side across the sweep, each meeting a fraction of the edges
-// at every stop; the bands' outlines then go in instead of the pieces. A union
-// of unions is the same union, as every piece covers each point once or not
-// at all.
-bool addBandedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& finalUnion) {
-    constexpr std::size_t piecesPerBand = 20;
-    constexpr std::size_t maxBands = 5;
-    const std::size_t bands = std::min(pieces.size() / piecesPerBand, maxBands);
-    if (bands < 2) {
+// Heights of the level lines that cut the plane into slabs across the sweep,
+// ascending, each holding about as many vertices; none passes through a
+// vertex, so that every point a cut adds can be told apart and removed again.
+std::vector<ClipperLib::cInt> slabCuts(const std::vector<Paths>& pieces, std::size_t slabs) {
+    ClipperLib::cInt low = std::numeric_limits<ClipperLib::cInt>::max();
+    ClipperLib::cInt high = std::numeric_limits<ClipperLib::cInt>::min();
+    std::size_t vertices = 0;
+    for (const Paths& piece : pieces)
+        for (const Path& path : piece) {
+            for (const IntPoint& p : path) {
+                low = std::min(low, p.Y);
+                high = std::max(high, p.Y);
+            }
+            vertices += path.size();
+        }
+    if (vertices == 0 || high - low < ClipperLib::cInt(4 * slabs))
+        return {};
+    const std::size_t bins = 64 * slabs;
+    const double binsPerUnit = double(bins) / double(high - low + 1);
+    const auto binOf = [&](ClipperLib::cInt y) {
+        return std::min(std::size_t(double(y - low) * binsPerUnit), bins - 1);
+    };
+    std::vector<std::size_t> counts(bins, 0);
+    for (const Paths& piece : pieces)
+        for (const Path& path : piece)
+            for (const IntPoint& p : path)
+                ++counts[binOf(p.Y)];
+    std::vector<ClipperLib::cInt> cuts;
+    std::size_t seen = 0;
+    for (std::size_t bin = 0; bin + 1 < bins && cuts.size() + 1 < slabs; ++bin) {
+        seen += counts[bin];
+        if (seen * slabs < (cuts.size() + 1) * vertices)
+            continue;
+        const auto cut = low + ClipperLib::cInt(double(bin + 1) / binsPerUnit);
+        if (cut > low && cut < high && (cuts.empty() || cut > cuts.back()))
+            cuts.push_back(cut);
+    }
+    // A cut on a vertex moves up to the first level above it that holds
+    // none, within a short stretch; a cut finding none there is dropped.
+    constexpr ClipperLib::cInt stretch = 1024;
+    std::vector<std::vector<ClipperLib::cInt>> taken(cuts.size());
+    for (const Paths& piece : pieces)
+        for (const Path& path : piece)
+            for (const IntPoint& p : path)
+                for (auto at = std::lower_bound(cuts.begin(), cuts.end(), p.Y - stretch + 1);
+                     at != cuts.end() && *at <= p.Y; ++at)
+                    taken[std::size_t(at - cuts.begin())].push_back(p.Y);
+    std::vector<ClipperLib::cInt> moved;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        std::vector<ClipperLib::cInt>& levels = taken[k];
+        std::sort(levels.begin(), levels.end());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        ClipperLib::cInt cut = cuts[k];
+        for (ClipperLib::cInt level : levels) {
+            if (level != cut)
+                break;
+            ++cut;
+        }
+        if (cut < cuts[k] + stretch && cut < high && (moved.empty() || cut > moved.back()))
+            moved.push_back(cut);
+    }
+    return moved;
+}
+
+// Where the edge ab crosses the level y, worked out the same way whichever
+// way the edge runs, so that the slabs on either side of a cut meet exactly.
+IntPoint crossingAt(const IntPoint& a, const IntPoint& b, ClipperLib::cInt y) {
+    const IntPoint& lower = a.Y < b.Y ? a : b;
+    const IntPoint& upper = a.Y < b.Y ? b : a;
+    const double t = double(y - lower.Y) / double(upper.Y - lower.Y);
+    return IntPoint(lower.X + ClipperLib::cInt(std::llround(double(upper.X - lower.X) * t)), y);
+}
+
+// The part of a closed path between the levels low and high, which no vertex
+// lies on. Every crossing comes from an edge of the path itself, never from
+// one already cut, and where the path leaves the slab and comes back the part
+// runs along the cut line, which adds no area.
+void clipToSlab(const Path& path, ClipperLib::cInt low, ClipperLib::cInt high, Path& part) {
+    part.clear();
+    const auto zone = [&](const IntPoint& p) { return p.Y < low ? 0 : p.Y > high ? 2 : 1; };
+    const IntPoint* from = &path.back();
+    int fromZone = zone(*from);
+    for (const IntPoint& to : path) {
+        const int toZone = zone(to);
+        if (fromZone != toZone) {
+            const bool rising = fromZone < toZone;
+            const int first = rising ? fromZone : fromZone - 1;
+            const int last = rising ? toZone - 1 : toZone;
+            for (int line = first; rising ? line <= last : line >= last; line += rising ? 1 : -1)
+                part.push_back(crossingAt(*from, to, line == 0 ? low : high));
+        }
+        if (toZone == 1)
+            part.push_back(to);
+        from = &to;
+        fromZone = toZone;
+    }
+    if (part.size() < 3)
+        part.clear();
+}
+
+// Takes out the points where a contour crosses a cut line: the cut added
+// them in the middle of an edge, which runs on straight through.
+void dropCutPoints(Path& path, const std::vector<ClipperLib::cInt>& cuts) {
+    const std::size_t n = path.size();
+    if (n < 4)
+        return;
+    const auto isCut = [&](ClipperLib::cInt y) {
+        return std::binary_search(cuts.begin(), cuts.end(), y);
+    };
+    Path kept;
+    kept.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& p = path[i];
+        if (isCut(p.Y)) {
+            const IntPoint& before = path[(i + n - 1) % n];
+            const IntPoint& after = path[(i + 1) % n];
+            if ((before.Y < p.Y && after.Y > p.Y) || (before.Y > p.Y && after.Y < p.Y))
+                continue;
+        }
+        kept.push_back(p);
+    }
+    if (kept.size() >= 3 && kept.size() < n)
+        path = std::move(kept);
+}
+
+// The slabs' outlines joined along the cut lines into closed loops. Above
+// and below a cut the slabs cover the same stretches of the line, so each
+// stretch is an edge of both that the join removes: an outline that ends
+// where a stretch begins is continued by the other slab's outline that
+// starts there. False when the slabs do not meet point for point.
+bool stitchSlabs(std::vector<Paths>& united, const std::vector<ClipperLib::cInt>& cuts,
+                 Paths& loops) {
+    struct Chain {
+        const Path* path;
+        std::size_t first;
+        std::size_t count;
+    };
+    struct Meeting {
+        ClipperLib::cInt x;
+        std::size_t chain;
+        std::size_t slab;
+        bool operator<(const Meeting& other) const { return x < other.x; }
+    };
+    std::vector<Chain> chains;
+    std::vector<std::vector<Meeting>> ends(cuts.size()), starts(cuts.size());
+    const auto cutIndex = [&](ClipperLib::cInt y) {
+        return std::size_t(std::lower_bound(cuts.begin(), cuts.end(), y) - cuts.begin());
+    };
+    std::vector<std::size_t> cutEdges;
+    for (std::size_t slab = 0; slab < united.size(); ++slab) {
+        for (Path& path : united[slab]) {
+            const std::size_t n = path.size();
+            const auto onCut = [&](std::size_t i) {
+                const IntPoint& a = path[i];
+                const IntPoint& b = path[(i + 1) % n];
+                if (a.Y != b.Y)
+                    return false;
+                const std::size_t at = cutIndex(a.Y);
+                return at < cuts.size() && cuts[at] == a.Y;
+            };
+            cutEdges.clear();
+            for (std::size_t i = 0; i < n; ++i)
+                if (onCut(i))
+                    cutEdges.push_back(i);
+            if (cutEdges.empty()) {
+                loops.push_back(std::move(path)); // no chain points into it
+                continue;
+            }
+            for (std::size_t k = 0; k < cutEdges.size(); ++k) {
+                const std::size_t first = (cutEdges[k] + 1) % n;
+                const std::size_t last = cutEdges[(k + 1) % cutEdges.size()];
+                const std::size_t count = (last + n - first) % n + 1;
+                const std::size_t id = chains.size();
+                chains.push_back({&path, first, count});
+                const IntPoint& from = path[first];
+                const IntPoint& to = path[last];
+                starts[cutIndex(from.Y)].push_back({from.X, id, slab});
+                ends[cutIndex(to.Y)].push_back({to.X, id, slab});
+            }
+        }
+    }
+    std::vector<std::size_t> next(chains.size(), chains.size());
+    for (std::size_t line = 0; line < cuts.size(); ++line) {
+        std::vector<Meeting>& out = ends[line];
+        std::vector<Meeting>& in = starts[line];
+        if (out.size() != in.size())
+            return false;
+        std::sort(out.begin(), out.end());
+        std::sort(in.begin(), in.end());
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            if (out[k].x != in[k].x || out[k].slab == in[k].slab ||
+                (k > 0 && out[k].x == out[k - 1].x))
+                return false;
+            next[out[k].chain] = in[k].chain;
+        }
+    }
+    std::vector<char> taken(chains.size(), 0);
+    for (std::size_t start = 0; start < chains.size(); ++start) {
+        if (taken[start])
+            continue;
+        Path loop;
+        std::size_t chain = start;
+        do {
+            if (chain == chains.size() || taken[chain])
+                return false;
+            taken[chain] = 1;
+            const Chain& c = chains[chain];
+            const std::size_t n = c.path->size();
+            // Each chain starts where the last one ended: that point once.
+            for (std::size_t k = loop.empty() ? 0 : 1; k < c.count; ++k)
+                loop.push_back((*c.path)[(c.first + k) % n]);
+            chain = next[chain];
+        } while (chain != start);
+        if (loop.size() >= 2 && loop.back() == loop.front())
+            loop.pop_back();
+        dropCutPoints(loop, cuts);
+        if (loop.size() >= 3)
+            loops.push_back(std::move(loop));
+    }
+    return true;
+}
+
+// The pieces into the final union's clipper. Many pieces are first cut into
+// slabs across the sweep and each slab is united on its own, on its own
+// thread; the slabs' outlines, joined along the cut lines and without the
+// points the cuts added, then go in instead of the pieces. The final union
+// finds no crossings among them: it only tells outlines, holes and islands
+// apart.
+bool addSlicedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& finalUnion) {
+    constexpr std::size_t piecesPerSlab = 10;
+    constexpr std::size_t maxSlabs = 16;
+    std::vector<ClipperLib::cInt> cuts;
+    if (pieces.size() >= 2 * piecesPerSlab)
+        cuts = slabCuts(pieces, std::min(pieces.size() / piecesPerSlab, maxSlabs));
+    const auto addWhole = [&] {
         for (const Paths& piece : pieces)
             finalUnion.AddPaths(piece, ClipperLib::ptSubject, true);
         return true;
-    }
-    // By the middle of the outer's extent along the sweep line.
-    std::vector<std::pair<double, std::size_t>> order;
-    order.reserve(pieces.size());
+    };
+    if (cuts.empty())
+        return addWhole();
+    const std::size_t slabs = cuts.size() + 1;
+    // Each piece goes to the slabs it spans, and is cut only when it spans more than one.
+    struct Entry {
+        std::size_t piece;
+        bool whole;
+    };
+    std::vector<std::vector<Entry>> members(slabs);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const auto [left, right] =
-            std::minmax_element(pieces[i].front().begin(), pieces[i].front().end(),
-                                [](const IntPoint& a, const IntPoint& b) { return a.X < b.X; });
-        order.emplace_back(0.5 * (double(left->X) + double(right->X)), i);
-    }
-    std::sort(order.begin(), order.end());
-    // The bands are independent. One more task hands their outlines to the
-    // final clipper in band order, as one band after the other would, each as
-    // soon as it is done: the last band's alone is left to add once they are.
-    // It is the last task, so that every band is taken before it waits on one.
-    std::vector<Paths> united(bands);
-    std::vector<std::atomic<int>> state(bands); // 0 at work, 1 done, 2 failed
-    std::atomic<bool> addFailed{false};
-    runInParallel(bands + 1, [&](std::size_t task) {
-        if (task == bands) {
-            for (std::size_t band = 0; band < bands; ++band) {
-                state[band].wait(0, std::memory_order_acquire);
-                if (state[band].load(std::memory_order_acquire) != 1)
-                    continue;
-                try {
-                    finalUnion.AddPaths(united[band], ClipperLib::ptSubject, true);
-                } catch (const ClipperLib::clipperException&) {
-                    addFailed = true;
-                }
+        ClipperLib::cInt low = std::numeric_limits<ClipperLib::cInt>::max();
+        ClipperLib::cInt high = std::numeric_limits<ClipperLib::cInt>::min();
+        for (const Path& path : pieces[i])
+            for (const IntPoint& p : path) {
+                low = std::min(low, p.Y);
+                high = std::max(high, p.Y);
             }
-            return;
-        }
-        int outcome = 2;
+        if (low > high)
+            continue;
+        const auto first =
+            std::size_t(std::lower_bound(cuts.begin(), cuts.end(), low) - cuts.begin());
+        const auto last =
+            std::size_t(std::lower_bound(cuts.begin(), cuts.end(), high) - cuts.begin());
+        for (std::size_t slab = first; slab <= last; ++slab)
+            members[slab].push_back({i, first == last});
+    }
+    std::vector<Paths> united(slabs);
+    std::vector<char> done(slabs, 0);
+    runInParallel(slabs, [&](std::size_t slab) {
+        const ClipperLib::cInt low =
+            slab == 0 ? std::numeric_limits<ClipperLib::cInt>::min() : cuts[slab - 1];
+        const ClipperLib::cInt high =
+            slab == slabs - 1 ? std::numeric_limits<ClipperLib::cInt>::max() : cuts[slab];
         try {
             ClipperLib::Clipper clipper;
-            for (std::size_t k = task * order.size() / bands; k < (task + 1) * order.size() / bands;
-                 ++k)
-                clipper.AddPaths(pieces[order[k].second], ClipperLib::ptSubject, true);
-            if (clipper.Execute(ClipperLib::ctUnion, united[task], ClipperLib::pftNonZero,
-                                ClipperLib::pftNonZero))
-                outcome = 1;
+            Path part;
+            for (const Entry& entry : members[slab]) {
+                if (entry.whole) {
+                    clipper.AddPaths(pieces[entry.piece], ClipperLib::ptSubject, true);
+                    continue;
+                }
+                for (const Path& path : pieces[entry.piece]) {
+                    clipToSlab(path, low, high, part);
+                    if (!part.empty())
+                        clipper.AddPath(part, ClipperLib::ptSubject, true);
+                }
+            }
+            done[slab] = clipper.Execute(ClipperLib::ctUnion, united[slab], ClipperLib::pftNonZero,
+                                         ClipperLib::pftNonZero);
         } catch (const ClipperLib::clipperException&) {
         }
-        state[task].store(outcome, std::memory_order_release);
-        state[task].notify_all();
     });
-    if (addFailed)
+    if (std::find(done.begin(), done.end(), 0) != done.end())
         return false;
-    for (const std::atomic<int>& band : state)
-        if (band.load() != 1)
-            return false;
+    Paths loops;
+    if (!stitchSlabs(united, cuts, loops))
+        return addWhole();
+    finalUnion.AddPaths(loops, ClipperLib::ptSubject, true);
     return true;
 }
 
@@ -775,7 +1007,7 @@ bool unitePieces(UnionLeftovers& work) {
                 swapAxes(path);
     }
     try {
-        if (!addBandedPaths(pieces, work.clipper) ||
+        if (!addSlicedPaths(pieces, work.clipper) ||
             !work.clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero,
                                   ClipperLib::pftNonZero))
             return false;

@@ -1,7 +1,8 @@
-// The union's preparation, bands and tree clean-up run on several threads;
-// every result must be the one the single-threaded union gave, contour for
-// contour and point for point. Its clean-up's simplification skips most
-// roots and divisions and must keep exactly the points it kept before.
+// The union's preparation, slabs and tree clean-up run on several threads;
+// every result must cover what the single-threaded union covered, with as
+// many regions and holes and no point left where a slab was cut. Its
+// clean-up's simplification skips most roots and divisions and must keep
+// exactly the points it kept before.
 #include "geometry/ClipperUtil.h"
 #include "geometry/ParallelJobs.h"
 #include "geometry/Utilities.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -55,34 +57,203 @@ std::vector<UnionCase> unionCases() {
     islands.push_back(region(rect(-50, -50, 300, 300), {rect(-40, -40, 280, 280)}));
     islands.push_back(
         region(rect(400, 0, 100, 100), {rect(400, 20, 50, 50)})); // hole on the outline
+    // Tall rings with holes that every cut crosses, among strokes, and a
+    // column as tall as all of them.
+    std::vector<BlobContourSet> cutHoles = strokeRegions(200);
+    for (int i = 0; i < 6; ++i)
+        cutHoles.push_back(region(rect(250 + 40.0 * i, -10, 30, 420),
+                                  {reversed(rect(255 + 40.0 * i, 0, 20, 400))}));
+    cutHoles.push_back(region(rect(-30, -30, 8, 470)));
+    // Squares stacked a grid unit apart: their corners take every level of
+    // two short stretches, where the cuts first fall.
+    std::vector<BlobContourSet> everyLevel;
+    for (int i = 0; i < 300; ++i)
+        everyLevel.push_back(region(rect(0, 1e-4 * i, 10, 10)));
+    // So many that no level near a cut is free: those cuts are left out.
+    std::vector<BlobContourSet> noFreeLevel;
+    for (int i = 0; i < 2200; ++i)
+        noFreeLevel.push_back(region(rect(0, 1e-4 * i, 10, 10)));
+    // Slivers and specks a few grid units across.
+    std::vector<BlobContourSet> tiny = strokeRegions(100);
+    for (int i = 0; i < 60; ++i)
+        tiny.push_back(region(rect(3.3 * i, 2.1 * i, 0.0003, 2.5)));
+    for (int i = 0; i < 60; ++i)
+        tiny.push_back(region(circle({5.0 * i, 250}, 0.002, 6)));
+    // Crossing diagonal bars, each spanning many slabs.
+    std::vector<BlobContourSet> diagonals = strokeRegions(120);
+    for (int i = 0; i < 10; ++i) {
+        const double x = 25.0 * i;
+        diagonals.push_back(region({{x, 0}, {x + 6, 0}, {x + 206, 240}, {x + 200, 240}}));
+        diagonals.push_back(region({{x + 200, 0}, {x + 206, 0}, {x + 6, 240}, {x, 240}}));
+    }
+    std::vector<BlobContourSet> longColumns;
+    for (int row = 0; row < 4; ++row)
+        for (int bar = 0; bar < 20; ++bar)
+            longColumns.push_back(region({{20.0 * row, 15.0 * bar},
+                                          {20.0 * row + 6, 15.0 * bar},
+                                          {20.0 * row + 6, 15.0 * bar + 20},
+                                          {20.0 * row, 15.0 * bar + 20}},
+                                         {reversed(rect(20 * row + 1, 15 * bar + 16, 3, 3))}));
+    // Upright strokes are swept with the axes swapped, and cut that way.
+    const auto moved = [](std::vector<BlobContourSet> regions, auto&& place) {
+        for (BlobContourSet& r : regions) {
+            for (QPointF& p : r.outer)
+                p = place(p);
+            for (Contour& h : r.holes)
+                for (QPointF& p : h)
+                    p = place(p);
+        }
+        return regions;
+    };
+    const auto upright = moved(strokeRegions(200), [](QPointF p) { return QPointF(p.y(), p.x()); });
     return {
         {"strokes_100", strokeRegions(100)},
+        {"upright_strokes", upright},
         {"strokes_1000", strokeRegions(1000)},
         {"touching_squares", squareGrid(64, 0)},
         {"disjoint_squares", squareGrid(64, 3)},
         {"two_touching_at_a_corner", {region(rect(0, 0, 10, 10)), region(rect(10, 10, 10, 10))}},
+        {"one_region", {region(circle({5, 5}, 4, 40), {reversed(circle({5, 5}, 2, 20))})}},
         {"islands_in_a_frame_and_a_hole_on_its_outline", islands},
         {"degenerate_regions_among_strokes", withBadRegions},
         {"crossing_outlines_among_strokes", crossingOutlines},
+        {"holes_every_cut_crosses_and_a_column_spanning_all", cutHoles},
+        {"corners_on_every_level_near_a_cut", everyLevel},
+        {"corners_on_every_level_for_longer_than_a_cut_may_move", noFreeLevel},
+        {"tiny_regions_among_strokes", tiny},
+        {"crossing_diagonals_spanning_many_slabs", diagonals},
+        {"columns_with_holes_at_their_ends", longColumns},
         {"only_degenerate",
          {region({{0, 0}, {1, 0}}), region({}), region({{0, 0}, {0, 0}, {0, 0}})}},
         {"one_good_among_degenerate", {region({{0, 0}, {1, 0}}), region(circle({5, 5}, 4, 40))}},
     };
 }
 
-TEST(UnionMatchesPrevious, EveryCaseGivesThePreviousUnionsRegions) {
+std::size_t holeCount(const std::vector<BlobContourSet>& regions) {
+    std::size_t holes = 0;
+    for (const BlobContourSet& r : regions)
+        holes += r.holes.size();
+    return holes;
+}
+
+std::size_t pointCount(const std::vector<BlobContourSet>& regions) {
+    std::size_t points = 0;
+    for (const BlobContourSet& r : regions) {
+        points += r.outer.size();
+        for (const Contour& h : r.holes)
+            points += h.size();
+    }
+    return points;
+}
+
+// Where each contour crosses the level y, sorted: a point of the level is
+// covered when an odd number of them lie to its left (regions do not overlap,
+// islands sit inside holes).
+std::vector<double> crossingsAt(const std::vector<BlobContourSet>& regions, double y) {
+    std::vector<double> xs;
+    const auto add = [&](const Contour& c) {
+        for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) {
+            const QPointF& a = c[j];
+            const QPointF& b = c[i];
+            if ((a.y() < y) != (b.y() < y))
+                xs.push_back(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
+        }
+    };
+    for (const BlobContourSet& r : regions) {
+        add(r.outer);
+        for (const Contour& h : r.holes)
+            add(h);
+    }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
+
+double perimeter(const std::vector<BlobContourSet>& regions) {
+    double total = 0.0;
+    const auto add = [&](const Contour& c) {
+        for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+            total += std::hypot(c[i].x() - c[j].x(), c[i].y() - c[j].y());
+    };
+    for (const BlobContourSet& r : regions) {
+        add(r.outer);
+        for (const Contour& h : r.holes)
+            add(h);
+    }
+    return total;
+}
+
+double distanceToOutline(const std::vector<BlobContourSet>& regions, QPointF p) {
+    double nearest = std::numeric_limits<double>::infinity();
+    const auto add = [&](const Contour& c) {
+        for (std::size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) {
+            const QPointF d = c[i] - c[j];
+            const double length2 = QPointF::dotProduct(d, d);
+            const double t =
+                length2 > 0 ? std::clamp(QPointF::dotProduct(p - c[j], d) / length2, 0.0, 1.0) : 0;
+            const QPointF off = p - (c[j] + t * d);
+            nearest = std::min(nearest, std::hypot(off.x(), off.y()));
+        }
+    };
+    for (const BlobContourSet& r : regions) {
+        add(r.outer);
+        for (const Contour& h : r.holes)
+            add(h);
+    }
+    return nearest;
+}
+
+// Grouped differently, the union rounds some crossings of two edges to the
+// grid point next to the one it took before (a ten-thousandth of a pixel).
+// Apart from that it covers what the previous union covered, on a grid a
+// third of a pixel apart (off the whole and half pixels the shapes are drawn
+// on), with as many regions, holes and points: none is left where the work
+// was cut up.
+void expectSameRegions(const std::vector<BlobContourSet>& actual,
+                       const std::vector<BlobContourSet>& expected) {
+    constexpr double gridUnit = 1e-4;
+    ASSERT_EQ(actual.size(), expected.size());
+    EXPECT_EQ(holeCount(actual), holeCount(expected));
+    EXPECT_EQ(pointCount(actual), pointCount(expected));
+    EXPECT_NEAR(area(actual), area(expected), 1e-9 + 0.1 * gridUnit * perimeter(expected));
+    double left = std::numeric_limits<double>::infinity(), top = left;
+    double right = -left, bottom = -left;
+    for (const BlobContourSet& r : expected)
+        for (const QPointF& p : r.outer) {
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+    constexpr double step = 1.0 / 3.0;
+    int mismatches = 0;
+    for (double y = top + 0.0123; y < bottom; y += step) {
+        const std::vector<double> was = crossingsAt(expected, y);
+        const std::vector<double> is = crossingsAt(actual, y);
+        for (double x = left + 0.0171; x < right; x += step) {
+            const auto before = std::lower_bound(was.begin(), was.end(), x) - was.begin();
+            const auto now = std::lower_bound(is.begin(), is.end(), x) - is.begin();
+            if (before % 2 != now % 2 && distanceToOutline(expected, {x, y}) > 2 * gridUnit &&
+                ++mismatches <= 5)
+                ADD_FAILURE() << "covered " << (now % 2) << " at " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(UnionMatchesPrevious, EveryCaseCoversWhatThePreviousUnionCovered) {
     for (const UnionCase& c : unionCases()) {
         SCOPED_TRACE(c.name);
         const auto expected = PreviousMethod::unionContourSets(c.regions, 0.75, 4.0);
-        EXPECT_EQ(ClipperUtil::unionContourSets(c.regions, 0.75, 4.0), expected);
+        expectSameRegions(ClipperUtil::unionContourSets(c.regions, 0.75, 4.0), expected);
     }
 }
 
 // Unions started from several threads at once share the pool and still each
-// give the previous result.
-TEST(UnionMatchesPrevious, ConcurrentUnionsGiveThePreviousResult) {
+// give the same result.
+TEST(UnionMatchesPrevious, ConcurrentUnionsGiveTheSameResult) {
     const std::vector<BlobContourSet> regions = strokeRegions(200);
-    const auto expected = PreviousMethod::unionContourSets(regions, 0.75, 4.0);
+    const auto expected = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
+    expectSameRegions(expected, PreviousMethod::unionContourSets(regions, 0.75, 4.0));
     std::atomic<int> mismatches{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
