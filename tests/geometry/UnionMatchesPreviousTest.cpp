@@ -179,6 +179,30 @@ TEST(RunInParallel, RunsEveryTaskOnceIncludingFromInsideATask) {
     for (std::size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i].load(), 1) << i;
     runInParallel(0, [](std::size_t) { FAIL(); });
+    // The caller returns only once every task of a batch has run.
+    for (std::size_t count : {2u, 7u, 129u, 1000u, 10007u}) {
+        std::vector<std::atomic<int>> each(count);
+        runInParallel(count, [&](std::size_t i) { ++each[i]; });
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(each[i].load(), 1) << i << " of " << count;
+    }
+}
+
+// The union's last band task waits on the others: tasks are taken in index
+// order, so every lower one is already running or done when it waits.
+TEST(RunInParallel, ATaskMayWaitOnEveryLowerOne) {
+    for (std::size_t count : {6u, 40u, 5000u}) {
+        std::atomic<std::size_t> done{0};
+        runInParallel(count, [&](std::size_t i) {
+            if (i + 1 == count) {
+                for (std::size_t seen; (seen = done.load()) != count - 1;)
+                    done.wait(seen);
+            } else if (done.fetch_add(1) + 2 == count) {
+                done.notify_all();
+            }
+        });
+        EXPECT_EQ(done.load(), count - 1);
+    }
 }
 
 // What a union leaves behind is freed on the pool, not kept and not freed by
