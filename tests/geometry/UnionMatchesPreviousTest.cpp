@@ -2,6 +2,8 @@
 // every result must be the one the single-threaded union gave, contour for
 // contour and point for point. Its clean-up's simplification skips most
 // roots and divisions and must keep exactly the points it kept before.
+#include "geometry/ClipperCompat.h"
+#include "geometry/ClipperUnits.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/ParallelJobs.h"
 #include "geometry/Utilities.h"
@@ -17,7 +19,9 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace shapes;
@@ -166,6 +170,55 @@ TEST(SimplifyMatchesPrevious, EveryShapeKeepsThePreviousPoints) {
             for (std::size_t i = 0; i < actual.size(); ++i) {
                 // Bit for bit, not a number included.
                 EXPECT_EQ(std::memcmp(&actual[i], &expected[i], sizeof(QPointF)), 0) << i;
+            }
+        }
+    }
+}
+
+// Integer paths for the contour clean-up's simplification: the union's own
+// stroke outlines, lengths either side of what is worked on the stack, and
+// shapes full of ties.
+std::vector<std::pair<std::string, ClipperLib::Path>> simplifyPathCases() {
+    std::vector<std::pair<std::string, ClipperLib::Path>> cases;
+    const auto regions = strokeRegions(12);
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        cases.emplace_back("stroke_" + std::to_string(i),
+                           ClipperUtil::detail::scaledPath(regions[i].outer, 10000.0));
+    std::mt19937 random(11);
+    for (int n : {4, 5, 255, 256, 257, 3000}) {
+        ClipperLib::Path wobbly;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n;
+            wobbly.push_back(
+                {ClipperLib::cInt(1e6 * std::cos(a)) + ClipperLib::cInt(random() % 9000),
+                 ClipperLib::cInt(1e6 * std::sin(a)) + ClipperLib::cInt(random() % 9000)});
+        }
+        cases.emplace_back("wobbly_" + std::to_string(n), wobbly);
+    }
+    ClipperLib::Path ties; // a zigzag whose corners all lie equally far off
+    for (int i = 0; i < 200; ++i)
+        ties.push_back({i * 10000, (i % 2) * 3000});
+    cases.emplace_back("equal_zigzag", ties);
+    ClipperLib::Path grid; // few distinct places, many repeats
+    for (int i = 0; i < 300; ++i)
+        grid.push_back({ClipperLib::cInt(random() % 4), ClipperLib::cInt(random() % 4)});
+    cases.emplace_back("repeats_on_a_tiny_grid", grid);
+    ClipperLib::Path huge;
+    for (int i = 0; i < 100; ++i)
+        huge.push_back({ClipperLib::cInt(9e14 * std::cos(i * 0.0628)),
+                        ClipperLib::cInt(9e14 * std::sin(i * 0.0628))});
+    cases.emplace_back("near_the_coordinate_limit", huge);
+    return cases;
+}
+
+TEST(SimplifyPathMatchesPrevious, EveryPathKeepsThePreviousPoints) {
+    for (const auto& [name, path] : simplifyPathCases()) {
+        for (double epsilon : {0.0, 1.0, 2500.0, 3000.0, 7500.0, 1e6, 1e13}) {
+            for (bool closed : {true, false}) {
+                SCOPED_TRACE(name + " at " + std::to_string(epsilon) +
+                             (closed ? " closed" : " open"));
+                EXPECT_EQ(ClipperCompat::simplifyPath(path, epsilon, closed),
+                          PreviousMethod::simplifyPath(path, epsilon, closed));
             }
         }
     }
