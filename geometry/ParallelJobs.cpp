@@ -60,11 +60,12 @@ public:
     }
 
     void share(std::shared_ptr<Batch> batch) {
+        const std::size_t helpers = batch->count - 1;
         {
             const std::lock_guard lock(m_mutex);
             m_batches.push_back(std::move(batch));
         }
-        wake();
+        wake(helpers);
     }
 
     void release(std::shared_ptr<void> garbage) {
@@ -72,7 +73,7 @@ public:
             const std::lock_guard lock(m_mutex);
             m_garbage.push_back(std::move(garbage));
         }
-        wake();
+        wake(1);
     }
 
 private:
@@ -82,10 +83,18 @@ private:
             std::thread([this] { run(); }).detach();
     }
 
-    void wake() {
+    // Each sleeping thread woken costs the caller a little: no more than the work wants.
+    void wake(std::size_t wanted) {
         m_posted.fetch_add(1);
-        if (m_sleeping.load() > 0)
+        const auto sleeping = std::size_t(std::max(m_sleeping.load(), 0));
+        if (sleeping == 0)
+            return;
+        if (wanted >= sleeping) {
             m_posted.notify_all();
+            return;
+        }
+        for (std::size_t i = 0; i < wanted; ++i)
+            m_posted.notify_one();
     }
 
     // One batch's share of work or one piece of garbage; false when there is none.
