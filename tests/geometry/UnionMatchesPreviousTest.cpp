@@ -59,6 +59,14 @@ std::vector<UnionCase> unionCases() {
     islands.push_back(region(rect(-50, -50, 300, 300), {rect(-40, -40, 280, 280)}));
     islands.push_back(
         region(rect(400, 0, 100, 100), {rect(400, 20, 50, 50)})); // hole on the outline
+    // Large enough a tree to be cleaned ahead on the pool, with islands in
+    // holes read after their frames.
+    std::vector<BlobContourSet> islandsAmongStrokes = strokeRegions(400);
+    for (int i = 0; i < 6; ++i) {
+        const double x = 300.0 + 120 * i;
+        islandsAmongStrokes.push_back(region(rect(x, 0, 100, 100), {rect(x + 10, 10, 80, 80)}));
+        islandsAmongStrokes.push_back(region(circle({x + 50, 50}, 20, 60)));
+    }
     return {
         {"strokes_100", strokeRegions(100)},
         {"strokes_1000", strokeRegions(1000)},
@@ -66,6 +74,7 @@ std::vector<UnionCase> unionCases() {
         {"disjoint_squares", squareGrid(64, 3)},
         {"two_touching_at_a_corner", {region(rect(0, 0, 10, 10)), region(rect(10, 10, 10, 10))}},
         {"islands_in_a_frame_and_a_hole_on_its_outline", islands},
+        {"islands_in_frames_among_many_strokes", islandsAmongStrokes},
         {"degenerate_regions_among_strokes", withBadRegions},
         {"crossing_outlines_among_strokes", crossingOutlines},
         {"only_degenerate",
