@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -79,8 +80,12 @@ public:
 private:
     Pool() {
         const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
-        for (unsigned i = 0; i < helpers; ++i)
-            std::thread([this] { run(); }).detach();
+        try {
+            for (unsigned i = 0; i < helpers; ++i)
+                std::thread([this] { run(); }).detach();
+        } catch (const std::system_error&) {
+            // fewer helpers: a caller always works through its own batch
+        }
     }
 
     // Each sleeping thread woken costs the caller a little: no more than the work wants.
