@@ -100,6 +100,34 @@ BENCHMARK(BM_PreviousUnionOfStrokeRegions)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The union's clean-up of each region's outline before it goes in, on the
+// hundred strokes' outlines; the reference is the simplification as it was.
+std::vector<ClipperLib::Path> strokeOutlinePaths() {
+    std::vector<ClipperLib::Path> paths;
+    for (const BlobContourSet& region : strokeRegions(100))
+        paths.push_back(ClipperUtil::detail::scaledPath(
+            ClipperUtil::dropNearDuplicates(region.outer), kUnitsPerPixel));
+    return paths;
+}
+
+void BM_SimplifyStrokeOutlines(benchmark::State& state) {
+    const std::vector<ClipperLib::Path> paths = strokeOutlinePaths();
+    for (auto _ : state)
+        for (const ClipperLib::Path& path : paths)
+            benchmark::DoNotOptimize(
+                ClipperCompat::simplifyPath(path, 0.75 * kUnitsPerPixel, true));
+}
+BENCHMARK(BM_SimplifyStrokeOutlines)->Unit(benchmark::kMicrosecond);
+
+void BM_PreviousSimplifyStrokeOutlines(benchmark::State& state) {
+    const std::vector<ClipperLib::Path> paths = strokeOutlinePaths();
+    for (auto _ : state)
+        for (const ClipperLib::Path& path : paths)
+            benchmark::DoNotOptimize(
+                PreviousMethod::simplifyPath(path, 0.75 * kUnitsPerPixel, true));
+}
+BENCHMARK(BM_PreviousSimplifyStrokeOutlines)->Unit(benchmark::kMicrosecond);
+
 // The reference: Clipper's own union of the same contours on the same grid,
 // into the tree of outlines and holes that the regions are read from. The
 // product's union is to take at most half its time at both sizes.

@@ -1,6 +1,7 @@
 #include "geometry/ClipperCompat.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -359,7 +360,8 @@ Path trimCollinear(const Path& path) {
     // Most paths have nothing to trim, which one plain pass finds out.
     bool anyStraight = false;
     for (int i = 0; i < n && !anyStraight; ++i)
-        anyStraight = cross(path[i == 0 ? n - 1 : i - 1], path[i], path[i + 1 == n ? 0 : i + 1]) == 0;
+        anyStraight =
+            cross(path[i == 0 ? n - 1 : i - 1], path[i], path[i + 1 == n ? 0 : i + 1]) == 0;
     if (!anyStraight)
         return path;
     Ring ring(n, true);
@@ -389,80 +391,99 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
     if (n < 4 || !(epsilon > 0.0))
         return path;
     const double limit = epsilon * epsilon;
-    Ring ring(n, closed);
     // Candidates for removal in a heap ordered by distance, then index; each
     // vertex is in it at most once and knows where, so re-measuring moves it.
-    // The entries carry their distances, so comparing them reads no other array.
-    // Distances are never negative, so their bit patterns order as they do,
-    // and integers compare without the care a double needs.
-    struct Candidate {
-        std::uint64_t distBits;
-        int vertex;
+    // Distances are never negative, so their bit patterns order as they do:
+    // bits and index make one 128-bit key, and a comparison of two keys needs
+    // no branch, which the sifts' unpredictable choices cost most.
+    using Key = unsigned __int128;
+    const auto keyOf = [](double dist, int vertex) {
+        return Key(std::bit_cast<std::uint64_t>(dist)) << 32 | Key(unsigned(vertex));
     };
-    const auto before = [](const Candidate& a, const Candidate& b) {
-        return a.distBits < b.distBits || (a.distBits == b.distBits && a.vertex < b.vertex);
+    const auto vertexOf = [](Key key) { return int(unsigned(key)); };
+    // Most paths are short: their links and heap stay on the stack.
+    constexpr int onStack = 256;
+    std::array<int, 3 * onStack> linksOnStack;
+    std::array<Key, onStack> heapOnStack;
+    std::vector<int> linksOnHeap;
+    std::vector<Key> heapOnHeap;
+    if (n > onStack) {
+        linksOnHeap.resize(std::size_t(3) * n);
+        heapOnHeap.resize(n);
+    }
+    int* const prev = n > onStack ? linksOnHeap.data() : linksOnStack.data();
+    int* const next = prev + n; // -2 once removed
+    int* const heapPos = next + n;
+    Key* const heap = n > onStack ? heapOnHeap.data() : heapOnStack.data();
+    for (int i = 0; i < n; ++i) {
+        prev[i] = i - 1;
+        next[i] = i + 1;
+        heapPos[i] = -1;
+    }
+    if (closed) {
+        prev[0] = n - 1;
+        next[n - 1] = 0;
+    } else {
+        next[n - 1] = -1;
+    }
+    int count = n;
+    int size = 0;
+    const auto place = [&](int slot, Key key) {
+        heap[slot] = key;
+        heapPos[vertexOf(key)] = slot;
     };
-    std::vector<Candidate> heap;
-    heap.reserve(n);
-    std::vector<int> heapPos(n, -1);
-    const auto place = [&](int slot, const Candidate& candidate) {
-        heap[slot] = candidate;
-        heapPos[candidate.vertex] = slot;
-    };
-    const auto siftUp = [&](int slot, const Candidate candidate) {
+    const auto siftUp = [&](int slot, Key key) {
         while (slot > 0) {
             const int parent = (slot - 1) / 2;
-            if (!before(candidate, heap[parent]))
+            if (!(key < heap[parent]))
                 break;
             place(slot, heap[parent]);
             slot = parent;
         }
-        place(slot, candidate);
+        place(slot, key);
     };
-    const auto siftDown = [&](int slot, const Candidate candidate) {
-        const int size = int(heap.size());
+    const auto siftDown = [&](int slot, Key key) {
         for (;;) {
             int child = 2 * slot + 1;
             if (child >= size)
                 break;
-            if (child + 1 < size && before(heap[child + 1], heap[child]))
-                ++child;
-            if (!before(heap[child], candidate))
+            if (child + 1 < size)
+                child += int(heap[child + 1] < heap[child]);
+            if (!(heap[child] < key))
                 break;
             place(slot, heap[child]);
             slot = child;
         }
-        place(slot, candidate);
+        place(slot, key);
     };
     // Moves a candidate to the slot, up or down as its distance asks.
-    const auto settle = [&](int slot, const Candidate candidate) {
-        if (slot > 0 && before(candidate, heap[(slot - 1) / 2]))
-            siftUp(slot, candidate);
+    const auto settle = [&](int slot, Key key) {
+        if (slot > 0 && key < heap[(slot - 1) / 2])
+            siftUp(slot, key);
         else
-            siftDown(slot, candidate);
+            siftDown(slot, key);
     };
     const auto eraseAt = [&](int slot) {
-        heapPos[heap[slot].vertex] = -1;
-        const Candidate last = heap.back();
-        heap.pop_back();
-        if (slot < int(heap.size()))
+        heapPos[vertexOf(heap[slot])] = -1;
+        const Key last = heap[--size];
+        if (slot < size)
             settle(slot, last);
     };
     const auto distanceOf = [&](int i) {
-        return perpendicularDistanceSquared(path[i], path[ring.prev[i]], path[ring.next[i]]);
+        return perpendicularDistanceSquared(path[i], path[prev[i]], path[next[i]]);
     };
     const auto measure = [&](int i) {
-        if (ring.prev[i] < 0 || ring.next[i] < 0)
+        if (prev[i] < 0 || next[i] < 0)
             return; // an open path's ends stay
         const double dist = distanceOf(i);
-        const Candidate candidate{std::bit_cast<std::uint64_t>(dist), i};
         const int slot = heapPos[i];
         if (dist < limit) {
+            const Key key = keyOf(dist, i);
             if (slot < 0) {
-                heap.push_back(candidate);
-                siftUp(int(heap.size()) - 1, candidate);
+                heap[size++] = key;
+                siftUp(size - 1, key);
             } else {
-                settle(slot, candidate);
+                settle(slot, key);
             }
         } else if (slot >= 0) {
             eraseAt(slot);
@@ -470,27 +491,37 @@ Path simplifyPath(const Path& path, double epsilon, bool closed) {
     };
     // The first measures go in all at once, the heap built bottom-up.
     for (int i = 0; i < n; ++i) {
-        if (ring.prev[i] < 0 || ring.next[i] < 0)
+        if (prev[i] < 0 || next[i] < 0)
             continue;
         const double dist = distanceOf(i);
         if (dist < limit) {
-            heapPos[i] = int(heap.size());
-            heap.push_back({std::bit_cast<std::uint64_t>(dist), i});
+            heapPos[i] = size;
+            heap[size++] = keyOf(dist, i);
         }
     }
-    for (int slot = int(heap.size()) / 2 - 1; slot >= 0; --slot)
+    for (int slot = size / 2 - 1; slot >= 0; --slot)
         siftDown(slot, heap[slot]);
     const int floor = closed ? 3 : 2;
-    while (!heap.empty() && ring.count > floor) {
-        const int i = heap.front().vertex;
+    while (size > 0 && count > floor) {
+        const int i = vertexOf(heap[0]);
         eraseAt(0);
-        const int a = ring.prev[i];
-        const int b = ring.next[i];
-        ring.remove(i);
+        const int a = prev[i];
+        const int b = next[i];
+        if (a >= 0)
+            next[a] = b;
+        if (b >= 0)
+            prev[b] = a;
+        next[i] = -2;
+        --count;
         measure(a);
         measure(b);
     }
-    return ring.collect(path);
+    Path out;
+    out.reserve(count);
+    for (int i = 0; i < n; ++i)
+        if (next[i] != -2)
+            out.push_back(path[i]);
+    return out;
 }
 
 Path ramerDouglasPeucker(const Path& path, double epsilon) {

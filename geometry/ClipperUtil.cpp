@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
@@ -149,15 +150,21 @@ struct TreeCleanup {
     double minArea = 0.0;
     double refHalfWidth = 0.0;
     double simplifyLimit = 0.0;
-    // When set, every node's contour worked out ahead (by ascending address).
+    // When set, every node's contour worked out ahead, in the tree's walking
+    // order; seen counts the entries passed.
     std::vector<std::pair<const PolyNode*, Contour>>* cleaned = nullptr;
+    mutable std::size_t seen = 0;
 
     Contour contour(const PolyNode& node) const {
         if (cleaned) {
-            const auto at = std::lower_bound(
-                cleaned->begin(), cleaned->end(), &node,
-                [](const auto& entry, const PolyNode* key) { return entry.first < key; });
-            return std::move(at->second);
+            // The regions are read in the walking order, past the holes of
+            // outers too small to keep.
+            for (std::size_t at = seen; at < cleaned->size(); ++at) {
+                if ((*cleaned)[at].first == &node) {
+                    seen = at + 1;
+                    return std::move((*cleaned)[at].second);
+                }
+            }
         }
         return contourFromTreePath(node.Contour, utilities, minArea, refHalfWidth, simplifyLimit);
     }
@@ -165,22 +172,22 @@ struct TreeCleanup {
     // Works out every node's contour on several threads, for a large tree.
     void cleanAhead(const PolyTree& tree, std::vector<std::pair<const PolyNode*, Contour>>& store) {
         store.clear();
+        store.reserve(std::size_t(std::max(tree.Total(), 0)));
         for (const PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
             store.emplace_back(node, Contour());
-        std::sort(store.begin(), store.end(),
-                  [](const auto& l, const auto& r) { return l.first < r.first; });
         // The longest first, so that none is left to finish alone at the end.
-        std::vector<std::size_t> order(store.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) {
-            return store[l].first->Contour.size() > store[r].first->Contour.size();
-        });
+        std::vector<std::pair<std::size_t, std::size_t>> order; // points, entry
+        order.reserve(store.size());
+        for (std::size_t i = 0; i < store.size(); ++i)
+            order.emplace_back(store[i].first->Contour.size(), i);
+        std::sort(order.begin(), order.end(), std::greater<>());
         runInParallel(order.size(), [&](std::size_t k) {
-            auto& [node, contour] = store[order[k]];
+            auto& [node, contour] = store[order[k].second];
             contour =
                 contourFromTreePath(node->Contour, utilities, minArea, refHalfWidth, simplifyLimit);
         });
         cleaned = &store;
+        seen = 0;
     }
 };
 

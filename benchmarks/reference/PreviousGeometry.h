@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/BlobContourSet.h"
+#include "geometry/ClipperCompat.h"
 #include "geometry/EarClipping.h"
 #include "strokes/FillMesh.h"
 
@@ -15,6 +16,9 @@ namespace PreviousMethod {
 
 std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& regions,
                                              double epsilon, double minArea);
+
+// ClipperCompat::simplifyPath.
+ClipperLib::Path simplifyPath(const ClipperLib::Path& path, double epsilon, bool closed);
 
 // Utilities::simplifyClosedPolygon.
 std::vector<QPointF> simplifyClosedPolygon(const std::vector<QPointF>& points, double tolerance);

@@ -154,7 +154,7 @@ Path cleanContour(const Contour& contour, double epsilon) {
     if (path.empty())
         return {};
     if (epsilon > 0)
-        path = ClipperCompat::simplifyPath(path, epsilon * kUnitsPerPixel, true);
+        path = PreviousMethod::simplifyPath(path, epsilon * kUnitsPerPixel, true);
     path = ClipperCompat::trimCollinear(path);
     if (path.size() < 3)
         return {};

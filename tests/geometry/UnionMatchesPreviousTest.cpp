@@ -3,6 +3,8 @@
 // many regions and holes and no point left where a slab was cut. Its
 // clean-up's simplification skips most roots and divisions and must keep
 // exactly the points it kept before.
+#include "geometry/ClipperCompat.h"
+#include "geometry/ClipperUnits.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/ParallelJobs.h"
 #include "geometry/Utilities.h"
@@ -19,7 +21,9 @@
 #include <cstring>
 #include <future>
 #include <limits>
+#include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 
 using namespace shapes;
@@ -106,6 +110,14 @@ std::vector<UnionCase> unionCases() {
         return regions;
     };
     const auto upright = moved(strokeRegions(200), [](QPointF p) { return QPointF(p.y(), p.x()); });
+    // Large enough a tree to be cleaned ahead on the pool, with islands in
+    // holes read after their frames.
+    std::vector<BlobContourSet> islandsAmongStrokes = strokeRegions(400);
+    for (int i = 0; i < 6; ++i) {
+        const double x = 300.0 + 120 * i;
+        islandsAmongStrokes.push_back(region(rect(x, 0, 100, 100), {rect(x + 10, 10, 80, 80)}));
+        islandsAmongStrokes.push_back(region(circle({x + 50, 50}, 20, 60)));
+    }
     return {
         {"strokes_100", strokeRegions(100)},
         {"upright_strokes", upright},
@@ -115,6 +127,7 @@ std::vector<UnionCase> unionCases() {
         {"two_touching_at_a_corner", {region(rect(0, 0, 10, 10)), region(rect(10, 10, 10, 10))}},
         {"one_region", {region(circle({5, 5}, 4, 40), {reversed(circle({5, 5}, 2, 20))})}},
         {"islands_in_a_frame_and_a_hole_on_its_outline", islands},
+        {"islands_in_frames_among_many_strokes", islandsAmongStrokes},
         {"degenerate_regions_among_strokes", withBadRegions},
         {"crossing_outlines_among_strokes", crossingOutlines},
         {"holes_every_cut_crosses_and_a_column_spanning_all", cutHoles},
@@ -342,6 +355,55 @@ TEST(SimplifyMatchesPrevious, EveryShapeKeepsThePreviousPoints) {
     }
 }
 
+// Integer paths for the contour clean-up's simplification: the union's own
+// stroke outlines, lengths either side of what is worked on the stack, and
+// shapes full of ties.
+std::vector<std::pair<std::string, ClipperLib::Path>> simplifyPathCases() {
+    std::vector<std::pair<std::string, ClipperLib::Path>> cases;
+    const auto regions = strokeRegions(12);
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        cases.emplace_back("stroke_" + std::to_string(i),
+                           ClipperUtil::detail::scaledPath(regions[i].outer, 10000.0));
+    std::mt19937 random(11);
+    for (int n : {4, 5, 255, 256, 257, 3000}) {
+        ClipperLib::Path wobbly;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * i / n;
+            wobbly.push_back(
+                {ClipperLib::cInt(1e6 * std::cos(a)) + ClipperLib::cInt(random() % 9000),
+                 ClipperLib::cInt(1e6 * std::sin(a)) + ClipperLib::cInt(random() % 9000)});
+        }
+        cases.emplace_back("wobbly_" + std::to_string(n), wobbly);
+    }
+    ClipperLib::Path ties; // a zigzag whose corners all lie equally far off
+    for (int i = 0; i < 200; ++i)
+        ties.push_back({i * 10000, (i % 2) * 3000});
+    cases.emplace_back("equal_zigzag", ties);
+    ClipperLib::Path grid; // few distinct places, many repeats
+    for (int i = 0; i < 300; ++i)
+        grid.push_back({ClipperLib::cInt(random() % 4), ClipperLib::cInt(random() % 4)});
+    cases.emplace_back("repeats_on_a_tiny_grid", grid);
+    ClipperLib::Path huge;
+    for (int i = 0; i < 100; ++i)
+        huge.push_back({ClipperLib::cInt(9e14 * std::cos(i * 0.0628)),
+                        ClipperLib::cInt(9e14 * std::sin(i * 0.0628))});
+    cases.emplace_back("near_the_coordinate_limit", huge);
+    return cases;
+}
+
+TEST(SimplifyPathMatchesPrevious, EveryPathKeepsThePreviousPoints) {
+    for (const auto& [name, path] : simplifyPathCases()) {
+        for (double epsilon : {0.0, 1.0, 2500.0, 3000.0, 7500.0, 1e6, 1e13}) {
+            for (bool closed : {true, false}) {
+                SCOPED_TRACE(name + " at " + std::to_string(epsilon) +
+                             (closed ? " closed" : " open"));
+                EXPECT_EQ(ClipperCompat::simplifyPath(path, epsilon, closed),
+                          PreviousMethod::simplifyPath(path, epsilon, closed));
+            }
+        }
+    }
+}
+
 TEST(RunInParallel, RunsEveryTaskOnceIncludingFromInsideATask) {
     std::vector<std::atomic<int>> runs(300);
     runInParallel(30, [&](std::size_t outer) {
@@ -350,6 +412,30 @@ TEST(RunInParallel, RunsEveryTaskOnceIncludingFromInsideATask) {
     for (std::size_t i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs[i].load(), 1) << i;
     runInParallel(0, [](std::size_t) { FAIL(); });
+    // The caller returns only once every task of a batch has run.
+    for (std::size_t count : {2u, 7u, 129u, 1000u, 10007u}) {
+        std::vector<std::atomic<int>> each(count);
+        runInParallel(count, [&](std::size_t i) { ++each[i]; });
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(each[i].load(), 1) << i << " of " << count;
+    }
+}
+
+// Tasks are taken in index order, so when the last one waits on the others
+// every lower one is already running or done.
+TEST(RunInParallel, ATaskMayWaitOnEveryLowerOne) {
+    for (std::size_t count : {6u, 40u, 5000u}) {
+        std::atomic<std::size_t> done{0};
+        runInParallel(count, [&](std::size_t i) {
+            if (i + 1 == count) {
+                for (std::size_t seen; (seen = done.load()) != count - 1;)
+                    done.wait(seen);
+            } else if (done.fetch_add(1) + 2 == count) {
+                done.notify_all();
+            }
+        });
+        EXPECT_EQ(done.load(), count - 1);
+    }
 }
 
 // What a union leaves behind is freed on the pool, not kept and not freed by
