@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <span>
+#include <unordered_map>
 
 using ClipperLib::ClipperOffset;
 using ClipperLib::IntPoint;
@@ -144,6 +147,9 @@ Contour contourFromTreePath(const Path& path, const Utilities* utilities, double
     return contour;
 }
 
+// A hole kept out of the tree, read as a hole of the tree's node that holds it.
+using AdoptedHole = std::pair<const PolyNode*, const PolyNode*>; // holder, hole
+
 // Each node's contour is asked for once at most.
 struct TreeCleanup {
     const Utilities* utilities = nullptr;
@@ -154,6 +160,37 @@ struct TreeCleanup {
     // order; seen counts the entries passed.
     std::vector<std::pair<const PolyNode*, Contour>>* cleaned = nullptr;
     mutable std::size_t seen = 0;
+    // Sorted by holder.
+    std::span<const AdoptedHole> adopted{};
+
+    std::span<const AdoptedHole> adoptedBy(const PolyNode& node) const {
+        if (adopted.empty())
+            return {};
+        const auto [first, last] =
+            std::equal_range(adopted.begin(), adopted.end(), AdoptedHole{&node, nullptr},
+                             [](const AdoptedHole& l, const AdoptedHole& r) {
+                                 return std::less<>()(l.first, r.first);
+                             });
+        return {first, last};
+    }
+
+    // Every node in the order the regions are read: a node, what it holds,
+    // then the holes it adopted with what they hold.
+    std::vector<const PolyNode*> walk(const PolyTree& tree) const {
+        std::vector<const PolyNode*> nodes;
+        nodes.reserve(std::size_t(std::max(tree.Total(), 0)) + adopted.size());
+        for (const PolyNode* node : tree.Childs)
+            appendWalk(*node, nodes);
+        return nodes;
+    }
+
+    void appendWalk(const PolyNode& node, std::vector<const PolyNode*>& nodes) const {
+        nodes.push_back(&node);
+        for (const PolyNode* child : node.Childs)
+            appendWalk(*child, nodes);
+        for (const AdoptedHole& entry : adoptedBy(node))
+            appendWalk(*entry.second, nodes);
+    }
 
     Contour contour(const PolyNode& node) const {
         if (cleaned) {
@@ -169,11 +206,12 @@ struct TreeCleanup {
         return contourFromTreePath(node.Contour, utilities, minArea, refHalfWidth, simplifyLimit);
     }
 
-    // Works out every node's contour on several threads, for a large tree.
-    void cleanAhead(const PolyTree& tree, std::vector<std::pair<const PolyNode*, Contour>>& store) {
+    // Works out the contours of the nodes walked on several threads, for a large tree.
+    void cleanAhead(const std::vector<const PolyNode*>& walked,
+                    std::vector<std::pair<const PolyNode*, Contour>>& store) {
         store.clear();
-        store.reserve(std::size_t(std::max(tree.Total(), 0)));
-        for (const PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+        store.reserve(walked.size());
+        for (const PolyNode* node : walked)
             store.emplace_back(node, Contour());
         // The longest first, so that none is left to finish alone at the end.
         std::vector<std::pair<std::size_t, std::size_t>> order; // points, entry
@@ -195,9 +233,9 @@ struct TreeCleanup {
 // clean-up it would share: a hundred strokes' union leaves about 1,300.
 constexpr std::size_t kPointsWorthCleaningAhead = 4000;
 
-std::size_t treePointCount(const PolyTree& tree) {
+std::size_t pointCount(const std::vector<const PolyNode*>& nodes) {
     std::size_t points = 0;
-    for (const PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+    for (const PolyNode* node : nodes)
         points += node->Contour.size();
     return points;
 }
@@ -247,22 +285,26 @@ void appendNestedNodeSets(const PolyNode& node, const TreeCleanup& cleanup,
     region.outer = cleanup.contour(node);
     const bool yields = region.outer.size() >= 3;
     const double outerArea = yields ? signedArea(region.outer) : 0.0;
-    for (const PolyNode* child : node.Childs) {
-        if (isHole(*child)) {
-            if (yields) {
-                Contour hole = cleanup.contour(*child);
-                if (hole.size() >= 3) {
-                    orientAgainstArea(hole, outerArea);
-                    region.holes.push_back(std::move(hole));
-                }
+    const auto takeHole = [&](const PolyNode& holeNode) {
+        if (yields) {
+            Contour hole = cleanup.contour(holeNode);
+            if (hole.size() >= 3) {
+                orientAgainstArea(hole, outerArea);
+                region.holes.push_back(std::move(hole));
             }
-            for (const PolyNode* island : child->Childs)
-                if (!isHole(*island))
-                    appendNestedNodeSets(*island, cleanup, out);
-        } else {
-            appendNestedNodeSets(*child, cleanup, out);
         }
+        for (const PolyNode* island : holeNode.Childs)
+            if (!isHole(*island))
+                appendNestedNodeSets(*island, cleanup, out);
+    };
+    for (const PolyNode* child : node.Childs) {
+        if (isHole(*child))
+            takeHole(*child);
+        else
+            appendNestedNodeSets(*child, cleanup, out);
     }
+    for (const AdoptedHole& entry : cleanup.adoptedBy(node))
+        takeHole(*entry.second);
     if (yields) {
         orderAndPruneHoles(region.holes);
         out.push_back(std::move(region));
@@ -914,19 +956,114 @@ bool stitchSlabs(std::vector<Paths>& united, const std::vector<ClipperLib::cInt>
     return true;
 }
 
+// One directed edge of an outline, to find the outline by.
+struct Edge {
+    IntPoint from;
+    IntPoint to;
+    bool operator==(const Edge&) const = default;
+};
+
+struct EdgeHash {
+    std::size_t operator()(const Edge& e) const {
+        std::uint64_t h = std::uint64_t(e.from.X) * 0x9E3779B97F4A7C15ull;
+        h ^= std::uint64_t(e.from.Y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+        h ^= std::uint64_t(e.to.X) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+        h ^= std::uint64_t(e.to.Y) + 0xBF58476D1CE4E5B9ull + (h << 6) + (h >> 2);
+        return std::size_t(h);
+    }
+};
+
+// A slab's hole that meets neither of its cut lines: it and what it holds lie
+// inside the slab, where the slab's own union has already told them apart, so
+// they stay out of the final union. edge is an edge of the slab's outline
+// that bounds the area around it.
+struct SlabHole {
+    PolyNode* hole;
+    Edge edge;
+};
+
+// What a union leaves behind once its result is read; freeing it is left to
+// the pool.
+struct UnionLeftovers {
+    std::vector<Paths> pieces;
+    ClipperLib::Clipper clipper;
+    PolyTree tree;
+    std::unique_ptr<PolyTree[]> slabTrees;
+    std::vector<SlabHole> slabHoles;
+    std::vector<AdoptedHole> adopted; // sorted by holder
+};
+
+// The edge of the outline that a level line drawn leftwards from a point on
+// the hole's boundary meets first: it bounds the area right around the hole,
+// whichever other pieces the outline takes in along a cut line. The level
+// lies halfway between grid levels, clear of every vertex.
+std::optional<Edge> edgeLeftOf(const Path& hole, const Path& outline) {
+    double y = 0.0;
+    double x = 0.0;
+    bool found = false;
+    for (std::size_t i = 0; i < hole.size() && !found; ++i) {
+        const IntPoint& a = hole[i];
+        const IntPoint& b = hole[(i + 1) % hole.size()];
+        const ClipperLib::cInt rise = b.Y > a.Y ? b.Y - a.Y : a.Y - b.Y;
+        if (rise < 2)
+            continue;
+        y = double(std::min(a.Y, b.Y) + rise / 2) + 0.5;
+        x = double(a.X) + double(b.X - a.X) * (y - double(a.Y)) / double(b.Y - a.Y);
+        found = true;
+    }
+    std::optional<Edge> nearest;
+    if (!found)
+        return nearest;
+    double nearestX = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const IntPoint& c = outline[i];
+        const IntPoint& d = outline[(i + 1) % outline.size()];
+        if ((double(c.Y) < y) == (double(d.Y) < y))
+            continue;
+        const double at = double(c.X) + double(d.X - c.X) * (y - double(c.Y)) / double(d.Y - c.Y);
+        if (at < x && at > nearestX) {
+            nearestX = at;
+            nearest = Edge{c, d};
+        }
+    }
+    return nearest;
+}
+
+// The outlines of a slab's tree below node for joining, but for the holes
+// that meet no cut line, which are kept in the tree.
+void sortSlabTree(PolyNode& node, ClipperLib::cInt low, ClipperLib::cInt high, Paths& outlines,
+                  std::vector<SlabHole>& kept) {
+    const auto onCut = [&](const IntPoint& p) { return p.Y == low || p.Y == high; };
+    for (PolyNode* child : node.Childs) {
+        if (isHole(*child) && std::none_of(child->Contour.begin(), child->Contour.end(), onCut)) {
+            // Joining the slabs keeps an edge away from the cuts as it is.
+            const std::optional<Edge> around = edgeLeftOf(child->Contour, node.Contour);
+            if (around && !onCut(around->from) && !onCut(around->to)) {
+                kept.push_back({child, *around});
+                continue;
+            }
+        }
+        sortSlabTree(*child, low, high, outlines, kept);
+        outlines.push_back(std::move(child->Contour));
+    }
+}
+
 // The pieces into the final union's clipper. Many pieces are first cut into
 // slabs across the sweep and each slab is united on its own, on its own
 // thread; the slabs' outlines, joined along the cut lines and without the
-// points the cuts added, then go in instead of the pieces. The final union
-// finds no crossings among them: it only tells outlines, holes and islands
-// apart.
-bool addSlicedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& finalUnion) {
+// points the cuts added, then go in instead of the pieces, but for the holes
+// kept in the slabs' trees. The final union finds no crossings among them: it
+// only tells outlines, holes and islands apart.
+bool addSlicedPaths(UnionLeftovers& work) {
+    const std::vector<Paths>& pieces = work.pieces;
+    ClipperLib::Clipper& finalUnion = work.clipper;
     constexpr std::size_t piecesPerSlab = 10;
     constexpr std::size_t maxSlabs = 16;
     std::vector<ClipperLib::cInt> cuts;
     if (pieces.size() >= 2 * piecesPerSlab)
         cuts = slabCuts(pieces, std::min(pieces.size() / piecesPerSlab, maxSlabs));
     const auto addWhole = [&] {
+        work.slabHoles.clear();
         for (const Paths& piece : pieces)
             finalUnion.AddPaths(piece, ClipperLib::ptSubject, true);
         return true;
@@ -957,7 +1094,9 @@ bool addSlicedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& final
         for (std::size_t slab = first; slab <= last; ++slab)
             members[slab].push_back({i, first == last});
     }
+    work.slabTrees = std::make_unique<PolyTree[]>(slabs);
     std::vector<Paths> united(slabs);
+    std::vector<std::vector<SlabHole>> kept(slabs);
     std::vector<char> done(slabs, 0);
     runInParallel(slabs, [&](std::size_t slab) {
         const ClipperLib::cInt low =
@@ -978,8 +1117,12 @@ bool addSlicedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& final
                         clipper.AddPath(part, ClipperLib::ptSubject, true);
                 }
             }
-            done[slab] = clipper.Execute(ClipperLib::ctUnion, united[slab], ClipperLib::pftNonZero,
-                                         ClipperLib::pftNonZero);
+            PolyTree& tree = work.slabTrees[slab];
+            if (clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero,
+                                ClipperLib::pftNonZero)) {
+                sortSlabTree(tree, low, high, united[slab], kept[slab]);
+                done[slab] = 1;
+            }
         } catch (const ClipperLib::clipperException&) {
         }
     });
@@ -988,22 +1131,56 @@ bool addSlicedPaths(const std::vector<Paths>& pieces, ClipperLib::Clipper& final
     Paths loops;
     if (!stitchSlabs(united, cuts, loops))
         return addWhole();
+    for (std::vector<SlabHole>& holes : kept)
+        work.slabHoles.insert(work.slabHoles.end(), holes.begin(), holes.end());
     finalUnion.AddPaths(loops, ClipperLib::ptSubject, true);
     return true;
 }
 
-// What a union leaves behind once its result is read; freeing it is left to
-// the pool.
-struct UnionLeftovers {
-    std::vector<Paths> pieces;
-    ClipperLib::Clipper clipper;
-    PolyTree tree;
-};
+// Each hole kept in a slab's tree with the final tree's outer node around it;
+// false when one is not found. The area around the hole is part of one final
+// region, so the edge found around the hole lies on that region's outline or
+// on one of its holes (one that a cut opened in the slab).
+bool adoptSlabHoles(UnionLeftovers& work) {
+    std::unordered_map<Edge, const PolyNode*, EdgeHash> holders;
+    for (const SlabHole& kept : work.slabHoles)
+        holders.emplace(kept.edge, nullptr);
+    std::size_t found = 0;
+    for (const PolyNode* node = work.tree.GetFirst(); node && found < holders.size();
+         node = node->GetNext()) {
+        const PolyNode* holder = isHole(*node) ? node->Parent : node;
+        const Path& outline = node->Contour;
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const auto at = holders.find(Edge{outline[i], outline[(i + 1) % outline.size()]});
+            if (at != holders.end() && !at->second) {
+                at->second = holder;
+                ++found;
+            }
+        }
+    }
+    if (found < holders.size())
+        return false;
+    work.adopted.clear();
+    work.adopted.reserve(work.slabHoles.size());
+    for (const SlabHole& kept : work.slabHoles)
+        work.adopted.emplace_back(holders.at(kept.edge), kept.hole);
+    std::sort(
+        work.adopted.begin(), work.adopted.end(),
+        [](const AdoptedHole& l, const AdoptedHole& r) { return std::less<>()(l.first, r.first); });
+    return true;
+}
+
+void swapBack(PolyNode& node) {
+    swapAxes(node.Contour);
+    std::reverse(node.Contour.begin(), node.Contour.end());
+    for (PolyNode* child : node.Childs)
+        swapBack(*child);
+}
 
 // The union of the pieces (each an outer wound positively and its holes
-// negatively), swept the cheaper way, into the leftovers' tree; a tree swept
-// swapped is swapped back with every contour reversed, so that outers and
-// holes keep their senses.
+// negatively), swept the cheaper way, into the leftovers' tree and the holes
+// it adopts; what was swept swapped is swapped back with every contour
+// reversed, so that outers and holes keep their senses.
 bool unitePieces(UnionLeftovers& work) {
     std::vector<Paths>& pieces = work.pieces;
     PolyTree& tree = work.tree;
@@ -1013,19 +1190,31 @@ bool unitePieces(UnionLeftovers& work) {
             for (Path& path : piece)
                 swapAxes(path);
     }
+    const auto unite = [&] {
+        return work.clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero,
+                                    ClipperLib::pftNonZero);
+    };
     try {
-        if (!addSlicedPaths(pieces, work.clipper) ||
-            !work.clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero,
-                                  ClipperLib::pftNonZero))
+        if (!addSlicedPaths(work) || !unite())
             return false;
+        if (!adoptSlabHoles(work)) {
+            // The plain union of the pieces, which needs no slab.
+            work.clipper.Clear();
+            work.slabHoles.clear();
+            work.adopted.clear();
+            for (const Paths& piece : pieces)
+                work.clipper.AddPaths(piece, ClipperLib::ptSubject, true);
+            if (!unite())
+                return false;
+        }
     } catch (const ClipperLib::clipperException&) {
         return false; // a coordinate out of range
     }
     if (swapped) {
-        for (PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
-            swapAxes(node->Contour);
-            std::reverse(node->Contour.begin(), node->Contour.end());
-        }
+        for (PolyNode* node : tree.Childs)
+            swapBack(*node);
+        for (const SlabHole& kept : work.slabHoles)
+            swapBack(*kept.hole);
     }
     return true;
 }
@@ -1069,9 +1258,11 @@ std::vector<BlobContourSet> unionContourSets(const std::vector<BlobContourSet>& 
     if (!unitePieces(*leftovers))
         return regions;
     TreeCleanup cleanup{&Utilities::instance(), minArea, 0.0, epsilon};
+    cleanup.adopted = leftovers->adopted;
     std::vector<std::pair<const PolyNode*, Contour>> nodeContours;
-    if (treePointCount(leftovers->tree) >= kPointsWorthCleaningAhead)
-        cleanup.cleanAhead(leftovers->tree, nodeContours);
+    const std::vector<const PolyNode*> walked = cleanup.walk(leftovers->tree);
+    if (pointCount(walked) >= kPointsWorthCleaningAhead)
+        cleanup.cleanAhead(walked, nodeContours);
     std::vector<BlobContourSet> united = nestedContourSetsFromTree(leftovers->tree, cleanup);
     // Thousands of small blocks: their freeing need not hold the caller up.
     releaseInPool(std::move(leftovers));

@@ -109,7 +109,20 @@ std::vector<UnionCase> unionCases() {
         }
         return regions;
     };
-    const auto upright = moved(strokeRegions(200), [](QPointF p) { return QPointF(p.y(), p.x()); });
+    const auto swapped = [](QPointF p) { return QPointF(p.y(), p.x()); };
+    const auto upright = moved(strokeRegions(200), swapped);
+    // Frames beside the strokes, mostly within a slab, holding a ring that
+    // holds a dot: holes that keep islands, and islands with holes of their own.
+    std::vector<BlobContourSet> nestedFrames = strokeRegions(200);
+    for (int i = 0; i < 24; ++i) {
+        const double x = 240 + 20.0 * (i % 2);
+        const double y = 17.0 * i;
+        nestedFrames.push_back(region(rect(x, y, 14, 14), {reversed(rect(x + 1, y + 1, 12, 12))}));
+        nestedFrames.push_back(
+            region(rect(x + 2, y + 2, 10, 10), {reversed(rect(x + 3, y + 3, 8, 8))}));
+        nestedFrames.push_back(region(circle({x + 7, y + 7}, 2.5, 24)));
+    }
+    const auto uprightNestedFrames = moved(nestedFrames, swapped);
     // Large enough a tree to be cleaned ahead on the pool, with islands in
     // holes read after their frames.
     std::vector<BlobContourSet> islandsAmongStrokes = strokeRegions(400);
@@ -128,6 +141,8 @@ std::vector<UnionCase> unionCases() {
         {"one_region", {region(circle({5, 5}, 4, 40), {reversed(circle({5, 5}, 2, 20))})}},
         {"islands_in_a_frame_and_a_hole_on_its_outline", islands},
         {"islands_in_frames_among_many_strokes", islandsAmongStrokes},
+        {"frames_holding_rings_holding_dots_beside_strokes", nestedFrames},
+        {"upright_frames_holding_rings_holding_dots_beside_strokes", uprightNestedFrames},
         {"degenerate_regions_among_strokes", withBadRegions},
         {"crossing_outlines_among_strokes", crossingOutlines},
         {"holes_every_cut_crosses_and_a_column_spanning_all", cutHoles},
@@ -221,6 +236,8 @@ double distanceToOutline(const std::vector<BlobContourSet>& regions, QPointF p) 
 // third of a pixel apart (off the whole and half pixels the shapes are drawn
 // on), with as many regions, holes and points: none is left where the work
 // was cut up.
+// Each region keeps its own holes: taken by the area inside their outlines,
+// the regions have as many holes and as much filled area as before.
 void expectSameRegions(const std::vector<BlobContourSet>& actual,
                        const std::vector<BlobContourSet>& expected) {
     constexpr double gridUnit = 1e-4;
@@ -228,6 +245,24 @@ void expectSameRegions(const std::vector<BlobContourSet>& actual,
     EXPECT_EQ(holeCount(actual), holeCount(expected));
     EXPECT_EQ(pointCount(actual), pointCount(expected));
     EXPECT_NEAR(area(actual), area(expected), 1e-9 + 0.1 * gridUnit * perimeter(expected));
+    const auto byOutline = [](const std::vector<BlobContourSet>& regions) {
+        std::vector<std::pair<double, const BlobContourSet*>> sorted;
+        for (const BlobContourSet& r : regions)
+            sorted.emplace_back(area(r.outer), &r);
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto& l, const auto& r) { return l.first < r.first; });
+        return sorted;
+    };
+    const auto is = byOutline(actual);
+    const auto was = byOutline(expected);
+    for (std::size_t i = 0; i < was.size(); ++i) {
+        const std::vector<BlobContourSet> before{*was[i].second};
+        const std::vector<BlobContourSet> now{*is[i].second};
+        const double tolerance = 1e-9 + 0.1 * gridUnit * perimeter(before);
+        EXPECT_NEAR(is[i].first, was[i].first, tolerance) << "region " << i;
+        EXPECT_EQ(now.front().holes.size(), before.front().holes.size()) << "region " << i;
+        EXPECT_NEAR(area(now), area(before), tolerance) << "region " << i;
+    }
     double left = std::numeric_limits<double>::infinity(), top = left;
     double right = -left, bottom = -left;
     for (const BlobContourSet& r : expected)
