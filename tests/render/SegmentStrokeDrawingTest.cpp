@@ -221,6 +221,7 @@ TEST(SegmentStrokeDrawing, KeptMeshesDrawWhatFreshMeshesDraw) {
             f.brush = lively;
         };
     };
+    const auto tapered = [](Figure& f) { f.segments.front().setTaperEnd(0.2); };
     const auto noSetUp = [](Figure&) {};
     const QPoint by(7, -4);
     const auto alone = [by](Figure& f) { f.location += by; };
@@ -251,6 +252,11 @@ TEST(SegmentStrokeDrawing, KeptMeshesDrawWhatFreshMeshesDraw) {
          [&](Figure& f) { strokesOf(f)[2].setThickness(14); },
          [&](Figure& f) { strokesOf(f)[2].setJoinStyle(StrokeJoinBevel); }, true, std::nullopt},
         {"the brush's width jitter changed", jittered(0.6), jittered(0.1), true, std::nullopt},
+        // A tapered limb places its drawing along its spine: meshes kept in
+        // the scene follow the spine on the GPU, and strokes moved are built
+        // again.
+        {"a limb on its spine moved alone", tapered, alone, false, std::nullopt},
+        {"a limb on its spine moved with its strokes", tapered, withStrokes, true, by},
         {"tile brushes moved with their figure", tiled, withStrokes, false, by},
         // The tiles are laid from the figure's position.
         {"tile brushes whose figure moved alone", tiled, alone, true, std::nullopt},
