@@ -15,18 +15,15 @@ void addCubic(HashCombine::Lanes& lanes, const ThickCubic& c) {
     lanes.add(c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1);
 }
 
-// What the stroke setters change about the drawn result besides the chain: the
-// join style, the fill flag and the whole effective brush (overrides too), so
-// that a setter's change misses every cache keyed on the stroke. The figure's
-// brush hash is taken once for all its strokes.
-void addDrawnAttributes(std::uint64_t& h, const DrawingStroke& stroke,
-                        std::uint64_t figureBrushHash) {
+} // namespace
+
+// Brush overrides too: a setter's change misses every cache keyed on the stroke.
+void addDrawnStrokeAttributes(std::uint64_t& h, const DrawingStroke& stroke,
+                              std::uint64_t figureBrushHash) {
     HashCombine::add(h, stroke.hasBrush ? stroke.brush->cacheHash() : figureBrushHash);
     HashCombine::add(h, stroke.joinStyle);
     HashCombine::add(h, stroke.filled);
 }
-
-} // namespace
 
 bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Utilities* utilities) {
     if (segment.polyfillPlaceholder || segment.imageGroupId != -1 || segment.segGroupId != -1 ||
@@ -61,7 +58,7 @@ std::uint64_t Figure::geometryRenderHash(const Utilities* utilities) const {
                     HashCombine::add(h, v);
                 HashCombine::add(h, stroke.effectiveBrushIndex(brush));
                 HashCombine::add(h, stroke.effectiveThickness(thickness));
-                addDrawnAttributes(h, stroke, brushHash);
+                addDrawnStrokeAttributes(h, stroke, brushHash);
                 HashCombine::Lanes lanes;
                 for (const ThickCubic& c : stroke.cubics)
                     addCubic(lanes, c);
@@ -97,7 +94,7 @@ std::uint64_t drawnStrokeHash(const Figure& figure, std::uint64_t figureBrushHas
     HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
     HashCombine::add(h, std::uint64_t(stroke.holes.size()));
     HashCombine::add(h, stroke.closed);
-    addDrawnAttributes(h, stroke, figureBrushHash);
+    addDrawnStrokeAttributes(h, stroke, figureBrushHash);
     HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
     HashCombine::Lanes lanes;
     for (const ThickCubic& c : stroke.cubics)

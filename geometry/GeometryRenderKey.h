@@ -17,3 +17,7 @@ bool isPlainLimbSegment(const Figure& figure, const Segment& segment, const Util
 // figureBrushHash is the figure's brush->cacheHash(), taken once for a list.
 std::uint64_t drawnStrokeHash(const Figure& figure, std::uint64_t figureBrushHash,
                               const DrawingStroke& stroke);
+// Adds what the stroke setters change about the drawn result besides the
+// chain: the join style, the fill flag and the whole effective brush.
+void addDrawnStrokeAttributes(std::uint64_t& h, const DrawingStroke& stroke,
+                              std::uint64_t figureBrushHash);

@@ -36,8 +36,14 @@ struct InkMeshCacheEntry {
     // Everything drawn of the strokes (geometry, widths, brushes, colours).
     std::uint64_t strokesHash = 0;
     double smoothing = -1.0;
-    // Stored without the figure position; drawn through figureModelMatrix.
-    bool figureRelative = false;
+    // Stored about meshOrigin and placed there on the GPU.
+    bool originRelative = false;
+    // Where the meshes' origin stands for the draw of the last lookup; where
+    // it stood at the last store, and the strokes' reference point then:
+    // strokes that only moved since move the origin with them.
+    QPointF meshOrigin;
+    QPointF storedOrigin;
+    QPointF storedReference;
     // Built in drawing space and placed by the anchor mapping on the GPU.
     bool anchorPlaced = false;
     // Builds since the entry was made, for tests and benchmarks.

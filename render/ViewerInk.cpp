@@ -75,15 +75,6 @@ QString ownerText(std::uint64_t key) {
     return QStringLiteral("none");
 }
 
-void offsetMesh(InkMesh& mesh, const QPointF& delta) {
-    const float dx = float(delta.x());
-    const float dy = float(delta.y());
-    for (std::size_t i = 0; i + 1 < mesh.vertices.size(); i += 2) {
-        mesh.vertices[i] += dx;
-        mesh.vertices[i + 1] += dy;
-    }
-}
-
 InkPlacementUniforms placementUniforms(const DrawingAnchorMapping& mapping,
                                        const Segment* segment) {
     InkPlacementUniforms u;
@@ -479,7 +470,7 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
     entry.key = key;
     if (entry.renderHash != hash) {
         entry.mesh = meshFromPainterPath(path);
-        offsetMesh(entry.mesh, -figure.location);
+        entry.mesh.offsetBy(-figure.location);
         entry.renderHash = hash;
         ++inkCounters.fillTriangulations;
     }
@@ -535,12 +526,12 @@ void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
                    (i < placed.silhouetteFlags.size() && placed.silhouetteFlags[i]);
         };
         if (inScene(0))
-            offsetMesh(entry.mesh, delta);
+            entry.mesh.offsetBy(delta);
         for (std::size_t i = 0; i < entry.strokeMeshes.size(); ++i)
             if (inScene(i))
-                offsetMesh(entry.strokeMeshes[i], delta);
+                entry.strokeMeshes[i].offsetBy(delta);
         for (InkMesh& mesh : entry.fillMeshes)
-            offsetMesh(mesh, delta);
+            mesh.offsetBy(delta);
         entry.bakedAt += delta;
         moved = true;
     }

@@ -1,7 +1,5 @@
 #include "strokes/InkMesh.h"
 
-#include "model/Figure.h"
-
 #include <QMatrix4x4>
 
 std::uint32_t InkMesh::addVertex(const QPointF& point) {
@@ -35,9 +33,11 @@ void InkMesh::transformBy(const QMatrix4x4& matrix) {
     }
 }
 
-void InkMesh::removeFigurePosition(const Figure& figure) {
+void InkMesh::offsetBy(const QPointF& delta) {
+    const float dx = float(delta.x());
+    const float dy = float(delta.y());
     for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
-        vertices[i] -= float(figure.location.x());
-        vertices[i + 1] -= float(figure.location.y());
+        vertices[i] += dx;
+        vertices[i + 1] += dy;
     }
 }

@@ -2,7 +2,6 @@
 
 #include <QPointF>
 
-class Figure;
 class QMatrix4x4;
 
 #include <cstdint>
@@ -20,8 +19,8 @@ struct InkMesh {
     void append(const InkMesh& other);
     // Every vertex (x, y, 0, 1) through the matrix; x and y kept.
     void transformBy(const QMatrix4x4& matrix);
-    // Every vertex moved by minus the figure's position.
-    void removeFigurePosition(const Figure& figure);
+    // Every vertex moved by delta.
+    void offsetBy(const QPointF& delta);
 
     std::uint32_t vertexCount() const { return std::uint32_t(vertices.size() / 2); }
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -2,6 +2,7 @@
 // updated stroke by stroke.
 #include "canvas/Viewer.h"
 
+#include "brushes/BrushIdKinds.h"
 #include "canvas/draw/SegmentStrokes.h"
 #include "core/Hub.h"
 #include "core/ToolService.h"
@@ -9,18 +10,17 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/GeometryRenderKey.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/StrokePolylines.h"
+#include "geometry/Utilities.h"
 #include "geometry/WobbleKey.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/HashCombine.h"
-#include "render/FigureModelMatrix.h"
 #include "strokes/FillMesh.h"
 #include "strokes/MeshRefinement.h"
 #include "strokes/StrokeMesh.h"
-
-#include <QMatrix4x4>
 
 #include <bit>
 #include <cmath>
@@ -28,9 +28,40 @@
 
 namespace {
 
-void addCubicPoints(HashCombine::Lanes& lanes, const ThickCubic& c) {
-    lanes.add(c.p0.x(), c.p0.y(), c.cp1.x(), c.cp1.y());
-    lanes.add(c.cp2.x(), c.cp2.y(), c.p3.x(), c.p3.y());
+// A point about the origin to 1/4096 of a unit: points moved together hash as
+// they did, whatever the rounding of the move.
+QPointF about(const QPointF& p, const QPointF& origin) {
+    return {std::round((p.x() - origin.x()) * 4096.0) / 4096.0,
+            std::round((p.y() - origin.y()) * 4096.0) / 4096.0};
+}
+
+void addCubicPoints(HashCombine::Lanes& lanes, const ThickCubic& c, const QPointF& origin) {
+    const QPointF p0 = about(c.p0, origin);
+    const QPointF cp1 = about(c.cp1, origin);
+    const QPointF cp2 = about(c.cp2, origin);
+    const QPointF p3 = about(c.p3, origin);
+    lanes.add(p0.x(), p0.y(), cp1.x(), cp1.y());
+    lanes.add(cp2.x(), cp2.y(), p3.x(), p3.y());
+}
+
+// The point a plain build's meshes are kept about: the first stroke point, so
+// that strokes that only moved, with their figure or without it, keep their
+// meshes. Tile brushes are laid out in mesh coordinates from the figure's
+// position, so a drawing with one keeps its meshes about that position.
+struct MeshReference {
+    QPointF point;
+    bool figurePosition = false;
+};
+
+MeshReference meshReference(const Figure& figure, const std::vector<DrawingStroke>& strokes) {
+    const QPointF* first = nullptr;
+    for (const DrawingStroke& stroke : strokes) {
+        if (isTextureBrushId(stroke.effectiveBrushIndex(figure.brush)))
+            return {figure.location, true};
+        if (!first && !stroke.cubics.empty())
+            first = &stroke.cubics.front().p0;
+    }
+    return {first ? *first : figure.location, false};
 }
 
 void mapMeshThroughAnchors(InkMesh& mesh, const DrawingAnchorMapping& mapping,
@@ -67,6 +98,8 @@ struct StrokeBuild {
     const SegmentStrokePlacement& placement;
     DrawingRenderOptions options;
     bool editTarget;
+    // Where a plain build's meshes are kept about.
+    QPointF origin;
 };
 
 struct StrokeMeshes {
@@ -112,15 +145,12 @@ void placeStrokeMeshes(const StrokeBuild& build, StrokeMeshes& meshes) {
         }
         return;
     }
-    meshes.outline.removeFigurePosition(build.figure);
-    meshes.fill.removeFigurePosition(build.figure);
-    if (placement.groupWarp) {
-        // Baked into scene coordinates for the warp: the position is part of
-        // the content hash then.
-        const QMatrix4x4 m = figureModelMatrix(build.figure);
-        meshes.outline.transformBy(m);
-        meshes.fill.transformBy(m);
-    }
+    // Under a warp a plain build stays in scene coordinates: its reference
+    // point is part of the content hash then.
+    if (placement.groupWarp)
+        return;
+    meshes.outline.offsetBy(-build.origin);
+    meshes.fill.offsetBy(-build.origin);
 }
 
 } // namespace
@@ -146,19 +176,19 @@ bool SegmentStrokePlacement::worldSpace() const {
     return anchorPlacement || spinePlacement || (groupWarp && referenceRect);
 }
 
-std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes) {
+std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes, const QPointF& origin) {
     std::uint64_t v = strokes.size();
     for (const DrawingStroke& stroke : strokes) {
         v = stroke.cubics.size() + 17161 * (stroke.filled ? 1 : 0) + 2248091 * v +
             131 * (stroke.closed ? 1 : 0);
         HashCombine::Lanes lanes;
         for (const ThickCubic& c : stroke.cubics)
-            addCubicPoints(lanes, c);
+            addCubicPoints(lanes, c, origin);
         v = stroke.holes.size() + 131 * v;
         for (const auto& hole : stroke.holes) {
             v = v * 131 + hole.size();
             for (const ThickCubic& c : hole)
-                addCubicPoints(lanes, c);
+                addCubicPoints(lanes, c, origin);
         }
         lanes.foldInto(v);
     }
@@ -167,7 +197,7 @@ std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes) {
 
 std::uint64_t strokeGeometryHash(const Figure& figure, const Segment& segment,
                                  const std::vector<DrawingStroke>& strokes, bool unplaced,
-                                 double scale) {
+                                 double scale, const QPointF& origin) {
     std::uint64_t h = std::uint64_t(std::int64_t(segment.id)) - 0x436b563d7c8d624bULL;
     for (double value : {figure.thickness, figure.scale, segment.thickness, segment.taperStart(),
                          segment.taperMiddle(), segment.taperEnd()})
@@ -176,17 +206,15 @@ std::uint64_t strokeGeometryHash(const Figure& figure, const Segment& segment,
     HashCombine::add(h, segment.flippedV);
     HashCombine::add(h, unplaced);
     HashCombine::add(h, scale);
-    const double x = figure.location.x();
-    const double y = figure.location.y();
-    const auto addRelative = [x, y](HashCombine::Lanes& lanes, const ThickCubic& c) {
-        lanes.add(c.p0.x() - x, c.p0.y() - y, c.cp1.x() - x, c.cp1.y() - y);
-        lanes.add(c.cp2.x() - x, c.cp2.y() - y, c.p3.x() - x, c.p3.y() - y);
+    const auto addRelative = [&origin](HashCombine::Lanes& lanes, const ThickCubic& c) {
+        addCubicPoints(lanes, c, origin);
         lanes.add(c.pressure0, c.pressureCp1, c.pressureCp2, c.pressure1);
     };
+    const std::uint64_t figureBrushHash = figure.brush->cacheHash();
     for (const DrawingStroke& stroke : strokes) {
         HashCombine::add(h, std::uint64_t(stroke.cubics.size()));
         HashCombine::add(h, std::uint64_t(stroke.holes.size()));
-        HashCombine::add(h, stroke.effectiveBrushIndex(figure.brush));
+        addDrawnStrokeAttributes(h, stroke, figureBrushHash);
         HashCombine::add(h, stroke.effectiveThickness(figure.thickness));
         HashCombine::Lanes lanes;
         for (const ThickCubic& c : stroke.cubics)
@@ -222,14 +250,19 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
                                             const SegmentStrokePlacement& placement,
                                             const SegmentStrokeContext& context) {
     const std::uint64_t wobbleHash = wobble ? wobble->hash() : 0;
-    const std::uint64_t shapeHash = strokeShapeHash(strokes);
+    // A plain build hashes its strokes about their reference point: a moved
+    // drawing finds the meshes it had.
+    const MeshReference referenced =
+        placement.worldSpace() ? MeshReference() : meshReference(figure, strokes);
+    const QPointF reference = referenced.point;
+    const std::uint64_t shapeHash = strokeShapeHash(strokes, reference);
     const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
     const bool editTarget = !playingSnapshot && director->canvasInput().canvasDragActive &&
                             director->tools().activeTool == 1 && target.segmentId >= 0 &&
                             target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
                             target.part >= 0 && target.part <= 4 && target.segmentId == segment.id;
 
-    StrokeBuild build{figure, segment, wobble, placement, DrawingRenderOptions(), editTarget};
+    StrokeBuild build{figure, segment, wobble, placement, DrawingRenderOptions(), editTarget, {}};
     DrawingRenderOptions& options = build.options;
     options.bendByTaper = true;
     if (placement.anchorPlacement) {
@@ -246,9 +279,25 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         !placement.anchorPlacement && !placement.spinePlacement && !placement.groupWarp;
 
     // Content hash, in a fixed order.
-    std::uint64_t content = placement.worldSpace()
-                                ? figure.drawingRenderHash(strokes)
-                                : strokeGeometryHash(figure, segment, strokes, unplaced, 1.0);
+    std::uint64_t content = placement.worldSpace() ? figure.drawingRenderHash(strokes)
+                                                   : strokeGeometryHash(figure, segment, strokes,
+                                                                        unplaced, 1.0, reference);
+    // A tapered segment bends its plain strokes and fills along its joints:
+    // where they stand about the strokes is part of the meshes, and an insert
+    // needs them where they were.
+    std::uint64_t axisWord = 0;
+    if (!placement.worldSpace() && segment.hasTaper()) {
+        const SegmentAxis axis =
+            segmentSampleAxis(segment, nullptr, &figure, &Utilities::instance(), false);
+        std::uint64_t relativeAxis = HashCombine::kSeed;
+        for (const QPointF& p : {axis.start, axis.end}) {
+            HashCombine::add(relativeAxis, about(p, reference).x());
+            HashCombine::add(relativeAxis, about(p, reference).y());
+            HashCombine::add(axisWord, p.x());
+            HashCombine::add(axisWord, p.y());
+        }
+        HashCombine::add(content, relativeAxis);
+    }
     // Warped meshes are mapped into the scene when built. So are the
     // silhouettes and fills of a tapered segment, but rigidly: the entry
     // keeps where the anchors stood for them (bakedAt), and a drag that
@@ -261,9 +310,12 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     HashCombine::add(content, editTarget);
     HashCombine::add(content, placement.modeBits());
     if (!placement.worldSpace() && placement.groupWarp) {
-        // A plain build under a warp bakes the figure's position.
-        HashCombine::add(content, figure.location.x());
-        HashCombine::add(content, figure.location.y());
+        // A plain build under a warp stays in the scene, and is made again
+        // when its figure moves.
+        for (const QPointF& p : {reference, figure.location}) {
+            HashCombine::add(content, p.x());
+            HashCombine::add(content, p.y());
+        }
     }
     for (std::uint64_t tag : {0xF11F0004ULL, 0xF11F000AULL, 0xF11F000CULL})
         HashCombine::add(content, tag);
@@ -282,8 +334,9 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         ids.push_back(stroke.strokeId);
         HashCombine::add(idWord, std::uint64_t(qHash(stroke.strokeId, 0)));
         if (!stroke.cubics.empty()) {
-            HashCombine::add(idWord, stroke.cubics.front().p0.x());
-            HashCombine::add(idWord, stroke.cubics.front().p0.y());
+            const QPointF start = about(stroke.cubics.front().p0, reference);
+            HashCombine::add(idWord, start.x());
+            HashCombine::add(idWord, start.y());
         }
     }
     HashCombine::add(content, idWord);
@@ -292,6 +345,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     std::uint64_t wobbleAndEdit = wobbleHash;
     HashCombine::add(wobbleAndEdit, editTarget);
     HashCombine::add(lightKey, wobbleAndEdit);
+    HashCombine::add(lightKey, axisWord);
 
     // What an insert must find unchanged in the other strokes: their drawn
     // attributes and the alpha they are built for. Per-stroke hashes, taken
@@ -331,6 +385,8 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         // anchor-placed ones through the mapping; warped ones are rebuilt.
         entry.pinned = !bakedInScene;
         entry.bakedAt = placement.mapping.worldStart;
+        entry.storedReference = reference;
+        entry.meshOrigin = entry.storedOrigin;
         inkBuffers.forgetOwner(entry.key);
     };
 
@@ -339,13 +395,18 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     const QPointF shift = placement.mapping.worldStart - entry.bakedAt;
     const bool bakedHere =
         !bakedInScene || (std::abs(shift.x()) < 1e-6 && std::abs(shift.y()) < 1e-6);
+    // The others keep the origin they were built about, which tile brushes
+    // need to be the figure's position.
+    const bool originKept = !referenced.figurePosition || reference == entry.storedReference;
     int position = -1;
     const std::size_t cachedCount = entry.strokeIds.size();
-    if (bakedHere && entry.lightKey == lightKey && entry.smoothing == figure.drawingStrokeSmoothing &&
-        !editTarget && entry.strokeMeshes.size() == cachedCount &&
-        entry.fillMeshes.size() == cachedCount && entry.silhouetteFlags.size() == cachedCount &&
+    if (bakedHere && originKept && entry.lightKey == lightKey &&
+        entry.smoothing == figure.drawingStrokeSmoothing && !editTarget &&
+        entry.strokeMeshes.size() == cachedCount && entry.fillMeshes.size() == cachedCount &&
+        entry.silhouetteFlags.size() == cachedCount &&
         findInsertedStrokeId(entry.strokeIds, ids, position) && position < int(strokes.size())) {
         if (drawnHash(std::size_t(position)) == entry.strokesHash) {
+            build.origin = entry.storedOrigin;
             StrokeMeshes meshes = buildStrokeMeshes(build, strokes[std::size_t(position)],
                                                     colours[std::size_t(position)]);
             placeStrokeMeshes(build, meshes);
@@ -360,14 +421,20 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         }
     }
 
-    if (bakedHere && entry.renderHash == content && entry.smoothing == figure.drawingStrokeSmoothing &&
-        entry.auxHash == wobbleHash && entry.shapeHash == shapeHash &&
-        entry.strokeMeshes.size() == strokes.size() && entry.strokeIds.size() == strokes.size())
+    if (bakedHere && entry.renderHash == content &&
+        entry.smoothing == figure.drawingStrokeSmoothing && entry.auxHash == wobbleHash &&
+        entry.shapeHash == shapeHash && entry.strokeMeshes.size() == strokes.size() &&
+        entry.strokeIds.size() == strokes.size()) {
+        // The same strokes about their reference point: moved with it.
+        entry.meshOrigin = entry.storedOrigin + (reference - entry.storedReference);
         return &entry;
+    }
 
     entry.strokeMeshes.clear();
     entry.fillMeshes.clear();
     entry.silhouetteFlags.assign(strokes.size(), 0);
+    entry.storedOrigin = reference;
+    build.origin = reference;
     entry.strokeMeshes.reserve(strokes.size());
     entry.fillMeshes.reserve(strokes.size());
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -378,7 +445,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
         entry.silhouetteFlags[i] = meshes.silhouette ? 1 : 0;
         ++entry.strokeBuilds;
     }
-    entry.figureRelative = !placement.worldSpace() && !placement.groupWarp;
+    entry.originRelative = !placement.worldSpace() && !placement.groupWarp;
     entry.anchorPlaced = placement.anchorPlacement && placement.mapping.valid;
     store();
     return &entry;

@@ -54,13 +54,15 @@ FillPaintData resolveStrokeFillPaint(const DrawingStroke& stroke, const Figure& 
 // Every stop's alpha at most 128.
 void capPaintAlpha(GradientData& paint);
 
-// Hash of the strokes' shapes: counts, flags and every cubic and hole point.
-std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes);
+// Hash of the strokes' shapes: counts, flags and every cubic and hole point,
+// relative to the origin.
+std::uint64_t strokeShapeHash(const std::vector<DrawingStroke>& strokes,
+                              const QPointF& origin = QPointF());
 // Hash of everything a plain build bakes in, coordinates relative to the
-// figure position.
+// origin.
 std::uint64_t strokeGeometryHash(const Figure& figure, const Segment& segment,
                                  const std::vector<DrawingStroke>& strokes, bool unplaced,
-                                 double scale);
+                                 double scale, const QPointF& origin);
 // Whether current is cached with exactly one id inserted, and where.
 bool findInsertedStrokeId(const std::vector<QString>& cached, const std::vector<QString>& current,
                           int& position);

@@ -228,7 +228,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             : nullptr;
     const std::uint64_t key = RenderCacheKey::segment(figure.id, segment.id);
     const QMatrix4x4 model =
-        entry && entry->figureRelative ? figureModelMatrix(figure) : QMatrix4x4();
+        entry && entry->originRelative ? placedAt(entry->meshOrigin) : QMatrix4x4();
     const DrawingAnchorMapping* mapping =
         entry && entry->anchorPlaced ? &placement.mapping : nullptr;
     const auto drawOutline = [&](std::size_t i, const QColor& colour,
@@ -238,7 +238,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
         const bool silhouette = i < entry->silhouetteFlags.size() && entry->silhouetteFlags[i];
         drawInkMesh(painter, entry->strokeMeshes[i], colour, key,
                     RenderCacheKey::strokePart(int(i)), entry->renderHash, entry->auxHash,
-                    entry->figureRelative && !silhouette ? &model : nullptr,
+                    entry->originRelative && !silhouette ? &model : nullptr,
                     silhouette ? nullptr : mapping, silhouette ? nullptr : &segment,
                     settings.brushIndex, &settings, false, nullptr, nullptr, nullptr, nullptr,
                     nullptr, false);
@@ -251,7 +251,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
     const auto flushRun = [&] {
         if (run.empty())
             return;
-        const QMatrix4x4* runModel = entry->figureRelative && !runSilhouette ? &model : nullptr;
+        const QMatrix4x4* runModel = entry->originRelative && !runSilhouette ? &model : nullptr;
         const bool batched =
             run.size() > 1 &&
             drawInkBatch(painter, runMeshes, runColours, key,
@@ -303,7 +303,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             const DrawingAnchorMapping* fillMapping =
                 mapping && !(placement.anchorPlacement && segment.hasTaper()) ? mapping : nullptr;
             drawInkMesh(painter, fill, fillColour, key, RenderCacheKey::strokeFillPart(int(i)),
-                        entry->renderHash, entry->auxHash, entry->figureRelative ? &model : nullptr,
+                        entry->renderHash, entry->auxHash, entry->originRelative ? &model : nullptr,
                         fillMapping, fillMapping ? &segment : nullptr, 0, nullptr, false,
                         gradient ? &paint.paint : nullptr, gradient ? &bounds : nullptr,
                         textured ? &paint.texture : nullptr, textured ? &fillColour : nullptr,

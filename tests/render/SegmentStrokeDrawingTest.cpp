@@ -7,6 +7,7 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
+#include "geometry/DrawingRestBounds.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
@@ -14,6 +15,8 @@
 #include "render/RenderCacheKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using fixtures::limb;
 using fixtures::strokeThrough;
@@ -188,6 +191,107 @@ TEST(SegmentStrokeDrawing, OnionTintReplacesColoursAndBrushes) {
     EXPECT_TRUE(v.handleLists.figureOriginHandles.empty());
 }
 
+// The picture moved by whole pixels, transparent where nothing comes in.
+QImage shifted(const QImage& image, QPoint by) {
+    QImage out(image.size(), image.format());
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(by, image);
+    return out;
+}
+
+// A drawing that only moved, with its figure or without it, or whose figure
+// turned, draws its kept meshes where the strokes are now; a change the meshes
+// hold builds them again. Either way the picture is what meshes built afresh
+// draw.
+TEST(SegmentStrokeDrawing, KeptMeshesDrawWhatFreshMeshesDraw) {
+    GLCanvas canvas(canvasSize);
+    ASSERT_TRUE(canvas.ready());
+    Viewer& v = canvas.viewer();
+    const auto strokesOf = [](Figure& f) -> std::vector<DrawingStroke>& {
+        return f.segments.front().drawingStrokes;
+    };
+    const auto tiled = [](Figure& f) { f.brush = StrokeBrushSettings(3); };
+    const auto jittered = [](double amount) {
+        return [amount](Figure& f) {
+            StrokeBrushSettings lively(52);
+            lively.hasWidthJitterAmount = true;
+            lively.widthJitterAmount = amount;
+            f.brush = lively;
+        };
+    };
+    const auto tapered = [](Figure& f) { f.segments.front().setTaperEnd(0.2); };
+    const auto noSetUp = [](Figure&) {};
+    const QPoint by(7, -4);
+    const auto alone = [by](Figure& f) { f.location += by; };
+    const auto withStrokes = [by](Figure& f) {
+        f.location += by;
+        f.offsetUnanchoredDrawings(by);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Figure&)> setUp;
+        std::function<void(Figure&)> change;
+        bool rebuilds;
+        // Where the first picture moves, for changes that only move it.
+        std::optional<QPoint> moves;
+    };
+    const Case cases[] = {
+        {"the figure moved alone", noSetUp, alone, false, QPoint()},
+        {"the figure moved with its strokes", noSetUp, withStrokes, false, by},
+        {"the strokes moved alone", noSetUp,
+         [&](Figure& f) { translateDrawingStrokes(strokesOf(f), by); }, false, by},
+        {"the figure turned", noSetUp, [](Figure& f) { f.rotation = 35; }, false, QPoint()},
+        {"the figure scaled", noSetUp, [](Figure& f) { f.scale = 1.6; }, true, std::nullopt},
+        {"a stroke edited", noSetUp,
+         [&](Figure& f) { strokesOf(f)[1].cubics[2].p3 += QPointF(0, 9); }, true, std::nullopt},
+        {"a stroke widened", noSetUp, [&](Figure& f) { strokesOf(f)[0].setThickness(18); }, true,
+         std::nullopt},
+        {"the square's corners joined otherwise",
+         [&](Figure& f) { strokesOf(f)[2].setThickness(14); },
+         [&](Figure& f) { strokesOf(f)[2].setJoinStyle(StrokeJoinBevel); }, true, std::nullopt},
+        {"the brush's width jitter changed", jittered(0.6), jittered(0.1), true, std::nullopt},
+        // A tapered limb places its drawing along its spine: meshes kept in
+        // the scene follow the spine on the GPU, and strokes moved are built
+        // again.
+        {"a limb on its spine moved alone", tapered, alone, false, std::nullopt},
+        {"a limb on its spine moved with its strokes", tapered, withStrokes, true, by},
+        {"tile brushes moved with their figure", tiled, withStrokes, false, by},
+        // The tiles are laid from the figure's position.
+        {"tile brushes whose figure moved alone", tiled, alone, true, std::nullopt},
+    };
+    const std::uint64_t key = RenderCacheKey::segment(11, 1);
+    const auto expectAlike = [](const QImage& a, const QImage& b) {
+        EXPECT_LE(maxDifferenceAwayFromEdges(a, b, EdgeMask(b)), 2);
+        EXPECT_LT(meanDifference(a, b), 0.05);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingStroke square = fixtures::squareStroke(-30, -40, 36, 3);
+        square.strokeId = QStringLiteral("square");
+        square.setFilled(true);
+        square.setFillGradient(
+            GradientData::fromColors(QColor(220, 40, 40), QColor(40, 200, 90), 0));
+        Figure figure = strokeFigure({wave("a"), wave("b", 30), square}, 0);
+        c.setUp(figure);
+        v.invalidateInkMeshes(figure.id);
+        const QImage before = drawOnGpu(canvas, figure);
+        const int builds = v.inkMeshCache.at(key).strokeBuilds;
+        c.change(figure);
+        const QImage kept = drawOnGpu(canvas, figure);
+        EXPECT_EQ(v.inkMeshCache.at(key).strokeBuilds > builds, c.rebuilds);
+        v.invalidateInkMeshes(figure.id);
+        const QImage fresh = drawOnGpu(canvas, figure);
+        EXPECT_GT(covered(fresh), 400);
+        expectAlike(kept, fresh);
+        if (c.moves)
+            expectAlike(fresh, shifted(before, *c.moves));
+        else
+            EXPECT_GT(meanDifference(before, fresh), 0.1) << "the change shows";
+    }
+}
+
 // The cache of one segment's meshes: what each kind of change costs.
 class SegmentInkCache : public ::testing::Test {
 public:
@@ -253,8 +357,8 @@ TEST_F(SegmentInkCache, EachChangeCostsWhatItMust) {
         EXPECT_EQ(entry->strokeBuilds - before, c.builds);
         EXPECT_EQ(entry->strokeMeshes.size(), strokes().size());
         EXPECT_EQ(entry->fillMeshes.size(), strokes().size());
-        // A plain build keeps its meshes about the figure's position.
-        EXPECT_TRUE(entry->figureRelative);
+        // A plain build keeps its meshes about a point of its own.
+        EXPECT_TRUE(entry->originRelative);
     }
     // A wider stroke is another mesh: the entry was rebuilt from the new strokes.
     const InkMesh firstMesh = lookup()->strokeMeshes.front();
@@ -265,7 +369,7 @@ TEST_F(SegmentInkCache, EachChangeCostsWhatItMust) {
 TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsThePositionNotTheRotation) {
     placement.groupWarp = true;
     const InkMeshCacheEntry* entry = lookup();
-    EXPECT_FALSE(entry->figureRelative);
+    EXPECT_FALSE(entry->originRelative);
     const int builds = entry->strokeBuilds;
     const QRectF first = meshBounds(entry->strokeMeshes.front());
     // The strokes keep their place about the figure: only the baked position
@@ -281,6 +385,51 @@ TEST_F(SegmentInkCache, AWarpedPlainBuildFollowsThePositionNotTheRotation) {
     EXPECT_EQ(entry->strokeBuilds, builds + 2);
     EXPECT_NEAR(meshBounds(entry->strokeMeshes.front()).center().x(), first.center().x() + 300,
                 1e-3);
+}
+
+// A tapered segment's plain strokes bend along its joints: moved with them
+// they keep their meshes, moved about them they are built again.
+TEST_F(SegmentInkCache, BentStrokesKeepTheirMeshesOnlyWithTheirJoints) {
+    figure.segments.front().setTaperEnd(0.3);
+    const InkMesh first = lookup()->strokeMeshes.front();
+    const int builds = lookup()->strokeBuilds;
+    moveFigure(QPointF(120.3, -47.9));
+    EXPECT_EQ(lookup()->strokeBuilds, builds);
+    EXPECT_EQ(lookup()->strokeMeshes.front(), first);
+    EXPECT_EQ(lookup()->meshOrigin, strokes()[0].cubics[0].p0);
+
+    figure.location += QPointF(15, 0);
+    const InkMeshCacheEntry* entry = lookup();
+    EXPECT_EQ(entry->strokeBuilds, builds + 2);
+    EXPECT_NE(entry->strokeMeshes.front(), first) << "bent about the moved joints";
+    const InkMesh bent = entry->strokeMeshes.front();
+    viewer.invalidateInkMeshes(figure.id);
+    EXPECT_EQ(lookup()->strokeMeshes.front(), bent);
+}
+
+// A stroke inserted first moves the strokes' reference point away from the
+// point the kept meshes were built about: moved afterwards, every mesh still
+// stands where a fresh build puts it.
+TEST_F(SegmentInkCache, AnInsertThenAMovePlacesEveryMeshAsAFreshBuild) {
+    lookup();
+    strokes().insert(strokes().begin(), wave("d", 15));
+    const int builds = lookup()->strokeBuilds;
+    moveFigure(QPointF(33.5, -12.25));
+    const InkMeshCacheEntry kept = *lookup();
+    EXPECT_EQ(kept.strokeBuilds, builds);
+    viewer.invalidateInkMeshes(figure.id);
+    const InkMeshCacheEntry fresh = *lookup();
+    ASSERT_EQ(kept.strokeMeshes.size(), 3u);
+    ASSERT_EQ(fresh.strokeMeshes.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QRectF a = meshBounds(kept.strokeMeshes[i]).translated(kept.meshOrigin);
+        const QRectF b = meshBounds(fresh.strokeMeshes[i]).translated(fresh.meshOrigin);
+        EXPECT_NEAR(a.left(), b.left(), 1e-3);
+        EXPECT_NEAR(a.top(), b.top(), 1e-3);
+        EXPECT_NEAR(a.right(), b.right(), 1e-3);
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1e-3);
+    }
 }
 
 // Meshes kept in drawing space are placed on the GPU: anchors moved together
