@@ -120,6 +120,14 @@ Viewer* glCanvas() {
     return viewer;
 }
 
+// The shared canvas, or null with the benchmark skipped for want of OpenGL.
+Viewer* glCanvasOrSkip(benchmark::State& state) {
+    Viewer* viewer = glCanvas();
+    if (!viewer)
+        state.SkipWithError("no OpenGL canvas");
+    return viewer;
+}
+
 void finishGL(Viewer& viewer) {
     viewer.makeCurrent();
     viewer.context()->functions()->glFinish();
@@ -169,11 +177,9 @@ QPainterPath fillOutline(int seed) {
 }
 
 void FigureFills(benchmark::State& state, bool warm) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     std::vector<Figure> figures(100);
     std::vector<QPainterPath> outlines;
     for (int i = 0; i < 100; ++i) {
@@ -261,11 +267,9 @@ std::vector<Figure> fiftyDiscs() {
 }
 
 void FigurePlayback(benchmark::State& state, bool cached) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     std::vector<Figure> figures = fiftyDiscs();
     viewer->playingSnapshot = cached;
     viewer->figureImageRendering = true;
@@ -308,11 +312,9 @@ private:
 };
 
 void ExportFrames(benchmark::State& state, int frames) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Layer layer;
     for (int frame = 0; frame < 100; ++frame) {
         Frame key;
@@ -359,11 +361,9 @@ Layer movingDiscs(int frames) {
 // The whole MP4 export of the runner (dialogs and restores included), or
 // only its renders and encodes.
 void AnimationExport(benchmark::State& state, bool runner) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     constexpr int kFrames = 240;
     const GLScene scene(*viewer, 1920, 1080, movingDiscs(kFrames));
     Director& director = *Director::instance();
@@ -416,11 +416,9 @@ Figure thousandStrokes() {
 // Cold: the figure's meshes and GPU buffers are gone, as on a frame's
 // first export. Warm: the same frame again.
 void ExportStrokes(benchmark::State& state, bool warm) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Layer layer;
     layer.frames[0].figures = {thousandStrokes()};
     const GLScene scene(*viewer, 320, 180, std::move(layer));
@@ -492,11 +490,9 @@ std::vector<Figure> filledFrame() {
 // the scene's size and scales the picture down, as thumbnails were made
 // before.
 void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Layer layer;
     Frame key;
     if (filled) {
@@ -536,11 +532,9 @@ void Thumbnails(benchmark::State& state, bool ownSize, bool filled) {
 // A bake of 24 frames of 20 falling balls, with the 24 thumbnails rendered
 // at once (what the bake did) or left to the frame strip.
 void PhysicsBake(benchmark::State& state, bool thumbnails) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     Layer layer;
     for (Figure figure : fiftyDiscs()) {
         if (figure.id > 20)
@@ -571,11 +565,9 @@ void PhysicsBake(benchmark::State& state, bool thumbnails) {
 // A two-pass Gaussian blur over the canvas's full-size effect target (the
 // 64 x 64 view and its padding), at the radius in pixels.
 void LayerBlur(benchmark::State& state) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     viewer->makeCurrent();
     viewer->ensureEffectFramebuffers();
     QOpenGLFramebufferObject* source = viewer->effectTarget(ChainA);
@@ -603,11 +595,9 @@ void LayerBlur(benchmark::State& state) {
 // (the 64 x 64 view and its pad), composited onto a target of the view's size
 // (cropped to the view, as on screen) or of the picture's whole size.
 void BlurComposite(benchmark::State& state, bool shown) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     viewer->makeCurrent();
     viewer->ensureFigureTargets();
     viewer->ensureEffectFramebuffers();
@@ -643,11 +633,9 @@ void BlurComposite(benchmark::State& state, bool shown) {
 // 10,000 small glow particles over the 64 x 64 target, through the canvas's
 // instanced route or with the painter on an image.
 void ParticleDraw(benchmark::State& state, bool instanced) {
-    Viewer* viewer = glCanvas();
-    if (!viewer) {
-        state.SkipWithError("no OpenGL canvas");
+    Viewer* viewer = glCanvasOrSkip(state);
+    if (!viewer)
         return;
-    }
     std::vector<ParticleBatch> batches(1);
     batches[0].spriteRef = QStringLiteral("builtin:glow");
     batches[0].blendMode = ParticleBatch::Additive;
