@@ -78,6 +78,8 @@ public:
         : QWidget(parent)
         , m_text(text) {
         setAttribute(Qt::WA_NoSystemBackground);
+        // A label read its text out; a painted name has to say it.
+        setAccessibleName(text);
     }
     void setColor(const QColor& color) {
         if (color == m_color)

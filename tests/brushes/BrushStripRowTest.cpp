@@ -4,6 +4,7 @@
 #include "brushes/StrokeBrushPanelWidget.h"
 #include "color/ColorPickerPopup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -115,6 +116,23 @@ TEST(BrushStripRow, StarClicksToggleTheFavouriteOnly) {
     EXPECT_TRUE(row.favoriteButton()->isChecked());
     row.setFavorite(false);
     EXPECT_EQ(row.favoriteButton()->text(), QStringLiteral("\u2606"));
+}
+
+// Assistive tools walk the row's accessible tree; its painted name must be
+// in it as the name a label would have given.
+TEST(BrushStripRow, AssistiveToolsReadTheRowsName) {
+    BrushStripRowWidget row(QStringLiteral("Light Taper"), 101);
+    const std::function<bool(QAccessibleInterface*)> named = [&](QAccessibleInterface* node) {
+        if (!node)
+            return false;
+        if (node->text(QAccessible::Name) == QStringLiteral("Light Taper"))
+            return true;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (named(node->child(i)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(named(QAccessible::queryAccessibleInterface(&row)));
 }
 
 // The colour a row shows at its left border and at its top border.
