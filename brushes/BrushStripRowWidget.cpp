@@ -7,63 +7,125 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-enum class RowLook { Selected, Current, Hovered, Plain };
+enum RowLook { PlainRow, HoveredRow, CurrentRow, SelectedRow };
+enum RowDrop { NoDrop, DropBefore, DropAfter };
 
-const char* lookName(RowLook look) {
-    switch (look) {
-    case RowLook::Selected:
-        return "selected";
-    case RowLook::Current:
-        return "current";
-    case RowLook::Hovered:
-        return "hovered";
-    case RowLook::Plain:
-        break;
+struct Look {
+    const char* background;
+    const char* border;
+    QColor text;
+};
+const Look kLooks[] = {
+    {"rgba(255, 255, 255, 0.04)", "rgba(255, 255, 255, 0.08)", QColor(0x88, 0x88, 0x88)},
+    {"rgba(255, 255, 255, 0.07)", "rgba(255, 255, 255, 0.14)", QColor(0xb0, 0xb0, 0xb0)},
+    {"rgba(168, 106, 221, 0.20)", "#a86add", QColor(0xc8, 0xeb, 0xf0)},
+    {"rgba(230, 162, 60, 0.22)", "#e6a23c", QColor(0xf6, 0xd9, 0xad)},
+};
+constexpr int kDropBorder = 3;
+
+// A row's background and border, drawn once for each look and size by a
+// styled frame and then painted from the pixmap cache: rows under a sheet
+// of their own cost the strip a style for every widget in it.
+QPixmap rowLookPixmap(int look, int drop, const QSize& size, qreal ratio) {
+    const QString key = QStringLiteral("BrushStripRow:%1:%2:%3x%4@%5")
+                            .arg(look)
+                            .arg(drop)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    QString sheet =
+        QStringLiteral("QFrame {  background-color: %1;  border: 1px solid %2;  "
+                       "border-radius: 6px;}")
+            .arg(QLatin1String(kLooks[look].background), QLatin1String(kLooks[look].border));
+    if (drop == DropBefore)
+        sheet += QStringLiteral("QFrame { border-top: 3px solid #4a90e2; }");
+    else if (drop == DropAfter)
+        sheet += QStringLiteral("QFrame { border-bottom: 3px solid #4a90e2; }");
+    QFrame frame;
+    frame.setAttribute(Qt::WA_StyledBackground);
+    frame.setStyleSheet(sheet);
+    frame.resize(size);
+    frame.ensurePolished();
+    pixmap = QPixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        frame.render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
     }
-    return "plain";
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 } // namespace
 
-QString BrushStripRowWidget::stripStyleSheet() {
-    struct Look {
-        const char* name;
-        const char* background;
-        const char* border;
-        const char* text;
-    };
-    const Look looks[] = {
-        {"plain", "rgba(255, 255, 255, 0.04)", "rgba(255, 255, 255, 0.08)", "#888888"},
-        {"hovered", "rgba(255, 255, 255, 0.07)", "rgba(255, 255, 255, 0.14)", "#b0b0b0"},
-        {"current", "rgba(168, 106, 221, 0.20)", "#a86add", "#c8ebf0"},
-        {"selected", "rgba(230, 162, 60, 0.22)", "#e6a23c", "#f6d9ad"},
-    };
-    QString sheet;
-    for (const Look& look : looks)
-        sheet += QStringLiteral("QFrame#BrushStripRow[look=\"%1\"] {  background-color: %2;  "
-                                "border: 1px solid %3;  border-radius: 6px;}"
-                                "QFrame#BrushStripRow[look=\"%1\"] QLabel#BrushStripRowName "
-                                "{ color: %4; background: transparent; }")
-                     .arg(QLatin1String(look.name), QLatin1String(look.background),
-                          QLatin1String(look.border), QLatin1String(look.text));
-    // After the looks, so that the indicator's side wins over their border.
-    sheet += QStringLiteral(
-        "QFrame#BrushStripRow[drop=\"before\"] { border-top: 3px solid #4a90e2; }"
-        "QFrame#BrushStripRow[drop=\"after\"] { border-bottom: 3px solid #4a90e2; }"
-        "QLabel#BrushStripRowPreview { background: transparent; }"
-        "QWidget#BrushStripRowHeader { background: transparent; }"
-        "QToolButton#BrushStripRowFavorite {  background: transparent;  border: none;  "
-        "padding: 0px;  margin: 0px;  color: #aaaaaa;}"
-        "QToolButton#BrushStripRowFavorite:checked {  color: #a86add;}"
-        "QToolButton#BrushStripRowFavorite:hover {  color: #dddddd;}");
-    return sheet;
-}
+// The row's name in the colour of its look, which no sheet of the program
+// may change.
+class BrushStripRowName : public QWidget {
+public:
+    BrushStripRowName(const QString& text, QWidget* parent)
+        : QWidget(parent)
+        , m_text(text) {
+        setAttribute(Qt::WA_NoSystemBackground);
+        // A label read its text out; a painted name has to say it.
+        setAccessibleName(text);
+    }
+    void setColor(const QColor& color) {
+        if (color == m_color)
+            return;
+        m_color = color;
+        update();
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(m_color);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
+namespace {
+
+// The favourite star: its glyph in grey, accent when checked, light under
+// the pointer, on no background.
+class FavoriteStar : public QToolButton {
+public:
+    explicit FavoriteStar(QWidget* parent)
+        : QToolButton(parent) {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(underMouse()  ? QColor(0xdd, 0xdd, 0xdd)
+                       : isChecked() ? QColor(0xa8, 0x6a, 0xdd)
+                                     : QColor(0xaa, 0xaa, 0xaa));
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
 
 QString presetIdFromMimeData(const QMimeData* data) {
     const QString type = QString::fromLatin1(kStrokeBrushPresetMimeType);
@@ -77,7 +139,8 @@ BrushStripRowWidget::BrushStripRowWidget(const QString& name, int brushIndex, QW
     , m_brushId(brushIndex) {
     setObjectName(QStringLiteral("BrushStripRow"));
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_StyledBackground);
+    // The row paints its own look over the strip.
+    setAttribute(Qt::WA_NoSystemBackground);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(55);
     auto* layout = new QVBoxLayout(this);
@@ -91,18 +154,17 @@ BrushStripRowWidget::BrushStripRowWidget(const QString& name, int brushIndex, QW
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(4);
 
-    m_nameLabel = new QLabel(name, header);
+    m_nameLabel = new BrushStripRowName(name, header);
     m_nameLabel->setObjectName(QStringLiteral("BrushStripRowName"));
     m_nameLabel->setFixedHeight(16);
     m_nameLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_nameLabel->setContentsMargins(0, 0, 0, 0);
     QFont font = m_nameLabel->font();
     font.setPointSize(8);
     font.setWeight(QFont::Medium);
     m_nameLabel->setFont(font);
     headerLayout->addWidget(m_nameLabel, 1, Qt::AlignVCenter);
 
-    m_starButton = new QToolButton(header);
+    m_starButton = new FavoriteStar(header);
     m_starButton->setObjectName(QStringLiteral("BrushStripRowFavorite"));
     m_starButton->setAutoRaise(true);
     m_starButton->setCheckable(true);
@@ -124,6 +186,7 @@ BrushStripRowWidget::BrushStripRowWidget(const QString& name, int brushIndex, QW
     m_previewLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_previewLabel->setScaledContents(false);
     m_previewLabel->setContentsMargins(0, 0, 0, 0);
+    m_previewLabel->setAttribute(Qt::WA_NoSystemBackground);
     layout->addWidget(m_previewLabel);
 
     updateStyle();
@@ -182,40 +245,35 @@ void BrushStripRowWidget::showDropIndicator(bool show, bool before) {
         return;
     }
     // The indicator shows on the current look, never on the selection's.
-    const RowLook look = m_current   ? RowLook::Current
-                         : m_hovered ? RowLook::Hovered
-                                     : RowLook::Plain;
-    applyLook(lookName(look), before ? "before" : "after");
+    const RowLook look = m_current ? CurrentRow : m_hovered ? HoveredRow : PlainRow;
+    applyLook(look, before ? DropBefore : DropAfter);
 }
 
 void BrushStripRowWidget::updateStyle() {
-    const RowLook look = m_selected  ? RowLook::Selected
-                         : m_current ? RowLook::Current
-                         : m_hovered ? RowLook::Hovered
-                                     : RowLook::Plain;
-    applyLook(lookName(look), "");
+    const RowLook look = m_selected  ? SelectedRow
+                         : m_current ? CurrentRow
+                         : m_hovered ? HoveredRow
+                                     : PlainRow;
+    applyLook(look, NoDrop);
 }
 
-void BrushStripRowWidget::applyLook(const char* look, const char* drop) {
-    const bool dropChanged = property("drop").toByteArray() != drop;
-    if (property("look").toByteArray() == look && !dropChanged)
+void BrushStripRowWidget::applyLook(int look, int drop) {
+    if (look == m_look && drop == m_drop)
         return;
-    setProperty("look", QByteArray(look));
-    setProperty("drop", QByteArray(drop));
-    // The strip's one sheet picks the look by these; only the row and its
-    // name follow them, once they have been polished at all.
-    if (!testAttribute(Qt::WA_WState_Polished))
-        return;
-    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_nameLabel)}) {
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
+    if (drop != m_drop || m_look < 0) {
+        // The border's width insets the contents; the indicator's is wider.
+        setContentsMargins(1, drop == DropBefore ? kDropBorder : 1, 1,
+                           drop == DropAfter ? kDropBorder : 1);
     }
-    if (dropChanged) {
-        // The indicator's wider border moves the contents, as a new sheet did.
-        QEvent change(QEvent::StyleChange);
-        QApplication::sendEvent(this, &change);
-    }
+    m_look = look;
+    m_drop = drop;
+    m_nameLabel->setColor(kLooks[look].text);
     update();
+}
+
+void BrushStripRowWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, rowLookPixmap(m_look, m_drop, size(), devicePixelRatioF()));
 }
 
 void BrushStripRowWidget::hideDropIndicator() {

@@ -9,6 +9,7 @@
 class QLabel;
 class QMimeData;
 class QToolButton;
+class BrushStripRowName;
 
 // MIME type of a favourites row being dragged: the library entry id in UTF-8.
 inline constexpr char kStrokeBrushPresetMimeType[] = "application/x-zelk-stroke-brush-preset";
@@ -23,8 +24,6 @@ QString presetIdFromMimeData(const QMimeData* data);
 class BrushStripRowWidget : public QFrame {
 public:
     BrushStripRowWidget(const QString& name, int brushIndex, QWidget* parent = nullptr);
-    // The looks of every row, set once on the widget that holds the rows.
-    static QString stripStyleSheet();
 
     std::function<void()> onClicked;
     // Takes precedence over onClicked.
@@ -65,6 +64,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -72,7 +72,7 @@ protected:
 
 private:
     void updateStyle();
-    void applyLook(const char* look, const char* drop);
+    void applyLook(int look, int drop);
     bool onStarButton(const QPoint& position) const;
     // The dragged entry id when this row may take it; empty otherwise.
     QString acceptableDropId(const QMimeData* data) const;
@@ -89,7 +89,10 @@ private:
     bool m_dragStarted = false;
     QPoint m_pressPos;
     int m_lastPreviewWidth = 0;
-    QLabel* m_nameLabel = nullptr;
+    int m_look = -1;
+    // 0 none, 1 before, 2 after.
+    int m_drop = 0;
+    BrushStripRowName* m_nameLabel = nullptr;
     QLabel* m_previewLabel = nullptr;
     QToolButton* m_starButton = nullptr;
 };

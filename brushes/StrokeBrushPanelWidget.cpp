@@ -186,8 +186,6 @@ StrokeBrushPanelWidget::StrokeBrushPanelWidget(QWidget* parent)
     strip->setMinimumHeight(120);
     strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stripContent = new QWidget;
-    // One sheet for every row: a sheet of each row's own costs a style per row.
-    stripContent->setStyleSheet(BrushStripRowWidget::stripStyleSheet());
     stripContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     stripLayout = new QVBoxLayout(stripContent);
     stripLayout->setContentsMargins(0, 0, 2, 0);

@@ -10,6 +10,7 @@
 #include "color/SwatchIcon.h"
 #include "widgets/AngleWheelWidget.h"
 #include "widgets/DeferredIcon.h"
+#include "widgets/WindowCompositing.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,6 +48,8 @@ QToolButton* titleButton(QWidget* parent, const QString& icon, const QString& ti
     return button;
 }
 
+constexpr double kCornerRadius = 10;
+
 void setRowShown(QWidget* row, bool shown, int height) {
     row->setVisible(shown);
     row->setFixedHeight(shown ? height : 0);
@@ -63,7 +66,9 @@ ColorPickerPopup::ColorPickerPopup(QWidget* parent, ConstructionOptions options)
     , m_construction(options) {
     setObjectName(options.swatchEditor ? QStringLiteral("SwatchColorEditor")
                                        : QStringLiteral("ColorPickerPopup"));
-    if (!options.embedded)
+    // Cut to its corners where the screen would not blend them.
+    m_shaped = !options.embedded && !screenCompositesWindows();
+    if (!options.embedded && !m_shaped)
         setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_StyledBackground);
     setFrameShape(QFrame::StyledPanel);
@@ -598,16 +603,28 @@ void ColorPickerPopup::mouseReleaseEvent(QMouseEvent* event) {
     QFrame::mouseReleaseEvent(event);
 }
 
+void ColorPickerPopup::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (m_shaped)
+        setMask(roundedWindowShape(size(), kCornerRadius));
+}
+
 void ColorPickerPopup::paintEvent(QPaintEvent* event) {
     if (m_construction.embedded) {
         QFrame::paintEvent(event);
         return;
     }
     QPainter painter(this);
+    const QColor outline(17, 17, 17);
+    // The cut keeps whole pixels that the outline only partly covers: they
+    // read as outline, not as whatever the window was cleared to.
+    if (m_shaped)
+        painter.fillRect(rect(), outline);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.setPen(QPen(QColor(17, 17, 17), 1));
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                         kCornerRadius);
+    painter.setPen(QPen(outline, 1));
     painter.setBrush(QColor(48, 48, 48));
     painter.drawPath(shape);
 }

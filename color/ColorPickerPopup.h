@@ -173,6 +173,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void build();
@@ -263,6 +264,8 @@ private:
     bool filterPickEvent(QEvent* event);
 
     ConstructionOptions m_construction;
+    // An opaque window cut to the rounded shape, on a screen without blending.
+    bool m_shaped = false;
     ModeOptions m_modeOptions;
     int m_closeHolds = 0;
     bool m_updatingUi = false;

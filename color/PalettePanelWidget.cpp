@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -25,46 +26,65 @@ constexpr int kColumns = SwatchGrid::columns;
 constexpr int kGridHeight = 72;
 const QString kProjectId = QStringLiteral("project");
 
-void setupPaletteAddButton(QToolButton* button, const QString& icon, const QString& toolTip,
-                           int s) {
+// A palette command: its icon on no background, and a shade of grey under
+// the pointer or while pressed. It paints itself: the program's sheet would
+// give it the padding and colours of every other tool button.
+class PaletteButton : public QToolButton {
+public:
+    PaletteButton(QWidget* parent, int size, int iconSize, int radius)
+        : QToolButton(parent)
+        , m_radius(radius) {
+        setAttribute(Qt::WA_NoSystemBackground);
+        setText(QString());
+        setIconSize(QSize(iconSize, iconSize));
+        setAutoRaise(false);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(size, size);
+    }
+
+protected:
+    void enterEvent(QEnterEvent* event) override {
+        QToolButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override {
+        QToolButton::leaveEvent(event);
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (isEnabled() && (isDown() || underMouse())) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(isDown() ? QColor(0x50, 0x50, 0x50) : QColor(0x40, 0x40, 0x40));
+            painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+        }
+        const QPixmap pixmap = icon().pixmap(iconSize().boundedTo(size()), devicePixelRatioF(),
+                                             isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        style()->drawItemPixmap(&painter, rect(), Qt::AlignCenter, pixmap);
+    }
+
+private:
+    int m_radius;
+};
+
+// The round button that adds the current colour.
+QToolButton* paletteAddButton(QWidget* parent, const QString& icon, const QString& toolTip) {
+    constexpr int size = 30;
+    auto* button = new PaletteButton(parent, size, size, size / 2);
     button->setObjectName(QStringLiteral("PaletteAddColorButton"));
-    button->setText(QString());
     button->setIcon(deferredIcon(icon));
-    button->setIconSize(QSize(s, s));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
-    button->setAutoRaise(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(s, s);
-    button->setStyleSheet(
-        QStringLiteral(
-            "QToolButton#PaletteAddColorButton {  border: none;  border-radius: %1px;  "
-            "min-width: %2px;  max-width: %2px;  min-height: %2px;  max-height: %2px;  "
-            "padding: 0;  margin: 0;  background: transparent;}"
-            "QToolButton#PaletteAddColorButton:hover {  background: #404040;  border: none;  "
-            "border-radius: %1px;}"
-            "QToolButton#PaletteAddColorButton:pressed {  background: #505050;  border: none;  "
-            "border-radius: %1px;}"
-            "QToolButton#PaletteAddColorButton:focus {  background: transparent;  border: none;  "
-            "border-radius: %1px;}")
-            .arg(s / 2)
-            .arg(s));
+    return button;
 }
 
-void setupPaletteEditButton(QToolButton* button, const QString& toolTip, int s) {
-    button->setText(QString());
-    button->setIconSize(QSize(22, 22));
-    button->setAutoRaise(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(s, s);
+QToolButton* paletteEditButton(QWidget* parent, const QString& toolTip) {
+    auto* button = new PaletteButton(parent, 22, 22, 4);
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
     button->setProperty("NoPadding", true);
-    button->setStyleSheet(QStringLiteral(
-        "QToolButton { padding: 0; margin: 0; border: none; background: transparent; }"
-        "QToolButton:hover:enabled { background: #404040; border-radius: 4px; }"
-        "QToolButton:pressed:enabled { background: #505050; border-radius: 4px; }"
-        "QToolButton:disabled { background: transparent; }"));
+    return button;
 }
 
 // A swatch grid with its add and edit buttons stacked on its right.
@@ -88,9 +108,9 @@ QScrollArea* makeGridArea(QWidget* parent, SwatchGrid** grid) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setFixedHeight(kGridHeight);
-    // The grids sit on the picker's own background.
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
-                                       "QWidget#PaletteSwatchGrid { background: transparent; }"));
+    // The grids sit on the picker's own background, whatever a sheet says.
+    area->setAttribute(Qt::WA_NoSystemBackground);
+    area->viewport()->setAttribute(Qt::WA_NoSystemBackground);
     area->viewport()->setAutoFillBackground(false);
     *grid = new SwatchGrid;
     area->setWidget(*grid);
@@ -106,11 +126,10 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     layout->setSpacing(6);
 
     m_projectScrollArea = makeGridArea(this, &m_projectGrid);
-    m_linkButton = new QToolButton(this);
-    setupPaletteAddButton(m_linkButton, QStringLiteral(":/Resources/colorpicker_palette_link.svg"),
-                          tr("Create linked color from current color"), 30);
-    m_editLinkedButton = new QToolButton(this);
-    setupPaletteEditButton(m_editLinkedButton, tr("Edit linked color"), 22);
+    m_linkButton =
+        paletteAddButton(this, QStringLiteral(":/Resources/colorpicker_palette_link.svg"),
+                         tr("Create linked color from current color"));
+    m_editLinkedButton = paletteEditButton(this, tr("Edit linked color"));
     layout->addLayout(gridRow(m_projectScrollArea, m_linkButton, m_editLinkedButton));
 
     auto* chooserRow = new QHBoxLayout;
@@ -133,11 +152,9 @@ PalettePanelWidget::PalettePanelWidget(QWidget* parent)
     m_paletteScrollArea = makeGridArea(this, &m_paletteGrid);
     m_paletteGrid->setAcceptDrops(true);
     m_paletteGrid->setDragsEnabled(true);
-    m_addButton = new QToolButton(this);
-    setupPaletteAddButton(m_addButton, QStringLiteral(":/Resources/colorpicker_palette_add.svg"),
-                          tr("Add current color to palette"), 30);
-    m_editSwatchButton = new QToolButton(this);
-    setupPaletteEditButton(m_editSwatchButton, tr("Edit swatch color"), 22);
+    m_addButton = paletteAddButton(this, QStringLiteral(":/Resources/colorpicker_palette_add.svg"),
+                                   tr("Add current color to palette"));
+    m_editSwatchButton = paletteEditButton(this, tr("Edit swatch color"));
     layout->addLayout(gridRow(m_paletteScrollArea, m_addButton, m_editSwatchButton));
     m_editLinkedButton->setEnabled(false);
     m_editSwatchButton->setEnabled(false);

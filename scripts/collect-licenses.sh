@@ -35,6 +35,7 @@ tinygltf libtinygltf-dev
 stb libstb0
 pocketsphinx libpocketsphinx-dev
 glu libglu1-mesa-dev
+libx11 libx11-dev
 inter fonts-inter
 breeze breeze-icon-theme
 "

@@ -4,8 +4,10 @@
 #include "brushes/StrokeBrushPanelWidget.h"
 #include "color/ColorPickerPopup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QSlider>
@@ -116,8 +118,24 @@ TEST(BrushStripRow, StarClicksToggleTheFavouriteOnly) {
     EXPECT_EQ(row.favoriteButton()->text(), QStringLiteral("\u2606"));
 }
 
-// The colour a row shows at its left border and at its top border, in the
-// strip's sheet as the panel sets it.
+// Assistive tools walk the row's accessible tree; its painted name must be
+// in it as the name a label would have given.
+TEST(BrushStripRow, AssistiveToolsReadTheRowsName) {
+    BrushStripRowWidget row(QStringLiteral("Light Taper"), 101);
+    const std::function<bool(QAccessibleInterface*)> named = [&](QAccessibleInterface* node) {
+        if (!node)
+            return false;
+        if (node->text(QAccessible::Name) == QStringLiteral("Light Taper"))
+            return true;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (named(node->child(i)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(named(QAccessible::queryAccessibleInterface(&row)));
+}
+
+// The colour a row shows at its left border and at its top border.
 struct RowEdges {
     QColor left, top, bottom;
 };
@@ -130,7 +148,6 @@ RowEdges rowEdges(BrushStripRowWidget& row) {
 
 TEST(BrushStripRow, SelectionOutranksTheCurrentMark) {
     QWidget strip;
-    strip.setStyleSheet(BrushStripRowWidget::stripStyleSheet());
     auto* row = new BrushStripRowWidget(QStringLiteral("Grass"), 103, &strip);
     strip.resize(200, 60);
     row->setGeometry(0, 0, 200, 55);
@@ -150,6 +167,58 @@ TEST(BrushStripRow, SelectionOutranksTheCurrentMark) {
     row->showDropIndicator(false, true);
     EXPECT_EQ(rowEdges(*row).left, selected);
     EXPECT_EQ(rowEdges(*row).bottom, selected);
+}
+
+// The program's dark sheet styles every label and button it reaches; a row
+// keeps its own look under it: the name in the look's colour on the row's
+// tint, the star on no background.
+TEST(BrushStripRow, TheDarkSheetLeavesTheRowsLook) {
+    QFile dark(QStringLiteral(":/Resources/Dark.qss"));
+    ASSERT_TRUE(dark.open(QIODevice::ReadOnly));
+    QWidget strip;
+    strip.setStyleSheet(QString::fromUtf8(dark.readAll()));
+    auto* row = new BrushStripRowWidget(QStringLiteral("Ink"), 100, &strip);
+    strip.resize(200, 60);
+    row->setGeometry(0, 0, 200, 55);
+    row->setFavoriteVisible(true);
+    row->setFavorite(true);
+    strip.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip));
+    // The pointer may start over the row, which then shows its hovered look.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row, &leave);
+    const QColor ground(0x30, 0x30, 0x30);
+    // Each look's tint over the ground, and its name's colour.
+    const struct {
+        const char* look;
+        QColor tint, name;
+    } looks[] = {{"plain", QColor(0x38, 0x38, 0x38), QColor(0x88, 0x88, 0x88)},
+                 {"current", QColor(0x48, 0x3b, 0x52), QColor(0xc8, 0xeb, 0xf0)}};
+    for (const auto& look : looks) {
+        row->setCurrent(QLatin1String(look.look) == QLatin1String("current"));
+        const QImage image = strip.grab().toImage();
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+                   std::abs(a.blue() - b.blue()) <= 1;
+        };
+        EXPECT_TRUE(near(image.pixelColor(0, 0), ground)) << look.look << ": the corner";
+        // Past the short name, inside the name's box, and under the preview.
+        EXPECT_TRUE(near(image.pixelColor(120, 12), look.tint)) << look.look;
+        EXPECT_TRUE(near(image.pixelColor(120, 40), look.tint)) << look.look;
+        int nameInk = 0;
+        for (int y = 5; y < 21; ++y)
+            for (int x = 9; x < 40; ++x)
+                nameInk += image.pixelColor(x, y) == look.name ? 1 : 0;
+        EXPECT_GT(nameInk, 0) << look.look << ": the name is written in the look's colour";
+        const QRect star(row->favoriteButton()->mapTo(&strip, QPoint()),
+                         row->favoriteButton()->size());
+        int starGround = 0;
+        for (int y = star.top(); y <= star.bottom(); ++y)
+            for (int x = star.left(); x <= star.right(); ++x)
+                starGround += near(image.pixelColor(x, y), look.tint) ? 1 : 0;
+        EXPECT_GT(starGround, star.width() * star.height() / 2)
+            << look.look << ": the checked star has no button background";
+    }
 }
 
 TEST(BrushPanelInPicker, CommandsHoldThePopupAndParentTheirDialogs) {

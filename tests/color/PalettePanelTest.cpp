@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -368,3 +370,58 @@ TEST_F(PalettePanel, TheSwatchEditorSavesOnlyOnSave) {
 }
 
 } // namespace
+
+// Under the program's dark sheet the palette's commands keep their own look:
+// no background at rest, a round (add) or rounded (edit) grey under the
+// pointer and a lighter one pressed, nothing while disabled.
+TEST_F(PalettePanel, CommandsKeepTheirLookUnderTheDarkSheet) {
+    QFile dark(QStringLiteral(":/Resources/Dark.qss"));
+    ASSERT_TRUE(dark.open(QIODevice::ReadOnly));
+    QWidget holder;
+    holder.setStyleSheet(QString::fromUtf8(dark.readAll()));
+    auto* panel = new PalettePanelWidget(&holder);
+    holder.resize(260, 220);
+    panel->resize(260, 220);
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    const QColor ground(0x30, 0x30, 0x30), hover(0x40, 0x40, 0x40), down(0x50, 0x50, 0x50);
+    enum State { Rest, Hovered, Pressed };
+    // The button as it shows on the panel's ground.
+    const auto shown = [&holder](QToolButton* button, State state) {
+        button->setAttribute(Qt::WA_UnderMouse, state == Hovered);
+        button->setDown(state == Pressed);
+        return holder.grab(QRect(button->mapTo(&holder, QPoint()), button->size())).toImage();
+    };
+    const auto count = [](const QImage& image, const QColor& colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    const struct {
+        QToolButton* button;
+        bool round;
+    } buttons[] = {{panel->addColorButton(), true},
+                   {panel->addLinkedColorButton(), true},
+                   {panel->editSwatchButton(), false}};
+    for (const auto& b : buttons) {
+        b.button->setEnabled(true);
+        const QString name = b.button->toolTip();
+        const QImage rest = shown(b.button, Rest);
+        const int area = rest.width() * rest.height();
+        // The icon's own edges may pass through a grey.
+        EXPECT_LT(count(rest, hover) + count(rest, down), area / 20) << qPrintable(name);
+        EXPECT_EQ(rest.pixelColor(4, 0), ground) << qPrintable(name);
+        const QImage hovered = shown(b.button, Hovered);
+        EXPECT_GT(count(hovered, hover), area / 3) << qPrintable(name);
+        // On the top edge, off the round button's circle, on the edit button's square.
+        EXPECT_EQ(hovered.pixelColor(4, 0), b.round ? ground : hover) << qPrintable(name);
+        EXPECT_GT(count(shown(b.button, Pressed), down), area / 3) << qPrintable(name);
+    }
+    QToolButton* edit = panel->editLinkedButton();
+    edit->setEnabled(false);
+    const QImage disabled = shown(edit, Hovered);
+    EXPECT_LT(count(disabled, hover), disabled.width() * disabled.height() / 20)
+        << "disabled shows no hover";
+}
