@@ -429,55 +429,6 @@ TEST_F(OffscreenRender, ThumbnailsAndExportsAreTheSameOnFreshOrKeptTargets) {
     director->viewer = previous;
 }
 
-// Queued export frames, read while later ones render, reach their callback
-// in order with the pixels a render on its own gives, past the reader's ring
-// of targets and across a thumbnail that remakes the targets between them.
-TEST_F(OffscreenRender, QueuedExportFramesArriveInOrderAsRenderedAlone) {
-    ASSERT_TRUE(ready);
-    constexpr int frames = 7;
-    std::map<int, std::vector<Figure>> keys;
-    for (int n = 0; n < frames; ++n)
-        keys[n] = {
-            discFigure(1, QPointF(-600 + 170 * n, 40 * n), 130, QColor(200, 30 + 30 * n, 30)),
-            manyStrokes(2, QPointF(-300, -200 + 25 * n))};
-    setUpLayers(*director, {keys});
-    std::vector<QImage> alone;
-    for (int n = 0; n < frames; ++n) {
-        viewer.renderExportFrame(n, true, false, true);
-        ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
-        alone.push_back(viewer.exportImage.copy());
-    }
-    ASSERT_NE(alone[0], alone[1]);
-    Viewer* previous = director->viewer;
-    director->viewer = &viewer;
-    const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(2).toImage(); };
-    const QImage thumbnailAlone = thumbnail();
-    ASSERT_FALSE(thumbnailAlone.isNull());
-
-    std::mutex mutex;
-    std::vector<QImage> arrived;
-    int awayFromTheGuiThread = 0;
-    const ExportFrameReader::Deliver deliver = [&](const QImage& picture) {
-        const std::lock_guard lock(mutex);
-        arrived.push_back(picture.copy());
-        awayFromTheGuiThread += QThread::currentThread() != qApp->thread();
-    };
-    QImage thumbnailBetween;
-    for (int n = 0; n < frames; ++n) {
-        if (n == 4)
-            thumbnailBetween = thumbnail();
-        ASSERT_TRUE(viewer.queueExportFrame(n, true, false, true, deliver))
-            << viewer.lastExportError.toStdString();
-    }
-    viewer.waitForQueuedExportFrames();
-    ASSERT_EQ(arrived.size(), std::size_t(frames));
-    EXPECT_GT(awayFromTheGuiThread, 0) << "the frames were read while others rendered";
-    for (int n = 0; n < frames; ++n)
-        EXPECT_EQ(arrived[std::size_t(n)], alone[std::size_t(n)]) << "frame " << n;
-    EXPECT_EQ(thumbnailBetween, thumbnailAlone);
-    director->viewer = previous;
-}
-
 TEST_F(OffscreenRender, BucketMasksAreOpaqueWhiteOrTransparentAndSkipHiddenLayers) {
     ASSERT_TRUE(ready);
     const QImage mask = viewer.drawBucketMaskOnImage(0, 0, true);
@@ -749,6 +700,86 @@ Figure loopingStrokes(int id) {
 // The scene point's pixel in a 128 x 72 thumbnail of the 1920 x 1080 scene.
 QRgb thumbnailPixel(const QImage& thumbnail, QPointF scene) {
     return thumbnail.pixel(int(64 + scene.x() / 15), int(36 + scene.y() / 15));
+}
+
+// Queued export frames, read while later ones render, reach their callback
+// in order with the pixels a render on its own gives, past the reader's ring
+// of targets and across a thumbnail that remakes the targets between them:
+// transparent or not, with effects over the whole frame, with effects drawn
+// over the picture read here, and with those on every other frame only.
+TEST_F(ExportSceneFx, QueuedExportFramesArriveInOrderAsRenderedAlone) {
+    ASSERT_TRUE(ready);
+    constexpr int frames = 7;
+    std::map<int, std::vector<Figure>> keys;
+    for (int n = 0; n < frames; ++n)
+        keys[n] = {
+            discFigure(1, QPointF(-600 + 170 * n, 40 * n), 130, QColor(200, 30 + 30 * n, 30)),
+            manyStrokes(2, QPointF(-300, -200 + 25 * n))};
+    setUpLayers(*director, {keys});
+    Viewer* previous = director->viewer;
+    director->viewer = &viewer;
+    const auto thumbnail = [&] { return director->exports().renderFrameThumbnail(2).toImage(); };
+
+    struct Case {
+        const char* name;
+        bool transparent;
+        std::vector<SceneFx> effects;
+        // Only on odd frames.
+        bool everyOtherFrame;
+    };
+    const std::vector<Case> cases = {
+        {"opaque", false, {}, false},
+        {"transparent", true, {}, false},
+        {"inverted", false, {invertFx()}, false},
+        {"particles over the picture", false, {invertFx(), particleFx(2)}, false},
+        {"particles on every other frame", false, {invertFx(), particleFx(2)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto setEffects = [&](int n) {
+            director->propKeyframes.sceneFxKeys[0] =
+                c.everyOtherFrame && n % 2 == 0 ? std::vector<SceneFx>{} : c.effects;
+            director->frames().invalidateCaches();
+        };
+        viewer.releaseOffscreenTargets();
+        std::vector<QImage> alone;
+        for (int n = 0; n < frames; ++n) {
+            setEffects(n);
+            viewer.renderExportFrame(n, true, c.transparent, true);
+            ASSERT_FALSE(viewer.exportImage.isNull()) << viewer.lastExportError.toStdString();
+            alone.push_back(viewer.exportImage.copy());
+        }
+        ASSERT_NE(alone[0], alone[1]);
+        setEffects(2);
+        const QImage thumbnailAlone = thumbnail();
+        ASSERT_FALSE(thumbnailAlone.isNull());
+
+        std::mutex mutex;
+        std::vector<QImage> arrived;
+        int awayFromTheGuiThread = 0;
+        const ExportFrameReader::Deliver deliver = [&](const QImage& picture) {
+            const std::lock_guard lock(mutex);
+            arrived.push_back(picture.copy());
+            awayFromTheGuiThread += QThread::currentThread() != qApp->thread();
+        };
+        QImage thumbnailBetween;
+        for (int n = 0; n < frames; ++n) {
+            if (n == 4) {
+                setEffects(2);
+                thumbnailBetween = thumbnail();
+            }
+            setEffects(n);
+            ASSERT_TRUE(viewer.queueExportFrame(n, true, c.transparent, true, deliver))
+                << viewer.lastExportError.toStdString();
+        }
+        viewer.waitForQueuedExportFrames();
+        ASSERT_EQ(arrived.size(), std::size_t(frames));
+        EXPECT_GT(awayFromTheGuiThread, 0) << "the frames came through the reader";
+        for (int n = 0; n < frames; ++n)
+            EXPECT_EQ(arrived[std::size_t(n)], alone[std::size_t(n)]) << "frame " << n;
+        EXPECT_EQ(thumbnailBetween, thumbnailAlone);
+    }
+    director->viewer = previous;
 }
 
 // A thumbnail looks like its frame scaled down, whether the raster painter
