@@ -2,6 +2,7 @@
 // shows the state it missed while it did not exist, and works from then on.
 #include "CaptureShellTest.h"
 #include "CommandLookup.h"
+#include "FxPickerClicks.h"
 #include "SoundTracks.h"
 
 #include "core/ToolSettingsService.h"
@@ -9,8 +10,12 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "fx/FxPickerButton.h"
+#include "fx/FxService.h"
+#include "fx/FxWidget.h"
 #include "library/AudioLibrary.h"
 #include "panels/Controls.h"
+#include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "sound/SoundService.h"
@@ -164,6 +169,62 @@ TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
     ASSERT_EQ(picked.count(), 1);
     EXPECT_NE(textFigure().font(), before);
     EXPECT_EQ(textFigure().font(), picked.front().front().toString());
+}
+
+// The effects page comes with its first opening, here by its key, and shows
+// the effects the selected figure took while it did not exist: a pick adds to
+// them instead of replacing them. Leaving and coming back keeps the one page.
+TEST_F(FirstOpenPathTest, TheEffectsPageIsMadeWhenFirstOpenedAndAddsToTheFiguresEffects) {
+    Director* director = Director::instance();
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fxStacks(), nullptr);
+    EXPECT_EQ(panel->windGroup, nullptr);
+
+    command("new_zelk")->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    FigureFx blur;
+    blur.kind = FigureFx::Blur;
+    director->effects().figureFxStackSet({blur});
+
+    command("library_fx")->trigger();
+    ASSERT_EQ(panel->currentPage(), Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    ASSERT_NE(stacks, nullptr);
+    EXPECT_TRUE(stacks->figurePage()->isVisible());
+    EXPECT_EQ(stacks->figureStack()
+                  ->findChildren<FxWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                  .size(),
+              1);
+
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
+    const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0].kind, FigureFx::Blur);
+    EXPECT_EQ(stack[1].kind, FigureFx::Glow);
+
+    command("library_fx")->trigger();
+    ASSERT_EQ(panel->currentPage(), Properties::PropertiesPage);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::FxPage).center());
+    ASSERT_EQ(panel->currentPage(), Properties::FxPage);
+    EXPECT_EQ(panel->fxStacks(), stacks) << "made once";
+}
+
+// Opened first in the Character workspace, the page leaves out the scene's
+// and the layer's effects, as a page made at start would have.
+TEST_F(FirstOpenPathTest, TheEffectsPageMadeInTheCharacterWorkspaceHidesTheScenePages) {
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    clickSegment(1);
+    ASSERT_EQ(window->workspaceMode(), 2);
+    ASSERT_EQ(panel->fxStacks(), nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::FxPage).center());
+    ASSERT_NE(panel->fxStacks(), nullptr);
+    EXPECT_FALSE(panel->fxStacks()->scopeToggle()->isVisible());
+    EXPECT_FALSE(panel->fxStacks()->scopePage()->isVisible());
 }
 
 // A tool's option rows are made when the tool is first chosen: the eraser's
