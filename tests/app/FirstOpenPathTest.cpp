@@ -4,6 +4,7 @@
 #include "CommandLookup.h"
 #include "FxPickerClicks.h"
 #include "SoundTracks.h"
+#include "TestEnvironment.h"
 
 #include "core/ToolSettingsService.h"
 #include "core/figures/StyleService.h"
@@ -14,6 +15,9 @@
 #include "fx/FxService.h"
 #include "fx/FxWidget.h"
 #include "library/AudioLibrary.h"
+#include "library/BigLibrary.h"
+#include "library/Library.h"
+#include "library/LibraryItem.h"
 #include "panels/Controls.h"
 #include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
@@ -27,6 +31,8 @@
 #include "widgets/SliderEdit.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,6 +40,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -225,6 +232,45 @@ TEST_F(FirstOpenPathTest, TheEffectsPageMadeInTheCharacterWorkspaceHidesTheScene
     ASSERT_NE(panel->fxStacks(), nullptr);
     EXPECT_FALSE(panel->fxStacks()->scopeToggle()->isVisible());
     EXPECT_FALSE(panel->fxStacks()->scopePage()->isVisible());
+}
+
+// The Figure Library window comes with the first Manage click and lists the
+// items the panel found at start and the one imported before it existed.
+TEST_F(FirstOpenPathTest, TheFigureLibraryIsMadeAtTheFirstManageAndListsThePanelsItems) {
+    const auto dialogs = [] {
+        qsizetype count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<BigLibrary*>(widget) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(dialogs(), 0);
+    auto* panel = window->findChild<Library*>();
+    ASSERT_NE(panel, nullptr);
+    const QString source = folder.filePath(QStringLiteral("first_manage.vxlib"));
+    ASSERT_TRUE(QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
+                            source));
+    ASSERT_TRUE(panel->importFile(source));
+
+    command("library_toggle")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->manageButton()));
+    panel->manageButton()->click();
+    ASSERT_EQ(dialogs(), 1);
+    BigLibrary* dialog = panel->bigLibrary();
+    EXPECT_TRUE(dialog->isVisible());
+    const auto absolute = [](const QString& path) { return QFileInfo(path).absoluteFilePath(); };
+    QStringList listed;
+    for (const CategoryItem* item : dialog->items())
+        listed << absolute(item->path());
+    QStringList held;
+    for (const LibraryItem* item : panel->items())
+        held << absolute(item->path());
+    listed.sort();
+    held.sort();
+    EXPECT_EQ(listed, held);
+    EXPECT_TRUE(std::any_of(held.begin(), held.end(), [](const QString& path) {
+        return path.endsWith(QLatin1String("first_manage.vxlib"));
+    }));
+    dialog->close();
 }
 
 // A tool's option rows are made when the tool is first chosen: the eraser's
