@@ -6,6 +6,7 @@
 #include "SoundTracks.h"
 #include "TestEnvironment.h"
 
+#include "core/DisplayService.h"
 #include "core/ToolSettingsService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/KeyLookup.h"
@@ -20,6 +21,7 @@
 #include "library/LibraryItem.h"
 #include "panels/Controls.h"
 #include "panels/FxStacksPage.h"
+#include "panels/OnionSkinFlyout.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "sound/SoundService.h"
@@ -39,6 +41,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <vector>
@@ -271,6 +274,37 @@ TEST_F(FirstOpenPathTest, TheFigureLibraryIsMadeAtTheFirstManageAndListsThePanel
         return path.endsWith(QLatin1String("first_manage.vxlib"));
     }));
     dialog->close();
+}
+
+// The onion-skin flyout comes with the first click of its button under the
+// canvas and shows the settings changed while it did not exist; the next
+// click opens the same one.
+TEST_F(FirstOpenPathTest, TheOnionSkinFlyoutIsMadeAtItsFirstOpeningWithTheCurrentSettings) {
+    Controls* controls = window->playbackControls();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->onionFlyout(), nullptr);
+    EXPECT_TRUE(window->findChildren<OnionSkinFlyout*>().isEmpty());
+    DisplayService& display = Director::instance()->display();
+    display.setOnionCountsLinked(false);
+    display.setPrevOnionCount(4);
+    display.setNextOnionCount(2);
+
+    QTest::mouseClick(controls->onionSettingsButton(), Qt::LeftButton);
+    OnionSkinFlyout* flyout = controls->onionFlyout();
+    ASSERT_NE(flyout, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flyout));
+    EXPECT_EQ(flyout->previousCountEditor()->editValue(), 4.0);
+    EXPECT_EQ(flyout->nextCountEditor()->editValue(), 2.0);
+    EXPECT_FALSE(flyout->linkCountsButton()->isChecked());
+    flyout->close();
+
+    display.setPrevOnionCount(1);
+    QTest::mouseClick(controls->onionSettingsButton(), Qt::LeftButton);
+    EXPECT_EQ(controls->onionFlyout(), flyout) << "made once";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flyout));
+    EXPECT_EQ(flyout->previousCountEditor()->editValue(), 1.0);
+    EXPECT_EQ(window->findChildren<OnionSkinFlyout*>().size(), 1);
+    flyout->close();
 }
 
 // A tool's option rows are made when the tool is first chosen: the eraser's
