@@ -145,17 +145,25 @@ Library::Library(QWidget* parent)
     connect(m_categoryBox, &QComboBox::currentTextChanged, this, &Library::showCategory);
     connect(m_manageButton, &QPushButton::pressed, this, &Library::manageLibrary);
     setRunners(nullptr, nullptr, nullptr, nullptr);
-    // Without a parent: it is a window of its own, modal over the program.
-    m_bigLibrary = new BigLibrary(nullptr, m_userRoot, m_includedRoot);
-    m_bigLibrary->setPanel(this);
 }
 
 Library::~Library() {
     delete m_bigLibrary;
 }
 
+BigLibrary* Library::bigLibrary() {
+    if (!m_bigLibrary) {
+        // Without a parent: it is a window of its own, modal over the program.
+        m_bigLibrary = new BigLibrary(nullptr, m_userRoot, m_includedRoot);
+        m_bigLibrary->setPanel(this);
+        m_bigLibrary->setItems(m_items);
+        m_bigLibrary->setCategories(m_categories);
+    }
+    return m_bigLibrary;
+}
+
 void Library::manageLibrary() {
-    m_bigLibrary->show();
+    bigLibrary()->show();
 }
 
 void Library::setRunners(NameRunner name, QuestionRunner question, MessageRunner message,
@@ -182,7 +190,8 @@ void Library::tell(const QString& text) {
 void Library::setRoots(const QString& includedRoot, const QString& userRoot) {
     m_includedRoot = includedRoot;
     m_userRoot = userRoot;
-    m_bigLibrary->setRoots(userRoot, includedRoot);
+    if (m_bigLibrary)
+        m_bigLibrary->setRoots(userRoot, includedRoot);
 }
 
 void Library::connectAddButton() {
@@ -248,8 +257,10 @@ void Library::loadItems() {
     scanRoot(m_includedRoot, true);
     QDir().mkpath(m_userRoot);
     scanRoot(m_userRoot, false);
-    m_bigLibrary->setItems(m_items);
-    m_bigLibrary->setCategories(m_categories);
+    if (m_bigLibrary) {
+        m_bigLibrary->setItems(m_items);
+        m_bigLibrary->setCategories(m_categories);
+    }
     updateCategoryList();
 }
 
@@ -337,7 +348,8 @@ bool Library::importFile(const QString& path) {
         return false;
     if (!addItem(loadItem(target, m_gridHost), uncategorized, false))
         return false;
-    m_bigLibrary->addItem(m_items.back());
+    if (m_bigLibrary)
+        m_bigLibrary->addItem(m_items.back());
     {
         const QSignalBlocker blocker(m_categoryBox);
         m_categoryBox->setCurrentIndex(0);
@@ -355,7 +367,8 @@ void Library::addSavedItem(const QString& path) {
     if (!addItem(loadItem(path, m_gridHost), inRoot ? uncategorized : QFileInfo(folder).fileName(),
                  false))
         return;
-    m_bigLibrary->addItem(m_items.back());
+    if (m_bigLibrary)
+        m_bigLibrary->addItem(m_items.back());
     showCategory(m_currentCategory.isEmpty() ? all : m_currentCategory);
 }
 
@@ -385,7 +398,8 @@ void Library::deleteItem(LibraryItem* item) {
     }
     const QString path = item->path();
     std::erase_if(m_items, [&path](const LibraryItem* other) { return other->path() == path; });
-    m_bigLibrary->removeItem(path);
+    if (m_bigLibrary)
+        m_bigLibrary->removeItem(path);
     clearGrid();
     item->hide();
     showItems(m_items, all);
@@ -413,7 +427,8 @@ void Library::renameItem(LibraryItem* item) {
     item->setName(name);
     item->setPath(target);
     showItems(m_items, all);
-    m_bigLibrary->updateRenamedItem(oldPath, target, name);
+    if (m_bigLibrary)
+        m_bigLibrary->updateRenamedItem(oldPath, target, name);
 }
 
 void Library::addCategory(const QString& name) {

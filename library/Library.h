@@ -45,8 +45,9 @@ public:
     QComboBox* categoryBox() const { return m_categoryBox; }
     QToolButton* addButton() const { return m_addButton; }
     QPushButton* manageButton() const { return m_manageButton; }
-    // The Figure Library dialog, made once and kept for the panel's life.
-    BigLibrary* bigLibrary() const { return m_bigLibrary; }
+    // The Figure Library dialog, made at its first use and kept for the
+    // panel's life; it starts from the items the panel holds then.
+    BigLibrary* bigLibrary();
     void manageLibrary();
     const std::vector<LibraryItem*>& items() const { return m_items; }
     // The items the grid shows, in grid order.

@@ -141,7 +141,6 @@ Controls::Controls(Hub* director, QWidget* parent)
         addCommandButton(centre, id, QSize(20, 20));
 
     addCommandButton(view, "onion_skin", QSize(26, 20))->setStyle(style);
-    m_flyout = new OnionSkinFlyout(this);
     m_onionSettings = new QToolButton(this);
     m_onionSettings->setObjectName(QStringLiteral("onion_settings_button"));
     m_onionSettings->setIconSize(QSize(10, 10));
@@ -152,8 +151,13 @@ Controls::Controls(Hub* director, QWidget* parent)
     m_onionSettings->setFocusPolicy(Qt::TabFocus);
     view->addWidget(m_onionSettings);
     m_focusChain.append(m_onionSettings);
-    connect(m_onionSettings, &QToolButton::clicked, this,
-            [this] { m_flyout->showNear(m_onionSettings); });
+    connect(m_onionSettings, &QToolButton::clicked, this, [this] {
+        // Made at its first opening, not with the window: it loads the
+        // settings every time it opens.
+        if (!m_flyout)
+            m_flyout = new OnionSkinFlyout(this);
+        m_flyout->showNear(m_onionSettings);
+    });
     addCommandButton(view, "rule_of_thirds", QSize(26, 25));
     addCommandButton(view, "show_overlays", QSize(26, 25));
     for (const char* id : {"camera_preview", "fx_preview", "frame_preview"})

@@ -24,6 +24,7 @@ public:
     QWidget* lastFocusWidget() const;
     void applyTabOrder();
 
+    // Null until the settings button first opens it.
     OnionSkinFlyout* onionFlyout() const { return m_flyout; }
     QToolButton* onionSettingsButton() const { return m_onionSettings; }
     QToolButton* muteButton() const { return m_mute; }

@@ -87,10 +87,6 @@ Properties::Properties(QWidget* parent)
     auto* soundLayout = new QVBoxLayout(m_pageContents[SoundPage]);
     soundLayout->setContentsMargins(6, 6, 6, 6);
     soundLayout->setSpacing(6);
-    auto* fxLayout = new QVBoxLayout(m_pageContents[FxPage]);
-    fxLayout->setContentsMargins(2, 2, 2, 2);
-    fxLayout->setSpacing(4);
-    fxLayout->addWidget(makeEffectsPage());
     new QVBoxLayout(m_pageContents[PhysicsPage]);
     buildPropertiesPage();
     buildFrameSoundGroup();
@@ -223,8 +219,12 @@ void Properties::buildClipEditControls() {
     setAllVisible({morphPanelButton, m_clipEditRow, sceneContextCheck, m_sceneContextRow}, false);
 }
 
-QWidget* Properties::makeEffectsPage() {
+void Properties::buildEffectsPage() {
+    auto* fxLayout = new QVBoxLayout(m_pageContents[FxPage]);
+    fxLayout->setContentsMargins(2, 2, 2, 2);
+    fxLayout->setSpacing(4);
     m_fxStacks = new FxStacksPage(m_pageContents[FxPage]);
+    fxLayout->addWidget(m_fxStacks);
     QGroupBox* wind = buildWindGroup(m_fxStacks->windPage());
     m_fxStacks->setWindGroup(wind, windStrengthSlider);
     FxStacksPage* page = m_fxStacks;
@@ -241,56 +241,69 @@ QWidget* Properties::makeEffectsPage() {
     connect(page, &FxStacksPage::sceneFxEntryAdded, this, &Properties::sceneFxEntryAdded);
     connect(page, &FxStacksPage::sceneFxEntryRemoved, this, &Properties::sceneFxEntryRemoved);
     connect(page, &FxStacksPage::shownPageChanged, this, &Properties::updateFocusProxy);
-    return page;
+    page->setScenePagesOff(m_scenePagesOff);
 }
 
 void Properties::refreshFxWidgets() {
-    m_fxStacks->refreshKeyBars();
+    if (m_fxStacks)
+        m_fxStacks->refreshKeyBars();
 }
 
 void Properties::updateFigureFxStack(const std::vector<FigureFx>& stack, bool enabled) {
-    m_fxStacks->updateFigureFxStack(stack, enabled);
+    if (m_fxStacks)
+        m_fxStacks->updateFigureFxStack(stack, enabled);
 }
 
 void Properties::updateLayerFxStack(const std::vector<FigureFx>& stack, int stackTweenType,
                                     double stackOpacity) {
-    m_fxStacks->updateLayerFxStack(stack, stackTweenType, stackOpacity);
+    if (m_fxStacks)
+        m_fxStacks->updateLayerFxStack(stack, stackTweenType, stackOpacity);
 }
 
 void Properties::updateSceneFxStack(const std::vector<SceneFx>& stack) {
-    m_fxStacks->updateSceneFxStack(stack);
+    if (m_fxStacks)
+        m_fxStacks->updateSceneFxStack(stack);
 }
 
 void Properties::markCanvasEditedFigureFx(bool scrollTo) {
-    m_fxStacks->markCanvasEditedFigureFx(scrollTo);
+    if (m_fxStacks)
+        m_fxStacks->markCanvasEditedFigureFx(scrollTo);
 }
 
 void Properties::markCanvasEditedSceneFx(bool scrollTo) {
-    m_fxStacks->markCanvasEditedSceneFx(scrollTo);
+    if (m_fxStacks)
+        m_fxStacks->markCanvasEditedSceneFx(scrollTo);
 }
 
 void Properties::applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) {
-    m_fxStacks->applyCanvasEditedFigureFx(stackIndex, fx);
+    if (m_fxStacks)
+        m_fxStacks->applyCanvasEditedFigureFx(stackIndex, fx);
 }
 
 void Properties::setScenePagesOff(bool off) {
-    m_fxStacks->setScenePagesOff(off);
+    m_scenePagesOff = off;
+    if (m_fxStacks)
+        m_fxStacks->setScenePagesOff(off);
 }
 
 void Properties::onAddFigureFxClicked(int kind) {
-    m_fxStacks->onAddFigureFxClicked(kind);
+    if (m_fxStacks)
+        m_fxStacks->onAddFigureFxClicked(kind);
 }
 
 void Properties::onAddSceneFxClicked(int kind) {
-    m_fxStacks->onAddSceneFxClicked(kind);
+    if (m_fxStacks)
+        m_fxStacks->onAddSceneFxClicked(kind);
 }
 
 void Properties::onAddLayerFxClicked(int kind) {
-    m_fxStacks->onAddLayerFxClicked(kind);
+    if (m_fxStacks)
+        m_fxStacks->onAddLayerFxClicked(kind);
 }
 
 void Properties::updateLayerFxOpacity(double stackOpacity) {
-    m_fxStacks->updateLayerFxOpacity(stackOpacity);
+    if (m_fxStacks)
+        m_fxStacks->updateLayerFxOpacity(stackOpacity);
 }
 
 // ---- Pages and tabs ---------------------------------------------------------------------------
@@ -348,10 +361,14 @@ void Properties::switchToPage(int page) {
 }
 
 bool Properties::buildPageOnFirstShow(int page) {
-    // The sound and physics editors are made when their page first shows, not
-    // with the window; the refresh that follows fills them.
+    // The sound, effects and physics editors are made when their page first
+    // shows, not with the window; the refresh that follows fills them.
     if (page == SoundPage && !soundPageBuilt()) {
         buildSoundPage();
+        return true;
+    }
+    if (page == FxPage && !m_fxStacks) {
+        buildEffectsPage();
         return true;
     }
     if (page != PhysicsPage || physicsModeToggle)
@@ -488,7 +505,7 @@ void Properties::updateFocusProxy() {
             }
         }
     }
-    if (page == FxPage)
+    if (page == FxPage && m_fxStacks)
         proxy = m_fxStacks->firstControl();
     // The sound and physics editors come with their pages.
     setFocusProxy(proxy ? proxy : pageStack);

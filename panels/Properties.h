@@ -111,6 +111,7 @@ public:
     void updateLayerFxOpacity(double stackOpacity);
     // In a clip edit the scene, layer and wind pages do not apply.
     void setScenePagesOff(bool off);
+    // Null until the page first shows.
     FxStacksPage* fxStacks() const { return m_fxStacks; }
 
     // ---- Controls, by section ----------------------------------------------------------------
@@ -773,7 +774,7 @@ private:
     void tabPicked(int index);
     // Builds a page made on its first show; true when it was built now.
     bool buildPageOnFirstShow(int page);
-    QWidget* makeEffectsPage();
+    void buildEffectsPage();
     // Page builders, one per group of controls.
     QWidget* buildPropertiesPage();
     void buildFigureControls();
@@ -814,6 +815,8 @@ private:
     QWidget* m_pageContents[4] = {};
     QGridLayout* m_pageGrid = nullptr;
     FxStacksPage* m_fxStacks = nullptr;
+    // Kept for an effects page made after it was set.
+    bool m_scenePagesOff = false;
     QWidget* m_clipEditRow = nullptr;
     QWidget* m_sceneContextRow = nullptr;
     QWidget* m_capStyleRow = nullptr;

@@ -2,15 +2,26 @@
 // shows the state it missed while it did not exist, and works from then on.
 #include "CaptureShellTest.h"
 #include "CommandLookup.h"
+#include "FxPickerClicks.h"
 #include "SoundTracks.h"
+#include "TestEnvironment.h"
 
+#include "core/DisplayService.h"
 #include "core/ToolSettingsService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
+#include "fx/FxPickerButton.h"
+#include "fx/FxService.h"
+#include "fx/FxWidget.h"
 #include "library/AudioLibrary.h"
+#include "library/BigLibrary.h"
+#include "library/Library.h"
+#include "library/LibraryItem.h"
 #include "panels/Controls.h"
+#include "panels/FxStacksPage.h"
+#include "panels/OnionSkinFlyout.h"
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "sound/SoundService.h"
@@ -22,13 +33,17 @@
 #include "widgets/SliderEdit.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -164,6 +179,132 @@ TEST_F(FirstOpenPathTest, TheFontBoxIsMadeWhenATextFigureFirstShowsIt) {
     ASSERT_EQ(picked.count(), 1);
     EXPECT_NE(textFigure().font(), before);
     EXPECT_EQ(textFigure().font(), picked.front().front().toString());
+}
+
+// The effects page comes with its first opening, here by its key, and shows
+// the effects the selected figure took while it did not exist: a pick adds to
+// them instead of replacing them. Leaving and coming back keeps the one page.
+TEST_F(FirstOpenPathTest, TheEffectsPageIsMadeWhenFirstOpenedAndAddsToTheFiguresEffects) {
+    Director* director = Director::instance();
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->fxStacks(), nullptr);
+    EXPECT_EQ(panel->windGroup, nullptr);
+
+    command("new_zelk")->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    FigureFx blur;
+    blur.kind = FigureFx::Blur;
+    director->effects().figureFxStackSet({blur});
+
+    command("library_fx")->trigger();
+    ASSERT_EQ(panel->currentPage(), Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    ASSERT_NE(stacks, nullptr);
+    EXPECT_TRUE(stacks->figurePage()->isVisible());
+    EXPECT_EQ(stacks->figureStack()
+                  ->findChildren<FxWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                  .size(),
+              1);
+
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Glow);
+    const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0].kind, FigureFx::Blur);
+    EXPECT_EQ(stack[1].kind, FigureFx::Glow);
+
+    command("library_fx")->trigger();
+    ASSERT_EQ(panel->currentPage(), Properties::PropertiesPage);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::FxPage).center());
+    ASSERT_EQ(panel->currentPage(), Properties::FxPage);
+    EXPECT_EQ(panel->fxStacks(), stacks) << "made once";
+}
+
+// Opened first in the Character workspace, the page leaves out the scene's
+// and the layer's effects, as a page made at start would have.
+TEST_F(FirstOpenPathTest, TheEffectsPageMadeInTheCharacterWorkspaceHidesTheScenePages) {
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    clickSegment(1);
+    ASSERT_EQ(window->workspaceMode(), 2);
+    ASSERT_EQ(panel->fxStacks(), nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::FxPage).center());
+    ASSERT_NE(panel->fxStacks(), nullptr);
+    EXPECT_FALSE(panel->fxStacks()->scopeToggle()->isVisible());
+    EXPECT_FALSE(panel->fxStacks()->scopePage()->isVisible());
+}
+
+// The Figure Library window comes with the first Manage click and lists the
+// items the panel found at start and the one imported before it existed.
+TEST_F(FirstOpenPathTest, TheFigureLibraryIsMadeAtTheFirstManageAndListsThePanelsItems) {
+    const auto dialogs = [] {
+        qsizetype count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<BigLibrary*>(widget) != nullptr;
+        return count;
+    };
+    EXPECT_EQ(dialogs(), 0);
+    auto* panel = window->findChild<Library*>();
+    ASSERT_NE(panel, nullptr);
+    const QString source = folder.filePath(QStringLiteral("first_manage.vxlib"));
+    ASSERT_TRUE(QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
+                            source));
+    ASSERT_TRUE(panel->importFile(source));
+
+    command("library_toggle")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel->manageButton()));
+    panel->manageButton()->click();
+    ASSERT_EQ(dialogs(), 1);
+    BigLibrary* dialog = panel->bigLibrary();
+    EXPECT_TRUE(dialog->isVisible());
+    const auto absolute = [](const QString& path) { return QFileInfo(path).absoluteFilePath(); };
+    QStringList listed;
+    for (const CategoryItem* item : dialog->items())
+        listed << absolute(item->path());
+    QStringList held;
+    for (const LibraryItem* item : panel->items())
+        held << absolute(item->path());
+    listed.sort();
+    held.sort();
+    EXPECT_EQ(listed, held);
+    EXPECT_TRUE(std::any_of(held.begin(), held.end(), [](const QString& path) {
+        return path.endsWith(QLatin1String("first_manage.vxlib"));
+    }));
+    dialog->close();
+}
+
+// The onion-skin flyout comes with the first click of its button under the
+// canvas and shows the settings changed while it did not exist; the next
+// click opens the same one.
+TEST_F(FirstOpenPathTest, TheOnionSkinFlyoutIsMadeAtItsFirstOpeningWithTheCurrentSettings) {
+    Controls* controls = window->playbackControls();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->onionFlyout(), nullptr);
+    EXPECT_TRUE(window->findChildren<OnionSkinFlyout*>().isEmpty());
+    DisplayService& display = Director::instance()->display();
+    display.setOnionCountsLinked(false);
+    display.setPrevOnionCount(4);
+    display.setNextOnionCount(2);
+
+    QTest::mouseClick(controls->onionSettingsButton(), Qt::LeftButton);
+    OnionSkinFlyout* flyout = controls->onionFlyout();
+    ASSERT_NE(flyout, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flyout));
+    EXPECT_EQ(flyout->previousCountEditor()->editValue(), 4.0);
+    EXPECT_EQ(flyout->nextCountEditor()->editValue(), 2.0);
+    EXPECT_FALSE(flyout->linkCountsButton()->isChecked());
+    flyout->close();
+
+    display.setPrevOnionCount(1);
+    QTest::mouseClick(controls->onionSettingsButton(), Qt::LeftButton);
+    EXPECT_EQ(controls->onionFlyout(), flyout) << "made once";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(flyout));
+    EXPECT_EQ(flyout->previousCountEditor()->editValue(), 1.0);
+    EXPECT_EQ(window->findChildren<OnionSkinFlyout*>().size(), 1);
+    flyout->close();
 }
 
 // A tool's option rows are made when the tool is first chosen: the eraser's

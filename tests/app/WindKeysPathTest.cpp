@@ -29,6 +29,7 @@ TEST_F(WindKeysPath, TheKeyBarsStepBetweenWindKeysAndSelectThem) {
     ASSERT_EQ(director->playback().playhead, 8);
     Properties* panel = properties();
     ASSERT_TRUE(panel);
+    panel->showWindFrameOnly();
     ASSERT_FALSE(panel->windKeyBars().empty());
     FxPropertyKeyBar* bar = panel->windKeyBars().front();
     const auto selectedKey = [director] {

@@ -272,6 +272,7 @@ TEST_F(PropertiesTabsTest, ExplosionsLoadQuietlyAndNewOnesTakeTheShownFrame) {
 TEST_F(PropertiesTabsTest, TheWindDialReportsItsDragAndTheKeyBarsShareOneKey) {
     QObject::disconnect(&panel, &Properties::windAngleChanged, nullptr, nullptr);
     QSignalSpy angle(&panel, &Properties::windAngleChanged);
+    openTab(Properties::FxPage);
     AngleWheelWidget* dial = panel.windDial;
     dial->resize(60, 60);
     const auto mouse = [dial](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
