@@ -268,8 +268,15 @@ void previewDecoded(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(previewWhileDecoding)->Name("Sound/previewWhileDecoding")->Unit(benchmark::kMillisecond);
-BENCHMARK(previewDecoded)->Name("Sound/previewDecoded")->Unit(benchmark::kMillisecond);
+// A fixed count: the untimed decode between calls is what takes long.
+BENCHMARK(previewWhileDecoding)
+    ->Name("Sound/previewWhileDecoding")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK(previewDecoded)
+    ->Name("Sound/previewDecoded")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 BENCHMARK(readVoiceWav)->Name("Sound/readVoiceWav")->Unit(benchmark::kMillisecond);
 BENCHMARK(loadVoiceClip)->Name("Sound/loadVoiceClip")->Unit(benchmark::kMillisecond);
 BENCHMARK(resample48kTo44k)->Name("Sound/resample48kTo44k")->Unit(benchmark::kMillisecond);
