@@ -66,11 +66,10 @@ void SoundService::startWaitingPreview() {
 }
 
 bool SoundService::startPreview(int clipId) {
-    const TSoundTrack* processed = processedSoundTrack(clipId);
-    if (!processed)
+    if (!processedSoundTrack(clipId))
         return false;
     const SoundClip* clip = soundClipById(clipId);
-    std::unique_ptr<TSoundTrack> track = processed->clone();
+    std::shared_ptr<const TSoundTrack> track = m_processed[clipId].track;
     // A clip louder than 100 is raised in its samples (saturating): the
     // device's volume stops at full level.
     const double gain = volumeToGain(clip->volume);

@@ -155,7 +155,9 @@ signals:
 
 private:
     struct ProcessedTrack {
-        std::unique_ptr<TSoundTrack> track;
+        // Shared with the preview playing it, so an edit meanwhile leaves
+        // that one whole.
+        std::shared_ptr<const TSoundTrack> track;
         quint64 signature = 0;
     };
 
@@ -213,7 +215,7 @@ private:
     quint64 m_decodedGeneration = 0;
     bool m_missingOutputReported = false;
     // The clip being previewed, with its effects.
-    std::unique_ptr<TSoundTrack> m_previewTrack;
+    std::shared_ptr<const TSoundTrack> m_previewTrack;
     bool m_previewPlaying = false;
     // The clip whose preview waits for its sound's decode; -1 when none.
     int m_startingPreviewClip = -1;
