@@ -15,9 +15,10 @@
 //   the same file once): beyond the read it only hashes the bytes and brings
 //   the samples to the working rate once.
 // - Sound/previewWhileDecoding (the preview of a 3-minute clip asked right
-//   after it was added, while a worker still decodes it) takes at most 1x
-//   Sound/previewDecoded (the same preview once the sound is decoded): the
-//   call never waits for the decode.
+//   after it was added, while a worker still decodes it) takes at most
+//   0.01x Sound/decodeSong (reading the song into the working format, as
+//   the worker does): the call never waits for the decode. Sound/previewDecoded
+//   (the same preview once the sound is decoded) shows what starting it costs.
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "sound/SceneSoundtrack.h"
@@ -230,6 +231,12 @@ void waitUntilDecoded(Director* director, int clip) {
     QCoreApplication::processEvents();
 }
 
+void decodeSong(benchmark::State& state) {
+    Director* director = Director::instance();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(director->sound().loadSoundTrack(songPath()));
+}
+
 void previewWhileDecoding(benchmark::State& state) {
     Director* director = Director::instance();
     for (auto _ : state) {
@@ -268,6 +275,7 @@ void previewDecoded(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(decodeSong)->Name("Sound/decodeSong")->Unit(benchmark::kMillisecond);
 // A fixed count: the untimed decode between calls is what takes long.
 BENCHMARK(previewWhileDecoding)
     ->Name("Sound/previewWhileDecoding")
