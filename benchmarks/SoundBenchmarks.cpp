@@ -14,15 +14,22 @@
 //   made with its undo step) takes at most 5x Sound/readVoiceWav (reading
 //   the same file once): beyond the read it only hashes the bytes and brings
 //   the samples to the working rate once.
+// - Sound/previewWhileDecoding (the preview of a 3-minute clip asked right
+//   after it was added, while a worker still decodes it) takes at most
+//   0.01x Sound/decodeSong (reading the song into the working format, as
+//   the worker does): the call never waits for the decode. Sound/previewDecoded
+//   (the same preview once the sound is decoded) shows what starting it costs.
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "sound/SceneSoundtrack.h"
 #include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
+#include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
 #include "sound/TSoundTrackWriterWav.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -172,8 +179,112 @@ void loadVoiceClip(benchmark::State& state) {
     director->resetScene(1920, 1080);
 }
 
+// Three minutes of 16-bit stereo at 44.1 kHz, as a long song brought to WAV.
+struct SongFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("song.wav"));
+    SongFile() {
+        auto track = TSoundTrack::create(TSoundFormat{44100, 16, 2, true, 1}, 44100 * 180);
+        auto* samples = reinterpret_cast<qint16*>(track->buffer());
+        for (int i = 0; i < 2 * track->sampleCount(); ++i)
+            samples[i] = qint16(std::sin(i * 0.013) * 9000.0);
+        TSoundTrackWriterWav(path).save(*track);
+    }
+};
+
+const QString& songPath() {
+    static SongFile song;
+    return song.path;
+}
+
+// A device that takes every track at once and plays nothing, so a preview
+// costs what the sound service does, not a sound card.
+class SilentOutput : public TSoundOutputDevice {
+public:
+    SilentOutput()
+        : TSoundOutputDevice(nullptr) {}
+    void stop() override { m_playing = false; }
+    void discardQueue() override { m_playing = false; }
+    qint64 processedUSecs() const override { return 0; }
+    bool isPlaying() const override { return m_playing; }
+    bool playSamples(const TSoundTrack&, qint64, qint64, bool, bool) override {
+        return m_playing = true;
+    }
+
+private:
+    bool m_playing = false;
+};
+
+// A new scene with the song on its first frame; its decode runs on a worker.
+int addSong(Director* director) {
+    director->sound().setSoundOutput(std::make_unique<SilentOutput>());
+    director->resetScene(1920, 1080);
+    Undo::instance()->clear();
+    if (!director->sound().setSound(songPath()) || director->soundClips.clips.empty())
+        return -1;
+    return director->soundClips.clips.front().id;
+}
+
+void waitUntilDecoded(Director* director, int clip) {
+    while (!director->sound().processedSoundTrackIfDecoded(clip))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+void decodeSong(benchmark::State& state) {
+    Director* director = Director::instance();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(director->sound().loadSoundTrack(songPath()));
+}
+
+void previewWhileDecoding(benchmark::State& state) {
+    Director* director = Director::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int clip = addSong(director);
+        if (clip < 0)
+            state.SkipWithError("the song made no clip");
+        state.ResumeTiming();
+        director->sound().previewSoundClip(clip);
+        state.PauseTiming();
+        waitUntilDecoded(director, clip);
+        director->sound().stopFrameSoundPreview();
+        state.ResumeTiming();
+    }
+    Undo::instance()->clear();
+    director->resetScene(1920, 1080);
+    director->sound().setSoundOutput(nullptr);
+}
+
+void previewDecoded(benchmark::State& state) {
+    Director* director = Director::instance();
+    const int clip = addSong(director);
+    if (clip < 0)
+        state.SkipWithError("the song made no clip");
+    waitUntilDecoded(director, clip);
+    for (auto _ : state) {
+        director->sound().previewSoundClip(clip);
+        state.PauseTiming();
+        director->sound().stopFrameSoundPreview();
+        state.ResumeTiming();
+    }
+    Undo::instance()->clear();
+    director->resetScene(1920, 1080);
+    director->sound().setSoundOutput(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(decodeSong)->Name("Sound/decodeSong")->Unit(benchmark::kMillisecond);
+// A fixed count: the untimed decode between calls is what takes long.
+BENCHMARK(previewWhileDecoding)
+    ->Name("Sound/previewWhileDecoding")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK(previewDecoded)
+    ->Name("Sound/previewDecoded")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 BENCHMARK(readVoiceWav)->Name("Sound/readVoiceWav")->Unit(benchmark::kMillisecond);
 BENCHMARK(loadVoiceClip)->Name("Sound/loadVoiceClip")->Unit(benchmark::kMillisecond);
 BENCHMARK(resample48kTo44k)->Name("Sound/resample48kTo44k")->Unit(benchmark::kMillisecond);

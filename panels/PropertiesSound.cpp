@@ -287,10 +287,11 @@ void Properties::showAudioLibrary() {
 
 void Properties::playSoundPressed() {
     Hub* director = Hub::instance();
-    if (director->sound().isFrameSoundPreviewPlaying())
-        director->sound().stopFrameSoundPreview();
+    SoundService& sound = director->sound();
+    if (sound.isFrameSoundPreviewPlaying() || sound.isFrameSoundPreviewStarting())
+        sound.stopFrameSoundPreview();
     else
-        director->sound().previewSoundClip(director->sound().currentSoundClipId());
+        sound.previewSoundClip(sound.currentSoundClipId());
 }
 
 void Properties::volumeControlChanged(double value, bool dragging) {

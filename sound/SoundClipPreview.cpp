@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -40,12 +41,35 @@ void SoundService::previewSoundClip(int clipId) {
     const SoundClip* clip = soundClipById(clipId);
     if (!clip || clip->soundFile.isEmpty())
         return;
-    if (!cachedSoundTrack(clip->soundFile))
-        cacheSoundTrack(clip->soundFile, loadSoundTrack(clip->soundFile));
-    const TSoundTrack* processed = processedSoundTrack(clipId);
-    if (!processed)
+    bool tooLong = false;
+    if (!decodedSound(clip->soundFile) && !decodeSound(clip->soundFile, &tooLong))
         return;
-    std::unique_ptr<TSoundTrack> track = processed->clone();
+    if (!soundStillDecoding(clip->soundFile)) {
+        startPreview(clipId);
+        return;
+    }
+    // The views show it at its start until the decode is taken in.
+    stopAllSounds();
+    m_startingPreviewClip = clipId;
+    emit previewPositionChanged(0);
+}
+
+void SoundService::startWaitingPreview() {
+    if (m_startingPreviewClip < 0)
+        return;
+    const SoundClip* clip = soundClipById(m_startingPreviewClip);
+    if (clip && soundStillDecoding(clip->soundFile))
+        return;
+    const int clipId = std::exchange(m_startingPreviewClip, -1);
+    if (!clip || !startPreview(clipId))
+        emit previewEnded();
+}
+
+bool SoundService::startPreview(int clipId) {
+    if (!processedSoundTrack(clipId))
+        return false;
+    const SoundClip* clip = soundClipById(clipId);
+    std::shared_ptr<const TSoundTrack> track = m_processed[clipId].track;
     // A clip louder than 100 is raised in its samples (saturating): the
     // device's volume stops at full level.
     const double gain = volumeToGain(clip->volume);
@@ -64,11 +88,12 @@ void SoundService::previewSoundClip(int clipId) {
     if (!m_soundOutput->play(*m_previewTrack, 0.0, seconds, false)) {
         m_previewTrack.reset();
         reportMissingOutput();
-        return;
+        return false;
     }
     m_previewPlaying = true;
     emit previewPositionChanged(0);
     soundPreviewTimer->start(previewTickMs);
+    return true;
 }
 
 void SoundService::updateSoundPreviewPosition() {
@@ -85,6 +110,7 @@ void SoundService::updateSoundPreviewPosition() {
 }
 
 void SoundService::stopFrameSoundPreview() {
+    m_startingPreviewClip = -1;
     soundPreviewTimer->stop();
     if (m_previewPlaying)
         m_soundOutput->stop();

@@ -94,10 +94,15 @@ public:
     void scrubSoundAtFrame(int frame);
     // Stops every sound, then plays that one clip alone with its effects
     // through the output device; nothing for a clip without a readable sound.
+    // Never waits for a decode: while a worker still decodes the sound the
+    // preview is starting, and it plays once the sound is taken in unless
+    // it was stopped, replaced or its clip removed meanwhile.
     void previewSoundClip(int clipId);
-    // Ends the clip preview when one plays.
+    // Ends the clip preview when one plays or is starting.
     void stopFrameSoundPreview();
     bool isFrameSoundPreviewPlaying() const;
+    // A preview waits for its sound's decode to finish.
+    bool isFrameSoundPreviewStarting() const { return m_startingPreviewClip >= 0; }
     // Says once per output device on the status line that it plays no
     // sound, when playing sound found none.
     void reportMissingOutput();
@@ -150,7 +155,9 @@ signals:
 
 private:
     struct ProcessedTrack {
-        std::unique_ptr<TSoundTrack> track;
+        // Shared with the preview playing it, so an edit meanwhile leaves
+        // that one whole.
+        std::shared_ptr<const TSoundTrack> track;
         quint64 signature = 0;
     };
 
@@ -164,9 +171,15 @@ private:
     // headers read is decoded and brought to the working format on a
     // worker, anything else at once. False when it cannot be read.
     bool decodeSound(const QString& soundFile, bool* tooLong);
-    // Takes in the sounds the workers finished, tells the views and says
-    // which could not be decoded after all.
+    // Takes in the sounds the workers finished, tells the views, starts a
+    // preview that waited for one and says which could not be decoded after all.
     void adoptDecodedSounds();
+    // Whether a worker still decodes the sound, asked without waiting.
+    bool soundStillDecoding(const QString& soundFile) const;
+    // Plays the clip's decoded sound as the preview; false when nothing plays.
+    bool startPreview(int clipId);
+    // Plays the preview waiting for its sound once that is decoded.
+    void startWaitingPreview();
 
     SoundProjectFiles& m_projectFiles;
     std::unique_ptr<TSoundOutputDevice> m_soundOutput;
@@ -202,6 +215,8 @@ private:
     quint64 m_decodedGeneration = 0;
     bool m_missingOutputReported = false;
     // The clip being previewed, with its effects.
-    std::unique_ptr<TSoundTrack> m_previewTrack;
+    std::shared_ptr<const TSoundTrack> m_previewTrack;
     bool m_previewPlaying = false;
+    // The clip whose preview waits for its sound's decode; -1 when none.
+    int m_startingPreviewClip = -1;
 };

@@ -246,12 +246,14 @@ void SoundService::adoptDecodedSounds() {
             decoded.pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             takeDecoded(decoded);
     }
-    if (!m_decodedUnannounced)
-        return;
-    m_decodedUnannounced = false;
-    invalidateSoundCache();
-    m_director.updateProperties();
-    tellTimelineChanged();
+    if (m_decodedUnannounced) {
+        m_decodedUnannounced = false;
+        invalidateSoundCache();
+        m_director.updateProperties();
+        tellTimelineChanged();
+    }
+    // A reader that waited may have taken the sound in already.
+    startWaitingPreview();
     if (m_undecodable.isEmpty())
         return;
     // Its headers read, so its clip was placed; it stays, silent, and says so.
@@ -272,6 +274,9 @@ void SoundService::adoptDecodedSounds() {
 }
 
 void SoundService::reloadSoundTracks() {
+    // Its clip id may name another clip after the reload.
+    if (isFrameSoundPreviewStarting())
+        stopFrameSoundPreview();
     m_decoded.clear();
     m_soundsTooLong.clear();
     ++m_decodedGeneration;
@@ -306,11 +311,15 @@ const TSoundTrack* SoundService::processedSoundTrack(int clipId) {
     return entry.track.get();
 }
 
+bool SoundService::soundStillDecoding(const QString& soundFile) const {
+    const DecodedSound* decoded = decodedSound(soundFile);
+    return decoded && decoded->pending.valid() &&
+           decoded->pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 const TSoundTrack* SoundService::processedSoundTrackIfDecoded(int clipId) {
     const SoundClip* clip = soundClipById(clipId);
-    const DecodedSound* decoded = clip ? decodedSound(clip->soundFile) : nullptr;
-    if (decoded && decoded->pending.valid() &&
-        decoded->pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (clip && soundStillDecoding(clip->soundFile))
         return nullptr;
     return processedSoundTrack(clipId);
 }
@@ -322,6 +331,8 @@ void SoundService::invalidateSoundCache() {
     // Processed sounds stay while their clip and sound do: their signature
     // tells when one is out of date.
     std::erase_if(m_processed, [this](const auto& entry) { return !soundClipById(entry.first); });
+    if (isFrameSoundPreviewStarting() && !soundClipById(m_startingPreviewClip))
+        stopFrameSoundPreview();
 }
 
 bool SoundService::sceneSoundtrackStale() const {

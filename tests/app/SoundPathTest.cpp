@@ -9,6 +9,7 @@
 #include "core/frames/TimelineCellService.h"
 #include "library/AudioLibrary.h"
 #include "panels/Properties.h"
+#include "panels/SoundFadeWidget.h"
 #include "panels/StatusBar.h"
 #include "sound/AudioInput.h"
 #include "sound/ProjectSoundAssets.h"
@@ -71,7 +72,8 @@ TEST_F(MainWindowTest, ASoundFromTheAudioLibraryPlaysSplitsAndSurvivesSaving) {
     ASSERT_TRUE(panel->soundPlayButton->isVisible());
     output->held = true;
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
-    ASSERT_TRUE(output->played);
+    // It starts once the worker has decoded the sound, if it has not yet.
+    ASSERT_TRUE(QTest::qWaitFor([output] { return output->played != nullptr; }, 20000));
     EXPECT_NEAR(output->played->sampleCount(), 22050, 1) << "one second at speed 200";
     EXPECT_FALSE(output->scrub);
     EXPECT_DOUBLE_EQ(output->volume, volumeToGain(85));
@@ -267,7 +269,7 @@ TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
 
     output->held = true;
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
-    ASSERT_TRUE(output->played);
+    ASSERT_TRUE(QTest::qWaitFor([output] { return output->played != nullptr; }, 20000));
     EXPECT_EQ(output->played->sampleCount(), 44100 + 110250) << "one second and ten echoes";
     EXPECT_NEAR(frequencyOf(*output->played, 11025, 33075), 880.0, 880.0 * 0.02);
     QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
@@ -283,6 +285,64 @@ TEST_F(MainWindowTest, PitchAndEchoFromTheSoundTabReachTheOutput) {
     EXPECT_NEAR(frequencyOf(*output->played, 11025, 33075), 880.0, 880.0 * 0.02);
     const double full = 0.5 * 2147483648.0 * volumeToGain(clip.volume);
     EXPECT_GT(peakOf(*output->played, 46305, 52920), 0.05 * full) << "the echo after the end";
+    director->sound().setSoundOutput(nullptr);
+}
+
+// A long sound added and played at once: the Sound tab's play button comes
+// back while the sound still decodes, the fade editors show the preview at
+// its start, and it plays when the decode is in; pressed again before that,
+// it stops the preview and nothing plays.
+TEST_F(MainWindowTest, ThePlayButtonOfASoundStillDecodingStartsItWhenDecoded) {
+    Director* director = Director::instance();
+    director->fps = 24;
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
+    output->held = true;
+    director->sound().setSoundOutput(std::move(device));
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(panel->tabBar, Qt::LeftButton, Qt::NoModifier,
+                      panel->tabBar->tabRect(Properties::SoundPage).center());
+
+    const QTemporaryDir folder;
+    // A minute at 8 kHz: the worker resamples it to the working rate.
+    const auto addLongSound = [&](const QString& name, qint16 level) {
+        const QString wav = folder.filePath(name);
+        EXPECT_TRUE(TSoundTrackWriterWav(wav).save(
+            *makeSoundTrack16(8000, 1, std::vector<qint16>(8000 * 60, level))));
+        EXPECT_TRUE(director->sound().setSound(wav));
+        const int id = director->sound().currentSoundClipId();
+        director->timelineCells().selectSoundClip(id);
+        return id;
+    };
+
+    const int first = addLongSound(QStringLiteral("first.wav"), 2000);
+    ASSERT_TRUE(panel->soundPlayButton->isVisible());
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    EXPECT_EQ(director->sound().processedSoundTrackIfDecoded(first), nullptr)
+        << "the click came back before the decode";
+    EXPECT_EQ(output->plays, 0);
+    EXPECT_TRUE(director->sound().isFrameSoundPreviewStarting());
+    EXPECT_EQ(panel->soundFadeWidget->playheadMs(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([output] { return output->played != nullptr; }, 20000));
+    EXPECT_EQ(output->played->sampleCount(), TSoundTrack::framesAtRate(8000, 8000 * 60, 44100));
+    EXPECT_TRUE(director->sound().isFrameSoundPreviewPlaying());
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_LT(panel->soundFadeWidget->playheadMs(), 0);
+
+    director->playback().playhead = 30;
+    const int second = addLongSound(QStringLiteral("second.wav"), -2000);
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    ASSERT_TRUE(director->sound().isFrameSoundPreviewStarting());
+    QTest::mouseClick(panel->soundPlayButton, Qt::LeftButton);
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewStarting());
+    EXPECT_LT(panel->soundFadeWidget->playheadMs(), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return director->sound().processedSoundTrackIfDecoded(second) != nullptr; }, 20000));
+    QTest::qWait(20);
+    EXPECT_EQ(output->plays, 1) << "the stopped preview never starts";
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
     director->sound().setSoundOutput(nullptr);
 }
 

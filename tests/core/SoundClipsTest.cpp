@@ -416,9 +416,12 @@ TEST_F(SoundClipsTest, ASoundTheWorkerCannotDecodeIsSaid) {
             });
         if (!sound().setSound(path) || director->soundClips.clips.size() != 1)
             return false;
+        // A preview asked meanwhile ends with nothing played.
+        sound().previewSoundClip(director->soundClips.clips[0].id);
         const bool toldOnce = QTest::qWaitFor([&] { return !said.isEmpty(); }, 20000);
         QCoreApplication::processEvents();
-        return toldOnce &&
+        return toldOnce && !sound().isFrameSoundPreviewStarting() &&
+               !sound().isFrameSoundPreviewPlaying() &&
                said == QStringList{QStringLiteral(
                            "The sound could not be read and stays silent:\ntwo-minutes.wav")} &&
                !sound().processedSoundTrackIfDecoded(director->soundClips.clips[0].id);
@@ -513,6 +516,85 @@ TEST_F(SoundClipsTest, APreviewPlaysTheClipWithItsEffectsThroughTheDevice) {
     EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
     EXPECT_FALSE(sound().soundPreviewTimer->isActive());
     EXPECT_FALSE(output->started);
+}
+
+// A minute at 8 kHz: its decode and resampling on the worker outlast the
+// calls a test makes right after adding it. Each level makes another sound.
+int addDecodingClip(SoundService& sound, const QString& path, qint16 level) {
+    EXPECT_TRUE(TSoundTrackWriterWav(path).save(
+        *makeSoundTrack16(8000, 1, std::vector<qint16>(8000 * 60, level))));
+    if (!sound.setSound(path))
+        return -1;
+    return sound.currentSoundClipId();
+}
+
+TEST_F(SoundClipsTest, APreviewOfASoundStillDecodingStartsWhenTheDecodeIsTakenIn) {
+    auto device = std::make_unique<FakeSoundOutput>();
+    FakeSoundOutput* output = device.get();
+    output->held = true;
+    sound().setSoundOutput(std::move(device));
+    QList<int> positions;
+    int ends = 0;
+    QObject::connect(&sound(), &SoundService::previewPositionChanged, &receiver,
+                     [&](int ms) { positions.append(ms); });
+    QObject::connect(&sound(), &SoundService::previewEnded, &receiver, [&] { ++ends; });
+
+    const int clip = addDecodingClip(sound(), folder.filePath(QStringLiteral("minute.wav")), 3000);
+    ASSERT_GE(clip, 0);
+    sound().previewSoundClip(clip);
+    EXPECT_EQ(sound().processedSoundTrackIfDecoded(clip), nullptr)
+        << "the call came back while the worker still decodes";
+    EXPECT_EQ(output->plays, 0);
+    EXPECT_TRUE(sound().isFrameSoundPreviewStarting());
+    EXPECT_FALSE(sound().isFrameSoundPreviewPlaying());
+    EXPECT_EQ(positions, QList<int>{0}) << "the views show it at its start";
+
+    QTRY_VERIFY_WITH_TIMEOUT(output->played != nullptr, 20000);
+    EXPECT_EQ(output->plays, 1);
+    EXPECT_EQ(output->played->sampleCount(), TSoundTrack::framesAtRate(8000, 8000 * 60, 44100));
+    EXPECT_NEAR(output->played->sampleValue(1000, 1), 3000.0 * 65536, 65536.0 * 30);
+    EXPECT_FALSE(sound().isFrameSoundPreviewStarting());
+    EXPECT_TRUE(sound().isFrameSoundPreviewPlaying());
+    EXPECT_TRUE(sound().soundPreviewTimer->isActive());
+
+    // Whatever comes between the request and the decode keeps it from playing.
+    const int cached = addClip(40, 400, QStringLiteral("short.wav"));
+    struct Case {
+        const char* what;
+        std::function<void(int)> cancel;
+        int playsAfter;
+    };
+    const Case cases[] = {
+        {"a stop", [&](int) { sound().stopFrameSoundPreview(); }, 0},
+        {"another preview", [&](int) { sound().previewSoundClip(cached); }, 1},
+        {"the clip's removal", [&](int id) { sound().deleteSoundClip(id); }, 0},
+        {"a new scene", [&](int) { director->resetScene(640, 480); }, 0},
+    };
+    qint16 level = 4000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sound().stopAllSounds();
+        const QString path = folder.filePath(QStringLiteral("minute-%1.wav").arg(level));
+        const int id = addDecodingClip(sound(), path, level++);
+        ASSERT_GE(id, 0);
+        const QString file = sound().soundClipById(id)->soundFile;
+        const int playsBefore = output->plays;
+        const int endsBefore = ends;
+        sound().previewSoundClip(id);
+        ASSERT_TRUE(sound().isFrameSoundPreviewStarting());
+        c.cancel(id);
+        EXPECT_FALSE(sound().isFrameSoundPreviewStarting());
+        EXPECT_GT(ends, endsBefore) << "the views stop showing it";
+        // Waiting for the samples, then the worker's word that they are in.
+        sound().cachedSoundTrack(file);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+        EXPECT_EQ(output->plays, playsBefore + c.playsAfter);
+        if (c.playsAfter > 0) {
+            EXPECT_EQ(output->played->sampleCount(), 17640) << "the other clip plays on";
+        }
+        EXPECT_FALSE(sound().isFrameSoundPreviewStarting());
+    }
 }
 
 TEST_F(SoundClipsTest, APreviewEndsWhenTheDevicePlayedItAndLoudClipsAreLouder) {
