@@ -86,9 +86,12 @@ TEST(DeferredStartup, AnEmptySceneAtRestHoldsOnlyWhatItPaints) {
 
     // A second layer is drawn through the onion composites; their scratch
     // goes after an idle while and the finished composite stays.
+    // Qt may put a repaint off while the window's last frame is still being
+    // flushed, so the test waits for the paint instead of forcing it.
     director->layers.push_back(director->layers.front());
-    viewer->repaint();
-    EXPECT_TRUE(viewer->onionFbo && viewer->onionFbo->isValid());
+    viewer->update();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return viewer->onionFbo && viewer->onionFbo->isValid(); }, 5000));
     EXPECT_TRUE(viewer->onionScratchFbo);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !viewer->onionScratchFbo; },
                                 Viewer::offscreenTargetIdleMs * 3));
