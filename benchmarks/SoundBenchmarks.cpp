@@ -137,21 +137,26 @@ void processedTrackCached(benchmark::State& state) {
     director->sound().reloadSoundTracks();
 }
 
-// A spoken clip's size: four seconds of 16-bit mono at 22,050 Hz.
-struct VoiceFile {
+// A WAV written once per run in a folder of its own: 16-bit, with the
+// channels' interleaved samples given by `sample` from their index.
+struct GeneratedWav {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("voice.wav"));
-    VoiceFile() {
-        auto track = TSoundTrack::create(TSoundFormat{22050, 16, 1, true, 1}, 22050 * 4);
+    QString path;
+    GeneratedWav(const QString& name, int rate, int channels, int frames, double (*sample)(int)) {
+        path = dir.filePath(name);
+        auto track = TSoundTrack::create(TSoundFormat{rate, 16, channels, true, 1}, frames);
         auto* samples = reinterpret_cast<qint16*>(track->buffer());
-        for (int i = 0; i < track->sampleCount(); ++i)
-            samples[i] = qint16(std::sin(i * 0.05) * std::sin(i * 0.0007) * 12000.0);
+        for (int i = 0; i < channels * track->sampleCount(); ++i)
+            samples[i] = qint16(sample(i));
         TSoundTrackWriterWav(path).save(*track);
     }
 };
 
+// A spoken clip's size: four seconds of 16-bit mono at 22,050 Hz.
 const QString& voicePath() {
-    static VoiceFile voice;
+    static GeneratedWav voice(QStringLiteral("voice.wav"), 22050, 1, 22050 * 4, [](int i) {
+        return std::sin(i * 0.05) * std::sin(i * 0.0007) * 12000.0;
+    });
     return voice.path;
 }
 
@@ -180,20 +185,9 @@ void loadVoiceClip(benchmark::State& state) {
 }
 
 // Three minutes of 16-bit stereo at 44.1 kHz, as a long song brought to WAV.
-struct SongFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("song.wav"));
-    SongFile() {
-        auto track = TSoundTrack::create(TSoundFormat{44100, 16, 2, true, 1}, 44100 * 180);
-        auto* samples = reinterpret_cast<qint16*>(track->buffer());
-        for (int i = 0; i < 2 * track->sampleCount(); ++i)
-            samples[i] = qint16(std::sin(i * 0.013) * 9000.0);
-        TSoundTrackWriterWav(path).save(*track);
-    }
-};
-
 const QString& songPath() {
-    static SongFile song;
+    static GeneratedWav song(QStringLiteral("song.wav"), 44100, 2, 44100 * 180,
+                             [](int i) { return std::sin(i * 0.013) * 9000.0; });
     return song.path;
 }
 
