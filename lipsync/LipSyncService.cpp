@@ -15,6 +15,7 @@
 #include "lipsync/MouthCues.h"
 #include "lipsync/RecognizerRun.h"
 #include "model/MouthSetup.h"
+#include "sound/SoundService.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -111,6 +112,9 @@ void LipSyncService::openLipSyncPopup(bool fromMenu) {
         popup.runForLipSync();
     else
         popup.runForMouthSetup();
+    // Its Play button may have started the clip; it stops however it closed.
+    if (fromMenu)
+        m_director.sound().stopFrameSoundPreview();
 }
 
 template <typename Dialog>

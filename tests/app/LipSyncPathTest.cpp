@@ -1,6 +1,7 @@
 #include "MotionPanelFixture.h"
 
 #include "CanvasMouse.h"
+#include "FakeSoundOutput.h"
 
 #include "OtherPrograms.h"
 #include "SoundTracks.h"
@@ -493,6 +494,42 @@ TEST_F(MotionPanelTest, AGeneratedMouthOnAHeadAsksForAMouthSegment) {
 // A picture dropped on the canvas is picked whole: Apply stays off and says
 // beside itself why, whatever kind is chosen, until the segment itself is
 // picked at its end.
+// The sound played from the dialog stops with it.
+TEST_F(MotionPanelTest, LipSyncDialogsPlayedSoundEndsWhenItIsCancelled) {
+    Director* director = Director::instance();
+    auto device = std::make_unique<FakeSoundOutput>();
+    device->held = true;
+    FakeSoundOutput* output = device.get();
+    director->sound().setSoundOutput(std::move(device));
+    addTenImageMouth(director, 5);
+    Figure figure = twoSegmentFigure(1, 240.0);
+    figure.segments[1].imageGroupId = 5;
+    Layer& layer = director->layers.front();
+    layer.frames.at(0).figures = {figure};
+    director->buildFigure(layer.frames.at(0), 0, 1);
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 2;
+
+    bool heard = false;
+    director->lipSync().setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        ASSERT_TRUE(popup.playSoundButton->isEnabled());
+        QTest::mouseClick(popup.playSoundButton, Qt::LeftButton);
+        heard = QTest::qWaitFor([&] { return output->started; }, 20000);
+        QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+    });
+    Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+    director->lipSync().setPopupRunner(nullptr);
+    EXPECT_TRUE(heard) << "Play played the clip";
+    EXPECT_FALSE(output->started);
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewPlaying());
+    EXPECT_FALSE(director->sound().isFrameSoundPreviewStarting());
+    director->sound().setSoundOutput(nullptr);
+}
+
 TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
     Director* director = Director::instance();
     const QTemporaryDir folder;
