@@ -306,28 +306,34 @@ bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
     Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
     if (!figure)
         return false;
-    Undo* undo = Undo::instance();
-    undo->beginFrameEdit(*key, keyFrame, layer);
     const ToolSettingsService& settings = m_director.toolSettings();
     const FillPaintData fill = settings.toolColorSlot(BucketSlot).fill;
     const SwatchLink link = settings.toolFillLinks[BucketSlot];
+    Polyfill* polyfill = nullptr;
+    DrawingStroke* stroke = nullptr;
     if (hit.polyfillId != -1) {
         const int index = figure->polyfillIndex(hit.polyfillId);
-        if (index < 0) {
-            undo->abandonPending(FrameEditUndo);
+        if (index < 0)
             return false;
-        }
-        applyToolFillPaintToPolyfill(figure->polyfills[std::size_t(index)], fill, link);
+        polyfill = &figure->polyfills[std::size_t(index)];
     } else {
         Segment* segment = figure->drawingTargetSegment(hit.segmentId);
         if (!segment || hit.strokeIndex < 0 ||
-            hit.strokeIndex >= int(segment->drawingStrokes.size())) {
-            undo->abandonPending(FrameEditUndo);
+            hit.strokeIndex >= int(segment->drawingStrokes.size()))
             return false;
-        }
-        applyToolFillPaintToStroke(segment->drawingStrokes[std::size_t(hit.strokeIndex)], fill,
-                                   link);
+        stroke = &segment->drawingStrokes[std::size_t(hit.strokeIndex)];
     }
+    // The fill already shows the paint: the click is taken, and nothing is
+    // edited, so neither an undo step nor the modified mark.
+    if (polyfill ? !toolFillPaintChangesPolyfill(*polyfill, fill, link)
+                 : !toolFillPaintChangesStroke(*stroke, *figure, fill, link))
+        return true;
+    Undo* undo = Undo::instance();
+    undo->beginFrameEdit(*key, keyFrame, layer);
+    if (polyfill)
+        applyToolFillPaintToPolyfill(*polyfill, fill, link);
+    else
+        applyToolFillPaintToStroke(*stroke, fill, link);
     figure->invalidateRenderCache();
     m_director.frames().invalidateMeshCache(layer, figure->id);
     m_director.buildFigure(*key, layer, figure->id);

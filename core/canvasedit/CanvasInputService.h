@@ -86,14 +86,16 @@ public:
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
     // Fills the region under the point, or recolours the fill clicked; false
-    // when nothing was filled.
+    // when nothing was filled. A click whose fill the drawing already shows
+    // is taken (true) and changes nothing.
     bool bucketFill(QPointF point);
     BucketFillHit bucketFillHitAt(QPointF point) const;
     // 0 when the hit names nothing that exists.
     double bucketFillHitArea(const BucketFillHit& hit) const;
     // Empty when the hit names nothing that exists.
     QRectF bucketFillHitBounds(const BucketFillHit& hit) const;
-    // The bucket's paint on the fill hit, one undo step.
+    // The bucket's paint on the fill hit, one undo step; none when the fill
+    // already shows it.
     bool recolorBucketFillHit(const BucketFillHit& hit);
     // The bucket on the rendered frame, for linework without vector outlines.
     bool rasterBucketFill(QPointF point, const BucketFillHit& hit);
