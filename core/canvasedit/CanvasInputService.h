@@ -102,10 +102,11 @@ public:
     // True while the bucket renders its mask: hairlines then bound it too.
     bool renderingBucketMask = false;
     // A filled stroke of the contours (outer first, then holes) in a new
-    // figure below the barrier figures, or in the open session's figure; its
-    // figure's id, -1 when nothing was made.
-    int createBucketFill(const std::vector<std::vector<QPointF>>& contours, int hitFigureId,
-                         const std::vector<int>& barrierIds);
+    // figure below the barrier figures or above the fill hit, or in the open
+    // session's figure; its figure's id, -1 when nothing was made. Over a fill
+    // that already shows it, nothing is added and the hit's figure id returned.
+    int createBucketFill(const std::vector<std::vector<QPointF>>& contours,
+                         const BucketFillHit& hit, const std::vector<int>& barrierIds);
     // Adds the selected segment to the selected polyfill, one undo step;
     // nothing when it is already the polyfill's first or last point.
     void appendPolyfillPoint();
