@@ -1,6 +1,7 @@
 #include "color/ToolFillPaint.h"
 
 #include "model/DrawingStroke.h"
+#include "model/Figure.h"
 #include "model/FillPaintData.h"
 #include "model/Polyfill.h"
 #include "model/SwatchLink.h"
@@ -21,4 +22,20 @@ void applyToolFillPaintToPolyfill(Polyfill& polyfill, const FillPaintData& fill,
         polyfill.setLinkedFillGradient(link.swatchId, fill.paint);
     else
         polyfill.setGradient(fill.paint);
+}
+
+bool toolFillPaintChangesStroke(const DrawingStroke& stroke, const Figure& figure,
+                                const FillPaintData& fill, const SwatchLink& link) {
+    DrawingStroke painted = stroke;
+    applyToolFillPaintToStroke(painted, fill, link);
+    return !(painted.fillLink == stroke.fillLink) ||
+           !(painted.effectiveFillPaint(figure) == stroke.effectiveFillPaint(figure));
+}
+
+bool toolFillPaintChangesPolyfill(const Polyfill& polyfill, const FillPaintData& fill,
+                                  const SwatchLink& link) {
+    Polyfill painted(polyfill);
+    applyToolFillPaintToPolyfill(painted, fill, link);
+    return !(painted.fillLink == polyfill.fillLink) ||
+           !(painted.effectiveGradient() == polyfill.effectiveGradient());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class Figure;
 class Polyfill;
 struct DrawingStroke;
 struct FillPaintData;
@@ -10,4 +11,11 @@ struct SwatchLink;
 void applyToolFillPaintToStroke(DrawingStroke& stroke, const FillPaintData& fill,
                                 const SwatchLink& link);
 void applyToolFillPaintToPolyfill(Polyfill& polyfill, const FillPaintData& fill,
+                                  const SwatchLink& link);
+
+// Whether the tool's fill paint would change how the fill looks or the swatch
+// it follows; a fill that already shows the paint needs no edit.
+bool toolFillPaintChangesStroke(const DrawingStroke& stroke, const Figure& figure,
+                                const FillPaintData& fill, const SwatchLink& link);
+bool toolFillPaintChangesPolyfill(const Polyfill& polyfill, const FillPaintData& fill,
                                   const SwatchLink& link);

@@ -2,6 +2,7 @@
 // filled stroke below that linework, or recolours the fill clicked.
 #include "core/canvasedit/BucketFill.h"
 
+#include "brushes/BrushIdKinds.h"
 #include "color/ToolFillPaint.h"
 #include "core/Hub.h"
 #include "core/ImportExportService.h"
@@ -27,6 +28,7 @@
 #include "geometry/StrokeOutlines.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "model/FigureFx.h"
 #include "model/Frame.h"
 
 #include <QPainterPathStroker>
@@ -177,6 +179,58 @@ bool holdsLines(const Figure& figure) {
     return false;
 }
 
+// One opaque colour, no texture, no gradient: a gradient is laid out over each
+// fill's own bounds, so only such a paint looks the same on a smaller fill.
+bool plainOpaqueFill(const DrawingStroke& stroke, const Figure& figure) {
+    const FillPaintData paint = stroke.effectiveFillPaint(figure);
+    const int brush = stroke.effectiveBrushSettings(figure.brush).brushIndex;
+    return stroke.filled && stroke.effectiveThickness(figure.thickness) <= 1e-6 &&
+           paint.paint.stops.size() == 1 && paint.paint.firstColor().alpha() == 255 &&
+           paint.texture.textureId <= 0 && !isStampBrushId(brush) && !isTextureBrushId(brush);
+}
+
+// Whether the fill `added` over `region` (scene space), drawn directly above the
+// fill `under` of the figure, would leave every pixel as it is: both of one
+// opaque colour, and the region inside the fill under it. A figure with effects
+// or wobble draws its fill otherwise than a plain one would.
+bool fillShowsAlready(const Figure& figure, const Segment& segment, const DrawingStroke& under,
+                      const DrawingStroke& added, const BlobContourSet& region,
+                      Utilities& utilities) {
+    if (figure.wobble ||
+        std::any_of(figure.fxStack.begin(), figure.fxStack.end(),
+                    [](const FigureFx& fx) { return fx.enabled; }) ||
+        !plainOpaqueFill(under, figure) || !plainOpaqueFill(added, figure) ||
+        under.effectiveFillPaint(figure).paint.firstColor() !=
+            added.effectiveFillPaint(figure).paint.firstColor())
+        return false;
+    const std::optional<BlobContourSet> cover =
+        drawingStrokeWorldContours(figure, segment, under, nullptr, &utilities);
+    if (!cover || cover->outer.size() < 3)
+        return false;
+    QPainterPath coverPath;
+    coverPath.addPolygon(QPolygonF(QList<QPointF>(cover->outer.begin(), cover->outer.end())));
+    for (std::vector<QPointF> hole : cover->holes) {
+        // Wound against the outline, so that the non-zero rule leaves the hole open.
+        ClipperUtil::orientAgainst(hole, cover->outer);
+        coverPath.addPolygon(QPolygonF(QList<QPointF>(hole.begin(), hole.end())));
+    }
+    // Slivers under half a square unit come from tracing both outlines.
+    return ClipperUtil::eraseContours({region.outer}, coverPath, 0.5).empty();
+}
+
+// The fill hit, when its figure is drawn as nothing but its fills and that
+// stroke comes last: a figure stacked just above lies directly on it.
+const DrawingStroke* lastFillOfFillFigure(const Figure& figure, const BucketFillHit& hit) {
+    if (hit.polyfillId != -1 || hit.strokeIndex < 0 || figure.segments.size() != 1 ||
+        !figure.polyfills.empty() || !figure.text().isEmpty())
+        return nullptr;
+    const Segment& segment = figure.segments.front();
+    if (segment.id != hit.segmentId || segment.imageGroupId >= 0 || segment.segGroupId >= 0 ||
+        segment.clipMaskOnly || hit.strokeIndex + 1 != int(segment.drawingStrokes.size()))
+        return nullptr;
+    return &segment.drawingStrokes.back();
+}
+
 } // namespace
 
 bool pointInPolygon(const std::vector<QPointF>& polygon, QPointF p) {
@@ -306,28 +360,34 @@ bool CanvasInputService::recolorBucketFillHit(const BucketFillHit& hit) {
     Figure* figure = key && hit.isHit() ? key->findFigure(hit.figureId) : nullptr;
     if (!figure)
         return false;
-    Undo* undo = Undo::instance();
-    undo->beginFrameEdit(*key, keyFrame, layer);
     const ToolSettingsService& settings = m_director.toolSettings();
     const FillPaintData fill = settings.toolColorSlot(BucketSlot).fill;
     const SwatchLink link = settings.toolFillLinks[BucketSlot];
+    Polyfill* polyfill = nullptr;
+    DrawingStroke* stroke = nullptr;
     if (hit.polyfillId != -1) {
         const int index = figure->polyfillIndex(hit.polyfillId);
-        if (index < 0) {
-            undo->abandonPending(FrameEditUndo);
+        if (index < 0)
             return false;
-        }
-        applyToolFillPaintToPolyfill(figure->polyfills[std::size_t(index)], fill, link);
+        polyfill = &figure->polyfills[std::size_t(index)];
     } else {
         Segment* segment = figure->drawingTargetSegment(hit.segmentId);
         if (!segment || hit.strokeIndex < 0 ||
-            hit.strokeIndex >= int(segment->drawingStrokes.size())) {
-            undo->abandonPending(FrameEditUndo);
+            hit.strokeIndex >= int(segment->drawingStrokes.size()))
             return false;
-        }
-        applyToolFillPaintToStroke(segment->drawingStrokes[std::size_t(hit.strokeIndex)], fill,
-                                   link);
+        stroke = &segment->drawingStrokes[std::size_t(hit.strokeIndex)];
     }
+    // The fill already shows the paint: the click is taken, and nothing is
+    // edited, so neither an undo step nor the modified mark.
+    if (polyfill ? !toolFillPaintChangesPolyfill(*polyfill, fill, link)
+                 : !toolFillPaintChangesStroke(*stroke, *figure, fill, link))
+        return true;
+    Undo* undo = Undo::instance();
+    undo->beginFrameEdit(*key, keyFrame, layer);
+    if (polyfill)
+        applyToolFillPaintToPolyfill(*polyfill, fill, link);
+    else
+        applyToolFillPaintToStroke(*stroke, fill, link);
     figure->invalidateRenderCache();
     m_director.frames().invalidateMeshCache(layer, figure->id);
     m_director.buildFigure(*key, layer, figure->id);
@@ -394,7 +454,7 @@ bool CanvasInputService::bucketFill(QPointF point) {
     std::vector<std::vector<QPointF>> contours{region->outer};
     if (settings.bucketHoles)
         contours.insert(contours.end(), region->holes.begin(), region->holes.end());
-    return createBucketFill(contours, hit.figureId, barrierIds) != -1;
+    return createBucketFill(contours, hit, barrierIds) != -1;
 }
 
 bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hit) {
@@ -436,7 +496,7 @@ bool CanvasInputService::rasterBucketFill(QPointF point, const BucketFillHit& hi
     // A flood that reaches the border ran out of the frame's linework.
     if (maskTouchesBorder(flood))
         return noRegion();
-    return createBucketFill(contours, hit.figureId, {}) != -1;
+    return createBucketFill(contours, hit, {}) != -1;
 }
 
 QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
@@ -468,7 +528,8 @@ QRectF CanvasInputService::bucketFillHitBounds(const BucketFillHit& hit) const {
 }
 
 int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>& contours,
-                                         int hitFigureId, const std::vector<int>& barrierIds) {
+                                         const BucketFillHit& hit,
+                                         const std::vector<int>& barrierIds) {
     if (contours.empty() || contours.front().size() < 3 || !m_director.utilities)
         return -1;
     Utilities& utilities = *m_director.utilities;
@@ -514,10 +575,9 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
 
     Figure* session =
         multiStrokeSession.figureId != -1 ? key->findFigure(multiStrokeSession.figureId) : nullptr;
+    const double smoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
     if (session) {
         // The fill goes under the line strokes of the session's drawing.
-        Undo::instance()->beginFrameEdit(*key, keyFrame, layer);
-        session->drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
         Segment* target = session->drawingTargetSegment(multiStrokeSession.segmentId);
         int index = -1;
         if (target && !slot.behind) {
@@ -526,6 +586,16 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
                              [](const DrawingStroke& s) { return !s.filled; });
             index = int(firstLine - target->drawingStrokes.begin());
         }
+        // Directly on the fill hit, which already shows it.
+        if (hit.polyfillId == -1 && hit.figureId == session->id && target &&
+            target->id == hit.segmentId && hit.strokeIndex >= 0 && index == hit.strokeIndex + 1 &&
+            session->drawingStrokeSmoothing == smoothing &&
+            fillShowsAlready(*session, *target,
+                             target->drawingStrokes[std::size_t(hit.strokeIndex)], stroke, *kept,
+                             utilities))
+            return session->id;
+        Undo::instance()->beginFrameEdit(*key, keyFrame, layer);
+        session->drawingStrokeSmoothing = smoothing;
         if (slot.behind)
             m_director.frames().invalidateMeshCache(layer, session->id);
         session->addDrawingStroke(std::move(stroke), &utilities, target ? target->id : -1,
@@ -538,6 +608,12 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
         m_director.markModified();
         return id;
     }
+    // Just above the fill hit, which already shows it.
+    if (const Figure* hitFigure = key->findFigure(hit.figureId); hitFigure && !slot.behind)
+        if (const DrawingStroke* under = lastFillOfFillFigure(*hitFigure, hit);
+            under && fillShowsAlready(*hitFigure, hitFigure->segments.front(), *under, stroke,
+                                      *kept, utilities))
+            return hitFigure->id;
     m_director.selection().selectedFigureIds.clear();
     m_director.selection().selectedSegment = -1;
 
@@ -547,13 +623,13 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     figure.fillPaintMode = slot.fill.paintMode;
     figure.fillTexture = slot.fill.texture;
     figure.setColor(settings.toolFillPaint(BucketSlot).paint.firstColor());
-    figure.drawingStrokeSmoothing = std::clamp(slot.strokeSmoothing, 0.0, 100.0);
+    figure.drawingStrokeSmoothing = smoothing;
     figure.addDrawingStroke(std::move(stroke), &utilities);
     // Directly below the linework that bounds it, or above the fill clicked.
     int index = -1;
     if (slot.behind) {
         index = 0;
-    } else if (const int hitIndex = key->figureIndex(hitFigureId); hitIndex >= 0) {
+    } else if (const int hitIndex = key->figureIndex(hit.figureId); hitIndex >= 0) {
         index = hitIndex + 1;
     } else {
         // Figures holding only fills do not count.

@@ -86,24 +86,27 @@ public:
     // drawing later strokes join; false when the click is not one.
     bool toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift);
     // Fills the region under the point, or recolours the fill clicked; false
-    // when nothing was filled.
+    // when nothing was filled. A click whose fill the drawing already shows
+    // is taken (true) and changes nothing.
     bool bucketFill(QPointF point);
     BucketFillHit bucketFillHitAt(QPointF point) const;
     // 0 when the hit names nothing that exists.
     double bucketFillHitArea(const BucketFillHit& hit) const;
     // Empty when the hit names nothing that exists.
     QRectF bucketFillHitBounds(const BucketFillHit& hit) const;
-    // The bucket's paint on the fill hit, one undo step.
+    // The bucket's paint on the fill hit, one undo step; none when the fill
+    // already shows it.
     bool recolorBucketFillHit(const BucketFillHit& hit);
     // The bucket on the rendered frame, for linework without vector outlines.
     bool rasterBucketFill(QPointF point, const BucketFillHit& hit);
     // True while the bucket renders its mask: hairlines then bound it too.
     bool renderingBucketMask = false;
     // A filled stroke of the contours (outer first, then holes) in a new
-    // figure below the barrier figures, or in the open session's figure; its
-    // figure's id, -1 when nothing was made.
-    int createBucketFill(const std::vector<std::vector<QPointF>>& contours, int hitFigureId,
-                         const std::vector<int>& barrierIds);
+    // figure below the barrier figures or above the fill hit, or in the open
+    // session's figure; its figure's id, -1 when nothing was made. Over a fill
+    // that already shows it, nothing is added and the hit's figure id returned.
+    int createBucketFill(const std::vector<std::vector<QPointF>>& contours,
+                         const BucketFillHit& hit, const std::vector<int>& barrierIds);
     // Adds the selected segment to the selected polyfill, one undo step;
     // nothing when it is already the polyfill's first or last point.
     void appendPolyfillPoint();

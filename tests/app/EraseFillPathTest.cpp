@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "core/ToolColorSlot.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +112,48 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{ringId});
     EXPECT_TRUE(entries.contains(QStringLiteral("cut")));
     EXPECT_TRUE(entries.contains(QStringLiteral("delete")));
+}
+
+// A second bucket click on a fill that already shows the bucket's paint is
+// taken and changes nothing: no stroke, no undo step, no modified mark.
+TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    ToolSettingsService& settings = director->toolSettings();
+    const auto restore = qScopeGuard([&, paint = settings.toolColorSlot(BucketSlot).fill] {
+        settings.toolColorSlot(BucketSlot).fill = paint;
+    });
+    settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(QColor(200, 40, 40));
+    key(Qt::Key_B);
+    std::vector<QPointF> ring;
+    for (int i = 0; i <= 48; ++i) {
+        const double a = 2 * std::numbers::pi * i / 48;
+        ring.emplace_back(150 * std::cos(a), 150 * std::sin(a));
+    }
+    dragThrough(ring);
+    const std::size_t figures = currentKey().figures.size();
+    key(Qt::Key_G);
+    ASSERT_EQ(director->tools().activeTool, 11);
+    dragThrough({{0, 0}});
+    ASSERT_EQ(currentKey().figures.size(), figures + 1);
+    const std::size_t filled = steps();
+    const Frame before = currentKey();
+    director->modified = false;
+
+    for (const QPointF at : {QPointF(0, 0), QPointF(60, -40)})
+        dragThrough({at});
+    EXPECT_EQ(steps(), filled) << "no undo step";
+    EXPECT_FALSE(director->modified);
+    ASSERT_EQ(currentKey().figures.size(), before.figures.size()) << "no new figure";
+    for (std::size_t i = 0; i < before.figures.size(); ++i)
+        EXPECT_TRUE(currentKey().figures[i].segments == before.figures[i].segments) << i;
+
+    // Another paint recolours the fill, as one step.
+    settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(QColor(40, 40, 200));
+    dragThrough({{0, 0}});
+    EXPECT_EQ(steps(), filled + 1);
+    EXPECT_TRUE(director->modified);
+    EXPECT_EQ(currentKey().figures.size(), before.figures.size());
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 
 #include "core/ToolColorSlot.h"
 #include "core/ToolSettingsService.h"
+#include "core/canvasedit/MultiStrokeBuildSession.h"
 #include "geometry/DrawingAnchors.h"
 #include "model/Figure.h"
+#include "model/FigureFx.h"
 
 namespace {
 
@@ -28,7 +30,9 @@ protected:
         settings.bucketHairlines = false;
         settings.bucketGapSize = 0;
         settings.toolColorSlot(BucketSlot).behind = false;
+        settings.toolColorSlot(BucketSlot).fill = FillPaintData();
         settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(Qt::red);
+        settings.toolFillLinks[BucketSlot] = SwatchLink();
     }
     void setFigures(std::vector<Figure> figures) {
         key().figures = std::move(figures);
@@ -125,6 +129,109 @@ TEST_F(BucketFillTest, AClickOnAFillRecoloursItUnlessARingInsideIsClearlySmaller
     EXPECT_EQ(key().figures[0].id, 1);
     EXPECT_EQ(fillStrokeOf(key().figures[0]).fillGradient->firstColor(), QColor(Qt::blue));
     EXPECT_EQ(fillStrokeOf(key().figures[1]).fillGradient->firstColor(), QColor(Qt::red));
+}
+
+FillPaintData solid(QColor colour) {
+    FillPaintData paint;
+    paint.paint = GradientData::fromColor(colour);
+    return paint;
+}
+
+FillPaintData textured(QColor colour) {
+    FillPaintData paint = solid(colour);
+    paint.texture.textureId = 3;
+    return paint;
+}
+
+FillPaintData redToBlue() {
+    FillPaintData paint;
+    paint.paint = GradientData::fromColors(Qt::red, Qt::blue, 0);
+    paint.paintMode = FillPaintData::Gradient;
+    return paint;
+}
+
+// A click over a fill that already shows the bucket's paint changes nothing;
+// any other click still recolours the fill or adds one. The click lands in
+// the big fill itself (no ring: the fill's own area), in a small ring drawn
+// inside it, or in a ring reaching past its edge; the same in a drawing built
+// as one session, where the ring's lines and the fill share a segment.
+TEST_F(BucketFillTest, AFillThatWouldChangeNoPixelChangesNothing) {
+    enum Ring { NoRing, Inside, PastTheEdge };
+    struct Case {
+        const char* name;
+        FillPaintData fill;
+        FillPaintData bucket;
+        Ring ring;
+        bool changes;
+        bool effect = false;
+        bool linkedBucket = false;
+    };
+    const QColor halfRed(255, 0, 0, 128);
+    const Case cases[] = {
+        {"same colour", solid(Qt::red), solid(Qt::red), NoRing, false},
+        {"same colour, ring inside", solid(Qt::red), solid(Qt::red), Inside, false},
+        {"same colour, ring past the edge", solid(Qt::red), solid(Qt::red), PastTheEdge, true},
+        {"other colour", solid(Qt::blue), solid(Qt::red), NoRing, true},
+        {"other colour, ring inside", solid(Qt::blue), solid(Qt::red), Inside, true},
+        {"texture over colour", solid(Qt::red), textured(Qt::red), NoRing, true},
+        {"colour over texture", textured(Qt::red), solid(Qt::red), NoRing, true},
+        {"same texture", textured(Qt::red), textured(Qt::red), NoRing, false},
+        // A texture or gradient is laid out over each fill of its own.
+        {"same texture, ring inside", textured(Qt::red), textured(Qt::red), Inside, true},
+        {"same gradient", redToBlue(), redToBlue(), NoRing, false},
+        {"same gradient, ring inside", redToBlue(), redToBlue(), Inside, true},
+        {"translucent", solid(halfRed), solid(halfRed), NoRing, false},
+        {"translucent, ring inside", solid(halfRed), solid(halfRed), Inside, true},
+        {"under an effect, ring inside", solid(Qt::red), solid(Qt::red), Inside, true, true},
+        {"bucket following a swatch", solid(Qt::red), solid(Qt::red), NoRing, true, false, true},
+    };
+    ToolSettingsService& settings = director->toolSettings();
+    for (const bool session : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (session ? " in a session" : ""));
+            settings.toolColorSlot(BucketSlot).fill = c.bucket;
+            settings.toolFillLinks[BucketSlot] = SwatchLink();
+            if (c.linkedBucket)
+                settings.toolFillLinks[BucketSlot].link(QStringLiteral("swatch-red"));
+            DrawingStroke big = squareStroke(-100, -100, 200, 0);
+            big.filled = true;
+            big.setFillGradient(c.fill.paint);
+            big.setFillTexture(c.fill.texture);
+            big.setFillPaintMode(c.fill.paintMode);
+            std::vector<DrawingStroke> strokes{big};
+            if (c.ring != NoRing)
+                strokes.push_back(c.ring == Inside ? squareStroke(-20, -20, 40, 4)
+                                                   : squareStroke(80, -20, 40, 4));
+            std::vector<Figure> figures;
+            if (session) {
+                figures.push_back(drawingFigure(1, strokes));
+                // The bucket gives the session's drawing its smoothing, a
+                // change of its own unless the drawing has it already.
+                figures.back().drawingStrokeSmoothing =
+                    settings.toolColorSlot(BucketSlot).strokeSmoothing;
+            } else {
+                figures.push_back(drawingFigure(1, {big}));
+                if (c.ring != NoRing)
+                    figures.push_back(drawingFigure(2, {strokes.back()}));
+            }
+            if (c.effect)
+                figures.front().fxStack.push_back(FigureFx());
+            setFigures(std::move(figures));
+            MultiStrokeBuildSession& build = director->canvasInput().multiStrokeSession;
+            build = session ? MultiStrokeBuildSession{1, 1, true} : MultiStrokeBuildSession();
+            const std::vector<Figure> before = key().figures;
+            director->modified = false;
+
+            EXPECT_TRUE(fill(c.ring == PastTheEdge ? QPointF(90, 0) : QPointF(0, 0)));
+            EXPECT_EQ(undo->undoEntries().size(), c.changes ? 1u : 0u);
+            EXPECT_EQ(director->modified, c.changes);
+            bool same = key().figures.size() == before.size();
+            for (std::size_t i = 0; same && i < before.size(); ++i)
+                same = key().figures[i].segments == before[i].segments;
+            EXPECT_EQ(same, !c.changes);
+            build = MultiStrokeBuildSession();
+        }
+    }
 }
 
 TEST_F(BucketFillTest, PointInPolygonIsEvenOdd) {
