@@ -1,6 +1,7 @@
 #include "core/ToolSettingsService.h"
 
 #include "color/SwatchIcon.h"
+#include "color/ToolFillPaint.h"
 #include "core/Director.h"
 #include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
@@ -41,12 +42,7 @@ void ToolSettingsService::applyToolPaintToDrawingStroke(DrawingStroke& stroke, i
         stroke.setLinkedColor(strokeLink.swatchId, GradientData::fromColor(source.color));
     else
         stroke.setColor(source.color);
-    if (fillLink.inForce())
-        stroke.setLinkedFillGradient(fillLink.swatchId, source.fill.paint);
-    else
-        stroke.setFillGradient(source.fill.paint);
-    stroke.setFillTexture(source.fill.texture);
-    stroke.setFillPaintMode(source.fill.paintMode);
+    applyToolFillPaintToStroke(stroke, source.fill, fillLink);
     stroke.setFilled(stroke.closed && source.filled);
 }
 
