@@ -102,6 +102,12 @@ struct EyeChannels {
     std::vector<MorphSegmentState> lower;
     std::vector<MorphSegmentState> angleMinus;
     std::vector<MorphSegmentState> anglePlus;
+
+    // An eye adds at most two changes to each list.
+    explicit EyeChannels(std::size_t eyes) {
+        for (auto* list : {&blink, &upper, &lower, &angleMinus, &anglePlus})
+            list->reserve(2 * eyes);
+    }
 };
 
 void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, EyeStyle style,
@@ -112,6 +118,8 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
         setInkFrame(sclera, QRectF(0, 0, size, size), {0.5, 0.0}, {0.5, 1.0});
         MorphSegmentState shut = segmentState(id);
         const std::vector<PixelEyeCell> cells = pixelEyeCells(eye);
+        sclera.drawingStrokes.reserve(cells.size());
+        shut.strokes.reserve(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const PixelEyeCell& cell = cells[i];
             const QColor fill = cell.edge ? options.lineColor : options.scleraColor;
@@ -149,6 +157,7 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
 // Pixel eyes fade iris, pupil and shine out as they shut.
 void addPixelFade(EyeChannels& channels, const Segment& holder) {
     MorphSegmentState fade = segmentState(holder.id);
+    fade.strokes.reserve(holder.drawingStrokes.size());
     for (const DrawingStroke& stroke : holder.drawingStrokes) {
         if (stroke.strokeId.isEmpty() || stroke.fillGradient->stops.empty())
             continue;
@@ -339,7 +348,7 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     figure.id = figureId;
     figure.location = QPointF(0.0, -s / 2.0);
     figure.segments.reserve(layout.eyes.size() * 7);
-    EyeChannels channels;
+    EyeChannels channels(layout.eyes.size());
     for (std::size_t n = 0; n < layout.eyes.size(); ++n) {
         const EyeGeometry& eye = layout.eyes[n];
         const int base = 10 * int(n);
@@ -350,6 +359,8 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
             makeEyeSegment(base + 2, base + 1, {eye.centreX - s / 2.0, eye.centreY - s}, false));
         Segment holder = makeEyeSegment(base + 3, base + 2, {0.0, 1.0}, false);
         holder.clipToParent = true;
+        // Iris, pupil and shine.
+        holder.drawingStrokes.reserve(3);
         // Drawn over the white it is clipped to, not under its fill.
         holder.ignoreFillOnly = true;
         const double half = buildIrisDrawing(holder, eye, style, options, base + 1);
