@@ -42,8 +42,9 @@ QRectF centredRect(const QPointF& centre, double halfWidth, double halfHeight) {
 // holder's half length so that the drawing's centre lands on the eye centre.
 double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
                         const EyeOptions& options, int scleraId) {
-    const auto id = [scleraId](const char* role) -> QString {
-        return QLatin1String(role) % QLatin1Char('-') % QString::number(scleraId);
+    const QString number = QString::number(scleraId);
+    const auto id = [&number](const char* role) -> QString {
+        return QLatin1String(role) % QLatin1Char('-') % number;
     };
     const auto add = [&holder](const QString& strokeId, std::vector<ThickCubic> cubics,
                                const QColor& color) {
