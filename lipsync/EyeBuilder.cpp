@@ -48,8 +48,7 @@ double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
     };
     const auto add = [&holder](const QString& strokeId, std::vector<ThickCubic> cubics,
                                const QColor& color) {
-        holder.drawingStrokes.push_back(
-            makeEyeStroke(strokeId, std::move(cubics), color, color, 0.0));
+        addEyeStroke(holder.drawingStrokes, strokeId, std::move(cubics), color, color, 0.0);
     };
     const double prx = eye.pupilRadiusX;
     const double pry = eye.pupilRadiusY;
@@ -113,7 +112,7 @@ struct EyeChannels {
 
 void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, EyeStyle style,
                const EyeOptions& options, int id, double size, double outline) {
-    Segment sclera = makeEyeSegment(id, -1, {0.0, size}, false);
+    Segment& sclera = addEyeSegment(figure.segments, id, -1, {0.0, size}, false);
     sclera.clipsChildren = true;
     if (style == EyeStylePixel) {
         setInkFrame(sclera, QRectF(0, 0, size, size), {0.5, 0.0}, {0.5, 1.0});
@@ -128,8 +127,8 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
                 cell.edge || cell.middle ? options.lineColor : options.lidColor;
             const QString strokeId =
                 QStringLiteral("px-") % QString::number(id) % QLatin1Char('-') % QString::number(i);
-            sclera.drawingStrokes.push_back(
-                makeEyeStroke(strokeId, pieces(rectCubics(cell.rect)), options.lineColor, fill, 0));
+            addEyeStroke(sclera.drawingStrokes, strokeId, pieces(rectCubics(cell.rect)),
+                         options.lineColor, fill, 0);
             if (fill == shutColor)
                 continue;
             MorphStrokeState stroke;
@@ -145,14 +144,12 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
         // Children are clipped to the white's fill, not its outline.
         sclera.clipMaskMode = 1;
         const double k = 1024.0 / size;
-        sclera.drawingStrokes.push_back(makeEyeStroke(
-            QStringLiteral("sclera-") + QString::number(id),
-            scaled(ellipseCubics({eye.centreX, eye.centreY}, eye.radiusX, eye.radiusY), k),
-            options.lineColor, options.scleraColor, outline * k));
+        addEyeStroke(sclera.drawingStrokes, QStringLiteral("sclera-") + QString::number(id),
+                     scaled(ellipseCubics({eye.centreX, eye.centreY}, eye.radiusX, eye.radiusY), k),
+                     options.lineColor, options.scleraColor, outline * k);
         if (style == EyeStyleFlatten)
             channels.blink.push_back(flattenSegmentState(sclera, eye.centreY * k));
     }
-    figure.segments.push_back(std::move(sclera));
 }
 
 // Pixel eyes fade iris, pupil and shine out as they shut.
@@ -185,16 +182,16 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
     const LidShape shape = lidShape(eye, upper, 0.0);
     const int pivotId = base + (upper ? 4 : 6);
     const int lidId = pivotId + 1;
-    Segment pivot =
-        makeEyeSegment(pivotId, base + 1, {eye.centreX - size / 2.0, rest - size / 2.0}, true);
-    Segment lid = makeEyeSegment(lidId, pivotId, shape.vector, false);
+    addEyeSegment(figure.segments, pivotId, base + 1, {eye.centreX - size / 2.0, rest - size / 2.0},
+                  true);
+    Segment& lid = addEyeSegment(figure.segments, lidId, pivotId, shape.vector, false);
     setInkFrame(lid, QRectF(0, 0, shape.width, shape.height), shape.imageStart, shape.imageEnd);
     lid.clipToParent = true;
     lid.drawOver = true;
     lid.ignoreFillOnly = true;
     const QString strokeId = QStringLiteral("lid-") + QString::number(lidId);
-    lid.drawingStrokes.push_back(makeEyeStroke(strokeId, pieces(shape.outline), options.lineColor,
-                                               options.lidColor, outline));
+    addEyeStroke(lid.drawingStrokes, strokeId, pieces(shape.outline), options.lineColor,
+                 options.lidColor, outline);
 
     // Shut, the lids overlap by twice `overlap` across the eye centre.
     MorphSegmentState shut = segmentState(pivotId);
@@ -214,9 +211,6 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
         strokeMorphState(strokeId, stroke, lidShape(eye, upper, 1).outline, restHandles));
     channels.angleMinus.push_back(std::move(minus));
     channels.anglePlus.push_back(std::move(plus));
-
-    figure.segments.push_back(std::move(pivot));
-    figure.segments.push_back(std::move(lid));
 }
 
 MorphChannel offChannel(const QString& name, double min, double max) {
@@ -239,8 +233,9 @@ MorphStop addChannelStop(double position, int figureId, std::vector<MorphSegment
 
 } // namespace
 
-Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotateChildren) {
-    Segment segment;
+Segment& addEyeSegment(std::vector<Segment>& segments, int id, int parent, const QPointF& vector,
+                       bool dontRotateChildren) {
+    Segment& segment = segments.emplace_back();
     segment.id = id;
     segment.parent = parent;
     segment.setVector(vector);
@@ -250,9 +245,10 @@ Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotat
     return segment;
 }
 
-DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cubics,
-                            const QColor& lineColor, const QColor& fillColor, double width) {
-    DrawingStroke stroke;
+DrawingStroke& addEyeStroke(std::vector<DrawingStroke>& strokes, const QString& strokeId,
+                            std::vector<ThickCubic> cubics, const QColor& lineColor,
+                            const QColor& fillColor, double width) {
+    DrawingStroke& stroke = strokes.emplace_back();
     stroke.strokeId = strokeId;
     stroke.cubics = std::move(cubics);
     stroke.setColor(lineColor);
@@ -356,9 +352,9 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
         clip.lookTargets.push_back(base + 2);
         addSclera(figure, channels, eye, style, options, base + 1, s, outline);
         // The look pivot runs from the clip's bottom centre to the eye centre.
-        figure.segments.push_back(
-            makeEyeSegment(base + 2, base + 1, {eye.centreX - s / 2.0, eye.centreY - s}, false));
-        Segment holder = makeEyeSegment(base + 3, base + 2, {0.0, 1.0}, false);
+        addEyeSegment(figure.segments, base + 2, base + 1, {eye.centreX - s / 2.0, eye.centreY - s},
+                      false);
+        Segment& holder = addEyeSegment(figure.segments, base + 3, base + 2, {0.0, 1.0}, false);
         holder.clipToParent = true;
         // Iris, pupil and shine.
         holder.drawingStrokes.reserve(3);
@@ -369,7 +365,6 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
         holder.updateAngleAndLength();
         if (style == EyeStylePixel)
             addPixelFade(channels, holder);
-        figure.segments.push_back(std::move(holder));
         if (style == EyeStyleLids)
             for (const bool upper : {false, true})
                 addLid(figure, channels, eye, options, base, upper, s, k, outline, overlap);
