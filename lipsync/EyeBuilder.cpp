@@ -341,7 +341,13 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     const EyeLayout layout = computeEyeLayout(s0, style, options, twoEyes);
     const double s = layout.size;
 
-    Figure figure;
+    // The clip's one layer, key and figure are built where they lie, not
+    // built aside and moved in.
+    clip.clipLayers.clear();
+    Layer& layer = clip.clipLayers.emplace_back();
+    layer.name = QStringLiteral("Layer 1");
+    Frame& frame = layer.frames[0];
+    Figure& figure = frame.figures.emplace_back();
     figure.id = figureId;
     figure.location = QPointF(0.0, -s / 2.0);
     figure.segments.reserve(layout.eyes.size() * 7);
@@ -370,19 +376,12 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
                 addLid(figure, channels, eye, options, base, upper, s, k, outline, overlap);
     }
 
-    Frame frame;
-    frame.figures.push_back(std::move(figure));
     frame.morphChannels.reserve(4);
     addSingleStopChannel(frame, QStringLiteral("Blink"), figureId, std::move(channels.blink));
     addSingleStopChannel(frame, QStringLiteral("Upper Lid"), figureId, std::move(channels.upper));
     addSingleStopChannel(frame, QStringLiteral("Lower Lid"), figureId, std::move(channels.lower));
     addLidAngleChannel(frame, figureId, std::move(channels.angleMinus),
                        std::move(channels.anglePlus));
-    // Built in place: a moved layer would make and drop one more QObject.
-    clip.clipLayers.clear();
-    Layer& layer = clip.clipLayers.emplace_back();
-    layer.name = QStringLiteral("Layer 1");
-    layer.frames[0] = std::move(frame);
     clip.origin = QPointF(0.0, 0.0);
     clip.length = s;
     clip.width = s;
