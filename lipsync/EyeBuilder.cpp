@@ -213,22 +213,23 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
     channels.anglePlus.push_back(std::move(plus));
 }
 
-MorphChannel offChannel(const QString& name, double min, double max) {
-    MorphChannel channel;
+// Channels and stops are appended and filled where they lie, as the clip's
+// segments are.
+MorphChannel& addOffChannel(Frame& frame, const QString& name, double min, double max) {
+    MorphChannel& channel = frame.morphChannels.emplace_back();
     channel.name = name;
     channel.min = min;
     channel.max = max;
     return channel;
 }
 
-MorphStop addChannelStop(double position, int figureId, std::vector<MorphSegmentState> segments) {
-    MorphStop stop;
+void addChannelStop(MorphChannel& channel, double position, int figureId,
+                    std::vector<MorphSegmentState> segments) {
+    MorphStop& stop = channel.stops.emplace_back();
     stop.pos = position;
-    MorphFigureState figure;
+    MorphFigureState& figure = stop.changes.figures.emplace_back();
     figure.id = figureId;
     figure.segments = std::move(segments);
-    stop.changes.figures.push_back(std::move(figure));
-    return stop;
 }
 
 } // namespace
@@ -311,22 +312,19 @@ void addSingleStopChannel(Frame& frame, const QString& name, int figureId,
                           std::vector<MorphSegmentState> segments) {
     if (segments.empty())
         return;
-    MorphChannel channel = offChannel(name, 0.0, 1.0);
-    channel.stops.push_back(addChannelStop(1.0, figureId, std::move(segments)));
-    frame.morphChannels.push_back(std::move(channel));
+    addChannelStop(addOffChannel(frame, name, 0.0, 1.0), 1.0, figureId, std::move(segments));
 }
 
 void addLidAngleChannel(Frame& frame, int figureId, std::vector<MorphSegmentState> minus,
                         std::vector<MorphSegmentState> plus) {
     if (minus.empty() && plus.empty())
         return;
-    MorphChannel channel = offChannel(QStringLiteral("Lid Angle"), -1.0, 1.0);
+    MorphChannel& channel = addOffChannel(frame, QStringLiteral("Lid Angle"), -1.0, 1.0);
     channel.stops.reserve(2);
     if (!minus.empty())
-        channel.stops.push_back(addChannelStop(-1.0, figureId, std::move(minus)));
+        addChannelStop(channel, -1.0, figureId, std::move(minus));
     if (!plus.empty())
-        channel.stops.push_back(addChannelStop(1.0, figureId, std::move(plus)));
-    frame.morphChannels.push_back(std::move(channel));
+        addChannelStop(channel, 1.0, figureId, std::move(plus));
 }
 
 void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeOptions options,
