@@ -294,13 +294,6 @@ namespace {
 
 using SkinPairs::Pair;
 
-// The rows of the forward pass, kept on each thread as the pose solve's other
-// working arrays are.
-std::vector<double>& forwardRows() {
-    thread_local std::vector<double> rows;
-    return rows;
-}
-
 // Forward and backward through the factor for 2H interleaved right-hand
 // sides; each column takes the steps a lone one takes, in the same order, and
 // the factor is read once for all of them.
@@ -308,9 +301,7 @@ template <std::size_t H>
 void solveColumns(const ArapBinding& s, const std::vector<double>& b, std::vector<double>& x) {
     constexpr std::size_t K = 2 * H;
     const std::size_t m = s.permutation.size();
-    // Every row is written before it is read.
-    std::vector<double>& y = forwardRows();
-    y.resize(m * K);
+    std::vector<double> y(m * K);
     const auto at = [&s](std::size_t r, std::size_t c) {
         return s.factor[s.rowStart[r] + (c - std::size_t(s.firstColumn[r]))];
     };

@@ -206,31 +206,13 @@ ArapBegun beginArapPose(ArapPoseJob& job, bool prepare) {
 
 namespace {
 
-// The working arrays of a solve, kept on each thread between solves: a
-// batch's are large enough that the allocator gives them back to the system
-// when freed, and every solve would fault their pages in afresh.
-struct PoseScratch {
-    std::vector<QPointF> current, targets;
-    std::vector<std::array<double, 4>> rotations;
-    std::vector<double> solution, rhs;
-};
-
-PoseScratch& poseScratch() {
-    thread_local PoseScratch scratch;
-    return scratch;
-}
-
 // P poses sharing one binding, side by side: point k of pose j at k * P + j.
 template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
     const ArapBinding& s = *jobs[0]->binding;
     const std::vector<QPointF>& rest = s.inputs.restPoints;
     const std::vector<std::uint32_t>& triangles = s.inputs.triangles;
     const std::size_t n = s.pointCount, m = s.freePoints.size();
-    PoseScratch& scratch = poseScratch();
-    std::vector<QPointF>& current = scratch.current;
-    std::vector<QPointF>& targets = scratch.targets;
-    current.assign(n * P, QPointF());
-    targets.assign(n * P, QPointF());
+    std::vector<QPointF> current(n * P), targets(n * P);
     bool anySkinned = false;
     for (std::size_t j = 0; j < P; ++j) {
         pool().countSolve();
@@ -261,10 +243,7 @@ template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
     if (anySkinned && m > 0) {
         // Both axes of every pose: f * columns + 2 * j + axis.
         const std::size_t columns = 2 * P;
-        std::vector<double>& solution = scratch.solution;
-        std::vector<double>& rhs = scratch.rhs;
-        solution.assign(m * columns, 0.0);
-        rhs.assign(m * columns, 0.0);
+        std::vector<double> solution(m * columns), rhs(m * columns);
         for (std::size_t f = 0; f < m; ++f) {
             for (std::size_t j = 0; j < P; ++j) {
                 const QPointF& c = current[std::size_t(s.freePoints[f]) * P + j];
@@ -272,8 +251,7 @@ template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
                 solution[f * columns + 2 * j + 1] = c.y();
             }
         }
-        std::vector<std::array<double, 4>>& rotations = scratch.rotations;
-        rotations.assign(n * P, {});
+        std::vector<std::array<double, 4>> rotations(n * P);
         // Per pose the fit's rows: (m0, m1) and (m2, m3).
         std::array<SkinPairs::Pair, P> fitTops{}, fitBottoms{};
         std::vector<double> column, start;
