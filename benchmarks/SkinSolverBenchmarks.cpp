@@ -54,6 +54,24 @@ struct ThreeBoneArm {
     }
 };
 
+// New poses for every iteration: the arm bends back and forth between 10 and
+// 30 degrees in half-degree steps. A pose's cost grows with its bend, so an
+// ever-growing bend would charge the form that runs more iterations more per
+// pose; within this range the cost stays nearly flat.
+class PoseSweep {
+public:
+    double next() {
+        if (m_angle + m_step > 30.0 || m_angle + m_step < 10.0)
+            m_step = -m_step;
+        m_angle += m_step;
+        return m_angle;
+    }
+
+private:
+    double m_angle = 10.0;
+    double m_step = -0.5;
+};
+
 double processCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -67,10 +85,11 @@ void run(ThreeBoneArm& arm, std::vector<QPointF>& out, std::uint64_t key) {
 void newPose(benchmark::State& state, bool arap) {
     ThreeBoneArm arm(arap);
     std::vector<QPointF> out;
+    PoseSweep sweep;
+    arm.pose(sweep.next());
     run(arm, out, 1);
-    double angle = 0;
     for (auto _ : state) {
-        arm.pose(angle += 0.5);
+        arm.pose(sweep.next());
         run(arm, out, 1);
     }
     state.counters["triangles"] = double(arm.mesh.triangles.size() / 3);
@@ -90,9 +109,9 @@ void eight(benchmark::State& state, bool arap, bool batched) {
     for (int i = 0; i < 8; ++i)
         arms.emplace_back(arap);
     std::vector<SkinDeformJob> jobs(8);
-    double angle = 0;
-    const auto poseAll = [&arms, &jobs, &angle] {
-        angle += 0.5;
+    PoseSweep sweep;
+    const auto poseAll = [&arms, &jobs, &sweep] {
+        const double angle = sweep.next();
         for (std::size_t i = 0; i < 8; ++i) {
             arms[i].pose(angle);
             jobs[i].bones = arms[i].bones;

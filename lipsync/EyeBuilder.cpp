@@ -42,13 +42,13 @@ QRectF centredRect(const QPointF& centre, double halfWidth, double halfHeight) {
 // holder's half length so that the drawing's centre lands on the eye centre.
 double buildIrisDrawing(Segment& holder, const EyeGeometry& eye, EyeStyle style,
                         const EyeOptions& options, int scleraId) {
-    const auto id = [scleraId](const char* role) -> QString {
-        return QLatin1String(role) % QLatin1Char('-') % QString::number(scleraId);
+    const QString number = QString::number(scleraId);
+    const auto id = [&number](const char* role) -> QString {
+        return QLatin1String(role) % QLatin1Char('-') % number;
     };
     const auto add = [&holder](const QString& strokeId, std::vector<ThickCubic> cubics,
                                const QColor& color) {
-        holder.drawingStrokes.push_back(
-            makeEyeStroke(strokeId, std::move(cubics), color, color, 0.0));
+        addEyeStroke(holder.drawingStrokes, strokeId, std::move(cubics), color, color, 0.0);
     };
     const double prx = eye.pupilRadiusX;
     const double pry = eye.pupilRadiusY;
@@ -102,16 +102,24 @@ struct EyeChannels {
     std::vector<MorphSegmentState> lower;
     std::vector<MorphSegmentState> angleMinus;
     std::vector<MorphSegmentState> anglePlus;
+
+    // An eye adds at most two changes to each list.
+    explicit EyeChannels(std::size_t eyes) {
+        for (auto* list : {&blink, &upper, &lower, &angleMinus, &anglePlus})
+            list->reserve(2 * eyes);
+    }
 };
 
 void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, EyeStyle style,
                const EyeOptions& options, int id, double size, double outline) {
-    Segment sclera = makeEyeSegment(id, -1, {0.0, size}, false);
+    Segment& sclera = addEyeSegment(figure.segments, id, -1, {0.0, size}, false);
     sclera.clipsChildren = true;
     if (style == EyeStylePixel) {
         setInkFrame(sclera, QRectF(0, 0, size, size), {0.5, 0.0}, {0.5, 1.0});
         MorphSegmentState shut = segmentState(id);
         const std::vector<PixelEyeCell> cells = pixelEyeCells(eye);
+        sclera.drawingStrokes.reserve(cells.size());
+        shut.strokes.reserve(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const PixelEyeCell& cell = cells[i];
             const QColor fill = cell.edge ? options.lineColor : options.scleraColor;
@@ -119,8 +127,8 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
                 cell.edge || cell.middle ? options.lineColor : options.lidColor;
             const QString strokeId =
                 QStringLiteral("px-") % QString::number(id) % QLatin1Char('-') % QString::number(i);
-            sclera.drawingStrokes.push_back(
-                makeEyeStroke(strokeId, pieces(rectCubics(cell.rect)), options.lineColor, fill, 0));
+            addEyeStroke(sclera.drawingStrokes, strokeId, pieces(rectCubics(cell.rect)),
+                         options.lineColor, fill, 0);
             if (fill == shutColor)
                 continue;
             MorphStrokeState stroke;
@@ -136,19 +144,18 @@ void addSclera(Figure& figure, EyeChannels& channels, const EyeGeometry& eye, Ey
         // Children are clipped to the white's fill, not its outline.
         sclera.clipMaskMode = 1;
         const double k = 1024.0 / size;
-        sclera.drawingStrokes.push_back(makeEyeStroke(
-            QStringLiteral("sclera-") + QString::number(id),
-            scaled(ellipseCubics({eye.centreX, eye.centreY}, eye.radiusX, eye.radiusY), k),
-            options.lineColor, options.scleraColor, outline * k));
+        addEyeStroke(sclera.drawingStrokes, QStringLiteral("sclera-") + QString::number(id),
+                     scaled(ellipseCubics({eye.centreX, eye.centreY}, eye.radiusX, eye.radiusY), k),
+                     options.lineColor, options.scleraColor, outline * k);
         if (style == EyeStyleFlatten)
             channels.blink.push_back(flattenSegmentState(sclera, eye.centreY * k));
     }
-    figure.segments.push_back(std::move(sclera));
 }
 
 // Pixel eyes fade iris, pupil and shine out as they shut.
 void addPixelFade(EyeChannels& channels, const Segment& holder) {
     MorphSegmentState fade = segmentState(holder.id);
+    fade.strokes.reserve(holder.drawingStrokes.size());
     for (const DrawingStroke& stroke : holder.drawingStrokes) {
         if (stroke.strokeId.isEmpty() || stroke.fillGradient->stops.empty())
             continue;
@@ -175,16 +182,16 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
     const LidShape shape = lidShape(eye, upper, 0.0);
     const int pivotId = base + (upper ? 4 : 6);
     const int lidId = pivotId + 1;
-    Segment pivot =
-        makeEyeSegment(pivotId, base + 1, {eye.centreX - size / 2.0, rest - size / 2.0}, true);
-    Segment lid = makeEyeSegment(lidId, pivotId, shape.vector, false);
+    addEyeSegment(figure.segments, pivotId, base + 1, {eye.centreX - size / 2.0, rest - size / 2.0},
+                  true);
+    Segment& lid = addEyeSegment(figure.segments, lidId, pivotId, shape.vector, false);
     setInkFrame(lid, QRectF(0, 0, shape.width, shape.height), shape.imageStart, shape.imageEnd);
     lid.clipToParent = true;
     lid.drawOver = true;
     lid.ignoreFillOnly = true;
     const QString strokeId = QStringLiteral("lid-") + QString::number(lidId);
-    lid.drawingStrokes.push_back(makeEyeStroke(strokeId, pieces(shape.outline), options.lineColor,
-                                               options.lidColor, outline));
+    addEyeStroke(lid.drawingStrokes, strokeId, pieces(shape.outline), options.lineColor,
+                 options.lidColor, outline);
 
     // Shut, the lids overlap by twice `overlap` across the eye centre.
     MorphSegmentState shut = segmentState(pivotId);
@@ -204,33 +211,32 @@ void addLid(Figure& figure, EyeChannels& channels, const EyeGeometry& eye,
         strokeMorphState(strokeId, stroke, lidShape(eye, upper, 1).outline, restHandles));
     channels.angleMinus.push_back(std::move(minus));
     channels.anglePlus.push_back(std::move(plus));
-
-    figure.segments.push_back(std::move(pivot));
-    figure.segments.push_back(std::move(lid));
 }
 
-MorphChannel offChannel(const QString& name, double min, double max) {
-    MorphChannel channel;
+// Channels and stops are appended and filled where they lie, as the clip's
+// segments are.
+MorphChannel& addOffChannel(Frame& frame, const QString& name, double min, double max) {
+    MorphChannel& channel = frame.morphChannels.emplace_back();
     channel.name = name;
     channel.min = min;
     channel.max = max;
     return channel;
 }
 
-MorphStop addChannelStop(double position, int figureId, std::vector<MorphSegmentState> segments) {
-    MorphStop stop;
+void addChannelStop(MorphChannel& channel, double position, int figureId,
+                    std::vector<MorphSegmentState> segments) {
+    MorphStop& stop = channel.stops.emplace_back();
     stop.pos = position;
-    MorphFigureState figure;
+    MorphFigureState& figure = stop.changes.figures.emplace_back();
     figure.id = figureId;
     figure.segments = std::move(segments);
-    stop.changes.figures.push_back(std::move(figure));
-    return stop;
 }
 
 } // namespace
 
-Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotateChildren) {
-    Segment segment;
+Segment& addEyeSegment(std::vector<Segment>& segments, int id, int parent, const QPointF& vector,
+                       bool dontRotateChildren) {
+    Segment& segment = segments.emplace_back();
     segment.id = id;
     segment.parent = parent;
     segment.setVector(vector);
@@ -240,9 +246,10 @@ Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotat
     return segment;
 }
 
-DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cubics,
-                            const QColor& lineColor, const QColor& fillColor, double width) {
-    DrawingStroke stroke;
+DrawingStroke& addEyeStroke(std::vector<DrawingStroke>& strokes, const QString& strokeId,
+                            std::vector<ThickCubic> cubics, const QColor& lineColor,
+                            const QColor& fillColor, double width) {
+    DrawingStroke& stroke = strokes.emplace_back();
     stroke.strokeId = strokeId;
     stroke.cubics = std::move(cubics);
     stroke.setColor(lineColor);
@@ -305,22 +312,19 @@ void addSingleStopChannel(Frame& frame, const QString& name, int figureId,
                           std::vector<MorphSegmentState> segments) {
     if (segments.empty())
         return;
-    MorphChannel channel = offChannel(name, 0.0, 1.0);
-    channel.stops.push_back(addChannelStop(1.0, figureId, std::move(segments)));
-    frame.morphChannels.push_back(std::move(channel));
+    addChannelStop(addOffChannel(frame, name, 0.0, 1.0), 1.0, figureId, std::move(segments));
 }
 
 void addLidAngleChannel(Frame& frame, int figureId, std::vector<MorphSegmentState> minus,
                         std::vector<MorphSegmentState> plus) {
     if (minus.empty() && plus.empty())
         return;
-    MorphChannel channel = offChannel(QStringLiteral("Lid Angle"), -1.0, 1.0);
+    MorphChannel& channel = addOffChannel(frame, QStringLiteral("Lid Angle"), -1.0, 1.0);
     channel.stops.reserve(2);
     if (!minus.empty())
-        channel.stops.push_back(addChannelStop(-1.0, figureId, std::move(minus)));
+        addChannelStop(channel, -1.0, figureId, std::move(minus));
     if (!plus.empty())
-        channel.stops.push_back(addChannelStop(1.0, figureId, std::move(plus)));
-    frame.morphChannels.push_back(std::move(channel));
+        addChannelStop(channel, 1.0, figureId, std::move(plus));
 }
 
 void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeOptions options,
@@ -335,21 +339,29 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
     const EyeLayout layout = computeEyeLayout(s0, style, options, twoEyes);
     const double s = layout.size;
 
-    Figure figure;
+    // The clip's one layer, key and figure are built where they lie, not
+    // built aside and moved in.
+    clip.clipLayers.clear();
+    Layer& layer = clip.clipLayers.emplace_back();
+    layer.name = QStringLiteral("Layer 1");
+    Frame& frame = layer.frames[0];
+    Figure& figure = frame.figures.emplace_back();
     figure.id = figureId;
     figure.location = QPointF(0.0, -s / 2.0);
     figure.segments.reserve(layout.eyes.size() * 7);
-    EyeChannels channels;
+    EyeChannels channels(layout.eyes.size());
     for (std::size_t n = 0; n < layout.eyes.size(); ++n) {
         const EyeGeometry& eye = layout.eyes[n];
         const int base = 10 * int(n);
         clip.lookTargets.push_back(base + 2);
         addSclera(figure, channels, eye, style, options, base + 1, s, outline);
         // The look pivot runs from the clip's bottom centre to the eye centre.
-        figure.segments.push_back(
-            makeEyeSegment(base + 2, base + 1, {eye.centreX - s / 2.0, eye.centreY - s}, false));
-        Segment holder = makeEyeSegment(base + 3, base + 2, {0.0, 1.0}, false);
+        addEyeSegment(figure.segments, base + 2, base + 1, {eye.centreX - s / 2.0, eye.centreY - s},
+                      false);
+        Segment& holder = addEyeSegment(figure.segments, base + 3, base + 2, {0.0, 1.0}, false);
         holder.clipToParent = true;
+        // Iris, pupil and shine.
+        holder.drawingStrokes.reserve(3);
         // Drawn over the white it is clipped to, not under its fill.
         holder.ignoreFillOnly = true;
         const double half = buildIrisDrawing(holder, eye, style, options, base + 1);
@@ -357,25 +369,17 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
         holder.updateAngleAndLength();
         if (style == EyeStylePixel)
             addPixelFade(channels, holder);
-        figure.segments.push_back(std::move(holder));
         if (style == EyeStyleLids)
             for (const bool upper : {false, true})
                 addLid(figure, channels, eye, options, base, upper, s, k, outline, overlap);
     }
 
-    Frame frame;
-    frame.figures.push_back(std::move(figure));
     frame.morphChannels.reserve(4);
     addSingleStopChannel(frame, QStringLiteral("Blink"), figureId, std::move(channels.blink));
     addSingleStopChannel(frame, QStringLiteral("Upper Lid"), figureId, std::move(channels.upper));
     addSingleStopChannel(frame, QStringLiteral("Lower Lid"), figureId, std::move(channels.lower));
     addLidAngleChannel(frame, figureId, std::move(channels.angleMinus),
                        std::move(channels.anglePlus));
-    // Built in place: a moved layer would make and drop one more QObject.
-    clip.clipLayers.clear();
-    Layer& layer = clip.clipLayers.emplace_back();
-    layer.name = QStringLiteral("Layer 1");
-    layer.frames[0] = std::move(frame);
     clip.origin = QPointF(0.0, 0.0);
     clip.length = s;
     clip.width = s;

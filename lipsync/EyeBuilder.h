@@ -97,9 +97,13 @@ void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style, EyeO
                   bool twoEyes);
 
 // ---- Pieces of the builder, shared with the tests ------------------------------------------
-Segment makeEyeSegment(int id, int parent, const QPointF& vector, bool dontRotateChildren);
-DrawingStroke makeEyeStroke(const QString& strokeId, std::vector<ThickCubic> cubics,
-                            const QColor& lineColor, const QColor& fillColor, double width);
+// Append a segment or a stroke and set it up where it lies: a clip's pieces
+// are built in place, not built aside and moved in.
+Segment& addEyeSegment(std::vector<Segment>& segments, int id, int parent, const QPointF& vector,
+                       bool dontRotateChildren);
+DrawingStroke& addEyeStroke(std::vector<DrawingStroke>& strokes, const QString& strokeId,
+                            std::vector<ThickCubic> cubics, const QColor& lineColor,
+                            const QColor& fillColor, double width);
 // The change that bends the stroke's pieces onto the target pieces; the rest
 // pieces' handles, when given, are not worked out again.
 MorphStrokeState strokeMorphState(const QString& strokeId, const DrawingStroke& rest,

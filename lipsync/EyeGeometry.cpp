@@ -78,6 +78,7 @@ EyeLayout computeEyeLayout(double size, EyeStyle, EyeOptions options, bool twoEy
     EyeLayout layout;
     const double s = std::max(1.0, size);
     layout.size = s;
+    layout.eyes.reserve(twoEyes ? 2 : 1);
     if (!twoEyes) {
         placeEye(layout, options, s / 2.0, std::min(0.38 * s * options.eyeSize, 0.46 * s), 0);
         return layout;
@@ -129,6 +130,7 @@ std::vector<PixelEyeCell> pixelEyeCells(const EyeGeometry& eye) {
     const double left = eye.centreX - eye.radiusX;
     const double top = eye.centreY - eye.radiusY;
     std::vector<PixelEyeCell> cells;
+    cells.reserve(std::size_t(rows * columns));
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column) {
             const double px = left + (column + 0.5) * w;

@@ -48,6 +48,10 @@ GradientData GradientData::fromColors(const QColor& start, const QColor& end, in
 }
 
 double GradientData::wrapAngle(double value) {
+    // Most angles are in range already (every normalised paint's is), and
+    // fmod would give them back unchanged.
+    if (value >= 0.0 && value < 360.0)
+        return value;
     if (!std::isfinite(value))
         return 0.0;
     double wrapped = std::fmod(value, 360.0);

@@ -36,9 +36,13 @@ std::optional<std::vector<Id>> orderChange(const Container& base, const Containe
 // The difference brought into [-pi, pi).
 double wrapAngleChange(double difference) {
     constexpr double Pi = std::numbers::pi;
-    double wrapped = std::fmod(difference + Pi, 2.0 * Pi);
-    if (wrapped < 0.0)
-        wrapped += 2.0 * Pi;
+    double wrapped = difference + Pi;
+    // fmod gives a value already in [0, 2 pi) back unchanged.
+    if (!(wrapped >= 0.0 && wrapped < 2.0 * Pi)) {
+        wrapped = std::fmod(wrapped, 2.0 * Pi);
+        if (wrapped < 0.0)
+            wrapped += 2.0 * Pi;
+    }
     return wrapped - Pi;
 }
 

@@ -6,10 +6,10 @@
 #include "rig/SharedPreparations.h"
 #include "rig/SkinKeys.h"
 #include "rig/SkinMath.h"
+#include "rig/SkinPairs.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 using namespace SkinMath;
@@ -292,18 +292,7 @@ void ArapBinding::factorise() {
 
 namespace {
 
-// Two doubles side by side; each lane rounds as a lone double does.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair loadPair(const double* p) {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void storePair(double* p, const Pair& v) {
-    std::memcpy(p, &v, sizeof v);
-}
+using SkinPairs::Pair;
 
 // Forward and backward through the factor for 2H interleaved right-hand
 // sides; each column takes the steps a lone one takes, in the same order, and
@@ -320,30 +309,30 @@ void solveColumns(const ArapBinding& s, const std::vector<double>& b, std::vecto
         Pair sum[H];
         const double* br = &b[std::size_t(s.permutation[r]) * K];
         for (std::size_t h = 0; h < H; ++h)
-            sum[h] = loadPair(br + 2 * h);
+            sum[h] = SkinPairs::load(br + 2 * h);
         for (std::size_t c = std::size_t(s.firstColumn[r]); c < r; ++c) {
             const double f = at(r, c);
             const double* yc = &y[c * K];
             for (std::size_t h = 0; h < H; ++h)
-                sum[h] -= f * loadPair(yc + 2 * h);
+                sum[h] -= f * SkinPairs::load(yc + 2 * h);
         }
         const double d = at(r, r);
         for (std::size_t h = 0; h < H; ++h)
-            storePair(&y[r * K + 2 * h], sum[h] / d);
+            SkinPairs::store(&y[r * K + 2 * h], sum[h] / d);
     }
     // Backward through the columns of L: each row scatters into the rows above.
     for (std::size_t r = m; r-- > 0;) {
         Pair yr[H];
         const double d = at(r, r);
         for (std::size_t h = 0; h < H; ++h) {
-            yr[h] = loadPair(&y[r * K + 2 * h]) / d;
-            storePair(&y[r * K + 2 * h], yr[h]);
+            yr[h] = SkinPairs::load(&y[r * K + 2 * h]) / d;
+            SkinPairs::store(&y[r * K + 2 * h], yr[h]);
         }
         for (std::size_t c = std::size_t(s.firstColumn[r]); c < r; ++c) {
             const double f = at(r, c);
             double* yc = &y[c * K];
             for (std::size_t h = 0; h < H; ++h)
-                storePair(yc + 2 * h, loadPair(yc + 2 * h) - f * yr[h]);
+                SkinPairs::store(yc + 2 * h, SkinPairs::load(yc + 2 * h) - f * yr[h]);
         }
     }
     x.resize(m * K);

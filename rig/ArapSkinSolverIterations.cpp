@@ -5,6 +5,7 @@
 #include "rig/CachedMesh.h"
 #include "rig/SkinKeys.h"
 #include "rig/SkinMath.h"
+#include "rig/SkinPairs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,6 @@ SkinSolverPool<ArapSolverState>& pool() {
 
 constexpr int MaxIterations = 4;
 constexpr int CgIterations = 32;
-
-QPointF rotate(const std::array<double, 4>& r, const QPointF& v) {
-    return {r[0] * v.x() + r[1] * v.y(), r[2] * v.x() + r[3] * v.y()};
-}
 
 // length(v) < 0.25, deciding as length does; the squared length settles all
 // but a hair-thin band around the limit without the slower hypot.
@@ -74,6 +71,25 @@ std::array<double, 4> closestRotation2x2(const std::array<double, 4>& m) {
 
 namespace {
 
+// least - s * cross(p1 - p0, p2 - p0) of each of P poses, two at a time.
+template <std::size_t P>
+void foldDeficits(const QPointF* p0, const QPointF* p1, const QPointF* p2, double s, double least,
+                  std::array<double, P>& deficits) {
+    using namespace SkinPairs;
+    std::size_t j = 0;
+    for (; j + 1 < P; j += 2) {
+        // (a.x * b.y, a.y * b.x) of each pose; their difference is the cross.
+        const auto products = [&](std::size_t k) {
+            const Pair origin = load(p0[k]);
+            return (load(p1[k]) - origin) * swapped(load(p2[k]) - origin);
+        };
+        const Pair first = products(j), second = products(j + 1);
+        store(&deficits[j], least - s * (firsts(first, second) - seconds(first, second)));
+    }
+    for (; j < P; ++j)
+        deficits[j] = least - s * cross(p1[j] - p0[j], p2[j] - p0[j]);
+}
+
 // Pushes folded triangles back to their rest winding, for every pose still
 // `open`; current holds the P poses' points side by side (current[k * P +
 // pose]) and each pose takes the steps it takes alone.
@@ -101,13 +117,11 @@ void repairFoldedTriangles(const std::vector<std::uint32_t>& triangles,
                                    freeIndex[i[2]] >= 0};
             // All poses at once first: most triangles are folded in none.
             std::array<double, P> deficits;
+            foldDeficits<P>(&current[i[0] * P], &current[i[1] * P], &current[i[2] * P], s, least,
+                            deficits);
             bool folded = false;
-            for (std::size_t j = 0; j < P; ++j) {
-                const QPointF& p0 = current[i[0] * P + j];
-                deficits[j] =
-                    least - s * cross(current[i[1] * P + j] - p0, current[i[2] * P + j] - p0);
+            for (std::size_t j = 0; j < P; ++j)
                 folded = folded || (open[j] && deficits[j] > 0.0);
-            }
             if (!folded)
                 continue;
             for (std::size_t j = 0; j < P; ++j) {
@@ -238,7 +252,8 @@ template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
             }
         }
         std::vector<std::array<double, 4>> rotations(n * P);
-        std::array<std::array<double, 4>, P> fits;
+        // Per pose the fit's rows: (m0, m1) and (m2, m3).
+        std::array<SkinPairs::Pair, P> fitTops{}, fitBottoms{};
         std::vector<double> column, start;
         // Whether a pose moved a point by a quarter or more in this iteration.
         std::array<bool, P> far{};
@@ -249,24 +264,25 @@ template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
             for (std::size_t k = 0; k < n; ++k) {
                 for (std::size_t j = 0; j < P; ++j)
                     if (running[j])
-                        fits[j] = {0.0, 0.0, 0.0, 0.0};
+                        fitTops[j] = fitBottoms[j] = SkinPairs::Pair{0.0, 0.0};
                 for (std::size_t e = s.edgeOffsets[k]; e < s.edgeOffsets[k + 1]; ++e) {
                     const auto [nb, w] = s.edgeEntries[e];
-                    const QPointF di = rest[k] - rest[std::size_t(nb)];
+                    const SkinPairs::Pair di =
+                        SkinPairs::load(rest[k]) - SkinPairs::load(rest[std::size_t(nb)]);
                     for (std::size_t j = 0; j < P; ++j)
                         if (running[j]) {
-                            const QPointF dc =
-                                current[k * P + j] - current[std::size_t(nb) * P + j];
-                            std::array<double, 4>& mat = fits[j];
-                            mat[0] += w * dc.x() * di.x();
-                            mat[1] += w * dc.x() * di.y();
-                            mat[2] += w * dc.y() * di.x();
-                            mat[3] += w * dc.y() * di.y();
+                            // (w * dc.x) * di and (w * dc.y) * di.
+                            const SkinPairs::Pair wdc =
+                                w * (SkinPairs::load(current[k * P + j]) -
+                                     SkinPairs::load(current[std::size_t(nb) * P + j]));
+                            fitTops[j] += wdc[0] * di;
+                            fitBottoms[j] += wdc[1] * di;
                         }
                 }
                 for (std::size_t j = 0; j < P; ++j)
                     if (running[j])
-                        rotations[k * P + j] = closestRotation2x2(fits[j]);
+                        rotations[k * P + j] = closestRotation2x2(
+                            {fitTops[j][0], fitTops[j][1], fitBottoms[j][0], fitBottoms[j][1]});
             }
             for (std::size_t f = 0; f < m; ++f) {
                 const std::size_t v = std::size_t(s.freePoints[f]);
@@ -275,23 +291,23 @@ template <std::size_t P> void solvePoses(ArapPoseJob* const* jobs) {
                     if (running[j])
                         value[2 * j] = value[2 * j + 1] = 0.0;
                 for (std::size_t e = s.edgeOffsets[v]; e < s.edgeOffsets[v + 1]; ++e) {
+                    using namespace SkinPairs;
                     const auto [nb, w] = s.edgeEntries[e];
-                    const QPointF di = rest[v] - rest[std::size_t(nb)];
+                    const Pair di = load(rest[v]) - load(rest[std::size_t(nb)]);
                     const bool pinned = s.freeIndex[std::size_t(nb)] < 0;
                     for (std::size_t j = 0; j < P; ++j)
                         if (running[j]) {
-                            const auto& rv = rotations[v * P + j];
-                            const auto& rn = rotations[std::size_t(nb) * P + j];
-                            const std::array<double, 4> sum{rv[0] + rn[0], rv[1] + rn[1],
-                                                            rv[2] + rn[2], rv[3] + rn[3]};
-                            const QPointF r = rotate(sum, di);
-                            value[2 * j] += w * 0.5 * r.x();
-                            value[2 * j + 1] += w * 0.5 * r.y();
-                            if (pinned) {
-                                const QPointF& c = current[std::size_t(nb) * P + j];
-                                value[2 * j] += w * c.x();
-                                value[2 * j + 1] += w * c.y();
-                            }
+                            const double* rv = rotations[v * P + j].data();
+                            const double* rn = rotations[std::size_t(nb) * P + j].data();
+                            // The two rotations' sum turns di: each row's two
+                            // products, added.
+                            const Pair top = (load(rv) + load(rn)) * di;
+                            const Pair bottom = (load(rv + 2) + load(rn + 2)) * di;
+                            Pair sum = load(value + 2 * j) +
+                                       w * 0.5 * (firsts(top, bottom) + seconds(top, bottom));
+                            if (pinned)
+                                sum += w * load(current[std::size_t(nb) * P + j]);
+                            store(value + 2 * j, sum);
                         }
                 }
                 if (s.pinWeight[f] > 0.0) {

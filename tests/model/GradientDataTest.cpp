@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 GradientData paintOf(std::vector<GradientStop> stops, int type = 0, double angle = 90.0) {
@@ -109,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{0, 225.0, 225.0, 0, 3}, AngleCase{0, 315.0, 315.0, 0, 2},
                       AngleCase{0, 350.0, 350.0, 0, 2}, AngleCase{0, -1e-20, 0.0, 0, 2},
                       AngleCase{0, std::nan(""), 0.0, 0, 2}, AngleCase{7, 90.0, 90.0, 1, 4},
-                      AngleCase{-3, 270.0, 270.0, 0, 1}));
+                      AngleCase{-3, 270.0, 270.0, 0, 1},
+                      // The ends of the range and past them.
+                      AngleCase{0, 360.0, 0.0, 0, 2}, AngleCase{0, -360.0, 0.0, 0, 2},
+                      AngleCase{0, 359.5, 359.5, 0, 2}, AngleCase{0, 720.0 + 90.0, 90.0, 0, 0},
+                      AngleCase{0, HUGE_VAL, 0.0, 0, 2}));
 
 TEST(GradientDataTest, SettersOfTypeAngleAndDirection) {
     GradientData paint;

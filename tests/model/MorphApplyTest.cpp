@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -142,6 +143,27 @@ TEST(MorphCaptureTest, StrokesOfAnotherSpanCountKeepOnlyTheirOtherChanges) {
     EXPECT_TRUE(change.cubics.empty());
     EXPECT_DOUBLE_EQ(change.thick, 5.0);
     EXPECT_EQ(change.n, 3);
+}
+
+TEST(MorphCaptureTest, HandleTurnsGoTheShortWayRound) {
+    // The first handle turns from one direction to another; the change lies
+    // in [-pi, pi), a half turn counting as -pi.
+    struct Case {
+        QPointF from;
+        QPointF to;
+        double change;
+    };
+    const double across = 2 * std::atan(0.1);
+    for (const Case& c : {Case{{1, 0}, {0, 1}, Pi / 2}, Case{{0, 1}, {1, 0}, -Pi / 2},
+                          Case{{-1, 0.1}, {-1, -0.1}, across}, Case{{-1, -0.1}, {-1, 0.1}, -across},
+                          Case{{1, 0}, {-1, 0}, -Pi}, Case{{0, -1}, {0, 1}, -Pi},
+                          Case{{1, -1}, {-1, -1}, -Pi / 2}}) {
+        const auto piece = [](QPointF handle) { return cubic({0, 0}, handle, {20, 0}, {30, 0}); };
+        const MorphCubicChange change = diffCubic(piece(c.from), piece(c.to));
+        EXPECT_NEAR(change.v[MorphCubicChange::Angle1], c.change, 1e-12)
+            << c.from.x() << "," << c.from.y() << " to " << c.to.x() << "," << c.to.y();
+        EXPECT_EQ(change.v[MorphCubicChange::Angle2], 0.0);
+    }
 }
 
 TEST(MorphApplyTest, ValuesAreClampedWhereTheyMustStayPositive) {

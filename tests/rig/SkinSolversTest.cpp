@@ -297,6 +297,32 @@ TEST(ArapSkinSolver, CopiesOfOneMeshShareOneBindingAndNothingElseDoes) {
         EXPECT_NE(c.binding, first) << c.name;
 }
 
+TEST(ArapSkinSolver, GroupsOfEveryWidthMatchEachPoseSolvedAlone) {
+    // The pose loops take two poses at a time and a last one alone; each
+    // group bends its copies far both ways, so that every pose, the last
+    // one included, folds triangles and repairs them.
+    for (const std::size_t count : {2u, 3u, 5u, 7u}) {
+        std::vector<Arm> arms;
+        for (std::size_t i = 0; i < count; ++i) {
+            arms.emplace_back(true, 9300 + 10 * count + i);
+            arms.back().bendForearm((i % 2 ? -1.0 : 1.0) * (60.0 + 25.0 * double(i)));
+        }
+        std::vector<SkinDeformJob> jobs(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            jobs[i].bones = arms[i].bones;
+            jobs[i].mesh = &arms[i].mesh;
+            jobs[i].key = arms[i].key;
+        }
+        runSkinDeformJobs(jobs);
+        for (std::size_t i = 0; i < count; ++i) {
+            Arm alone = arms[i];
+            alone.key += 500;
+            EXPECT_TRUE(sameBits(jobs[i].output, alone.deform()))
+                << "pose " << i << " of " << count;
+        }
+    }
+}
+
 TEST(SkinDeformJobs, WorkersAndNullMeshes) {
     struct Case {
         std::size_t jobs;
