@@ -82,6 +82,28 @@ private:
 
 } // namespace
 
+Group::Group(const Group& other)
+    : QObject()
+    , GroupFields(other) {}
+
+Group::Group(Group&& other) noexcept
+    : QObject()
+    , GroupFields(std::move(other)) {}
+
+Group& Group::operator=(const Group& other) {
+    if (this != &other)
+        GroupFields::operator=(other);
+    return *this;
+}
+
+Group& Group::operator=(Group&& other) noexcept {
+    if (this != &other)
+        GroupFields::operator=(std::move(other));
+    return *this;
+}
+
+Group::~Group() = default;
+
 bool Group::hasFrames() const {
     return std::any_of(clipLayers.begin(), clipLayers.end(),
                        [](const Layer& layer) { return !layer.frames.empty(); });

@@ -3,6 +3,7 @@
 #include "model/Layer.h"
 #include "model/MouthSetup.h"
 
+#include <QObject>
 #include <QPointF>
 #include <QString>
 
@@ -43,10 +44,16 @@ using ClipLayerOverrides = std::vector<std::pair<int, const std::vector<Layer>*>
 bool clipShownInLayers(const std::vector<Layer>& layers, int clipId);
 
 // A movie clip: a small scene of its own that clip segments show by its id.
-// Held, copied and assigned by value, with no QObject base: every clip built
-// or copied would allocate a base's private object for nothing.
-class Group : public GroupFields {
+// Held, copied and assigned by value; the QObject base is only a common base.
+class Group : public QObject, public GroupFields {
 public:
+    Group() = default;
+    Group(const Group& other);
+    Group(Group&& other) noexcept;
+    Group& operator=(const Group& other);
+    Group& operator=(Group&& other) noexcept;
+    ~Group() override;
+
     bool hasFrames() const;
     // The first key of the first clip layer holding one; a default frame
     // when none does.

@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+ImageGroup::ImageGroup(const ImageGroup& other)
+    : QObject()
+    , ImageGroupFields(other) {}
+
+ImageGroup& ImageGroup::operator=(const ImageGroup& other) {
+    if (this != &other)
+        ImageGroupFields::operator=(other);
+    return *this;
+}
+
+ImageGroup::~ImageGroup() = default;
+
 bool ImageGroup::addImageId(int imageId, bool allowDuplicate) {
     if (!allowDuplicate && std::find(imageIds.begin(), imageIds.end(), imageId) != imageIds.end())
         return false;

@@ -2,6 +2,7 @@
 
 #include "model/MouthSetup.h"
 
+#include <QObject>
 #include <QString>
 
 #include <vector>
@@ -13,10 +14,14 @@ struct ImageGroupFields {
 };
 
 // An ordered list of project images used as one swappable picture. Held,
-// copied and assigned by value, with no QObject base, like the layers and
-// clips that hold them.
-class ImageGroup : public ImageGroupFields {
+// copied and assigned by value; the QObject base is only a common base.
+class ImageGroup : public QObject, public ImageGroupFields {
 public:
+    ImageGroup() = default;
+    ImageGroup(const ImageGroup& other);
+    ImageGroup& operator=(const ImageGroup& other);
+    ~ImageGroup() override;
+
     // Appends the id unless it is present and duplicates are not allowed.
     bool addImageId(int imageId, bool allowDuplicate);
     // -1 for an index outside the list.

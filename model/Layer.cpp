@@ -21,6 +21,28 @@ std::uint64_t newLayerUid() {
     return next++;
 }
 
+Layer::Layer(const Layer& other)
+    : QObject()
+    , LayerFields(other) {}
+
+Layer::Layer(Layer&& other) noexcept
+    : QObject()
+    , LayerFields(std::move(other)) {}
+
+Layer& Layer::operator=(const Layer& other) {
+    if (this != &other)
+        LayerFields::operator=(other);
+    return *this;
+}
+
+Layer& Layer::operator=(Layer&& other) noexcept {
+    if (this != &other)
+        LayerFields::operator=(std::move(other));
+    return *this;
+}
+
+Layer::~Layer() = default;
+
 int Layer::tweenFrameCount(int key) const {
     const auto it = frames.find(key);
     if (it == frames.end())

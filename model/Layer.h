@@ -6,6 +6,7 @@
 #include "model/LayerKeys.h"
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -41,14 +42,20 @@ struct LayerFields {
 };
 
 // One track of keys of the scene or of a clip. Held, copied and assigned by
-// value, with no QObject base: a base's private object would be one
-// allocation more per layer made, copied for undo or dropped.
-class Layer : public LayerFields {
+// value; the QObject base is only a common base (no parent, no signals).
+class Layer : public QObject, public LayerFields {
 public:
     enum Role {
         Ordinary = 0,
         StopMotion = 1,
     };
+
+    Layer() = default;
+    Layer(const Layer& other);
+    Layer(Layer&& other) noexcept;
+    Layer& operator=(const Layer& other);
+    Layer& operator=(Layer&& other) noexcept;
+    ~Layer() override;
 
     // Span of a key: the in-between frames up to the next key; 0 for the last
     // key and for a frame that is no key.
