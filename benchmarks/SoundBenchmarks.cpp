@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -160,7 +161,20 @@ const QString& voicePath() {
     return voice.path;
 }
 
+// glibc serves a block above its mmap threshold with fresh pages from the
+// kernel, and raises the threshold to the largest such block freed so far:
+// the voice's 350 KB track cost its page faults early in a run and none once
+// a long sound had been decoded, a 5x swing that said nothing of reading.
+// Both sides of the voice pair start as a program does that has decoded a
+// sound of some length.
+void settleHeapAsAfterALongSound() {
+    void* block = std::malloc(std::size_t(16) << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void readVoiceWav(benchmark::State& state) {
+    settleHeapAsAfterALongSound();
     for (auto _ : state) {
         auto track = TSoundTrackReaderWav(voicePath()).load();
         if (!track)
@@ -171,6 +185,7 @@ void readVoiceWav(benchmark::State& state) {
 
 void loadVoiceClip(benchmark::State& state) {
     Director* director = Director::instance();
+    settleHeapAsAfterALongSound();
     for (auto _ : state) {
         state.PauseTiming();
         director->resetScene(1920, 1080);
