@@ -12,8 +12,8 @@
 // - Sound/loadVoiceClip (a 4 s mono 22 kHz voice WAV put on the frame, as
 //   the sound library's Load does: kept in the project, decoded, the clip
 //   made with its undo step) takes at most 5x Sound/readVoiceWav (reading
-//   the same file once): beyond the read it only hashes the bytes and brings
-//   the samples to the working rate once.
+//   the same file once): the library checks the file's headers, and the
+//   clip reads the file once and hands its decoding to a worker.
 // - Sound/previewWhileDecoding (the preview of a 3-minute clip asked right
 //   after it was added, while a worker still decodes it) takes at most
 //   0.01x Sound/decodeSong (reading the song into the working format, as
@@ -192,7 +192,7 @@ void loadVoiceClip(benchmark::State& state) {
         Undo::instance()->clear();
         state.ResumeTiming();
         // The library's check that the file is a WAV it reads, then the clip.
-        if (!TSoundTrackReaderWav(voicePath()).load() || !director->sound().setSound(voicePath()))
+        if (!TSoundTrackReaderWav(voicePath()).shape() || !director->sound().setSound(voicePath()))
             state.SkipWithError("the voice made no clip");
     }
     Undo::instance()->clear();

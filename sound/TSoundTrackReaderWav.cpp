@@ -196,26 +196,13 @@ std::unique_ptr<TSoundTrack> readSamples(const WavLayout& layout,
     return track;
 }
 
-} // namespace
-
-std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+// The chunk headers of an opened file.
+std::optional<WavLayout> layoutOfFile(QFile& file) {
     const auto at = [&file](qint64 position, qint64 count) {
         return file.seek(position) ? file.read(count) : QByteArray();
     };
-    const std::optional<WavLayout> layout = readLayout(file.size(), at);
-    if (!layout || !file.seek(layout->dataOffset))
-        return nullptr;
-    QByteArray block;
-    return readSamples(*layout, [&file, &block](qint64 bytes) -> const char* {
-        block.resize(bytes);
-        return file.read(block.data(), bytes) == bytes ? block.constData() : nullptr;
-    });
+    return readLayout(file.size(), at);
 }
-
-namespace {
 
 std::optional<WavLayout> layoutOfBytes(const QByteArray& bytes) {
     const auto at = [&bytes](qint64 position, qint64 count) {
@@ -225,16 +212,38 @@ std::optional<WavLayout> layoutOfBytes(const QByteArray& bytes) {
     return readLayout(bytes.size(), at);
 }
 
-} // namespace
-
-std::optional<WavShape> wavShapeOf(const QByteArray& bytes) {
-    const std::optional<WavLayout> layout = layoutOfBytes(bytes);
+std::optional<WavShape> shapeOf(const std::optional<WavLayout>& layout) {
     if (!layout)
         return std::nullopt;
     const qint64 frames = layout->dataLength / layout->format.blockAlign;
     if (frames > INT_MAX)
         return std::nullopt;
     return WavShape{int(layout->format.sampleRate), int(frames)};
+}
+
+} // namespace
+
+std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::optional<WavLayout> layout = layoutOfFile(file);
+    if (!layout || !file.seek(layout->dataOffset))
+        return nullptr;
+    QByteArray block;
+    return readSamples(*layout, [&file, &block](qint64 bytes) -> const char* {
+        block.resize(bytes);
+        return file.read(block.data(), bytes) == bytes ? block.constData() : nullptr;
+    });
+}
+
+std::optional<WavShape> TSoundTrackReaderWav::shape() const {
+    QFile file(m_path);
+    return file.open(QIODevice::ReadOnly) ? shapeOf(layoutOfFile(file)) : std::nullopt;
+}
+
+std::optional<WavShape> wavShapeOf(const QByteArray& bytes) {
+    return shapeOf(layoutOfBytes(bytes));
 }
 
 std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {

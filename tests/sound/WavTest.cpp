@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -170,20 +171,31 @@ TEST(Wav, RefusesDamagedAndHostileFiles) {
         {"MPEG data named 16-bit", riff(chunk("fmt ", fmtBody(0x55, 1, 8000, 16)) + data)},
         {"16-bit u-law", riff(chunk("fmt ", fmtBody(7, 1, 8000, 16)) + data)},
     };
-    for (const auto& [name, bytes] : cases)
+    // The headers alone refuse a file as reading it does.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("damaged.wav"));
+    for (const auto& [name, bytes] : cases) {
         EXPECT_FALSE(loadWavFromBytes(bytes)) << name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    file.write(bytes) == bytes.size())
+            << name;
+        file.close();
+        EXPECT_FALSE(TSoundTrackReaderWav(path).load()) << name;
+        EXPECT_FALSE(TSoundTrackReaderWav(path).shape()) << name;
+    }
 
     // Every prefix of a good file gives a track or null, never a crash.
     const QByteArray good = riff(fmt + chunk("data", QByteArray(64, '\5')));
     for (int n = 0; n <= good.size(); ++n)
         (void)loadWavFromBytes(good.left(n));
     EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).load());
+    EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).shape());
 }
 
 // A file is read block by block; its track equals the one its bytes give,
-// across block ends and for a data chunk cut short.
-// Files of more frames than one read block: every value lands in its own
-// place, from a file as from the same bytes in memory.
+// across block ends and for a data chunk cut short, every value in its own
+// place; its headers alone tell the same shape.
 TEST(Wav, AFileReadsAsItsBytesAcrossBlocks) {
     const QTemporaryDir folder;
     constexpr int frames = 150001;
@@ -238,6 +250,10 @@ TEST(Wav, AFileReadsAsItsBytesAcrossBlocks) {
                               std::size_t(fromFile->sampleCount()) * fromFile->sampleSize()),
                   0)
             << c.name;
+        const std::optional<WavShape> shape = TSoundTrackReaderWav(path).shape();
+        ASSERT_TRUE(shape) << c.name;
+        EXPECT_EQ(shape->frames, c.frames) << c.name;
+        EXPECT_EQ(shape->sampleRate, fromFile->sampleRate()) << c.name;
         if (!c.value)
             continue;
         const auto* read = reinterpret_cast<const qint32*>(fromFile->buffer());
