@@ -117,6 +117,9 @@ void generatedMouthOver2400Frames(benchmark::State& state) {
         }
         state.PauseTiming();
         Undo::instance()->undoIt();
+        // Each take starts as the first does, with nothing to redo: else the
+        // next apply would be timed dropping the 2,400 keys the undo kept.
+        Undo::instance()->clear();
         state.ResumeTiming();
     }
     director->soundClips.clear();

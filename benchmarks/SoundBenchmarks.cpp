@@ -12,8 +12,8 @@
 // - Sound/loadVoiceClip (a 4 s mono 22 kHz voice WAV put on the frame, as
 //   the sound library's Load does: kept in the project, decoded, the clip
 //   made with its undo step) takes at most 5x Sound/readVoiceWav (reading
-//   the same file once): beyond the read it only hashes the bytes and brings
-//   the samples to the working rate once.
+//   the same file once): the library checks the file's headers, and the
+//   clip reads the file once and hands its decoding to a worker.
 // - Sound/previewWhileDecoding (the preview of a 3-minute clip asked right
 //   after it was added, while a worker still decodes it) takes at most
 //   0.01x Sound/decodeSong (reading the song into the working format, as
@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -160,7 +161,20 @@ const QString& voicePath() {
     return voice.path;
 }
 
+// glibc serves a block above its mmap threshold with fresh pages from the
+// kernel, and raises the threshold to the largest such block freed so far:
+// the voice's 350 KB track cost its page faults early in a run and none once
+// a long sound had been decoded, a 5x swing that said nothing of reading.
+// Both sides of the voice pair start as a program does that has decoded a
+// sound of some length.
+void settleHeapAsAfterALongSound() {
+    void* block = std::malloc(std::size_t(16) << 20);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void readVoiceWav(benchmark::State& state) {
+    settleHeapAsAfterALongSound();
     for (auto _ : state) {
         auto track = TSoundTrackReaderWav(voicePath()).load();
         if (!track)
@@ -171,13 +185,14 @@ void readVoiceWav(benchmark::State& state) {
 
 void loadVoiceClip(benchmark::State& state) {
     Director* director = Director::instance();
+    settleHeapAsAfterALongSound();
     for (auto _ : state) {
         state.PauseTiming();
         director->resetScene(1920, 1080);
         Undo::instance()->clear();
         state.ResumeTiming();
         // The library's check that the file is a WAV it reads, then the clip.
-        if (!TSoundTrackReaderWav(voicePath()).load() || !director->sound().setSound(voicePath()))
+        if (!TSoundTrackReaderWav(voicePath()).shape() || !director->sound().setSound(voicePath()))
             state.SkipWithError("the voice made no clip");
     }
     Undo::instance()->clear();

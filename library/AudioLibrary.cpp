@@ -228,8 +228,9 @@ bool AudioLibrary::ensurePlayer() {
 
 QString AudioLibrary::usableSound(const QString& path) {
     // A WAV our reader takes is used as it is; an MP3, or a WAV in a form it
-    // does not read, is decoded into the library first.
-    if (hasSuffix(path, "wav") && TSoundTrackReaderWav(path).load())
+    // does not read, is decoded into the library first. Its headers tell:
+    // the sound is read once, where it is added.
+    if (hasSuffix(path, "wav") && TSoundTrackReaderWav(path).shape())
         return path;
     const QString wav = convertToLibraryWav(path);
     return !wav.isEmpty() && isNonEmptyWav(wav) ? wav : QString();

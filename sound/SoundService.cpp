@@ -4,8 +4,14 @@
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 
+#include <QThreadPool>
+
 SoundService::SoundService(Hub& director, SoundProjectFiles& projectFiles)
     : DirectorService(director)
-    , m_projectFiles(projectFiles) {}
+    , m_projectFiles(projectFiles)
+    , m_decodePool(std::make_unique<QThreadPool>()) {}
 
-SoundService::~SoundService() = default;
+SoundService::~SoundService() {
+    // A decode still running tells this service when it ends.
+    m_decodePool->waitForDone();
+}

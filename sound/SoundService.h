@@ -17,6 +17,7 @@ struct SoundClips;
 class TSoundTrack;
 class TSoundOutputDevice;
 class SoundProjectFiles;
+class QThreadPool;
 class QTimer;
 
 // Sound clips, their decoded and processed sound, the scene soundtrack and
@@ -219,4 +220,7 @@ private:
     bool m_previewPlaying = false;
     // The clip whose preview waits for its sound's decode; -1 when none.
     int m_startingPreviewClip = -1;
+    // Decodes the sounds added to the project; its threads stay a while, so
+    // adding a sound starts none.
+    std::unique_ptr<QThreadPool> m_decodePool;
 };

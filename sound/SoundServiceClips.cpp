@@ -14,6 +14,7 @@
 #include "sound/TSoundTrackReaderWav.h"
 #include "widgets/ProjectPrompt.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -227,11 +228,14 @@ bool SoundService::decodeSound(const QString& soundFile, bool* tooLong) {
         workingRate, TSoundTrack::framesAtRate(shape->sampleRate, shape->frames, workingRate));
     // Decoding and resampling take many times the reading; the clip is
     // usable meanwhile and whoever needs the samples waits for them.
-    decoded.pending = std::async(std::launch::async, [this, bytes] {
+    const auto work = [this, bytes] {
         std::unique_ptr<TSoundTrack> track = toWorkingFormat(loadWavFromBytes(bytes));
         QMetaObject::invokeMethod(this, &SoundService::adoptDecodedSounds, Qt::QueuedConnection);
         return track;
-    });
+    };
+    auto decode = std::make_shared<std::packaged_task<std::unique_ptr<TSoundTrack>()>>(work);
+    decoded.pending = decode->get_future();
+    m_decodePool->start([decode] { (*decode)(); });
     ++m_decodedGeneration;
     if (DecodedSound* old = decodedSound(soundFile))
         *old = std::move(decoded);

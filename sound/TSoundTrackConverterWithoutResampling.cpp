@@ -53,6 +53,20 @@ void convertFrames(const TSoundTrackT<S>& source, TSoundTrackT<D>& target) {
 
 } // namespace
 
+bool convertFramesInto(const TSoundTrack& source, TSoundTrack& target) {
+    bool converted = false;
+    visitSoundSampleType(source.format(), [&](auto from) {
+        using S = typename decltype(from)::Sample;
+        visitSoundSampleType(target.format(), [&](auto to) {
+            using D = typename decltype(to)::Sample;
+            convertFrames(static_cast<const TSoundTrackT<S>&>(source),
+                          static_cast<TSoundTrackT<D>&>(target));
+            converted = true;
+        });
+    });
+    return converted;
+}
+
 template <class S>
 std::unique_ptr<TSoundTrack>
 TSoundTrackConverterWithoutResampling::processTyped(const TSoundTrackT<S>& source) {

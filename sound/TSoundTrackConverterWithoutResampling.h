@@ -16,3 +16,8 @@ public:
 private:
     TSoundFormat m_target;
 };
+
+// Writes the source's frames in the target's sample type over the target's
+// own frames, as many as both hold, with no new track; false when either
+// names no sample type.
+bool convertFramesInto(const TSoundTrack& source, TSoundTrack& target);

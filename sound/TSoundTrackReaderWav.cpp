@@ -1,6 +1,8 @@
 #include "sound/TSoundTrackReaderWav.h"
 
 #include "sound/TSoundTrack.h"
+#include "sound/TSoundTrackConverterWithoutResampling.h"
+#include "sound/TSoundTrackT.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -125,42 +127,50 @@ std::optional<WavLayout> readLayout(qint64 size,
     return layout;
 }
 
-// One block of samples as a track of 32-bit integers at the file's rate.
-std::unique_ptr<TSoundTrack> decodeBlock(const WavFormat& f, const char* samples, qint64 frames) {
+// The samples of one block in the layout the file gives them, read in place
+// where the file's own layout is a sample type; companded and 24-bit values
+// are widened into a track of their own first.
+std::unique_ptr<TSoundTrack> blockSamples(const WavFormat& f, const char* samples, qint64 frames) {
     const bool companded = f.formatTag == aLawTag || f.formatTag == muLawTag;
     // Companded bytes expand to 16-bit values on reading.
     const int bits = companded ? 16 : f.bitsPerSample;
-    std::unique_ptr<TSoundTrack> track =
-        TSoundTrack::create(int(f.sampleRate), bits, f.channels, int(frames), bits != 8,
-                            companded ? pcmTag : f.formatTag);
+    const TSoundFormat format{int(f.sampleRate), bits, f.channels, bits != 8,
+                              companded ? pcmTag : f.formatTag};
+    if (!companded && bits != 24) {
+        std::unique_ptr<TSoundTrack> view;
+        visitSoundSampleType(format, [&](auto tag) {
+            using S = typename decltype(tag)::Sample;
+            // Only read from: the conversion never writes its source.
+            view = std::make_unique<TSoundTrackT<S>>(
+                format.sampleRate, int(frames),
+                reinterpret_cast<uchar*>(const_cast<char*>(samples)), nullptr, format.sampleType);
+        });
+        return view;
+    }
+    std::unique_ptr<TSoundTrack> track = TSoundTrack::create(format, int(frames));
     if (!track)
         return nullptr;
+    const qint64 values = frames * f.channels;
     if (companded) {
-        const qint64 values = frames * f.channels;
         const auto decode = f.formatTag == muLawTag ? muLawToLinear : aLawToLinear;
         auto* out = reinterpret_cast<qint16*>(track->buffer());
         for (qint64 i = 0; i < values; ++i)
             out[i] = decode(quint8(samples[i]));
-    } else if (bits == 24) {
+    } else {
         // Each three-byte value becomes the low three bytes of a word.
-        const qint64 values = frames * f.channels;
         uchar* out = track->buffer();
         for (qint64 i = 0; i < values; ++i) {
             std::memcpy(out + i * 4, samples + i * 3, 3);
             out[i * 4 + 3] = 0;
         }
-    } else if (frames > 0) {
-        std::memcpy(track->buffer(), samples, std::size_t(frames * f.blockAlign));
     }
-    if (bits == 32 && f.formatTag == pcmTag)
-        return track;
-    const TSoundFormat integer{int(f.sampleRate), 32, f.channels, true, 1};
-    return convertSoundTrack(*track, integer);
+    return track;
 }
 
-// The data chunk as one track of 32-bit integers, converted block by block:
-// only the final track is ever held whole. `read(bytes)` hands out the next
-// bytes of the chunk (null when they cannot be read).
+// The data chunk as one track of 32-bit integers, converted block by block
+// straight into it: only the final track is ever held whole, and reading
+// makes no track per block but for companded and 24-bit files. `read(bytes)`
+// hands out the next bytes of the chunk (null when they cannot be read).
 std::unique_ptr<TSoundTrack> readSamples(const WavLayout& layout,
                                          const std::function<const char*(qint64)>& read) {
     const WavFormat& f = layout.format;
@@ -177,36 +187,22 @@ std::unique_ptr<TSoundTrack> readSamples(const WavLayout& layout,
         const char* samples = read(count * f.blockAlign);
         if (!samples)
             return nullptr;
-        const std::unique_ptr<TSoundTrack> block = decodeBlock(f, samples, count);
-        if (!block || block->sampleSize() != track->sampleSize())
+        const std::unique_ptr<TSoundTrack> block = blockSamples(f, samples, count);
+        const std::unique_ptr<TSoundTrack> into = track->extract(int(done), int(done + count - 1));
+        if (!block || !convertFramesInto(*block, *into))
             return nullptr;
-        std::memcpy(track->buffer() + done * track->sampleSize(), block->buffer(),
-                    std::size_t(count * track->sampleSize()));
         done += count;
     }
     return track;
 }
 
-} // namespace
-
-std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
+// The chunk headers of an opened file.
+std::optional<WavLayout> layoutOfFile(QFile& file) {
     const auto at = [&file](qint64 position, qint64 count) {
         return file.seek(position) ? file.read(count) : QByteArray();
     };
-    const std::optional<WavLayout> layout = readLayout(file.size(), at);
-    if (!layout || !file.seek(layout->dataOffset))
-        return nullptr;
-    QByteArray block;
-    return readSamples(*layout, [&file, &block](qint64 bytes) -> const char* {
-        block.resize(bytes);
-        return file.read(block.data(), bytes) == bytes ? block.constData() : nullptr;
-    });
+    return readLayout(file.size(), at);
 }
-
-namespace {
 
 std::optional<WavLayout> layoutOfBytes(const QByteArray& bytes) {
     const auto at = [&bytes](qint64 position, qint64 count) {
@@ -216,16 +212,38 @@ std::optional<WavLayout> layoutOfBytes(const QByteArray& bytes) {
     return readLayout(bytes.size(), at);
 }
 
-} // namespace
-
-std::optional<WavShape> wavShapeOf(const QByteArray& bytes) {
-    const std::optional<WavLayout> layout = layoutOfBytes(bytes);
+std::optional<WavShape> shapeOf(const std::optional<WavLayout>& layout) {
     if (!layout)
         return std::nullopt;
     const qint64 frames = layout->dataLength / layout->format.blockAlign;
     if (frames > INT_MAX)
         return std::nullopt;
     return WavShape{int(layout->format.sampleRate), int(frames)};
+}
+
+} // namespace
+
+std::unique_ptr<TSoundTrack> TSoundTrackReaderWav::load() const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::optional<WavLayout> layout = layoutOfFile(file);
+    if (!layout || !file.seek(layout->dataOffset))
+        return nullptr;
+    QByteArray block;
+    return readSamples(*layout, [&file, &block](qint64 bytes) -> const char* {
+        block.resize(bytes);
+        return file.read(block.data(), bytes) == bytes ? block.constData() : nullptr;
+    });
+}
+
+std::optional<WavShape> TSoundTrackReaderWav::shape() const {
+    QFile file(m_path);
+    return file.open(QIODevice::ReadOnly) ? shapeOf(layoutOfFile(file)) : std::nullopt;
+}
+
+std::optional<WavShape> wavShapeOf(const QByteArray& bytes) {
+    return shapeOf(layoutOfBytes(bytes));
 }
 
 std::unique_ptr<TSoundTrack> loadWavFromBytes(const QByteArray& bytes) {

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -169,56 +171,98 @@ TEST(Wav, RefusesDamagedAndHostileFiles) {
         {"MPEG data named 16-bit", riff(chunk("fmt ", fmtBody(0x55, 1, 8000, 16)) + data)},
         {"16-bit u-law", riff(chunk("fmt ", fmtBody(7, 1, 8000, 16)) + data)},
     };
-    for (const auto& [name, bytes] : cases)
+    // The headers alone refuse a file as reading it does.
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("damaged.wav"));
+    for (const auto& [name, bytes] : cases) {
         EXPECT_FALSE(loadWavFromBytes(bytes)) << name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    file.write(bytes) == bytes.size())
+            << name;
+        file.close();
+        EXPECT_FALSE(TSoundTrackReaderWav(path).load()) << name;
+        EXPECT_FALSE(TSoundTrackReaderWav(path).shape()) << name;
+    }
 
     // Every prefix of a good file gives a track or null, never a crash.
     const QByteArray good = riff(fmt + chunk("data", QByteArray(64, '\5')));
     for (int n = 0; n <= good.size(); ++n)
         (void)loadWavFromBytes(good.left(n));
     EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).load());
+    EXPECT_FALSE(TSoundTrackReaderWav(QStringLiteral("/nonexistent/sound.wav")).shape());
 }
 
 // A file is read block by block; its track equals the one its bytes give,
-// across block ends and for a data chunk cut short.
+// across block ends and for a data chunk cut short, every value in its own
+// place; its headers alone tell the same shape.
 TEST(Wav, AFileReadsAsItsBytesAcrossBlocks) {
     const QTemporaryDir folder;
     constexpr int frames = 150001;
+    const auto pcm24Value = [](int i) { return (i * 37) % 8388607 - 4194303; };
+    const auto pcm16Value = [](int i) { return qint16(i * 7919); };
+    const auto pcm8Value = [](int i) { return quint8(i * 29); };
     QByteArray pcm24;
+    QByteArray pcm16;
+    QByteArray pcm8;
     QByteArray muLaw;
     for (int i = 0; i < frames * 2; ++i) {
-        const qint32 value = (i * 37) % 8388607 - 4194303;
+        const qint32 value = pcm24Value(i);
         pcm24 += QByteArray(reinterpret_cast<const char*>(&value), 3);
+        pcm16 += le16(quint16(pcm16Value(i)));
         muLaw += char(i * 13);
     }
-    const std::pair<const char*, QByteArray> cases[] = {
-        {"24-bit stereo", riff(chunk("fmt ", fmtBody(1, 2, 48000, 24)) + chunk("data", pcm24))},
-        {"u-law stereo", riff(chunk("fmt ", fmtBody(7, 2, 8000, 8)) + chunk("data", muLaw))},
-        {"cut short",
-         riff(chunk("fmt ", fmtBody(1, 2, 48000, 24)) + chunk("data", pcm24)).left(300000)},
+    for (int i = 0; i < frames; ++i)
+        pcm8 += char(pcm8Value(i));
+    const auto riff24 = riff(chunk("fmt ", fmtBody(1, 2, 48000, 24)) + chunk("data", pcm24));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int frames;
+        // The 32-bit value of the i-th interleaved sample; none where only
+        // the file and the bytes are compared.
+        std::function<qint32(int)> value;
     };
-    for (const auto& [name, bytes] : cases) {
-        const QString path = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".wav"));
+    const Case cases[] = {
+        {"24-bit stereo", riff24, frames, [&](int i) { return pcm24Value(i) * 256; }},
+        {"16-bit stereo", riff(chunk("fmt ", fmtBody(1, 2, 44100, 16)) + chunk("data", pcm16)),
+         frames, [&](int i) { return qint32(pcm16Value(i)) * 65536; }},
+        {"8-bit mono", riff(chunk("fmt ", fmtBody(1, 1, 11025, 8)) + chunk("data", pcm8)), frames,
+         [&](int i) { return (qint32(pcm8Value(i)) - 128) * 16777216; }},
+        {"u-law stereo", riff(chunk("fmt ", fmtBody(7, 2, 8000, 8)) + chunk("data", muLaw)), frames,
+         nullptr},
+        {"cut short", riff24.left(300000), (300000 - 44) / 6,
+         [&](int i) { return pcm24Value(i) * 256; }},
+    };
+    for (const Case& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".wav"));
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << name;
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.bytes) == c.bytes.size())
+            << c.name;
         file.close();
         const std::unique_ptr<TSoundTrack> fromFile = TSoundTrackReaderWav(path).load();
-        const std::unique_ptr<TSoundTrack> fromBytes = loadWavFromBytes(bytes);
-        ASSERT_TRUE(fromFile && fromBytes) << name;
-        ASSERT_EQ(fromFile->sampleCount(), fromBytes->sampleCount()) << name;
-        ASSERT_EQ(fromFile->sampleSize(), fromBytes->sampleSize()) << name;
+        const std::unique_ptr<TSoundTrack> fromBytes = loadWavFromBytes(c.bytes);
+        ASSERT_TRUE(fromFile && fromBytes) << c.name;
+        ASSERT_EQ(fromFile->sampleCount(), c.frames) << c.name;
+        ASSERT_EQ(fromBytes->sampleCount(), c.frames) << c.name;
+        ASSERT_EQ(fromFile->sampleSize(), fromBytes->sampleSize()) << c.name;
         EXPECT_EQ(std::memcmp(fromFile->buffer(), fromBytes->buffer(),
                               std::size_t(fromFile->sampleCount()) * fromFile->sampleSize()),
                   0)
-            << name;
+            << c.name;
+        const std::optional<WavShape> shape = TSoundTrackReaderWav(path).shape();
+        ASSERT_TRUE(shape) << c.name;
+        EXPECT_EQ(shape->frames, c.frames) << c.name;
+        EXPECT_EQ(shape->sampleRate, fromFile->sampleRate()) << c.name;
+        if (!c.value)
+            continue;
+        const auto* read = reinterpret_cast<const qint32*>(fromFile->buffer());
+        const int values = c.frames * fromFile->channelCount();
+        int wrong = 0;
+        for (int i = 0; i < values; ++i)
+            wrong += read[i] != c.value(i);
+        EXPECT_EQ(wrong, 0) << c.name;
     }
-    // The last frame of the 24-bit file, right channel, shifted into the top bytes.
-    const std::unique_ptr<TSoundTrack> whole = loadWavFromBytes(cases[0].second);
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->sampleCount(), frames);
-    qint32 last = 0;
-    std::memcpy(&last, whole->buffer() + std::size_t(frames) * 8 - 4, 4);
-    EXPECT_EQ(last, ((frames * 2 - 1) * 37 % 8388607 - 4194303) * 256);
 }
 
 TEST(Wav, CompandedSamplesDecodeAsSoxDecodesThem) {
