@@ -1,21 +1,17 @@
-#include "app/DimmedIconStyle.h"
 #include "app/MainWindow.h"
 #include "app/ProgramLook.h"
 #include "app/QuitWatcher.h"
 #include "app/Translations.h"
 #include "app/UpdateChecker.h"
 #include "core/Hub.h"
-#include "geometry/TextFigureFont.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectSaveThread.h"
 #include "render/OpenGLProbe.h"
 #include "stopmotion/CaptureFileWriter.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QSettings>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 
@@ -29,17 +25,6 @@ void chooseLanguage(QApplication& app, QTranslator& translator) {
     const QString language = settings.value(QStringLiteral("ui/language")).toString();
     if (loadInterfaceTranslation(translator, language, QLocale::system().uiLanguages()))
         app.installTranslator(&translator);
-}
-
-QFont loadInterFont() {
-    for (const char* weight : {"Thin", "Regular", "Medium", "SemiBold", "Bold"})
-        QFontDatabase::addApplicationFont(
-            QStringLiteral(":/Resources/fonts/Inter-%1.ttf").arg(QLatin1String(weight)));
-    substituteMissingTextFonts();
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    return font;
 }
 
 // Test hooks for the tests that run the program as a child process:
@@ -74,10 +59,7 @@ int main(int argc, char** argv) {
     auto translator = std::make_unique<QTranslator>();
     chooseLanguage(*app, *translator);
 
-    auto font = std::make_unique<QFont>(loadInterFont());
-    QApplication::setFont(*font);
-    QApplication::setStyle(new DimmedIconStyle(QStyleFactory::create(QStringLiteral("windows"))));
-    applyProgramLook(*app);
+    applyProgramStyleAndLook(*app);
 
     // Without usable OpenGL the canvas cannot draw: say so before any GL widget
     // shows rather than fail inside one. The probe's driver load runs while the
@@ -118,7 +100,6 @@ int main(int argc, char** argv) {
     updaterCleanup();
     // Teardown in the reverse order of creation; the window goes first.
     window.reset();
-    font.reset();
     translator.reset();
     app.reset();
     return result;

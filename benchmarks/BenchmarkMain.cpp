@@ -1,3 +1,5 @@
+#include "app/ProgramLook.h"
+
 #include <QApplication>
 #include <QPixmapCache>
 
@@ -62,10 +64,13 @@ std::unique_ptr<benchmark::BenchmarkReporter> chosenReporter(int argc, char** ar
 // Figures hold pixmap caches and the renderer's benchmarks a canvas widget, so
 // the benchmarks need a widget application; the offscreen platform keeps them
 // runnable without a display unless a platform is named (xcb for OpenGL).
+// Widgets paint in the program's own style and look: Qt's default style
+// paints differently and at another cost.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    applyProgramStyleAndLook(app);
     std::unique_ptr<benchmark::BenchmarkReporter> chosen = chosenReporter(argc, argv);
     if (!chosen) {
         std::fputs("CSV output is not available: use --benchmark_format=json\n", stderr);
