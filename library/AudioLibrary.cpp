@@ -192,7 +192,7 @@ void AudioLibrary::setRecorderRunner(RecorderRunner runner) {
 }
 
 AudioItem* AudioLibrary::newItem(const QString& path) {
-    auto* item = new AudioItem(this);
+    auto* item = new AudioItem(itemHost());
     item->hide();
     item->setName(QFileInfo(path).baseName());
     item->setPath(path);

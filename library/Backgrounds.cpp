@@ -151,7 +151,7 @@ void Backgrounds::setFileRunner(FileRunner runner) {
 }
 
 BackgroundItem* Backgrounds::newItem(const QString& path, const QPixmap& thumbnail) {
-    auto* item = new BackgroundItem(this);
+    auto* item = new BackgroundItem(itemHost());
     item->hide();
     item->setName(QFileInfo(path).baseName());
     item->setThumbnail(thumbnail);

@@ -118,7 +118,7 @@ BigLibrary::BigLibrary(QWidget* parent, QString userRoot, QString includedRoot)
 
 CategoryItem* BigLibrary::makeItem(const QString& path) {
     // Items come from the panel; a scan is never run here.
-    auto* item = new FigureItem(this);
+    auto* item = new FigureItem(itemHost());
     item->setPath(path);
     item->setName(QFileInfo(path).completeBaseName());
     return item;

@@ -405,6 +405,10 @@ void CategoryLibrary::scanLibrary() {
     m_categoryList->setCurrentItem(m_allEntry);
 }
 
+QWidget* CategoryLibrary::itemHost() const {
+    return m_grid->parentWidget();
+}
+
 void CategoryLibrary::addItem(CategoryItem* item) {
     m_items.push_back(item);
     connect(item, &CategoryItem::deleteCalled, this, &CategoryLibrary::deleteItem);

@@ -180,6 +180,10 @@ protected:
                     const QString& categoriesName, const QString& folderTip);
     QHBoxLayout* topRow() const { return m_topRow; }
     QPushButton* newCategoryButton() const { return m_newCategoryButton; }
+    // The parent `makeItem` gives its items: the grid's own widget, so that
+    // laying them out moves none to another parent, which would style each
+    // one again.
+    QWidget* itemHost() const;
 
     // Reads both roots once; `makeItem` turns each listed file into an item.
     void scanLibrary();
