@@ -8,8 +8,6 @@
 #include "brushes/BrushTextureReference.h"
 #include "model/ImageReading.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QMap>
 #include <QPixmap>
@@ -19,13 +17,6 @@
 #include <functional>
 
 namespace {
-
-QImage decodeImage(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    return readBoundedImage(reader);
-}
 
 // A stamp's variants as masks in one square cell, and its tip strip, or none
 // when any variant fails: one bad image drops the whole stamp.
@@ -40,7 +31,7 @@ FittedStamp fittedStamp(const PackStampGroup& group) {
     QList<QImage> masks;
     int cellSize = 64;
     for (const QByteArray& bytes : group.variants) {
-        const StampVariantMask variant = stampVariantMask(decodeImage(bytes));
+        const StampVariantMask variant = stampVariantMask(boundedImageFromData(bytes));
         if (variant.mask.isNull())
             return {};
         masks.append(variant.mask);
@@ -94,7 +85,7 @@ void registerShippedTextures(const PackAssetMap& assets, const QString& category
         if (!splitPackAssetEntry(it.key(), packTexturesPrefix(), id, file) ||
             file.compare(QLatin1String("tile.png"), Qt::CaseInsensitive) != 0)
             continue;
-        const QImage image = decodeImage(it.value());
+        const QImage image = boundedImageFromData(it.value());
         if (image.isNull())
             continue;
         bool preserveColor = false;

@@ -65,5 +65,13 @@ QImage boundedImageFromData(const QByteArray& bytes, QString* error) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature))
+        readAsPng(reader);
     return readBoundedImage(reader, error);
+}
+
+void readAsPng(QImageReader& reader) {
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
 }

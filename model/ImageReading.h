@@ -19,6 +19,11 @@ constexpr qint64 kMaxImagePixels = 8192ll * 8192ll;
 QImage readBoundedImage(QImageReader& reader, QString* error = nullptr);
 // The same for encoded bytes, the format taken from their content.
 QImage boundedImageFromData(const QByteArray& bytes, QString* error = nullptr);
+// Has the reader decode its picture as a PNG with Qt's own reader. Guessing
+// the format, or reading a file named *.png, asks every image plugin first
+// whether it reads the picture, loading each plugin's libraries at the first
+// picture of a run; a PNG is decoded by Qt's own reader either way.
+void readAsPng(QImageReader& reader);
 // The size the reader's header gives, turned as readBoundedImage turns the
 // picture (sides swapped for an EXIF quarter turn); invalid when the header
 // gives none. Nothing is decoded.

@@ -1,8 +1,11 @@
 #include "widgets/DeferredIcon.h"
 
+#include "model/ImageReading.h"
+
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <functional>
@@ -64,7 +67,22 @@ private:
         const auto found = loaded->constFind(fileName);
         if (found != loaded->cend())
             return *found;
-        return *loaded->insert(fileName, QIcon(fileName));
+        return *loaded->insert(fileName, iconOf(fileName));
+    }
+
+    // A PNG goes to Qt's own reader, as readAsPng says why; a file that only
+    // bears the name is read as Qt reads any other.
+    static QIcon iconOf(const QString& fileName) {
+        if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+            QImageReader reader(fileName);
+            readAsPng(reader);
+            if (const QImage image = reader.read(); !image.isNull()) {
+                QIcon icon;
+                icon.addPixmap(QPixmap::fromImage(image));
+                return icon;
+            }
+        }
+        return QIcon(fileName);
     }
 
     QString m_fileName;

@@ -14,7 +14,8 @@ QImage pixels(const QIcon& icon, int side) {
 
 // Drawn, measured and listed as the icon Qt reads at once.
 TEST(DeferredIcon, DrawsAndMeasuresAsTheIconReadAtOnce) {
-    for (const char* name : {":/Resources/add.png", ":/Resources/play.svg"}) {
+    for (const char* name :
+         {":/Resources/add.png", ":/Resources/logo.png", ":/Resources/play.svg"}) {
         const QString path = QString::fromLatin1(name);
         const QIcon deferred = deferredIcon(path);
         const QIcon read(path);
@@ -43,6 +44,11 @@ TEST(DeferredIcon, ReadsItsFileWhenFirstDrawn) {
     ASSERT_TRUE(picture.save(path));
     EXPECT_FALSE(icon.isNull());
     EXPECT_EQ(pixels(icon, 8).pixelColor(4, 4), QColor(10, 200, 30));
+
+    // A picture of another format under a PNG's name still shows.
+    const QString misnamed = dir.filePath(QStringLiteral("misnamed.png"));
+    ASSERT_TRUE(picture.save(misnamed, "BMP"));
+    EXPECT_EQ(pixels(deferredIcon(misnamed), 8).pixelColor(4, 4), QColor(10, 200, 30));
 
     const QIcon missing = deferredIcon(dir.filePath(QStringLiteral("none.png")));
     EXPECT_TRUE(missing.isNull());
