@@ -4,6 +4,7 @@
 #include "app/StartupLabel.h"
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
+#include "model/ImageReading.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "tools/DialogAccessibility.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -65,9 +67,10 @@ StartupPopup::StartupPopup(QWidget* parent)
     mainLayout->setContentsMargins(20, 20, 20, 20);
     mainLayout->setSpacing(30);
 
-    QPixmap logo =
-        QPixmap::fromImage(QImage(QStringLiteral(":/Resources/logo.png")), Qt::NoFormatConversion)
-            .scaled(354, 354, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImageReader logoReader(QStringLiteral(":/Resources/logo.png"));
+    readAsPng(logoReader);
+    QPixmap logo = QPixmap::fromImage(logoReader.read(), Qt::NoFormatConversion)
+                       .scaled(354, 354, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     logo.setDevicePixelRatio(2.0);
     auto* logoLabel = new QLabel(this);
     logoLabel->setPixmap(logo);

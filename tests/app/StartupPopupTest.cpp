@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -157,6 +159,19 @@ TEST_F(StartupPopupTest, OpenRefusesWhatIsNoProject) {
     popup.openProjectButton()->click();
     ASSERT_FALSE(prompts.isEmpty());
     EXPECT_EQ(prompts[0].folder, desktop);
+}
+
+TEST_F(StartupPopupTest, ShowsTheProgramsLogo) {
+    StartupPopup popup;
+    const QList<QLabel*> labels = popup.findChildren<QLabel*>();
+    const auto logo = std::find_if(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->size() == QSize(177, 177);
+    });
+    ASSERT_NE(logo, labels.end());
+    const QPixmap shown = (*logo)->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(177, 177));
+    EXPECT_NE(shown.toImage().pixel(88, 88), shown.toImage().pixel(0, 0)) << "a picture, not a fill";
 }
 
 TEST_F(StartupPopupTest, TimelineModeIsStoredAtOnce) {
