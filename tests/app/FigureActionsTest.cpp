@@ -112,6 +112,7 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     // lists it in the panel.
     QTemporaryDir storage;
     panel->library()->setRoots(QString(), storage.filePath(QStringLiteral("items")));
+    panel->library()->loadItems();
     LibraryService& libraries = Director::instance()->libraries();
     libraries.setLibraryFolder(storage.filePath(QStringLiteral("items")));
     libraries.setNameRunner(
