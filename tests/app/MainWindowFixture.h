@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FocusWait.h"
+#include "StoredWindowState.h"
 #include "app/MainWindow.h"
 #include "core/Director.h"
 #include "core/clips/ClipService.h"
@@ -19,6 +20,7 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        forgetStoredWindowState();
         Director* director = Director::instance();
         director->projectFiles().setProjectPromptRunner(
             [this](QWidget*, const ProjectPrompt& prompt) {
