@@ -45,11 +45,10 @@ QString rowName(QWidget* row) {
 class OptionsBarPath : public ShellTest {
 protected:
     // The thickness drag stores the draw tool's width, which every later
-    // window and drawing would start with; the star stays the shape tool's.
+    // window and drawing would start with.
     void TearDown() override {
         Director::instance()->toolSettings().toolColorSlot(DrawSlot).thickness =
             ToolColorSlot().thickness;
-        Director::instance()->tools().shapeKind = 0;
         userSettings().remove(QStringLiteral("tools/draw/thickness"));
         ShellTest::TearDown();
     }

@@ -27,6 +27,9 @@ protected:
     void SetUp() override {
         forgetStoredWindowState();
         Director* director = Director::instance();
+        // The shape tool's variant outlives a window, as the tool does: the
+        // window starts with the ellipse.
+        director->tools().shapeKind = 0;
         director->projectFiles().setProjectPromptRunner(
             [this](QWidget*, const ProjectPrompt& prompt) {
                 prompts.append(prompt);
