@@ -250,6 +250,9 @@ void Library::scanRoot(const QString& root, bool included) {
 }
 
 void Library::loadItems() {
+    // The old items leave the grid now: deleted later, they would still be
+    // laid out and shown over the new ones until then.
+    clearGrid();
     for (LibraryItem* item : m_items)
         item->deleteLater();
     m_items.clear();

@@ -47,6 +47,13 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", path + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
     qputenv("XDG_RUNTIME_DIR", path); // QTemporaryDir is private (0700), as Qt wants
+    // Without a session bus libdbus starts one, forking dbus-launch from Qt's
+    // D-Bus thread while the window's accessible names are set; under
+    // AddressSanitizer that child can deadlock on a lock another thread held
+    // at the fork, and the window never shows. The tests and the programs
+    // they start reach no bus instead, at once.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path + "/no-session-bus");
     // test.sh finds the media plugins once per run and every test process only
     // reads that registry: scanning them anew in each private cache folder
     // costs two seconds and a scanner child process per test.

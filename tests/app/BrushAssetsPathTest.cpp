@@ -35,6 +35,34 @@ namespace {
 
 class BrushAssetsPath : public MainWindowTest {
 protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Director* director = Director::instance();
+        for (const UserStamp& stamp : director->userStamps.stamps)
+            keptStampIds.append(stamp.id);
+        if (const BrushLibrary* library = director->brushLibrary())
+            for (const BrushLibraryEntry& entry : library->entries())
+                keptPresetIds.append(entry.id);
+    }
+    // The user's stamps and presets outlive the window: what a test imported
+    // would be in the next test's stores.
+    void TearDown() override {
+        Director* director = Director::instance();
+        UserStampStore& stamps = director->userStamps;
+        for (const UserStamp& stamp : QList<UserStamp>(stamps.stamps))
+            if (!keptStampIds.contains(stamp.id)) {
+                EXPECT_TRUE(stamps.deleteUserStamp(stamp.brushIndex, nullptr));
+            }
+        EXPECT_TRUE(stamps.saveUserStamps());
+        if (BrushLibrary* library = director->brushLibrary()) {
+            for (const BrushLibraryEntry& entry : QList<BrushLibraryEntry>(library->entries()))
+                if (!keptPresetIds.contains(entry.id))
+                    library->removePreset(entry.id);
+            EXPECT_TRUE(library->save());
+        }
+        MainWindowTest::TearDown();
+    }
+
     StrokeBrushPanelWidget* openBrushPanel() {
         window->drawToolPressed();
         QAbstractButton* swatch = window->topBar()->button(24);
@@ -104,6 +132,8 @@ protected:
     ScriptedDialogs dialogs;
     ColorPickerPopup* popup = nullptr;
     QTemporaryDir folder;
+    QStringList keptStampIds;
+    QStringList keptPresetIds;
 };
 
 TEST_F(BrushAssetsPath, AStampCarriedInAPackAndAProjectPaintsWhereItsStoreIsGone) {

@@ -7,10 +7,13 @@
 #include "ShellTest.h"
 
 #include "devices/Canon.h"
+#include "devices/Webcam.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <memory>
 #include <vector>
@@ -38,9 +41,21 @@ protected:
         dslr = sdk.get();
         Canon::instance().setSdk(std::move(sdk));
         StopMotion::instance()->liveImage = QImage();
+        const Webcam& adjusted = StopMotion::instance()->webcam();
+        keptAdjustments = {adjusted.brightness, adjusted.contrast, adjusted.saturation,
+                           adjusted.colorMode, adjusted.threshold};
         ShellTest::SetUp();
     }
     void TearDown() override {
+        // The webcam's picture adjustments stay with the camera for the
+        // program's life, as a camera's own controls do: a later test would
+        // see its pictures brightened.
+        Webcam& adjusted = StopMotion::instance()->webcam();
+        adjusted.setBrightness(keptAdjustments[0]);
+        adjusted.setContrast(keptAdjustments[1]);
+        adjusted.setSaturation(keptAdjustments[2]);
+        adjusted.colorMode = keptAdjustments[3];
+        adjusted.threshold = keptAdjustments[4];
         StopMotion::instance()->selectCamera(QString());
         StopMotionSession::instance()->resetOptions();
         window->setWorkspaceMode(0);
@@ -62,6 +77,8 @@ protected:
 
     QTemporaryDir folder;
     std::shared_ptr<FakeWebcamBackend> webcam;
+    // Brightness, contrast, saturation, picture mode and threshold.
+    std::array<int, 5> keptAdjustments{};
     // Owned by the driver slot of Canon.
     FakeDslrSdk* dslr = nullptr;
 };

@@ -40,7 +40,8 @@ protected:
                            QStringLiteral("Vexlora"));
         for (const QString& key :
              {defaultCanvasGradientKey(), defaultInterpolationKey(),
-              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("timeline/advancedmode")})
+              QStringLiteral("viewer/onionsourcemode"), QStringLiteral("viewer/onionenabled"),
+              QStringLiteral("timeline/advancedmode")})
             settings.remove(key);
     }
 

@@ -37,6 +37,8 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     Director* director = Director::instance();
     director->toolSettings().eraserMode = 5;
     director->toolSettings().eraserStabilization = 0;
+    // The pieces the eraser leaves depend on the ring's width and brush.
+    director->toolSettings().toolColorSlot(DrawSlot) = ToolColorSlot();
     const std::size_t figuresBefore = currentKey().figures.size();
     const std::size_t start = steps();
 

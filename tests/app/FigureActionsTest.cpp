@@ -49,6 +49,14 @@ protected:
         director->selection().selectedSegment = -1;
         director->selection().selectedSegmentPairs.clear();
     }
+    // The library service outlives the window: a name runner left behind by a
+    // test that stopped early would answer the next test's dialogs.
+    void TearDown() override {
+        LibraryService& libraries = Director::instance()->libraries();
+        libraries.setNameRunner(nullptr);
+        libraries.setLibraryFolder(QString());
+        ShellTest::TearDown();
+    }
 
     Figure& figure(int id = 1) {
         return *Director::instance()->layers.front().frames.at(0).findFigure(id);
@@ -112,6 +120,7 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     // lists it in the panel.
     QTemporaryDir storage;
     panel->library()->setRoots(QString(), storage.filePath(QStringLiteral("items")));
+    panel->library()->loadItems();
     LibraryService& libraries = Director::instance()->libraries();
     libraries.setLibraryFolder(storage.filePath(QStringLiteral("items")));
     libraries.setNameRunner(
@@ -120,8 +129,6 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
     EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("items/Walker.vxlib"))));
     ASSERT_EQ(panel->library()->shownItems().size(), 1u);
     EXPECT_EQ(panel->library()->shownItems().front()->name(), QStringLiteral("Walker"));
-    libraries.setNameRunner(nullptr);
-    libraries.setLibraryFolder(QString());
 }
 
 // The panel lists the user's items and the included ones by category; a

@@ -249,6 +249,10 @@ TEST_F(FirstOpenPathTest, TheFigureLibraryIsMadeAtTheFirstManageAndListsThePanel
     EXPECT_EQ(dialogs(), 0);
     auto* panel = window->findChild<Library*>();
     ASSERT_NE(panel, nullptr);
+    // The import goes into a library of the test's own, not the user's that
+    // later tests list.
+    panel->setRoots(QString(), folder.filePath(QStringLiteral("Library")));
+    panel->loadItems();
     const QString source = folder.filePath(QStringLiteral("first_manage.vxlib"));
     ASSERT_TRUE(QFile::copy(testDataFolder() + QStringLiteral("/fuzz/library_item/seed-rich.vxlib"),
                             source));

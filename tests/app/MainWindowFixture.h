@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FocusWait.h"
+#include "StoredWindowState.h"
 #include "app/MainWindow.h"
 #include "core/Director.h"
+#include "core/ToolService.h"
 #include "core/clips/ClipService.h"
 #include "project/ProjectFileService.h"
 #include "widgets/ProjectPrompt.h"
@@ -19,7 +21,11 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        forgetStoredWindowState();
         Director* director = Director::instance();
+        // The shape tool's variant outlives a window, as the tool does: the
+        // window starts with the ellipse.
+        director->tools().shapeKind = 0;
         director->projectFiles().setProjectPromptRunner(
             [this](QWidget*, const ProjectPrompt& prompt) {
                 prompts.append(prompt.text);

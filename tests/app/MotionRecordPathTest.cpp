@@ -101,6 +101,9 @@ protected:
         service().setVoiceInputFactory(nullptr);
         service().motionOptions = MotionOptions();
         setGamepadSource(nullptr);
+        // A stand-in output whose clock a test steps would time every later
+        // take recorded with the scene's sound.
+        Director::instance()->sound().setSoundOutput(nullptr);
     }
 
     static MotionService& service() { return Hub::instance()->motion(); }

@@ -9,6 +9,7 @@
 #include "sound/SoundService.h"
 #include "widgets/IconicTabBar.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,7 +23,10 @@ TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
     director->fps = 24;
     director->sound().setSoundOutput(std::make_unique<FakeSoundOutput>());
     const QTemporaryDir folder;
-    const QString mp3 = folder.filePath(QStringLiteral("voice.mp3"));
+    // The WAV goes into the user's audio library, where an earlier test's
+    // "voice.wav" would make it "voice_1.wav": a name of this run's own.
+    const QString name = QFileInfo(folder.path()).fileName();
+    const QString mp3 = folder.filePath(name + QStringLiteral(".mp3"));
     ASSERT_TRUE(makeTone(mp3, 44100, 1, 2.0));
     setFfmpegAudioDecodingEnabled(false);
     struct Restore {
@@ -46,7 +50,7 @@ TEST_F(MainWindowTest, AnMp3FromTheSoundTabIsDecodedByTheFallback) {
     }
     ASSERT_EQ(director->soundClips.clips.size(), 1u);
     const SoundClip clip = director->soundClips.clips.front();
-    EXPECT_EQ(clip.displayName, QStringLiteral("voice.wav"));
+    EXPECT_EQ(clip.displayName, name + QStringLiteral(".wav"));
     // Two seconds at 24 fps, give or take the encoder's padding.
     EXPECT_NEAR(director->sound().soundClipFrameCount(clip.id), 48, 1);
 }

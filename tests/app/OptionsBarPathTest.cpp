@@ -44,6 +44,14 @@ QString rowName(QWidget* row) {
 
 class OptionsBarPath : public ShellTest {
 protected:
+    // The thickness drag stores the draw tool's width, which every later
+    // window and drawing would start with.
+    void TearDown() override {
+        Director::instance()->toolSettings().toolColorSlot(DrawSlot).thickness =
+            ToolColorSlot().thickness;
+        userSettings().remove(QStringLiteral("tools/draw/thickness"));
+        ShellTest::TearDown();
+    }
     // The named rows the bar shows, left to right, each inside the bar's picture.
     QStringList shownNames(const char* shot) {
         QApplication::processEvents();

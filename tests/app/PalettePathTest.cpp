@@ -73,7 +73,26 @@ void editInFloatingEditor(PalettePanelWidget* panel, SwatchGrid* grid, int index
 
 } // namespace
 
-class PalettePath : public MainWindowTest {};
+class PalettePath : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        for (const ColorPalette& palette : ColorPaletteStore::instance().userPalettes())
+            keptPaletteIds.append(palette.id);
+    }
+    // The user's palettes outlive the window: a palette made again would be
+    // named "Runner (2)".
+    void TearDown() override {
+        ColorPaletteStore& store = ColorPaletteStore::instance();
+        for (const ColorPalette& palette : QList<ColorPalette>(store.userPalettes()))
+            if (!keptPaletteIds.contains(palette.id)) {
+                EXPECT_TRUE(store.deletePalette(palette.id));
+            }
+        MainWindowTest::TearDown();
+    }
+
+    QStringList keptPaletteIds;
+};
 
 TEST_F(PalettePath, AFillSwatchANewPaletteAndItsEditsReachTheStore) {
     ColorPaletteStore& store = ColorPaletteStore::instance();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoredWindowState.h"
+
 #include "app/MainWindow.h"
 #include "app/ModalDialogs.h"
 #include "core/Director.h"
@@ -23,17 +25,11 @@
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        {
-            // Panel places and modes stored by earlier tests would move the panels
-            // or start the window with the other timeline.
-            QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                               QStringLiteral("Vexlora"), QStringLiteral("Vexlora"));
-            for (const char* key :
-                 {"caddy", "morphs", "motion", "motionpaths", "character", "ui", "workspace",
-                  "timeline/advancedmode", "timeline/advancedheight", "timeline/characterheight"})
-                settings.remove(QString::fromLatin1(key));
-        }
+        forgetStoredWindowState();
         Director* director = Director::instance();
+        // The shape tool's variant outlives a window, as the tool does: the
+        // window starts with the ellipse.
+        director->tools().shapeKind = 0;
         director->projectFiles().setProjectPromptRunner(
             [this](QWidget*, const ProjectPrompt& prompt) {
                 prompts.append(prompt);

@@ -54,6 +54,7 @@
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "settings/SettingsWindow.h"
+#include "settings/ShortcutStore.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionSession.h"
@@ -134,13 +135,19 @@ protected:
     void TearDown() override {
         if (!importedPaletteId.isEmpty())
             ColorPaletteStore::instance().deletePalette(importedPaletteId);
+        // Saved too: the import stored it, and a later window reads the file.
         if (BrushLibrary* brushes = director->brushLibrary();
-            brushes && !importedPresetId.isEmpty())
-            brushes->removePreset(importedPresetId);
+            brushes && !importedPresetId.isEmpty() && brushes->removePreset(importedPresetId)) {
+            EXPECT_TRUE(brushes->save());
+        }
         StopMotion::instance()->selectCamera(QString());
         StopMotionSession::instance()->resetOptions();
-        if (window)
+        if (window) {
             window->setWorkspaceMode(0);
+            // The onion skin's new keys are stored for every later window.
+            ShortcutStore::restoreDefaults();
+            EXPECT_TRUE(ShortcutStore::saveShortcuts(ShortcutStore::captureShortcuts()));
+        }
         EndToEndShell::TearDown();
         Canon::instance().setSdk(createGphotoSdk());
         setWebcamBackend(nullptr);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,18 @@ TEST_F(LibraryPanel, ScanListsBothRootsByCategoryAndSortsByName) {
     EXPECT_EQ(shownNames().size(), 5);
     EXPECT_TRUE(panel.itemOfPath(included + QStringLiteral("/Tree.vxlib"))->included);
     EXPECT_FALSE(panel.itemOfPath(user + QStringLiteral("/apple.vxlib"))->included);
+}
+
+TEST_F(LibraryPanel, AScanAgainShowsOnlyWhatTheRootsHoldNow) {
+    item(user, QStringLiteral("apple.vxlib"));
+    item(user, QStringLiteral("pear.vxlib"));
+    panel.loadItems();
+    ASSERT_EQ(shownNames(), (QStringList{"apple", "pear"}));
+    const QPointer<LibraryItem> apple = panel.itemOfPath(user + QStringLiteral("/apple.vxlib"));
+    ASSERT_TRUE(QFile::remove(user + QStringLiteral("/apple.vxlib")));
+    panel.loadItems();
+    EXPECT_EQ(shownNames(), QStringList{"pear"}) << "before the old items are deleted";
+    EXPECT_TRUE(!apple || apple->isHidden());
 }
 
 TEST_F(LibraryPanel, ImportCopiesUnderAFreeNameAndRefusesWhatIsNoItem) {

@@ -40,19 +40,19 @@ struct Speaker {
     const char* voice;
     int wordsPerMinute;
     // The agreement measured when these figures were set (espeak-ng 1.51,
-    // Debian's US English model; each test in a process of its own, as
-    // ctest runs them, the speakers in this order), with the script and
-    // without: a change that hears worse fails.
+    // Debian's US English model; each sentence spoken afresh, so in any
+    // order of tests), with the script and without: a change that hears
+    // worse fails.
     double withScript;
     double withoutScript;
 };
 
 // Two voices (espeak-ng's US English and its female variant) at two rates.
 const Speaker speakers[] = {
-    {"en-us", 150, 0.861, 0.675},
-    {"en-us", 210, 0.890, 0.635},
-    {"en-us+f3", 150, 0.941, 0.674},
-    {"en-us+f3", 210, 0.934, 0.657},
+    {"en-us", 150, 0.856, 0.673},
+    {"en-us", 210, 0.899, 0.607},
+    {"en-us+f3", 150, 0.936, 0.702},
+    {"en-us+f3", 210, 0.943, 0.676},
 };
 
 // The sentences spoken by one speaker, heard with or without their script.
@@ -125,6 +125,24 @@ TEST(RecognizerAccuracy, AScriptPlacedOnTheSpeechShowsItsMouthsAndClosures) {
 TEST(RecognizerAccuracy, EnglishHeardWithoutAScriptShowsMostMouths) {
     const CueAgreement all = hearAllSpeakers(false);
     EXPECT_GE(double(all.agreeing) / all.frames, 0.65);
+}
+
+// The figures above hold in any order of tests only if a sentence sounds the
+// same whatever was spoken before it.
+TEST(SpokenSentence, SoundsTheSameWhateverWasSpokenBefore) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto speak = [&](const char* sentence, const char* voice, const char* name) {
+        SpokenSentence spoken;
+        EXPECT_TRUE(speakSentence(sentence, voice, 150, dir.filePath(name), spoken)) << name;
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const QByteArray first = speak(sentences[0], "en-us", "first.wav");
+    ASSERT_GT(first.size(), 44);
+    speak(sentences[1], "en-us+f3", "between.wav");
+    EXPECT_EQ(speak(sentences[0], "en-us", "again.wav"), first);
 }
 
 // A word the dictionary lacks is said from its letters, a word without

@@ -2,71 +2,14 @@
 
 #include "lipsync/PhoneCues.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QHash>
-#include <QSaveFile>
-#include <QtEndian>
-
-#include <espeak-ng/speak_lib.h>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
-
-struct Synthesis {
-    std::vector<short> samples;
-    QList<QPair<int, QString>> events; // milliseconds, phoneme
-};
-
-int collect(short* wav, int count, espeak_EVENT* events) {
-    auto* synthesis = static_cast<Synthesis*>(events->user_data);
-    if (wav && count > 0)
-        synthesis->samples.insert(synthesis->samples.end(), wav, wav + count);
-    for (espeak_EVENT* event = events; event->type != espeakEVENT_LIST_TERMINATED; ++event)
-        if (event->type == espeakEVENT_PHONEME)
-            synthesis->events.append(
-                {event->audio_position,
-                 QString::fromUtf8(event->id.string, int(qstrnlen(event->id.string, 8)))});
-    return 0;
-}
-
-// Once per process: espeak-ng does not start again after it ends. How it
-// speaks a sentence then hangs a little on what it spoke before.
-int sampleRate() {
-    static const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_PHONEME_EVENTS);
-    return rate;
-}
-
-QByteArray wavBytes(const std::vector<short>& samples, int rate) {
-    QByteArray bytes;
-    const auto u32 = [&bytes](quint32 v) {
-        v = qToLittleEndian(v);
-        bytes.append(reinterpret_cast<const char*>(&v), 4);
-    };
-    const auto u16 = [&bytes](quint16 v) {
-        v = qToLittleEndian(v);
-        bytes.append(reinterpret_cast<const char*>(&v), 2);
-    };
-    const auto data = quint32(samples.size() * 2);
-    bytes += "RIFF";
-    u32(36 + data);
-    bytes += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(quint32(rate));
-    u32(quint32(rate) * 2);
-    u16(2);
-    u16(16);
-    bytes += "data";
-    u32(data);
-    for (short sample : samples)
-        u16(quint16(sample));
-    return bytes;
-}
 
 QString mouthOf(const QString& phoneme) {
     return shapeForPhone(arpabetOfSpokenPhoneme(phoneme));
@@ -76,29 +19,33 @@ QString mouthOf(const QString& phoneme) {
 
 bool speakSentence(const QString& text, const QString& voice, int wordsPerMinute,
                    const QString& wavPath, SpokenSentence& spoken) {
-    const int rate = sampleRate();
-    if (rate <= 0 || espeak_SetVoiceByName(voice.toUtf8().constData()) != EE_OK)
+    QProcess speaker;
+    speaker.start(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/lipsync-speak-sentence"),
+                  {voice, QString::number(wordsPerMinute), text, wavPath});
+    if (!speaker.waitForFinished(60000) || speaker.exitStatus() != QProcess::NormalExit ||
+        speaker.exitCode() != 0)
         return false;
-    espeak_SetSynthCallback(collect);
-    espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
-    Synthesis synthesis;
-    const QByteArray utf8 = text.toUtf8();
-    if (espeak_Synth(utf8.constData(), size_t(utf8.size() + 1), 0, POS_CHARACTER, 0,
-                     espeakCHARS_UTF8, nullptr, &synthesis) != EE_OK ||
-        espeak_Synchronize() != EE_OK)
+    const QList<QByteArray> lines = speaker.readAllStandardOutput().split('\n');
+    const QList<QByteArray> head = lines.value(0).split(' ');
+    const int rate = head.value(3).toInt();
+    if (head.size() != 4 || head.at(0) != "samples" || rate <= 0)
         return false;
     spoken = {};
-    spoken.seconds = double(synthesis.samples.size()) / rate;
-    for (qsizetype i = 0; i < synthesis.events.size(); ++i) {
-        const double start = synthesis.events.at(i).first / 1000.0;
-        const double end = i + 1 < synthesis.events.size()
-                               ? synthesis.events.at(i + 1).first / 1000.0
-                               : spoken.seconds;
-        spoken.phonemes.append({synthesis.events.at(i).second, start, std::max(start, end)});
+    spoken.seconds = head.at(1).toDouble() / rate;
+    QList<QPair<double, QString>> events;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype space = lines.at(i).indexOf(' ');
+        if (space > 0)
+            events.append({lines.at(i).left(space).toInt() / 1000.0,
+                           QString::fromUtf8(lines.at(i).mid(space + 1))});
     }
-    QSaveFile file(wavPath);
-    return file.open(QIODevice::WriteOnly) && file.write(wavBytes(synthesis.samples, rate)) > 0 &&
-           file.commit();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const double start = events.at(i).first;
+        const double end = i + 1 < events.size() ? events.at(i + 1).first : spoken.seconds;
+        spoken.phonemes.append({events.at(i).second, start, std::max(start, end)});
+    }
+    return true;
 }
 
 QString arpabetOfSpokenPhoneme(const QString& name) {

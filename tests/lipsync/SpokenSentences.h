@@ -18,8 +18,9 @@ struct SpokenSentence {
 };
 
 // Speaks the text through libespeak-ng into a 16-bit mono WAV file and keeps
-// the phonemes it reports with their start times. False when the voice is
-// missing or the file cannot be written.
+// the phonemes it reports with their start times. Each sentence is spoken by
+// a process of its own, so that it sounds the same whatever was spoken before
+// it. False when the voice is missing or the file cannot be written.
 bool speakSentence(const QString& text, const QString& voice, int wordsPerMinute,
                    const QString& wavPath, SpokenSentence& spoken);
 
