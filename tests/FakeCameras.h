@@ -327,6 +327,16 @@ private:
     QList<DslrEvent> m_events;
 };
 
+// A set the camera sees: a blue-grey backdrop with an orange block.
+inline QImage setPieces(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(70, 90, 120));
+    for (int y = h / 3; y < h * 2 / 3; ++y)
+        for (int x = w / 3; x < w / 2; ++x)
+            image.setPixel(x, y, qRgb(230, 170, 40));
+    return image;
+}
+
 // One webcam, "Desk Cam" at /dev/video4, whose only size is the picture's and
 // which delivers the picture each time it starts.
 inline std::shared_ptr<FakeWebcamBackend> deskCam(const QImage& picture) {

@@ -18,16 +18,6 @@
 #include <memory>
 #include <vector>
 
-// A set the camera sees: a blue-grey backdrop with an orange block.
-inline QImage setPieces(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(70, 90, 120));
-    for (int y = h / 3; y < h * 2 / 3; ++y)
-        for (int x = w / 3; x < w / 2; ++x)
-            image.setPixel(x, y, qRgb(230, 170, 40));
-    return image;
-}
-
 class CaptureShellTest : public ShellTest {
 protected:
     // In place of ShellTest::SetUp, from the fixture's own SetUp.

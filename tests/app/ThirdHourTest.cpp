@@ -96,16 +96,6 @@
 
 namespace {
 
-// The set the camera sees: a grey-blue backdrop with an orange block.
-QImage setPieces(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(qRgb(70, 90, 120));
-    for (int y = h / 3; y < h * 2 / 3; ++y)
-        for (int x = w / 3; x < w / 2; ++x)
-            image.setPixel(x, y, qRgb(230, 170, 40));
-    return image;
-}
-
 // A controller whose left stick is held right.
 class StickRight : public GamepadSource {
 public:
