@@ -10,7 +10,6 @@
 namespace SkinPairs {
 
 using Pair = double __attribute__((vector_size(16)));
-using Lanes = long __attribute__((vector_size(16)));
 
 inline Pair load(const double* p) {
     Pair v;
@@ -29,14 +28,14 @@ inline Pair load(const QPointF& p) {
 
 // The first lanes of a and b, and their second lanes.
 inline Pair firsts(const Pair& a, const Pair& b) {
-    return __builtin_shuffle(a, b, Lanes{0, 2});
+    return Pair{a[0], b[0]};
 }
 inline Pair seconds(const Pair& a, const Pair& b) {
-    return __builtin_shuffle(a, b, Lanes{1, 3});
+    return Pair{a[1], b[1]};
 }
 
 inline Pair swapped(const Pair& a) {
-    return __builtin_shuffle(a, Lanes{1, 0});
+    return Pair{a[1], a[0]};
 }
 
 } // namespace SkinPairs
