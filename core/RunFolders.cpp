@@ -63,6 +63,15 @@ QStringList endedRunFolders(const QString& root) {
     const QFileInfo rootInfo(root);
     if (root.isEmpty() || !rootInfo.isDir() || rootInfo.isSymLink())
         return {};
+    // A lock whose folder is gone guards nothing: one no run holds goes
+    // (taken and let go, it is removed), one a run holds stays.
+    const QFileInfoList locks = QDir(root).entryInfoList(
+        {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& lock : locks) {
+        const QString folder = lock.absolutePath() + QLatin1Char('/') + lock.completeBaseName();
+        if (!QFileInfo::exists(folder) && !heldLocks().count(QDir::cleanPath(folder)))
+            freeLock(folder)->tryLock(0);
+    }
     QStringList ended;
     const QFileInfoList entries =
         QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);

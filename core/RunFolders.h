@@ -18,7 +18,8 @@ bool claimRunFolder(const QString& folder);
 void releaseRunFolder(const QString& folder);
 
 // The sub-folders of the root whose run has ended: no run holds their lock.
-// Links are never listed.
+// Links are never listed. Locks of ended runs whose folder is gone are
+// removed on the way.
 QStringList endedRunFolders(const QString& root);
 // Removes a folder of an ended run and its lock; one still held stays.
 bool removeEndedRunFolder(const QString& folder);

@@ -9,6 +9,58 @@
 #include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Far below a pixel at any zoom: what rounding leaves of a gesture that
+// ends where it began (a move there and back, a turn there and back).
+constexpr double positionTolerance = 1e-6;
+constexpr double angleTolerance = 1e-9;
+
+void takeIfNear(double& value, double reference, double tolerance) {
+    if (std::abs(value - reference) <= tolerance)
+        value = reference;
+}
+
+// The after-frame's positions and vectors that lie within the tolerance of
+// the before-frame's become the before-frame's.
+void snapNearGeometry(Frame& right, const Frame& left) {
+    if (right.figures.size() != left.figures.size())
+        return;
+    for (std::size_t f = 0; f < right.figures.size(); ++f) {
+        Figure& figure = right.figures[f];
+        const Figure& reference = left.figures[f];
+        if (figure.id != reference.id)
+            continue;
+        QPointF location = figure.location;
+        takeIfNear(location.rx(), reference.location.x(), positionTolerance);
+        takeIfNear(location.ry(), reference.location.y(), positionTolerance);
+        figure.location = location;
+        if (figure.segments.size() != reference.segments.size())
+            continue;
+        for (std::size_t s = 0; s < figure.segments.size(); ++s) {
+            Segment& segment = figure.segments[s];
+            const Segment& was = reference.segments[s];
+            if (segment.id != was.id)
+                continue;
+            takeIfNear(segment.dx, was.dx, positionTolerance);
+            takeIfNear(segment.dy, was.dy, positionTolerance);
+            takeIfNear(segment.length, was.length, positionTolerance);
+            takeIfNear(segment.angle, was.angle, angleTolerance);
+        }
+    }
+}
+
+// A gesture that ends where it began changed nothing a user sees, whatever
+// its rounding left behind.
+bool unchangedByGesture(const Frame& before, const Frame& after) {
+    Frame snapped = after;
+    snapNearGeometry(snapped, before);
+    return sameContent(before, snapped);
+}
+
+} // namespace
 
 Undo* Undo::instance() {
     static Undo undo;
@@ -323,7 +375,7 @@ void Undo::commitFrameEdit(Frame frame) {
 bool Undo::commitFrameEditIfChanged(Frame frame) {
     if (pendingKind() != FrameEditUndo)
         return false;
-    if (m_pendingItem.keys.empty() && sameContent(m_pendingItem.frameBefore, frame)) {
+    if (m_pendingItem.keys.empty() && unchangedByGesture(m_pendingItem.frameBefore, frame)) {
         abandonPending(FrameEditUndo);
         return false;
     }

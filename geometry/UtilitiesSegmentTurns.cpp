@@ -55,9 +55,13 @@ void Utilities::rotateChildSegments(Frame& frame, int figureId, int segmentId, d
             if (child.parent != parentId || child.id == parentId || isExcluded(excluded, child.id))
                 continue;
             turned.push_back(child.id);
-            child.angle = std::atan2(child.dy, child.dx) + angle;
-            child.rotatePicture(angle);
-            child.updateVector();
+            // A child that does not turn keeps its vector: rebuilt from its
+            // angle it would move by rounding.
+            if (turns) {
+                child.angle = std::atan2(child.dy, child.dx) + angle;
+                child.rotatePicture(angle);
+                child.updateVector();
+            }
             // Figures hanging on the child follow its end and turn with it.
             const QPointF end = segmentPosition(*figure, child);
             for (Figure& hanging : frame.figures) {

@@ -102,6 +102,8 @@ void dropBuiltShapes(Frame& frame) {
             fill.handlePoint = QPointF();
             fill.outline = QPainterPath();
         }
+        for (Segment& segment : figure.segments)
+            segment.setShape(SegmentShape());
     }
 }
 

@@ -37,11 +37,13 @@ std::unique_ptr<TSoundTrack> pitchShiftTrack(const TSoundTrack& track, int pitch
     }
 
     using RubberBand::RubberBandStretcher;
-    RubberBandStretcher stretcher(std::size_t(rate), 2,
-                                  RubberBandStretcher::OptionProcessOffline |
-                                      RubberBandStretcher::OptionEngineFaster |
-                                      RubberBandStretcher::OptionPitchHighQuality,
-                                  double(m) / n, std::pow(2.0, pitch / 12.0));
+    // One thread: with a thread per channel the stretcher's output depends
+    // on their timing, and a clip, or an export, would differ between runs.
+    RubberBandStretcher stretcher(
+        std::size_t(rate), 2,
+        RubberBandStretcher::OptionProcessOffline | RubberBandStretcher::OptionEngineFaster |
+            RubberBandStretcher::OptionPitchHighQuality | RubberBandStretcher::OptionThreadingNever,
+        double(m) / n, std::pow(2.0, pitch / 12.0));
     stretcher.setExpectedInputDuration(std::size_t(n));
     stretcher.setMaxProcessSize(chunkFrames);
 

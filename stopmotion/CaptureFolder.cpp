@@ -109,7 +109,8 @@ void StopMotionSession::removeFolderOfThisRun(const QString& folder) {
     const QFileInfo info(folder);
     if (info.exists() && !info.isSymLink())
         QDir(folder).removeRecursively();
-    if (!info.exists())
+    // Asked again: the info above still holds what it saw before the removal.
+    if (!QFileInfo::exists(folder))
         releaseRunFolder(folder);
 }
 

@@ -197,7 +197,8 @@ void applyAnchorIK(Figure& result, const Figure& a, const Figure& b, double t, b
                 ? result.location
                 : utilities.segmentPosition(result, result.segments[std::size_t(parent)]);
         const QPointF d = joints[i].position - start;
-        if (d.isNull())
+        // A segment the solve left pointing as it did keeps its vector.
+        if (d.isNull() || std::abs(direction(d) - std::atan2(segment.dy, segment.dx)) < 1e-9)
             continue;
         segment.angle = direction(d);
         segment.updateVector();

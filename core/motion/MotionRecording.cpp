@@ -142,12 +142,12 @@ void MotionService::startMotionRecording() {
     motionRecording = true;
     setMotionFollow(true);
     m_recordFigureId = figureId;
-    m_recordLayer = m_director.currentLayer;
+    m_recordLayerUid = m_director.layers[std::size_t(m_director.currentLayer)].uid;
     m_lastMouthSampleFrame = -1;
     m_recordStartFrame = std::max(0, m_director.playback().playhead);
     if (const Figure start = motionDrivenFigure(); start.id >= 0)
         m_recordStartPosition = start.location;
-    takeKeys(m_director.layers[std::size_t(m_recordLayer)], m_recordKeysBefore,
+    takeKeys(m_director.layers[std::size_t(m_director.currentLayer)], m_recordKeysBefore,
              m_recordFramesBefore);
     m_recordSoundClipsBefore = m_director.soundClips;
     if (motionOptions.recordVoice)
@@ -187,9 +187,32 @@ void MotionService::stepRecording() {
     pollMotionRecordToggle();
 }
 
+// A take holds its layer by who it is: an undo or redo during the take may
+// bring layers back below it or take them away.
+int MotionService::recordLayerIndex() const {
+    if (m_recordLayerUid == 0)
+        return -1;
+    const auto& layers = m_director.layers;
+    const auto found = std::find_if(layers.begin(), layers.end(), [this](const Layer& layer) {
+        return layer.uid == m_recordLayerUid;
+    });
+    return found == layers.end() ? -1 : int(found - layers.begin());
+}
+
 void MotionService::recordMotionFrame() {
-    if (!motionRecording || !m_director.isValidLayer(m_recordLayer))
+    if (!motionRecording)
         return;
+    // A take writes nothing onto a layer that went or was locked meanwhile:
+    // it ends, and what it wrote before stays one step.
+    const int layer = recordLayerIndex();
+    if (layer < 0 || m_director.layers[std::size_t(layer)].locked) {
+        if (layer >= 0) {
+            m_recordMessage = tr("This layer is locked.");
+            m_director.showTransientStatus(m_recordMessage, 4000);
+        }
+        finishMotionRecording();
+        return;
+    }
     applyLiveMotion();
     PlaybackService& playback = m_director.playback();
     const int frame = std::max(0, playback.playhead);
@@ -198,7 +221,7 @@ void MotionService::recordMotionFrame() {
         finishMotionRecording();
         return;
     }
-    Frame* key = motionRecordKey(m_recordLayer, frame, m_recordFigureId);
+    Frame* key = motionRecordKey(layer, frame, m_recordFigureId);
     if (!key)
         return;
     if (m_livePose.active) {
@@ -219,13 +242,13 @@ void MotionService::recordMotionFrame() {
         for (Figure& figure : key->figures)
             if (figure.id == m_recordFigureId)
                 applyMotionPose(figure, pose, &m_recordFramesBefore);
-        m_director.buildFigure(*key, m_recordLayer, m_recordFigureId);
+        m_director.buildFigure(*key, layer, m_recordFigureId);
     }
     m_director.frames().invalidateFrameCaches(frame);
     playback.playhead = frame + 1;
     playback.displayedFrame = frame + 1;
     playback.currentKey =
-        m_director.layers[std::size_t(m_recordLayer)].frames.count(frame + 1) ? frame + 1 : frame;
+        m_director.layers[std::size_t(layer)].frames.count(frame + 1) ? frame + 1 : frame;
     m_director.updateViewer(false);
     if (stop >= 0 && frame >= stop)
         finishMotionRecording();
@@ -279,7 +302,7 @@ void MotionService::finishMotionRecording() {
     motionCountdownActive = false;
     motionCountdownValue = 0;
     stopSceneAudio();
-    const int layer = m_recordLayer;
+    const int layer = recordLayerIndex();
     const int first = m_recordStartFrame;
     const int last = std::max(first, m_director.playback().playhead - 1);
     m_director.frames().invalidateCaches();
@@ -303,7 +326,7 @@ void MotionService::finishMotionRecording() {
     m_recordKeysBefore.clear();
     m_recordFramesBefore.clear();
     m_recordFigureId = -1;
-    m_recordLayer = -1;
+    m_recordLayerUid = 0;
     m_director.updateViewer(false);
     emit motionStateChanged();
 }

@@ -321,8 +321,7 @@ private:
     bool openMotionCamera();
     void releaseMotionCamera();
     void stopDriveTimerUnlessNeeded();
-    // The binding of the first selected figure, made when missing; null
-    // without a selected figure.
+    // The first selected figure's binding, made when missing; null without one.
     MotionBinding* editedBinding();
     void changed(bool modified);
     QString segmentLabel(const Figure& figure, int segmentId) const;
@@ -363,7 +362,8 @@ private:
     bool m_captureWindowOpen = false;
     QString m_recordMessage;
     int m_recordFigureId = -1;
-    int m_recordLayer = -1;
+    int recordLayerIndex() const; // -1 once the take's layer is gone
+    quint64 m_recordLayerUid = 0; // by who it is, not its place: undo moves layers
     int m_recordStartFrame = 0;
     std::optional<QPointF> m_recordStartPosition;
     std::vector<int> m_recordKeysBefore;

@@ -19,7 +19,7 @@ void MotionService::stopLiveMotionDrive() {
     m_recordKeysBefore.clear();
     m_recordFramesBefore.clear();
     m_recordFigureId = -1;
-    m_recordLayer = -1;
+    m_recordLayerUid = 0;
     // A dropped take leaves no file behind.
     stopVoiceRecording();
     m_voiceFile.reset();

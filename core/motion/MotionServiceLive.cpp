@@ -327,7 +327,7 @@ int MotionService::motionTargetFigureId() const {
 
 Figure MotionService::motionDrivenFigure() const {
     const int target = motionTargetFigureId();
-    const int layer = motionRecording ? m_recordLayer : m_director.currentLayer;
+    const int layer = motionRecording ? recordLayerIndex() : m_director.currentLayer;
     if (target < 0 || !m_director.isValidLayer(layer))
         return {};
     // As stored: without the live pose itself laid over it. Past the layer's
@@ -364,7 +364,7 @@ void MotionService::applyLiveMotion() {
     }
     const MotionBinding& binding = found->second;
     std::optional<Figure> resolved;
-    const int layer = motionRecording ? m_recordLayer : m_director.currentLayer;
+    const int layer = motionRecording ? recordLayerIndex() : m_director.currentLayer;
     const Figure* driven =
         m_director.isValidLayer(layer)
             ? cachedDrivenFigure(m_director, layer, std::max(0, m_director.playback().playhead),

@@ -2,8 +2,10 @@
 
 #include "color/ColorPickerPopup.h"
 #include "core/Commands.h"
+#include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/StyleService.h"
+#include "geometry/Utilities.h"
 #include "model/Figure.h"
 #include "panels/Properties.h"
 #include "widgets/SliderEdit.h"
@@ -11,6 +13,10 @@
 #include <QAction>
 #include <QSlider>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -131,6 +137,100 @@ TEST_F(EditUndoPath, AGestureReleasedWhereItStartedLeavesNoStep) {
         keyClick(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(describeProject(*director), before) << "one Ctrl+Z takes the drag back";
     }
+}
+
+// Gestures that end where they started change nothing a user can see, and
+// leave no step: an end dragged away and back and released with a tool
+// switched meanwhile or at the press, an IK press released where it was, and
+// a hundred drags of the figure back to the point it was pressed at.
+TEST_F(EditUndoPath, GesturesEndingWhereTheyStartedLeaveNoStep) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const auto figure = [this]() -> const Figure& { return currentKey().figures.back(); };
+    const auto endOf = [&figure](int segmentId) {
+        const Figure& stick = figure();
+        return Utilities::instance().segmentPosition(
+            stick, stick.segments[std::size_t(stick.segmentIndex(segmentId))]);
+    };
+    // A limb with a limb hanging on it, and an end no limb hangs on.
+    int elbow = -1;
+    int hand = -1;
+    for (const Segment& segment : figure().segments) {
+        const bool carries =
+            std::any_of(figure().segments.begin(), figure().segments.end(),
+                        [&segment](const Segment& child) { return child.parent == segment.id; });
+        if (carries && segment.parent != -1 && elbow < 0)
+            elbow = segment.id;
+        if (!carries && segment.parent != -1)
+            hand = segment.id;
+    }
+    ASSERT_GE(elbow, 0);
+    ASSERT_GE(hand, 0);
+    const auto use = [](const char* tool) {
+        Commands::instance()->find(QString::fromLatin1(tool))->trigger();
+    };
+    const QPointF away(41.3, -17.7);
+    struct Case {
+        const char* name;
+        std::function<void()> gesture;
+    };
+    const std::vector<Case> cases = {
+        {"an end moved and back, the tool switched before the release",
+         [&] {
+             use("move_tool");
+             const QPointF end = endOf(elbow);
+             mouse(QEvent::MouseButtonPress, end, Qt::LeftButton);
+             mouse(QEvent::MouseMove, end + away, Qt::LeftButton);
+             mouse(QEvent::MouseMove, end, Qt::LeftButton);
+             keyClick(Qt::Key_B);
+             mouse(QEvent::MouseButtonRelease, end, Qt::NoButton);
+         }},
+        {"an end moved and back, released at the press",
+         [&] {
+             use("move_tool");
+             const QPointF end = endOf(elbow);
+             dragThrough({end, end + away, end + away * 0.5, end});
+         }},
+        {"an IK press on a hand released where it was",
+         [&] {
+             use("ik_tool");
+             const QPointF end = endOf(hand);
+             dragThrough({end, end, end});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame before = currentKey();
+        const std::uint64_t revision = Undo::instance()->revision();
+        c.gesture();
+        EXPECT_EQ(Undo::instance()->revision(), revision) << "nothing changed";
+        EXPECT_FALSE(Undo::instance()->isPending());
+        for (const Segment& segment : before.figures.back().segments)
+            EXPECT_LT(QLineF(endOf(segment.id),
+                             Utilities::instance().segmentPosition(before.figures.back(), segment))
+                          .length(),
+                      1e-6)
+                << segment.id;
+    }
+
+    use("move_tool");
+    std::mt19937 random(136);
+    std::uniform_real_distribution<double> offset(-120.0, 120.0);
+    int recorded = 0;
+    for (int drag = 0; drag < 100; ++drag) {
+        const QPointF body = figure().location;
+        std::vector<QPointF> path{body};
+        for (int step = 0; step < 4; ++step)
+            path.push_back(body + QPointF(offset(random), offset(random)));
+        path.push_back(body);
+        const std::uint64_t revision = Undo::instance()->revision();
+        dragThrough(path);
+        recorded += Undo::instance()->revision() != revision;
+        EXPECT_LT(QLineF(figure().location, body).length(), 1e-6) << "drag " << drag;
+    }
+    EXPECT_EQ(recorded, 0) << "of 100 drags back to the press point";
+    EXPECT_EQ(director->tools().activeTool, 0);
 }
 
 } // namespace

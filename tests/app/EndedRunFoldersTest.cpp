@@ -5,6 +5,7 @@
 
 #include "core/RunFolders.h"
 #include "model/Layer.h"
+#include "project/ProjectFileService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "stopmotion/reference/ReferenceWindow.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -150,6 +152,38 @@ TEST_F(EndedRunFolders, ReferenceFramesOfAnotherRunningCopyStay) {
     EXPECT_FALSE(QFileInfo::exists(own));
     EXPECT_TRUE(QFileInfo::exists(running + QStringLiteral("/walk_1700000000000/walk0001.png")));
     QDir(running).removeRecursively();
+}
+
+// A run's lock goes with its folder of unsaved captures: once the scene is
+// saved and the captures moved into the project, no lock of this run is
+// left in the cache folder (the exit removes the folder the same way), and a
+// start removes the locks that ended runs left beside folders already gone.
+TEST_F(EndedRunFolders, ALockGoesWithItsFolderAndAStartRemovesThoseOfEndedRuns) {
+    const QString root = tempCaptureRoot();
+    const QString crashed = root + QStringLiteral("/4545-crashed");
+    writeStill(crashed + QStringLiteral("/Images/stopmo_0001.png"), qRgb(200, 0, 0));
+    const QStringList orphans = {root + QStringLiteral("/4646-gone.lock"),
+                                 root + QStringLiteral("/4747-gone-1.lock")};
+    for (const QString& orphan : orphans)
+        leaveLockOfEndedRun(orphan.chopped(5));
+    const auto running = holdLockOfRunningCopy(root + QStringLiteral("/4848-starting"));
+
+    promptChoice = ProjectPromptAnswer::Save;
+    window->runDeferredStartup();
+    ASSERT_EQ(stopMotionKeys(), 1) << "the ended run's still is this scene's now";
+    for (const QString& orphan : orphans)
+        EXPECT_FALSE(QFileInfo::exists(orphan)) << "its run ended and its folder is gone";
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/4848-starting.lock")))
+        << "a running copy's lock stays, before its folder is made too";
+    const QString own = tempCaptureFolder();
+    ASSERT_TRUE(QFileInfo::exists(own + QStringLiteral("/Images/stopmo_0001.png")));
+    ASSERT_TRUE(QFileInfo::exists(own + QStringLiteral(".lock")));
+
+    const QTemporaryDir folder;
+    promptPath = folder.filePath(QStringLiteral("recovered.vxproj"));
+    ASSERT_TRUE(Director::instance()->projectFiles().saveAs());
+    EXPECT_FALSE(QFileInfo::exists(own)) << "the captures moved into the project's folder";
+    EXPECT_FALSE(QFileInfo::exists(own + QStringLiteral(".lock"))) << "and the lock went with them";
 }
 
 } // namespace

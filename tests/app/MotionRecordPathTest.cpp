@@ -16,6 +16,7 @@
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "devices/GamepadState.h"
 #include "devices/Webcam.h"
@@ -27,6 +28,10 @@
 #include "sound/SoundService.h"
 #include "sound/TSoundTrackWriterWav.h"
 #include "stopmotion/StopMotion.h"
+#include "timeline/ATLayerPanel.h"
+#include "timeline/AdvancedTimeline.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineRows.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -142,6 +147,14 @@ protected:
             QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
         }
         return panel;
+    }
+
+    // The drive's ticks over that much of the test's clock.
+    void runClock(qint64 ms) {
+        for (const qint64 end = now + ms; now < end;) {
+            now += 10;
+            service().motionDriveTick();
+        }
     }
 
     qint64 now = 0;
@@ -432,6 +445,85 @@ TEST_F(MotionRecordPath, ALockedLayerRefusesTheTake) {
         EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore);
         target.locked = false;
     }
+}
+
+// Ctrl+Z during a take brings back a layer deleted below the take's: the
+// take goes on writing its own layer, and undoing it takes back its keys
+// only, whatever place the layer now has.
+TEST_F(MotionRecordPath, AnUndoThatBringsBackALayerDuringATakeLeavesEveryLayerItsKeys) {
+    Director* director = Director::instance();
+    director->layerCommands().addContentLayer();
+    ASSERT_EQ(director->currentLayer, 1);
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    Layer& below = director->layers[0];
+    below.frames[5] = below.frames.at(0);
+    below.frames[20] = below.frames.at(0);
+    below.name = QStringLiteral("Below");
+    const std::map<int, Frame> belowKeys = below.frames;
+    const std::map<int, Frame> takeKeysBefore = layer().frames;
+    const std::vector<int> picked = director->selection().selectedFigureIds;
+    director->layerCommands().deleteContentLayer(0);
+    ASSERT_EQ(director->layers.size(), 1u);
+    director->selection().selectedFigureIds = picked;
+
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    runClock(300);
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(director->layers.size(), 2u) << "the deleted layer is back";
+    ASSERT_EQ(director->layers[0].name, QStringLiteral("Below"));
+    runClock(300);
+    QTest::mouseClick(button(panel, "Stop"), Qt::LeftButton);
+    ASSERT_FALSE(service().isMotionRecording());
+    EXPECT_EQ(director->layers[0].frames.size(), belowKeys.size()) << "nothing written below";
+    EXPECT_GT(director->layers[1].frames.size(), takeKeysBefore.size() + 10)
+        << "the whole take is on its own layer";
+
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(director->layers.size(), 2u);
+    const auto keysOf = [](const std::map<int, Frame>& keys) {
+        std::vector<int> numbers;
+        for (const auto& [number, frame] : keys)
+            numbers.push_back(number);
+        return numbers;
+    };
+    EXPECT_EQ(keysOf(director->layers[0].frames), keysOf(belowKeys));
+    EXPECT_EQ(keysOf(director->layers[1].frames), keysOf(takeKeysBefore));
+    EXPECT_TRUE(sameContent(director->layers[1].frames.at(0), takeKeysBefore.at(0)));
+}
+
+// The lock of the layer panel, clicked during a take, ends the take's
+// writing there: the keys written before it stay, as one undo step.
+TEST_F(MotionRecordPath, LockingTheLayerDuringATakeEndsItsWriting) {
+    Director* director = Director::instance();
+    ASSERT_TRUE(window->setAdvancedTimeline(true, true));
+    MotionPanel* panel = readyToRecord();
+    ASSERT_TRUE(panel);
+    ATLayerPanel* layers = window->timeline()->advancedTimeline()->layerPanel();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(layers->isVisible());
+    const std::size_t keysBefore = layer().frames.size();
+    const std::size_t undoBefore = Undo::instance()->undoEntries().size();
+    QTest::mouseClick(button(panel, "Record"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionRecording());
+    runClock(300);
+    const std::size_t keysAtLock = layer().frames.size();
+    ASSERT_GT(keysAtLock, keysBefore + 4);
+    QSignalSpy status(director, &Director::transientStatusMessage);
+    // The one layer's row is the panel's top row; its lock sits near the right.
+    QTest::mouseClick(layers, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(layers->width() - 37, timelineRowHeight / 2));
+    ASSERT_TRUE(layer().locked);
+    runClock(700);
+    EXPECT_FALSE(service().isMotionRecording());
+    EXPECT_EQ(layer().frames.size(), keysAtLock) << "nothing written onto the locked layer";
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(status.back().at(0).toString(), QStringLiteral("This layer is locked."));
+    EXPECT_EQ(Undo::instance()->undoEntries().size(), undoBefore + 1);
+    QTest::keyClick(window->viewer(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(layer().frames.size(), keysBefore);
+    director->layers[std::size_t(director->currentLayer)].locked = false;
 }
 
 // New and Open leave nothing of the last scene's performance running: the

@@ -131,6 +131,35 @@ TEST(SoundClipEffects, PitchMovesTheFrequencyAndKeepsTheLength) {
     EXPECT_EQ(channelValues(*kept, 0), channelValues(*sixteen, 0));
 }
 
+// A clip's processed sound is what the export writes: shaped again, by this
+// run or the next, it is the same to the sample.
+TEST(SoundClipEffects, TheSameClipShiftedAgainGivesTheSameSamples) {
+    // Two seconds of a different chord on each channel.
+    std::vector<qint32> values;
+    for (int i = 0; i < 88200; ++i) {
+        const double t = 2.0 * std::numbers::pi * i / 44100.0;
+        values.push_back(qint32(4e8 * (std::sin(220.0 * t) + std::sin(277.2 * t + 1.0))));
+        values.push_back(qint32(4e8 * (std::sin(329.6 * t) + std::sin(523.3 * t + 2.0))));
+    }
+    const auto source = makeWorkingTrack(values);
+    SoundKey clip;
+    clip.pitch = 5;
+    clip.speed = 130;
+    const SoundEffectParams settings = buildSoundEffectParams(clip);
+    const auto first = applySoundClipEffects(*source, settings);
+    ASSERT_TRUE(first);
+    for (int run = 1; run < 6; ++run) {
+        const auto again = applySoundClipEffects(*source, settings);
+        ASSERT_TRUE(again);
+        ASSERT_EQ(again->sampleCount(), first->sampleCount());
+        int differing = 0;
+        for (int i = 0; i < first->sampleCount(); ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                differing += again->sampleValue(i, channel) != first->sampleValue(i, channel);
+        EXPECT_EQ(differing, 0) << "run " << run;
+    }
+}
+
 TEST(SoundClipEffects, ToneTiltsLowsAgainstHighs) {
     struct Case {
         double hz;
