@@ -74,7 +74,8 @@ public:
     void beginFrameEdit(Frame frame, int key, int layerIndex);
     void commitFrameEdit(Frame frame);
     // A gesture's end: records only when the key (or a frame the gesture
-    // added to the entry) changed; false, the entry dropped, otherwise.
+    // added to the entry) changed by more than rounding far below a pixel;
+    // false, the entry dropped, otherwise.
     bool commitFrameEditIfChanged(Frame frame);
     void beginFramesEdit(std::vector<int> keys, std::vector<Frame> framesBefore, int layerIndex);
     void commitFramesEdit(std::vector<Frame> framesAfter);
