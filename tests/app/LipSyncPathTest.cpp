@@ -111,6 +111,15 @@ void dropPicture(Viewer* viewer, const QTemporaryDir& folder, const QString& nam
     QApplication::sendEvent(viewer, &dropped);
 }
 
+// What the dialog says beside Apply, for drawings and for a generated
+// mouth, while a whole figure is picked.
+QStringList wholeFigureReasons() {
+    return {QStringLiteral("Apply needs a segment, not the whole figure: with the move tool, "
+                           "click the end of the segment that holds the mouth images."),
+            QStringLiteral("Apply needs a segment, not the whole figure: with the move tool, "
+                           "click the end of the segment the mouth goes on.")};
+}
+
 int rowDrawing(const LipSyncPopup& popup, const QString& key) {
     for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
         if (row.shapeKey == key)
@@ -620,13 +629,7 @@ TEST_F(MotionPanelTest, ANewFigureClearsTheSegmentPick) {
     keyClick(Qt::Key_L, Qt::AltModifier);
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
-    EXPECT_EQ(reasons,
-              (QStringList{QStringLiteral("Apply needs a segment, not the whole figure: with the "
-                                          "move tool, click the end of the segment that holds "
-                                          "the mouth images."),
-                           QStringLiteral("Apply needs a segment, not the whole figure: with the "
-                                          "move tool, click the end of the segment the mouth "
-                                          "goes on.")}));
+    EXPECT_EQ(reasons, wholeFigureReasons());
     const Figure* kept = layer.frames.at(0).findFigure(dropFigure.id);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->segments.front().imageGroupId, dropFigure.segments.front().imageGroupId);
@@ -728,13 +731,7 @@ TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
 
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id});
     ASSERT_LT(director->selection().selectedSegment, 0) << "the drop picks the whole figure";
-    EXPECT_EQ(reasons(),
-              (QStringList{QStringLiteral("Apply needs a segment, not the whole figure: with the "
-                                          "move tool, click the end of the segment that holds "
-                                          "the mouth images."),
-                           QStringLiteral("Apply needs a segment, not the whole figure: with the "
-                                          "move tool, click the end of the segment the mouth "
-                                          "goes on.")}));
+    EXPECT_EQ(reasons(), wholeFigureReasons());
     click(end);
     ASSERT_EQ(director->selection().selectedSegment, figure.segments[0].id);
     const QStringList picked = reasons();
