@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // Replace with Clip's segment, waiting for its new clip's edit to end.
@@ -44,4 +45,7 @@ struct GroupEditContext {
     std::vector<int> lookTargetsBackup;
     PendingSegmentAssignment pendingSegment;
     PendingBlankClipPlacement pendingBlankClip;
+    // The outer edit's morph renames, carried out already: its Cancel takes
+    // them back once this edit has ended.
+    std::vector<std::pair<QString, QString>> morphRenames;
 };

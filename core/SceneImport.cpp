@@ -13,6 +13,8 @@
 #include "core/frames/TimelineGrowth.h"
 #include "geometry/Utilities.h"
 #include "project/ProjectLoadState.h"
+#include "stopmotion/StopMotionSections.h"
+#include "stopmotion/StopMotionSession.h"
 #include "widgets/WaitDialog.h"
 
 #include <QDir>
@@ -134,9 +136,25 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     const std::vector<Group> clipsBefore = m_director.groups;
     std::set<int> changed = appendKeysThrough(m_director, start, start + count - 1);
 
+    // Every project names its captures alike: an imported capture takes a
+    // copy of its own still, or stays behind.
+    const QString captureRoot = loaded.stopMotion.captureRoot.isEmpty()
+                                    ? stopMotionFolderFor(path)
+                                    : loaded.stopMotion.captureRoot;
+    int leftOut = 0;
     IdTable imageTable;
-    for (const Image& image : loaded.images)
+    for (Image& image : loaded.images) {
+        if (!image.captureFileName.isEmpty() && image.encodedData.isEmpty()) {
+            const QString own =
+                StopMotionSession::instance()->importCapture(captureRoot, image.captureFileName);
+            if (own.isEmpty()) {
+                ++leftOut;
+                continue;
+            }
+            image.captureFileName = own;
+        }
         imageTable.emplace(image.id, sharedImageId(m_director.images, image));
+    }
     IdTable groupTable;
     for (ImageGroup& group : loaded.imageGroups) {
         remapGroupImageIds(group, imageTable);
@@ -205,5 +223,10 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     m_director.updateViewer(false);
     m_director.updateProperties();
     m_director.markModified();
+    if (leftOut > 0)
+        clips.showMessage(tr("Stop-motion captures left out of the imported scene: %1. Their "
+                             "stills are not in its capture folder %2.")
+                              .arg(leftOut)
+                              .arg(QDir::toNativeSeparators(captureRoot)));
     return true;
 }

@@ -12,6 +12,11 @@ AnchorInsertHook& insertHook() {
     return hook;
 }
 
+AnchorRemoveHook& removeHook() {
+    static AnchorRemoveHook hook;
+    return hook;
+}
+
 } // namespace
 
 void setStrokeEditGuard(std::function<bool()> guard) {
@@ -31,4 +36,14 @@ bool callAnchorInsertHook(int figureId, int segmentId, int strokeIndex, int cont
                           int pieceIndex, double& t) {
     const auto& hook = insertHook();
     return hook && hook(figureId, segmentId, strokeIndex, contourIndex, pieceIndex, t);
+}
+
+void setAnchorRemoveHook(AnchorRemoveHook hook) {
+    removeHook() = std::move(hook);
+}
+
+bool callAnchorRemoveHook(int figureId, int segmentId, int strokeIndex, int contourIndex,
+                          int joint) {
+    const auto& hook = removeHook();
+    return !hook || hook(figureId, segmentId, strokeIndex, contourIndex, joint);
 }

@@ -24,6 +24,10 @@ constexpr double mouthUnit = 36.0;
 constexpr double unitShare = 0.46;
 const QColor ink(20, 16, 18);
 
+// The ids of a generated mouth's strokes say so, which tells them from
+// strokes drawn by hand when a mouth is generated again.
+const QLatin1String mouthStrokePrefix("mouth-");
+
 bool isShown(const QColor& color) {
     return color.isValid() && color.alpha() > 0;
 }
@@ -307,7 +311,7 @@ void makeMouthStroke(Segment& segment, std::vector<ThickCubic> cubics, const QCo
         stroke.setFillGradient(GradientData::fromColor(fill));
     if (brush.brushIndex > 0 || brush.hasOverrides())
         stroke.setBrushSettings(brush);
-    stroke.strokeId = newStrokeId();
+    stroke.strokeId = mouthStrokePrefix + newStrokeId();
     segment.drawingStrokes.push_back(std::move(stroke));
 }
 
@@ -328,6 +332,21 @@ void addMouthLine(Segment& segment, const std::vector<QPointF>& points, const QC
     makeMouthStroke(segment,
                     mapped.size() == 2 ? polylineCubics(mapped, false) : openCatmullRom(mapped),
                     color, color, false, width, StrokeBrushSettings(), false);
+}
+
+SegmentLook segmentOwnLook(const Segment& segment) {
+    if (segment.segGroupId >= 0)
+        return ClipLook;
+    if (segment.imageGroupId >= 0)
+        return PictureLook;
+    if (std::any_of(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
+                    [](const DrawingStroke& stroke) {
+                        return !stroke.strokeId.startsWith(mouthStrokePrefix);
+                    }))
+        return DrawingLook;
+    if (segment.type == Segment::Ellipse && (segment.thickness > 0.0 || segment.filled))
+        return CircleLook;
+    return NoOwnLook;
 }
 
 void drawGeneratedMouth(Segment& segment, const std::vector<QPointF>& outerRing,
@@ -407,10 +426,9 @@ void paintGeneratedMouth(QPainter& painter, const QRectF& rect, int style,
         if (stroke.filled)
             painter.fillPath(path, stroke.fillGradient->firstColor());
         if (stroke.thickness > 0.0 && stroke.color.alpha() > 0)
-            painter.strokePath(path, QPen(stroke.color, stroke.thickness, Qt::SolidLine,
-                                          Qt::RoundCap,
-                                          stroke.joinStyle == StrokeJoinMiter ? Qt::MiterJoin
-                                                                              : Qt::RoundJoin));
+            painter.strokePath(
+                path, QPen(stroke.color, stroke.thickness, Qt::SolidLine, Qt::RoundCap,
+                           stroke.joinStyle == StrokeJoinMiter ? Qt::MiterJoin : Qt::RoundJoin));
     }
     painter.restore();
 }

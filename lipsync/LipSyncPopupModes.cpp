@@ -161,6 +161,10 @@ QString LipSyncPopup::whyApplyCannotRun() const {
         return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
                                "click the end of the segment the mouth goes on.")
                           : tr("Select the segment the mouth should be drawn on.");
+    if (mouthKind == 2)
+        if (const QString refusal = m_director.lipSync().generatedMouthRefusal();
+            !refusal.isEmpty())
+            return refusal;
     if (mouthKind != 2 && !hasDrawingTarget)
         return figureOnly ? tr("Apply needs a segment, not the whole figure: with the move tool, "
                                "click the end of the segment that holds the mouth images.")

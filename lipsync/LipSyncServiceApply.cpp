@@ -461,6 +461,35 @@ bool LipSyncService::hasGeneratedMouthTarget(int* figureId, int* segmentId) cons
     return true;
 }
 
+namespace {
+
+// Why a generated mouth must not take the segment's place; empty when it may.
+QString ownLookRefusal(const Segment& segment) {
+    QString what;
+    switch (segmentOwnLook(segment)) {
+    case NoOwnLook:
+        return {};
+    case CircleLook:
+        what = directorTr("this circle would disappear");
+        break;
+    case DrawingLook:
+        what = directorTr("this segment's drawing would be wiped");
+        break;
+    case PictureLook:
+        what = directorTr("this segment's picture would be replaced");
+        break;
+    case ClipLook:
+        what = directorTr("this segment's clip would be replaced");
+        break;
+    }
+    return directorTr("A generated mouth is drawn in place of the picked segment's own look, so "
+                      "%1 on every frame of the sound. Pick a segment meant for the mouth: grow "
+                      "a short one over the face and pick it.")
+        .arg(what);
+}
+
+} // namespace
+
 QString LipSyncService::generatedMouthRefusal() const {
     int figureId = -1;
     int segmentId = -1;
@@ -470,17 +499,7 @@ QString LipSyncService::generatedMouthRefusal() const {
                                                        m_director.currentLayer, true);
     const Figure* figure = shown.findFigure(figureId);
     const int index = figure ? figure->segmentIndex(segmentId) : -1;
-    if (index < 0)
-        return {};
-    // The mouth's strokes take the place of the segment's own look: a head
-    // would lose its circle on every frame of the sound.
-    const Segment& segment = figure->segments[std::size_t(index)];
-    if (segment.type == Segment::Ellipse && (segment.thickness > 0.0 || segment.filled))
-        return directorTr("A generated mouth is drawn in place of the picked segment's own look, "
-                          "so this circle would disappear on every frame of the sound.\n\nPick "
-                          "a segment meant for the mouth: grow a short one over the face and "
-                          "pick it.");
-    return {};
+    return index < 0 ? QString() : ownLookRefusal(figure->segments[std::size_t(index)]);
 }
 
 bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, bool openClosed,
@@ -521,6 +540,13 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     // Only keys of the sound's frames from the start change: the undo step
     // holds those, not copies of the whole layer before and after.
     std::map<int, Frame> before = keysBetween(m_director, layer, start, end - 1);
+    // A later key may show the segment with a look of its own.
+    for (const auto& [number, key] : before)
+        if (const Figure* figure = key.findFigure(figureId))
+            if (const int at = figure->segmentIndex(segmentId); at >= 0)
+                if (const QString refusal = ownLookRefusal(figure->segments[std::size_t(at)]);
+                    !refusal.isEmpty())
+                    return fail(error, refusal);
     MouthLook clamped = look;
     clamped.clamp();
     const std::vector<CartoonMouth> poses = mouthPosesByFrame(timed, start, end, timing);

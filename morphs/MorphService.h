@@ -62,6 +62,10 @@ public:
     // into the rest drawing and every stop; may move t.
     bool propagateMorphSpanSplit(int figureId, int segmentId, int strokeIndex, int holeIndex,
                                  int spanIndex, double& t);
+    // The anchor-removal hook: takes the joint out of every stop's changes
+    // of the stroke before the stroke itself loses it.
+    bool propagateMorphAnchorRemoval(int figureId, int segmentId, int strokeIndex, int holeIndex,
+                                     int joint);
     void alignLiveSpansWithBase();
     bool alignMorphSpans(int figureId, int segmentId, int holeIndex, DrawingStroke& baseStroke,
                          std::vector<ThickCubic>& liveChain, bool closed,
@@ -93,6 +97,10 @@ public:
     // A cancelled edit: the instances get back the names they had.
     void revertAppliedMorphRenames();
     void forgetMorphRenames();
+    // A nested edit begins: the renames are carried out and handed over to
+    // wait for the outer edit, which takes them back with resumeMorphRenames.
+    std::vector<std::pair<QString, QString>> setMorphRenamesAside();
+    void resumeMorphRenames(std::vector<std::pair<QString, QString>> renames);
 
     // ---- State ---------------------------------------------------------------------------------
 

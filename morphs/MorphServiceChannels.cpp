@@ -227,6 +227,17 @@ void MorphService::forgetMorphRenames() {
     appliedMorphRenames = 0;
 }
 
+std::vector<std::pair<QString, QString>> MorphService::setMorphRenamesAside() {
+    applyPendingMorphRenames();
+    appliedMorphRenames = 0;
+    return std::exchange(pendingMorphRenames, {});
+}
+
+void MorphService::resumeMorphRenames(std::vector<std::pair<QString, QString>> renames) {
+    pendingMorphRenames = std::move(renames);
+    appliedMorphRenames = pendingMorphRenames.size();
+}
+
 void MorphService::renameInstances(const std::vector<std::pair<QString, QString>>& renames) {
     const int clipId = m_director.clips().editedClipId;
     if (clipId < 0)

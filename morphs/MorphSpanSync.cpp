@@ -56,11 +56,35 @@ void MorphService::installStrokeHooks() {
                                int spanIndex, double& t) {
         return propagateMorphSpanSplit(figureId, segmentId, strokeIndex, holeIndex, spanIndex, t);
     });
+    setAnchorRemoveHook(
+        [this](int figureId, int segmentId, int strokeIndex, int holeIndex, int joint) {
+            return propagateMorphAnchorRemoval(figureId, segmentId, strokeIndex, holeIndex, joint);
+        });
 }
 
 void MorphService::clearStrokeHooks() {
     setStrokeEditGuard({});
     setAnchorInsertHook({});
+    setAnchorRemoveHook({});
+}
+
+bool MorphService::propagateMorphAnchorRemoval(int figureId, int segmentId, int strokeIndex,
+                                               int holeIndex, int joint) {
+    // The session's blend is on show: the stops cannot follow the live drawing.
+    if (morphSessionOpen)
+        return false;
+    Frame* drawing = editedMorphDrawing();
+    Segment* segment = drawing ? segmentIn(*drawing, figureId, segmentId) : nullptr;
+    if (!segment || strokeIndex < 0 || strokeIndex >= int(segment->drawingStrokes.size()))
+        return true;
+    removeMorphAnchor(segment->drawingStrokes[std::size_t(strokeIndex)], drawing->morphChannels,
+                      figureId, segmentId, holeIndex, joint);
+    log(QStringLiteral("anchor removal propagated | figure %1 segment %2 stroke %3 joint %4")
+            .arg(figureId)
+            .arg(segmentId)
+            .arg(strokeIndex)
+            .arg(joint));
+    return true;
 }
 
 bool MorphService::propagateMorphSpanSplit(int figureId, int segmentId, int strokeIndex,

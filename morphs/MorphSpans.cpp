@@ -4,6 +4,8 @@
 #include "model/DrawingStroke.h"
 #include "model/MorphApply.h"
 #include "model/MorphCapture.h"
+#include "strokes/AnchorEditing.h"
+#include "strokes/StrokeEditTarget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,6 +176,40 @@ void orientCubicChain(std::vector<ThickCubic>& chain, int rotation, bool reverse
     std::rotate(chain.begin(), chain.begin() + k, chain.end());
 }
 
+namespace {
+
+// Every stop's changes of the stroke, over all channels.
+std::vector<MorphStrokeState*> strokeChanges(std::vector<MorphChannel>& channels, int figureId,
+                                             int segmentId, const QString& strokeId) {
+    std::vector<MorphStrokeState*> found;
+    for (MorphChannel& channel : channels) {
+        for (MorphStop& stop : channel.stops) {
+            for (MorphFigureState& figure : stop.changes.figures) {
+                if (figure.id != figureId)
+                    continue;
+                const auto segment =
+                    std::find_if(figure.segments.begin(), figure.segments.end(),
+                                 [&](const MorphSegmentState& s) { return s.id == segmentId; });
+                if (segment == figure.segments.end())
+                    continue;
+                for (MorphStrokeState& change : segment->strokes)
+                    if (change.id == strokeId)
+                        found.push_back(&change);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<ThickCubic> morphedChain(std::vector<ThickCubic> chain, const MorphCubicChanges& list) {
+    for (std::size_t i = 0; i < chain.size() && i < list.size(); ++i)
+        applyCubicChange(chain[i], list[i]);
+    return chain;
+}
+
+} // namespace
+
 bool insertMorphAnchor(DrawingStroke& stroke, std::vector<MorphChannel>& channels, int figureId,
                        int segmentId, int hole, int span, double& t, bool clamp) {
     if (hole >= int(stroke.holes.size()))
@@ -189,41 +225,14 @@ bool insertMorphAnchor(DrawingStroke& stroke, std::vector<MorphChannel>& channel
     };
     std::vector<Rewrite> rewrites;
     std::vector<MorphStrokeState*> countOnly;
-    for (MorphChannel& channel : channels) {
-        for (MorphStop& stop : channel.stops) {
-            MorphFigureState* figure = nullptr;
-            MorphSegmentState* segment = nullptr;
-            for (MorphFigureState& f : stop.changes.figures) {
-                if (f.id != figureId)
-                    continue;
-                const auto s =
-                    std::find_if(f.segments.begin(), f.segments.end(),
-                                 [&](const MorphSegmentState& g) { return g.id == segmentId; });
-                if (s != f.segments.end()) {
-                    figure = &f;
-                    segment = &*s;
-                    break;
-                }
-            }
-            if (!figure)
-                continue;
-            const auto change =
-                std::find_if(segment->strokes.begin(), segment->strokes.end(),
-                             [&](const MorphStrokeState& k) { return k.id == stroke.strokeId; });
-            if (change == segment->strokes.end())
-                continue;
-            if (hole >= 0 && hole >= int(change->holes.size()))
-                continue;
-            MorphCubicChanges& list = hole >= 0 ? change->holes[std::size_t(hole)] : change->cubics;
-            if (!list.empty() && list.size() == chain.size()) {
-                std::vector<ThickCubic> morphed = chain;
-                for (std::size_t i = 0; i < morphed.size(); ++i)
-                    applyCubicChange(morphed[i], list[i]);
-                rewrites.push_back({&*change, &list, std::move(morphed)});
-            } else if (list.empty() && hole < 0) {
-                countOnly.push_back(&*change);
-            }
-        }
+    for (MorphStrokeState* change : strokeChanges(channels, figureId, segmentId, stroke.strokeId)) {
+        if (hole >= 0 && hole >= int(change->holes.size()))
+            continue;
+        MorphCubicChanges& list = hole >= 0 ? change->holes[std::size_t(hole)] : change->cubics;
+        if (!list.empty() && list.size() == chain.size())
+            rewrites.push_back({change, &list, morphedChain(chain, list)});
+        else if (list.empty() && hole < 0)
+            countOnly.push_back(change);
     }
 
     const bool inserted =
@@ -246,6 +255,41 @@ bool insertMorphAnchor(DrawingStroke& stroke, std::vector<MorphChannel>& channel
     for (MorphStrokeState* change : countOnly)
         change->n = int(chain.size());
     return true;
+}
+
+void removeMorphAnchor(const DrawingStroke& stroke, std::vector<MorphChannel>& channels,
+                       int figureId, int segmentId, int hole, int joint) {
+    if (hole >= int(stroke.holes.size()) || stroke.strokeId.isEmpty())
+        return;
+    const std::vector<ThickCubic>& chain =
+        hole >= 0 ? stroke.holes[std::size_t(hole)] : stroke.cubics;
+    const bool closed = isClosedChain(stroke, hole);
+    std::vector<ThickCubic> rest = chain;
+    if (!removeChainAnchor(rest, joint, closed))
+        return;
+    for (MorphStrokeState* change : strokeChanges(channels, figureId, segmentId, stroke.strokeId)) {
+        if (hole >= int(change->holes.size()))
+            continue;
+        if (hole >= 0 && rest.empty()) {
+            // The contour goes: so do its changes, and the later ones move up.
+            change->holes.erase(change->holes.begin() + hole);
+            continue;
+        }
+        MorphCubicChanges& list = hole >= 0 ? change->holes[std::size_t(hole)] : change->cubics;
+        if (list.size() == chain.size() && !list.empty()) {
+            std::vector<ThickCubic> morphed = morphedChain(chain, list);
+            removeChainAnchor(morphed, joint, closed);
+            list.resize(rest.size());
+            for (std::size_t i = 0; i < rest.size() && i < morphed.size(); ++i)
+                list[i] = diffCubic(rest[i], morphed[i]);
+            if (isZeroCubicChanges(list))
+                list.clear();
+        } else if (!list.empty()) {
+            continue; // recorded on another span count: left to resampling
+        }
+        if (hole < 0)
+            change->n = int(rest.size());
+    }
 }
 
 int longestChordCubic(const std::vector<ThickCubic>& chain) {

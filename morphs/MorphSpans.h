@@ -31,5 +31,10 @@ void orientCubicChain(std::vector<ThickCubic>& chain, int rotation, bool reverse
 // rewrites every stop's changes of that stroke so that each shape stays.
 bool insertMorphAnchor(DrawingStroke& stroke, std::vector<MorphChannel>& channels, int figureId,
                        int segmentId, int hole, int span, double& t, bool clamp);
+// Removes joint `joint` of a rest stroke's chain (hole -1: the main chain)
+// from every stop's changes of that stroke, as the chain itself loses it, so
+// that each shape keeps its other joints; the stroke itself is left as it is.
+void removeMorphAnchor(const DrawingStroke& stroke, std::vector<MorphChannel>& channels,
+                       int figureId, int segmentId, int hole, int joint);
 // The cubic with the longest chord; 0 for an empty chain.
 int longestChordCubic(const std::vector<ThickCubic>& chain);

@@ -111,7 +111,7 @@ struct MorphMouth {
 std::optional<MorphMouth> morphMouthOf(const MotionBinding& binding, const Figure& figure,
                                        const MotionMappingServices& services) {
     const MouthSetup setup = services.mouthSetupForSegment(figure, binding.mouth);
-    if (!liveMouthDrivesMorph(binding, setup))
+    if (!liveMouthDrivesMorph(setup))
         return std::nullopt;
     const int clip = figure.segmentById(binding.mouth).segGroupId;
     MorphMouth mouth;
@@ -336,7 +336,7 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
         return;
     }
     const MouthSetup setup = services->mouthSetupForSegment(figure, binding.mouth);
-    if (!liveMouthSwapsDrawings(binding, setup) || setup.shapeSet != 1)
+    if (!liveMouthSwapsDrawings(setup) || setup.shapeSet != 1)
         return;
     const int frame =
         frameForPhoneme(setup, shape, services->segmentDrawingCount(figure, binding.mouth));
@@ -389,13 +389,12 @@ void applyMouthKeys(MotionPose& pose, const MotionBinding& binding, const Figure
     pose.active = true;
 }
 
-bool liveMouthDrivesMorph(const MotionBinding& binding, const MouthSetup& setup) {
-    return !binding.mouthClip && setup.kind == MouthSetup::MorphChannelStops &&
-           !setup.morphChannel.isEmpty();
+bool liveMouthDrivesMorph(const MouthSetup& setup) {
+    return setup.kind == MouthSetup::MorphChannelStops && !setup.morphChannel.isEmpty();
 }
 
-bool liveMouthSwapsDrawings(const MotionBinding& binding, const MouthSetup& setup) {
-    return binding.mouthClip && setup.present && setup.kind != MouthSetup::MorphChannelStops;
+bool liveMouthSwapsDrawings(const MouthSetup& setup) {
+    return setup.present && setup.kind != MouthSetup::MorphChannelStops;
 }
 
 bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
@@ -404,10 +403,9 @@ bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
         return false;
     const MouthSetup setup =
         services ? services->mouthSetupForSegment(figure, binding.mouth) : MouthSetup{};
-    const bool morph = liveMouthDrivesMorph(binding, setup);
-    if (binding.mouthOpenButton != 0 &&
-        ((liveMouthSwapsDrawings(binding, setup) && setup.shapeSet == 1) ||
-         (binding.mouthLips && binding.mouthOpenClosed)))
+    const bool morph = liveMouthDrivesMorph(setup);
+    if (binding.mouthOpenButton != 0 && ((liveMouthSwapsDrawings(setup) && setup.shapeSet == 1) ||
+                                         (binding.mouthLips && binding.mouthOpenClosed)))
         return true;
     if (binding.mouthLips)
         return false;

@@ -37,10 +37,11 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
 // Keys hold the mouth's morph at stops, or show mouth drawings.
 void applyMouthKeys(MotionPose& pose, const MotionBinding& binding, const Figure& figure,
                     LiveMotionState& state, const MotionMappingServices* services);
-// The binding's mouth mode picks which half of the set-up the live mouth
-// uses: its morph channel, or its drawings.
-bool liveMouthDrivesMorph(const MotionBinding& binding, const MouthSetup& setup);
-bool liveMouthSwapsDrawings(const MotionBinding& binding, const MouthSetup& setup);
+// The set-up's kind picks what the live mouth drives: a morph set-up with a
+// channel its morph, any other set-up its drawings. The binding's own mode,
+// which projects saved before it existed store as Drawings, plays no part.
+bool liveMouthDrivesMorph(const MouthSetup& setup);
+bool liveMouthSwapsDrawings(const MouthSetup& setup);
 // Buttons or keys drive the mouth, so the camera leaves it alone.
 bool mouthDrivenByInputs(const MotionBinding& binding, const Figure& figure,
                          const MotionMappingServices* services);

@@ -359,11 +359,11 @@ void mapTrackedMouth(MotionPose& pose, const MotionSample& sample, const MotionB
     if (!services)
         return;
     const MouthSetup setup = services->mouthSetupForSegment(figure, binding.mouth);
-    if (liveMouthDrivesMorph(binding, setup)) {
+    if (liveMouthDrivesMorph(setup)) {
         const Segment segment = figure.segmentById(binding.mouth);
         mapMouthMorph(pose, sample, binding, setup, segment.segGroupId, strength, blend, state,
                       *services);
-    } else if (liveMouthSwapsDrawings(binding, setup)) {
+    } else if (liveMouthSwapsDrawings(setup)) {
         mapMouthDrawing(pose, sample, binding, figure, setup, state, *services);
     }
 }

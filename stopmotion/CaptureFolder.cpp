@@ -4,6 +4,7 @@
 
 #include "core/Hub.h"
 #include "core/RunFolders.h"
+#include "model/Image.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
@@ -293,6 +294,51 @@ void StopMotionSession::rescanCaptures() {
         }
     }
     engine->nextCaptureNumber = int(highest) + 1;
+}
+
+QString StopMotionSession::importCapture(const QString& fromRoot, const QString& name) {
+    const QString from = normalizeFolderPath(fromRoot) + QLatin1Char('/');
+    if (fromRoot.isEmpty() || !Image::isBareFileName(name) || name.isEmpty() ||
+        (!QFileInfo::exists(from + QStringLiteral("Images/") + name) &&
+         !QFileInfo::exists(from + QStringLiteral("LiveView/") + name)))
+        return {};
+    ensureCaptureFolder();
+    const QString own = captureFolder();
+    if (own.isEmpty() || !m_store->makeFolders())
+        return {};
+    if (sameFolder(from, own))
+        return name;
+    const QString to = own + QLatin1Char('/');
+    const auto onDisk = [&to](const QString& file) {
+        return std::any_of(
+            std::begin(kCaptureKinds), std::end(kCaptureKinds), [&](const char* kind) {
+                return QFileInfo::exists(to + QLatin1String(kind) + QLatin1Char('/') + file);
+            });
+    };
+    StopMotion* engine = stopMotion();
+    rescanCaptures();
+    const QSet<QString> used = Hub::instance()->stopMotion().captureFileNames();
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    QString fresh;
+    do {
+        fresh = QFileInfo(engine->captureFileName(engine->nextCaptureNumber++)).completeBaseName() +
+                QLatin1Char('.') + suffix;
+    } while (used.contains(fresh) || onDisk(fresh));
+    QStringList copied;
+    for (const char* kind : kCaptureKinds) {
+        const QString sub = QLatin1String(kind) + QLatin1Char('/');
+        if (!QFileInfo::exists(from + sub + name))
+            continue;
+        if (!copyVerified(from + sub + name, to + sub + fresh)) {
+            for (const QString& path : copied)
+                QFile::remove(path);
+            QFile::remove(to + sub + fresh);
+            rescanCaptures();
+            return {};
+        }
+        copied.append(to + sub + fresh);
+    }
+    return fresh;
 }
 
 void StopMotionSession::warn(const QString& text) const {

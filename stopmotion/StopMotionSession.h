@@ -132,6 +132,12 @@ public:
     bool migrateTempCaptures(const QString& newRoot);
     // The next capture number follows the highest on disk.
     void rescanCaptures();
+    // Copies the still `name` of another project's capture folder, with each
+    // of its copies, into this project's captures under the next free
+    // capture name, which it returns; empty, with nothing copied, when the
+    // still is missing there or a copy fails. Every project numbers its
+    // captures alike, so the name alone would show this project's still.
+    QString importCapture(const QString& fromRoot, const QString& name);
     // The project is about to be written under a new path: its captures are
     // copied into that project's own folder first, which then becomes the
     // root; a failed copy keeps the old root and says so.

@@ -464,6 +464,11 @@ AnchorDeleteResult deleteEditTargetAnchor(Figure& figure, const DrawingStrokeEdi
     int j = target.joint();
     if (closed && j >= int(chain.size()))
         j = 0;
+    // A morphed stroke's stops lose the joint with it, or it tears at full weight.
+    if (strokeEditGuardActive() &&
+        !callAnchorRemoveHook(figure.id, target.segmentId, target.strokeIndex, target.contourIndex,
+                              j))
+        return result;
     if (!removeChainAnchor(chain, j, closed))
         return result;
     result.changed = true;

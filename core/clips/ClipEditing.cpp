@@ -105,10 +105,10 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     // A backup first: the undo history does not survive the switch.
     m_director.projectFiles().autosave();
     Undo::instance()->clear();
-    // The renames of the edit this one nests in reach its instances now:
-    // the new edit starts a list of its own.
+    // The renames of the edit this one nests in reach its instances now and
+    // wait for it to end; the new edit starts a list of its own.
     if (clipEditActive)
-        m_director.morphs().applyPendingMorphRenames();
+        context.morphRenames = m_director.morphs().setMorphRenamesAside();
     m_director.morphs().forgetMorphRenames();
     m_director.morphs().resetMorphSliders();
     m_director.morphs().installStrokeHooks();
@@ -206,6 +206,7 @@ void ClipService::endClipEdit(bool cancel) {
         m_director.setPlayheadFrame(std::clamp(context.playhead, 0, last), true, false);
     };
     if (context.wasEditingClip) {
+        m_director.morphs().resumeMorphRenames(std::move(context.morphRenames));
         clipEditMorphLinksBackup = std::move(context.morphLinksBackup);
         clipEditLookTargetsBackup = std::move(context.lookTargetsBackup);
         editedClipId = context.outerClipId;

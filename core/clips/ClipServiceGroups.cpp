@@ -8,7 +8,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeySpans.h"
 #include "core/frames/PlaybackService.h"
-#include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>
@@ -93,7 +92,6 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
                              [id](const Figure& other) { return other.attachedFigure == id; }));
     if (recordKey)
         history.beginFrameEdit(*key, at, m_director.currentLayer);
-    const bool strokes = figureHasDrawingStrokes(figure);
     if (replaced) {
         *replaced = std::move(figure);
         m_director.frames().invalidateCachedShapes(m_director.currentLayer, id);
@@ -116,11 +114,13 @@ int ClipService::addFigure(Figure figure, bool keepId, int frame, bool undo, boo
         history.addFigureInsert(key->figures[std::size_t(placed)], placed, at,
                                 m_director.currentLayer);
     }
-    m_director.selection().selectedFigureIds = {id};
-    m_director.selection().primaryFigureId = id;
-    // A drawing's strokes are edited as one; no segment of it stays active.
-    if (strokes)
-        m_director.selection().selectedSegment = -1;
+    // The new figure is picked whole: a segment picked on the figure before
+    // would name one of this figure's segments by its id.
+    SelectionService& selection = m_director.selection();
+    selection.selectedFigureIds = {id};
+    selection.primaryFigureId = id;
+    selection.selectedSegment = -1;
+    selection.selectedSegmentPairs.clear();
     m_director.playback().setSelectionMode(2);
     if (!noViewerUpdate)
         m_director.updateViewer(false);

@@ -9,14 +9,18 @@
 #include "core/figures/SelectionService.h"
 #include "library/Library.h"
 #include "library/LibraryService.h"
+#include "morphs/MorphService.h"
+#include "morphs/MorphsPanel.h"
 #include "panels/Properties.h"
 #include "widgets/IconicTabBar.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -154,6 +158,88 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_EQ(key().figures.size(), 2u);
     EXPECT_EQ(director->groups.size(), 3u) << "the item's clip and the clip nested in it";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// Cancel takes back a morph rename made in the clip even when a clip nested
+// in it was opened and closed before: the scene's instance names the old
+// channels again.
+TEST_F(ClipPathTest, CancelAfterANestedEditTakesTheRenamesBack) {
+    const QString smile = QStringLiteral("Smile"), frown = QStringLiteral("Frown");
+    Group inner;
+    inner.id = 71;
+    inner.name = QStringLiteral("Inner");
+    inner.length = 100;
+    inner.clipLayers.emplace_back();
+    inner.clipLayers.front().frames[0].figures = {barFigure(300, QPointF(0, -50), QPointF(0, 100))};
+    Group outer;
+    outer.id = 70;
+    outer.name = QStringLiteral("Outer");
+    outer.length = 200;
+    outer.clipLayers.emplace_back();
+    Frame& drawing = outer.clipLayers.front().frames[0];
+    drawing.figures = {barFigure(200, QPointF(0, -100), QPointF(0, 200))};
+    drawing.figures.front().segments.front().segGroupId = inner.id;
+    for (const QString& name : {smile, frown}) {
+        MorphChannel channel;
+        channel.name = name;
+        drawing.morphChannels.push_back(channel);
+    }
+    director->groups = {outer, inner};
+    director->clearGroupCache();
+    Figure host = barFigure(1, QPointF(0, -100), QPointF(0, 200));
+    host.segments.front().segGroupId = outer.id;
+    host.segments.front().morphWeights = {{smile, 0.5}, {frown, 0.2}};
+    key().figures = {host};
+    director->buildFigure(key(), 0, 1);
+    const MorphWeights before = host.segments.front().morphWeights;
+
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    director->selection().selectedFigureIds = {1};
+    director->selection().selectedSegment = 1;
+    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(director->clips().clipEditActive);
+    ASSERT_EQ(director->clips().editedClipId, outer.id);
+
+    // Smile becomes Grin in the Morphs panel's name field.
+    QAction* toggle = Commands::instance()->find(QStringLiteral("morphs_panel_toggle"));
+    const bool shown = toggle->isChecked();
+    if (!shown)
+        toggle->trigger();
+    MorphsPanel* panel = window->morphsPanel();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(panel->drawingMode());
+    ASSERT_NE(panel->findRow(smile), nullptr);
+    panel->beginRename(smile);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* found : panel->findChildren<QLineEdit*>())
+        if (found->text() == smile)
+            edit = found;
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Grin"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NE(key().findMorph(QStringLiteral("Grin")), nullptr);
+
+    // The nested clip, opened and finished.
+    ASSERT_TRUE(focusAndWait(viewer));
+    director->selection().selectedFigureIds = {200};
+    director->selection().selectedSegment = 1;
+    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+    ASSERT_EQ(director->clips().editedClipId, inner.id);
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(director->clips().editedClipId, outer.id);
+
+    auto* properties = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(properties, nullptr);
+    ASSERT_TRUE(properties->cancelClipEditButton->isVisible());
+    QTest::mouseClick(properties->cancelClipEditButton, Qt::LeftButton);
+    ASSERT_FALSE(director->clips().clipEditActive);
+    EXPECT_EQ(key().findFigure(1)->segments.front().morphWeights, before);
+    EXPECT_NE(director->groups.front().clipLayers.front().frames.at(0).findMorph(smile), nullptr);
+    if (!shown)
+        toggle->trigger();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "OtherPrograms.h"
 #include "SoundTracks.h"
+#include "StraightCubic.h"
 #include "TestEnvironment.h"
 #include "TestPaths.h"
 #include "TestSegments.h"
@@ -94,6 +95,31 @@ void addVoiceAndRecognizer(const QTemporaryDir& folder) {
     director->lipSync().setRecognizerFolder(folder.path());
 }
 
+// A 60 by 300 picture saved in the folder and dropped on the canvas at
+// the scene point.
+void dropPicture(Viewer* viewer, const QTemporaryDir& folder, const QString& name, QPointF at) {
+    QImage picture(60, 300, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 120, 90));
+    const QString path = folder.filePath(name);
+    ASSERT_TRUE(picture.save(path));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF drop = viewer->screenToScenePoint(at);
+    QDragEnterEvent enter(drop.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
+    QDropEvent dropped(drop, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &dropped);
+}
+
+// What the dialog says beside Apply, for drawings and for a generated
+// mouth, while a whole figure is picked.
+QStringList wholeFigureReasons() {
+    return {QStringLiteral("Apply needs a segment, not the whole figure: with the move tool, "
+                           "click the end of the segment that holds the mouth images."),
+            QStringLiteral("Apply needs a segment, not the whole figure: with the move tool, "
+                           "click the end of the segment the mouth goes on.")};
+}
+
 int rowDrawing(const LipSyncPopup& popup, const QString& key) {
     for (const LipSyncPopup::ShapeRow& row : popup.shapeRowList())
         if (row.shapeKey == key)
@@ -159,8 +185,10 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer.frames.size(), before.size()) << "one undo takes every lip-sync key away";
 
-    // Generated: the chosen style's mouth is drawn on every cue's key, and
-    // one Ctrl+Z takes them all back.
+    // Generated, on the bare segment the mouth images hang from: the chosen
+    // style's mouth is drawn on every cue's key, and one Ctrl+Z takes them
+    // all back.
+    director->selection().selectedSegment = 1;
     lipSync.setPopupRunner([&](LipSyncPopup& popup) {
         popup.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
@@ -174,15 +202,19 @@ TEST_F(MotionPanelTest, LipSyncDialogWritesTheMouthAndTheMouthSetUpCancels) {
     std::set<std::size_t> mouthDrawings;
     for (const auto& [key, frame] : layer.frames) {
         const Figure* drawn = frame.clipOnlyChange ? nullptr : frame.findFigure(1);
-        if (drawn && drawn->segments[1].imageGroupId == -1)
-            mouthDrawings.insert(drawn->segments[1].drawingStrokes.size());
+        if (drawn && !before.contains(key))
+            mouthDrawings.insert(drawn->segments[0].drawingStrokes.size());
+        if (drawn) {
+            EXPECT_EQ(drawn->segments[1].imageGroupId, 5) << "the images stay, key " << key;
+        }
     }
     EXPECT_FALSE(mouthDrawings.empty());
     EXPECT_FALSE(mouthDrawings.contains(0u)) << "every written key draws a mouth";
     EXPECT_GT(layer.frames.size(), before.size() + 3);
     keyClick(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(layer.frames.size(), before.size());
-    EXPECT_EQ(layer.frames.at(0).findFigure(1)->segments[1].imageGroupId, 5);
+    EXPECT_TRUE(layer.frames.at(0).findFigure(1)->segments[0].drawingStrokes.empty());
+    director->selection().selectedSegment = 2;
 
     // Picking the mouth opens its set-up at once; the motion panel's mouth
     // button opens it again, and Cancel puts it back.
@@ -421,6 +453,8 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
 
     for (const bool generated : {false, true}) {
         SCOPED_TRACE(generated ? "generated" : "drawings");
+        // The images' segment, or the bare one they hang from for a mouth.
+        director->selection().selectedSegment = generated ? 1 : 2;
         messages.clear();
         status.clear();
         lipSync.setPopupRunner([&](LipSyncPopup& popup) {
@@ -443,52 +477,163 @@ TEST_F(MotionPanelTest, LipSyncOnALockedLayerIsRefused) {
     lipSync.setMessageRunner(nullptr);
 }
 
-// A generated mouth takes the place of the picked segment's look: on a new
-// stick figure's head the dialog refuses and says why before the recognizer
-// runs, and the head keeps its circle.
-TEST_F(MotionPanelTest, AGeneratedMouthOnAHeadAsksForAMouthSegment) {
+// A generated mouth takes the place of the picked segment's look: a head
+// with a look of its own (a circle, a drawing, a picture, a clip) is refused
+// beside Apply and keeps its look on every key; a bare segment, or one that
+// shows a generated mouth already, takes the mouth.
+TEST_F(MotionPanelTest, AGeneratedMouthNeverWipesAHeadWithALookOfItsOwn) {
     Director* director = Director::instance();
     director->fps = 12;
     const QTemporaryDir folder;
     addVoiceAndRecognizer(folder);
-    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
-    Layer& layer = director->layers[std::size_t(director->currentLayer)];
-    ASSERT_FALSE(layer.frames.empty());
-    const Figure& stick = layer.frames.begin()->second.figures.back();
-    const auto head = std::find_if(stick.segments.begin(), stick.segments.end(),
-                                   [](const Segment& s) { return s.type == Segment::Ellipse; });
-    ASSERT_NE(head, stick.segments.end());
-    const int figureId = stick.id;
-    const int headId = head->id;
-    director->selection().selectedFigureIds = {figureId};
-    director->selection().selectedSegment = headId;
-    director->selection().selectedSegmentPairs = {{figureId, headId}};
+    addTenImageMouth(director, 5);
+    Group clip;
+    clip.id = 30;
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0].figures = {twoSegmentFigure(300, 40.0)};
+    director->groups = {clip};
+    DrawingStroke drawn;
+    drawn.strokeId = QStringLiteral("hand-drawn");
+    drawn.cubics = {straightCubic({0, 0}, {40, 0})};
+    DrawingStroke generated = drawn;
+    generated.strokeId.clear();
+    {
+        Segment mouth;
+        mouth.length = 60;
+        drawGeneratedMouth(mouth, {}, {}, int(LipsMouth), CartoonMouth{}, MouthLook());
+        generated = mouth.drawingStrokes.front();
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Segment&)> look;
+        const char* reason; // empty: the mouth is drawn
+    };
+    const Case cases[] = {
+        {"circle",
+         [](Segment& s) {
+             s.type = Segment::Ellipse;
+             s.thickness = 6;
+         },
+         "this circle would disappear"},
+        {"drawing", [&](Segment& s) { s.drawingStrokes = {drawn}; },
+         "this segment's drawing would be wiped"},
+        {"picture", [](Segment& s) { s.imageGroupId = 5; },
+         "this segment's picture would be replaced"},
+        {"clip", [](Segment& s) { s.segGroupId = 30; }, "this segment's clip would be replaced"},
+        {"bare", [](Segment&) {}, ""},
+        {"generated mouth", [&](Segment& s) { s.drawingStrokes = {generated}; }, ""},
+    };
     QStringList messages;
     LipSyncService& lipSync = director->lipSync();
     lipSync.setMessageRunner(
         [&messages](const QString& text, const QString&) { messages.append(text); });
-    const std::map<int, Frame> before = layer.frames;
-    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
-        popup.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
-        QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
-        QTest::mouseClick(popup.applyButton, Qt::LeftButton);
-        EXPECT_TRUE(popup.isVisible()) << "the dialog stays for another pick";
-        popup.reject();
-    });
-    Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("A generated mouth is drawn in place")));
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("segment meant for the mouth")));
-    EXPECT_EQ(layer.frames.size(), before.size());
-    const Figure* kept = layer.frames.begin()->second.findFigure(figureId);
-    ASSERT_TRUE(kept);
-    const Segment& circle = kept->segments[std::size_t(kept->segmentIndex(headId))];
-    EXPECT_GT(circle.thickness, 0.0);
-    EXPECT_TRUE(circle.drawingStrokes.empty());
+    Layer& layer = director->layers.front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Figure figure = twoSegmentFigure(1, 240.0);
+        figure.location = QPointF(960, 540);
+        c.look(figure.segments[1]);
+        layer.frames.clear();
+        layer.frames[0].figures = {figure};
+        layer.frames[60] = layer.frames.at(0);
+        for (const int key : {0, 60})
+            director->buildFigure(layer.frames.at(key), 0, 1);
+        director->selection().selectedFigureIds = {1};
+        director->selection().selectedSegment = 2;
+        messages.clear();
+        const Segment look = figure.segments[1];
+        QString reason;
+        lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+            popup.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+            QTest::mouseClick(popup.generatedButton, Qt::LeftButton);
+            reason = popup.applyReason->text();
+            EXPECT_EQ(popup.applyButton->isEnabled(), reason.isEmpty());
+            QTest::mouseClick(popup.applyButton, Qt::LeftButton);
+            if (popup.isVisible())
+                popup.reject();
+        });
+        Commands::instance()->find(QStringLiteral("lip_sync"))->trigger();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        if (*c.reason) {
+            EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason.toStdString();
+            EXPECT_TRUE(reason.contains(QStringLiteral("segment meant for the mouth")));
+            EXPECT_EQ(layer.frames.size(), 2u) << "nothing written";
+        } else {
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+            EXPECT_GT(layer.frames.size(), 2u) << "the mouth is drawn";
+        }
+        for (const auto& [key, frame] : layer.frames) {
+            const Figure* kept = frame.clipOnlyChange ? nullptr : frame.findFigure(1);
+            ASSERT_TRUE(kept || frame.clipOnlyChange) << key;
+            if (!kept || !*c.reason)
+                continue;
+            const Segment& shown = kept->segments[1];
+            EXPECT_EQ(shown.type, look.type) << key;
+            EXPECT_EQ(shown.thickness, look.thickness) << key;
+            EXPECT_EQ(shown.imageGroupId, look.imageGroupId) << key;
+            EXPECT_EQ(shown.segGroupId, look.segGroupId) << key;
+            EXPECT_EQ(shown.drawingStrokes.size(), look.drawingStrokes.size()) << key;
+        }
+        if (!*c.reason)
+            keyClick(Qt::Key_Z, Qt::ControlModifier);
+    }
     lipSync.setPopupRunner(nullptr);
     lipSync.setRecognizerFolder(QString());
     lipSync.setMessageRunner(nullptr);
+    director->groups.clear();
+}
+
+// A figure dropped, added or picked after a segment of another one was
+// picked is picked whole: Apply says so beside itself instead of drawing on
+// the new figure's segment of that id.
+TEST_F(MotionPanelTest, ANewFigureClearsTheSegmentPick) {
+    Director* director = Director::instance();
+    Figure figure = twoSegmentFigure(1, 240.0);
+    figure.location = QPointF(200, 300);
+    Layer& layer = director->layers.front();
+    layer.frames.at(0).figures = {figure};
+    director->buildFigure(layer.frames.at(0), 0, 1);
+    const QTemporaryDir folder;
+    addVoiceAndRecognizer(folder);
+    Viewer* viewer = window->viewer();
+    const auto click = [&](QPointF at) {
+        sendCanvasMouse(*viewer, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendCanvasMouse(*viewer, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    };
+    // The end of the first figure's first segment, picked with the move tool.
+    const Figure& shown = layer.frames.at(0).figures.front();
+    click(Utilities::instance().segmentPosition(shown, shown.segments[0]));
+    ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
+    ASSERT_EQ(director->selection().selectedSegment, 1);
+
+    dropPicture(viewer, folder, QStringLiteral("face.png"), QPointF(900, 500));
+    ASSERT_EQ(layer.frames.at(0).figures.size(), 2u);
+    const Figure dropFigure = layer.frames.at(0).figures.back();
+    EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{dropFigure.id});
+    EXPECT_LT(director->selection().selectedSegment, 0) << "the drop picks the whole figure";
+    EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
+
+    QStringList reasons;
+    LipSyncService& lipSync = director->lipSync();
+    lipSync.setPopupRunner([&](LipSyncPopup& popup) {
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        for (QPushButton* kind : {popup.drawingsButton, popup.generatedButton}) {
+            QTest::mouseClick(kind, Qt::LeftButton);
+            EXPECT_FALSE(popup.applyButton->isEnabled());
+            reasons.append(popup.applyReason->text());
+        }
+        QTest::mouseClick(popup.cancelButton, Qt::LeftButton);
+    });
+    keyClick(Qt::Key_L, Qt::AltModifier);
+    lipSync.setPopupRunner(nullptr);
+    lipSync.setRecognizerFolder(QString());
+    EXPECT_EQ(reasons, wholeFigureReasons());
+    const Figure* kept = layer.frames.at(0).findFigure(dropFigure.id);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->segments.front().imageGroupId, dropFigure.segments.front().imageGroupId);
+    EXPECT_EQ(layer.frames.size(), 1u);
 }
 
 // A picture dropped on the canvas is picked whole: Apply stays off and says
@@ -533,18 +678,8 @@ TEST_F(MotionPanelTest, LipSyncDialogsPlayedSoundEndsWhenItIsCancelled) {
 TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
     Director* director = Director::instance();
     const QTemporaryDir folder;
-    QImage picture(60, 300, QImage::Format_ARGB32);
-    picture.fill(QColor(200, 120, 90));
-    const QString path = folder.filePath(QStringLiteral("mouth.png"));
-    ASSERT_TRUE(picture.save(path));
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
     Viewer* viewer = window->viewer();
-    const QPointF drop = viewer->screenToScenePoint(QPointF(0, 0));
-    QDragEnterEvent enter(drop.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewer, &enter);
-    QDropEvent dropped(drop, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewer, &dropped);
+    dropPicture(viewer, folder, QStringLiteral("mouth.png"), QPointF(0, 0));
     ASSERT_EQ(director->layers.front().frames.at(0).figures.size(), 1u);
     const Figure figure = director->layers.front().frames.at(0).figures.front();
     ASSERT_EQ(figure.segments.size(), 1u);
@@ -596,16 +731,14 @@ TEST_F(MotionPanelTest, LipSyncSaysBesideApplyWhyItCannotRun) {
 
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{figure.id});
     ASSERT_LT(director->selection().selectedSegment, 0) << "the drop picks the whole figure";
-    EXPECT_EQ(reasons(),
-              (QStringList{QStringLiteral("Apply needs a segment, not the whole figure: with the "
-                                          "move tool, click the end of the segment that holds "
-                                          "the mouth images."),
-                           QStringLiteral("Apply needs a segment, not the whole figure: with the "
-                                          "move tool, click the end of the segment the mouth "
-                                          "goes on.")}));
+    EXPECT_EQ(reasons(), wholeFigureReasons());
     click(end);
     ASSERT_EQ(director->selection().selectedSegment, figure.segments[0].id);
-    EXPECT_EQ(reasons(), (QStringList{QString(), QString()}));
+    const QStringList picked = reasons();
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked[0], QString()) << "the picture's segment can show mouth images";
+    EXPECT_TRUE(picked[1].contains(QStringLiteral("this segment's picture would be replaced")))
+        << "a generated mouth would take the picture's place";
     lipSync.setRecognizerFolder(QString());
 }
 

@@ -1,23 +1,29 @@
 #include "FocusWait.h"
 #include "MainWindowFixture.h"
+#include "StraightCubic.h"
 #include "TestEnvironment.h"
+#include "TestSegments.h"
 
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
+#include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "model/MorphCapture.h"
 #include "morphs/MorphService.h"
 #include "morphs/MorphStopBar.h"
 #include "morphs/MorphsPanel.h"
 #include "panels/Properties.h"
+#include "strokes/StrokeEditSpace.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -176,6 +182,93 @@ TEST_F(MorphPath, AMorphMadeInAClipBlendsItsInstance) {
             .getMorphWeightsAt(director->playback().playhead, director->currentLayer, host, 1)
             .value(QStringLiteral("Smile")),
         weight, 1e-9);
+}
+
+// An anchor deleted from a morphed stroke at rest, in the clip's edit, goes
+// from the morph's stop too: at full weight the stroke's other joint stays
+// where the stop put it and the pieces still meet.
+TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
+    Director* director = Director::instance();
+    Figure drawn;
+    drawn.id = 1;
+    drawn.segments = {segmentAlong(1, -1, 0.0, 120.0)};
+    DrawingStroke stroke;
+    stroke.strokeId = QStringLiteral("s");
+    stroke.cubics = {straightCubic({-60, 0}, {-20, 0}), straightCubic({-20, 0}, {20, 0}),
+                     straightCubic({20, 0}, {60, 0})};
+    drawn.segments.front().drawingStrokes = {stroke};
+    Frame rest;
+    rest.figures = {drawn};
+    // At 1 the first joint rises by 10, the second by 30.
+    Frame bent = rest;
+    std::vector<ThickCubic>& bentChain = bent.figures[0].segments[0].drawingStrokes[0].cubics;
+    bentChain[0].p3 = bentChain[1].p0 = QPointF(-20, -10);
+    bentChain[1].p3 = bentChain[2].p0 = QPointF(20, -30);
+    MorphChannel bend;
+    bend.name = QStringLiteral("Bend");
+    bend.stops.push_back({1.0, captureMorphChanges(rest, bent)});
+    rest.morphChannels = {bend};
+    Group clip;
+    clip.id = 40;
+    clip.name = QStringLiteral("Bent");
+    clip.length = 120;
+    clip.clipLayers.emplace_back();
+    clip.clipLayers.front().frames[0] = rest;
+    director->buildFigure(clip.clipLayers.front().frames.at(0), 0, 1);
+    director->groups = {clip};
+    director->clearGroupCache();
+    Figure host;
+    host.id = 2;
+    host.location = QPointF(0, -60);
+    host.segments = {segmentAlong(1, -1, 0.0, 120.0)};
+    host.segments.front().segGroupId = clip.id;
+    key().figures = {host};
+    director->buildFigure(key(), 0, 2);
+
+    Viewer* viewer = window->viewer();
+    ASSERT_TRUE(focusAndWait(viewer));
+    director->selection().selectedFigureIds = {2};
+    director->selection().selectedSegment = 1;
+    QTest::keyClick(viewer, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(director->clips().clipEditActive);
+    ASSERT_FALSE(director->morphs().morphSessionOpen) << "the drawing is at rest";
+
+    // The edit tool picks the first joint; Delete takes it out.
+    Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
+    ASSERT_EQ(director->tools().activeTool, 1);
+    const QPointF joint = viewer->screenToScenePoint(
+        strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(QPointF(-20, 0)));
+    // The first click takes the figure, the second its joint.
+    for (int click = 0; click < 2; ++click) {
+        send(viewer, QEvent::MouseButtonPress, joint, Qt::LeftButton);
+        send(viewer, QEvent::MouseButtonRelease, joint, Qt::NoButton);
+    }
+    ASSERT_EQ(director->canvasInput().drawingStrokeEditTarget.anchorTarget().joint(), 1);
+    ASSERT_TRUE(focusAndWait(viewer));
+    QTest::keyClick(viewer, Qt::Key_Delete);
+    const std::vector<ThickCubic>& chain =
+        key().findFigure(1)->segments[0].drawingStrokes[0].cubics;
+    ASSERT_EQ(chain.size(), 2u) << "the anchor is gone";
+
+    Frame blended = key();
+    ASSERT_TRUE(blended.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
+    const std::vector<ThickCubic>& shown =
+        blended.findFigure(1)->segments[0].drawingStrokes[0].cubics;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NEAR(QLineF(shown[0].p3, QPointF(20, -30)).length(), 0.0, 1e-6) << "torn or moved";
+    EXPECT_NEAR(QLineF(shown[1].p0, QPointF(20, -30)).length(), 0.0, 1e-6);
+    EXPECT_NEAR(QLineF(shown[1].p3, QPointF(60, 0)).length(), 0.0, 1e-6);
+
+    // One undo puts the anchor and the stop back together.
+    keyClick(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(key().findFigure(1)->segments[0].drawingStrokes[0].cubics.size(), 3u);
+    Frame again = key();
+    ASSERT_TRUE(again.applyMorphBlend({{QStringLiteral("Bend"), 1.0}}));
+    const std::vector<ThickCubic>& back = again.findFigure(1)->segments[0].drawingStrokes[0].cubics;
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_NEAR(QLineF(back[0].p3, QPointF(-20, -10)).length(), 0.0, 1e-6);
+    EXPECT_NEAR(QLineF(back[1].p3, QPointF(20, -30)).length(), 0.0, 1e-6);
+    director->clips().endClipEdit(true);
 }
 
 } // namespace

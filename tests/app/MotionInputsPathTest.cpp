@@ -2,16 +2,19 @@
 // the stage and opened by a controller button or a held key, an expression
 // row whose key is captured and then held, and a limb picked on the stage.
 #include "MotionPanelFixture.h"
+#include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "core/figures/SelectionService.h"
 #include "devices/GamepadState.h"
 #include "geometry/Utilities.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/LipSyncService.h"
 #include "model/Group.h"
-#include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -131,23 +134,12 @@ TEST_F(MotionInputsPath, AMouthPickedOnTheStageOpensOnAControllerButtonAndAHeldK
     EXPECT_EQ(service().motionPickFacePart(), 0);
     EXPECT_EQ(button(panel, "Mouth")->text(), QStringLiteral("Mouth  jaw"));
 
-    // A new mouth swaps drawings, so the button leaves the morph alone
-    // until the panel's mode says Morph.
-    auto* mode = panel->findChild<SegmentedToggle*>(QStringLiteral("MouthModeToggle"));
-    ASSERT_TRUE(mode);
-    EXPECT_TRUE(mode->isVisible());
-    EXPECT_EQ(mode->currentIndex(), 0);
+    // Follow without the camera: the controller drives the morph mouth,
+    // whatever the binding's mode says.
+    EXPECT_TRUE(service().selectedMotionBinding()->mouthClip);
     QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
     ASSERT_TRUE(service().isMotionFollowOn());
     pad.buttons = buttonA;
-    QTest::qWait(200);
-    EXPECT_LT(liveMorph(head, "jaw"), 0.0);
-    QTest::mouseClick(mode, Qt::LeftButton, Qt::NoModifier,
-                      mode->segmentRect(1).center().toPoint());
-    EXPECT_FALSE(service().selectedMotionBinding()->mouthClip);
-    EXPECT_EQ(mode->currentIndex(), 1);
-
-    // Follow without the camera: the controller drives the mouth.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return std::abs(liveMorph(head, "jaw") - 1.0) < 1e-6; }, 3000));
     pad.buttons = 0;
@@ -261,4 +253,38 @@ TEST_F(MotionInputsPath, ALimbAndABlinkArePickedOnTheStageAndEscapeKeepsTheBlink
     EXPECT_EQ(service().selectedMotionBinding()->blinkPad, int(Qt::Key_B));
     EXPECT_EQ(input->currentData().toInt(), int(Qt::Key_B));
     EXPECT_FALSE(statusReads(panel, "Press a key for blink. Escape cancels."));
+}
+
+// A project saved before the mouth's mode could be chosen stores "Drawings"
+// with every binding. Its head shows a clip whose mouth set-up drives the
+// morph "jaw", and the controller's A button holds the jaw open: opened
+// again, A still moves the morph.
+TEST_F(MotionInputsPath, AnOlderProjectsMorphMouthMovesOnTheControllersButton) {
+    Director* director = Director::instance();
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("mouth.vxproj"));
+    ASSERT_TRUE(QFile::copy(
+        testDataFolder() + QStringLiteral("/project/drawings-mode-morph-mouth.vxproj"), path));
+    director->modified = false;
+    ASSERT_TRUE(director->projectFiles().openProject(path))
+        << prompts.join(QLatin1Char('\n')).toStdString();
+    const Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    ASSERT_FALSE(layer.frames.empty());
+    ASSERT_FALSE(layer.frames.begin()->second.figures.empty());
+    director->selection().selectedFigureIds = {layer.frames.begin()->second.figures.back().id};
+    director->updateProperties();
+    MotionPanel* panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(service().selectedMotionBinding());
+    const MotionBinding binding = *service().selectedMotionBinding();
+    EXPECT_TRUE(binding.mouthClip) << "the file says Drawings";
+    ASSERT_EQ(binding.mouth, 11);
+
+    QTest::mouseClick(button(panel, "Follow"), Qt::LeftButton);
+    ASSERT_TRUE(service().isMotionFollowOn());
+    pad.buttons = buttonA;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(liveMorph(11, "jaw") - 1.0) < 1e-6; }, 3000))
+        << liveMorph(11, "jaw");
+    pad.buttons = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveMorph(11, "jaw") < 0.5; }, 3000));
 }

@@ -1,13 +1,20 @@
 // The stop-motion commands.
 #include "ShellTest.h"
 
+#include "TestSegments.h"
+
 #include "core/Commands.h"
+#include "core/ImportExportService.h"
+#include "core/clips/ClipService.h"
 #include "motion/MotionPanel.h"
 #include "panels/KeyframeCaddyPanel.h"
+#include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -132,6 +139,85 @@ TEST_F(StopMotionActionsTest, FloatingPanelsFirstOpenByTheShownWindowsRightEdge)
     EXPECT_EQ(window->motionPanel()->pos(), origin + QPoint(1280 - 380, 72));
     EXPECT_EQ(window->motionPanel()->size(), QSize(332, 480));
     window->setMotionPanelVisible(false);
+}
+
+// Every project names its first capture alike: a scene imported from
+// another project shows that project's still, copied into this project's
+// captures under a name of its own, and this project's frame keeps its own.
+TEST_F(StopMotionActionsTest, AnImportedScenesCapturesShowTheirOwnStills) {
+    Director* director = Director::instance();
+    const QString capture = QStringLiteral("stopmo_0001.jpg");
+    // A project whose one key shows its capture, a still of one colour.
+    const auto shoot = [&](const QString& name, const QColor& colour, int figureId) {
+        const QString project = folder.filePath(name + QStringLiteral(".vxproj"));
+        const QString images = stopMotionFolderFor(project) + QStringLiteral("/Images");
+        EXPECT_TRUE(QDir().mkpath(images));
+        QImage still(64, 48, QImage::Format_RGB32);
+        still.fill(colour);
+        EXPECT_TRUE(still.save(images + QLatin1Char('/') + capture));
+        director->resetScene(1920, 1080);
+        Image shot;
+        shot.id = 1;
+        shot.setCaptureFileName(capture);
+        director->images = {shot};
+        ImageGroup group;
+        group.groupId = 1;
+        group.imageIds = {1};
+        director->imageGroups = {group};
+        Figure figure = twoSegmentFigure(figureId, 120.0);
+        figure.segments[0].imageGroupId = 1;
+        director->layers.front().frames.at(0).figures = {figure};
+        director->buildFigure(director->layers.front().frames.at(0), 0, figureId);
+        EXPECT_TRUE(director->projectFiles().saveToFile(director->layers, false, project, false));
+        return project;
+    };
+    const QString other = shoot(QStringLiteral("other"), QColor(220, 30, 30), 5);
+    const QString here = shoot(QStringLiteral("here"), QColor(30, 30, 220), 1);
+    director->modified = false;
+    ASSERT_TRUE(director->projectFiles().openProject(here));
+
+    director->exports().setSceneImportRunners(
+        [&](const QString&, const QString&, const QString&) { return other; },
+        [](int, int&, int& importTo) {
+            importTo = 0;
+            return true;
+        });
+    QStringList messages;
+    director->clips().setMessageRunner(
+        [&](const QString& text, const QString&) { messages << text; });
+    action("import_scene")->trigger();
+    director->exports().setSceneImportRunners(nullptr, nullptr);
+    director->clips().setMessageRunner(nullptr);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // The still each figure of the key shows, by the name its image keeps.
+    const auto stillOf = [&](const Figure& figure) {
+        const int group = figure.segments[0].imageGroupId;
+        for (const ImageGroup& each : director->imageGroups)
+            if (each.groupId == group && !each.imageIds.empty())
+                for (const Image& image : director->images)
+                    if (image.id == each.imageIds.front())
+                        return std::pair{image.captureFileName,
+                                         StopMotionSession::instance()
+                                             ->imageCache()
+                                             .loadCapturePixmap(image.captureFileName)
+                                             .toImage()};
+        return std::pair{QString(), QImage()};
+    };
+    const std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    ASSERT_EQ(figures.size(), 2u);
+    const auto [ownName, ownStill] = stillOf(figures[0]);
+    const auto [importedName, importedStill] = stillOf(figures[1]);
+    EXPECT_EQ(ownName, capture);
+    EXPECT_NE(importedName, capture);
+    ASSERT_FALSE(ownStill.isNull());
+    ASSERT_FALSE(importedStill.isNull()) << importedName.toStdString();
+    EXPECT_GT(QColor(ownStill.pixel(32, 24)).blue(), 180);
+    EXPECT_GT(QColor(importedStill.pixel(32, 24)).red(), 180) << "the other project's still";
+    EXPECT_LT(QColor(importedStill.pixel(32, 24)).blue(), 80);
+    EXPECT_TRUE(
+        QFileInfo::exists(stopMotionFolderFor(here) + QStringLiteral("/Images/") + importedName))
+        << "copied into this project's captures";
 }
 
 } // namespace

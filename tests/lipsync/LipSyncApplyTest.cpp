@@ -413,6 +413,9 @@ TEST(MouthTimingTest, ShapesHoldTheirFramesAndChangesBlend) {
 }
 
 TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
+    // A bare mouth segment: a picture there would be refused.
+    for (auto& [key, frame] : director->layers[0].frames)
+        frame.findFigure(figureId)->segments[1].imageGroupId = -1;
     auto& lipSync = director->lipSync();
     auto& selected = director->selection();
     const auto generate = [&](const QList<MouthCue>& list, int from, bool openClosed = false) {
@@ -443,6 +446,17 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     EXPECT_FALSE(generate(cues, 22));
     EXPECT_EQ(error, "No lip sync frames fall at or after the current frame.");
 
+    // A key of the sound's frames that shows a picture on the mouth stops
+    // the whole apply, though the current frame shows none.
+    const LayerKeys bare = director->layers[0].frames;
+    director->layers[0].frames[18] = director->layers[0].frames.at(0);
+    director->layers[0].frames.at(18).findFigure(figureId)->segments[1].imageGroupId = groupId;
+    EXPECT_FALSE(generate(cues, 16));
+    EXPECT_TRUE(error.contains("this segment's picture would be replaced")) << error.toStdString();
+    EXPECT_EQ(director->layers[0].frames.at(18).findFigure(figureId)->segments[1].imageGroupId,
+              groupId);
+    director->layers[0].frames = bare;
+
     const std::string before = describeScene(*director);
     ASSERT_TRUE(generate(cues, 16, true)) << error.toStdString();
     // Frames 16..21 of the sound, nothing before the apply-from frame.
@@ -450,9 +464,8 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
     const auto mouthOf = [&](int key) {
         return director->layers[0].frames.at(key).figureById(figureId).segmentById(segmentId);
     };
-    EXPECT_EQ(mouthOf(16).imageGroupId, -1);
     EXPECT_FALSE(mouthOf(16).drawingStrokes.empty());
-    EXPECT_EQ(mouthOf(0).imageGroupId, groupId);
+    EXPECT_TRUE(mouthOf(0).drawingStrokes.empty());
     undo->undoIt();
     EXPECT_EQ(describeScene(*director), before);
 
@@ -466,6 +479,8 @@ TEST_F(LipSyncApplyTest, GeneratedMouthGoesOnItsTargetOnEveryFrameOfTheSound) {
 // The undo step holds only the sound's keys: every key of the layer, strokes
 // and all, comes back exactly, over keys it made and keys it redrew.
 TEST_F(LipSyncApplyTest, GeneratedMouthUndoAndRedoRestoreEveryKey) {
+    for (auto& [key, frame] : director->layers[0].frames)
+        frame.findFigure(figureId)->segments[1].imageGroupId = -1;
     director->selection().selectedFigureIds = {figureId};
     director->selection().selectedSegment = segmentId;
     const auto generate = [&](int from, bool openClosed) {

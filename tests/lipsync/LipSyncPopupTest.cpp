@@ -481,6 +481,9 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
     setDrawings({"mouth_ai.png", "mouth_rest.png"});
     addSound(0, 24);
     placeTool();
+    // The bare segment the drawings hang from: a generated mouth would
+    // replace the drawings themselves.
+    director->selection().selectedSegment = 1;
     auto& frames = director->layers[0].frames;
     const std::size_t keysBefore = frames.size();
     auto popup = show(true);
@@ -532,7 +535,7 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
     for (const auto& [key, shown] : expected) {
         ASSERT_TRUE(frames.contains(key)) << key;
         ASSERT_FALSE(frames.at(key).clipOnlyChange);
-        const Segment& mouth = frames.at(key).figures.front().segments[1];
+        const Segment& mouth = frames.at(key).figures.front().segments[0];
         EXPECT_EQ(mouth.imageGroupId, -1) << "the segment shows its own drawing";
         std::vector<DrawingStroke> strokes =
             buildGeneratedMouthStrokes(CartoonLipsMouth, shown, look, mouth.length);
@@ -545,13 +548,14 @@ TEST_F(LipSyncPopupTest, GeneratedApplyDrawsEachCuesMouthInOneUndoStep) {
     }
     EXPECT_FALSE(frames.contains(24)) << "the frame after the sound is left alone";
     EXPECT_EQ(frames.at(30).figures.front().segments[1].imageGroupId, groupId);
-    EXPECT_NE(frames.at(6).figures.front().segments[1].drawingStrokes,
-              frames.at(0).figures.front().segments[1].drawingStrokes);
+    EXPECT_NE(frames.at(6).figures.front().segments[0].drawingStrokes,
+              frames.at(0).figures.front().segments[0].drawingStrokes);
+    EXPECT_EQ(frames.at(6).figures.front().segments[1].imageGroupId, groupId);
 
     undo->undoIt();
     EXPECT_EQ(frames.size(), keysBefore);
     EXPECT_EQ(frames.at(0).figures.front().segments[1].imageGroupId, groupId);
-    EXPECT_TRUE(frames.at(0).figures.front().segments[1].drawingStrokes.empty());
+    EXPECT_TRUE(frames.at(0).figures.front().segments[0].drawingStrokes.empty());
 }
 
 TEST_F(LipSyncPopupTest, PreviewsDrawNineSoundsAndTheMeterBars) {

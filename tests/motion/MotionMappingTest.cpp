@@ -363,8 +363,9 @@ TEST_F(Mapping, MouthDrawingsChangeAfterTwoTicksAndMorphsStayInChannelUnits) {
     bound.blink = 7;
     bound.blinkChannel = "blink";
     face.blendshapes = {{"jawOpen", 1.0f}};
-    EXPECT_FALSE(tick(face).morphWeights.contains(6)) << "the Drawings mode leaves the morph";
-    bound.mouthClip = false;
+    // The binding's mode says Drawings, as every older binding does: the
+    // set-up's kind decides.
+    ASSERT_TRUE(bound.mouthClip);
     pose = tick(face);
     EXPECT_NEAR(pose.morphWeights[6]["mouth"], 1.0, 1e-6);
     EXPECT_NEAR(pose.morphWeights[7]["blink"], 0.0, 1e-6);
@@ -470,8 +471,7 @@ TEST_F(Mapping, MouthButtonsAndKeysHoldStopsAndEaseBackToClosed) {
     services.setup.shapeSet = 1;
     services.setup.morphStops = {{0.3, "closed"}, {0.9, "open"}};
     bound.mouthKeys = {{0.9, Qt::Key_O}};
-    EXPECT_FALSE(mouthDrivenByInputs(bound, body, &services)) << "stops drive no drawings";
-    bound.mouthClip = false;
+    ASSERT_TRUE(bound.mouthClip) << "the mode older bindings store";
     EXPECT_TRUE(mouthDrivenByInputs(bound, body, &services)) << "the camera leaves the mouth";
 
     services.keys = {Qt::Key_O};

@@ -7,6 +7,7 @@
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
@@ -101,8 +102,9 @@ TEST_F(SceneImportTest, RefusesWhatCannotBePlaced) {
 }
 
 // Pictures that hold no bytes (linked files, captures, an image whose asset
-// is missing) stay the pictures they are; an id of the group that the file
-// does not carry is none of the project's.
+// is missing) stay the pictures they are, a capture by a copy of its still
+// under a name of this project's; an id of the group that the file does not
+// carry is none of the project's.
 TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
     director->resetScene(1920, 1080);
     setKeys(director->layers.front(), {0});
@@ -116,7 +118,12 @@ TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
         return image;
     };
     std::vector<Image> pictures = {linked("red.png", Qt::red), linked("blue.png", Qt::blue)};
+    const QString stills = folder.filePath(QStringLiteral("pictures_StopMotion/Images"));
+    ASSERT_TRUE(QDir().mkpath(stills));
     for (const QString& capture : {QStringLiteral("c1.png"), QStringLiteral("c2.png")}) {
+        QImage still(4, 4, QImage::Format_RGB32);
+        still.fill(Qt::green);
+        EXPECT_TRUE(still.save(stills + QLatin1Char('/') + capture));
         Image image;
         image.setCaptureFileName(capture);
         pictures.push_back(image);
@@ -156,9 +163,47 @@ TEST_F(SceneImportTest, PicturesWithoutBytesStayApart) {
         ASSERT_NE(image, director->images.end());
         EXPECT_NE(image->id, 7);
         EXPECT_EQ(image->sourcePath, pictures[i].sourcePath);
-        EXPECT_EQ(image->captureFileName, pictures[i].captureFileName);
+        if (pictures[i].captureFileName.isEmpty()) {
+            EXPECT_TRUE(image->captureFileName.isEmpty());
+        } else {
+            EXPECT_FALSE(image->captureFileName.isEmpty());
+            EXPECT_NE(image->captureFileName, pictures[i].captureFileName);
+        }
     }
     EXPECT_EQ(ids.back(), -1) << "the file's image 7 is not the project's";
+}
+
+// A capture whose still the other project's folder lacks stays behind, and
+// the import says so rather than show a still of this project's.
+TEST_F(SceneImportTest, ACaptureWithoutItsStillIsLeftOutAndSaidSo) {
+    director->resetScene(1920, 1080);
+    setKeys(director->layers.front(), {0});
+    Image capture;
+    capture.id = 1;
+    capture.setCaptureFileName(QStringLiteral("stopmo_0001.jpg"));
+    director->images = {capture};
+    ImageGroup group;
+    group.groupId = 1;
+    group.imageIds = {1};
+    director->imageGroups = {group};
+    Figure figure = makeFigure(1, {{1, -1}});
+    figure.segments.front().imageGroupId = 1;
+    director->layers.front().frames[0].figures.push_back(figure);
+    const QString file = folder.filePath(QStringLiteral("lost.vxproj"));
+    ASSERT_TRUE(director->projectFiles().saveToFile(director->layers, false, file, false));
+
+    director->resetScene(1920, 1080);
+    setKeys(director->layers.front(), {0, 1});
+    messages.clear();
+    ASSERT_TRUE(director->exports().importSceneFile(file, 1, 0));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front().startsWith(
+        QStringLiteral("Stop-motion captures left out of the imported scene: 1.")))
+        << messages.front().toStdString();
+    EXPECT_TRUE(messages.front().contains(QStringLiteral("lost_StopMotion")));
+    EXPECT_TRUE(director->images.empty());
+    ASSERT_EQ(director->imageGroups.size(), 1u);
+    EXPECT_EQ(director->imageGroups.front().imageIds, std::vector<int>{-1});
 }
 
 // A file the reader refuses is named with the reader's reason, and nothing
