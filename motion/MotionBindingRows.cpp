@@ -3,7 +3,6 @@
 #include "core/motion/MotionService.h"
 #include "motion/ControllerInputCombo.h"
 #include "motion/MotionPanelWidgets.h"
-#include "widgets/SegmentedToggle.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -238,18 +237,6 @@ void MotionPanel::buildBindingRows(QVBoxLayout* rows) {
         emit mouthSetupRequested();
     });
     connect(m_mouthClear, &QToolButton::clicked, this, [] { motion().clearFaceBinding(6); });
-    m_mouthMode = new SegmentedToggle(mouth.row);
-    m_mouthMode->setObjectName(QStringLiteral("MouthModeToggle"));
-    m_mouthMode->setSegmentCount(2);
-    m_mouthMode->setSegmentText(0, tr("Drawings"));
-    m_mouthMode->setSegmentText(1, tr("Morph"));
-    m_mouthMode->setToolTip(tr("Whether the live mouth swaps drawings or drives a morph"));
-    m_mouthMode->hide();
-    mouth.row->layout()->addWidget(m_mouthMode);
-    connect(m_mouthMode, &SegmentedToggle::currentIndexChanged, this, [this](int index) {
-        if (!m_updating)
-            motion().setMouthClip(index == 0);
-    });
     rows->addWidget(mouth.row);
 
     rows->addWidget(makeSectionLabel(host, tr("Expressions")));
@@ -363,11 +350,6 @@ void MotionPanel::refreshFaceRows() {
         setMotionChipState(face.chip, label.isEmpty(), false,
                            service.motionPickFacePart() == face.part);
         face.clear->setVisible(!label.isEmpty());
-    }
-    m_mouthMode->setVisible(!labelOf(b.mouth).isEmpty());
-    {
-        const QSignalBlocker block(m_mouthMode);
-        m_mouthMode->setCurrentIndex(b.mouthClip ? 0 : 1);
     }
     refreshMorphList(m_blink.morph, labelOf(b.blink).isEmpty() ? -1 : b.blink, b.blinkChannel, 3);
     refreshMorphList(m_turn.morph, labelOf(b.turn).isEmpty() ? -1 : b.turn, b.turnChannel, 4);

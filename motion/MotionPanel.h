@@ -15,7 +15,6 @@ class QSlider;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
-class SegmentedToggle;
 class SliderEdit;
 
 // The floating "Motion" window: drives the selected figure live from the
@@ -134,7 +133,6 @@ private:
     MorphRow m_nod;
     QToolButton* m_mouthChip = nullptr;
     QToolButton* m_mouthClear = nullptr;
-    SegmentedToggle* m_mouthMode = nullptr;
     QToolButton* m_addExpression = nullptr;
     QVBoxLayout* m_expressionLayout = nullptr;
     QWidget* m_showLimbsLine = nullptr;
