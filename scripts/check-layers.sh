@@ -53,7 +53,7 @@ known_cycles=(
     "core sound        the hub builds the sound service and plays, records and writes through sound/"
     "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
     "core tools        the hub builds the tool registry from every tool of tools/"
-    "core devices      export writes through the video and GIF encoders, live motion reads the webcam"
+    "core devices      export writes through the video and GIF encoders, the canvas reads GIF frames, live motion the webcam"
     "render canvas     the canvas widget's drawing members are defined in render/"
 )
 
