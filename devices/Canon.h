@@ -20,14 +20,15 @@ class DslrSdk;
 struct DslrItem;
 class DslrSession;
 
-// The tethered stills camera: connection, exposure and image settings as
-// display texts, live view, focus check, shots and their download. Every
-// driver call runs on the camera's thread (DslrCallQueue) and comes back as
-// a signal: the window never waits for the camera. The settings read last
-// are kept here, and the getters answer from them. Codes are the driver's
-// (0 success) or the object's own: 8 text not in the table, 128 no camera,
-// 130 no live view for the focus check, 8195 no connection for an option
-// list. GUI thread only.
+// The tethered stills camera, driven through DslrSdk (libgphoto2 and, for RAW
+// pictures, LibRaw; a fake in tests): connection, exposure and image settings
+// as display texts, live view, focus check, shots and their download. Every
+// driver call runs on the camera's thread (DslrCallQueue) and comes back as a
+// signal: the window never waits for the camera. The settings read last are
+// kept here, and the getters answer from them. Codes are the driver's (0
+// success) or the object's own: 8 text not in the table, 128 no camera, 130
+// no live view for the focus check, 8195 no connection for an option list.
+// GUI thread only.
 class Canon : public QObject, public DslrCamera {
     Q_OBJECT
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-// The first game controller's state: sticks −1..1 after an 18 % dead zone,
+// The first game controller's state, read through SDL2's game controller
+// API (loaded at run time): sticks −1..1 after an 18 % dead zone,
 // triggers 0..1 after a 5 % threshold, the face, shoulder and direction
 // buttons. Everything at rest (and no name) when no controller answers.
 struct GamepadState {

@@ -1,3 +1,6 @@
+// The tethered camera's driver on libgphoto2: sessions, settings, live view,
+// shots and downloads, with LibRaw developing RAW pictures and TurboJPEG
+// reading the live view's size; libgphoto2 and LibRaw load at run time.
 #include "devices/DslrSdk.h"
 
 #include "devices/DslrTables.h"

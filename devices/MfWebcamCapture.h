@@ -6,9 +6,11 @@
 
 #include <memory>
 
-// One webcam: picks the native type that best fits a requested size,
-// converts each delivered frame to BGRA on the delivery thread and keeps
-// only the newest one, which the GUI thread copies out. Diagnostics are
+// One webcam, opened through the webcam backend (Qt Multimedia's QCamera
+// and QVideoSink, with V4L2 for the controls; a fake in tests): picks the
+// native type that best fits a requested size, converts each delivered
+// frame to BGRA on the delivery thread and keeps only the newest one, which
+// the GUI thread copies out. Diagnostics are
 // warnings beginning "MfWebcamCapture: ".
 class MfWebcamCapture {
 public:

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Fails when a folder includes a folder of a higher layer, or when the
-# Director's header or a service header grows past 400 lines. The table below is
-# the one place the layers are written down; a folder may include its own
-# layer and every layer beneath it. An upward call goes through an interface
-# that the lower layer declares and the higher one implements.
+# Fails when a folder includes a folder of a higher layer, when folders
+# include each other round a cycle that is not written down below, when an
+# engine includes a service, or when the Director's header or a service
+# header grows past 400 lines. The table below is the one place the layers
+# are written down; a folder may include its own layer and every layer
+# beneath it. An upward call goes through an interface that the lower layer
+# declares and the higher one implements.
 #
 #   check-layers.sh           check every source and header
-#   check-layers.sh --table   print the table
+#   check-layers.sh --table   print the table, each layer's order and the
+#                             known cycles
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -25,36 +28,41 @@ layers=(
     "app tests benchmarks fuzz"
 )
 
-declare -A layer_of
-for i in "${!layers[@]}"; do
-    for folder in ${layers[$i]}; do
-        layer_of[$folder]=$((i + 1))
-    done
-done
-
-# Inside the services layer, a folder sits below the folders that include it.
-# These pairs still include each other, with the include lines each way at the
-# time they were written down; a new pair fails the check, and so does a pair
-# that no longer includes each other, so the list stays true. Break a pair
-# with an interface the lower folder declares (as FigureBuildServices does).
-services_layer=6
-known_pairs=(
-    "core fx" "core library" "core lipsync" "core morphs" "core motion" "core physics"
-    "core project" "core rig" "core settings" "core sound" "core stopmotion" "core tools"
+# Inside a layer the folders stand in an order too: a folder sits above the
+# folders it includes. These cycles of folders are still there, each written
+# as the include that closes it (the folder that includes a folder reaching
+# it back) and why. Without these includes the folders of every layer keep
+# an order: any other cycle, of two folders or more, fails the check, and so
+# does an entry whose include is gone or closes no cycle any more, so the
+# list stays true. Break a cycle with an interface the lower folder declares
+# (as FigureBuildServices does) or by moving a type to the folder it
+# belongs to. The hub in core/ builds every feature service and each feature
+# reaches the others through it, so its includes of the features close most.
+known_cycles=(
+    "brushes assets    the brush catalogue reads the bundled and the user's stamp and texture stores, which assets/ fills with brush records"
+    "brushes color     the brush panel opens the colour picker popup"
+    "core fx           the hub builds the effect service and the frame services resolve effect clips"
+    "core library      the hub builds the library service"
+    "core lipsync      the hub builds the lip-sync service and face clips apply its mouths and eyes"
+    "core morphs       the hub builds the morph service, which undo, the scene and canvas input call"
+    "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
+    "core physics      the hub builds the physics service, which the scene, tools and clips call"
+    "core project      the hub builds the project file service, which import, export and clips call"
+    "core rig          the hub builds the rig service, which interpolation and canvas input call"
+    "core settings     the hub builds its settings store and scene defaults from settings/"
+    "core sound        the hub builds the sound service and plays, records and writes through sound/"
+    "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
+    "core tools        the hub builds the tool registry from every tool of tools/"
+    "core devices      export writes through the video and GIF encoders, the canvas reads GIF frames, live motion the webcam"
+    "render canvas     the canvas widget's drawing members are defined in render/"
 )
-# The engines that read, mix, write and encode sound and pictures, and talk
-# to devices, depend on no service: every file of devices/, and sound/'s files
-# but the sound service's own.
-is_engine_file() {
-    case "$1" in
-    devices/*) return 0 ;;
-    sound/SoundService* | sound/SoundClipPreview.* | sound/SoundClipSelection.*) return 1 ;;
-    sound/*) return 0 ;;
-    esac
-    return 1
-}
 
-declare -A edge
+# The engines that read, mix, write and encode sound and pictures, and talk
+# to devices, depend on no service, not even one of their own folder: every
+# file of devices/, and sound/'s files but the sound service's own.
+engine_files='^(devices|sound)/'
+service_files='^sound/(SoundService|SoundClipPreview[.]|SoundClipSelection[.])'
+
 failed=0
 table=0
 [[ "${1:-}" == "--table" ]] && table=1
@@ -70,6 +78,12 @@ else
                                -not -path './build*' -not -path './.*' | sed 's|^\./||' | sort)
 fi
 
+declare -A layer_of
+for i in "${!layers[@]}"; do
+    for folder in ${layers[$i]}; do
+        layer_of[$folder]=$((i + 1))
+    done
+done
 for folder in $(printf '%s\n' "${sources[@]}" | cut -d/ -f1 | sort -u); do
     if [[ -z "${layer_of[$folder]:-}" ]]; then
         echo "$folder/: folder has no layer in scripts/check-layers.sh"
@@ -77,101 +91,179 @@ for folder in $(printf '%s\n' "${sources[@]}" | cut -d/ -f1 | sort -u); do
     fi
 done
 
-while IFS=: read -r file line text; do
-    from="${file%%/*}"
-    # Matched in bash: a process per include line made the check take minutes.
-    [[ "$text" =~ \"([^\"]*)\" ]] || continue
-    target="${BASH_REMATCH[1]}"
-    to="${target%%/*}"
-    [[ -n "${layer_of[$from]:-}" && -n "${layer_of[$to]:-}" ]] || continue
-    if (( layer_of[$to] > layer_of[$from] )); then
-        echo "$file:$line: $from/ (layer ${layer_of[$from]}) includes $target of $to/ (layer ${layer_of[$to]}): a layer never includes a higher one"
-        failed=1
-    fi
-    if (( layer_of[$from] == services_layer && layer_of[$to] == services_layer )) &&
-        [[ "$from" != "$to" ]]; then
-        edge["$from $to"]=$((${edge["$from $to"]:-0} + 1))
-        if is_engine_file "$file" && ! is_engine_file "$target"; then
-            echo "$file:$line: an engine includes $target: engines depend on no service"
-            failed=1
-        fi
-    fi
-done < <(grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "${sources[@]}")
-
-# The services layer's order: a folder stands above every folder it reaches
-# through includes, so sorting by how many folders each reaches outside its
-# own group puts the lowest first. Folders that reach each other form one row.
-# core/ holds the hub, which owns every service while each reaches the others
-# through it, and the scene's own services: it stands apart from the order.
-services=(${layers[$((services_layer - 1))]})
-hub_folder=core
-declare -A reach
-for a in "${services[@]}"; do
-    for b in "${services[@]}"; do
-        [[ "$a" == "$hub_folder" || "$b" == "$hub_folder" ]] && continue
-        [[ -n "${edge["$a $b"]:-}" ]] && reach["$a $b"]=1
-    done
-done
-for k in "${services[@]}"; do
-    for a in "${services[@]}"; do
-        [[ -n "${reach["$a $k"]:-}" ]] || continue
-        for b in "${services[@]}"; do
-            [[ -n "${reach["$k $b"]:-}" ]] && reach["$a $b"]=1
-        done
-    done
-done
-declare -A row_of below
-for a in "${services[@]}"; do
-    [[ "$a" == "$hub_folder" ]] && continue
-    row=""
-    count=0
-    for b in "${services[@]}"; do
-        [[ "$b" == "$hub_folder" ]] && continue
-        if [[ "$a" == "$b" || ( -n "${reach["$a $b"]:-}" && -n "${reach["$b $a"]:-}" ) ]]; then
-            row+="$b/ "
-        elif [[ -n "${reach["$a $b"]:-}" ]]; then
-            count=$((count + 1))
-        fi
-    done
-    row_of[$a]="${row% }"
-    below[$a]=$count
-done
-pairs=()
-for a in "${services[@]}"; do
-    for b in "${services[@]}"; do
-        [[ "$a" < "$b" && -n "${edge["$a $b"]:-}" && -n "${edge["$b $a"]:-}" ]] &&
-            pairs+=("$a $b")
-    done
-done
-for pair in "${pairs[@]}"; do
-    [[ " ${known_pairs[*]/%/,} " == *" $pair,"* ]] && continue
-    read -r a b <<<"$pair"
-    echo "$a/ and $b/ now include each other (${edge["$a $b"]} and ${edge["$b $a"]} lines): the lower one declares an interface the higher one implements"
-    failed=1
-done
-for pair in "${known_pairs[@]}"; do
-    [[ " ${pairs[*]/%/,} " == *" $pair,"* ]] && continue
-    echo "${pair/ /\/ and }/ no longer include each other: take the pair off known_pairs in scripts/check-layers.sh"
-    failed=1
-done
-
-if (( table )); then
-    for i in "${!layers[@]}"; do
-        echo "$((i + 1)). $(echo ${layers[$i]} | sed 's/\([^ ]*\)/\1\//g')"
-        (( i + 1 == services_layer )) || continue
-        echo "   $hub_folder/ is the hub and the scene's services; the others in order, lowest first"
-        echo "   (a row's folders reach each other):"
-        for a in "${!row_of[@]}"; do
-            echo "${below[$a]} ${row_of[$a]}"
-        done | sort -u | sort -s -n -k1,1 | awk '{ $1 = ""; printf "   %d.%s\n", ++n, $0 }'
-        echo "   folder pairs that include each other (include lines each way):"
-        for pair in "${pairs[@]}"; do
-            read -r a b <<<"$pair"
-            echo "     $a/ $b/ (${edge["$a $b"]}, ${edge["$b $a"]})"
-        done
-    done
-    exit "$failed"
-fi
+# One awk pass over every include line (a process per line made the check
+# take minutes). An include resolves as the compiler finds it: beside the
+# including file first, then from the top of the tree.
+status=0
+awk -v table="$table" -v engine_files="$engine_files" -v service_files="$service_files" '
+function normal(path,    parts, kept, n, k, i, s) {
+    n = split(path, parts, "/")
+    k = 0
+    for (i = 1; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (k == 0) return ""; k--; continue }
+        kept[++k] = parts[i]
+    }
+    s = kept[1]
+    for (i = 2; i <= k; i++) s = s "/" kept[i]
+    return s
+}
+function is_engine(path) { return path ~ engine_files && path !~ service_files }
+function folder_of(path) { return substr(path, 1, index(path, "/") - 1) }
+# reaches[a, b]: a reaches b through includes of its own layer, leaving out
+# the known ones unless with_known.
+function close_reach(with_known,    a, b, k, i, j, n) {
+    for (a in reaches) delete reaches[a]
+    for (a in edge) {
+        if (!with_known && (a in known)) continue
+        reaches[a] = 1
+    }
+    for (k = 1; k <= nfolders; k++)
+        for (i = 1; i <= nfolders; i++) {
+            if (!((folders[i], folders[k]) in reaches)) continue
+            for (j = 1; j <= nfolders; j++)
+                if ((folders[k], folders[j]) in reaches) reaches[folders[i], folders[j]] = 1
+        }
+}
+# A shortest way round from a back to a through includes not known.
+function cycle_text(a,    queue, head, tail, from, cur, b, i, path, s) {
+    head = 1; tail = 0
+    for (i = 1; i <= nfolders; i++) {
+        b = folders[i]
+        if (((a, b) in edge) && !((a, b) in known)) { queue[++tail] = b; from[b] = a }
+    }
+    while (head <= tail && !(a in from)) {
+        cur = queue[head++]
+        for (i = 1; i <= nfolders; i++) {
+            b = folders[i]
+            if (((cur, b) in edge) && !((cur, b) in known) && !(b in from)) {
+                from[b] = cur; queue[++tail] = b
+            }
+        }
+    }
+    s = ""; cur = a
+    do { b = from[cur]; s = where[b, cur] " includes " target[b, cur] "; " s; cur = b } while (cur != a)
+    return s
+}
+FILENAME == "-" && FNR == 1 { part = 3 }
+part < 3 && FNR == 1 { part++ }
+part == 1 {  # layer number, then its folders
+    for (i = 2; i <= NF; i++) { layer[$i] = $1; folders[++nfolders] = $i; rank[$i] = nfolders }
+    next
+}
+part == 2 {  # the known cycles: from, to, then the reason
+    if (NF < 2) next
+    known[$1, $2] = 1; known_from[++nknown] = $1; known_to[nknown] = $2
+    reason = $0; sub(/^[[:space:]]*[^[:space:]]+[[:space:]]+[^[:space:]]+[[:space:]]+/, "", reason)
+    known_reason[nknown] = reason
+    next
+}
+part == 3 && !($0 ~ /:/) { source[$0] = 1; present[folder_of($0)] = 1; next }
+{
+    file = $0; sub(/:.*/, "", file)
+    rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
+    if (!match(rest, /"[^"]*"/)) next
+    name = substr(rest, RSTART + 1, RLENGTH - 2)
+    dir = file; sub(/\/[^\/]*$/, "", dir)
+    path = normal(dir "/" name)
+    if (!(path in source) && name !~ /^\.\.?\//) path = normal(name)
+    if (index(path, "/") == 0) next
+    from = folder_of(file); to = folder_of(path)
+    if (!(from in layer) || !(to in layer)) next
+    if (layer[to] + 0 > layer[from] + 0) {
+        printf "%s:%s: %s/ (layer %s) includes %s of %s/ (layer %s): a layer never includes a higher one\n",
+            file, line, from, layer[from], path, to, layer[to]
+        failed = 1
+    }
+    if (layer[from] == layer[to] && from != to) {
+        if (!((from, to) in edge)) { where[from, to] = file ":" line; target[from, to] = path }
+        edge[from, to]++
+    }
+    if (is_engine(file) && layer[to] == layer[from] && !is_engine(path)) {
+        printf "%s:%s: an engine includes %s: engines depend on no service\n", file, line, path
+        failed = 1
+    }
+}
+END {
+    for (i = 1; i <= nknown; i++) {
+        a = known_from[i]; b = known_to[i]
+        if (!(a in layer) || !(b in layer) || layer[a] != layer[b]) {
+            printf "known cycle %s/ -> %s/: the two folders must stand in one layer of the table\n", a, b
+            failed = 1
+        }
+    }
+    close_reach(1)
+    for (i = 1; i <= nknown; i++) {
+        a = known_from[i]; b = known_to[i]
+        # A folder that is gone takes its entries with it.
+        if (!(a in present) || !(b in present)) continue
+        if (!((a, b) in edge)) {
+            printf "no %s/ file includes %s/ any more: take the cycle off known_cycles in scripts/check-layers.sh\n", a, b
+            failed = 1
+        } else if (!((b, a) in reaches)) {
+            printf "%s/ no longer reaches %s/, so its include closes no cycle: take it off known_cycles in scripts/check-layers.sh\n", b, a
+            failed = 1
+        }
+    }
+    close_reach(0)
+    for (i = 1; i <= nfolders; i++) {
+        a = folders[i]
+        if (a in row_of) continue
+        row_of[a] = a; members = a "/"; count = 0
+        for (j = 1; j <= nfolders; j++) {
+            b = folders[j]
+            if (b != a && ((a, b) in reaches) && ((b, a) in reaches)) { row_of[b] = a; members = members " " b "/" }
+        }
+        row[a] = members
+        if (members != a "/") {
+            printf "%s include each other round a cycle: %sthe lower folder declares an interface the higher one implements\n",
+                members, cycle_text(a)
+            failed = 1
+        }
+    }
+    if (table) {
+        # Lowest first: a row stands above every row its folders reach.
+        for (i = 1; i <= nfolders; i++) {
+            a = folders[i]
+            if (row_of[a] != a) continue
+            below[a] = 0
+            for (j = 1; j <= nfolders; j++) {
+                b = folders[j]
+                if (row_of[b] == b && b != a && ((a, b) in reaches)) below[a]++
+            }
+        }
+        for (i = 1; i <= nfolders; i++) {
+            a = folders[i]
+            if (i > 1 && layer[a] == layer[folders[i - 1]]) continue
+            line = layer[a] "."
+            for (j = i; j <= nfolders && layer[folders[j]] == layer[a]; j++) line = line " " folders[j] "/"
+            print line
+            if (j - i < 2) continue
+            printf "   in order, lowest first (a row'"'"'s folders reach each other):\n"
+            n = 0
+            for (k = 0; k < j - i; k++)
+                for (m = i; m < j; m++) {
+                    b = folders[m]
+                    if (row_of[b] == b && below[b] == k) printf "   %d. %s\n", ++n, row[b]
+                }
+            header = 0
+            for (m = 1; m <= nknown; m++) {
+                a = known_from[m]; b = known_to[m]
+                if (layer[a] != layer[folders[i]] || !((a, b) in edge)) continue
+                if (!header++) printf "   known cycles, each closed by the include of the folder named first\n   (include lines each way):\n"
+                printf "     %s/ %s/ (%d, %d): %s\n", a, b, edge[a, b], edge[b, a], known_reason[m]
+            }
+        }
+    }
+    exit failed
+}
+' <(for i in "${!layers[@]}"; do echo "$((i + 1))" ${layers[$i]}; done) \
+  <(printf '%s\n' "${known_cycles[@]}") \
+  - < <(printf '%s\n' "${sources[@]}"
+        grep -nHE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "${sources[@]}" || true) ||
+    status=$?
+(( status )) && failed=1
+(( table )) && exit "$failed"
 
 # The Director stays a small hub and each of its services a small class: a
 # theme that outgrows its header becomes a service of its own.

@@ -31,6 +31,7 @@ echo "test: $cores cores: $passes"
 run_start=$(date +%s)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check-layers.sh"
+bash "$root/tests/scripts/check-layers-test.sh"
 
 start=$(date +%s)
 if ((cores >= 8)); then

@@ -8,6 +8,8 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
 
+#include <limits>
+
 namespace {
 
 class KeyDrags : public FrameEditTest {
@@ -269,6 +271,53 @@ TEST(FxStackBlend, FieldRules) {
     outlineB.outlinePosition = 2;
     EXPECT_EQ(blendFx(outlineA, outlineB, 0.49).outlinePosition, 0);
     EXPECT_EQ(blendFx(outlineA, outlineB, 0.5).outlinePosition, 2);
+}
+
+// A turn of infinite or astronomically large degrees once kept the blend
+// subtracting 360 for ever; it ends now, finite where both angles are.
+TEST(FxStackBlend, NonFiniteAndHugeAnglesEndTheBlend) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double from, to;
+    } cases[] = {{0.0, 1e300}, {-1e300, 10.0}, {1e300, -1e300}, {0.0, inf},
+                 {-inf, 10.0}, {nan, 10.0},    {0.0, nan}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        const bool finite = std::isfinite(c.from) && std::isfinite(c.to);
+        FigureFx blurA = effect(FigureFx::Blur);
+        blurA.blurRadius = 0.0;
+        blurA.blurAngle = c.from;
+        FigureFx blurB = blurA;
+        blurB.blurRadius = 10.0;
+        blurB.blurAngle = c.to;
+        const FigureFx blur = blendFx(blurA, blurB, 0.5);
+        EXPECT_EQ(std::isfinite(blur.blurAngle), finite);
+        EXPECT_DOUBLE_EQ(blur.blurRadius, 5.0) << "the other fields still mix";
+        if (finite) {
+            EXPECT_LE(std::abs(blur.blurAngle - c.from), 90.0) << "half the shorter way";
+        }
+
+        FigureFx waveA = effect(FigureFx::Wave);
+        waveA.waveAngle = c.from;
+        FigureFx waveB = waveA;
+        waveB.waveAngle = c.to;
+        const double wave = blendFx(waveA, waveB, 0.5).waveAngle;
+        EXPECT_EQ(std::isfinite(wave), finite);
+        if (finite) {
+            EXPECT_GE(wave, 0.0);
+            EXPECT_LT(wave, 360.0);
+        }
+
+        // A keyed figure's effect folds the turn once, and this result once more.
+        FigureFx motionA = effect(FigureFx::DirectionalBlur);
+        motionA.motionBlurAngle = c.from;
+        FigureFx motionB = motionA;
+        motionB.motionBlurAngle = c.to;
+        FigureFx keyed = motionA;
+        mixFxParameters(keyed, motionA, motionB, 0.5, FxMix::KeyedFigure);
+        EXPECT_EQ(std::isfinite(keyed.motionBlurAngle), finite);
+    }
 }
 
 TEST_F(KeyDrags, LayerShowsTheBlendedStackBetweenItsEffectKeys) {

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs scripts/check-layers.sh on small trees made here: a clean one that
+# passes, and the same tree with one fault each that must fail with the
+# message that names it.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Appends an include of the second path to the first file.
+inc() {
+    mkdir -p "$(dirname "$1")"
+    echo "#include \"$2\"" >>"$1"
+}
+drop() { rm "$1"; }
+
+# model/ at the bottom, a line of features (stopmotion/ below motion/ below
+# lipsync/), a sound engine beside its service, and canvas/ and render/
+# closing their known cycle.
+clean_tree() {
+    mkdir -p "$1/scripts"
+    cp "$root/scripts/check-layers.sh" "$1/scripts/"
+    cd "$1"
+    mkdir -p model
+    echo "struct Record {};" >model/Record.h
+    inc geometry/Shape.h model/Record.h
+    inc stopmotion/Capture.h geometry/Shape.h
+    inc motion/Tracker.cpp stopmotion/Capture.h
+    inc lipsync/LipSync.h motion/Tracker.h
+    inc motion/Tracker.h model/Record.h
+    inc sound/TSoundTrack.h model/Record.h
+    inc sound/TSoundTrack.cpp TSoundTrack.h
+    inc sound/SoundService.h sound/TSoundTrack.h
+    inc sound/SoundService.cpp stopmotion/Capture.h
+    inc devices/Webcam.cpp sound/TSoundTrack.h
+    inc canvas/Viewer.h render/RenderTargets.h
+    inc render/RenderTargets.h model/Record.h
+    inc render/ViewerPaint.cpp canvas/Viewer.h
+    inc canvas/Overlay.h model/Record.h
+    inc io/Reader.h model/Record.h
+    inc color/Swatch.h io/Reader.h
+    cd - >/dev/null
+}
+
+# name | what changes the clean tree | a line the check must print
+cases=(
+    "clean tree|:|layer check passed"
+    "three-folder cycle|inc stopmotion/Commit.cpp lipsync/LipSync.h|stopmotion/ motion/ lipsync/ include each other round a cycle: stopmotion/Commit.cpp:1 includes lipsync/LipSync.h; lipsync/LipSync.h:1 includes motion/Tracker.h; motion/Tracker.cpp:1 includes stopmotion/Capture.h;"
+    "two folders of a lower layer|inc io/Palette.cpp ../color/Swatch.h|io/ color/ include each other round a cycle: io/Palette.cpp:1 includes color/Swatch.h; color/Swatch.h:1 includes io/Reader.h;"
+    "upward include|inc model/Record.h geometry/Shape.h|model/Record.h:2: model/ (layer 1) includes geometry/Shape.h of geometry/ (layer 2): a layer never includes a higher one"
+    "engine reaching its own service|inc sound/TSoundTrack.cpp SoundService.h|sound/TSoundTrack.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
+    "device engine reaching a service|inc devices/Webcam.cpp sound/SoundService.h|devices/Webcam.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
+    "known cycle's include gone|drop render/ViewerPaint.cpp|no render/ file includes canvas/ any more"
+    "known cycle no longer a cycle|drop canvas/Viewer.h|canvas/ no longer reaches render/, so its include closes no cycle"
+)
+
+failures=0
+for case in "${cases[@]}"; do
+    IFS='|' read -r name change expected <<<"$case"
+    tree="$work/${name// /-}"
+    clean_tree "$tree"
+    (cd "$tree" && $change)
+    status=0
+    output="$(bash "$tree/scripts/check-layers.sh" 2>&1)" || status=$?
+    want_status=1
+    [[ "$expected" == "layer check passed" ]] && want_status=0
+    if [[ $status != "$want_status" || "$output" != *"$expected"* ]]; then
+        echo "FAILED: $name: exit $status (want $want_status), output:"
+        echo "$output" | sed 's/^/    /'
+        echo "    wanted a line with: $expected"
+        failures=$((failures + 1))
+    fi
+done
+if ((failures)); then
+    echo "check-layers test: $failures of ${#cases[@]} cases failed"
+    exit 1
+fi
+echo "check-layers test passed"
