@@ -354,12 +354,26 @@ public:
         return found->picture;
     }
 
-    // Notes an item that registration refused.
-    void noSlot(const EmbeddedAsset& asset) {
-        leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
+    // Notes an item that registration refused; the stamps past the
+    // project's share are counted, not named one by one.
+    void noSlot(const EmbeddedAsset& asset, bool overShare) {
+        if (overShare)
+            ++m_overShare;
+        else
+            leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
     }
 
-    QStringList leftOut;
+    // What was left out, the stamps past the share last.
+    QStringList leftOut() const {
+        QStringList all = m_leftOut;
+        if (m_overShare > 0)
+            all.append(QObject::tr("%1 more stamps: a project's stamps take at most %2 stamp "
+                                   "slots, the rest are kept for your own; saving leaves "
+                                   "them out")
+                           .arg(m_overShare)
+                           .arg(kProjectStampShare));
+        return all;
+    }
 
 private:
     template <typename Picture> struct Decoded {
@@ -387,7 +401,7 @@ private:
     }
     QList<QPixmap> leaveOut(const EmbeddedAsset& asset, const QString& why) {
         const QString name = asset.name.trimmed().isEmpty() ? asset.id : asset.name.trimmed();
-        leftOut.append(QObject::tr("%1: %2").arg(name, why));
+        m_leftOut.append(QObject::tr("%1: %2").arg(name, why));
         return {};
     }
 
@@ -395,6 +409,8 @@ private:
     QHash<QByteArray, Decoded<QPixmap>> m_textures;
     UseSizeReader m_reader;
     qint64 m_used = 0;
+    QStringList m_leftOut;
+    int m_overShare = 0;
 };
 
 // Where the embedded items landed, by their id and by their number in the file.
@@ -454,7 +470,7 @@ int installEmbeddedStamp(const EmbeddedAsset& asset, int requested, EmbeddedPict
         variants = {standInStamp()};
     const int index = registerProjectStampBrush(variants, requested, asset.name);
     if (index < 0)
-        pictures.noSlot(asset);
+        pictures.noSlot(asset, projectStampBrushCount() >= kProjectStampShare);
     return index;
 }
 
@@ -465,7 +481,7 @@ int installEmbeddedTexture(const EmbeddedAsset& asset, int requested, EmbeddedPi
     const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
                                              tile.height(), asset.preserveColor);
     if (index < 0)
-        pictures.noSlot(asset);
+        pictures.noSlot(asset, false);
     return index;
 }
 
@@ -585,7 +601,7 @@ EmbeddedResolution resolveEmbeddedReferences(const EmbeddedReferences& reference
         }
         remap.emplace(kPlaceholderBase + int(k), std::max(index, 0));
     }
-    return {std::move(remap), std::move(pictures.leftOut)};
+    return {std::move(remap), pictures.leftOut()};
 }
 
 void remapEmbeddedIndexes(const std::map<int, int>& remap, std::vector<Layer>& layers,

@@ -335,6 +335,33 @@ TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
     unregisterProjectStampBrushes();
 }
 
+// A project of 5,000 stamp records takes its share of the stamp slots and
+// says how many it left out; the user's own stamp import still finds a slot.
+TEST(EmbeddedBrushAssets, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
+    constexpr int records = 5000;
+    const QByteArray tip = png(Qt::blue, 8, 8);
+    EmbeddedReferences ledger;
+    const std::vector<int> refs =
+        placeholders(ledger, "user-stamp", QStringLiteral("p"), records, 200);
+    EmbeddedAssets stamps;
+    EmbeddedAssets textures;
+    for (int k = 0; k < records; ++k)
+        stamps.assets.append(asset(QStringLiteral("p%1").arg(k), 200 + k, tip));
+    const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+    EXPECT_EQ(projectStampBrushCount(), kProjectStampShare);
+    EXPECT_TRUE(isProjectStampBrush(resolution.remap.at(refs.front())));
+    EXPECT_FALSE(isProjectStampBrush(resolution.remap.at(refs.back())));
+    ASSERT_EQ(resolution.leftOut.size(), 1);
+    EXPECT_TRUE(resolution.leftOut.front().startsWith(
+        QStringLiteral("%1 more stamps: ").arg(records - kProjectStampShare)))
+        << resolution.leftOut.front().toStdString();
+    const QPixmap mine = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
+    const int own = registerUserStamp({mine}, -1, "Mine");
+    EXPECT_TRUE(isUserStampBrush(own)) << own;
+    removeUserStamp(own);
+    unregisterProjectStampBrushes();
+}
+
 TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {
     // Distinct tiles, each held at the largest tile side: a few more than
     // the budget holds.
