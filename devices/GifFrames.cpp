@@ -12,10 +12,11 @@
 
 namespace {
 
-// All frames together: what an animation needs (130 frames at 1920 × 1080,
-// 870 at 640 × 480), so a small file declaring dozens of huge frames cannot
-// keep the worker writing for half a minute.
-constexpr qint64 kMaxGifPixelsInAll = 4 * kMaxImagePixels;
+// All frames together: what an animation needs (32 frames at 1920 × 1080,
+// 218 at 640 × 480, one picture at the program's bound), so that a small
+// file declaring a dozen huge frames cannot keep the worker decoding and
+// writing for half a minute.
+constexpr qint64 kMaxGifPixelsInAll = kMaxImagePixels;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("GifFrames", text);

@@ -25,8 +25,8 @@ using GifFramePath = std::function<QString(int n)>;
 // Writes frame n of the GIF (n from 1, at most maxFrames) as PNG to
 // framePath(n), listing the files in frameFiles.
 // Every frame is at most kMaxGifFrameSide a side, and all frames the file
-// holds together within four times the program's image bound (a file past
-// it is refused before a frame is decoded). False with the reason in error when the
+// holds together within the program's image bound (a file past it is
+// refused before a frame is decoded). False with the reason in error when the
 // file is missing, holds no frame, a frame cannot be written or progress
 // stopped it (files already written stay). Safe on any thread.
 bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath,
