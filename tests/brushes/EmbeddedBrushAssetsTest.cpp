@@ -323,7 +323,10 @@ TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
     QElapsedTimer clock;
     clock.start();
     const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitized pass decodes several times slower; it checks what is kept.
     EXPECT_LT(clock.elapsed(), 3000);
+#endif
     EXPECT_EQ(stampTipPixmap(resolution.remap.at(refs[0])).size(), QSize(256, 256));
     EXPECT_EQ(stampTipPixmap(resolution.remap.at(small[0])).size(), QSize(64, 64));
     ASSERT_EQ(resolution.leftOut.size(), huge - 1);
