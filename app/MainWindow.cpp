@@ -41,6 +41,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -65,6 +66,10 @@ MainWindow::MainWindow(QWidget* parent)
     connect(
         &ColorPaletteStore::instance(), &ColorPaletteStore::saveFailed, this,
         [](const QString& message) { Director::instance()->showTransientStatus(message, 10000); });
+    // A palettes file set aside at start is said once the window stands.
+    if (const QString problem = ColorPaletteStore::instance().loadProblem(); !problem.isEmpty())
+        QTimer::singleShot(
+            0, this, [problem] { Director::instance()->showTransientStatus(problem, 15000); });
 
     Director* director = Director::instance();
     director->frames().setMainWindow(this);

@@ -19,6 +19,9 @@ struct StrokeBrushSettings;
 constexpr int kFirstStampId = 100;
 constexpr int kBuiltinStampCount = 13;
 constexpr int kLastStampId = 4999;
+// The open project's stamps take at most half the free stamp slots, so that
+// the user's own imports and packs always find one.
+constexpr int kProjectStampShare = (kLastStampId - kFirstStampId + 1 - kBuiltinStampCount) / 2;
 constexpr int kFirstTextureId = 5000;
 // Texture slots are bounded so that an id read from a file cannot make the
 // catalogue grow without limit.
@@ -106,7 +109,9 @@ int registerUserTileTextureBrush(const QPixmap& pixmap, int requestedId, const Q
                                  int width, int height, bool preserveColor);
 bool removeUserStamp(int id);
 bool unregisterUserTileTextureBrush(int id);
+// -1 when no slot is free or the project's stamps hold their share.
 int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name);
+int projectStampBrushCount();
 int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, int width,
                            int height, bool preserveColor);
 void unregisterProjectStampBrushes();

@@ -258,6 +258,8 @@ bool unregisterUserTileTextureBrush(int id) {
 int registerProjectStampBrush(QList<QPixmap> variants, int id, const QString& name) {
     if (variants.isEmpty() || id < kFirstStampId)
         return -1;
+    if (projectStampBrushCount() >= kProjectStampShare && !state().projectStamps.contains(id))
+        return -1;
     ensureBuiltinStampTips();
     const int slot = stampSlotFor(id, state().projectStamps);
     if (slot < 0)
@@ -281,6 +283,10 @@ int registerProjectTexture(const QPixmap& pixmap, int id, const QString& name, i
     listEntry(state().projectTextures, usedId,
               trimmedOr(name, QT_TRANSLATE_NOOP("QObject", "Custom Texture")));
     return usedId;
+}
+
+int projectStampBrushCount() {
+    return int(state().projectStamps.ids().size());
 }
 
 void unregisterProjectStampBrushes() {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <set>
@@ -214,31 +215,95 @@ QPixmap shrunkTo(QImage image, int side) {
     return QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
+QSize fittedInto(const QSize& size, int side) {
+    return size.width() > side || size.height() > side
+               ? size.scaled(side, side, Qt::KeepAspectRatio)
+               : size;
+}
+
+// Reads pictures at the size they are used at. A JPEG decodes at that size;
+// other formats decode whole before they shrink, seconds for a picture near
+// the image bound, so the pixels of pictures larger than their use are held
+// to one budget, checked from the header before anything is decoded.
+class UseSizeReader {
+public:
+    // The picture `useSize` makes of its declared size; null, with the
+    // reason in refused, when it does not decode or is past the budget.
+    template <typename UseSize>
+    QImage read(const QByteArray& bytes, UseSize useSize, QString& refused) {
+        QBuffer buffer;
+        QImageReader reader;
+        readFromData(reader, buffer, bytes);
+        const QSize declared = reader.size();
+        if (declared.isValid()) {
+            const QSize use = useSize(declared);
+            if (use != declared) {
+                const qint64 pixels = qint64(declared.width()) * declared.height();
+                if (m_oversized + pixels > kOversizedPixels) {
+                    refused = QObject::tr("its picture (%1 × %2 pixels) is far larger than it is "
+                                          "used at, and the project's large pictures would "
+                                          "take too long to read")
+                                  .arg(declared.width())
+                                  .arg(declared.height());
+                    return {};
+                }
+                m_oversized += pixels;
+                reader.setScaledSize(use);
+            }
+        }
+        const QImage image = readBoundedImage(reader);
+        if (image.isNull())
+            refused = QObject::tr("its picture could not be read");
+        return image;
+    }
+
+private:
+    // One picture at the image bound: about a second of decoding.
+    static constexpr qint64 kOversizedPixels = kMaxImagePixels;
+    qint64 m_oversized = 0;
+};
+
 // The variants of a bundle, or of the strip of square cells earlier builds
-// wrote, each no larger than a stamp's cell; nothing when any of them does
-// not decode.
-QList<QPixmap> decodedStampVariants(const EmbeddedAsset& asset) {
+// wrote, each no larger than a stamp's cell; nothing, with the reason in
+// refused, when any of them does not decode.
+QList<QPixmap> decodedStampVariants(const EmbeddedAsset& asset, UseSizeReader& reader,
+                                    QString& refused) {
+    const auto cellSized = [](const QSize& size) { return fittedInto(size, kMaxStampCellSize); };
     QList<QPixmap> variants;
     if (isStampBundle(asset.data)) {
         int cellSize = 0;
         QList<QByteArray> images;
-        if (!unpackStampVariants(asset.data, cellSize, images))
+        if (!unpackStampVariants(asset.data, cellSize, images)) {
+            refused = QObject::tr("its picture could not be read");
             return {};
+        }
         for (const QByteArray& bytes : images) {
-            const QImage image = boundedImageFromData(bytes);
+            const QImage image = reader.read(bytes, cellSized, refused);
             if (image.isNull())
                 return {};
             variants.append(shrunkTo(image, kMaxStampCellSize));
         }
         return variants;
     }
-    const QImage image = boundedImageFromData(asset.data);
+    const int count = asset.variants;
+    const auto isStrip = [count](const QSize& size) {
+        return count > 1 && count <= kMaxStampVariants && size.width() == size.height() * count;
+    };
+    // A strip shrinks as a whole, each cell to at most a stamp's cell.
+    const QImage image = reader.read(
+        asset.data,
+        [&](const QSize& size) {
+            if (!isStrip(size))
+                return cellSized(size);
+            const int cell = std::min(size.height(), kMaxStampCellSize);
+            return QSize(cell * count, cell);
+        },
+        refused);
     if (image.isNull())
         return {};
-    const int cell = image.height();
-    const int count = asset.variants;
-    if (count <= 1 || count > kMaxStampVariants || image.width() != cell * count)
+    if (!isStrip(image.size()))
         return {shrunkTo(image, kMaxStampCellSize)};
+    const int cell = image.height();
     for (int i = 0; i < count; ++i)
         variants.append(shrunkTo(image.copy(i * cell, 0, cell, cell), kMaxStampCellSize));
     return variants;
@@ -254,11 +319,12 @@ public:
     QList<QPixmap> stampVariants(const EmbeddedAsset& asset) {
         auto found = m_stamps.find(asset.data);
         if (found == m_stamps.end()) {
-            Decoded<QList<QPixmap>> decoded{decodedStampVariants(asset), {}};
+            Decoded<QList<QPixmap>> decoded;
+            decoded.picture = decodedStampVariants(asset, m_reader, decoded.refused);
             qint64 cost = 0;
             for (const QPixmap& variant : decoded.picture)
                 cost += pixelBytes(variant);
-            refuseUnlessHeld(decoded, decoded.picture.isEmpty(), cost);
+            refuseUnlessHeld(decoded, cost);
             found = m_stamps.insert(asset.data, decoded);
         }
         if (!found->refused.isEmpty())
@@ -274,10 +340,13 @@ public:
     QPixmap texture(const EmbeddedAsset& asset) {
         auto found = m_textures.find(asset.data);
         if (found == m_textures.end()) {
-            const QImage image = boundedImageFromData(asset.data);
-            Decoded<QPixmap> decoded{image.isNull() ? QPixmap() : shrunkTo(image, kMaxTileSide),
-                                     {}};
-            refuseUnlessHeld(decoded, decoded.picture.isNull(), pixelBytes(decoded.picture));
+            Decoded<QPixmap> decoded;
+            const QImage image = m_reader.read(
+                asset.data, [](const QSize& size) { return fittedInto(size, kMaxTileSide); },
+                decoded.refused);
+            if (!image.isNull())
+                decoded.picture = shrunkTo(image, kMaxTileSide);
+            refuseUnlessHeld(decoded, pixelBytes(decoded.picture));
             found = m_textures.insert(asset.data, decoded);
         }
         if (!found->refused.isEmpty())
@@ -285,12 +354,26 @@ public:
         return found->picture;
     }
 
-    // Notes an item that registration refused.
-    void noSlot(const EmbeddedAsset& asset) {
-        leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
+    // Notes an item that registration refused; the stamps past the
+    // project's share are counted, not named one by one.
+    void noSlot(const EmbeddedAsset& asset, bool overShare) {
+        if (overShare)
+            ++m_overShare;
+        else
+            leaveOut(asset, QObject::tr("no slot was free for it, and saving leaves it out"));
     }
 
-    QStringList leftOut;
+    // What was left out, the stamps past the share last.
+    QStringList leftOut() const {
+        QStringList all = m_leftOut;
+        if (m_overShare > 0)
+            all.append(QObject::tr("%1 more stamps: a project's stamps take at most %2 stamp "
+                                   "slots, the rest are kept for your own; saving leaves "
+                                   "them out")
+                           .arg(m_overShare)
+                           .arg(kProjectStampShare));
+        return all;
+    }
 
 private:
     template <typename Picture> struct Decoded {
@@ -308,26 +391,26 @@ private:
         m_used += bytes;
         return true;
     }
-    // A picture that did not decode, or does not fit what is left, is
-    // dropped with its reason.
-    template <typename Picture>
-    void refuseUnlessHeld(Decoded<Picture>& decoded, bool unreadable, qint64 cost) {
-        if (unreadable)
-            decoded.refused = QObject::tr("its picture could not be read");
-        else if (!charge(cost))
+    // A picture that was refused as it was read, or does not fit what is
+    // left, is dropped with its reason.
+    template <typename Picture> void refuseUnlessHeld(Decoded<Picture>& decoded, qint64 cost) {
+        if (decoded.refused.isEmpty() && !charge(cost))
             decoded.refused = tooMuch();
         if (!decoded.refused.isEmpty())
             decoded.picture = Picture();
     }
     QList<QPixmap> leaveOut(const EmbeddedAsset& asset, const QString& why) {
         const QString name = asset.name.trimmed().isEmpty() ? asset.id : asset.name.trimmed();
-        leftOut.append(QObject::tr("%1: %2").arg(name, why));
+        m_leftOut.append(QObject::tr("%1: %2").arg(name, why));
         return {};
     }
 
     QHash<QByteArray, Decoded<QList<QPixmap>>> m_stamps;
     QHash<QByteArray, Decoded<QPixmap>> m_textures;
+    UseSizeReader m_reader;
     qint64 m_used = 0;
+    QStringList m_leftOut;
+    int m_overShare = 0;
 };
 
 // Where the embedded items landed, by their id and by their number in the file.
@@ -387,7 +470,7 @@ int installEmbeddedStamp(const EmbeddedAsset& asset, int requested, EmbeddedPict
         variants = {standInStamp()};
     const int index = registerProjectStampBrush(variants, requested, asset.name);
     if (index < 0)
-        pictures.noSlot(asset);
+        pictures.noSlot(asset, projectStampBrushCount() >= kProjectStampShare);
     return index;
 }
 
@@ -398,7 +481,7 @@ int installEmbeddedTexture(const EmbeddedAsset& asset, int requested, EmbeddedPi
     const int index = registerProjectTexture(tile, requested, asset.name, tile.width(),
                                              tile.height(), asset.preserveColor);
     if (index < 0)
-        pictures.noSlot(asset);
+        pictures.noSlot(asset, false);
     return index;
 }
 
@@ -518,7 +601,7 @@ EmbeddedResolution resolveEmbeddedReferences(const EmbeddedReferences& reference
         }
         remap.emplace(kPlaceholderBase + int(k), std::max(index, 0));
     }
-    return {std::move(remap), std::move(pictures.leftOut)};
+    return {std::move(remap), pictures.leftOut()};
 }
 
 void remapEmbeddedIndexes(const std::map<int, int>& remap, std::vector<Layer>& layers,

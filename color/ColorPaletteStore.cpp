@@ -21,6 +21,10 @@ QString newId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+qint64 compactJsonBytes(const QJsonObject& object) {
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).size();
+}
+
 QJsonObject envelope(const QList<ColorPalette>& palettes) {
     QJsonArray list;
     for (const ColorPalette& palette : palettes)
@@ -102,15 +106,23 @@ void ColorPaletteStore::loadBuiltInPalettes(const QStringList& resources) {
 
 void ColorPaletteStore::loadUserPalettes() {
     m_user.clear();
+    m_loadProblem.clear();
     const QString path = userPalettesFilePath();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     QJsonObject root;
+    QString problem;
     const bool tooLarge = QFileInfo(path).size() > maxPaletteFileBytes;
-    if (tooLarge || !readJsonObjectFile(path, root)) {
+    if (tooLarge)
+        problem = tr("larger than %1 MiB").arg(maxPaletteFileBytes >> 20);
+    if (tooLarge || !readJsonObjectFile(path, root, &problem)) {
         // Kept aside, so that the next save cannot overwrite what may still be
-        // recovered from it.
-        keepUnreadableFile(path);
+        // recovered from it; the user is told where.
+        const QString kept = keepUnreadableFile(path);
+        m_loadProblem = kept.isEmpty()
+                            ? tr("Your palettes could not be read (%1).").arg(problem)
+                            : tr("Your palettes could not be read (%1); the file was kept as %2.")
+                                  .arg(problem, QDir::toNativeSeparators(kept));
         return;
     }
     for (const QJsonValue& value : root.value(QLatin1String("palettes")).toArray()) {
@@ -148,7 +160,13 @@ void ColorPaletteStore::setActivePaletteId(const QString& id) {
 void ColorPaletteStore::saveUserPalettes() {
     const QString path = userPalettesFilePath();
     QString problem;
-    if (!path.isEmpty() && !writeJsonFileAtomically(path, envelope(m_user), &problem))
+    const QJsonObject root = envelope(m_user);
+    // A file the next start would set aside is never written.
+    if (compactJsonBytes(root) > maxStoreBytes)
+        emit saveFailed(tr("Your palettes could not be saved: together they take more than %1 "
+                           "MiB. Delete some palettes.")
+                            .arg(maxStoreBytes >> 20));
+    else if (!path.isEmpty() && !writeJsonFileAtomically(path, root, &problem))
         emit saveFailed(tr("Your palettes could not be saved: %1").arg(problem));
     emit palettesChanged();
 }
@@ -372,7 +390,17 @@ PaletteImportResult ColorPaletteStore::importPalettes(const QString& path) {
             return result;
         }
     }
+    // Taken in order while the store holds them; the rest are refused, so
+    // that the store always loads at the next start.
+    qint64 storeBytes = compactJsonBytes(envelope(m_user));
+    int refused = 0;
     for (ColorPalette& palette : candidates) {
+        const qint64 bytes = compactJsonBytes(writePaletteJson(palette));
+        if (m_user.size() >= maxUserPalettes || storeBytes + bytes > maxStoreBytes) {
+            ++refused;
+            continue;
+        }
+        storeBytes += bytes;
         palette.id = newId();
         palette.name = uniquePaletteName(
             palette.name.isEmpty() ? tr("Imported palette") : palette.name, QString());
@@ -383,6 +411,14 @@ PaletteImportResult ColorPaletteStore::importPalettes(const QString& path) {
         m_user.append(palette);
         ++result.added;
     }
-    saveUserPalettes();
+    if (refused > 0)
+        result.errorMessage = tr("%1 of the file's %2 palettes were not imported: your "
+                                 "palettes may hold at most %3 palettes and %4 MiB together.")
+                                  .arg(refused)
+                                  .arg(candidates.size())
+                                  .arg(maxUserPalettes)
+                                  .arg(maxStoreBytes >> 20);
+    if (result.added > 0)
+        saveUserPalettes();
     return result;
 }

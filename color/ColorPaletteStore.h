@@ -88,6 +88,14 @@ public:
     // four times that leaves room for hand-made palettes while the panel
     // still shows them at once.
     static constexpr int maxPaletteSwatches = 1024;
+    // What the user's palettes may hold together, so that the store always
+    // loads again: palettes, and bytes of their compact JSON (the indented
+    // file stays within three times that, under the load cap).
+    static constexpr int maxUserPalettes = 512;
+    static constexpr qint64 maxStoreBytes = maxPaletteFileBytes / 4;
+    // Why the user's palettes file was set aside at the last start (it is
+    // kept under another name); empty when it loaded.
+    const QString& loadProblem() const { return m_loadProblem; }
 
 signals:
     void palettesChanged();
@@ -109,5 +117,6 @@ private:
     QList<ColorPalette> m_builtIn;
     QList<ColorPalette> m_user;
     QString m_activeId;
+    QString m_loadProblem;
     Question m_question;
 };

@@ -340,11 +340,12 @@ void PalettePanelWidget::importPaletteClicked() {
     if (path.isEmpty())
         return;
     const PaletteImportResult result = ColorPaletteStore::instance().importPalettes(path);
+    // Palettes up to the store's cap come in even when the rest are refused.
+    if (result.added > 0)
+        storePalettesChanged();
     if (!result.errorMessage.isEmpty()) {
         QMessageBox::warning(this, tr("Import palette"), result.errorMessage, QMessageBox::Ok);
-    } else if (result.added > 0) {
-        storePalettesChanged();
-    } else {
+    } else if (result.added == 0) {
         QMessageBox::information(this, tr("Import palette"), tr("No palettes were imported."),
                                  QMessageBox::Ok);
     }

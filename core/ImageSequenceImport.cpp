@@ -19,16 +19,20 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
+#include "model/ImageReading.h"
 #include "stopmotion/StopMotionService.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProgressDialog>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -86,13 +90,34 @@ void ImportExportService::importImageSequence(bool) {
         return;
     m_director.toolSettings().updateBrowseFolder(QFileInfo(chosen.front()).absolutePath());
     QStringList files;
+    QStringList undecodable;
+    // A header says nothing of whether a reader decodes the pixels (none
+    // here decodes a 16-bit CMYK TIFF): the first file of each format and
+    // pixel layout is decoded once, and one that does not is left out by name.
+    std::set<std::pair<QByteArray, int>> decoding;
     for (const QString& file : expandImageSequenceSelection(chosen)) {
         const QSize size = readImageFileSize(file);
-        if (size.width() > 0 && size.height() > 0)
-            files.append(file);
+        if (size.width() <= 0 || size.height() <= 0)
+            continue;
+        QImageReader reader(file);
+        const std::pair<QByteArray, int> kind{reader.format(), int(reader.imageFormat())};
+        if (!decoding.count(kind)) {
+            if (readBoundedImage(reader).isNull()) {
+                undecodable.append(QFileInfo(file).fileName());
+                continue;
+            }
+            decoding.insert(kind);
+        }
+        files.append(file);
     }
+    if (!undecodable.isEmpty())
+        m_importMessageRunner(tr("No reader here can decode %1, so it was left out of the "
+                                 "sequence.")
+                                  .arg(undecodable.join(QStringLiteral(", "))),
+                              QString());
     if (files.isEmpty()) {
-        m_importMessageRunner(tr("No readable image files were found."), QString());
+        if (undecodable.isEmpty())
+            m_importMessageRunner(tr("No readable image files were found."), QString());
         return;
     }
     importImageSequenceFiles(files, QString());

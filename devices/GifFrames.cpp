@@ -12,9 +12,11 @@
 
 namespace {
 
-// All frames together: a small file can declare thousands of frames at the
-// full bound, which would take minutes and gigabytes to write out.
-constexpr qint64 kMaxGifPixelsInAll = 8 * kMaxImagePixels;
+// All frames together: what an animation needs (32 frames at 1920 × 1080,
+// 218 at 640 × 480, one picture at the program's bound), so that a small
+// file declaring a dozen huge frames cannot keep the worker decoding and
+// writing for half a minute.
+constexpr qint64 kMaxGifPixelsInAll = kMaxImagePixels;
 
 QString tr(const char* text) {
     return QCoreApplication::translate("GifFrames", text);
@@ -24,6 +26,30 @@ bool fail(QString* error, const QString& text) {
     if (error)
         *error = text;
     return false;
+}
+
+// The screen a GIF's header declares, which every decoded frame fills
+// (the reader's size() gives the first frame's own rectangle).
+QSize logicalScreen(const QString& gifPath) {
+    QFile file(gifPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = file.read(10);
+    if (header.size() < 10 || !header.startsWith("GIF"))
+        return {};
+    const auto u16 = [&header](int at) {
+        return int(quint8(header[at])) | int(quint8(header[at + 1])) << 8;
+    };
+    return {u16(6), u16(8)};
+}
+
+QString tooLargeInAll(int frames, const QSize& size) {
+    return tr("The GIF's frames are too large to extract (%1 frames of %2 × %3 pixels; at most "
+              "%4 million pixels in all).")
+        .arg(frames)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(kMaxGifPixelsInAll / 1000000);
 }
 
 } // namespace
@@ -43,6 +69,14 @@ bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath, QSt
         return fail(error, tr("The GIF file does not exist."));
     // The format comes from the content, whatever the name says.
     QImageReader reader(gifPath);
+    // Every frame decodes to the whole logical screen: the header and a scan
+    // of the blocks tell the sum before any frame is decoded. A file past it
+    // is refused whole, however few of its frames are asked for.
+    const QSize screen = logicalScreen(gifPath);
+    const int declared = reader.imageCount();
+    if (screen.isValid() && declared > 0 &&
+        qint64(screen.width()) * screen.height() * declared > kMaxGifPixelsInAll)
+        return fail(error, tooLargeInAll(declared, screen));
     qint64 pixels = 0;
     int n = 0;
     while (n < maxFrames) {
@@ -51,7 +85,7 @@ bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath, QSt
             break;
         pixels += qint64(frame.width()) * frame.height();
         if (pixels > kMaxGifPixelsInAll)
-            return fail(error, tr("The GIF's frames are too large to extract."));
+            return fail(error, tooLargeInAll(n + 1, frame.size()));
         ++n;
         // Asked before the frame is written: a huge one takes a while.
         if (progress && !progress(n))

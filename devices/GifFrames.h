@@ -24,8 +24,9 @@ using GifFramePath = std::function<QString(int n)>;
 
 // Writes frame n of the GIF (n from 1, at most maxFrames) as PNG to
 // framePath(n), listing the files in frameFiles.
-// Every frame is at most kMaxGifFrameSide a side, and all frames together
-// within a few times the program's image bound. False with the reason in error when the
+// Every frame is at most kMaxGifFrameSide a side, and all frames the file
+// holds together within the program's image bound (a file past it is
+// refused before a frame is decoded). False with the reason in error when the
 // file is missing, holds no frame, a frame cannot be written or progress
 // stopped it (files already written stay). Safe on any thread.
 bool extractGifFrames(const QString& gifPath, const GifFramePath& framePath,

@@ -61,7 +61,12 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
         return fail(error, tr("There are no frames to export."));
     const int scale = scalePercent > 0 ? scalePercent : 100;
     const double rate = fps > 0 ? fps : 12.0;
-    const int delay = std::max(1, int(std::lround(100.0 / rate)));
+    // Delays are whole hundredths: frame n ends where n + 1 frames end at the
+    // scene's rate (8, 8, 9 … at 12 fps), so the whole plays at that rate
+    // rather than drifting by the rounding of every frame.
+    const auto endOf = [rate](int frames) {
+        return qint64(std::floor(frames * 100.0 / rate + 1e-9));
+    };
 
     QSaveFile file(outputPath);
     if (!file.open(QIODevice::WriteOnly))
@@ -108,7 +113,7 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
         control.DisposalMode =
             frame.transparentIndex >= 0 ? DISPOSE_BACKGROUND : DISPOSAL_UNSPECIFIED;
         control.UserInputFlag = false;
-        control.DelayTime = delay;
+        control.DelayTime = int(std::max<qint64>(1, endOf(n) - endOf(n - 1)));
         control.TransparentColor =
             frame.transparentIndex >= 0 ? frame.transparentIndex : NO_TRANSPARENT_COLOR;
         GifByteType extension[4];

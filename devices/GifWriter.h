@@ -9,8 +9,9 @@ QString framePathFromPattern(const QString& pattern, int n);
 
 // Writes frames 1..frameCount of the pattern as an animated GIF, each frame
 // with its own palette; scalePercent resizes them (0 or less: 100), fps sets
-// the delay (below 1: 12), loop plays endlessly and transparent maps alpha
-// below 128 to a transparent entry. The file is replaced only when complete.
+// the delays (below 1: 12), whole hundredths that together last frameCount /
+// fps, loop plays endlessly and transparent maps alpha below 128 to a
+// transparent entry. The file is replaced only when complete.
 bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePercent, double fps,
                        bool loop, bool transparent, const QString& outputPath,
                        QString* error = nullptr);

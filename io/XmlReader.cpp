@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,14 +42,13 @@ QString textOf(const char* data, qsizetype size) {
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-// What each byte may be in a name, looked up: names are most of what the
-// parser scans.
+// What each ASCII byte may be in a name, looked up: names are most of what
+// the parser scans.
 enum NameByte : quint8 { NameStart = 1, NameChar = 2 };
 constexpr std::array<quint8, 256> kNameBytes = [] {
     std::array<quint8, 256> table{};
     for (int u = 0; u < 256; ++u) {
-        const bool start =
-            (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+        const bool start = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_';
         const bool other = (u >= '0' && u <= '9') || u == '.' || u == '-';
         table[size_t(u)] = quint8((start ? NameStart | NameChar : 0) | (other ? NameChar : 0));
     }
@@ -71,11 +72,80 @@ constexpr std::array<bool, 256> kTextStops = [] {
     return table;
 }();
 
-bool isNameStart(char c) {
-    return kNameBytes[uchar(c)] & NameStart;
+// The places a name character can stand: Qt's reader checks element names
+// and processing-instruction targets against its tables of letters, digits
+// and marks, and takes an attribute name as it stands between blanks and '='.
+enum NamePlace : quint8 {
+    FirstInName = 1,
+    InName = 2,
+    FirstInAttribute = 4,
+    InAttribute = 8,
+};
+
+// Qt's verdict on a character beyond ASCII in each place, asked of its
+// reader once per character of a run: it refuses a no-break space, ×,
+// U+3000 or U+FEFF in an element name (and U+00B7 first), by tables of its
+// own that our verdict follows.
+quint8 qtNameVerdict(char32_t code) {
+    constexpr quint8 kKnown = 0x80;
+    static std::array<std::atomic<quint8>, 0x110000> verdicts{};
+    std::atomic<quint8>& known = verdicts[size_t(code)];
+    quint8 verdict = known.load(std::memory_order_relaxed);
+    if (verdict & kKnown)
+        return verdict;
+    // Not QString::fromUcs4, which drops a U+FEFF as a byte-order mark.
+    const QString character = code < 0x10000 ? QString(QChar(char16_t(code)))
+                                             : QString(QChar(QChar::highSurrogate(code))) +
+                                                   QChar(QChar::lowSurrogate(code));
+    const auto takes = [](const QString& xml) {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        return !reader.hasError();
+    };
+    verdict = kKnown;
+    const std::pair<NamePlace, QString> places[] = {
+        {FirstInName, QLatin1Char('<') + character + QLatin1String("/>")},
+        {InName, QLatin1String("<a") + character + QLatin1String("/>")},
+        {FirstInAttribute, QLatin1String("<a ") + character + QLatin1String("='v'/>")},
+        {InAttribute, QLatin1String("<a b") + character + QLatin1String("='v'/>")},
+    };
+    for (const auto& [place, xml] : places)
+        if (takes(xml))
+            verdict |= place;
+    known.store(verdict, std::memory_order_relaxed);
+    return verdict;
 }
-bool isNameChar(char c) {
-    return kNameBytes[uchar(c)] & NameChar;
+
+// The bytes of the name character at `p` in that place, 0 when it is none
+// there. The bytes before `end` are checked UTF-8.
+qsizetype nameCharSize(const char* p, const char* end, NamePlace place) {
+    const uchar lead = uchar(*p);
+    if (lead < 0x80)
+        return (kNameBytes[lead] &
+                (place & (FirstInName | FirstInAttribute) ? NameStart : NameChar))
+                   ? 1
+                   : 0;
+    const qsizetype size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (end - p < size)
+        return 0;
+    char32_t code = lead & (0x7F >> size);
+    for (qsizetype k = 1; k < size; ++k)
+        code = (code << 6) | (uchar(p[k]) & 0x3F);
+    return code < 0x110000 && (qtNameVerdict(code) & place) ? size : 0;
+}
+bool isNameStart(const char* data, qsizetype i, qsizetype end, NamePlace place = FirstInName) {
+    return nameCharSize(data + i, data + end, place) > 0;
+}
+// Where the name characters from `i` end.
+qsizetype nameEnd(const char* data, qsizetype i, qsizetype end, NamePlace place = InName) {
+    while (i < end) {
+        const qsizetype size = nameCharSize(data + i, data + end, place);
+        if (size == 0)
+            break;
+        i += size;
+    }
+    return i;
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -808,10 +878,9 @@ XmlReader::Step XmlReader::parseStartTag() {
     if (m_rootDone)
         return failAt(m_pos, tr("Extra content at end of document."));
     qsizetype i = m_pos + 1;
-    if (!isNameStart(m_data[i]))
+    if (!isNameStart(m_data, i, end))
         return failAt(i, tr("Expected an element name."));
-    while (i < end && isNameChar(m_data[i]))
-        ++i;
+    i = nameEnd(m_data, i, end);
     if (i >= end)
         return Step::More;
     const qsizetype nameStart = m_pos + 1;
@@ -837,14 +906,13 @@ XmlReader::Step XmlReader::parseStartTag() {
             }
             break;
         }
-        if (i == beforeBlanks || !isNameStart(c))
+        if (i == beforeBlanks || !isNameStart(m_data, i, end, FirstInAttribute))
             return failAt(i, c == ':' || m_data[i - 1] == ':'
                                  ? tr("Namespace prefixes are not supported.")
                                  : tr("Expected an attribute name or '>'."));
         XmlAttributes::Entry entry{};
         entry.nameStart = i;
-        while (i < end && isNameChar(m_data[i]))
-            ++i;
+        i = nameEnd(m_data, i, end, InAttribute);
         entry.nameSize = i - entry.nameStart;
         while (i < end && isBlank(m_data[i]))
             ++i;
@@ -910,17 +978,15 @@ XmlReader::Step XmlReader::parseStartTag() {
 
 XmlReader::Step XmlReader::parseEndTag() {
     const qsizetype end = m_checked;
-    qsizetype i = m_pos + 2;
-    while (i < end && isNameChar(m_data[i]))
-        ++i;
-    const qsizetype nameEnd = i;
+    qsizetype i = nameEnd(m_data, m_pos + 2, end);
+    const qsizetype tagNameEnd = i;
     while (i < end && isBlank(m_data[i]))
         ++i;
     if (i >= end)
         return Step::More;
     if (m_data[i] != '>')
         return failAt(i, tr("Expected '>'."));
-    const QByteArrayView name(m_data + m_pos + 2, nameEnd - m_pos - 2);
+    const QByteArrayView name(m_data + m_pos + 2, tagNameEnd - m_pos - 2);
     if (m_openStarts.isEmpty() || QByteArrayView(m_openNames).sliced(m_openStarts.last()) != name)
         return failAt(m_pos, tr("Opening and ending tag mismatch."));
     m_openNames.resize(size_t(m_openStarts.last()));
@@ -978,10 +1044,9 @@ XmlReader::Step XmlReader::parseMarkupDeclaration() {
 XmlReader::Step XmlReader::parseProcessingInstruction() {
     const qsizetype end = m_checked;
     qsizetype i = m_pos + 2;
-    if (i < end && !isNameStart(m_data[i]))
+    if (i < end && !isNameStart(m_data, i, end))
         return failAt(i, tr("Expected a processing instruction target."));
-    while (i < end && isNameChar(m_data[i]))
-        ++i;
+    i = nameEnd(m_data, i, end);
     if (i >= end)
         return Step::More;
     const QByteArrayView target(m_data + m_pos + 2, i - m_pos - 2);
@@ -1091,11 +1156,10 @@ bool XmlReader::startWholeChild() {
     const char* data = m_data;
     const qsizetype end = m_checked;
     const qsizetype tagStart = i;
-    if (end - i < 4 || data[i] != '<' || !isNameStart(data[i + 1]))
+    if (end - i < 4 || data[i] != '<' || !isNameStart(data, i + 1, end))
         return false;
     const qsizetype nameStart = ++i;
-    while (i < end && isNameChar(data[i]))
-        ++i;
+    i = nameEnd(data, i, end);
     if (i >= end || data[i] != '>')
         return false;
     const qsizetype nameSize = i - nameStart;
@@ -1377,7 +1441,7 @@ XmlReader::Scan XmlReader::scanPlainElement(qsizetype& at, qsizetype& endTag) co
         for (qsizetype k = 0; k < name.size(); ++k)
             if (data[nameStart + k] != name[k])
                 return 0;
-        return int(!isNameChar(data[nameStart + name.size()]));
+        return int(nameCharSize(data + nameStart + name.size(), data + end, InName) == 0);
     };
     qsizetype p = at;
     // Each block looks two bytes past its end, at what follows a '<'.

@@ -126,6 +126,16 @@ void bleedPixmapEdges(QPixmap& pixmap) {
         pixmap = QPixmap::fromImage(bleedEdges(argb32(image)));
 }
 
+// The cleared picture becomes the image's cleared pixmap, taken over in place
+// when nothing else shares it; the shown pixmap's edges are bled with it.
+void adoptCleared(Image& image, QImage&& cleared) {
+    image.clearedPixmap = QPixmap::fromImage(std::move(cleared));
+    if (image.edgeBleedState < 2) {
+        bleedPixmapEdges(image.pixmap);
+        image.edgeBleedState = 2;
+    }
+}
+
 // Clears the background connected to the top-left pixel. Blue is not compared
 // and top-row pixels matching the seed exactly are cleared even when they are
 // not connected; files made so far look the way this rule draws them.
@@ -216,10 +226,11 @@ void Image::setEncodedText(const QString& text) {
 }
 
 bool Image::decodePixmap(QString* error) {
-    const QImage image = boundedImageFromData(QByteArray::fromBase64(encodedData), error);
+    QImage image = boundedImageFromData(QByteArray::fromBase64(encodedData), error);
     if (image.width() <= 0)
         return false;
-    pixmap = QPixmap::fromImage(image);
+    // Taken over, not copied: a picture at the bound is a quarter gigabyte.
+    pixmap = QPixmap::fromImage(std::move(image));
     resetDerived();
     return true;
 }
@@ -339,25 +350,26 @@ bool Image::ensureClearPixmap() {
         return true;
     if (pixmap.isNull())
         return false;
-    adoptClearedPicture(clearedPicture(pixmap.toImage()));
+    adoptCleared(*this, clearedPicture(pixmap.toImage()));
     return clearedPixmap.width() > 0;
 }
 
 QImage Image::clearedPicture(const QImage& picture) {
     // Edges are bled here as well, so a worker does all the per-pixel work.
     // The pixels go through the premultiplied form a pixmap keeps first, as
-    // when a pixmap is bled: the same bytes either way.
-    const QImage cleared =
-        clearBackground(argb32(picture)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return hasEdgePixels(cleared) ? bleedEdges(argb32(cleared)) : cleared;
+    // when a pixmap is bled: the same bytes either way. Every step after the
+    // first copy converts in place: the clear, the bleed and the pixmap made
+    // of it share one copy of the picture beside the one shown.
+    QImage cleared = clearBackground(argb32(picture));
+    cleared.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (!hasEdgePixels(cleared))
+        return cleared;
+    cleared.convertTo(QImage::Format_ARGB32);
+    return bleedEdges(std::move(cleared));
 }
 
 void Image::adoptClearedPicture(const QImage& cleared) {
-    clearedPixmap = QPixmap::fromImage(cleared);
-    if (edgeBleedState < 2) {
-        bleedPixmapEdges(pixmap);
-        edgeBleedState = 2;
-    }
+    adoptCleared(*this, QImage(cleared));
 }
 
 void Image::ensureEdgeBleed() {
@@ -371,11 +383,19 @@ void Image::ensureEdgeBleed() {
 QRectF Image::opaqueBounds() const {
     if (m_boundsValid && m_boundsCleared == clearImage)
         return m_boundsCache;
-    const QImage image = argb32Unless32Bit((clearImage ? clearedPixmap : pixmap).toImage());
-    const int w = image.width();
-    const int h = image.height();
+    const QImage picture = (clearImage ? clearedPixmap : pixmap).toImage();
+    const int w = picture.width();
+    const int h = picture.height();
     if (w <= 0 || h <= 0)
         return QRectF();
+    // An opaque picture is opaque everywhere: not converted to find so.
+    if (!picture.hasAlphaChannel()) {
+        m_boundsCache = QRectF(0, 0, w, h);
+        m_boundsValid = true;
+        m_boundsCleared = clearImage;
+        return m_boundsCache;
+    }
+    const QImage image = argb32Unless32Bit(picture);
     int left = w, top = h, right = -1, bottom = -1;
     for (int y = 0; y < h; ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -403,15 +423,14 @@ QPainterPath Image::opaqueOutline() const {
     m_outlineCache = QPainterPath();
 
     QImage image = (clearImage ? clearedPixmap : pixmap).toImage();
-    if (image.isNull())
-        return m_outlineCache;
-    image = argb32Unless32Bit(image);
     const int w = image.width();
     const int h = image.height();
     if (w <= 0 || h <= 0)
         return m_outlineCache;
 
-    // Large images are outlined on a copy at most 256 pixels across.
+    // Large images are outlined on a copy at most 256 pixels across, scaled
+    // from the pixmap's own pixels: converted first, a picture at the bound
+    // took two more copies of itself beside the pixmap and its clear.
     double s = 1.0;
     const int larger = std::max(w, h);
     if (larger >= 257) {
@@ -419,6 +438,7 @@ QPainterPath Image::opaqueOutline() const {
         image = image.scaled(std::max(1, int(w * s)), std::max(1, int(h * s)),
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
+    image = argb32Unless32Bit(image);
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         int x = 0;

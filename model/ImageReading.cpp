@@ -60,14 +60,19 @@ QSize orientedImageSize(QImageReader& reader) {
                : size;
 }
 
-QImage boundedImageFromData(const QByteArray& bytes, QString* error) {
-    QBuffer buffer;
+void readFromData(QImageReader& reader, QBuffer& buffer, const QByteArray& bytes) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    reader.setDevice(&buffer);
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
     if (bytes.startsWith(pngSignature))
         readAsPng(reader);
+}
+
+QImage boundedImageFromData(const QByteArray& bytes, QString* error) {
+    QBuffer buffer;
+    QImageReader reader;
+    readFromData(reader, buffer, bytes);
     return readBoundedImage(reader, error);
 }
 

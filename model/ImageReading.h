@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QBuffer;
 class QImageReader;
 
 // The largest picture the program takes in: 8192 × 8192 pixels' worth, enough
@@ -19,6 +20,9 @@ constexpr qint64 kMaxImagePixels = 8192ll * 8192ll;
 QImage readBoundedImage(QImageReader& reader, QString* error = nullptr);
 // The same for encoded bytes, the format taken from their content.
 QImage boundedImageFromData(const QByteArray& bytes, QString* error = nullptr);
+// Sets the reader on encoded bytes, held by buffer while it reads, the format
+// taken from their content as boundedImageFromData takes it.
+void readFromData(QImageReader& reader, QBuffer& buffer, const QByteArray& bytes);
 // Has the reader decode its picture as a PNG with Qt's own reader. Guessing
 // the format, or reading a file named *.png, asks every image plugin first
 // whether it reads the picture, loading each plugin's libraries at the first

@@ -128,30 +128,40 @@ std::optional<WavLayout> readLayout(qint64 size,
 }
 
 // The samples of one block in the layout the file gives them, read in place
-// where the file's own layout is a sample type; companded and 24-bit values
-// are widened into a track of their own first.
+// where the file's own layout is a sample type and the bytes lie aligned for
+// it; companded and 24-bit values are widened, and samples at an offset their
+// type cannot be read at are copied, into a track of their own first.
 std::unique_ptr<TSoundTrack> blockSamples(const WavFormat& f, const char* samples, qint64 frames) {
     const bool companded = f.formatTag == aLawTag || f.formatTag == muLawTag;
     // Companded bytes expand to 16-bit values on reading.
     const int bits = companded ? 16 : f.bitsPerSample;
     const TSoundFormat format{int(f.sampleRate), bits, f.channels, bits != 8,
                               companded ? pcmTag : f.formatTag};
+    bool aligned = false;
     if (!companded && bits != 24) {
         std::unique_ptr<TSoundTrack> view;
         visitSoundSampleType(format, [&](auto tag) {
             using S = typename decltype(tag)::Sample;
+            // A float chunk at byte 58, as SoX writes it, lies off its type's
+            // alignment: read through a pointer there it is undefined.
+            aligned = reinterpret_cast<quintptr>(samples) % alignof(S) == 0;
+            if (!aligned)
+                return;
             // Only read from: the conversion never writes its source.
             view = std::make_unique<TSoundTrackT<S>>(
                 format.sampleRate, int(frames),
                 reinterpret_cast<uchar*>(const_cast<char*>(samples)), nullptr, format.sampleType);
         });
-        return view;
+        if (aligned)
+            return view;
     }
     std::unique_ptr<TSoundTrack> track = TSoundTrack::create(format, int(frames));
     if (!track)
         return nullptr;
     const qint64 values = frames * f.channels;
-    if (companded) {
+    if (!companded && bits != 24) {
+        std::memcpy(track->buffer(), samples, size_t(frames) * f.blockAlign);
+    } else if (companded) {
         const auto decode = f.formatTag == muLawTag ? muLawToLinear : aLawToLinear;
         auto* out = reinterpret_cast<qint16*>(track->buffer());
         for (qint64 i = 0; i < values; ++i)

@@ -8,9 +8,11 @@
 
 // Runs a program other than ours that the tests make or check files with
 // (sox, ImageMagick's convert, ffmpeg), with an argument list, and waits for
-// it. A failure carries the program's own message.
+// it. A failure carries the program's own message; output, when given, gets
+// what it printed.
 inline ::testing::AssertionResult runOtherProgram(const QString& program,
-                                                  const QStringList& arguments) {
+                                                  const QStringList& arguments,
+                                                  QByteArray* output = nullptr) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForStarted(10000))
@@ -25,5 +27,7 @@ inline ::testing::AssertionResult runOtherProgram(const QString& program,
         return ::testing::AssertionFailure()
                << program.toStdString() << " " << arguments.join(' ').toStdString() << ": "
                << process.readAllStandardError().toStdString();
+    if (output)
+        *output = process.readAllStandardOutput();
     return ::testing::AssertionSuccess();
 }

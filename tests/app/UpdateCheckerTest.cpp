@@ -1,4 +1,5 @@
 #include "app/UpdateChecker.h"
+#include "FuzzCorpus.h"
 #include "geometry/Utilities.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <thread>
 
 namespace {
@@ -18,7 +20,8 @@ namespace {
 // thread, as an update library does.
 class FakeUpdateBackend final : public UpdateBackend {
 public:
-    explicit FakeUpdateBackend(QStringList& calls) : m_calls(calls) {}
+    explicit FakeUpdateBackend(QStringList& calls)
+        : m_calls(calls) {}
 
     void setAppcastUrl(const QByteArray& url) override {
         m_calls << QStringLiteral("url ") + QString::fromUtf8(url);
@@ -209,6 +212,32 @@ TEST(UpdateChecker, AppcastNamesOnlyANewerRelease) {
     EXPECT_EQ(newer->link, QStringLiteral("https://vexlora.org/2.3.0"));
     EXPECT_FALSE(newerAppcastRelease(feed, 20300));
     EXPECT_FALSE(newerAppcastRelease("<rss><item><sparkle:version>9", 1)); // truncated
+}
+
+// Every feed the fuzzer keeps reads to a release or none; the seeds name the
+// ones they were written with.
+TEST(UpdateChecker, FuzzCorpusFeedsReadToAReleaseOrNone) {
+    const auto corpus = fuzzCorpus("update_feed");
+    ASSERT_FALSE(corpus.isEmpty());
+    for (const auto& [name, feed] : corpus) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<AppcastRelease> release = newerAppcastRelease(feed, 0);
+        EXPECT_FALSE(newerAppcastRelease(feed, INT_MAX));
+        if (name == QLatin1String("seed-element-versions.xml")) {
+            ASSERT_TRUE(release);
+            EXPECT_EQ(release->version, QStringLiteral("2.4.0"));
+            EXPECT_EQ(release->link, QStringLiteral("https://vexlora.org/2.4.0"));
+        } else if (name == QLatin1String("seed-three-items.xml")) {
+            ASSERT_TRUE(release);
+            EXPECT_EQ(release->version, QStringLiteral("2.3.0"));
+        } else if (name.startsWith(QLatin1String("seed-"))) {
+            EXPECT_FALSE(release);
+        }
+        if (release) {
+            EXPECT_TRUE(release->link.isEmpty() ||
+                        release->link.startsWith(QLatin1String("https:")));
+        }
+    }
 }
 
 } // namespace

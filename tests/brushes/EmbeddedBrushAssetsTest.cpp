@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,76 @@ TEST(EmbeddedBrushAssets, OnePictureNamedByManyRecordsIsDecodedOnceAtTheSizeItIs
     // The sanitized pass runs the work in this process.
     unregisterProjectStampBrushes();
     unregisterProjectTextures();
+}
+
+// Twenty distinct 8192 × 8192 pictures in a few megabytes, as a project's
+// stamps: each once decoded whole and then shrunk, 20 s in all. Read at the
+// size in use, within one budget for pictures far larger than that, the
+// project opens in a few seconds and names the stamps it left out.
+TEST(EmbeddedBrushAssets, StampsFarLargerThanTheirUseAreReadWithinTime) {
+    constexpr int huge = 20;
+    EmbeddedAssets stamps;
+    EmbeddedAssets textures;
+    for (int k = 0; k < huge; ++k) {
+        QImage picture(8192, 8192, QImage::Format_Mono);
+        picture.fill(0);
+        picture.setPixel(k, 0, 1);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(picture.save(&buffer, "PNG"));
+        stamps.assets.append(asset(QStringLiteral("h%1").arg(k), 3000 + k, bytes));
+    }
+    stamps.assets.append(asset(QStringLiteral("small"), 3000 + huge, png(Qt::red, 64, 64)));
+    EmbeddedReferences ledger;
+    const std::vector<int> refs =
+        placeholders(ledger, "user-stamp", QStringLiteral("h"), huge, 3000);
+    const std::vector<int> small =
+        placeholders(ledger, "user-stamp", QStringLiteral("small"), 1, 3000 + huge);
+    stamps.assets.last().id = QStringLiteral("small0");
+    QElapsedTimer clock;
+    clock.start();
+    const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitized pass decodes several times slower; it checks what is kept.
+    EXPECT_LT(clock.elapsed(), 3000);
+#endif
+    EXPECT_EQ(stampTipPixmap(resolution.remap.at(refs[0])).size(), QSize(256, 256));
+    EXPECT_EQ(stampTipPixmap(resolution.remap.at(small[0])).size(), QSize(64, 64));
+    ASSERT_EQ(resolution.leftOut.size(), huge - 1);
+    for (int k = 1; k < huge; ++k) {
+        const QString& said = resolution.leftOut[k - 1];
+        EXPECT_TRUE(said.startsWith(QStringLiteral("h%1: ").arg(k))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("8192 × 8192"))) << said.toStdString();
+    }
+    unregisterProjectStampBrushes();
+}
+
+// A project of 5,000 stamp records takes its share of the stamp slots and
+// says how many it left out; the user's own stamp import still finds a slot.
+TEST(EmbeddedBrushAssets, AProjectsStampsTakeTheirShareAndLeaveTheUserRoom) {
+    constexpr int records = 5000;
+    const QByteArray tip = png(Qt::blue, 8, 8);
+    EmbeddedReferences ledger;
+    const std::vector<int> refs =
+        placeholders(ledger, "user-stamp", QStringLiteral("p"), records, 200);
+    EmbeddedAssets stamps;
+    EmbeddedAssets textures;
+    for (int k = 0; k < records; ++k)
+        stamps.assets.append(asset(QStringLiteral("p%1").arg(k), 200 + k, tip));
+    const EmbeddedResolution resolution = resolveEmbeddedReferences(ledger, stamps, textures);
+    EXPECT_EQ(projectStampBrushCount(), kProjectStampShare);
+    EXPECT_TRUE(isProjectStampBrush(resolution.remap.at(refs.front())));
+    EXPECT_FALSE(isProjectStampBrush(resolution.remap.at(refs.back())));
+    ASSERT_EQ(resolution.leftOut.size(), 1);
+    EXPECT_TRUE(resolution.leftOut.front().startsWith(
+        QStringLiteral("%1 more stamps: ").arg(records - kProjectStampShare)))
+        << resolution.leftOut.front().toStdString();
+    const QPixmap mine = QPixmap::fromImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
+    const int own = registerUserStamp({mine}, -1, "Mine");
+    EXPECT_TRUE(isUserStampBrush(own)) << own;
+    removeUserStamp(own);
+    unregisterProjectStampBrushes();
 }
 
 TEST(EmbeddedBrushAssets, PicturesPastTheProjectsBudgetAreNamedAndTheRestInstalled) {

@@ -357,6 +357,75 @@ TEST_F(PaletteStoreTest, PalettesPastTheSwatchCapAreRefusedWhole) {
     EXPECT_EQ(store().findPalette(id)->swatches.size(), cap);
 }
 
+// An import takes palettes while the store may hold them, in number and in
+// bytes, and refuses the rest with the reason: at the next start every
+// palette taken is there, the store never set aside.
+TEST_F(PaletteStoreTest, ImportsStopWhereTheStoreStillLoads) {
+    constexpr int cap = ColorPaletteStore::maxUserPalettes;
+    QList<ColorPalette> many;
+    for (int k = 0; k < cap; ++k)
+        many.append(largePalette(QStringLiteral("P%1").arg(k), 2));
+    const QString upToTheCap = dir.filePath("many.vxpalette");
+    ASSERT_TRUE(writePaletteFile(upToTheCap, many));
+    const PaletteImportResult all = store().importPalettes(upToTheCap);
+    EXPECT_EQ(all.added, cap);
+    EXPECT_TRUE(all.errorMessage.isEmpty()) << all.errorMessage.toStdString();
+    const QString oneMore = dir.filePath("one.vxpalette");
+    ASSERT_TRUE(writePaletteFile(oneMore, {largePalette("Extra", 2), largePalette("Other", 2)}));
+    const PaletteImportResult refused = store().importPalettes(oneMore);
+    EXPECT_EQ(refused.added, 0);
+    EXPECT_EQ(refused.errorMessage,
+              QStringLiteral("2 of the file's 2 palettes were not imported: your palettes may "
+                             "hold at most %1 palettes and 64 MiB together.")
+                  .arg(cap));
+    start();
+    EXPECT_TRUE(store().loadProblem().isEmpty());
+    ASSERT_EQ(store().userPalettes().size(), cap);
+    EXPECT_EQ(store().userPalettes().last().name, QStringLiteral("P%1").arg(cap - 1));
+
+    // Bytes bind before the count: palettes of long swatch names, of which
+    // the store holds the first few.
+    QDir(settingsFolderPath()).removeRecursively();
+    start();
+    QList<ColorPalette> heavy;
+    constexpr qint64 perPalette = 9'000'000;
+    for (int k = 0; k < 8; ++k) {
+        ColorPalette palette = largePalette(QStringLiteral("H%1").arg(k), 1);
+        palette.swatches.front().name = QString(perPalette, QLatin1Char('a' + k));
+        heavy.append(palette);
+    }
+    const QString large = dir.filePath("heavy.vxpalette");
+    ASSERT_TRUE(writePaletteFile(large, heavy));
+    heavy.clear();
+    const PaletteImportResult some = store().importPalettes(large);
+    const int fits = int(ColorPaletteStore::maxStoreBytes / perPalette);
+    ASSERT_LT(fits, 8);
+    EXPECT_EQ(some.added, fits);
+    EXPECT_TRUE(some.errorMessage.startsWith(QStringLiteral("%1 of the file's 8").arg(8 - fits)))
+        << some.errorMessage.toStdString();
+    start();
+    EXPECT_TRUE(store().loadProblem().isEmpty());
+    EXPECT_EQ(store().userPalettes().size(), fits);
+}
+
+// A store that could not be read is said at start, and its file kept.
+TEST_F(PaletteStoreTest, AStoreSetAsideIsSaidAndKept) {
+    QDir().mkpath(settingsFolderPath());
+    QFile file(ColorPaletteStore::userPalettesFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"palettes\": [");
+    file.close();
+    start();
+    const QStringList aside = QDir(settingsFolderPath()).entryList({"palettes.corrupt-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(store().loadProblem().startsWith(QStringLiteral("Your palettes could not be read")))
+        << store().loadProblem().toStdString();
+    EXPECT_TRUE(store().loadProblem().contains(aside.front()))
+        << store().loadProblem().toStdString();
+    start();
+    EXPECT_TRUE(store().loadProblem().isEmpty()) << "said once, for the start that set it aside";
+}
+
 TEST_F(PaletteStoreTest, SignalsComeInTheirOrder) {
     QStringList order;
     QObject receiver;

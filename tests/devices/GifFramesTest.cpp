@@ -4,6 +4,7 @@
 #include "model/ImageReading.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QProgressDialog>
@@ -99,7 +100,34 @@ TEST(GifFrames, ATinyFileOfHugeFramesIsReadWithinTheImageBound) {
             << size.width() << " x " << size.height();
         pixels += qint64(size.width()) * size.height();
     }
-    EXPECT_LE(pixels, 8 * kMaxImagePixels) << "all frames together";
+    EXPECT_LE(pixels, kMaxImagePixels) << "all frames together";
+}
+
+// 775 bytes of 32 frames and 599 bytes of 14 on a 4096 × 4096 screen, each
+// frame within the frame bound: together far past what an animation needs,
+// so the file is refused from its header and a scan of its blocks, before a
+// frame is decoded (writing them out took 22 s and 19 s).
+TEST(GifFrames, FramesPastWhatAnAnimationNeedsInAllAreRefusedUpFront) {
+    for (const auto& [file, frames] : {std::pair{"slow-32-frames-of-4096x4096.gif", 32},
+                                       {"slow-14-frames-of-4096x4096.gif", 14}}) {
+        SCOPED_TRACE(file);
+        QFile reproducer(testDataFolder() + QStringLiteral("/fuzz/gif_frames/") +
+                         QLatin1String(file));
+        ASSERT_TRUE(reproducer.open(QIODevice::ReadOnly));
+        const QByteArray bytes = reproducer.readAll();
+        for (const int maxFrames : {kMaxGifFrames, 8}) {
+            QElapsedTimer clock;
+            clock.start();
+            const Extracted result = extract(bytes, maxFrames);
+            EXPECT_LT(clock.elapsed(), 1000) << "refused before decoding, not after";
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.frames.isEmpty());
+            EXPECT_EQ(result.error,
+                      QStringLiteral("The GIF's frames are too large to extract (%1 frames of "
+                                     "4096 × 4096 pixels; at most 67 million pixels in all).")
+                          .arg(frames));
+        }
+    }
 }
 
 // A tiny file that declares a huge frame takes seconds to decode: the GUI

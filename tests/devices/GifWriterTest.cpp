@@ -1,4 +1,5 @@
 #include "devices/GifWriter.h"
+#include "OtherPrograms.h"
 
 #include <QFile>
 #include <QImage>
@@ -8,6 +9,8 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -149,6 +152,41 @@ TEST(GifWriter, DelaysScaleAndLoopFollowTheSettings) {
         EXPECT_EQ(control.DelayTime, c.delay);
         EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
         EXPECT_EQ(control.DisposalMode, DISPOSAL_UNSPECIFIED);
+    }
+}
+
+// Hundredths do not divide most rates: the delays spread the remainder, so
+// the whole lasts what the scene does as another program reads it.
+TEST(GifWriter, TheWholePlaysAtTheScenesRate) {
+    const Frames frames;
+    QImage still(2, 2, QImage::Format_RGB32);
+    still.fill(qRgb(40, 80, 120));
+    for (int n = 1; n <= 48; ++n)
+        frames.add(still, n);
+    const QString out = frames.dir.filePath(QStringLiteral("timing.gif"));
+    const struct {
+        double fps;
+        int frames;
+        int hundredths;
+    } cases[] = {{12, 24, 200}, {12, 5, 41}, {24, 48, 200}, {30, 45, 150}, {29.97, 30, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
+        ASSERT_TRUE(exportAnimatedGif(frames.pattern, c.frames, 100, c.fps, true, false, out));
+        QByteArray delays;
+        ASSERT_TRUE(runOtherProgram(QStringLiteral("identify"),
+                                    {QStringLiteral("-format"), QStringLiteral("%T\n"), out},
+                                    &delays));
+        int total = 0;
+        int shortest = INT_MAX, longest = 0;
+        const QList<QByteArray> lines = delays.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), c.frames);
+        for (const QByteArray& line : lines) {
+            total += line.toInt();
+            shortest = std::min(shortest, line.toInt());
+            longest = std::max(longest, line.toInt());
+        }
+        EXPECT_EQ(total, c.hundredths);
+        EXPECT_LE(longest - shortest, 1) << "the remainder spread, not heaped on one frame";
     }
 }
 

@@ -190,6 +190,39 @@ TEST(XmlReader, ReadsTheCorpusBodiesAsQtDoes) {
     EXPECT_GE(bodies, 5);
 }
 
+// Beyond ASCII a name takes the characters Qt's reader takes, first or
+// further on: in an element name letters and marks of many scripts, never a
+// no-break space, ×, U+3000 or U+FEFF, and U+00B7 only after the first; an
+// attribute name as it stands. Element, attribute, end-tag and target names,
+// each against Qt's own verdict.
+TEST(XmlReader, NameCharactersBeyondAsciiAsQtJudgesThem) {
+    const char32_t characters[] = {0xA0,   0xAA,   0xB7,   0xC0,   0xD7,    0xE9,   0xF7,
+                                   0x2BC,  0x2D0,  0x300,  0x37E,  0x387,   0x3A9,  0x5D0,
+                                   0x661,  0x6DD,  0xE47,  0x1100, 0x2028,  0x203F, 0x2070,
+                                   0x3000, 0x3005, 0x3007, 0x4E00, 0xD7A3,  0xE000, 0xF900,
+                                   0xFEFF, 0xFF10, 0xFF21, 0xFFFD, 0x10000, 0x1F600};
+    const char* shapes[] = {"<%1/>",        "<a%1b/>",   "<a %1='v'/>",     "<a b%1='v'/>",
+                            "<a%1>x</a%1>", "<a></a%1>", "<a><?%1 x?></a>", "<%1a><b/></%1a>"};
+    int refused = 0;
+    for (const char32_t code : characters) {
+        // Not QString::fromUcs4, which drops a U+FEFF as a byte-order mark.
+        const QString character = code < 0x10000 ? QString(QChar(char16_t(code)))
+                                                 : QString(QChar(QChar::highSurrogate(code))) +
+                                                       QChar(QChar::lowSurrogate(code));
+        for (const char* shape : shapes) {
+            const QByteArray xml = QString::fromLatin1(shape).arg(character).toUtf8();
+            const QStringList expected = qtReads(xml);
+            refused += expected.contains(QStringLiteral("error"));
+            XmlReader whole(xml);
+            EXPECT_EQ(readAll(whole), expected) << std::hex << quint32(code) << " in " << shape;
+            TrickleDevice device(xml);
+            XmlReader trickled(&device);
+            EXPECT_EQ(readAll(trickled), expected) << std::hex << quint32(code) << " in " << shape;
+        }
+    }
+    EXPECT_GT(refused, 0) << "the table holds characters Qt refuses";
+}
+
 TEST(XmlReader, RefusesWhatOurFilesNeverHold) {
     // Qt reads these; we refuse them rather than half-support them.
     for (const char* xml :

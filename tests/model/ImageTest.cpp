@@ -4,6 +4,7 @@
 #include "model/ImageWorker.h"
 
 #include "FuzzCorpus.h"
+#include "MemoryCap.h"
 #include "TestPaths.h"
 
 #include <QBuffer>
@@ -530,4 +531,24 @@ TEST(ImageTest, EveryFuzzInputDecodesOrGivesAReason) {
         ASSERT_TRUE(image.ensureClearPixmap()) << name.toStdString();
         EXPECT_EQ(image.clearedPixmap.size(), image.pixmap.size()) << name.toStdString();
     }
+}
+
+// 25 bytes declaring 4096 × 16384, at the image bound: cleared, bled and
+// outlined, the steps work in one copy of the picture beside the pixmap
+// (converting and scaling a copy of their own each, they took four copies).
+TEST(ImageTest, ClearingAndOutliningAPictureAtTheBoundShareOneCopy) {
+    QFile file(testDataFolder() + QStringLiteral("/fuzz/image/slow-declared-4096x16384.gif"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    constexpr qint64 picture = kMaxImagePixels * 4;
+    EXPECT_TRUE(runsAloneWithinMemory(3 * picture + picture / 2, [&bytes] {
+        Image image;
+        image.setEncodedText(QString::fromLatin1(bytes.toBase64()));
+        if (!image.decodePixmap() || !image.ensureClearPixmap())
+            return false;
+        // The picture is opaque: its outline covers it, its clear is empty.
+        const bool outlined = image.opaqueOutline().boundingRect() == QRectF(0, 0, 4096, 16384);
+        image.clearImage = true;
+        return outlined && image.clearedPixmap.size() == image.pixmap.size();
+    }));
 }

@@ -317,6 +317,47 @@ TEST(Wav, ANotANumberSampleIsSilence) {
         EXPECT_EQ(working->sampleValue(i, 0), 0.0) << i;
 }
 
+// SoX and FFmpeg put a float chunk at byte 58 or 114, off a float's
+// alignment: every sample type reads the same wherever its chunk starts.
+TEST(Wav, SamplesReadTheSameAtAnyChunkOffset) {
+    float floats[] = {0.5f, -0.25f, 1.0f, -1.0f, 0.125f, 0.0f};
+    QByteArray floatBytes(reinterpret_cast<const char*>(floats), sizeof floats);
+    const struct {
+        const char* name;
+        QByteArray fmt;
+        QByteArray samples;
+    } layouts[] = {
+        {"float", fmtBody(3, 2, 44100, 32), floatBytes},
+        {"32-bit", fmtBody(1, 2, 44100, 32), QByteArray("\x01\x02\x03\x04\xF0\xE0\xD0\xC0", 8)},
+        {"16-bit", fmtBody(1, 1, 8000, 16), le16(0x1234) + le16(0xFEDC)},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const auto read = [&](int padding) {
+            const QByteArray before =
+                padding ? chunk("fact", QByteArray(padding, '\0')) : QByteArray();
+            return loadWavFromBytes(
+                riff(chunk("fmt ", layout.fmt) + before + chunk("data", layout.samples)));
+        };
+        const auto aligned = read(0);
+        ASSERT_TRUE(aligned);
+        for (const int padding : {2, 6, 62}) {
+            const auto shifted = read(padding);
+            ASSERT_TRUE(shifted) << padding;
+            ASSERT_EQ(shifted->sampleCount(), aligned->sampleCount());
+            for (int c = 0; c < aligned->channelCount(); ++c)
+                EXPECT_EQ(channelValues(*shifted, c), channelValues(*aligned, c)) << padding;
+        }
+    }
+    QFile sox(testDataFolder() +
+              QStringLiteral("/fuzz/wav/unsafe-f32-data-at-58-misaligned-read.wav"));
+    ASSERT_TRUE(sox.open(QIODevice::ReadOnly));
+    const auto track = loadWavFromBytes(sox.readAll());
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->sampleCount(), 9);
+    EXPECT_NEAR(track->sampleValue(8, 1), 0.37162918 * 2147483648.0, 2147483648.0 * 1e-6);
+}
+
 TEST(Wav, FuzzSeedsReachTheWorkingFormat) {
     const auto corpus = fuzzCorpus("wav");
     ASSERT_FALSE(corpus.isEmpty());

@@ -1,5 +1,7 @@
 #include "../DirectorTestSupport.h"
 #include "ExifJpeg.h"
+#include "ModalAnswer.h"
+#include "OtherPrograms.h"
 
 #include "core/ImportExportService.h"
 #include "core/figures/SelectionService.h"
@@ -111,6 +113,37 @@ TEST_F(ImageSequenceImportTest, SidewaysJpegsAreSizedUpright) {
     ASSERT_EQ(import(files), 2);
     for (int f = 0; f < 2; ++f)
         EXPECT_DOUBLE_EQ(segmentAt(0, f).length, 2.0 * director->sceneWidth);
+}
+
+// A 16-bit CMYK TIFF has a header every reader reads and pixels none here
+// decodes: picked as a sequence, it is refused by name rather than brought
+// in as a frame that never shows; a TIFF that decodes comes in.
+TEST_F(ImageSequenceImportTest, APictureNoReaderDecodesIsRefusedByName) {
+    const QString cmyk = folder.filePath(QStringLiteral("print_0001.tif"));
+    const QString rgb = folder.filePath(QStringLiteral("photo_0001.tif"));
+    ASSERT_TRUE(
+        runOtherProgram(QStringLiteral("convert"),
+                        {QStringLiteral("-size"), QStringLiteral("8x6"), QStringLiteral("xc:red"),
+                         QStringLiteral("-colorspace"), QStringLiteral("CMYK"),
+                         QStringLiteral("-depth"), QStringLiteral("16"), cmyk}));
+    ASSERT_TRUE(
+        runOtherProgram(QStringLiteral("convert"),
+                        {QStringLiteral("-size"), QStringLiteral("8x6"), QStringLiteral("xc:red"),
+                         QStringLiteral("-depth"), QStringLiteral("8"), rgb}));
+    const auto pick = [this](const QString& path) {
+        const ModalAnswer answer([&path](QWidget* modal) { ModalAnswer::typePath(modal, path); });
+        director->exports().importImageSequence();
+    };
+    const std::size_t images = director->images.size();
+    pick(cmyk);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("No reader here can decode print_0001.tif, so it was "
+                                          "left out of the sequence."));
+    EXPECT_EQ(director->images.size(), images);
+    pick(rgb);
+    EXPECT_EQ(messages.size(), 1);
+    ASSERT_EQ(director->images.size(), images + 1);
+    EXPECT_TRUE(director->images.back().loadLinkedFile());
 }
 
 TEST_F(ImageSequenceImportTest, ANewLayerStartsAtThePlayhead) {
