@@ -592,6 +592,8 @@ public:
 
     void closePopups() override { m_panel.closePopups(); }
     void showFxFrameOnly() override { m_panel.showFxFrameOnly(); }
+    void showWindFrameOnly() override { m_panel.showWindFrameOnly(); }
+    void showBackgroundOptions() override { m_panel.showBackgroundOptions(); }
     void setSceneLevel(bool sceneLevel) override { m_panel.setSceneLevel(sceneLevel); }
     void applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) override {
         m_panel.applyCanvasEditedFigureFx(stackIndex, fx);
