@@ -10,6 +10,8 @@ struct FigureFx;
 class PropertiesView : public LiveView<PropertiesView> {
 public:
     virtual void closePopups() = 0;
+    // The X, Y, Length or Angle field being typed in shows its value again.
+    virtual void cancelPositionEdits() = 0;
     // The effects page with only the scene effect cards, for a picked emitter.
     virtual void showFxFrameOnly() = 0;
     // The effects page scoped to the wind, for a selected wind key.

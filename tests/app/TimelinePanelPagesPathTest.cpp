@@ -69,12 +69,12 @@ TEST_F(TimelinePanelPages, APressedSceneCellShowsThePageThatEditsIt) {
     };
     const Case cases[] = {
         {"a wind key", true, wind, 12, Properties::PropertiesPage, Properties::FxPage, 2},
-        {"a wind key from the library", true, wind, 5, Properties::LibraryPage,
-         Properties::FxPage, 2},
+        {"a wind key from the library", true, wind, 5, Properties::LibraryPage, Properties::FxPage,
+         2},
         {"a wind key on the collapsed effects row", false, sceneFx, 5, Properties::PhysicsPage,
          Properties::FxPage, -1},
-        {"a background key", false, background, 10, Properties::FxPage,
-         Properties::PropertiesPage, -1},
+        {"a background key", false, background, 10, Properties::FxPage, Properties::PropertiesPage,
+         -1},
         {"a background span", false, background, 5, Properties::PhysicsPage,
          Properties::PropertiesPage, -1},
     };
