@@ -46,10 +46,14 @@ TEST_F(TimelinePanelPages, APressedSceneCellShowsThePageThatEditsIt) {
     tracks.windKeys[12] = WindKeyframe();
     tracks.backgroundKeys[0] = BackgroundKey();
     tracks.backgroundKeys[10] = BackgroundKey();
+    Layer& layer = director->layers[std::size_t(director->currentLayer)];
+    layer.fxKeys[0] = LayerFxKey();
+    layer.fxKeys[10] = LayerFxKey();
     window->setAdvancedTimeline(true, false);
     AdvancedTimeline* timeline = window->timeline()->advancedTimeline();
     Properties* panel = window->findChild<Properties*>();
     ASSERT_TRUE(timeline && panel);
+    timeline->setLayerExpanded(director->currentLayer, true);
 
     const auto background = [](const TimelineRow& row) {
         return row.kind == TimelineRowKind::SceneTrack && row.sceneTrack == SceneTrack::Background;
@@ -58,6 +62,9 @@ TEST_F(TimelinePanelPages, APressedSceneCellShowsThePageThatEditsIt) {
         return row.kind == TimelineRowKind::SceneTrack && row.sceneTrack == SceneTrack::Fx;
     };
     const auto wind = [](const TimelineRow& row) { return row.kind == TimelineRowKind::Wind; };
+    const auto layerOpacity = [](const TimelineRow& row) {
+        return row.kind == TimelineRowKind::LayerOpacity;
+    };
     struct Case {
         const char* what;
         bool expanded; // the scene effects row shows its wind row
@@ -77,6 +84,8 @@ TEST_F(TimelinePanelPages, APressedSceneCellShowsThePageThatEditsIt) {
          -1},
         {"a background span", false, background, 5, Properties::PhysicsPage,
          Properties::PropertiesPage, -1},
+        {"a span of the layer's effect keys", false, layerOpacity, 5, Properties::PropertiesPage,
+         Properties::FxPage, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
