@@ -52,16 +52,6 @@
 
 namespace {
 
-bool hasPlainLimb(const Figure& figure) {
-    return std::any_of(figure.segments.begin(), figure.segments.end(),
-                       [](const Segment& s) { return s.isBareLimb(); });
-}
-
-bool allPlainLimbs(const Figure& figure) {
-    return !figure.segments.empty() && std::all_of(figure.segments.begin(), figure.segments.end(),
-                                                   [](const Segment& s) { return s.isBareLimb(); });
-}
-
 const SwatchLink& linkOf(const Segment& segment) {
     return segment.gradientLink().inForce() ? segment.gradientLink() : segment.colorLink();
 }
@@ -305,7 +295,7 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
         return;
     }
     pushFigure(panel, figure);
-    if (!figure.segments.empty() && hasPlainLimb(figure))
+    if (!figure.segments.empty() && figure.hasBareSegment())
         panel.updateCapStyle(figure.segments.front().capStyle);
     panel.updateOpacity(figure.effectiveColor().alpha());
     const bool allImages = !figure.segments.empty() &&
@@ -317,13 +307,13 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
         panel.showImageFigureSection();
     } else {
         panel.showFigureSection();
-        if (hasStrokes && !hasPlainLimb(figure))
+        if (hasStrokes && !figure.hasBareSegment())
             panel.hideFigureOnlyControls();
     }
     panel.updateFigureBrush(figure.brush);
-    panel.setTextOutlineVisible(allPlainLimbs(figure));
-    panel.setFilledVisible(allPlainLimbs(figure));
-    if (allPlainLimbs(figure) && figure.segments.size() == 1) {
+    panel.setTextOutlineVisible(figure.hasOnlyBareSegments());
+    panel.setFilledVisible(figure.hasOnlyBareSegments());
+    if (figure.hasOnlyBareSegments() && figure.segments.size() == 1) {
         pushSegmentFlags(panel, figure.segments.front(), figure);
         panel.showClippingGroup(true);
     }
@@ -338,10 +328,10 @@ void pushClipFigure(Hub& director, Properties& panel, const Figure& figure, bool
         pushFigure(panel, figure);
         panel.updateOpacity(figure.effectiveColor().alpha());
         panel.showFigureSection();
-        if (!hasPlainLimb(figure))
+        if (!figure.hasBareSegment())
             panel.hideFigureOnlyControls();
-        panel.setTextOutlineVisible(allPlainLimbs(figure));
-        panel.setFilledVisible(allPlainLimbs(figure));
+        panel.setTextOutlineVisible(figure.hasOnlyBareSegments());
+        panel.setFilledVisible(figure.hasOnlyBareSegments());
         shown = true;
         return;
     }
