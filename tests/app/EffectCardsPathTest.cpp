@@ -25,6 +25,8 @@
 #include "fx/LightSceneFxWidget.h"
 #include "fx/ParticleSceneFxWidget.h"
 #include "fx/SegmentAuraFxWidget.h"
+#include "geometry/Utilities.h"
+#include "model/SegmentShape.h"
 #include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
 #include "particles/ParticlePresetCombo.h"
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -371,4 +374,59 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
             EXPECT_FALSE(barRect.intersects(sliderRect));
         }
     }
+}
+
+TEST_F(EffectCardsPath, EnergyPickTakesAHeadClickedOnItsOutline) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    panel->tabBar->setCurrentIndex(Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    Viewer* viewer = window->viewer();
+    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+    ASSERT_TRUE(newStickFigure);
+    newStickFigure->trigger();
+    const int figureId = director->effects().firstSelectedFigureId();
+    ASSERT_GE(figureId, 0);
+    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
+    ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
+
+    Figure figure;
+    for (const Figure& candidate :
+         director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+        if (candidate.id == figureId)
+            figure = candidate;
+    const auto head = std::find_if(figure.segments.begin(), figure.segments.end(),
+                                   [](const Segment& s) { return s.type == Segment::Ellipse; });
+    ASSERT_NE(head, figure.segments.end()) << "the stick figure has a round head";
+    // The top of the head: the outline point farthest from the neck.
+    const SegmentShape shape = Utilities::instance().shapeSegmentPath(figure, *head);
+    const QPainterPath outline = shape.placement().map(shape.path);
+    const QPointF neck = shape.start;
+    QPointF top = outline.pointAtPercent(0);
+    for (int i = 1; i < 64; ++i) {
+        const QPointF p = outline.pointAtPercent(i / 64.0);
+        if (QLineF(p, neck).length() > QLineF(top, neck).length())
+            top = p;
+    }
+
+    auto* energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
+    ASSERT_NE(energyCard, nullptr);
+    scrollTo(panel, energyCard->pickButton());
+    QTest::mouseClick(energyCard->pickButton(), Qt::LeftButton);
+    ASSERT_TRUE(EffectHandles::of(*viewer).auraPickActive);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, viewer->screenToScenePoint(top).toPoint());
+    QCoreApplication::processEvents();
+    const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.front().auraSegmentId, head->id);
+
+    // The head's chain runs round it, closed, over points of its outline.
+    const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
+    const auto round = std::find_if(chains.begin(), chains.end(),
+                                    [&](const AuraTarget& c) { return c.segmentId == head->id; });
+    ASSERT_NE(round, chains.end());
+    EXPECT_TRUE(round->closed);
+    EXPECT_NEAR(round->totalLength, outline.length(), 0.05 * outline.length());
 }
