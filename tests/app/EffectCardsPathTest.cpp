@@ -112,6 +112,27 @@ protected:
     Properties* properties() const {
         return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
     }
+    // A new stick figure with an Energy effect from the picker; its id.
+    int newStickFigureWithEnergy(FxStacksPage* stacks) {
+        QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+        EXPECT_TRUE(newStickFigure);
+        if (!newStickFigure)
+            return -1;
+        newStickFigure->trigger();
+        const int figureId = Director::instance()->effects().firstSelectedFigureId();
+        if (figureId >= 0)
+            chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
+        return figureId;
+    }
+    // The figure as the playhead shows it.
+    static Figure shownFigure(int figureId) {
+        Director* director = Director::instance();
+        for (const Figure& candidate :
+             director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+            if (candidate.id == figureId)
+                return candidate;
+        return Figure();
+    }
 };
 
 TEST_F(EffectCardsPath, GlowFromThePickerAndSnowFromThePresetList) {
@@ -259,12 +280,8 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
         QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-light-orb.png")));
 
     // Energy: Shoot pins the shot end; Pick takes the segment clicked on the canvas.
-    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
-    ASSERT_TRUE(newStickFigure);
-    newStickFigure->trigger();
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = newStickFigureWithEnergy(stacks);
     ASSERT_GE(figureId, 0);
-    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
     auto* energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
     ASSERT_NE(energyCard, nullptr);
     scrollTo(panel, energyCard->styleCombo());
@@ -274,11 +291,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     EXPECT_EQ(stack.front().auraMode, 2);
     EXPECT_TRUE(stack.front().auraTargetSet) << "Shoot pins where the shot ends";
 
-    Figure figure;
-    for (const Figure& candidate :
-         director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
-        if (candidate.id == figureId)
-            figure = candidate;
+    const Figure figure = shownFigure(figureId);
     const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
     ASSERT_FALSE(chains.empty());
     const AuraTarget& chain = chains.back();
@@ -384,19 +397,11 @@ TEST_F(EffectCardsPath, EnergyPickTakesAHeadClickedOnItsOutline) {
     panel->tabBar->setCurrentIndex(Properties::FxPage);
     FxStacksPage* stacks = panel->fxStacks();
     Viewer* viewer = window->viewer();
-    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
-    ASSERT_TRUE(newStickFigure);
-    newStickFigure->trigger();
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = newStickFigureWithEnergy(stacks);
     ASSERT_GE(figureId, 0);
-    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
     ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
 
-    Figure figure;
-    for (const Figure& candidate :
-         director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
-        if (candidate.id == figureId)
-            figure = candidate;
+    const Figure figure = shownFigure(figureId);
     const auto head = std::find_if(figure.segments.begin(), figure.segments.end(),
                                    [](const Segment& s) { return s.type == Segment::Ellipse; });
     ASSERT_NE(head, figure.segments.end()) << "the stick figure has a round head";
