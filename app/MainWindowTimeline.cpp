@@ -7,6 +7,7 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "panels/Controls.h"
+#include "panels/Properties.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
 #include "timeline/Timeline.h"
@@ -86,6 +87,8 @@ bool MainWindow::setAdvancedTimeline(bool advanced, bool validate) {
         mode ? PlaybackService::TimelineMode::Advanced : PlaybackService::TimelineMode::Classic;
     if (m_controls)
         m_controls->setAdvancedTimelineMode(mode);
+    if (m_properties)
+        m_properties->setAdvancedMode(mode);
     applyTimelineHeight();
     updateSettingBool(QStringLiteral("timeline/advancedmode"), mode);
     return mode == advanced;

@@ -1247,6 +1247,7 @@ private:
     bool editingGuardStops(int tool, bool middle) const;
     void cameraToolPress(bool ctrlOnly, bool ctrlAlt);
     void cameraToolDrag(const QPointF& localPos);
+    void setResetCameraHovered(bool hovered);
     void panView(const QPointF& delta);
     void commitStroke(bool closed, const QPointF& p);
     void deliverPenMouse(QEvent::Type type, QPointF localPos, QPointF globalPos,

@@ -288,6 +288,7 @@ void Viewer::leaveEvent(QEvent* e) {
         brushHoverValid = false;
         updateBrushCursor();
     }
+    setResetCameraHovered(false);
     QOpenGLWidget::leaveEvent(e);
 }
 

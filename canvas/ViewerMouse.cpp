@@ -403,6 +403,13 @@ void Viewer::cameraToolPress(bool ctrlOnly, bool ctrlAlt) {
     cameraDragAnchor = pressCanvasPos - cameraOffset;
 }
 
+void Viewer::setResetCameraHovered(bool hovered) {
+    if (hovered == resetCameraHovered)
+        return;
+    resetCameraHovered = hovered;
+    update();
+}
+
 void Viewer::cameraToolDrag(const QPointF& local) {
     if (cameraZoomDragging) {
         const double u = std::min(local.x() - (viewportWidth * 0.5 - 180), 360.0);
@@ -462,6 +469,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         return;
 
     const QPoint widgetPos = event->position().toPoint();
+    if (tool == 7)
+        setResetCameraHovered(resetCameraButtonRect.contains(widgetPos));
     const QPointF delta = widgetPos - lastWidgetPos;
     const bool moved = widgetPos != lastWidgetPos;
     bool positionUpdated = false;

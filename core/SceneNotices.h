@@ -40,11 +40,13 @@ struct SceneChange {
         FramePicker = 8388608,
         // Another layer became the current one: no layer's picture changed.
         CurrentLayer = 16777216,
+        // Live dynamics started or stopped: the switches that show it follow.
+        LiveDynamics = 33554432,
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.
     int figureId = -1;
-    int keyIndex = -1; // which key of the current layer, with ShowKey
+    int keyIndex = -1;  // which key of the current layer, with ShowKey
     int segmentId = -1; // which segment, with SegmentInk
     QPointF offset{};   // how far, with InkMoved
     // With OnionSkins: only the pictures of frames firstFrame..lastFrame of
@@ -68,16 +70,24 @@ signals:
 };
 
 void tellSceneChange(const SceneChange& change);
-inline void tellOnionSkinsChanged() { tellSceneChange({SceneChange::OnionSkins, -1}); }
+inline void tellOnionSkinsChanged() {
+    tellSceneChange({SceneChange::OnionSkins, -1});
+}
 inline void tellFramesChanged(int layer, int firstFrame, int lastFrame) {
     tellSceneChange({SceneChange::OnionSkins, -1, -1, -1, {}, layer, firstFrame, lastFrame});
 }
-inline void tellInkMeshesChanged(int figureId) { tellSceneChange({SceneChange::InkMeshes, figureId}); }
-inline void tellStampsChanged(int figureId) { tellSceneChange({SceneChange::Stamps, figureId}); }
+inline void tellInkMeshesChanged(int figureId) {
+    tellSceneChange({SceneChange::InkMeshes, figureId});
+}
+inline void tellStampsChanged(int figureId) {
+    tellSceneChange({SceneChange::Stamps, figureId});
+}
 inline void tellInkMoved(int figureId, QPointF offset) {
     tellSceneChange({SceneChange::InkMoved, figureId, -1, -1, offset});
 }
-inline void tellPictureChanged() { tellSceneChange({SceneChange::Picture, -1}); }
+inline void tellPictureChanged() {
+    tellSceneChange({SceneChange::Picture, -1});
+}
 inline void tellKeyCountChanged() {
     tellSceneChange({SceneChange::KeyCount, -1});
 }

@@ -155,8 +155,10 @@ void ToolService::cancel(bool) {
     }
 
     emit cancelled();
-    if (PropertiesView* panel = PropertiesView::current())
+    if (PropertiesView* panel = PropertiesView::current()) {
+        panel->cancelPositionEdits();
         panel->closePopups();
+    }
 
     if (m_director.physics().liveDynamicsOn) {
         m_director.physics().stopLiveDynamics();

@@ -84,9 +84,6 @@ public:
     int brightness = 128, contrast = 128, saturation = 128;
     bool cameraBrightness = false, cameraContrast = false, cameraSaturation = false;
 
-signals:
-    void cameraPermissionChanged(bool granted);
-
 private:
     bool ensureOpen();
 

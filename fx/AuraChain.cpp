@@ -3,6 +3,7 @@
 #include "geometry/LimbPath.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "model/StrokeSample.h"
 
 #include <QPainterPath>
 
@@ -96,6 +97,20 @@ std::vector<AuraChain> figureAuraChains(const Figure& figure, bool includeStatic
         if (segment.polyfillPlaceholder || (segment.isStatic && !includeStatic) ||
             utilities.isRubberFollower(figure, segment))
             continue;
+        if (segment.type == Segment::Ellipse) {
+            // A circle has no limb path: its chain runs round its outline.
+            std::vector<StrokeSample> samples;
+            figure.sampleSegmentPath(segment, 40, &utilities, samples);
+            std::vector<QPointF> points;
+            points.reserve(samples.size());
+            for (const StrokeSample& sample : samples)
+                points.emplace_back(sample.x, sample.y);
+            const bool closed = points.size() >= 6;
+            AuraChain chain;
+            if (buildAuraChain(std::move(points), closed, segment.id, chain))
+                chains.push_back(std::move(chain));
+            continue;
+        }
         const QPainterPath path = segmentLimbPath(figure, segment, &utilities);
         const double length = path.length();
         if (path.isEmpty() || !(length >= kMinChainLength))

@@ -1,6 +1,5 @@
 #include "fx/SceneFxWidget.h"
 
-#include "color/ColorPickerPopup.h"
 #include "core/Director.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
@@ -11,13 +10,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-
-namespace {
-
-constexpr LinkedColorTarget activeFxColorSlot = 13;
-constexpr int sceneOwner = 2;
-
-} // namespace
 
 SceneFxWidget::SceneFxWidget(const QString& title, QWidget* parent)
     : FxCard(title, parent) {
@@ -50,18 +42,6 @@ void SceneFxWidget::setTweenControlsVisible(bool visible) {
 
 void SceneFxWidget::setTweenType(int type) {
     m_tweenCombo->setCurrentIndex(clampTweenType(type));
-}
-
-void SceneFxWidget::openColorPopup(ColorPickerPopup* popup, QWidget* anchor,
-                                   const GradientData& paint, int slot) {
-    if (!popup || !anchor)
-        return;
-    Director::instance()->effects().setActiveFxColorTarget({sceneOwner, m_stackIndex, slot});
-    popup->setLinkedColorTarget(activeFxColorSlot);
-    popup->setModeOptions({true, true, false, true, 0});
-    popup->setGradient(paint);
-    popup->setSelectedStopIndex(0);
-    popup->showAt(anchor->mapToGlobal(QPoint(0, anchor->height() + 4)));
 }
 
 SceneFx SceneFxWidget::baseSceneFx(int kind) const {

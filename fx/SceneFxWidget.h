@@ -3,9 +3,7 @@
 #include "fx/FxCard.h"
 #include "model/SceneFx.h"
 
-class ColorPickerPopup;
 class FxPropertyKeyBar;
-class GradientData;
 class QComboBox;
 
 // The card of one effect of the scene's effect stack. Row 0 of its grid is
@@ -31,9 +29,6 @@ public:
     void setTweenType(int type);
     QComboBox* tweenCombo() const { return m_tweenCombo; }
     QWidget* tweenRow() const { return m_tweenRow; }
-    // Opens a popup on a particle or light colour slot, below the anchor.
-    void openColorPopup(ColorPickerPopup* popup, QWidget* anchor, const GradientData& paint,
-                        int slot);
     void insertGripHandle(QWidget* grip) { insertGrip(grip); }
 
 signals:

@@ -103,14 +103,6 @@ bool MorphService::hasMorphChannels() {
     return drawing && !drawing->morphChannels.empty();
 }
 
-bool MorphService::currentKeyHasMorphs() const {
-    if (m_director.currentLayer < 0 || m_director.currentLayer >= int(m_director.layers.size()))
-        return false;
-    const auto& frames = m_director.layers[std::size_t(m_director.currentLayer)].frames;
-    const auto key = frames.find(m_director.playback().currentKey);
-    return key != frames.end() && !key->second.morphChannels.empty();
-}
-
 std::vector<Layer> MorphService::layersAtRest() const {
     std::vector<Layer> layers = m_director.layers;
     if (morphSessionOpen && !layers.empty()) {

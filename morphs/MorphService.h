@@ -24,7 +24,6 @@ public:
     Frame* editedMorphDrawing();
     bool editingMorphs() const;
     bool hasMorphChannels();
-    bool currentKeyHasMorphs() const;
     // The current layers with an open session's drawing at its rest shape.
     std::vector<Layer> layersAtRest() const;
 

@@ -90,8 +90,7 @@ void Properties::applySection(const Section& section) {
         if (section.flags[i] != keep)
             *flags[i] = section.flags[i] == 1;
     }
-    tweeningWanted = false;
-    tweeningGroup->hide();
+    hideTweening();
     if (section.colorPopup)
         figureColorPopup->setModeOptions(*section.colorPopup);
     if (section.fillPopup)

@@ -52,16 +52,6 @@
 
 namespace {
 
-bool hasPlainLimb(const Figure& figure) {
-    return std::any_of(figure.segments.begin(), figure.segments.end(),
-                       [](const Segment& s) { return s.isBareLimb(); });
-}
-
-bool allPlainLimbs(const Figure& figure) {
-    return !figure.segments.empty() && std::all_of(figure.segments.begin(), figure.segments.end(),
-                                                   [](const Segment& s) { return s.isBareLimb(); });
-}
-
 const SwatchLink& linkOf(const Segment& segment) {
     return segment.gradientLink().inForce() ? segment.gradientLink() : segment.colorLink();
 }
@@ -154,6 +144,41 @@ void pushSegment(Hub& director, Properties& panel, const Segment& s, const Figur
     pushColorValues(panel, s);
 }
 
+// Inside a clip edit, or on a character's part, a segment of the edited clip
+// may follow its look point.
+void pushLookTarget(Hub& director, Properties& panel, const Segment& s) {
+    ClipService& clips = director.clips();
+    if (!clips.clipEditActive &&
+        !(clips.characterWorkspaceActive && director.activeCharacterPart >= 0))
+        return;
+    const int index = clips.getGroupIndex(clips.editedClipId);
+    if (index < 0)
+        return;
+    panel.updateLookTarget(true, director.groups[std::size_t(index)].isLookTarget(s.id));
+}
+
+// A bone that another segment of its figure is skinned to: the skin, not the
+// bone, has the thickness, colour, cap, bend and deform rows.
+bool isSkinBone(const Figure& figure, int segmentId) {
+    return std::any_of(
+        figure.segments.begin(), figure.segments.end(), [segmentId](const Segment& s) {
+            return std::any_of(s.skinBones().begin(), s.skinBones().end(),
+                               [segmentId](const SegmentSkinBone& bone) {
+                                   return bone.included && bone.segmentId == segmentId;
+                               });
+        });
+}
+
+void hideSkinBoneRows(Properties& panel, const Frame& key,
+                      const std::vector<std::pair<int, int>>& pairs) {
+    const bool allBones = std::all_of(pairs.begin(), pairs.end(), [&key](const auto& pair) {
+        const Figure* figure = key.findFigure(pair.first);
+        return figure && isSkinBone(*figure, pair.second);
+    });
+    if (allBones)
+        panel.hideSkinBoneControls();
+}
+
 void pushFigure(Properties& panel, const Figure& figure) {
     panel.updateColor(figure.effectiveColor());
     panel.updateFigureColorLink(figure.colorLink);
@@ -241,9 +266,12 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
     const int segmentId = director.selection().selectedSegment;
     const int index = segmentId >= 0 ? figure.segmentIndex(segmentId) : -1;
     if (index >= 0) {
+        pushLookTarget(director, panel, figure.segments[std::size_t(index)]);
         if (director.canvasInput().activeDrawingStrokeIndex >= 0)
             return;
         pushSegment(director, panel, figure.segments[std::size_t(index)], figure);
+        if (isSkinBone(figure, segmentId))
+            panel.hideSkinBoneControls();
         shown = true;
         return;
     }
@@ -267,7 +295,7 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
         return;
     }
     pushFigure(panel, figure);
-    if (!figure.segments.empty() && hasPlainLimb(figure))
+    if (!figure.segments.empty() && figure.hasBareSegment())
         panel.updateCapStyle(figure.segments.front().capStyle);
     panel.updateOpacity(figure.effectiveColor().alpha());
     const bool allImages = !figure.segments.empty() &&
@@ -279,13 +307,13 @@ void pushPlainFigure(Hub& director, Properties& panel, const Figure& figure, boo
         panel.showImageFigureSection();
     } else {
         panel.showFigureSection();
-        if (hasStrokes && !hasPlainLimb(figure))
+        if (hasStrokes && !figure.hasBareSegment())
             panel.hideFigureOnlyControls();
     }
     panel.updateFigureBrush(figure.brush);
-    panel.setTextOutlineVisible(allPlainLimbs(figure));
-    panel.setFilledVisible(allPlainLimbs(figure));
-    if (allPlainLimbs(figure) && figure.segments.size() == 1) {
+    panel.setTextOutlineVisible(figure.hasOnlyBareSegments());
+    panel.setFilledVisible(figure.hasOnlyBareSegments());
+    if (figure.hasOnlyBareSegments() && figure.segments.size() == 1) {
         pushSegmentFlags(panel, figure.segments.front(), figure);
         panel.showClippingGroup(true);
     }
@@ -300,16 +328,19 @@ void pushClipFigure(Hub& director, Properties& panel, const Figure& figure, bool
         pushFigure(panel, figure);
         panel.updateOpacity(figure.effectiveColor().alpha());
         panel.showFigureSection();
-        if (!hasPlainLimb(figure))
+        if (!figure.hasBareSegment())
             panel.hideFigureOnlyControls();
-        panel.setTextOutlineVisible(allPlainLimbs(figure));
-        panel.setFilledVisible(allPlainLimbs(figure));
+        panel.setTextOutlineVisible(figure.hasOnlyBareSegments());
+        panel.setFilledVisible(figure.hasOnlyBareSegments());
         shown = true;
         return;
     }
     const Segment& s = figure.segments[std::size_t(index)];
     if (s.segGroupId < 0) {
+        pushLookTarget(director, panel, s);
         pushSegment(director, panel, s, figure);
+        if (isSkinBone(figure, s.id))
+            panel.hideSkinBoneControls();
         return;
     }
     panel.updateScale(figure.scale);
@@ -432,10 +463,12 @@ void refreshPanel(Hub& director, Properties& panel) {
                 pairFigure = key->findFigure(figureId);
                 pairIndex = pairFigure ? pairFigure->segmentIndex(segmentId) : -1;
             }
-            if (pairIndex >= 0)
-                pushSegment(director, panel, pairFigure->segments[std::size_t(pairIndex)],
-                            *pairFigure);
-            else if (clipScope)
+            if (pairIndex >= 0) {
+                const Segment& s = pairFigure->segments[std::size_t(pairIndex)];
+                pushLookTarget(director, panel, s);
+                pushSegment(director, panel, s, *pairFigure);
+                hideSkinBoneRows(panel, *key, selection.selectedSegmentPairs);
+            } else if (clipScope)
                 showEmpty(panel);
             else
                 pushScene(director, panel, owner.key, true);
@@ -585,13 +618,18 @@ public:
                         showMoveBox();
                     if (change.parts & SceneChange::FxCards)
                         m_panel.refreshFxWidgets();
+                    if (change.parts & SceneChange::LiveDynamics)
+                        m_panel.updateLiveDynamicsButton(m_hub.physics().liveDynamicsOn);
                     if (change.parts & SceneChange::Properties)
                         refreshPanel(m_hub, m_panel);
                 });
     }
 
     void closePopups() override { m_panel.closePopups(); }
+    void cancelPositionEdits() override { m_panel.cancelPositionEdits(); }
     void showFxFrameOnly() override { m_panel.showFxFrameOnly(); }
+    void showWindFrameOnly() override { m_panel.showWindFrameOnly(); }
+    void showBackgroundOptions() override { m_panel.showBackgroundOptions(); }
     void setSceneLevel(bool sceneLevel) override { m_panel.setSceneLevel(sceneLevel); }
     void applyCanvasEditedFigureFx(int stackIndex, const FigureFx& fx) override {
         m_panel.applyCanvasEditedFigureFx(stackIndex, fx);

@@ -244,9 +244,9 @@ void addHullCollider(ColliderContext& c) {
         }
         if (segment.type == Segment::Ellipse) {
             // The ends of the ellipse's second axis.
-            const QPointF o = Utilities::midpoint(start, end);
-            const QPointF across = QPointF(-d.y(), d.x()) * 0.5 * segment.ratio;
-            candidates.insert(candidates.end(), {o + across, o - across});
+            const auto [first, second] =
+                Utilities::perpendicularThroughMidpoint(start, end, segment.ratio);
+            candidates.insert(candidates.end(), {first, second});
         }
     }
     std::vector<QPointF> points;

@@ -58,7 +58,7 @@ bool PhysicsService::setLiveDynamics(bool on) {
         m_director.playback().syncLiveDynamicsTimer();
     }
     m_director.updateViewer(false);
-    tellSceneChange({SceneChange::FloatingButtons, -1});
+    tellSceneChange({SceneChange::FloatingButtons | SceneChange::LiveDynamics, -1});
     return true;
 }
 
@@ -112,7 +112,8 @@ void PhysicsService::stopLiveDynamics() {
     segmentDynamics.clearLive();
     liveDynamicsTickCount = 0;
     liveDynamicsAccumulator = 0.0;
-    tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
+    tellSceneChange(
+        {SceneChange::FloatingButtons | SceneChange::LiveDynamics | SceneChange::Picture, -1});
 }
 
 void PhysicsService::resetLiveDynamics() {

@@ -459,7 +459,6 @@ void StopMotion::importImage() {
         reviewTimer.start(reviewTime * 1000);
     }
     ++nextCaptureNumber;
-    emit newImageReady();
     dslrLiveViewTimer.stop();
     if (Canon::instance().connectionOpen && liveViewState == 2)
         dslrLiveViewTimer.start(dslrLiveViewTimeout);

@@ -161,7 +161,6 @@ signals:
     void newCameraSelected(int index, bool useWebcam);
     void newLiveViewImageReady();
     void liveViewStopped();
-    void newImageReady();
     void liveViewChanged(bool on);
     void reviewTimeChangedSignal(int seconds);
     void intervalToggled(bool on);

@@ -98,6 +98,11 @@ std::vector<SampleChain> strokeDabChains(const Figure& figure, const Segment& se
         figure, mapped ? mapDrawingStrokeToWorld(placement.mapping, stroke, &segment) : stroke,
         figure.drawingStrokeSmoothing, &segment,
         mapped ? placement.options : DrawingRenderOptions());
+    // Mapped widths come out in drawing units; the dabs are laid in the scene.
+    if (mapped)
+        for (SampleChain& chain : chains)
+            for (StrokeSample& sample : chain)
+                sample.width = scaleForDrawingRender(sample.width, &segment, placement.options);
     if (sampleCount(chains) > 1)
         wobbleChains(chains, figure, frame, segment.id);
     return chains;

@@ -28,6 +28,12 @@ void finish(Hub& director) {
     director.updateViewer(false);
 }
 
+// The panel page that shows the selected cell, when there is a panel.
+void showPanelPage(void (PropertiesView::*page)()) {
+    if (PropertiesView* panel = PropertiesView::current())
+        (panel->*page)();
+}
+
 void selectCell(TimelineRowSelection& cell, int kind, int row, int frame) {
     cell.kind = kind;
     cell.row = row;
@@ -83,6 +89,8 @@ void TimelineCellService::selectPropKeyCell(int rowType, int frame) {
                rowType, frame);
     goToTimelineFrame(frame);
     m_director.playback().syncCurrentKeyFromPlayhead();
+    if (rowType == TimelineRowSelection::BackgroundRow)
+        showPanelPage(&PropertiesView::showBackgroundOptions);
     finish(m_director);
 }
 
@@ -113,17 +121,17 @@ bool TimelineCellService::selectPropSpanCell(int rowType, int frame) {
     selectCell(m_director.selection().timelineSelection, TimelineRowSelection::ScenePropertyKey,
                rowType, spanKey);
     goToTimelineFrame(frame);
-    if (rowType == TimelineRowSelection::FxRow)
+    if (rowType == TimelineRowSelection::BackgroundRow)
+        showPanelPage(&PropertiesView::showBackgroundOptions);
+    else if (rowType == TimelineRowSelection::FxRow)
         showFxPageIfKeyed(spanKey);
     finish(m_director);
     return true;
 }
 
 void TimelineCellService::showFxPageIfKeyed(int frame) {
-    PropertiesView* panel = PropertiesView::current();
-    if (panel &&
-        (m_director.propKeyframes.hasWindKey(frame) || m_director.propKeyframes.hasFxKey(frame)))
-        panel->showFxFrameOnly();
+    if (m_director.propKeyframes.hasWindKey(frame) || m_director.propKeyframes.hasFxKey(frame))
+        showPanelPage(&PropertiesView::showFxFrameOnly);
 }
 
 std::vector<int> TimelineCellService::emittersOwnedByFxKeyframe(int frame) const {
@@ -165,6 +173,7 @@ void TimelineCellService::selectFxRowKey(int frame) {
     emit m_director.asDirector().selectedEmitterChanged(m_director.selection().selectedEmitterId);
     goToTimelineFrame(frame);
     m_director.playback().syncCurrentKeyFromPlayhead();
+    showFxPageIfKeyed(frame);
     finish(m_director);
 }
 
@@ -180,6 +189,7 @@ void TimelineCellService::selectWindKey(int frame) {
     m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
     m_director.playback().syncCurrentKeyFromPlayhead();
+    showPanelPage(&PropertiesView::showWindFrameOnly);
     finish(m_director);
 }
 
@@ -206,6 +216,7 @@ void TimelineCellService::selectLayerFxKey(int layerIndex, int frame) {
     m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
     m_director.playback().syncCurrentKeyFromPlayhead();
+    showPanelPage(&PropertiesView::showFxFrameOnly);
     finish(m_director);
 }
 
@@ -231,6 +242,7 @@ bool TimelineCellService::selectLayerFxSpan(int layerIndex, int frame) {
                layerIndex, spanKey);
     m_director.playback().setSelectionMode(0);
     goToTimelineFrame(frame);
+    showPanelPage(&PropertiesView::showFxFrameOnly);
     finish(m_director);
     return true;
 }

@@ -25,6 +25,8 @@
 #include "fx/LightSceneFxWidget.h"
 #include "fx/ParticleSceneFxWidget.h"
 #include "fx/SegmentAuraFxWidget.h"
+#include "geometry/Utilities.h"
+#include "model/SegmentShape.h"
 #include "panels/FxStacksPage.h"
 #include "panels/Properties.h"
 #include "particles/ParticlePresetCombo.h"
@@ -38,6 +40,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineF>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -108,6 +111,27 @@ class EffectCardsPath : public MainWindowTest {
 protected:
     Properties* properties() const {
         return window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    }
+    // A new stick figure with an Energy effect from the picker; its id.
+    int newStickFigureWithEnergy(FxStacksPage* stacks) {
+        QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
+        EXPECT_TRUE(newStickFigure);
+        if (!newStickFigure)
+            return -1;
+        newStickFigure->trigger();
+        const int figureId = Director::instance()->effects().firstSelectedFigureId();
+        if (figureId >= 0)
+            chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
+        return figureId;
+    }
+    // The figure as the playhead shows it.
+    static Figure shownFigure(int figureId) {
+        Director* director = Director::instance();
+        for (const Figure& candidate :
+             director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
+            if (candidate.id == figureId)
+                return candidate;
+        return Figure();
     }
 };
 
@@ -256,12 +280,8 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
         QDir(pictureFolder()).filePath(QStringLiteral("effect-cards-light-orb.png")));
 
     // Energy: Shoot pins the shot end; Pick takes the segment clicked on the canvas.
-    QAction* newStickFigure = Commands::instance()->find(QStringLiteral("new_zelk"));
-    ASSERT_TRUE(newStickFigure);
-    newStickFigure->trigger();
-    const int figureId = director->effects().firstSelectedFigureId();
+    const int figureId = newStickFigureWithEnergy(stacks);
     ASSERT_GE(figureId, 0);
-    chooseInPicker(window.get(), stacks->figurePicker(), FigureFx::Energy);
     auto* energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
     ASSERT_NE(energyCard, nullptr);
     scrollTo(panel, energyCard->styleCombo());
@@ -271,11 +291,7 @@ TEST_F(EffectCardsPath, ParticleSectionsCanvasPickLightKindsAndEnergyPick) {
     EXPECT_EQ(stack.front().auraMode, 2);
     EXPECT_TRUE(stack.front().auraTargetSet) << "Shoot pins where the shot ends";
 
-    Figure figure;
-    for (const Figure& candidate :
-         director->frames().getFiguresAt(director->playback().playhead, director->currentLayer))
-        if (candidate.id == figureId)
-            figure = candidate;
+    const Figure figure = shownFigure(figureId);
     const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
     ASSERT_FALSE(chains.empty());
     const AuraTarget& chain = chains.back();
@@ -371,4 +387,51 @@ TEST_F(EffectCardsPath, AnEffectFromThePickerShowsAndCtrlZRemovesIt) {
             EXPECT_FALSE(barRect.intersects(sliderRect));
         }
     }
+}
+
+TEST_F(EffectCardsPath, EnergyPickTakesAHeadClickedOnItsOutline) {
+    Director* director = Director::instance();
+    window->toggleFxPreview(true);
+    Properties* panel = properties();
+    ASSERT_NE(panel, nullptr);
+    panel->tabBar->setCurrentIndex(Properties::FxPage);
+    FxStacksPage* stacks = panel->fxStacks();
+    Viewer* viewer = window->viewer();
+    const int figureId = newStickFigureWithEnergy(stacks);
+    ASSERT_GE(figureId, 0);
+    ASSERT_EQ(director->effects().figureFxStackAtPlayhead(figureId).size(), 1u);
+
+    const Figure figure = shownFigure(figureId);
+    const auto head = std::find_if(figure.segments.begin(), figure.segments.end(),
+                                   [](const Segment& s) { return s.type == Segment::Ellipse; });
+    ASSERT_NE(head, figure.segments.end()) << "the stick figure has a round head";
+    // The top of the head: the outline point farthest from the neck.
+    const SegmentShape shape = Utilities::instance().shapeSegmentPath(figure, *head);
+    const QPainterPath outline = shape.placement().map(shape.path);
+    const QPointF neck = shape.start;
+    QPointF top = outline.pointAtPercent(0);
+    for (int i = 1; i < 64; ++i) {
+        const QPointF p = outline.pointAtPercent(i / 64.0);
+        if (QLineF(p, neck).length() > QLineF(top, neck).length())
+            top = p;
+    }
+
+    auto* energyCard = stacks->figureStack()->findChild<SegmentAuraFxWidget*>();
+    ASSERT_NE(energyCard, nullptr);
+    scrollTo(panel, energyCard->pickButton());
+    QTest::mouseClick(energyCard->pickButton(), Qt::LeftButton);
+    ASSERT_TRUE(EffectHandles::of(*viewer).auraPickActive);
+    QTest::mouseClick(viewer, Qt::LeftButton, {}, viewer->screenToScenePoint(top).toPoint());
+    QCoreApplication::processEvents();
+    const std::vector<FigureFx> stack = director->effects().figureFxStackAtPlayhead(figureId);
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack.front().auraSegmentId, head->id);
+
+    // The head's chain runs round it, closed, over points of its outline.
+    const std::vector<AuraTarget> chains = figureSegmentChains(figure, false);
+    const auto round = std::find_if(chains.begin(), chains.end(),
+                                    [&](const AuraTarget& c) { return c.segmentId == head->id; });
+    ASSERT_NE(round, chains.end());
+    EXPECT_TRUE(round->closed);
+    EXPECT_NEAR(round->totalLength, outline.length(), 0.05 * outline.length());
 }

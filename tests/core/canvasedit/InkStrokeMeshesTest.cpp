@@ -1,3 +1,4 @@
+#include "../../geometry/FigureFixtures.h"
 #include "../../tools/ToolTestSupport.h"
 
 #include "core/ToolSettingsService.h"
@@ -333,3 +334,28 @@ TEST_F(InkStrokeMeshesTest, StaleMeshesAndOtherFiguresStayWhereTheyWere) {
 }
 
 } // namespace
+
+TEST_F(InkStrokeMeshesTest, StampDabsOfADrawingPlacedByItsAnchorsGrowWithTheLimb) {
+    // A 100 tall drawing space on a limb of 100, then of 200: the drawing is
+    // drawn twice as large, its dabs too, as its solid strokes are.
+    auto tipDiameter = [&](double limbLength) {
+        Figure posted = fixtures::figureAt(
+            {100, 100}, {fixtures::drawingLimb(1, 0, limbLength, {40, 100},
+                                               {fixtures::strokeThrough({{20, 0}, {20, 100}}, 4)})});
+        posted.id = 3;
+        posted.thickness = 6;
+        posted.brush = StrokeBrushSettings(stampBrush);
+        key().figures = {posted};
+        director->buildFigure(key(), 0, 3);
+        frames().invalidateCaches();
+        const Figure& figure = key().figures.front();
+        const InkStrokeMesh* mesh = frames().strokeStampMesh(
+            0, 0, 3, 1, 0, figure, Qt::black,
+            figure.drawingRenderHash(figure.segments.front().drawingStrokes));
+        return mesh && mesh->hasDabs ? double(mesh->dabs[mesh->dabs.size() / 2].tipDiameter)
+                                     : 0.0;
+    };
+    const double atRest = tipDiameter(100);
+    ASSERT_GT(atRest, 0);
+    EXPECT_NEAR(tipDiameter(200) / atRest, 2.0, 0.1);
+}
