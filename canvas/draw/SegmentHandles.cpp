@@ -1,5 +1,5 @@
 // The handles of one segment for the overlays: the same rules for limbs,
-// pictures and clips, with the image/clip handle mode swapping joints for marks.
+// pictures and clips.
 #include "canvas/draw/SegmentHandles.h"
 
 #include "canvas/Viewer.h"
@@ -52,14 +52,11 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
                 frameCounterLabel(director, viewer.drawnLayer, figure, segment, frameCount, !clip));
     };
 
-    // Pictures and clips under the pointing tools get marks instead of joints.
-    if (picture && (!clip || showsHandles) && viewer.showsImageClipHandles()) {
-        lists.imageHandleMarks.push_back({joint, figure.id, segment.id, clip});
-        if (selectedSegment && !clip)
-            addLabel();
-        return false;
-    }
-    if (!(handlesShown || segment.isStatic) || !showsHandles)
+    // Under the pointing tools a picture shows its far end as every joint is
+    // shown, and offers no bend: a press on its body moves it. A clip shows
+    // no handle there, so that nothing covers what it draws.
+    const bool pointing = picture && viewer.showsImageClipHandles();
+    if (!(handlesShown || segment.isStatic) || !showsHandles || (pointing && clip))
         return false;
     if (!selectedFigure) {
         (clip ? lists.clipJointHandles : lists.jointHandles).push_back(joint);
@@ -80,6 +77,8 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
         if (selectedSegment && picture)
             addLabel();
     }
+    if (pointing)
+        return false;
     // A limb or a clip offers its bend only when it draws something to bend,
     // and its middle dots only while they are shown (and so can be grabbed).
     const bool drawsSomething = kind == SegmentHandleKind::Image ||
