@@ -127,8 +127,9 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
         [](const QString&, const QString&) { return QStringLiteral("Walker"); });
     action("save_library")->trigger();
     EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("items/Walker.vxlib"))));
-    ASSERT_EQ(panel->library()->shownItems().size(), 1u);
-    EXPECT_EQ(panel->library()->shownItems().front()->name(), QStringLiteral("Walker"));
+    // After the built-in stick figure.
+    ASSERT_EQ(panel->library()->shownItems().size(), 2u);
+    EXPECT_EQ(panel->library()->shownItems().back()->name(), QStringLiteral("Walker"));
 }
 
 // The panel lists the user's items and the included ones by category; a
@@ -159,9 +160,11 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
     library->addButton()->click();
     libraries.setNameRunner(nullptr);
     ASSERT_TRUE(QFileInfo::exists(user + QStringLiteral("/walk.vxlib")));
-    ASSERT_EQ(library->shownItems().size(), 2u);
+    // Beside the built-in stick figure.
+    ASSERT_EQ(library->shownItems().size(), 3u);
     EXPECT_EQ(library->shownItems()[0]->name(), QStringLiteral("lamp"));
-    EXPECT_EQ(library->shownItems()[1]->name(), QStringLiteral("walk"));
+    EXPECT_EQ(library->shownItems()[1]->name(), QStringLiteral("Stick Figure"));
+    EXPECT_EQ(library->shownItems()[2]->name(), QStringLiteral("walk"));
 
     library->searchField()->setText(QStringLiteral("WALK"));
     ASSERT_EQ(library->shownItems().size(), 1u);
@@ -205,7 +208,7 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
 
     library->deleteItem(walk);
     EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Runner.vxlib")));
-    EXPECT_EQ(library->items().size(), 1u);
+    EXPECT_EQ(library->items().size(), 2u) << "lamp and the stick figure";
     library->setRunners(nullptr, nullptr, nullptr, nullptr);
 }
 
