@@ -12,6 +12,7 @@
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
+#include "io/StartFolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -263,7 +264,9 @@ TEST_F(FigureActionsTest, ImportToLibraryStartsInTheLastBrowseFolderAndRemembers
     Library* library = properties()->library();
     library->setRoots(QString(), user);
     ToolSettingsService& settings = Director::instance()->toolSettings();
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // No desktop in the test's home: the first folder that exists.
+    const QString first = startFolder({}, StartFolderUse::Documents);
+    ASSERT_TRUE(QFileInfo(first).isDir());
     settings.lastBrowseFolder = documents.filePath(QStringLiteral("gone"));
     QStringList startedIn;
     QStringList told;
@@ -277,7 +280,7 @@ TEST_F(FigureActionsTest, ImportToLibraryStartsInTheLastBrowseFolderAndRemembers
     ASSERT_NE(import, nullptr);
     import->trigger();
     import->trigger();
-    EXPECT_EQ(startedIn, (QStringList{desktop, source}));
+    EXPECT_EQ(startedIn, (QStringList{first, source}));
     EXPECT_EQ(settings.lastBrowseFolder, source);
     EXPECT_EQ(told, (QStringList(2, QStringLiteral("Files successfully added to the Library."))));
     EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/lamp_2.vxlib")));
