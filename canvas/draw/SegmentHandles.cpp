@@ -8,6 +8,7 @@
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -38,7 +39,8 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
                            int frameCount) {
     const Hub& director = *viewer.director;
     CanvasHandleLists& lists = viewer.handleLists;
-    const bool showsHandles = segmentShowsHandles(segment, director.tools().activeTool);
+    const int tool = director.tools().activeTool;
+    const bool showsHandles = segmentShowsHandles(segment, tool);
     const bool selectedFigure =
         !viewer.selectionSnapshot.empty() && viewer.selectionSnapshot.front() == figure.id;
     const bool selectedSegment =
@@ -53,8 +55,9 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
     };
 
     // Under the pointing tools a picture shows its far end as every joint is
-    // shown, and offers no bend: a press on its body moves it. A clip shows
-    // no handle there, so that nothing covers what it draws.
+    // shown, and no bend dot (as the press grabs none): a press on its body
+    // moves it. A clip shows no handle there, so that nothing covers what it
+    // draws.
     const bool pointing = picture && viewer.showsImageClipHandles();
     if (!(handlesShown || segment.isStatic) || !showsHandles || (pointing && clip))
         return false;
@@ -77,14 +80,12 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
         if (selectedSegment && picture)
             addLabel();
     }
-    if (pointing)
-        return false;
     // A limb or a clip offers its bend only when it draws something to bend,
     // and its middle dots only while they are shown (and so can be grabbed).
     const bool drawsSomething = kind == SegmentHandleKind::Image ||
                                 !segment.drawingStrokes.empty() || !shape.path.isEmpty();
     if (selectedSegment && drawsSomething && director.display().drawMiddleDots &&
-        offersBendHandle(figure, segment)) {
+        offersBendDot(segment, tool) && offersBendHandle(figure, segment)) {
         (segment.bendy ? lists.bendyBendHandles : lists.bendHandles).push_back(shape.midPoint);
         if (kind == SegmentHandleKind::Limb && segment.type == Segment::Ellipse)
             lists.bendHandles.push_back(shape.sidePoint);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -134,6 +135,54 @@ TEST_F(MoveDrag, APictureShowsItsFarEndDotAndAPressThereTurnsIt) {
         << "the root dot stays";
     EXPECT_NEAR(farEnd().y(), stickFigure().location.y(), 4 / viewer->zoom)
         << "the picture turned to the side";
+}
+
+// With the middle dots shown (the default), a picture shows no bend dot
+// under the move tool, so a press at its centre moves it rather than bending
+// it; a limb's bend dot, which is drawn, still bends the limb.
+TEST_F(MoveDrag, APressAtAPicturesCentreMovesItAndALimbsBendDotBendsIt) {
+    Director* director = Director::instance();
+    ASSERT_TRUE(director->display().drawMiddleDots);
+    const QTemporaryDir folder;
+    dropPicture(folder);
+    ASSERT_EQ(stickFigure().segments.size(), 1u);
+    Viewer* viewer = window->viewer();
+    paintSettled(*viewer);
+    const QPointF root = stickFigure().location;
+    const QPointF end = farEnd();
+    const QPointF centre = viewer->screenToScenePoint((root + end) / 2);
+    dragOnWidget(centre, centre + QPointF(120, 0));
+    const QPointF shift = QPointF(120, 0) / viewer->zoom;
+    EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 2)
+        << "a press at the picture's centre moves it";
+    EXPECT_NEAR(QLineF(farEnd(), end + shift).length(), 0, 2);
+    EXPECT_EQ(stickFigure().segments[0].curve, 0.0) << "without bending it";
+
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const Figure& figure = stickFigure();
+    const auto longest =
+        std::max_element(figure.segments.begin(), figure.segments.end(),
+                         [](const Segment& a, const Segment& b) { return a.length < b.length; });
+    const int limb = longest->id;
+    const auto segment = [&]() -> const Segment& {
+        return stickFigure().segments[std::size_t(stickFigure().segmentIndex(limb))];
+    };
+    ASSERT_EQ(segment().curve, 0.0);
+    const QPointF start = segmentBasePoint(stickFigure(), segment());
+    const QPointF tip = Utilities::instance().segmentPosition(stickFigure(), segment());
+    const QPointF tipOnScreen = viewer->screenToScenePoint(tip);
+    send(QEvent::MouseButtonPress, tipOnScreen, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, tipOnScreen, Qt::NoButton, Qt::NoModifier);
+    ASSERT_EQ(director->selection().selectedSegment, limb);
+    paintSettled(*viewer);
+    const QPointF middle = viewer->screenToScenePoint((start + tip) / 2);
+    const QPointF across =
+        QPointF(-(tip - start).y(), (tip - start).x()) / QLineF(start, tip).length();
+    dragOnWidget(middle, middle + across * 30);
+    EXPECT_NE(segment().curve, 0.0) << "a press on the limb's bend dot bends it";
+    EXPECT_NEAR(
+        QLineF(Utilities::instance().segmentPosition(stickFigure(), segment()), tip).length(), 0, 1)
+        << "its end stays";
 }
 
 // The path a user takes: a new stick figure, a click on its hand's end dot,
