@@ -115,7 +115,7 @@ void MainWindow::handlesToolPressed(bool) {
 
 void MainWindow::bindToolPressed(bool) {
     Hub* director = Hub::instance();
-    if (director->tools().activeTool == 20 || director->selection().selectedSegmentIsRigTarget()) {
+    if (director->tools().activeTool == 20 || director->selection().pickRigTarget()) {
         switchTool(20);
         return;
     }

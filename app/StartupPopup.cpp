@@ -5,6 +5,7 @@
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "model/ImageReading.h"
+#include "project/Backups.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "tools/DialogAccessibility.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -241,9 +241,7 @@ QString StartupPopup::chooseProjectFile() {
     prompt.kind = ProjectPrompt::OpenPath;
     prompt.title = QStringLiteral("Open Project");
     prompt.filter = QStringLiteral("Project Files (*.vxproj)");
-    prompt.folder = !start.isEmpty() && QFileInfo::exists(start)
-                        ? start
-                        : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    prompt.folder = projectDialogFolder(start);
     const QString path = director->projectFiles().runProjectPrompt(prompt).path;
     if (path.isEmpty())
         return {};

@@ -19,13 +19,6 @@ struct FrameCounterLabel {
     QString text;
 };
 
-struct ImageHandleMark {
-    QPointF point;
-    int figureId = -1;
-    int segmentId = -1;
-    bool clip = false;
-};
-
 // The eye-look pad of a clip segment: where it sits, its extents and the look
 // offset that reaches its rim.
 struct LookPad {
@@ -60,7 +53,6 @@ struct CanvasHandleLists {
     // The first corner of the polyfill being built, and the look pad.
     std::vector<QPointF> pendingPolyfillFirstPoint;
     LookPad lookPad;
-    std::vector<ImageHandleMark> imageHandleMarks;
     std::vector<FrameCounterLabel> frameCounterLabels;
     std::vector<TweenHandleMark> tweenHandleMarks;
     std::vector<QPointF> toolStartPoints;

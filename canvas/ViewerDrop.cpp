@@ -29,9 +29,11 @@ bool isLibraryPath(const QString& local) {
 }
 
 // A library item dragged out of the panel carries its bare path, which is
-// no file URL; a file from the desktop's browser is one.
+// no file URL ("zelk" for the built-in stick figure); a file from the
+// desktop's browser is one.
 bool isLibraryItemDrag(const QUrl& url) {
-    return url.scheme().isEmpty() && isLibraryPath(url.toString());
+    return url.scheme().isEmpty() &&
+           (isLibraryPath(url.toString()) || url.toString() == QLatin1String("zelk"));
 }
 
 bool isImageName(const QString& name) {

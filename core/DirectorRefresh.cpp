@@ -285,10 +285,12 @@ bool Hub::viewerBusy() {
 
 void Hub::warnBoneToolSegment() {
     emit asDirector().transientStatusMessage(
-        Director::tr("Select an image or clip segment to use the Bone tool."), 4000);
+        Director::tr("Bone tool: first click a picture's far-end dot with the Move tool."), 4000);
     showOptionalWarning(
         QStringLiteral("warnings/bonetoolsegment"), Director::tr("Bone Tool"),
-        Director::tr("Select an image or clip segment before using the Bone tool."));
+        Director::tr("The Bone tool edits one picture or clip segment. With the Move tool, click "
+                     "the far-end dot of the picture or clip to bone, then choose the Bone tool "
+                     "again."));
 }
 
 void Hub::warnMorphTopologyBlocked() {

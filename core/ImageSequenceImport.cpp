@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProgressDialog>
-#include <QStandardPaths>
 
 #include <cmath>
 #include <set>
@@ -73,18 +72,11 @@ Figure buildImageSequenceFigure(int figureId, int segmentId, int imageGroupId, i
     return figure;
 }
 
-QString startBrowseFolder(const Hub& director) {
-    const QString last = director.toolSettings().lastBrowseFolder;
-    if (!last.isEmpty() && QDir(last).exists())
-        return last;
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
-
 void ImportExportService::importImageSequence(bool) {
     if (m_director.playback().playing)
         return;
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        nullptr, tr("Import Image Sequence"), startBrowseFolder(m_director),
+        nullptr, tr("Import Image Sequence"), m_director.toolSettings().browseStartFolder(),
         tr("Image Files (*.png *.jpg *.jpeg *.webp *.tif *.tiff *.bmp *.gif)"));
     if (chosen.isEmpty())
         return;

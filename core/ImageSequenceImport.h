@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class Hub;
 class Utilities;
 
 // A layer an image sequence may take over: no stop-motion layer, no key
@@ -15,6 +14,3 @@ bool isBlankLayer(const Layer& layer);
 // pointing down from its top, showing the image at imageIndex of the group.
 Figure buildImageSequenceFigure(int figureId, int segmentId, int imageGroupId, int imageIndex,
                                 double length, Utilities& utilities);
-// Where an import's file dialog opens: the last browsed folder while it
-// exists, else the desktop.
-QString startBrowseFolder(const Hub& director);

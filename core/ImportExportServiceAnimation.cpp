@@ -220,7 +220,11 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         const std::lock_guard lock(encodeMutex);
         if (!encodeFailed)
             encodeError =
-                image.isNull() ? tr("A frame of the video could not be read back.") : pushError;
+                image.isNull()
+                    ? tr("A rendered frame could not be read back from the graphics card, so the "
+                         "video was not finished.\n\nClose other programs that draw with the "
+                         "graphics card, or export at a smaller size, and export again.")
+                    : pushError;
         encodeFailed = true;
     };
     const auto encodingFailed = [&] {

@@ -12,6 +12,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "io/ExportScalePopup.h"
+#include "io/StartFolders.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "project/ProjectFileService.h"
@@ -71,8 +72,9 @@ void ImportExportService::exportCurrentFrame(bool) {
     popup.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
     if (popup.exec() != QDialog::Accepted)
         return;
-    const QString suggested = m_director.toolSettings().lastExportFolder +
-                              QStringLiteral("/Frame%1.png").arg(m_director.playback().currentKey);
+    const QString suggested =
+        QDir(startFolder(m_director.toolSettings().lastExportFolder, StartFolderUse::Pictures))
+            .filePath(QStringLiteral("Frame%1.png").arg(m_director.playback().currentKey));
     const QString path = QFileDialog::getSaveFileName(parent, title, suggested,
                                                       QStringLiteral("Image Files (*.png)"));
     if (path.isEmpty())
@@ -86,7 +88,11 @@ void ImportExportService::exportCurrentFrame(bool) {
         return;
     }
     if (!saveImage(image, path)) {
-        QMessageBox::warning(parent, title, tr("Could not save the exported current frame."));
+        QMessageBox::warning(
+            parent, title,
+            tr("The frame could not be written to \"%1\".\n\nCheck that you may write to that "
+               "folder and that its disk has room, or choose another place, and export again.")
+                .arg(QDir::toNativeSeparators(path)));
         return;
     }
     m_director.toolSettings().updateExportFolder(QFileInfo(path).absolutePath());
@@ -181,9 +187,8 @@ void ImportExportService::exportStopMotionSequence() {
         return tell(tr("There are no stop-motion frames to export."));
 
     const QString projectName = exportProjectName(m_director.projectFiles().getProjectPath());
-    const QString start = !m_director.toolSettings().lastExportFolder.isEmpty()
-                              ? m_director.toolSettings().lastExportFolder
-                              : QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    const QString start =
+        startFolder(m_director.toolSettings().lastExportFolder, StartFolderUse::Pictures);
     const QString folder = QFileDialog::getExistingDirectory(
         parent, tr("Export Stop Motion Image Sequence"), start,
         QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);

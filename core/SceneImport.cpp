@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <set>
 
@@ -58,9 +57,7 @@ std::vector<Group> shownClips(std::vector<Layer>& layers, const std::vector<Grou
 
 void ImportExportService::importScene(bool) {
     ClipService& clips = m_director.clips();
-    QString folder = m_director.toolSettings().lastBrowseFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder = m_director.toolSettings().browseStartFolder();
     const QString path =
         m_fileRunner(tr("Import Scene"), folder, QStringLiteral("Project Files(*.vxproj)"));
     if (path.isEmpty() || !QFileInfo::exists(path)) {

@@ -40,7 +40,8 @@ public:
     SwatchLink currentToolFillLink() const;
     void setStabilizationType(int type);
     void updateBrowseFolder(const QString& folder);
-    // Where a file dialog opens: the last browse folder while it exists, else the Desktop.
+    // Where a file dialog opens: the last browse folder while it exists, else
+    // the first standard folder that does.
     QString browseStartFolder() const;
     void updateExportFolder(const QString& folder);
     void updateSaveFolder(const QString& folder);

@@ -10,12 +10,11 @@
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
+#include "io/StartFolders.h"
 #include "model/ColorPalette.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -282,9 +281,7 @@ void ToolSettingsService::updateBrowseFolder(const QString& folder) {
 }
 
 QString ToolSettingsService::browseStartFolder() const {
-    return !lastBrowseFolder.isEmpty() && QFileInfo::exists(lastBrowseFolder)
-               ? lastBrowseFolder
-               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return startFolder(lastBrowseFolder, StartFolderUse::Documents);
 }
 
 void ToolSettingsService::updateExportFolder(const QString& folder) {

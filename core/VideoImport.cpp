@@ -50,7 +50,7 @@ void ImportExportService::importVideo(bool) {
     if (!ensureProjectSavedForVideoImport(m_director, m_importMessageRunner))
         return;
     const QString path = QFileDialog::getOpenFileName(
-        nullptr, tr("Import Video"), startBrowseFolder(m_director),
+        nullptr, tr("Import Video"), m_director.toolSettings().browseStartFolder(),
         tr("Video Files (*.mp4 *.mov *.m4v *.mkv *.avi *.webm);;All Files (*)"));
     if (path.isEmpty())
         return;

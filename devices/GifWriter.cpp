@@ -86,7 +86,12 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
         QImageReader reader(path);
         QImage image = readBoundedImage(reader);
         if (image.isNull())
-            return fail(error, tr("Unable to load frame image: %1").arg(path));
+            return fail(error,
+                        tr("Frame %1 could not be read back from \"%2\", so the GIF was not "
+                           "written.\n\nCheck that the disk of the temporary folder has room, "
+                           "then export again.")
+                            .arg(n)
+                            .arg(QDir::toNativeSeparators(path)));
         if (scale != 100)
             image = image.scaled(std::max(1, scale * image.width() / 100),
                                  std::max(1, scale * image.height() / 100), Qt::IgnoreAspectRatio,
@@ -124,7 +129,9 @@ bool exportAnimatedGif(const QString& framePattern, int frameCount, int scalePer
             mapSize *= 2;
         std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(mapSize, nullptr));
         if (!map)
-            return fail(error, tr("Unable to build a GIF color palette."));
+            return fail(error, tr("The GIF's colour table could not be made: the computer ran short "
+                                  "of memory.\n\nClose other programs, or export at a smaller "
+                                  "scale, and export again."));
         for (int i = 0; i < mapSize; ++i) {
             const QRgb c = i < int(frame.palette.size()) ? frame.palette[std::size_t(i)] : 0;
             map->Colors[i] =

@@ -19,6 +19,11 @@ QPointF segmentBasePoint(const Figure& figure, const Segment& segment, const Uti
     return figure.location;
 }
 
+bool offersBendDot(const Segment& segment, int tool) {
+    const bool picture = segment.imageGroupId != -1 || segment.segGroupId != -1;
+    return !(picture && (tool == 0 || tool == 1 || tool == 9));
+}
+
 QPointF mapSegmentControlPoint(const QPointF& start, const QPointF& end, const QPointF& restVector,
                                const QPointF& local) {
     const double rest = std::hypot(restVector.x(), restVector.y());

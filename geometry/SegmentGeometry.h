@@ -13,6 +13,11 @@ struct Segment;
 QPointF segmentBasePoint(const Figure& figure, const Segment& segment,
                          const Utilities* utilities = nullptr);
 
+// Whether the segment offers a bend dot under the tool: the move, edit and
+// pose tools take a picture or a clip whole, so a press on its body moves it.
+// The canvas draws the dot and the press grabs it by this one rule.
+bool offersBendDot(const Segment& segment, int tool);
+
 // A Bézier control point stored in a segment's own frame (along, across its
 // rest vector) placed on the chord from start to end; start + local when the
 // rest vector or the chord has no length.

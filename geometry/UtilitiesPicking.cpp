@@ -291,7 +291,8 @@ PickResult Utilities::pickMiddleDot(QPointF point) const {
     PickResult pick;
     for (const Figure& figure : frame->figures) {
         for (const Segment& segment : figure.segments) {
-            if (segment.polyfillPlaceholder || (segment.isStatic && !editing))
+            if (segment.polyfillPlaceholder || (segment.isStatic && !editing) ||
+                !offersBendDot(segment, m_host->activeTool()))
                 continue;
             const QPointF s = segmentBasePoint(figure, segment, this);
             const QPointF e = segmentPosition(figure, segment);

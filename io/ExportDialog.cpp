@@ -1,5 +1,7 @@
 #include "io/ExportDialog.h"
 
+#include "io/StartFolders.h"
+
 #include "widgets/NumericLineEdit.h"
 
 #include <QCheckBox>
@@ -14,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -53,18 +54,6 @@ qint64 availableBytesFor(const QString& folder) {
 }
 
 const char* const group = "export";
-
-// The desktop when there is one, else the videos or pictures folder, else home:
-// a folder that is missing would fail the export.
-QString firstExistingExportFolder() {
-    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::MoviesLocation,
-                                QStandardPaths::PicturesLocation}) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            return folder;
-    }
-    return QDir::homePath();
-}
 
 } // namespace
 
@@ -256,7 +245,7 @@ void ExportDialog::setInitialFormat(int format) {
 QString ExportDialog::defaultDestination(int format) const {
     const QString folder = !m_browseFolder.isEmpty()   ? m_browseFolder
                            : !m_exportFolder.isEmpty() ? m_exportFolder
-                                                       : firstExistingExportFolder();
+                                                       : startFolder({}, StartFolderUse::Videos);
     const QDir dir(folder);
     switch (format) {
     case ExportSettings::Video:

@@ -4,6 +4,7 @@
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "geometry/AppRelativePath.h"
+#include "geometry/Utilities.h"
 #include "library/BigLibrary.h"
 #include "library/ItemNameDialog.h"
 #include "library/LibraryItem.h"
@@ -208,19 +209,33 @@ LibraryItem* Library::loadItem(const QString& path, QWidget* parent) {
     const LibraryItemContent content = ::loadItem(path, true);
     if (content.frames.empty())
         return nullptr;
-    auto* item = new LibraryItem(parent);
-    item->hide();
-    item->setFixedSize(100, 120);
-    item->setPath(path);
-    item->setName(content.name);
     // A file without a cover (written elsewhere) shows its first frame.
     QPixmap icon = content.icon;
     if (icon.width() <= 0)
         icon = QPixmap::fromImage(Hub::instance()->libraries().itemIcon(
             content.frames, content.imageGroups, content.clips));
-    item->setIcon(icon.width() > 0 ? icon : placeholderIcon(item->name()));
+    return makeItem(path, content.name, icon, parent);
+}
+
+LibraryItem* Library::makeItem(const QString& path, const QString& name, const QPixmap& icon,
+                               QWidget* parent) {
+    auto* item = new LibraryItem(parent);
+    item->hide();
+    item->setFixedSize(100, 120);
+    item->setPath(path);
+    item->setName(name);
+    item->setIcon(icon.width() > 0 ? icon : placeholderIcon(name));
     item->setDragSource(this);
     return item;
+}
+
+// The default figure has no file: placing the path "zelk" builds it.
+LibraryItem* Library::stickFigureItem(QWidget* parent) {
+    Hub* director = Hub::instance();
+    Frame frame;
+    frame.figures.push_back(director->utilities->buildDefaultFigure());
+    const QImage icon = director->libraries().itemIcon({frame}, {}, {});
+    return makeItem(QStringLiteral("zelk"), tr("Stick Figure"), QPixmap::fromImage(icon), parent);
 }
 
 bool Library::addItem(LibraryItem* item, const QString& category, bool included) {
@@ -257,6 +272,7 @@ void Library::loadItems() {
         item->deleteLater();
     m_items.clear();
     m_categories.clear();
+    addItem(stickFigureItem(m_gridHost), uncategorized, true);
     scanRoot(m_includedRoot, true);
     QDir().mkpath(m_userRoot);
     scanRoot(m_userRoot, false);
@@ -376,11 +392,11 @@ void Library::addSavedItem(const QString& path) {
 }
 
 LibraryItem* Library::itemOfPath(const QString& path) const {
+    // The built-in figure has no file: its path matches as written.
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return nullptr;
     const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const LibraryItem* item) {
-        return QFileInfo(item->path()).canonicalFilePath() == canonical;
+        return item->path() == path ||
+               (!canonical.isEmpty() && QFileInfo(item->path()).canonicalFilePath() == canonical);
     });
     return found == m_items.end() ? nullptr : *found;
 }

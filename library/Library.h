@@ -29,7 +29,8 @@ public:
     // The folder beside the program and the user's folder; loadItems reads them.
     void setRoots(const QString& includedRoot, const QString& userRoot);
     QString userRoot() const { return m_userRoot; }
-    // Reads both roots: one item per ".vxlib" file, one category per folder.
+    // Reads both roots: one item per ".vxlib" file, one category per folder,
+    // after the built-in stick figure, which is there from the first start.
     void loadItems();
     // An item of the panel for a ".vxlib" file: its picture is the file's
     // cover, else the first thumbnail its body stores, else its initial.
@@ -89,6 +90,9 @@ private:
     // Lists an item read by loadItem under the category; false for none.
     bool addItem(LibraryItem* item, const QString& category, bool included);
     void scanRoot(const QString& root, bool included);
+    LibraryItem* makeItem(const QString& path, const QString& name, const QPixmap& icon,
+                          QWidget* parent);
+    LibraryItem* stickFigureItem(QWidget* parent);
     void updateCategoryList();
     void showItems(std::vector<LibraryItem*> items, const QString& category);
     void clearGrid();

@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -324,12 +323,7 @@ void CharacterPanel::deleteCharacter() {
 
 void CharacterPanel::importPhotoshop() {
     Hub* director = Hub::instance();
-    QString folder = director->toolSettings().lastBrowseFolder;
-    if (folder.isEmpty() || !QDir(folder).exists()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-        if (folder.isEmpty() || !QDir(folder).exists())
-            folder = QDir::homePath();
-    }
+    const QString folder = director->toolSettings().browseStartFolder();
     const QString path =
         fileChooser() ? fileChooser()(this, folder)
                       : QFileDialog::getOpenFileName(this, tr("Import Photoshop File"), folder,

@@ -120,7 +120,8 @@ void Properties::buildFigureControls() {
     filledGroup->setChecked(true);
     filledGroup->setContentsMargins(4, 5, 4, 2);
     auto* fillGrid = new QGridLayout(filledGroup);
-    fillGrid->setContentsMargins(4, 3, 4, 2);
+    // The checkable title runs below the frame's top: the first row starts under it.
+    fillGrid->setContentsMargins(4, 10, 4, 2);
     fillGrid->setSpacing(5);
     auto* fillRow = new QHBoxLayout;
     fillRow->setSpacing(5);

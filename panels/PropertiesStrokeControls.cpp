@@ -48,7 +48,8 @@ void Properties::buildStrokeControls() {
     polyfillOutlineGroup->setChecked(false);
     polyfillOutlineGroup->setContentsMargins(3, 5, 3, 3);
     auto* grid = new QGridLayout(polyfillOutlineGroup);
-    grid->setContentsMargins(4, 4, 4, 4);
+    // The checkable title runs below the frame's top: the first row starts under it.
+    grid->setContentsMargins(4, 10, 4, 4);
     grid->setSpacing(5);
     polyfillOutlineColorButton =
         makeSwatchButton(polyfillOutlineGroup, tr("Open the polyfill outline color popup."),

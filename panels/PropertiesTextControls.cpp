@@ -55,7 +55,8 @@ void Properties::buildTextControls() {
     textOutlineGroup->setCheckable(true);
     textOutlineGroup->setContentsMargins(4, 4, 4, 2);
     auto* outlineGrid = new QGridLayout(textOutlineGroup);
-    outlineGrid->setContentsMargins(6, 4, 6, 2);
+    // The checkable title runs below the frame's top: the first row starts under it.
+    outlineGrid->setContentsMargins(6, 10, 6, 2);
     outlineGrid->setSpacing(5);
     outlineGrid->setColumnStretch(0, 200);
     textOutlineWidthSlider = makeSlider(textOutlineGroup, {.width = 128, .min = 0, .max = 40});

@@ -1,5 +1,7 @@
 #include "project/Backups.h"
 
+#include "io/StartFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,17 +31,8 @@ QFileInfoList backupFiles(const QString& folder) {
 
 } // namespace
 
-QString desktopFolder() {
-    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
-        desktop = QDir::homePath();
-    QDir().mkpath(desktop);
-    return desktop;
-}
-
 QString projectDialogFolder(const QString& lastSaveFolder) {
-    return !lastSaveFolder.isEmpty() && QFileInfo(lastSaveFolder).isDir() ? lastSaveFolder
-                                                                           : desktopFolder();
+    return startFolder(lastSaveFolder, StartFolderUse::Documents);
 }
 
 QString backupFolderPath() {

@@ -3,12 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-// The user's desktop folder, made when missing: where file dialogs start
-// without a last save folder, and where recovered projects are placed.
-QString desktopFolder();
-
-// Where the project file dialogs start: the last save folder when it still
-// exists, else the desktop.
+// Where the project file dialogs start, and (without a last save folder)
+// where recovered projects are placed: the last save folder when it still
+// exists, else the desktop, Documents or home, whichever exists first.
 QString projectDialogFolder(const QString& lastSaveFolder);
 
 // The autosave folder: "Vexlora/Backups" below the user's Documents folder.

@@ -170,7 +170,7 @@ bool ProjectFileService::openProject(const QString& givenPath) {
     if (isInBackupFolder(path)) {
         // A recovered backup is a project not saved yet: its next Save asks
         // where, suggesting the name of the project it was made from.
-        projectPath = projectPathForBackup(path, desktopFolder());
+        projectPath = projectPathForBackup(path, projectDialogFolder({}));
         savePathUnconfirmed = true;
         m_director.modified = true;
     } else {

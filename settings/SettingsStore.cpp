@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QObject>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -71,7 +70,6 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::writeDefaultSettings() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const auto setDefault = [this](const QString& key, const QVariant& value) {
         if (!m_settings->contains(key))
             store(key, value);
@@ -85,9 +83,6 @@ void SettingsStore::writeDefaultSettings() {
     setDefault(QStringLiteral("viewer/drawmiddledots"), true);
     setDefault(QStringLiteral("viewer/showdots"), true);
     setDefault(QStringLiteral("viewer/dotdisplaymode"), 0);
-    setDefault(QStringLiteral("director/lastsavefolder"), desktop);
-    setDefault(QStringLiteral("director/lastexportfolder"), desktop);
-    setDefault(QStringLiteral("director/lastbrowsefolder"), desktop);
     setDefault(QStringLiteral("settings/rememberlastframerate"), false);
     setDefault(QStringLiteral("settings/lastfps"), 12);
     setDefault(QStringLiteral("draw/precision"), 40.0);

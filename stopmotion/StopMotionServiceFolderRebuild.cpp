@@ -15,6 +15,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
+#include "io/StartFolders.h"
 #include "model/ImageReading.h"
 #include "stopmotion/CaptureFiles.h"
 #include "stopmotion/CaptureStore.h"
@@ -30,7 +31,6 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <numeric>
@@ -116,7 +116,7 @@ void StopMotionService::rebuildStopMotionFromFolder() {
         projectPath != QLatin1String("Untitled"))
         start = QFileInfo(projectPath).absolutePath();
     if (start.isEmpty() || !QFileInfo::exists(start))
-        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        start = startFolder({}, StartFolderUse::Pictures);
 
     const QString chosen =
         rebuildPrompts.chooseFolder(tr("Rebuild Stop Motion from Images Folder"), start);

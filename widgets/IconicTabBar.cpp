@@ -3,10 +3,18 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+#include <algorithm>
+
 IconicTabBar::IconicTabBar(QWidget* parent)
     : QTabBar(parent) {}
 
 IconicTabBar::~IconicTabBar() = default;
+
+QSize IconicTabBar::minimumTabSizeHint(int index) const {
+    QSize hint = QTabBar::minimumTabSizeHint(index);
+    hint.setWidth(std::min(hint.width(), iconSize().width() + 8));
+    return hint;
+}
 
 void IconicTabBar::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);

@@ -13,4 +13,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A tab needs room for its icon alone: in a narrow bar the tabs shrink
+    // toward it rather than run past the bar's end, where the last is cut.
+    QSize minimumTabSizeHint(int index) const override;
 };

@@ -1,5 +1,5 @@
 // The handles of one segment for the overlays: the same rules for limbs,
-// pictures and clips, with the image/clip handle mode swapping joints for marks.
+// pictures and clips.
 #include "canvas/draw/SegmentHandles.h"
 
 #include "canvas/Viewer.h"
@@ -8,6 +8,7 @@
 #include "core/Hub.h"
 #include "core/ToolService.h"
 #include "core/figures/SelectionService.h"
+#include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
 
@@ -38,7 +39,8 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
                            int frameCount) {
     const Hub& director = *viewer.director;
     CanvasHandleLists& lists = viewer.handleLists;
-    const bool showsHandles = segmentShowsHandles(segment, director.tools().activeTool);
+    const int tool = director.tools().activeTool;
+    const bool showsHandles = segmentShowsHandles(segment, tool);
     const bool selectedFigure =
         !viewer.selectionSnapshot.empty() && viewer.selectionSnapshot.front() == figure.id;
     const bool selectedSegment =
@@ -52,14 +54,12 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
                 frameCounterLabel(director, viewer.drawnLayer, figure, segment, frameCount, !clip));
     };
 
-    // Pictures and clips under the pointing tools get marks instead of joints.
-    if (picture && (!clip || showsHandles) && viewer.showsImageClipHandles()) {
-        lists.imageHandleMarks.push_back({joint, figure.id, segment.id, clip});
-        if (selectedSegment && !clip)
-            addLabel();
-        return false;
-    }
-    if (!(handlesShown || segment.isStatic) || !showsHandles)
+    // Under the pointing tools a picture shows its far end as every joint is
+    // shown, and no bend dot (as the press grabs none): a press on its body
+    // moves it. A clip shows no handle there, so that nothing covers what it
+    // draws.
+    const bool pointing = picture && viewer.showsImageClipHandles();
+    if (!(handlesShown || segment.isStatic) || !showsHandles || (pointing && clip))
         return false;
     if (!selectedFigure) {
         (clip ? lists.clipJointHandles : lists.jointHandles).push_back(joint);
@@ -85,7 +85,7 @@ bool collectSegmentHandles(Viewer& viewer, const Figure& figure, const Segment& 
     const bool drawsSomething = kind == SegmentHandleKind::Image ||
                                 !segment.drawingStrokes.empty() || !shape.path.isEmpty();
     if (selectedSegment && drawsSomething && director.display().drawMiddleDots &&
-        offersBendHandle(figure, segment)) {
+        offersBendDot(segment, tool) && offersBendHandle(figure, segment)) {
         (segment.bendy ? lists.bendyBendHandles : lists.bendHandles).push_back(shape.midPoint);
         if (kind == SegmentHandleKind::Limb && segment.type == Segment::Ellipse)
             lists.bendHandles.push_back(shape.sidePoint);

@@ -18,7 +18,7 @@ bool segmentShowsHandles(const Segment& segment, int tool);
 // to a rubber limb or an included skin bone of the figure is this segment.
 bool offersBendHandle(const Figure& figure, const Segment& segment);
 
-// Adds a segment's joint, anchor and bend handles, its image or clip mark and
+// Adds a segment's joint, anchor and bend handles and
 // its frame counter label to the canvas's per-paint lists. `shape` is the
 // segment as drawn (through the warp when one is active); `frameCount` is
 // the number of images or clip frames the label counts (0: no label). The

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -154,9 +153,7 @@ const char* imageFilesFilter =
     QT_TRANSLATE_NOOP("ImageCommandService", "Image Files (*.png *.jpg *.jpeg *.webp *.gif)");
 
 QStringList chooseFiles(Hub& director, const ImageCommandService::FileChooser& chooser) {
-    QString folder = director.toolSettings().lastBrowseFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString folder = director.toolSettings().browseStartFolder();
     const QString caption = ImageCommandService::tr("Add Images");
     const QString filter = ImageCommandService::tr(imageFilesFilter);
     QStringList files = chooser ? chooser(caption, filter, folder)

@@ -20,6 +20,10 @@ public:
     // The bone tool edits the selected segment: it shows a picture, or some
     // picture of its figure is bound to it.
     bool selectedSegmentIsRigTarget() const;
+    // A figure of one picture, as a dropped picture is, needs no segment
+    // picked first: its picture becomes the selected segment. True when the
+    // selected segment is a rig target after.
+    bool pickRigTarget();
     // The figure hanging at the selected segment of the one selected figure, or -1.
     int figureAttachedAtSelectedSegment() const;
     // Left and right step the timeline's keys rather than move the selection.

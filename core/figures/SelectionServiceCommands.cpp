@@ -10,6 +10,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "widgets/TextInputFocus.h"
@@ -126,6 +127,26 @@ bool SelectionService::selectedSegmentIsRigTarget() const {
         }
     }
     return false;
+}
+
+bool SelectionService::pickRigTarget() {
+    if (selectedSegmentIsRigTarget())
+        return true;
+    const Figure* figure = selectedFigureAtCurrentKey(m_director);
+    if (!figure)
+        return false;
+    const Segment* picture = nullptr;
+    for (const Segment& segment : figure->segments) {
+        if (!showsPicture(segment))
+            continue;
+        if (picture)
+            return false;
+        picture = &segment;
+    }
+    if (!picture)
+        return false;
+    m_director.keys().selectFigureSegment(figure->id, picture->id);
+    return true;
 }
 
 int SelectionService::figureAttachedAtSelectedSegment() const {

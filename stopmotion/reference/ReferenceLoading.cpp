@@ -9,6 +9,7 @@
 #include "devices/GifFrames.h"
 #include "io/ImageSequence.h"
 #include "io/MediaTools.h"
+#include "io/StartFolders.h"
 #include "widgets/VideoImportRangeDialog.h"
 
 #include <QCoreApplication>
@@ -158,9 +159,8 @@ void ReferenceWindow::setRangeRunner(VideoRangeRunner runner) {
 
 bool ReferenceWindow::loadReferenceFromDialog() {
     Hub* director = Hub::instance();
-    QString start = director ? director->toolSettings().lastBrowseFolder : QString();
-    if (start.isEmpty() || !QFileInfo(start).isDir())
-        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString start = director ? director->toolSettings().browseStartFolder()
+                                   : startFolder({}, StartFolderUse::Videos);
     const QStringList chosen =
         mediaChooser()
             ? mediaChooser()(this, start)

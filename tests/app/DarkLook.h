@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,27 @@ public:
 
 private:
     QPalette m_palette;
+};
+
+// Puts the test process's own style, font and palette back when it ends,
+// after a test applied the program's (applyProgramStyleAndLook).
+class KeptStyleAndLook {
+public:
+    KeptStyleAndLook() = default;
+    ~KeptStyleAndLook() {
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(QStyleFactory::create(m_styleName));
+        QApplication::setFont(m_font);
+        QApplication::setPalette(m_palette);
+        QFont::removeSubstitutions(QStringLiteral("Segoe UI"));
+    }
+    KeptStyleAndLook(const KeptStyleAndLook&) = delete;
+    KeptStyleAndLook& operator=(const KeptStyleAndLook&) = delete;
+
+private:
+    const QString m_styleName = QApplication::style()->name();
+    const QFont m_font = QApplication::font();
+    const QPalette m_palette = QApplication::palette();
 };
 
 // The lightness (0 to 255) of the darkest and of the lightest pixel of the

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DarkLook.h"
 #include "ShellTest.h"
+#include "app/ProgramLook.h"
 #include "app/StartupLabel.h"
 #include "app/StartupPopup.h"
 #include "core/DisplayService.h"
@@ -14,11 +16,13 @@
 // from paper.
 inline const QColor endToEndPaper(0x30, 0xa0, 0x50);
 
-// The window of the end-to-end paths: larger, no onion skins or looping, and
-// new scenes on a known paper with held keys; the settings go again after.
+// The window of the end-to-end paths: in the program's own style and look,
+// larger, no onion skins or looping, and new scenes on a known paper with
+// held keys; the look and the settings go again after.
 class EndToEndShell : public ShellTest {
 protected:
     void SetUp() override {
+        applyProgramStyleAndLook(*qApp);
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -66,4 +70,7 @@ protected:
     }
 
     Director* director = nullptr;
+
+private:
+    const KeptStyleAndLook m_keptLook;
 };

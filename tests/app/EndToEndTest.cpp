@@ -208,7 +208,10 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     EXPECT_EQ(keyFigure(0).location, start - QPointF(0, bodyRadius)) << "only the key at 8";
 
     const QPointF joint = end + QPointF(0, bodyRadius);
-    drag(viewer, Qt::LeftButton, viewer->screenToScenePoint(joint + QPointF(0, 2 * armRadius)),
+    const std::optional<QPointF> armDot = drawnJointDot(
+        *viewer, canvasPicture(), viewer->screenToScenePoint(joint + QPointF(0, 2 * armRadius)));
+    ASSERT_TRUE(armDot) << "the arm's end dot is drawn";
+    drag(viewer, Qt::LeftButton, *armDot,
          viewer->screenToScenePoint(joint + QPointF(2 * armRadius, 0)));
     EXPECT_EQ(director->selection().selectedSegment, 2) << "the end dot picks the arm";
     const Segment arm = keyFigure(8).segments[1];

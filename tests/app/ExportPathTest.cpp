@@ -15,6 +15,7 @@
 #include "core/frames/SceneKeyService.h"
 #include "io/ExportDialog.h"
 #include "io/ExportScalePopup.h"
+#include "io/StartFolders.h"
 #include "panels/TopBar.h"
 #include "sound/SoundService.h"
 #include "widgets/NumericLineEdit.h"
@@ -242,11 +243,16 @@ TEST_F(ExportPathTest, AMissingFolderIsNeverOfferedOrRememberedAndAChosenOneIsMa
 TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
     Director* director = Director::instance();
     const QString still = folder.filePath(QStringLiteral("still.png"));
-    ModalAnswer answer([&still](QWidget* modal) {
+    // The last export folder has gone since: the dialog opens in one that exists.
+    director->toolSettings().lastExportFolder = folder.filePath(QStringLiteral("gone"));
+    QString openedIn;
+    ModalAnswer answer([&still, &openedIn](QWidget* modal) {
         if (auto* popup = qobject_cast<ExportScalePopup*>(modal)) {
             popup->scaleField->setText(QStringLiteral("25"));
             return QTest::mouseClick(popup->okButton, Qt::LeftButton);
         }
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+            openedIn = dialog->directory().absolutePath();
         if (!ModalAnswer::typePath(modal, still))
             ModalAnswer::press(modal);
     });
@@ -255,6 +261,8 @@ TEST_F(ExportPathTest, TheCurrentFrameIsExportedAndBecomesTheBackground) {
     exportFrame->trigger();
     EXPECT_EQ(answer.messages,
               QStringList{QStringLiteral("Export Current Frame: Export completed successfully.")});
+    EXPECT_EQ(openedIn, startFolder({}, StartFolderUse::Pictures));
+    EXPECT_NE(openedIn, QDir::currentPath()) << "not the working folder";
     const QImage saved(still);
     ASSERT_EQ(saved.size(), QSize(480, 270));
     EXPECT_TRUE(colourNear(saved.pixel(140, 135), red, 30));

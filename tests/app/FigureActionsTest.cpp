@@ -12,6 +12,7 @@
 #include "library/LibraryService.h"
 #include "panels/Properties.h"
 #include "panels/StatusBar.h"
+#include "io/StartFolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,8 +128,9 @@ TEST_F(FigureActionsTest, LibraryAndEffectsPagesOfThePropertiesPanel) {
         [](const QString&, const QString&) { return QStringLiteral("Walker"); });
     action("save_library")->trigger();
     EXPECT_TRUE(QFileInfo::exists(storage.filePath(QStringLiteral("items/Walker.vxlib"))));
-    ASSERT_EQ(panel->library()->shownItems().size(), 1u);
-    EXPECT_EQ(panel->library()->shownItems().front()->name(), QStringLiteral("Walker"));
+    // After the built-in stick figure.
+    ASSERT_EQ(panel->library()->shownItems().size(), 2u);
+    EXPECT_EQ(panel->library()->shownItems().back()->name(), QStringLiteral("Walker"));
 }
 
 // The panel lists the user's items and the included ones by category; a
@@ -159,9 +161,11 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
     library->addButton()->click();
     libraries.setNameRunner(nullptr);
     ASSERT_TRUE(QFileInfo::exists(user + QStringLiteral("/walk.vxlib")));
-    ASSERT_EQ(library->shownItems().size(), 2u);
+    // Beside the built-in stick figure.
+    ASSERT_EQ(library->shownItems().size(), 3u);
     EXPECT_EQ(library->shownItems()[0]->name(), QStringLiteral("lamp"));
-    EXPECT_EQ(library->shownItems()[1]->name(), QStringLiteral("walk"));
+    EXPECT_EQ(library->shownItems()[1]->name(), QStringLiteral("Stick Figure"));
+    EXPECT_EQ(library->shownItems()[2]->name(), QStringLiteral("walk"));
 
     library->searchField()->setText(QStringLiteral("WALK"));
     ASSERT_EQ(library->shownItems().size(), 1u);
@@ -205,7 +209,7 @@ TEST_F(FigureActionsTest, ASavedFigureIsFoundInThePanelAndDraggedToTheCanvas) {
 
     library->deleteItem(walk);
     EXPECT_FALSE(QFileInfo::exists(user + QStringLiteral("/Runner.vxlib")));
-    EXPECT_EQ(library->items().size(), 1u);
+    EXPECT_EQ(library->items().size(), 2u) << "lamp and the stick figure";
     library->setRunners(nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -260,7 +264,9 @@ TEST_F(FigureActionsTest, ImportToLibraryStartsInTheLastBrowseFolderAndRemembers
     Library* library = properties()->library();
     library->setRoots(QString(), user);
     ToolSettingsService& settings = Director::instance()->toolSettings();
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // No desktop in the test's home: the first folder that exists.
+    const QString first = startFolder({}, StartFolderUse::Documents);
+    ASSERT_TRUE(QFileInfo(first).isDir());
     settings.lastBrowseFolder = documents.filePath(QStringLiteral("gone"));
     QStringList startedIn;
     QStringList told;
@@ -274,7 +280,7 @@ TEST_F(FigureActionsTest, ImportToLibraryStartsInTheLastBrowseFolderAndRemembers
     ASSERT_NE(import, nullptr);
     import->trigger();
     import->trigger();
-    EXPECT_EQ(startedIn, (QStringList{desktop, source}));
+    EXPECT_EQ(startedIn, (QStringList{first, source}));
     EXPECT_EQ(settings.lastBrowseFolder, source);
     EXPECT_EQ(told, (QStringList(2, QStringLiteral("Files successfully added to the Library."))));
     EXPECT_TRUE(QFileInfo::exists(user + QStringLiteral("/lamp_2.vxlib")));

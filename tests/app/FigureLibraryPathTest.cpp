@@ -4,12 +4,19 @@
 #include "library/Library.h"
 #include "library/LibraryItem.h"
 #include "core/Commands.h"
+#include "canvas/Viewer.h"
+#include "model/Figure.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMimeData>
+#include <QDropEvent>
+
+#include <memory>
+
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,4 +69,31 @@ TEST_F(MainWindowTest, ManageOpensTheFigureLibraryAndItsChangesReachThePanel) {
     dialog->hide();
     dialog->setRunners({});
     QDir(QFileInfo(moved->path()).absolutePath()).removeRecursively();
+}
+
+// A new install's Library page is not empty: it offers the built-in stick
+// figure, which cannot be deleted, and its drag dropped on the canvas places
+// one figure.
+TEST_F(MainWindowTest, TheLibraryPageOffersTheStickFigureFromTheFirstStart) {
+    auto* panel = window->findChild<Library*>();
+    ASSERT_NE(panel, nullptr);
+    LibraryItem* item = panel->itemOfPath(QStringLiteral("zelk"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->name(), QStringLiteral("Stick Figure"));
+    EXPECT_TRUE(item->included) << "built in, so never deleted or renamed";
+
+    Director* director = Director::instance();
+    const std::size_t before = director->layers.front().frames.at(0).figures.size();
+    const std::unique_ptr<QMimeData> data(item->dragData());
+    Viewer* viewer = window->viewer();
+    const QPointF at = viewer->rect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, data.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(viewer, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the canvas takes the item";
+    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &drop);
+    const std::vector<Figure>& figures = director->layers.front().frames.at(0).figures;
+    ASSERT_EQ(figures.size(), before + 1);
+    EXPECT_GT(figures.back().segments.size(), 5u) << "the jointed stick figure";
 }

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "canvas/CanvasTestSupport.h"
+
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Undo.h"
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +38,36 @@ protected:
         return key->figures.back();
     }
 
+    QPointF farEnd() {
+        return Utilities::instance().segmentPosition(stickFigure(), stickFigure().segments[0]);
+    }
+
+    // A 60 x 300 picture dropped at the scene's origin.
+    void dropPicture(const QTemporaryDir& folder) {
+        QImage picture(60, 300, QImage::Format_ARGB32);
+        picture.fill(QColor(40, 160, 90));
+        const QString path = folder.filePath(QStringLiteral("limb.png"));
+        ASSERT_TRUE(picture.save(path));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        Viewer* viewer = window->viewer();
+        const QPointF at = viewer->screenToScenePoint(QPointF(0, 0));
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(viewer, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewer, &drop);
+    }
+
+    // A left drag on the canvas between two widget points.
+    void dragOnWidget(QPointF from, QPointF to) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::NoModifier);
+        for (int step = 1; step <= 8; ++step)
+            send(QEvent::MouseMove, from + (to - from) * step / 8.0, Qt::LeftButton,
+                 Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton, Qt::NoModifier);
+    }
+
     const Segment& hand() {
         const Figure& figure = stickFigure();
         return figure.segments[std::size_t(figure.segmentIndex(9))];
@@ -45,30 +78,11 @@ protected:
 // dot moves it, a drag from its far end turns it about the dot.
 TEST_F(MoveDrag, ADroppedPictureMovesByItsRootDotAndTurnsByItsFarEnd) {
     const QTemporaryDir folder;
-    QImage picture(60, 300, QImage::Format_ARGB32);
-    picture.fill(QColor(40, 160, 90));
-    const QString path = folder.filePath(QStringLiteral("limb.png"));
-    ASSERT_TRUE(picture.save(path));
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(path)});
-    Viewer* viewer = window->viewer();
-    const QPointF at = viewer->screenToScenePoint(QPointF(0, 0));
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewer, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewer, &drop);
+    dropPicture(folder);
     ASSERT_EQ(stickFigure().segments.size(), 1u);
-    const auto farEnd = [this] {
-        return Utilities::instance().segmentPosition(stickFigure(), stickFigure().segments[0]);
-    };
     const auto drag = [&](QPointF from, QPointF to) {
-        send(QEvent::MouseButtonPress, viewer->screenToScenePoint(from), Qt::LeftButton,
-             Qt::NoModifier);
-        for (int step = 1; step <= 8; ++step)
-            send(QEvent::MouseMove, viewer->screenToScenePoint(from + (to - from) * step / 8.0),
-                 Qt::LeftButton, Qt::NoModifier);
-        send(QEvent::MouseButtonRelease, viewer->screenToScenePoint(to), Qt::NoButton,
-             Qt::NoModifier);
+        Viewer* viewer = window->viewer();
+        dragOnWidget(viewer->screenToScenePoint(from), viewer->screenToScenePoint(to));
     };
 
     const QPointF root = stickFigure().location;
@@ -84,6 +98,91 @@ TEST_F(MoveDrag, ADroppedPictureMovesByItsRootDotAndTurnsByItsFarEnd) {
     drag(hanging, aside);
     EXPECT_NEAR(QLineF(stickFigure().location, moved).length(), 0, 1) << "the root dot stays";
     EXPECT_NEAR(QLineF(farEnd(), aside).length(), 0, 4) << "the picture turned to the side";
+}
+
+// The far end of a dropped picture is drawn as every joint is, and a press
+// on what is drawn turns the picture; a press on its body just inside the
+// dot moves the whole picture.
+TEST_F(MoveDrag, APictureShowsItsFarEndDotAndAPressThereTurnsIt) {
+    const QTemporaryDir folder;
+    dropPicture(folder);
+    ASSERT_EQ(stickFigure().segments.size(), 1u);
+    Viewer* viewer = window->viewer();
+    const auto shownDot = [&] {
+        return drawnJointDot(*viewer, paintSettled(*viewer),
+                             viewer->screenToScenePoint(farEnd()));
+    };
+
+    const std::optional<QPointF> dot = shownDot();
+    ASSERT_TRUE(dot) << "a dot marks the picture's far end";
+    const QPointF root = stickFigure().location;
+    const QPointF end = farEnd();
+    const QPointF rootOnScreen = viewer->screenToScenePoint(root);
+    const QPointF towardRoot = (rootOnScreen - *dot) / QLineF(*dot, rootOnScreen).length();
+    const QPointF body = *dot + towardRoot * 30;
+    dragOnWidget(body, body + QPointF(120, 0));
+    const QPointF shift = QPointF(120, 0) / viewer->zoom;
+    EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 2)
+        << "a press on the body moves the picture";
+    EXPECT_NEAR(QLineF(farEnd(), end + shift).length(), 0, 2) << "without turning it";
+
+    const std::optional<QPointF> moved = shownDot();
+    ASSERT_TRUE(moved) << "the dot follows the picture";
+    const QPointF pivot = viewer->screenToScenePoint(stickFigure().location);
+    const QPointF aside = pivot + QPointF(QLineF(pivot, *moved).length(), 0);
+    dragOnWidget(*moved, aside);
+    EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 1)
+        << "the root dot stays";
+    EXPECT_NEAR(farEnd().y(), stickFigure().location.y(), 4 / viewer->zoom)
+        << "the picture turned to the side";
+}
+
+// With the middle dots shown (the default), a picture shows no bend dot
+// under the move tool, so a press at its centre moves it rather than bending
+// it; a limb's bend dot, which is drawn, still bends the limb.
+TEST_F(MoveDrag, APressAtAPicturesCentreMovesItAndALimbsBendDotBendsIt) {
+    Director* director = Director::instance();
+    ASSERT_TRUE(director->display().drawMiddleDots);
+    const QTemporaryDir folder;
+    dropPicture(folder);
+    ASSERT_EQ(stickFigure().segments.size(), 1u);
+    Viewer* viewer = window->viewer();
+    paintSettled(*viewer);
+    const QPointF root = stickFigure().location;
+    const QPointF end = farEnd();
+    const QPointF centre = viewer->screenToScenePoint((root + end) / 2);
+    dragOnWidget(centre, centre + QPointF(120, 0));
+    const QPointF shift = QPointF(120, 0) / viewer->zoom;
+    EXPECT_NEAR(QLineF(stickFigure().location, root + shift).length(), 0, 2)
+        << "a press at the picture's centre moves it";
+    EXPECT_NEAR(QLineF(farEnd(), end + shift).length(), 0, 2);
+    EXPECT_EQ(stickFigure().segments[0].curve, 0.0) << "without bending it";
+
+    Commands::instance()->find(QStringLiteral("new_zelk"))->trigger();
+    const Figure& figure = stickFigure();
+    const auto longest =
+        std::max_element(figure.segments.begin(), figure.segments.end(),
+                         [](const Segment& a, const Segment& b) { return a.length < b.length; });
+    const int limb = longest->id;
+    const auto segment = [&]() -> const Segment& {
+        return stickFigure().segments[std::size_t(stickFigure().segmentIndex(limb))];
+    };
+    ASSERT_EQ(segment().curve, 0.0);
+    const QPointF start = segmentBasePoint(stickFigure(), segment());
+    const QPointF tip = Utilities::instance().segmentPosition(stickFigure(), segment());
+    const QPointF tipOnScreen = viewer->screenToScenePoint(tip);
+    send(QEvent::MouseButtonPress, tipOnScreen, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, tipOnScreen, Qt::NoButton, Qt::NoModifier);
+    ASSERT_EQ(director->selection().selectedSegment, limb);
+    paintSettled(*viewer);
+    const QPointF middle = viewer->screenToScenePoint((start + tip) / 2);
+    const QPointF across =
+        QPointF(-(tip - start).y(), (tip - start).x()) / QLineF(start, tip).length();
+    dragOnWidget(middle, middle + across * 30);
+    EXPECT_NE(segment().curve, 0.0) << "a press on the limb's bend dot bends it";
+    EXPECT_NEAR(
+        QLineF(Utilities::instance().segmentPosition(stickFigure(), segment()), tip).length(), 0, 1)
+        << "its end stays";
 }
 
 // The path a user takes: a new stick figure, a click on its hand's end dot,

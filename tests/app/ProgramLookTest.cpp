@@ -1,4 +1,6 @@
 // The style, font and look the program and its benchmarks start in.
+#include "DarkLook.h"
+
 #include "app/ProgramLook.h"
 #include "app/DimmedIconStyle.h"
 
@@ -15,19 +17,8 @@ namespace {
 
 // Puts the test process's own style, font and palette back afterwards.
 class StartLookTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        qApp->setStyleSheet(QString());
-        QApplication::setStyle(QStyleFactory::create(m_styleName));
-        QApplication::setFont(m_font);
-        QApplication::setPalette(m_palette);
-        QFont::removeSubstitutions(QStringLiteral("Segoe UI"));
-    }
-
 private:
-    const QString m_styleName = QApplication::style()->name();
-    const QFont m_font = QApplication::font();
-    const QPalette m_palette = QApplication::palette();
+    const KeptStyleAndLook m_kept;
 };
 
 // Each of these falls back silently when broken: a style the factory cannot

@@ -1,6 +1,8 @@
+#include "DarkLook.h"
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
 #include "TestEnvironment.h"
+#include "app/ProgramLook.h"
 
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
@@ -20,10 +22,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 
@@ -197,6 +202,58 @@ TEST_F(PropertiesTabsPath, PickingAClipTargetOnTheCanvas) {
     QTest::qWait(50);
     panel->grab().save(
         QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-clip-target.png")));
+}
+
+// In the program's look in a window 1280 pixels wide, each checkable title
+// ("Filled", "Outline") stands clear above its first row and reads on its
+// ground, and every tab lies whole inside the panel with room for its icon.
+TEST_F(PropertiesTabsPath, TitlesAndTabsReadInTheProgramLookAt1280Wide) {
+    const KeptStyleAndLook kept;
+    applyProgramStyleAndLook(*qApp);
+    window->resize(1280, 800);
+    auto* panel = window->findChild<Properties*>(QStringLiteral("PropertiesPanel"));
+    ASSERT_NE(panel, nullptr);
+    clickTab(panel, Properties::PropertiesPage);
+    for (QGroupBox* group :
+         {panel->filledGroup, panel->polyfillOutlineGroup, panel->textOutlineGroup})
+        group->show();
+    QCoreApplication::processEvents();
+    const QImage shot = panel->grab().toImage();
+    shot.save(QDir(pictureFolder()).filePath(QStringLiteral("vexlora-properties-titles.png")));
+
+    for (QGroupBox* group :
+         {panel->filledGroup, panel->polyfillOutlineGroup, panel->textOutlineGroup}) {
+        SCOPED_TRACE(group->title().toStdString());
+        group->layout()->activate();
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.lineWidth = 1;
+        option.textAlignment = group->alignment();
+        option.subControls =
+            QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxCheckBox;
+        const QRect title =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                           QStyle::SC_GroupBoxLabel, group) |
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                           QStyle::SC_GroupBoxCheckBox, group);
+        int firstRow = group->height();
+        for (const QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden())
+                firstRow = std::min(firstRow, child->geometry().top());
+        EXPECT_GE(firstRow, title.bottom() + 1) << "the first row starts under the title";
+        const QRect titleInShot(group->mapTo(panel, title.topLeft()), title.size());
+        const auto [darkest, lightest] = lightnessRange(shot, titleInShot);
+        EXPECT_GT(lightest - darkest, 100) << "the title's text shows on its ground";
+    }
+
+    const QRect bar(panel->tabBar->mapTo(panel, QPoint(0, 0)), panel->tabBar->size());
+    for (int index = 0; index < panel->tabBar->count(); ++index) {
+        SCOPED_TRACE(index);
+        const QRect tab = panel->tabBar->tabRect(index).translated(bar.topLeft());
+        EXPECT_TRUE(panel->rect().contains(tab)) << "the tab lies whole inside the panel";
+        EXPECT_GE(tab.width(), panel->tabBar->iconSize().width() + 8);
+    }
 }
 
 } // namespace

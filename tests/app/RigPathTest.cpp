@@ -185,6 +185,22 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     EXPECT_NEAR(figureAt(0).segments[1].dy, -90, 1.5);
 }
 
+// A dropped picture comes selected as a figure with no segment picked: the
+// bone tool takes its one picture rather than refuse until it is clicked.
+TEST_F(RigPath, TheBoneToolTakesTheOnePictureOfAFreshlySelectedFigure) {
+    Director* director = Director::instance();
+    director->layers.front().frames[0].figures = {pictureFigure()};
+    Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
+    director->selection().selectedFigureIds = {12};
+    director->selection().selectedSegment = -1;
+    Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
+    EXPECT_EQ(director->tools().activeTool, 20);
+    EXPECT_EQ(director->selection().selectedSegment, 1);
+    click(window->viewer(), at({0, 0}));
+    EXPECT_EQ(director->rig().rigTargetFigureId, 12);
+    EXPECT_EQ(director->rig().rigTargetSegmentId, 1);
+}
+
 TEST_F(RigPath, TheEditAndIkToolsDragAndStraightenBoneCurves) {
     window->takeFocus();
     Director* director = Director::instance();

@@ -423,8 +423,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         EXPECT_TRUE(near(pixel(shown, (top + bottom) / 2), pictureColour))
             << describe(pixel(shown, (top + bottom) / 2));
     }
-    pickTool("move_tool", 0);
-    clickOnCanvas(bottom);
+    // The bone tool takes the dropped picture as it stands.
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{pictureId});
     pickTool("bind_tool", 20);
     clickOnCanvas((top + bottom) / 2);
@@ -440,7 +439,10 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         const QPointF end = Utilities::instance().segmentPosition(*rig, last);
         const QPointF joint = Utilities::instance().segmentPosition(
             *rig, rig->segments[std::size_t(rig->segmentIndex(last.parent))]);
-        dragOnCanvas(end, joint + QPointF(QLineF(joint, end).length(), 0));
+        // The move tool turns the bone by the end dot it draws.
+        const std::optional<QPointF> endDot = drawnJointDot(*viewer(), straight, onCanvas(end));
+        ASSERT_TRUE(endDot) << "the last bone's end dot is drawn";
+        drag(viewer(), *endDot, onCanvas(joint + QPointF(QLineF(joint, end).length(), 0)));
         const QImage bent = canvasPicture();
         EXPECT_GT(
             countNear(bent, QRectF(joint.x() + 40, joint.y() - 20, 40, 40), pictureColour),

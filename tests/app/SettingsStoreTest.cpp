@@ -28,7 +28,6 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault) {
 
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vexlora"),
                 QStringLiteral("Vexlora"));
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const std::vector<std::pair<const char*, QVariant>> expected = {
         {"viewer/highquality", true},
         {"viewer/nextonion", false},
@@ -39,9 +38,6 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault) {
         {"viewer/drawmiddledots", true},
         {"viewer/showdots", true},
         {"viewer/dotdisplaymode", 0},
-        {"director/lastsavefolder", desktop},
-        {"director/lastexportfolder", desktop},
-        {"director/lastbrowsefolder", desktop},
         {"settings/rememberlastframerate", false},
         {"settings/lastfps", 12},
         {"draw/precision", 40.0},
@@ -64,6 +60,10 @@ TEST_F(SettingsStore, FreshFileGetsEveryDefault) {
         {"palettes/activePaletteId", QStringLiteral("builtin:essentials")},
     };
     EXPECT_EQ(s.allKeys().size(), qsizetype(expected.size()));
+    // A folder the user never chose is not written: the desktop may be missing.
+    for (const char* key :
+         {"director/lastsavefolder", "director/lastexportfolder", "director/lastbrowsefolder"})
+        EXPECT_FALSE(s.contains(QLatin1String(key))) << key;
     for (const auto& [key, value] : expected) {
         ASSERT_TRUE(s.contains(key)) << key;
         // INI stores text; compare through the expected value's type.

@@ -9,6 +9,7 @@
 #include "widgets/HoverPreview.h"
 #include "widgets/ProjectPrompt.h"
 #include "widgets/SegmentedToggle.h"
+#include "io/StartFolders.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -122,7 +123,8 @@ TEST_F(StartupPopupTest, EndsWithTheChosenResult) {
 
 TEST_F(StartupPopupTest, OpenRefusesWhatIsNoProject) {
     Director::instance()->toolSettings().lastSaveFolder = folder.filePath(QStringLiteral("gone"));
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // No desktop in the test's home: the first folder that exists instead.
+    const QString desktop = startFolder({}, StartFolderUse::Documents);
     QDir(folder.path()).mkdir(QStringLiteral("other"));
     const QString invalid = writeFile(QStringLiteral("other/notes.vxproj"), "plain text");
     struct Case {

@@ -753,7 +753,12 @@ TEST_F(ThirdHour, ShootCastPaintVoicePerformExportAndReopen) {
                 figure, figure.segments[std::size_t(figure.segmentIndex(segmentId))]);
         };
         ASSERT_GE(loose.segmentIndex(9), 0) << "the stick figure's hand";
-        clickOnCanvas(endOf(loose, 9));
+        // The hand is picked by the end dot the canvas draws.
+        const std::optional<QPointF> handDot =
+            drawnJointDot(*viewer(), canvasPicture(), onCanvas(endOf(loose, 9)));
+        ASSERT_TRUE(handDot) << "the hand's end dot is drawn";
+        mouse(viewer(), QEvent::MouseButtonPress, *handDot, Qt::LeftButton);
+        mouse(viewer(), QEvent::MouseButtonRelease, *handDot, Qt::NoButton);
         ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{loose.id});
         key(Qt::Key_G, Qt::ControlModifier);
         ASSERT_EQ(director->groups.size(), 1u);

@@ -9,6 +9,8 @@
 #include <QPaintEvent>
 #include <QTest>
 
+#include <cmath>
+
 #include "geometry/Utilities.h"
 
 Figure discFigure(int id, QPointF centre, double radius, QColor colour) {
@@ -109,6 +111,30 @@ QImage paintSettled(Viewer& viewer, int paints) {
 QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint) {
     const QPointF widget = viewer.screenToScenePoint(scenePoint) * viewer.devicePixelRatioF();
     return image.pixel(int(widget.x()), int(widget.y()));
+}
+
+std::optional<QPointF> drawnJointDot(const Viewer& viewer, const QImage& image, QPointF near,
+                                     int reach) {
+    const double ratio = viewer.devicePixelRatioF();
+    const QPointF centre = near * ratio;
+    const int r = int(std::ceil(reach * ratio));
+    QPointF sum;
+    int count = 0;
+    for (int y = int(centre.y()) - r; y <= int(centre.y()) + r; ++y)
+        for (int x = int(centre.x()) - r; x <= int(centre.x()) + r; ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const QRgb pixel = image.pixel(x, y);
+            if (colourNear(pixel, Qt::blue, 30) || colourNear(pixel, QColor(210, 0, 0), 30) ||
+                colourNear(pixel, QColor(255, 20, 20), 30)) {
+                sum += QPointF(x + 0.5, y + 0.5);
+                ++count;
+            }
+        }
+    // A dot of the smallest handle size still covers a dozen pixels.
+    if (count < 12)
+        return std::nullopt;
+    return sum / count / ratio;
 }
 
 bool colourNear(QRgb pixel, QColor colour, int tolerance) {

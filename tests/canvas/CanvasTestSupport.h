@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 // A filled disc figure: one ellipse segment centred on the point.
@@ -33,6 +35,11 @@ QImage paintSettled(Viewer& viewer, int paints = 3);
 QRgb pixelAtScene(const Viewer& viewer, const QImage& image, QPointF scenePoint);
 // Red, green and blue each within the tolerance of the colour's.
 bool colourNear(QRgb pixel, QColor colour, int tolerance = 40);
+// Where the picture shows a joint dot (blue, or red on the selected figure)
+// within `reach` widget pixels of a widget point: the middle of its pixels,
+// in widget coordinates; nothing when no dot is drawn there.
+std::optional<QPointF> drawnJointDot(const Viewer& viewer, const QImage& image, QPointF near,
+                                     int reach = 16);
 
 // A shown canvas painting the Director's scene with overlays and onion skins
 // off, so that pixel probes see only the figures.

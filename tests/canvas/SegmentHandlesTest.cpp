@@ -75,13 +75,9 @@ std::string describe(const CanvasHandleLists& lists) {
     add("anchors", lists.anchorHandles);
     add("bend", lists.bendHandles);
     add("bendy", lists.bendyBendHandles);
-    std::vector<QPointF> marks, clipMarks, labels;
-    for (const ImageHandleMark& mark : lists.imageHandleMarks)
-        (mark.clip ? clipMarks : marks).push_back(mark.point);
+    std::vector<QPointF> labels;
     for (const FrameCounterLabel& label : lists.frameCounterLabels)
         labels.push_back(label.point);
-    add("marks", marks);
-    add("clipMarks", clipMarks);
     add("labels", labels);
     return out;
 }
@@ -136,8 +132,8 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
     };
     const auto none = [](Figure&) {};
     const Case cases[] = {
-        {"pointing tool: pictures and clips get marks", 0, 0, false, false, -1, none,
-         "joints=L marks=I clipMarks=C"},
+        {"pointing tool: limbs and pictures show their far ends, clips nothing", 0, 0, false,
+         false, -1, none, "joints=LI"},
         {"line tool: joints, diamonds for clips", 2, 0, false, false, -1, none,
          "joints=LI clipJoints=C"},
         {"selected figure: its joints, the clip's counter", 2, 0, false, true, -1, none,
@@ -148,8 +144,8 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
          "figure=L segment=I selectedClip=C bend=i labels=IC"},
         {"selected clip: its bend", 2, 0, false, true, 3, none,
          "figure=LI selectedClip=C bend=c labels=C"},
-        {"pointing tool, selected image: mark and counter", 0, 0, false, true, 2, none,
-         "figure=L marks=I clipMarks=C labels=I"},
+        {"pointing tool, selected image: its end and counter, no bend", 0, 0, false, true, 2,
+         none, "figure=L segment=I labels=I"},
         {"hidden handles of the edit tool while dragging", 1, 2, true, true, 1, none, ""},
         {"bendy segments use the bendy list", 2, 0, false, true, 1,
          [](Figure& f) { f.segments[0].bendy = true; },

@@ -621,7 +621,7 @@ TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     director->resetScene(1920, 1080);
     director->projectFiles().recover();
     EXPECT_EQ(director->projectFiles().projectPath,
-              QDir(desktopFolder()).filePath(QStringLiteral("my.vxproj")));
+              QDir(projectDialogFolder({})).filePath(QStringLiteral("my.vxproj")));
     EXPECT_TRUE(director->modified) << "a recovered backup is not saved yet";
     EXPECT_TRUE(director->projectFiles().recentFiles.isEmpty());
     EXPECT_EQ(director->layers.front().frames.size(), 3u);

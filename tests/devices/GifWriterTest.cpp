@@ -1,6 +1,7 @@
 #include "devices/GifWriter.h"
 #include "OtherPrograms.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -237,8 +238,11 @@ TEST(GifWriter, FailuresSayWhyAndKeepTheOldFile) {
     EXPECT_FALSE(exportAnimatedGif(frames.pattern, 0, 100, 12, true, false, out, &error));
     EXPECT_EQ(error, QStringLiteral("There are no frames to export."));
     EXPECT_FALSE(exportAnimatedGif(frames.pattern, 2, 100, 12, true, false, out, &error));
-    EXPECT_EQ(error, QStringLiteral("Unable to load frame image: %1")
-                         .arg(framePathFromPattern(frames.pattern, 2)));
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Frame 2 could not be read back from \"%1\"")
+            .arg(QDir::toNativeSeparators(framePathFromPattern(frames.pattern, 2)))))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("export again"))) << error.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "the user's file");
 }

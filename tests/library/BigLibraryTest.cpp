@@ -33,20 +33,20 @@ protected:
     }
 
     CategoryItem* twin(const QString& path) const {
-        for (CategoryItem* candidate : dialog->items())
+        for (CategoryItem* candidate : fileItems(dialog->items()))
             if (candidate->path() == path)
                 return candidate;
         return nullptr;
     }
     QStringList twinNames() const {
         QStringList names;
-        for (const CategoryItem* shown : dialog->shownItems())
+        for (const CategoryItem* shown : fileItems(dialog->shownItems()))
             names << shown->name();
         return names;
     }
     QStringList panelNames() const {
         QStringList names;
-        for (const LibraryItem* shown : panel.items())
+        for (const LibraryItem* shown : fileItems(panel.items()))
             names << shown->name();
         names.sort(Qt::CaseInsensitive);
         return names;
@@ -68,7 +68,7 @@ TEST_F(FigureLibrary, LoadGivesTheDialogATwinOfEveryItemAndTheCategories) {
     EXPECT_EQ(twinNames(), QStringList{"robot"});
     // Loading again replaces the twins instead of doubling them.
     panel.loadItems();
-    EXPECT_EQ(dialog->items().size(), 3u);
+    EXPECT_EQ(fileItems(dialog->items()).size(), 3u);
 }
 
 TEST_F(FigureLibrary, ATwinPlaysThePreviewsOfTheItemItStandsFor) {
@@ -114,7 +114,7 @@ TEST_F(FigureLibrary, PanelDeletesAndRenamesReachTheTwins) {
 
     panel.deleteItem(panel.itemOfPath(run));
     EXPECT_EQ(twin(run), nullptr);
-    EXPECT_EQ(dialog->items().size(), 1u);
+    EXPECT_EQ(fileItems(dialog->items()).size(), 1u);
 }
 
 TEST_F(FigureLibrary, DialogMovesRenamesAndDeletesItemsAndThePanelFollows) {
@@ -164,7 +164,7 @@ TEST_F(FigureLibrary, DialogMovesRenamesAndDeletesItemsAndThePanelFollows) {
                                  "Unable to rename included figures.",
                                  "Unable to delete included figures."}));
     EXPECT_TRUE(QFileInfo::exists(lamp));
-    EXPECT_EQ(dialog->items().size(), 3u);
+    EXPECT_EQ(fileItems(dialog->items()).size(), 3u);
 }
 
 TEST_F(FigureLibrary, DialogCategoryChangesReachThePanelSelector) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "TestEnvironment.h"
 #include "core/Director.h"
 #include "library/Library.h"
@@ -16,6 +18,16 @@
 #include <gtest/gtest.h>
 
 // A Library panel on two temporary roots whose prompts answer as the test says.
+// The items of files, without the built-in stick figure every panel lists
+// first (its path is "zelk").
+template <typename Item> std::vector<Item*> fileItems(const std::vector<Item*>& items) {
+    std::vector<Item*> files;
+    for (Item* item : items)
+        if (item->path() != QLatin1String("zelk"))
+            files.push_back(item);
+    return files;
+}
+
 class LibraryPanelFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -23,7 +23,7 @@ class LibraryPanel : public LibraryPanelFixture {
 protected:
     QStringList shownNames() const {
         QStringList names;
-        for (const LibraryItem* shown : panel.shownItems())
+        for (const LibraryItem* shown : fileItems(panel.shownItems()))
             names << shown->name();
         return names;
     }
@@ -115,7 +115,7 @@ TEST_F(LibraryPanel, DeleteAsksRemovesOnlyListedUserFilesAndKeepsItemsItCouldNot
         item(folder.filePath(QStringLiteral("outside")), QStringLiteral("x.vxlib"));
     panel.loadItems();
     panel.addSavedItem(outside);
-    ASSERT_EQ(panel.items().size(), 3u);
+    ASSERT_EQ(fileItems(panel.items()).size(), 3u);
 
     answerYes = false;
     panel.deleteItem(panel.itemOfPath(mine));
@@ -127,11 +127,11 @@ TEST_F(LibraryPanel, DeleteAsksRemovesOnlyListedUserFilesAndKeepsItemsItCouldNot
                                  "Unable to delete the file.  The file may be in use elsewhere."}));
     EXPECT_TRUE(QFileInfo::exists(beside));
     EXPECT_TRUE(QFileInfo::exists(outside));
-    EXPECT_EQ(panel.items().size(), 3u);
+    EXPECT_EQ(fileItems(panel.items()).size(), 3u);
 
     panel.deleteItem(panel.itemOfPath(mine));
     EXPECT_FALSE(QFileInfo::exists(mine));
-    EXPECT_EQ(panel.items().size(), 2u);
+    EXPECT_EQ(fileItems(panel.items()).size(), 2u);
     EXPECT_EQ(panel.itemOfPath(mine), nullptr);
     // A path the panel does not list finds no item, whatever it names.
     EXPECT_EQ(panel.itemOfPath(user + QStringLiteral("/../../x.vxlib")), nullptr);

@@ -110,7 +110,7 @@ TEST_F(LibraryThumbnail, ThePanelShowsTheCoverElseTheStoredThumbnail) {
     writeFile(QDir(user).filePath(QStringLiteral("SHOUT.VXLIB")), "<body/>");
     panel.loadItems();
 
-    ASSERT_EQ(panel.items().size(), 2u);
+    ASSERT_EQ(fileItems(panel.items()).size(), 2u);
     EXPECT_FALSE(panel.itemOfPath(QDir(user).filePath(QStringLiteral("SHOUT.VXLIB"))));
     EXPECT_FALSE(panel.itemOfPath(QDir(user).filePath(QStringLiteral("bare.vxlib"))))
         << "nothing to place";
