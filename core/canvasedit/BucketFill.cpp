@@ -21,6 +21,7 @@
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/FigureOutline.h"
+#include "geometry/FillRegions.h"
 #include "geometry/PointMath.h"
 #include "geometry/RegionTracing.h"
 #include "geometry/SampleChains.h"
@@ -220,6 +221,14 @@ bool fillShowsAlready(const Figure& figure, const Segment& segment, const Drawin
 
 // The fill hit, when its figure is drawn as nothing but its fills and that
 // stroke comes last: a figure stacked just above lies directly on it.
+// Where fills go in a segment: under its first line stroke.
+int firstLineStroke(const Segment& segment) {
+    const auto& strokes = segment.drawingStrokes;
+    return int(std::find_if(strokes.begin(), strokes.end(),
+                            [](const DrawingStroke& s) { return !s.filled; }) -
+               strokes.begin());
+}
+
 const DrawingStroke* lastFillOfFillFigure(const Figure& figure, const BucketFillHit& hit) {
     if (hit.polyfillId != -1 || hit.strokeIndex < 0 || figure.segments.size() != 1 ||
         !figure.polyfills.empty() || !figure.text().isEmpty())
@@ -579,13 +588,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     if (session) {
         // The fill goes under the line strokes of the session's drawing.
         Segment* target = session->drawingTargetSegment(multiStrokeSession.segmentId);
-        int index = -1;
-        if (target && !slot.behind) {
-            const auto firstLine =
-                std::find_if(target->drawingStrokes.begin(), target->drawingStrokes.end(),
-                             [](const DrawingStroke& s) { return !s.filled; });
-            index = int(firstLine - target->drawingStrokes.begin());
-        }
+        int index = target && !slot.behind ? firstLineStroke(*target) : -1;
         // Directly on the fill hit, which already shows it.
         if (hit.polyfillId == -1 && hit.figureId == session->id && target &&
             target->id == hit.segmentId && hit.strokeIndex >= 0 && index == hit.strokeIndex + 1 &&
@@ -596,10 +599,32 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
             return session->id;
         Undo::instance()->beginFrameEdit(*key, keyFrame, layer);
         session->drawingStrokeSmoothing = smoothing;
+        // Touching fills of the same paint in the segment become one with it.
+        std::vector<DrawingStroke> fills;
+        if (target) {
+            for (const BlobContourSet& region : mergeFillRegionsWithStrokes(
+                     {*kept}, *session, *target, settings.toolFillPaint(BucketSlot), &utilities))
+                if (DrawingStroke merged = strokeFromContours(region, style, options);
+                    !merged.cubics.empty())
+                    fills.push_back(std::move(merged));
+            // The merged strokes are gone from under the line strokes.
+            if (!slot.behind)
+                index = firstLineStroke(*target);
+        } else {
+            fills.push_back(std::move(stroke));
+        }
+        if (fills.empty()) {
+            Undo::instance()->abandonPending(FrameEditUndo);
+            return -1;
+        }
         if (slot.behind)
             m_director.frames().invalidateMeshCache(layer, session->id);
-        session->addDrawingStroke(std::move(stroke), &utilities, target ? target->id : -1,
-                                  slot.behind, index);
+        for (DrawingStroke& fill : fills) {
+            session->addDrawingStroke(std::move(fill), &utilities, target ? target->id : -1,
+                                      slot.behind, index);
+            if (index >= 0)
+                ++index;
+        }
         session->invalidateRenderCache();
         const int id = session->id;
         m_director.buildFigure(*key, layer, id);

@@ -12,7 +12,9 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
 #include "model/Figure.h"
+#include "panels/TopBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -156,6 +158,92 @@ TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
     EXPECT_EQ(steps(), filled + 1);
     EXPECT_TRUE(director->modified);
     EXPECT_EQ(currentKey().figures.size(), before.figures.size());
+}
+
+// Two cells drawn connected in hairlines and filled with the bucket inside
+// that figure: fills of one paint that meet under the line between them
+// become one stroke, another paint stays a stroke of its own, and undo brings back the
+// fill the merge took in.
+TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    ToolSettingsService& settings = director->toolSettings();
+    const auto restore = qScopeGuard(
+        [&, slot = settings.toolColorSlot(BucketSlot), lines = settings.toolColorSlot(DrawSlot)] {
+            settings.toolColorSlot(BucketSlot) = slot;
+            settings.toolColorSlot(DrawSlot) = lines;
+        });
+    // Hairlines: the fills reach past the middle of the wall, under both sides.
+    settings.toolColorSlot(DrawSlot) = ToolColorSlot();
+    settings.toolColorSlot(DrawSlot).thickness = 2;
+    const QColor red(200, 40, 40);
+    const QColor blue(40, 40, 200);
+    struct Case {
+        const char* name;
+        QColor second;
+        std::size_t fills;
+    };
+    for (const Case& c : {Case{"one paint", red, 1}, Case{"another paint", blue, 2}}) {
+        SCOPED_TRACE(c.name);
+        director->resetScene(1920, 1080);
+        key(Qt::Key_B);
+        QAbstractButton* connected = nullptr;
+        for (QAbstractButton* found : window->topBar()->findChildren<QAbstractButton*>())
+            if (found->isVisible() && found->text() == QLatin1String("Draw Connected"))
+                connected = found;
+        ASSERT_TRUE(connected);
+        if (!director->canvasInput().multiStrokeSession.isActive())
+            QTest::mouseClick(connected, Qt::LeftButton);
+        ASSERT_TRUE(director->canvasInput().multiStrokeSession.isActive());
+        // A box of two cells with a shared wall.
+        const auto line = [&](QPointF from, QPointF to) {
+            std::vector<QPointF> points;
+            for (int i = 0; i <= 20; ++i)
+                points.push_back(from + (to - from) * (i / 20.0));
+            dragThrough(points);
+        };
+        line({-200, -100}, {200, -100});
+        line({200, -100}, {200, 100});
+        line({200, 100}, {-200, 100});
+        line({-200, 100}, {-200, -100});
+        line({0, -100}, {0, 100});
+        ASSERT_EQ(currentKey().figures.size(), 1u) << "the lines share a figure";
+        const int drawing = currentKey().figures.front().id;
+
+        key(Qt::Key_G);
+        ASSERT_EQ(director->tools().activeTool, 11);
+        const auto fills = [&] {
+            const Figure* figure = currentKey().findFigure(drawing);
+            std::size_t count = 0;
+            for (const Segment& segment : figure->segments)
+                count += std::size_t(
+                    std::count_if(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
+                                  [](const DrawingStroke& s) { return s.filled; }));
+            return count;
+        };
+        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(red);
+        dragThrough({{-100, 0}});
+        ASSERT_EQ(currentKey().figures.size(), 1u) << "the fill went into the drawing";
+        ASSERT_EQ(fills(), 1u);
+        const Frame before = currentKey();
+        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(c.second);
+        dragThrough({{100, 0}});
+        EXPECT_EQ(currentKey().figures.size(), 1u);
+        EXPECT_EQ(fills(), c.fills);
+        const Figure& filled = currentKey().figures.front();
+        const auto fillAt = [&](QPointF at) {
+            return filled.filledStrokeAt(at, 0, nullptr, director->utilities);
+        };
+        EXPECT_NE(fillAt({100, 0}), -1);
+        EXPECT_EQ(fillAt({-100, 0}) == fillAt({100, 0}), c.fills == 1)
+            << "one stroke covers both cells";
+
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(currentKey().figures.size(), 1u);
+        EXPECT_TRUE(currentKey().figures.front().segments == before.figures.front().segments)
+            << "undo brings back the first fill as it was";
+        key(Qt::Key_Escape);
+    }
 }
 
 } // namespace
