@@ -87,23 +87,26 @@ TEST_F(EditAnchorsPath, TheSelectedDrawingShowsItsAnchorsAndThePickedOnesHandle)
     // A click on the line picks the drawing.
     dragThrough({(anchorA + anchorB) / 2});
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
-    director->canvasInput().drawingStrokeEditTarget = DrawingStrokeEditTarget();
-    const QImage picked = paintSettled(*window->viewer());
     struct Probe {
         const char* name;
         QPointF at;
         QColor colour;
     };
-    const Probe dots[] = {
-        {"first anchor", anchorA, ordinaryDot},
-        {"sharp corner", anchorB, cornerDot},
-        {"last anchor", anchorC, ordinaryDot},
+    const auto expectShown = [&](const char* when, std::initializer_list<Probe> probes) {
+        SCOPED_TRACE(when);
+        const QImage canvas = paintSettled(*window->viewer());
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(probe.name);
+            const QColor colour = shown(canvas, probe.at);
+            EXPECT_TRUE(colourNear(colour.rgb(), probe.colour, 12)) << colour.name().toStdString();
+        }
+        return canvas;
     };
-    for (const Probe& probe : dots) {
-        SCOPED_TRACE(probe.name);
-        const QColor colour = shown(picked, probe.at);
-        EXPECT_TRUE(colourNear(colour.rgb(), probe.colour, 12)) << colour.name().toStdString();
-    }
+    const QImage picked = expectShown("picked", {
+                                                    {"first anchor", anchorA, ordinaryDot},
+                                                    {"sharp corner", anchorB, cornerDot},
+                                                    {"last anchor", anchorC, ordinaryDot},
+                                                });
     EXPECT_FALSE(colourNear(shown(picked, handleC).rgb(), handleDot, 30))
         << "no handle before an anchor is picked";
 
@@ -111,17 +114,11 @@ TEST_F(EditAnchorsPath, TheSelectedDrawingShowsItsAnchorsAndThePickedOnesHandle)
     // handle it has.
     dragThrough({anchorC});
     EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget.joint(), 2);
-    const QImage targeted = paintSettled(*window->viewer());
-    const Probe marks[] = {
-        {"target", besideHandle(anchorC, handleC), targetDot},
-        {"first anchor", anchorA, ordinaryDot},
-        {"its handle", handleC, handleDot},
-    };
-    for (const Probe& probe : marks) {
-        SCOPED_TRACE(probe.name);
-        const QColor colour = shown(targeted, probe.at);
-        EXPECT_TRUE(colourNear(colour.rgb(), probe.colour, 12)) << colour.name().toStdString();
-    }
+    expectShown("targeted", {
+                                {"target", besideHandle(anchorC, handleC), targetDot},
+                                {"first anchor", anchorA, ordinaryDot},
+                                {"its handle", handleC, handleDot},
+                            });
 }
 
 TEST_F(EditAnchorsPath, AShownAnchorDragsTheStrokeAndItsDotFollows) {
