@@ -11,7 +11,8 @@
 ToolSettingsService::ToolSettingsService(Hub& director)
     : DirectorService(director) {
     // A colour picked from the canvas becomes the active tool's colour.
-    connect(&director.asDirector(), &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
+    connect(&director.asDirector(), &Director::drawColorChanged, this,
+            &ToolSettingsService::drawColorChanged);
     connect(&director.asDirector(), &Director::drawFillPaintChanged, this,
             &ToolSettingsService::drawFillPaintChanged);
     connect(&director.asDirector(), &Director::polyfillGradientChanged, this,
@@ -53,6 +54,15 @@ void ToolSettingsService::applyToolStrokeColorToFigure(Figure& figure, int slot)
         figure.setLinkedColor(link.swatchId, GradientData::fromColor(source.color));
     else
         figure.setColor(source.color);
+}
+
+void ToolSettingsService::applyToolFillPaintToFigure(Figure& figure, int slot) const {
+    const FillPaintData& fill = toolColorSlot(slot).fill;
+    figure.filled = true;
+    figure.fillGradient = fill.paint;
+    figure.fillPaintMode = fill.paintMode;
+    figure.fillTexture = fill.texture;
+    figure.setColor(toolFillPaint(slot).paint.firstColor());
 }
 
 void ToolSettingsService::applyToolStrokeColorToSegment(Segment& segment, int slot,

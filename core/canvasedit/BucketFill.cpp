@@ -643,11 +643,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     m_director.selection().selectedSegment = -1;
 
     Figure figure;
-    figure.filled = true;
-    figure.fillGradient = slot.fill.paint;
-    figure.fillPaintMode = slot.fill.paintMode;
-    figure.fillTexture = slot.fill.texture;
-    figure.setColor(settings.toolFillPaint(BucketSlot).paint.firstColor());
+    settings.applyToolFillPaintToFigure(figure, BucketSlot);
     figure.drawingStrokeSmoothing = smoothing;
     figure.addDrawingStroke(std::move(stroke), &utilities);
     // Directly below the linework that bounds it, or above the fill clicked.

@@ -19,12 +19,15 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/FillRegions.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/SegmentGeometry.h"
+#include "geometry/StrokeBuilding.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
+#include "strokes/LivePreviewMesh.h"
 #include "strokes/PressurePump.h"
 #include "strokes/SculptBrush.h"
 #include "strokes/StrokeEditTarget.h"
@@ -548,8 +551,8 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
-int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point,
-                          int* strokeIndex, int* segmentId) {
+int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point, int* strokeIndex,
+                          int* segmentId) {
     Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
         std::int64_t hit = hitTestDrawingStroke(*it, point);
@@ -716,8 +719,8 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
                                                         slot.behind, false, false, -1));
 }
 
-bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
-                              const ToolColorSlot& slot, bool behind) {
+bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke, const ToolColorSlot& slot,
+                              bool behind) {
     const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
     const int sessionFigure = session.isActive() ? session.figureId : -1;
     if (sessionFigure < 0)
@@ -825,5 +828,88 @@ void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubi
 
 void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
                                           const std::vector<double>& pressures) {
-    commitPolylineStroke(points, pressures, QString(), -1, -1, false);
+    if (points.size() < 2)
+        return;
+    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(BlobSlot);
+    const bool usePressure = slot.pressure && pressures.size() == points.size();
+    const double width =
+        std::max(0.5, (slot.thickness > 0 ? slot.thickness : 2.0) * strokeTargetScale().first);
+    std::vector<BlobContourSet> regions = brushStrokeSilhouette(
+        points, usePressure ? &pressures : nullptr, width, usePressure, slot.brush);
+    if (regions.empty())
+        return;
+    // The blob's outlines become fills without an outline, in the slot's fill paint.
+    DrawingStroke style;
+    style.setBrushSettings(slot.brush);
+    style.setThickness(0.0);
+    style.setClosed(true);
+    settings.applyToolPaintToDrawingStroke(style, BlobSlot);
+    style.setFilled(true);
+    style.setColor(slot.fill.paint.firstColor());
+    ContourStrokeOptions options;
+    options.mode = ContourStrokeOptions::Fitted;
+    options.tolerance =
+        std::max(0.01, slot.precision >= 20 ? 1.0 / (slot.precision - 19) : 20.0 - slot.precision);
+    const auto fills = [&] {
+        std::vector<DrawingStroke> strokes;
+        for (const BlobContourSet& region : regions)
+            if (DrawingStroke stroke = strokeFromContours(region, style, options);
+                !stroke.cubics.empty())
+                strokes.push_back(std::move(stroke));
+        return strokes;
+    };
+
+    const int current = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    Figure* session = key && multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0
+                          ? key->findFigure(multiStrokeSession.figureId)
+                          : nullptr;
+    if (session) {
+        if (m_director.morphs().morphSessionOpen) {
+            m_director.warnMorphTopologyBlocked();
+            return;
+        }
+        Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+        Segment* target =
+            session->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
+        // Touching fills of the blob's paint in the segment become one with it.
+        if (target)
+            regions = mergeFillRegionsWithStrokes(
+                regions, *session, *target, settings.toolFillPaint(BlobSlot), m_director.utilities);
+        if (slot.behind)
+            m_director.frames().invalidateMeshCache(m_director.currentLayer, session->id);
+        for (DrawingStroke& stroke : fills())
+            session->addDrawingStroke(std::move(stroke), m_director.utilities,
+                                      target ? target->id : -1, slot.behind);
+        session->invalidateRenderCache();
+        m_director.buildFigure(*key, m_director.currentLayer, session->id);
+        adoptMultiStrokeFigure(m_director, session->id);
+        Undo::instance()->commitFrameEdit(*key);
+        m_director.refreshAfterEdit(current);
+        m_director.markModified();
+        return;
+    }
+    std::vector<DrawingStroke> strokes = fills();
+    if (strokes.empty())
+        return;
+    const StrokeReplaceTarget replace = std::exchange(replaceTarget, StrokeReplaceTarget());
+    if (replace.isComplete()) {
+        replaceTargetStroke(replace, std::move(strokes));
+        return;
+    }
+    if (m_director.morphs().morphSessionOpen) {
+        m_director.warnMorphTopologyBlocked();
+        return;
+    }
+    Figure figure;
+    figure.thickness = 0;
+    figure.drawingStrokeSmoothing = 0;
+    settings.applyToolFillPaintToFigure(figure, BlobSlot);
+    figure.brush = slot.brush;
+    for (DrawingStroke& stroke : strokes)
+        figure.addDrawingStroke(std::move(stroke), m_director.utilities);
+    adoptMultiStrokeFigure(m_director,
+                           m_director.clips().addFigure(std::move(figure), false, -1, true,
+                                                        slot.behind, false, false, -1));
 }

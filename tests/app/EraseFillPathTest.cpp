@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "core/Commands.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -32,6 +33,17 @@ namespace {
 class EraseFillPath : public CanvasPathTest {
 protected:
     void key(int key) { QTest::keyClick(window.get(), Qt::Key(key)); }
+    // Draw Connected turned on from the top bar.
+    void drawConnected() {
+        QAbstractButton* connected = nullptr;
+        for (QAbstractButton* found : window->topBar()->findChildren<QAbstractButton*>())
+            if (found->isVisible() && found->text() == QLatin1String("Draw Connected"))
+                connected = found;
+        ASSERT_TRUE(connected);
+        if (!Director::instance()->canvasInput().multiStrokeSession.isActive())
+            QTest::mouseClick(connected, Qt::LeftButton);
+        ASSERT_TRUE(Director::instance()->canvasInput().multiStrokeSession.isActive());
+    }
 };
 
 TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
@@ -187,14 +199,9 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         SCOPED_TRACE(c.name);
         director->resetScene(1920, 1080);
         key(Qt::Key_B);
-        QAbstractButton* connected = nullptr;
-        for (QAbstractButton* found : window->topBar()->findChildren<QAbstractButton*>())
-            if (found->isVisible() && found->text() == QLatin1String("Draw Connected"))
-                connected = found;
-        ASSERT_TRUE(connected);
-        if (!director->canvasInput().multiStrokeSession.isActive())
-            QTest::mouseClick(connected, Qt::LeftButton);
-        ASSERT_TRUE(director->canvasInput().multiStrokeSession.isActive());
+        drawConnected();
+        if (HasFatalFailure())
+            return;
         // A box of two cells with a shared wall.
         const auto line = [&](QPointF from, QPointF to) {
             std::vector<QPointF> points;
@@ -242,6 +249,62 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         ASSERT_EQ(currentKey().figures.size(), 1u);
         EXPECT_TRUE(currentKey().figures.front().segments == before.figures.front().segments)
             << "undo brings back the first fill as it was";
+        key(Qt::Key_Escape);
+    }
+}
+
+// The blob tool lays fills in its fill paint; in a drawing being built, a
+// blob over another of the same paint becomes one fill with it, one of
+// another paint stays apart, and undo brings back the first as it was.
+TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    ToolSettingsService& settings = director->toolSettings();
+    const auto restore = qScopeGuard(
+        [&, slot = settings.toolColorSlot(BlobSlot)] { settings.toolColorSlot(BlobSlot) = slot; });
+    settings.toolColorSlot(BlobSlot) = ToolColorSlot();
+    settings.toolColorSlot(BlobSlot).thickness = 30;
+    settings.toolColorSlot(BlobSlot).stabilization = 0;
+    const QColor red(200, 40, 40);
+    const QColor blue(40, 40, 200);
+    const auto blob = [&](QPointF from, QPointF to) {
+        std::vector<QPointF> points;
+        for (int i = 0; i <= 20; ++i)
+            points.push_back(from + (to - from) * (i / 20.0));
+        dragThrough(points);
+    };
+    struct Case {
+        const char* name;
+        QColor second;
+        std::size_t fills;
+    };
+    for (const Case& c : {Case{"one paint", red, 1}, Case{"another paint", blue, 2}}) {
+        SCOPED_TRACE(c.name);
+        director->resetScene(1920, 1080);
+        Commands::instance()->find(QStringLiteral("blob_tool"))->trigger();
+        ASSERT_EQ(director->tools().activeTool, 13);
+        drawConnected();
+        if (HasFatalFailure())
+            return;
+        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(red);
+        blob({-200, 0}, {0, 0});
+        ASSERT_EQ(currentKey().figures.size(), 1u);
+        const Figure& first = currentKey().figures.front();
+        ASSERT_EQ(first.segments.front().drawingStrokes.size(), 1u);
+        const DrawingStroke& fill = first.segments.front().drawingStrokes.front();
+        EXPECT_TRUE(fill.filled && fill.closed);
+        EXPECT_LE(fill.effectiveThickness(first.thickness), 1e-6) << "a fill without outline";
+        EXPECT_EQ(fill.effectiveFillPaint(first).paint.firstColor(), red);
+        const Frame before = currentKey();
+
+        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(c.second);
+        blob({-100, -80}, {-100, 80});
+        ASSERT_EQ(currentKey().figures.size(), 1u) << "the blob joined the drawing";
+        EXPECT_EQ(currentKey().figures.front().segments.front().drawingStrokes.size(), c.fills);
+
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(currentKey().figures.size(), 1u);
+        EXPECT_TRUE(currentKey().figures.front().segments == before.figures.front().segments);
         key(Qt::Key_Escape);
     }
 }
