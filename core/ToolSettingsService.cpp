@@ -11,8 +11,7 @@
 ToolSettingsService::ToolSettingsService(Hub& director)
     : DirectorService(director) {
     // A colour picked from the canvas becomes the active tool's colour.
-    connect(&director.asDirector(), &Director::drawColorChanged, this,
-            &ToolSettingsService::drawColorChanged);
+    connect(&director.asDirector(), &Director::drawColorChanged, this, &ToolSettingsService::drawColorChanged);
     connect(&director.asDirector(), &Director::drawFillPaintChanged, this,
             &ToolSettingsService::drawFillPaintChanged);
     connect(&director.asDirector(), &Director::polyfillGradientChanged, this,

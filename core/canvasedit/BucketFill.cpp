@@ -219,8 +219,6 @@ bool fillShowsAlready(const Figure& figure, const Segment& segment, const Drawin
     return ClipperUtil::eraseContours({region.outer}, coverPath, 0.5).empty();
 }
 
-// The fill hit, when its figure is drawn as nothing but its fills and that
-// stroke comes last: a figure stacked just above lies directly on it.
 // Where fills go in a segment: under its first line stroke.
 int firstLineStroke(const Segment& segment) {
     const auto& strokes = segment.drawingStrokes;
@@ -229,6 +227,8 @@ int firstLineStroke(const Segment& segment) {
                strokes.begin());
 }
 
+// The fill hit, when its figure is drawn as nothing but its fills and that
+// stroke comes last: a figure stacked just above lies directly on it.
 const DrawingStroke* lastFillOfFillFigure(const Figure& figure, const BucketFillHit& hit) {
     if (hit.polyfillId != -1 || hit.strokeIndex < 0 || figure.segments.size() != 1 ||
         !figure.polyfills.empty() || !figure.text().isEmpty())
@@ -602,11 +602,9 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
         // Touching fills of the same paint in the segment become one with it.
         std::vector<DrawingStroke> fills;
         if (target) {
-            for (const BlobContourSet& region : mergeFillRegionsWithStrokes(
-                     {*kept}, *session, *target, settings.toolFillPaint(BucketSlot), &utilities))
-                if (DrawingStroke merged = strokeFromContours(region, style, options);
-                    !merged.cubics.empty())
-                    fills.push_back(std::move(merged));
+            fills =
+                unitedFillStrokes({*kept}, *session, *target, settings.toolFillPaint(BucketSlot),
+                                  style, options, &utilities);
             // The merged strokes are gone from under the line strokes.
             if (!slot.behind)
                 index = firstLineStroke(*target);
@@ -663,4 +661,29 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
                                                    false, index);
     adoptMultiStrokeFigure(m_director, added);
     return added;
+}
+
+std::vector<DrawingStroke> fillStrokesOf(const std::vector<BlobContourSet>& regions,
+                                         const DrawingStroke& style,
+                                         const ContourStrokeOptions& options) {
+    std::vector<DrawingStroke> strokes;
+    for (const BlobContourSet& region : regions)
+        if (DrawingStroke stroke = strokeFromContours(region, style, options);
+            !stroke.cubics.empty())
+            strokes.push_back(std::move(stroke));
+    return strokes;
+}
+
+std::vector<DrawingStroke> unitedFillStrokes(const std::vector<BlobContourSet>& regions,
+                                             const Figure& figure, Segment& segment,
+                                             const FillPaintData& paint, const DrawingStroke& style,
+                                             const ContourStrokeOptions& options,
+                                             Utilities* utilities) {
+    // United on a copy: fills that meet a region too small to make a stroke stay.
+    Segment united = segment;
+    std::vector<DrawingStroke> strokes = fillStrokesOf(
+        mergeFillRegionsWithStrokes(regions, figure, united, paint, utilities), style, options);
+    if (!strokes.empty())
+        segment.drawingStrokes = std::move(united.drawingStrokes);
+    return strokes;
 }

@@ -8,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/BucketFill.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
@@ -19,7 +20,6 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingErase.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/FillRegions.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokeBuilding.h"
@@ -551,8 +551,8 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
-int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point, int* strokeIndex,
-                          int* segmentId) {
+int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point,
+                          int* strokeIndex, int* segmentId) {
     Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
         std::int64_t hit = hitTestDrawingStroke(*it, point);
@@ -719,8 +719,8 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
                                                         slot.behind, false, false, -1));
 }
 
-bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke, const ToolColorSlot& slot,
-                              bool behind) {
+bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
+                              const ToolColorSlot& slot, bool behind) {
     const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
     const int sessionFigure = session.isActive() ? session.figureId : -1;
     if (sessionFigure < 0)
@@ -851,15 +851,6 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
     options.mode = ContourStrokeOptions::Fitted;
     options.tolerance =
         std::max(0.01, slot.precision >= 20 ? 1.0 / (slot.precision - 19) : 20.0 - slot.precision);
-    const auto fills = [&] {
-        std::vector<DrawingStroke> strokes;
-        for (const BlobContourSet& region : regions)
-            if (DrawingStroke stroke = strokeFromContours(region, style, options);
-                !stroke.cubics.empty())
-                strokes.push_back(std::move(stroke));
-        return strokes;
-    };
-
     const int current = m_director.playback().currentKey;
     Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
     Figure* session = key && multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0
@@ -874,12 +865,18 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
         Segment* target =
             session->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
         // Touching fills of the blob's paint in the segment become one with it.
-        if (target)
-            regions = mergeFillRegionsWithStrokes(
-                regions, *session, *target, settings.toolFillPaint(BlobSlot), m_director.utilities);
+        std::vector<DrawingStroke> strokes =
+            target ? unitedFillStrokes(regions, *session, *target,
+                                       settings.toolFillPaint(BlobSlot), style, options,
+                                       m_director.utilities)
+                   : fillStrokesOf(regions, style, options);
+        if (strokes.empty()) {
+            Undo::instance()->abandonPending(FrameEditUndo);
+            return;
+        }
         if (slot.behind)
             m_director.frames().invalidateMeshCache(m_director.currentLayer, session->id);
-        for (DrawingStroke& stroke : fills())
+        for (DrawingStroke& stroke : strokes)
             session->addDrawingStroke(std::move(stroke), m_director.utilities,
                                       target ? target->id : -1, slot.behind);
         session->invalidateRenderCache();
@@ -890,7 +887,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
         m_director.markModified();
         return;
     }
-    std::vector<DrawingStroke> strokes = fills();
+    std::vector<DrawingStroke> strokes = fillStrokesOf(regions, style, options);
     if (strokes.empty())
         return;
     const StrokeReplaceTarget replace = std::exchange(replaceTarget, StrokeReplaceTarget());
