@@ -567,13 +567,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
 
     const ToolSettingsService& settings = m_director.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(BucketSlot);
-    DrawingStroke style;
-    style.setBrushSettings(slot.brush);
-    style.setThickness(0.0);
-    style.setClosed(true);
-    settings.applyToolPaintToDrawingStroke(style, BucketSlot);
-    style.setFilled(true);
-    style.setColor(slot.fill.paint.firstColor());
+    const DrawingStroke style = fillStrokeStyle(settings, BucketSlot);
     ContourStrokeOptions options;
     options.mode = ContourStrokeOptions::Polygon;
     options.tolerance = 1.0;
@@ -661,6 +655,18 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
                                                    false, index);
     adoptMultiStrokeFigure(m_director, added);
     return added;
+}
+
+DrawingStroke fillStrokeStyle(const ToolSettingsService& settings, int slot) {
+    const ToolColorSlot& source = settings.toolColorSlot(slot);
+    DrawingStroke style;
+    style.setBrushSettings(source.brush);
+    style.setThickness(0.0);
+    style.setClosed(true);
+    settings.applyToolPaintToDrawingStroke(style, slot);
+    style.setFilled(true);
+    style.setColor(source.fill.paint.firstColor());
+    return style;
 }
 
 std::vector<DrawingStroke> fillStrokesOf(const std::vector<BlobContourSet>& regions,

@@ -14,6 +14,7 @@ struct ContourStrokeOptions;
 struct DrawingStroke;
 struct FillPaintData;
 struct Segment;
+class ToolSettingsService;
 
 // The existing fill under a bucket click: a filled stroke (segment id and
 // stroke index) or a polyfill of the figure; all -1 when nothing was hit.
@@ -38,6 +39,9 @@ std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
                                                  double gapSize, QRectF& searchRect, QPointF click,
                                                  std::vector<BlobContourSet>& loops);
 
+// The style of the fills a tool's slot lays: no outline, the slot's brush
+// and fill paint.
+DrawingStroke fillStrokeStyle(const ToolSettingsService& settings, int slot);
 // One fill stroke of the style per region; regions too small for one are dropped.
 std::vector<DrawingStroke> fillStrokesOf(const std::vector<BlobContourSet>& regions,
                                          const DrawingStroke& style,

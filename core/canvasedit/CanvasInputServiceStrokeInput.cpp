@@ -840,13 +840,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
     if (regions.empty())
         return;
     // The blob's outlines become fills without an outline, in the slot's fill paint.
-    DrawingStroke style;
-    style.setBrushSettings(slot.brush);
-    style.setThickness(0.0);
-    style.setClosed(true);
-    settings.applyToolPaintToDrawingStroke(style, BlobSlot);
-    style.setFilled(true);
-    style.setColor(slot.fill.paint.firstColor());
+    const DrawingStroke style = fillStrokeStyle(settings, BlobSlot);
     ContourStrokeOptions options;
     options.mode = ContourStrokeOptions::Fitted;
     options.tolerance =

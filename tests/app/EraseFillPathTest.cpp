@@ -28,11 +28,29 @@
 
 namespace {
 
+const QColor firstPaint(200, 40, 40);
+
+// A second fill of the first fill's paint, or of another.
+struct SecondPaint {
+    const char* name;
+    QColor paint;
+    std::size_t fills;
+};
+const SecondPaint secondPaints[] = {{"one paint", firstPaint, 1},
+                                    {"another paint", QColor(40, 40, 200), 2}};
+
 // The drawing tools as the user reaches them: a ring drawn, filled with the
 // bucket and erased across, one undo step each.
 class EraseFillPath : public CanvasPathTest {
 protected:
     void key(int key) { QTest::keyClick(window.get(), Qt::Key(key)); }
+    // A drag along the straight line, in steps of a twentieth.
+    void dragLine(QPointF from, QPointF to) {
+        std::vector<QPointF> points;
+        for (int i = 0; i <= 20; ++i)
+            points.push_back(from + (to - from) * (i / 20.0));
+        dragThrough(points);
+    }
     // Draw Connected turned on from the top bar.
     void drawConnected() {
         QAbstractButton* connected = nullptr;
@@ -188,14 +206,7 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
     // Hairlines: the fills reach past the middle of the wall, under both sides.
     settings.toolColorSlot(DrawSlot) = ToolColorSlot();
     settings.toolColorSlot(DrawSlot).thickness = 2;
-    const QColor red(200, 40, 40);
-    const QColor blue(40, 40, 200);
-    struct Case {
-        const char* name;
-        QColor second;
-        std::size_t fills;
-    };
-    for (const Case& c : {Case{"one paint", red, 1}, Case{"another paint", blue, 2}}) {
+    for (const SecondPaint& c : secondPaints) {
         SCOPED_TRACE(c.name);
         director->resetScene(1920, 1080);
         key(Qt::Key_B);
@@ -203,17 +214,11 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         if (HasFatalFailure())
             return;
         // A box of two cells with a shared wall.
-        const auto line = [&](QPointF from, QPointF to) {
-            std::vector<QPointF> points;
-            for (int i = 0; i <= 20; ++i)
-                points.push_back(from + (to - from) * (i / 20.0));
-            dragThrough(points);
-        };
-        line({-200, -100}, {200, -100});
-        line({200, -100}, {200, 100});
-        line({200, 100}, {-200, 100});
-        line({-200, 100}, {-200, -100});
-        line({0, -100}, {0, 100});
+        dragLine({-200, -100}, {200, -100});
+        dragLine({200, -100}, {200, 100});
+        dragLine({200, 100}, {-200, 100});
+        dragLine({-200, 100}, {-200, -100});
+        dragLine({0, -100}, {0, 100});
         ASSERT_EQ(currentKey().figures.size(), 1u) << "the lines share a figure";
         const int drawing = currentKey().figures.front().id;
 
@@ -228,12 +233,12 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
                                   [](const DrawingStroke& s) { return s.filled; }));
             return count;
         };
-        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(red);
+        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(firstPaint);
         dragThrough({{-100, 0}});
         ASSERT_EQ(currentKey().figures.size(), 1u) << "the fill went into the drawing";
         ASSERT_EQ(fills(), 1u);
         const Frame before = currentKey();
-        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(c.second);
+        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(c.paint);
         dragThrough({{100, 0}});
         EXPECT_EQ(currentKey().figures.size(), 1u);
         EXPECT_EQ(fills(), c.fills);
@@ -265,20 +270,7 @@ TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
     settings.toolColorSlot(BlobSlot) = ToolColorSlot();
     settings.toolColorSlot(BlobSlot).thickness = 30;
     settings.toolColorSlot(BlobSlot).stabilization = 0;
-    const QColor red(200, 40, 40);
-    const QColor blue(40, 40, 200);
-    const auto blob = [&](QPointF from, QPointF to) {
-        std::vector<QPointF> points;
-        for (int i = 0; i <= 20; ++i)
-            points.push_back(from + (to - from) * (i / 20.0));
-        dragThrough(points);
-    };
-    struct Case {
-        const char* name;
-        QColor second;
-        std::size_t fills;
-    };
-    for (const Case& c : {Case{"one paint", red, 1}, Case{"another paint", blue, 2}}) {
+    for (const SecondPaint& c : secondPaints) {
         SCOPED_TRACE(c.name);
         director->resetScene(1920, 1080);
         Commands::instance()->find(QStringLiteral("blob_tool"))->trigger();
@@ -286,19 +278,19 @@ TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
         drawConnected();
         if (HasFatalFailure())
             return;
-        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(red);
-        blob({-200, 0}, {0, 0});
+        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(firstPaint);
+        dragLine({-200, 0}, {0, 0});
         ASSERT_EQ(currentKey().figures.size(), 1u);
         const Figure& first = currentKey().figures.front();
         ASSERT_EQ(first.segments.front().drawingStrokes.size(), 1u);
         const DrawingStroke& fill = first.segments.front().drawingStrokes.front();
         EXPECT_TRUE(fill.filled && fill.closed);
         EXPECT_LE(fill.effectiveThickness(first.thickness), 1e-6) << "a fill without outline";
-        EXPECT_EQ(fill.effectiveFillPaint(first).paint.firstColor(), red);
+        EXPECT_EQ(fill.effectiveFillPaint(first).paint.firstColor(), firstPaint);
         const Frame before = currentKey();
 
-        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(c.second);
-        blob({-100, -80}, {-100, 80});
+        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(c.paint);
+        dragLine({-100, -80}, {-100, 80});
         ASSERT_EQ(currentKey().figures.size(), 1u) << "the blob joined the drawing";
         EXPECT_EQ(currentKey().figures.front().segments.front().drawingStrokes.size(), c.fills);
 
