@@ -289,11 +289,7 @@ std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
     searchRect |= QRectF(click, QSizeF(1, 1));
     searchRect.adjust(-8, -8, 8, 8);
     std::vector<BlobContourSet> candidates =
-        path.isEmpty() ? std::vector<BlobContourSet>{BlobContourSet{
-                             {searchRect.topLeft(), searchRect.topRight(), searchRect.bottomRight(),
-                              searchRect.bottomLeft()},
-                             {}}}
-                       : ClipperUtil::regionsOfRectOutsidePath(searchRect, path, 1.0);
+        ClipperUtil::regionsOfRectOutsidePath(searchRect, path, 1.0);
     for (BlobContourSet& loop : loops)
         if (loop.outer.size() >= 3)
             candidates.push_back(std::move(loop));
