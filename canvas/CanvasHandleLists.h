@@ -46,8 +46,10 @@ struct CanvasHandleLists {
     std::vector<QPointF> anchorHandles;
     std::vector<QPointF> bendHandles;
     std::vector<QPointF> bendyBendHandles;
-    // The stroke-edit overlay: anchors, the target's anchor and the handle lines.
+    // The stroke-edit overlay: anchors, sharp corners (drawn with the smart
+    // joints), the target's anchor and its handle lines.
     std::vector<QPointF> strokeEditAnchors;
+    std::vector<QPointF> strokeEditCornerAnchors;
     std::vector<QPointF> strokeEditTargetAnchors;
     std::vector<std::pair<QPointF, QPointF>> strokeEditSegments;
     // The first corner of the polyfill being built, and the look pad.

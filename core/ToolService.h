@@ -57,8 +57,6 @@ public:
     std::array<bool, 3> moveDragMode{false, false, false};
     bool attachFigureModeActive = false;
     bool joinFiguresModeActive = false;
-    int toolTargetId = -1;
-    QString toolTargetName;
     // Tool-bar flags, not saved: see topBarSegmentInheritChanged and
     // topBarShapeRelativeThicknessChanged.
     bool segmentInherit = false;

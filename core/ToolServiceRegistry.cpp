@@ -108,8 +108,7 @@ void ToolService::setActiveTool(int tool) {
     }
 
     activeTool = tool;
-    toolTargetId = -1;
-    toolTargetName.clear();
+    m_director.canvasInput().replaceTarget = StrokeReplaceTarget();
     if (!keepsMultiStrokeSession(previous) || !keepsMultiStrokeSession(tool)) {
         const bool wasActive = m_director.canvasInput().multiStrokeSession.isActive();
         m_director.canvasInput().multiStrokeSession = MultiStrokeBuildSession();
@@ -168,11 +167,12 @@ void ToolService::cancel(bool) {
 }
 
 bool ToolService::cancelStrokeBuild() {
-    if (toolTargetId == -1)
-        return m_director.canvasInput().endMultiStrokeBuildSession();
-    toolTargetId = -1;
-    toolTargetName.clear();
-    m_director.canvasInput().endMultiStrokeBuildSession();
+    CanvasInputService& input = m_director.canvasInput();
+    if (!input.replaceTarget.isComplete())
+        return input.endMultiStrokeBuildSession();
+    // A Ctrl-clicked stroke is let go, so the next stroke is a new one.
+    input.replaceTarget = StrokeReplaceTarget();
+    input.endMultiStrokeBuildSession();
     return true;
 }
 

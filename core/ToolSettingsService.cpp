@@ -55,6 +55,15 @@ void ToolSettingsService::applyToolStrokeColorToFigure(Figure& figure, int slot)
         figure.setColor(source.color);
 }
 
+void ToolSettingsService::applyToolFillPaintToFigure(Figure& figure, int slot) const {
+    const FillPaintData& fill = toolColorSlot(slot).fill;
+    figure.filled = true;
+    figure.fillGradient = fill.paint;
+    figure.fillPaintMode = fill.paintMode;
+    figure.fillTexture = fill.texture;
+    figure.setColor(toolFillPaint(slot).paint.firstColor());
+}
+
 void ToolSettingsService::applyToolStrokeColorToSegment(Segment& segment, int slot,
                                                         bool differs) const {
     const ToolColorSlot& source = toolColorSlot(slot);

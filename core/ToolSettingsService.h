@@ -50,6 +50,9 @@ public:
     // colours are linked.
     void applyToolPaintToDrawingStroke(DrawingStroke& stroke, int slot) const;
     void applyToolStrokeColorToFigure(Figure& figure, int slot) const;
+    // A figure made of the slot's fills: filled with its fill paint, coloured by
+    // the paint's first colour.
+    void applyToolFillPaintToFigure(Figure& figure, int slot) const;
     // The slot's colour on the segment; differs marks it as its own colour.
     void applyToolStrokeColorToSegment(Segment& segment, int slot, bool differs) const;
     void applyToolFillColorToSegment(Segment& segment, int slot) const;

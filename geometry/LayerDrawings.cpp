@@ -1,6 +1,7 @@
 #include "geometry/LayerDrawings.h"
 
 #include "geometry/DrawingRestBounds.h"
+#include "geometry/FillRegions.h"
 #include "model/Layer.h"
 
 #include <map>
@@ -20,4 +21,6 @@ void fixLayerDrawings(Layer& layer) {
         for (Figure* figure : figures)
             for (Segment& segment : figure->segments)
                 initInkLocalSpaceFromBounds(*figure, segment);
+    // Files of older programs hold strokes without ids; morph states key by them.
+    assignLayerStrokeIds(layer);
 }

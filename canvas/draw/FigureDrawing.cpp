@@ -9,6 +9,7 @@
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/SegmentHandles.h"
 #include "canvas/draw/SegmentStrokes.h"
+#include "canvas/draw/StrokeEditMarks.h"
 #include "canvas/draw/WarpedPaths.h"
 #include "core/DisplayService.h"
 #include "core/Hub.h"
@@ -399,6 +400,22 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         const QColor colour = outlinePass ? figure.effectiveTextStrokeGradient().firstColor()
                                           : figure.effectiveColor();
         drawBrushedLimbs(painter, figure, colour, outlinePass, onlySegmentId);
+    }
+    // The edit tool's anchors and handles of the drawing it edits.
+    const std::vector<int>& selected = director->selection().selectedFigureIds;
+    if (collect && wholeFigure && !outlinePass && !insideClip && tool == 1 &&
+        director->tools().editToolMode != 1 && selected.size() == 1 &&
+        selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
+        const StrokeEditOutline outline = collectStrokeEditMarks(
+            figure, director->canvasInput().drawingStrokeEditTarget, handleLists);
+        if (draws && !outline.path.isEmpty()) {
+            endNativePaintingIfActive(painter);
+            QPen pen(outline.colour, 2.0);
+            pen.setCapStyle(Qt::RoundCap);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(outline.path);
+        }
     }
 
     // 13. Segments in their order.

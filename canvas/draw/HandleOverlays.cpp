@@ -158,8 +158,9 @@ void Viewer::drawHandles(QPainter& painter) {
                 drawDots(painter, {pair.second}, Qt::darkGreen, 0.8 * g);
         }
         const bool pressedOnSegment = pointerDown && figureHasHighlightedSegment;
-        drawDots(painter, lists.smartJointHandles,
-                 pressedOnSegment ? QColor(210, 0, 0) : QColor(Qt::cyan), g);
+        const QColor smart = pressedOnSegment ? QColor(210, 0, 0) : QColor(Qt::cyan);
+        drawDots(painter, lists.smartJointHandles, smart, g);
+        drawDots(painter, lists.strokeEditCornerAnchors, smart, g);
         drawDots(painter, lists.attachedFigureOriginHandles, QColor(200, 200, 200), g);
         painter.setPen(Qt::NoPen);
         drawDots(painter, lists.anchorHandles, QColor(45, 140, 255), 0.45 * g);

@@ -41,6 +41,31 @@ LiveStrokeMeshCache& liveStrokeMeshCache() {
     return cache;
 }
 
+// The stroke being drawn as it will show once committed. The draw tool meshes
+// it as a stroke, kept between updates while the ink is opaque; translucent
+// ink is meshed as its silhouette, which covers each point once, so that its
+// joins and crossings are no darker than the rest. A stroke mesh without
+// triangles falls back to the quick ribbon.
+InkMesh liveStrokeMesh(bool asStroke, const std::vector<QPointF>& points,
+                       const std::vector<double>& pressures, const LiveStrokeStyle& style,
+                       const LiveDrawSettings& settings, double scale, const QString& strokeId) {
+    const bool translucent = style.color.alpha() < 255;
+    const bool usePressure = !pressures.empty();
+    if (!asStroke)
+        return translucent ? buildLiveBrushSilhouetteMesh(points, pressures, style.thickness,
+                                                          settings.brush, usePressure, scale)
+                           : buildLiveRibbonMesh(points, pressures, style.thickness, settings.brush,
+                                                 usePressure, scale);
+    InkMesh mesh =
+        translucent
+            ? buildLivePreviewStrokeMesh(points, pressures, style, settings, scale, true, strokeId)
+            : liveStrokeMeshCache().update(points, pressures, style, settings, scale, strokeId);
+    if (mesh.isEmpty())
+        mesh = buildLiveRibbonMesh(points, pressures, style.thickness, settings.brush, usePressure,
+                                   scale);
+    return mesh;
+}
+
 // The pen tool's unfinished path with its nodes, the rubber band toward the
 // pointer, the end nodes' handles and, once it closes, a ring round the first
 // node; sizes are kept on screen.
@@ -380,11 +405,10 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             LiveDrawSettings settings;
             settings.smoothing = slot.strokeSmoothing;
             settings.brush = slot.brush;
-            previewMesh = liveStrokeMeshCache().update(
-                points,
-                director->toolSettings().getToolPressureEnabled() ? pressures
-                                                                  : std::vector<double>(),
-                style, settings, factor, strokeId);
+            const bool usePressure = director->toolSettings().getToolPressureEnabled();
+            previewMesh =
+                liveStrokeMesh(tool == 4, points, usePressure ? pressures : std::vector<double>(),
+                               style, settings, factor, strokeId);
             previewMeshKey = key;
             previewMeshTime = now;
         }

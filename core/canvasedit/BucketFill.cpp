@@ -21,6 +21,7 @@
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/FigureOutline.h"
+#include "geometry/FillRegions.h"
 #include "geometry/PointMath.h"
 #include "geometry/RegionTracing.h"
 #include "geometry/SampleChains.h"
@@ -218,6 +219,14 @@ bool fillShowsAlready(const Figure& figure, const Segment& segment, const Drawin
     return ClipperUtil::eraseContours({region.outer}, coverPath, 0.5).empty();
 }
 
+// Where fills go in a segment: under its first line stroke.
+int firstLineStroke(const Segment& segment) {
+    const auto& strokes = segment.drawingStrokes;
+    return int(std::find_if(strokes.begin(), strokes.end(),
+                            [](const DrawingStroke& s) { return !s.filled; }) -
+               strokes.begin());
+}
+
 // The fill hit, when its figure is drawn as nothing but its fills and that
 // stroke comes last: a figure stacked just above lies directly on it.
 const DrawingStroke* lastFillOfFillFigure(const Figure& figure, const BucketFillHit& hit) {
@@ -280,11 +289,7 @@ std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
     searchRect |= QRectF(click, QSizeF(1, 1));
     searchRect.adjust(-8, -8, 8, 8);
     std::vector<BlobContourSet> candidates =
-        path.isEmpty() ? std::vector<BlobContourSet>{BlobContourSet{
-                             {searchRect.topLeft(), searchRect.topRight(), searchRect.bottomRight(),
-                              searchRect.bottomLeft()},
-                             {}}}
-                       : ClipperUtil::regionsOfRectOutsidePath(searchRect, path, 1.0);
+        ClipperUtil::regionsOfRectOutsidePath(searchRect, path, 1.0);
     for (BlobContourSet& loop : loops)
         if (loop.outer.size() >= 3)
             candidates.push_back(std::move(loop));
@@ -558,13 +563,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
 
     const ToolSettingsService& settings = m_director.toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(BucketSlot);
-    DrawingStroke style;
-    style.setBrushSettings(slot.brush);
-    style.setThickness(0.0);
-    style.setClosed(true);
-    settings.applyToolPaintToDrawingStroke(style, BucketSlot);
-    style.setFilled(true);
-    style.setColor(slot.fill.paint.firstColor());
+    const DrawingStroke style = fillStrokeStyle(settings, BucketSlot);
     ContourStrokeOptions options;
     options.mode = ContourStrokeOptions::Polygon;
     options.tolerance = 1.0;
@@ -579,13 +578,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     if (session) {
         // The fill goes under the line strokes of the session's drawing.
         Segment* target = session->drawingTargetSegment(multiStrokeSession.segmentId);
-        int index = -1;
-        if (target && !slot.behind) {
-            const auto firstLine =
-                std::find_if(target->drawingStrokes.begin(), target->drawingStrokes.end(),
-                             [](const DrawingStroke& s) { return !s.filled; });
-            index = int(firstLine - target->drawingStrokes.begin());
-        }
+        int index = target && !slot.behind ? firstLineStroke(*target) : -1;
         // Directly on the fill hit, which already shows it.
         if (hit.polyfillId == -1 && hit.figureId == session->id && target &&
             target->id == hit.segmentId && hit.strokeIndex >= 0 && index == hit.strokeIndex + 1 &&
@@ -596,10 +589,30 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
             return session->id;
         Undo::instance()->beginFrameEdit(*key, keyFrame, layer);
         session->drawingStrokeSmoothing = smoothing;
+        // Touching fills of the same paint in the segment become one with it.
+        std::vector<DrawingStroke> fills;
+        if (target) {
+            fills =
+                unitedFillStrokes({*kept}, *session, *target, settings.toolFillPaint(BucketSlot),
+                                  style, options, &utilities);
+            // The merged strokes are gone from under the line strokes.
+            if (!slot.behind)
+                index = firstLineStroke(*target);
+        } else {
+            fills.push_back(std::move(stroke));
+        }
+        if (fills.empty()) {
+            Undo::instance()->abandonPending(FrameEditUndo);
+            return -1;
+        }
         if (slot.behind)
             m_director.frames().invalidateMeshCache(layer, session->id);
-        session->addDrawingStroke(std::move(stroke), &utilities, target ? target->id : -1,
-                                  slot.behind, index);
+        for (DrawingStroke& fill : fills) {
+            session->addDrawingStroke(std::move(fill), &utilities, target ? target->id : -1,
+                                      slot.behind, index);
+            if (index >= 0)
+                ++index;
+        }
         session->invalidateRenderCache();
         const int id = session->id;
         m_director.buildFigure(*key, layer, id);
@@ -618,11 +631,7 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
     m_director.selection().selectedSegment = -1;
 
     Figure figure;
-    figure.filled = true;
-    figure.fillGradient = slot.fill.paint;
-    figure.fillPaintMode = slot.fill.paintMode;
-    figure.fillTexture = slot.fill.texture;
-    figure.setColor(settings.toolFillPaint(BucketSlot).paint.firstColor());
+    settings.applyToolFillPaintToFigure(figure, BucketSlot);
     figure.drawingStrokeSmoothing = smoothing;
     figure.addDrawingStroke(std::move(stroke), &utilities);
     // Directly below the linework that bounds it, or above the fill clicked.
@@ -642,4 +651,41 @@ int CanvasInputService::createBucketFill(const std::vector<std::vector<QPointF>>
                                                    false, index);
     adoptMultiStrokeFigure(m_director, added);
     return added;
+}
+
+DrawingStroke fillStrokeStyle(const ToolSettingsService& settings, int slot) {
+    const ToolColorSlot& source = settings.toolColorSlot(slot);
+    DrawingStroke style;
+    style.setBrushSettings(source.brush);
+    style.setThickness(0.0);
+    style.setClosed(true);
+    settings.applyToolPaintToDrawingStroke(style, slot);
+    style.setFilled(true);
+    style.setColor(source.fill.paint.firstColor());
+    return style;
+}
+
+std::vector<DrawingStroke> fillStrokesOf(const std::vector<BlobContourSet>& regions,
+                                         const DrawingStroke& style,
+                                         const ContourStrokeOptions& options) {
+    std::vector<DrawingStroke> strokes;
+    for (const BlobContourSet& region : regions)
+        if (DrawingStroke stroke = strokeFromContours(region, style, options);
+            !stroke.cubics.empty())
+            strokes.push_back(std::move(stroke));
+    return strokes;
+}
+
+std::vector<DrawingStroke> unitedFillStrokes(const std::vector<BlobContourSet>& regions,
+                                             const Figure& figure, Segment& segment,
+                                             const FillPaintData& paint, const DrawingStroke& style,
+                                             const ContourStrokeOptions& options,
+                                             Utilities* utilities) {
+    // United on a copy: fills that meet a region too small to make a stroke stay.
+    Segment united = segment;
+    std::vector<DrawingStroke> strokes = fillStrokesOf(
+        mergeFillRegionsWithStrokes(regions, figure, united, paint, utilities), style, options);
+    if (!strokes.empty())
+        segment.drawingStrokes = std::move(united.drawingStrokes);
+    return strokes;
 }

@@ -8,6 +8,14 @@
 #include <optional>
 #include <vector>
 
+class Figure;
+class Utilities;
+struct ContourStrokeOptions;
+struct DrawingStroke;
+struct FillPaintData;
+struct Segment;
+class ToolSettingsService;
+
 // The existing fill under a bucket click: a filled stroke (segment id and
 // stroke index) or a polyfill of the figure; all -1 when nothing was hit.
 struct BucketFillHit {
@@ -30,3 +38,19 @@ std::optional<BlobContourSet> findEnclosedRegion(const QPainterPath& barrier,
                                                  const std::vector<BucketGapEnd>& gapEnds,
                                                  double gapSize, QRectF& searchRect, QPointF click,
                                                  std::vector<BlobContourSet>& loops);
+
+// The style of the fills a tool's slot lays: no outline, the slot's brush
+// and fill paint.
+DrawingStroke fillStrokeStyle(const ToolSettingsService& settings, int slot);
+// One fill stroke of the style per region; regions too small for one are dropped.
+std::vector<DrawingStroke> fillStrokesOf(const std::vector<BlobContourSet>& regions,
+                                         const DrawingStroke& style,
+                                         const ContourStrokeOptions& options);
+// The fill strokes of new regions in a segment of the figure, each united
+// with the segment's fills of the same paint that it overlaps; those fills
+// leave the segment. The segment changes only when strokes come of it.
+std::vector<DrawingStroke> unitedFillStrokes(const std::vector<BlobContourSet>& regions,
+                                             const Figure& figure, Segment& segment,
+                                             const FillPaintData& paint, const DrawingStroke& style,
+                                             const ContourStrokeOptions& options,
+                                             Utilities* utilities);

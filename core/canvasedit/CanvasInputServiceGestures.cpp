@@ -798,6 +798,8 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
                     ? key->findFigure(m_director.selection().selectedFigureIds.front())
                     : nullptr;
             if (edited) {
+                // An outline dragged across itself keeps its larger lobe.
+                edited->repairSelfIntersectingFills(m_director.utilities);
                 realignDrawingSegments(*edited);
                 m_director.buildFigure(*key, m_director.currentLayer, edited->id);
             }

@@ -8,6 +8,7 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
+#include "core/canvasedit/BucketFill.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
@@ -21,10 +22,12 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/SegmentGeometry.h"
+#include "geometry/StrokeBuilding.h"
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
+#include "strokes/LivePreviewMesh.h"
 #include "strokes/PressurePump.h"
 #include "strokes/SculptBrush.h"
 #include "strokes/StrokeEditTarget.h"
@@ -825,5 +828,79 @@ void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubi
 
 void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
                                           const std::vector<double>& pressures) {
-    commitPolylineStroke(points, pressures, QString(), -1, -1, false);
+    if (points.size() < 2)
+        return;
+    const ToolSettingsService& settings = m_director.toolSettings();
+    const ToolColorSlot& slot = settings.toolColorSlot(BlobSlot);
+    const bool usePressure = slot.pressure && pressures.size() == points.size();
+    const double width =
+        std::max(0.5, (slot.thickness > 0 ? slot.thickness : 2.0) * strokeTargetScale().first);
+    std::vector<BlobContourSet> regions = brushStrokeSilhouette(
+        points, usePressure ? &pressures : nullptr, width, usePressure, slot.brush);
+    if (regions.empty())
+        return;
+    // The blob's outlines become fills without an outline, in the slot's fill paint.
+    const DrawingStroke style = fillStrokeStyle(settings, BlobSlot);
+    ContourStrokeOptions options;
+    options.mode = ContourStrokeOptions::Fitted;
+    options.tolerance =
+        std::max(0.01, slot.precision >= 20 ? 1.0 / (slot.precision - 19) : 20.0 - slot.precision);
+    const int current = m_director.playback().currentKey;
+    Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
+    Figure* session = key && multiStrokeSession.isActive() && multiStrokeSession.figureId >= 0
+                          ? key->findFigure(multiStrokeSession.figureId)
+                          : nullptr;
+    if (session) {
+        if (m_director.morphs().morphSessionOpen) {
+            m_director.warnMorphTopologyBlocked();
+            return;
+        }
+        Undo::instance()->beginFrameEdit(*key, current, m_director.currentLayer);
+        Segment* target =
+            session->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
+        // Touching fills of the blob's paint in the segment become one with it.
+        std::vector<DrawingStroke> strokes =
+            target ? unitedFillStrokes(regions, *session, *target,
+                                       settings.toolFillPaint(BlobSlot), style, options,
+                                       m_director.utilities)
+                   : fillStrokesOf(regions, style, options);
+        if (strokes.empty()) {
+            Undo::instance()->abandonPending(FrameEditUndo);
+            return;
+        }
+        if (slot.behind)
+            m_director.frames().invalidateMeshCache(m_director.currentLayer, session->id);
+        for (DrawingStroke& stroke : strokes)
+            session->addDrawingStroke(std::move(stroke), m_director.utilities,
+                                      target ? target->id : -1, slot.behind);
+        session->invalidateRenderCache();
+        m_director.buildFigure(*key, m_director.currentLayer, session->id);
+        adoptMultiStrokeFigure(m_director, session->id);
+        Undo::instance()->commitFrameEdit(*key);
+        m_director.refreshAfterEdit(current);
+        m_director.markModified();
+        return;
+    }
+    std::vector<DrawingStroke> strokes = fillStrokesOf(regions, style, options);
+    if (strokes.empty())
+        return;
+    const StrokeReplaceTarget replace = std::exchange(replaceTarget, StrokeReplaceTarget());
+    if (replace.isComplete()) {
+        replaceTargetStroke(replace, std::move(strokes));
+        return;
+    }
+    if (m_director.morphs().morphSessionOpen) {
+        m_director.warnMorphTopologyBlocked();
+        return;
+    }
+    Figure figure;
+    figure.thickness = 0;
+    figure.drawingStrokeSmoothing = 0;
+    settings.applyToolFillPaintToFigure(figure, BlobSlot);
+    figure.brush = slot.brush;
+    for (DrawingStroke& stroke : strokes)
+        figure.addDrawingStroke(std::move(stroke), m_director.utilities);
+    adoptMultiStrokeFigure(m_director,
+                           m_director.clips().addFigure(std::move(figure), false, -1, true,
+                                                        slot.behind, false, false, -1));
 }

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include "canvas/Viewer.h"
+#include "core/Commands.h"
 #include "core/ToolColorSlot.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -12,7 +13,9 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingAnchors.h"
 #include "model/Figure.h"
+#include "panels/TopBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -25,11 +28,40 @@
 
 namespace {
 
+const QColor firstPaint(200, 40, 40);
+
+// A second fill of the first fill's paint, or of another.
+struct SecondPaint {
+    const char* name;
+    QColor paint;
+    std::size_t fills;
+};
+const SecondPaint secondPaints[] = {{"one paint", firstPaint, 1},
+                                    {"another paint", QColor(40, 40, 200), 2}};
+
 // The drawing tools as the user reaches them: a ring drawn, filled with the
 // bucket and erased across, one undo step each.
 class EraseFillPath : public CanvasPathTest {
 protected:
     void key(int key) { QTest::keyClick(window.get(), Qt::Key(key)); }
+    // A drag along the straight line, in steps of a twentieth.
+    void dragLine(QPointF from, QPointF to) {
+        std::vector<QPointF> points;
+        for (int i = 0; i <= 20; ++i)
+            points.push_back(from + (to - from) * (i / 20.0));
+        dragThrough(points);
+    }
+    // Draw Connected turned on from the top bar.
+    void drawConnected() {
+        QAbstractButton* connected = nullptr;
+        for (QAbstractButton* found : window->topBar()->findChildren<QAbstractButton*>())
+            if (found->isVisible() && found->text() == QLatin1String("Draw Connected"))
+                connected = found;
+        ASSERT_TRUE(connected);
+        if (!Director::instance()->canvasInput().multiStrokeSession.isActive())
+            QTest::mouseClick(connected, Qt::LeftButton);
+        ASSERT_TRUE(Director::instance()->canvasInput().multiStrokeSession.isActive());
+    }
 };
 
 TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
@@ -156,6 +188,117 @@ TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
     EXPECT_EQ(steps(), filled + 1);
     EXPECT_TRUE(director->modified);
     EXPECT_EQ(currentKey().figures.size(), before.figures.size());
+}
+
+// Two cells drawn connected in hairlines and filled with the bucket inside
+// that figure: fills of one paint that meet under the line between them
+// become one stroke, another paint stays a stroke of its own, and undo brings back the
+// fill the merge took in.
+TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    ToolSettingsService& settings = director->toolSettings();
+    const auto restore = qScopeGuard(
+        [&, slot = settings.toolColorSlot(BucketSlot), lines = settings.toolColorSlot(DrawSlot)] {
+            settings.toolColorSlot(BucketSlot) = slot;
+            settings.toolColorSlot(DrawSlot) = lines;
+        });
+    // Hairlines: the fills reach past the middle of the wall, under both sides.
+    settings.toolColorSlot(DrawSlot) = ToolColorSlot();
+    settings.toolColorSlot(DrawSlot).thickness = 2;
+    for (const SecondPaint& c : secondPaints) {
+        SCOPED_TRACE(c.name);
+        director->resetScene(1920, 1080);
+        key(Qt::Key_B);
+        drawConnected();
+        if (HasFatalFailure())
+            return;
+        // A box of two cells with a shared wall.
+        dragLine({-200, -100}, {200, -100});
+        dragLine({200, -100}, {200, 100});
+        dragLine({200, 100}, {-200, 100});
+        dragLine({-200, 100}, {-200, -100});
+        dragLine({0, -100}, {0, 100});
+        ASSERT_EQ(currentKey().figures.size(), 1u) << "the lines share a figure";
+        const int drawing = currentKey().figures.front().id;
+
+        key(Qt::Key_G);
+        ASSERT_EQ(director->tools().activeTool, 11);
+        const auto fills = [&] {
+            const Figure* figure = currentKey().findFigure(drawing);
+            std::size_t count = 0;
+            for (const Segment& segment : figure->segments)
+                count += std::size_t(
+                    std::count_if(segment.drawingStrokes.begin(), segment.drawingStrokes.end(),
+                                  [](const DrawingStroke& s) { return s.filled; }));
+            return count;
+        };
+        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(firstPaint);
+        dragThrough({{-100, 0}});
+        ASSERT_EQ(currentKey().figures.size(), 1u) << "the fill went into the drawing";
+        ASSERT_EQ(fills(), 1u);
+        const Frame before = currentKey();
+        settings.toolColorSlot(BucketSlot).fill.paint = GradientData::fromColor(c.paint);
+        dragThrough({{100, 0}});
+        EXPECT_EQ(currentKey().figures.size(), 1u);
+        EXPECT_EQ(fills(), c.fills);
+        const Figure& filled = currentKey().figures.front();
+        const auto fillAt = [&](QPointF at) {
+            return filled.filledStrokeAt(at, 0, nullptr, director->utilities);
+        };
+        EXPECT_NE(fillAt({100, 0}), -1);
+        EXPECT_EQ(fillAt({-100, 0}) == fillAt({100, 0}), c.fills == 1)
+            << "one stroke covers both cells";
+
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(currentKey().figures.size(), 1u);
+        EXPECT_TRUE(currentKey().figures.front().segments == before.figures.front().segments)
+            << "undo brings back the first fill as it was";
+        key(Qt::Key_Escape);
+    }
+}
+
+// The blob tool lays fills in its fill paint; in a drawing being built, a
+// blob over another of the same paint becomes one fill with it, one of
+// another paint stays apart, and undo brings back the first as it was.
+TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
+    window->takeFocus();
+    Director* director = Director::instance();
+    ToolSettingsService& settings = director->toolSettings();
+    const auto restore = qScopeGuard(
+        [&, slot = settings.toolColorSlot(BlobSlot)] { settings.toolColorSlot(BlobSlot) = slot; });
+    settings.toolColorSlot(BlobSlot) = ToolColorSlot();
+    settings.toolColorSlot(BlobSlot).thickness = 30;
+    settings.toolColorSlot(BlobSlot).stabilization = 0;
+    for (const SecondPaint& c : secondPaints) {
+        SCOPED_TRACE(c.name);
+        director->resetScene(1920, 1080);
+        Commands::instance()->find(QStringLiteral("blob_tool"))->trigger();
+        ASSERT_EQ(director->tools().activeTool, 13);
+        drawConnected();
+        if (HasFatalFailure())
+            return;
+        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(firstPaint);
+        dragLine({-200, 0}, {0, 0});
+        ASSERT_EQ(currentKey().figures.size(), 1u);
+        const Figure& first = currentKey().figures.front();
+        ASSERT_EQ(first.segments.front().drawingStrokes.size(), 1u);
+        const DrawingStroke& fill = first.segments.front().drawingStrokes.front();
+        EXPECT_TRUE(fill.filled && fill.closed);
+        EXPECT_LE(fill.effectiveThickness(first.thickness), 1e-6) << "a fill without outline";
+        EXPECT_EQ(fill.effectiveFillPaint(first).paint.firstColor(), firstPaint);
+        const Frame before = currentKey();
+
+        settings.toolColorSlot(BlobSlot).fill.paint = GradientData::fromColor(c.paint);
+        dragLine({-100, -80}, {-100, 80});
+        ASSERT_EQ(currentKey().figures.size(), 1u) << "the blob joined the drawing";
+        EXPECT_EQ(currentKey().figures.front().segments.front().drawingStrokes.size(), c.fills);
+
+        keyClick(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(currentKey().figures.size(), 1u);
+        EXPECT_TRUE(currentKey().figures.front().segments == before.figures.front().segments);
+        key(Qt::Key_Escape);
+    }
 }
 
 } // namespace

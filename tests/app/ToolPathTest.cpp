@@ -495,3 +495,42 @@ TEST_F(ToolPath, DrawConnectedStrokesShareAFigureAndEscapeLeavesNothingPicked) {
     dragOnCanvas({100, 0}, {250, 40});
     EXPECT_EQ(currentKey().figures.size(), figuresBefore + 2);
 }
+
+TEST_F(ToolPath, EscapeLetsACtrlClickedStrokeGoSoTheNextStrokeIsNew) {
+    Director* director = Director::instance();
+    Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
+    const std::size_t figuresBefore = currentKey().figures.size();
+    dragOnCanvas({-200, 0}, {-50, 0});
+    ASSERT_EQ(currentKey().figures.size(), figuresBefore + 1);
+    const int drawn = currentKey().figures.back().id;
+    const auto strokeIds = [&] {
+        QStringList ids;
+        for (const Figure& figure : currentKey().figures)
+            for (const Segment& segment : figure.segments)
+                for (const DrawingStroke& stroke : segment.drawingStrokes)
+                    ids << stroke.strokeId;
+        return ids;
+    };
+    const QStringList first = strokeIds();
+    const auto firstPoint = [&] {
+        const Segment* drawing = currentKey().findFigure(drawn)->drawingTargetSegment(-1);
+        return drawing->drawingStrokes.front().cubics.front().p0;
+    };
+    const QPointF before = firstPoint();
+
+    mouse(QEvent::MouseButtonPress, {-125, 0}, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, {-125, 0}, Qt::NoButton, Qt::ControlModifier);
+    ASSERT_EQ(director->canvasInput().replaceTarget.figureId, drawn);
+    key(Qt::Key_Escape);
+    dragOnCanvas({100, 0}, {250, 0});
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore + 2) << "a stroke of its own";
+    EXPECT_TRUE(strokeIds().contains(first.front())) << "the clicked stroke stays";
+
+    // Without Esc the Ctrl-clicked stroke gives way to the next one.
+    mouse(QEvent::MouseButtonPress, {-125, 0}, Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, {-125, 0}, Qt::NoButton, Qt::ControlModifier);
+    dragOnCanvas({-200, 120}, {-50, 120});
+    EXPECT_EQ(currentKey().figures.size(), figuresBefore + 2);
+    EXPECT_EQ(strokeIds().size(), 2);
+    EXPECT_NE(firstPoint(), before) << "the clicked stroke took the new one's shape";
+}

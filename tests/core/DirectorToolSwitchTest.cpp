@@ -33,8 +33,7 @@ TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     const SwitchCase c = GetParam();
     director->tools().activeTool = c.from;
     director->canvasInput().multiStrokeSession = MultiStrokeBuildSession{3, 1, true};
-    director->tools().toolTargetId = 4;
-    director->tools().toolTargetName = QStringLiteral("target");
+    director->canvasInput().replaceTarget = {4, 1, QStringLiteral("stroke")};
     director->canvasInput().drawingStrokeEditTarget.segmentId = 3;
     director->canvasInput().strokeBox.active = true;
     QSignalSpy session(director, &Director::multiStrokeBuildSessionChanged);
@@ -45,8 +44,7 @@ TEST_P(ToolSwitch, KeepsTheStrokeSessionOnlyBetweenDrawingTools) {
     EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(c.to));
     EXPECT_EQ(director->canvasInput().multiStrokeSession.isActive(), c.sessionKept);
     EXPECT_EQ(session.count(), c.sessionKept ? 0 : 1);
-    EXPECT_EQ(director->tools().toolTargetId, -1);
-    EXPECT_TRUE(director->tools().toolTargetName.isEmpty());
+    EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
     EXPECT_EQ(director->canvasInput().drawingStrokeEditTarget, DrawingStrokeEditTarget());
     EXPECT_FALSE(director->canvasInput().strokeBox.active);
 }
@@ -131,7 +129,7 @@ TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {
 
 TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
     director->tools().activeTool = 4;
-    director->tools().toolTargetId = 2;
+    director->canvasInput().replaceTarget = {2, 1, QStringLiteral("stroke")};
     director->canvasInput().multiStrokeSession.segmentId = 2;
     director->tools().attachFigureModeActive = true;
     director->tools().joinFiguresModeActive = true;
@@ -141,7 +139,7 @@ TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
 
     director->tools().cancel();
 
-    EXPECT_EQ(director->tools().toolTargetId, -1);
+    EXPECT_FALSE(director->canvasInput().replaceTarget.isComplete());
     EXPECT_FALSE(director->canvasInput().multiStrokeSession.isActive());
     EXPECT_FALSE(director->tools().attachFigureModeActive);
     EXPECT_FALSE(director->tools().joinFiguresModeActive);
