@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,8 +22,8 @@ QString ownRecognizer() {
     return QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath() + '/' + ownRecognizerName();
 }
 
-// Lips closing (m, b, p), teeth on the lip (f, v), rounded (w) and the
-// tongue (l), the shapes a viewer checks first.
+// The sentences the recognizer's settings were chosen on; its accuracy is
+// scored on others.
 const char* const sentences[] = {
     "My mother baked a plum pie for Bobby and me.",
     "We will walk with Willow by the wide blue lake.",
@@ -36,40 +39,106 @@ const char* const sentences[] = {
     "Hello world, this is a test of the mouth.",
 };
 
+// Sentences no setting was chosen on: lips closing (m, b, p), teeth on the
+// lip (f, v), rounded (o, u, w) and the tongue (l), the shapes a viewer
+// checks first.
+const char* const scoredSentences[] = {
+    "Mabel wove a purple blanket for the baby moose.",
+    "Our new puppy wants to chew the blue wool mittens.",
+    "Vivian found seven smooth pebbles in the muddy pool.",
+    "The brown owl flew over the quiet moonlit meadow.",
+    "Please pass the warm bread and the bowl of soup.",
+    "Bill will polish the old bronze bell before noon.",
+    "Few wolves roam where the frozen river bends.",
+    "My uncle wore a woolly vest to the movie premiere.",
+};
+
 struct Speaker {
     Voice voice;
     // The agreement within a frame measured when these figures were set
-    // (espeak-ng 1.51, Debian's US English model; each sentence spoken
-    // afresh, so in any order of tests), with the script and without: a
-    // change that hears worse fails.
+    // (espeak-ng 1.51, festival 2.5, Debian's US English model; each
+    // sentence spoken afresh, so in any order of tests), with the script and
+    // without: a change that hears worse fails.
     double withScript;
     double withoutScript;
 };
 
-// Two voices (espeak-ng's US English and its female variant) at two rates.
-const Speaker speakers[] = {
-    {{Synthesizer::EspeakNg, "en-us", 150}, 0.784, 0.526},
-    {{Synthesizer::EspeakNg, "en-us", 210}, 0.819, 0.504},
-    {{Synthesizer::EspeakNg, "en-us+f3", 150}, 0.914, 0.553},
-    {{Synthesizer::EspeakNg, "en-us+f3", 210}, 0.903, 0.580},
+// What the speakers of a group reach together.
+struct Targets {
+    double agreement; // within a frame
+    double closures;  // the share of m, b and p shown
+    double changes;   // at most this many cue changes for each change of the speech's mouth
 };
 
-// The sentences spoken by one speaker, heard with or without their script.
-CueAgreement hearSpeaker(const Speaker& speaker, bool withScript) {
+struct SpeakerGroup {
+    const char* name;
+    std::vector<Speaker> speakers;
+    double noiseDb; // pink noise mixed in at this signal-to-noise ratio; 0 for none
+    Targets withScript;
+    Targets withoutScript;
+};
+
+constexpr Synthesizer festival = Synthesizer::Festival;
+constexpr Synthesizer espeakNg = Synthesizer::EspeakNg;
+
+const SpeakerGroup groups[] = {
+    // festival's two diphone voices and its HTS voice at their own speed
+    // and half as fast again.
+    {"Festival",
+     {{{festival, "kal_diphone", 100}, 0.986, 0.748},
+      {{festival, "kal_diphone", 145}, 0.956, 0.766},
+      {{festival, "ked_diphone", 100}, 0.963, 0.683},
+      {{festival, "ked_diphone", 145}, 0.935, 0.692},
+      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.973, 0.687},
+      {{festival, "cmu_us_slt_arctic_hts", 145}, 0.948, 0.704}},
+     0.0,
+     {0.95, 1.0, 1.2},
+     {0.71, 0.85, 1.4}},
+    // The voices the settings were chosen with, on the scored sentences.
+    {"EspeakNgTuningVoices",
+     {{{espeakNg, "en-us", 150}, 0.768, 0.534},
+      {{espeakNg, "en-us", 210}, 0.836, 0.586},
+      {{espeakNg, "en-us+f3", 150}, 0.905, 0.541},
+      {{espeakNg, "en-us+f3", 210}, 0.918, 0.538}},
+     0.0,
+     {0.85, 0.95, 1.2},
+     {0.54, 0.5, 1.6}},
+    // British voices, whose vowels (and Scottish "wh") US English lacks.
+    {"EspeakNgOtherVoices",
+     {{{espeakNg, "en-gb-x-rp", 150}, 0.746, 0.540},
+      {{espeakNg, "en-gb-x-rp", 210}, 0.805, 0.526},
+      {{espeakNg, "en-gb-scotland", 150}, 0.721, 0.530},
+      {{espeakNg, "en-gb-scotland", 210}, 0.837, 0.547}},
+     0.0,
+     {0.76, 0.9, 1.2},
+     {0.53, 0.45, 1.6}},
+    {"PinkNoise",
+     {{{festival, "kal_diphone", 100}, 0.979, 0.684},
+      {{espeakNg, "en-gb-x-rp", 175}, 0.939, 0.620}},
+     20.0,
+     {0.95, 1.0, 1.2},
+     {0.65, 0.7, 1.55}},
+};
+
+// The scored sentences spoken by one speaker, heard with or without their
+// script.
+CueAgreement hearSpeaker(const Speaker& speaker, double noiseDb, bool withScript) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
     constexpr int fps = 24;
+    constexpr unsigned noiseSeed = 138;
     CueAgreement total;
-    for (const char* sentence : sentences) {
+    for (const char* sentence : scoredSentences) {
         const QString wav = dir.filePath("voice.wav");
         SpokenSentence spoken;
-        if (!speakSentence(sentence, speaker.voice, wav, spoken)) {
+        if (!speakSentence(sentence, speaker.voice, wav, spoken) ||
+            (noiseDb > 0.0 && !addPinkNoise(wav, noiseDb, noiseSeed))) {
             ADD_FAILURE() << speaker.voice.name << " could not speak " << sentence;
             return {};
         }
         for (const SpokenPhoneme& phoneme : spoken.phonemes)
             EXPECT_FALSE(phoneme.phone.isEmpty())
-                << speaker.voice.name << " phoneme without a phone: " << phoneme.name.toStdString();
+                << speaker.voice.name << " phone without a mouth: " << phoneme.name.toStdString();
         RecognizerRun run;
         QString error;
         const QString cuePath = dir.filePath("cues.dat");
@@ -92,34 +161,44 @@ CueAgreement hearSpeaker(const Speaker& speaker, bool withScript) {
     return total;
 }
 
-// Every speaker holds its figure; over them all the targets hold.
-CueAgreement hearAllSpeakers(bool withScript) {
+void printAgreement(const char* who, int rate, bool withScript, const CueAgreement& heard) {
+    std::printf("%s at %d, %s script: within a frame %.3f, exact %.3f, closures %d of %d, "
+                "changes %.2f of the speech's\n",
+                who, rate, withScript ? "with" : "without", heard.withinShare(), heard.exactShare(),
+                heard.closuresShown, heard.closures, heard.changeRatio());
+}
+
+class RecognizerAccuracy : public testing::TestWithParam<std::pair<const SpeakerGroup*, bool>> {};
+
+// Every speaker holds its figure; over them all the group's targets hold.
+TEST_P(RecognizerAccuracy, ShowsTheSpokenMouthsWithoutFlicker) {
+    const auto [group, withScript] = GetParam();
     CueAgreement all;
-    for (const Speaker& speaker : speakers) {
-        const CueAgreement heard = hearSpeaker(speaker, withScript);
-        std::printf("%s at %d, %s script: within a frame %.3f, exact %.3f, closures %d of %d, "
-                    "changes %.2f of the speech's\n",
-                    speaker.voice.name, speaker.voice.rate, withScript ? "with" : "without",
-                    heard.withinShare(), heard.exactShare(), heard.closuresShown, heard.closures,
-                    heard.changeRatio());
+    for (const Speaker& speaker : group->speakers) {
+        const CueAgreement heard = hearSpeaker(speaker, group->noiseDb, withScript);
+        printAgreement(speaker.voice.name, speaker.voice.rate, withScript, heard);
         EXPECT_GE(heard.withinShare(),
                   (withScript ? speaker.withScript : speaker.withoutScript) - 0.005)
             << speaker.voice.name << " at " << speaker.voice.rate;
         all += heard;
     }
-    return all;
+    printAgreement(group->name, 0, withScript, all);
+    const Targets& targets = withScript ? group->withScript : group->withoutScript;
+    EXPECT_GE(all.withinShare(), targets.agreement);
+    EXPECT_GE(all.closuresShown, targets.closures * all.closures);
+    EXPECT_LE(all.changeRatio(), targets.changes);
 }
 
-TEST(RecognizerAccuracy, AScriptPlacedOnTheSpeechShowsItsMouthsAndClosures) {
-    const CueAgreement all = hearAllSpeakers(true);
-    EXPECT_GE(all.withinShare(), 0.85);
-    EXPECT_GE(all.closuresShown * 10, all.closures * 9);
-}
-
-TEST(RecognizerAccuracy, EnglishHeardWithoutAScriptShowsMostMouths) {
-    const CueAgreement all = hearAllSpeakers(false);
-    EXPECT_GE(all.withinShare(), 0.53);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Speakers, RecognizerAccuracy,
+    testing::Values(std::pair{&groups[0], true}, std::pair{&groups[0], false},
+                    std::pair{&groups[1], true}, std::pair{&groups[1], false},
+                    std::pair{&groups[2], true}, std::pair{&groups[2], false},
+                    std::pair{&groups[3], true}, std::pair{&groups[3], false}),
+    [](const testing::TestParamInfo<std::pair<const SpeakerGroup*, bool>>& info) {
+        return std::string(info.param.first->name) +
+               (info.param.second ? "WithScript" : "WithoutScript");
+    });
 
 // The figures above hold in any order of tests only if a sentence sounds the
 // same whatever was spoken before it.

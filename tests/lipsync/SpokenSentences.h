@@ -20,20 +20,26 @@ struct SpokenSentence {
     double seconds = 0.0;
 };
 
-enum class Synthesizer { EspeakNg };
+enum class Synthesizer { EspeakNg, Festival };
 
 struct Voice {
     Synthesizer synthesizer = Synthesizer::EspeakNg;
-    const char* name = "en-us";
-    int rate = 175; // words a minute
+    const char* name = "en-us"; // espeak-ng's voice, or festival's voice_<name>
+    // espeak-ng: words a minute; festival: per cent of the voice's own speed.
+    int rate = 175;
 };
 
 // Speaks the text into a 16-bit mono WAV file and keeps the phones the
-// synthesizer reports with their times (libespeak-ng's phoneme events). Each sentence is spoken by
-// a process of its own, so that it sounds the same whatever was spoken before it. False when the
-// voice is missing or the file cannot be written.
+// synthesizer reports with their times: libespeak-ng's phoneme events, or
+// festival's segment relation. Each sentence is spoken by a process of its
+// own, so that it sounds the same whatever was spoken before it. False when
+// the voice is missing or the file cannot be written.
 bool speakSentence(const QString& text, const Voice& voice, const QString& wavPath,
                    SpokenSentence& spoken);
+
+// Mixes pink noise into the WAV file at that ratio of the speech's power to
+// the noise's, the same noise for the same seed.
+bool addPinkNoise(const QString& wavPath, double signalToNoiseDb, unsigned seed);
 
 // What a viewer sees of the cues against the mouths of the spoken phones
 // (through the recognizer's own phone table) at the middle of every cue frame.
