@@ -1,5 +1,7 @@
 #include "lipsync/recognizer/PhoneSearch.h"
 
+#include "lipsync/recognizer/SpeechInput.h"
+
 #include <QByteArrayList>
 #include <QSet>
 
@@ -19,7 +21,14 @@ struct Decoder {
 
     explicit Decoder(QByteArrayList args) {
         args.prepend("vexlora-lipsync");
-        args << "-samprate" << QByteArray::number(speechRate) << "-logfn"
+        // Dither: a stop's closure in synthetic speech is exact digital
+        // silence, which the front end would hear as a pause between
+        // words. A fixed seed hears the same sound alike every time.
+        args << "-samprate" << QByteArray::number(speechRate) << "-dither"
+             << "yes"
+             << "-seed"
+             << "1"
+             << "-logfn"
              << "/dev/null";
         std::vector<char*> argv;
         for (QByteArray& arg : args)
@@ -109,7 +118,12 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                            scriptPhoneGrammar(spelling).toLatin1().constData()) < 0 ||
         ps_set_search(decoder.ps, "script") < 0)
         return false;
-    return decoder.decode(speech, heardShare, heard) && !heard.empty();
+    // Synthetic and gated speech is still between sounds, quieter than any
+    // room: the search takes a stop's closure for a pause between words and
+    // squeezes the phones beside it. A floor 30 dB below the speech, as a
+    // quiet recording has, keeps the closures within their words.
+    const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 30.0);
+    return decoder.decode({floored.data(), speech.count}, heardShare, heard) && !heard.empty();
 }
 
 bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
