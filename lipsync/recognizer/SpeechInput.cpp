@@ -6,13 +6,30 @@
 #include <cmath>
 #include <random>
 
+#include <soxr.h>
+
 bool speechSamplesOf(const TSoundTrack& sound, std::vector<std::int16_t>& samples) {
-    const std::unique_ptr<TSoundTrack> converted =
-        convertSoundTrack(sound, TSoundFormat{16000, 16, 1, true, 1});
-    if (!converted)
+    constexpr int speechRate = 16000;
+    // Mono 16 bits at the sound's own rate, then soxr's steep low-pass
+    // resampler: what folds back above 8 kHz blurs the fricatives.
+    const std::unique_ptr<TSoundTrack> mono =
+        convertSoundTrack(sound, TSoundFormat{sound.sampleRate(), 16, 1, true, 1});
+    if (!mono)
         return false;
-    const auto* data = reinterpret_cast<const std::int16_t*>(converted->buffer());
-    samples.assign(data, data + converted->sampleCount());
+    const auto* data = reinterpret_cast<const std::int16_t*>(mono->buffer());
+    if (mono->sampleRate() == speechRate) {
+        samples.assign(data, data + mono->sampleCount());
+        return true;
+    }
+    samples.resize(
+        size_t(TSoundTrack::framesAtRate(mono->sampleRate(), mono->sampleCount(), speechRate)));
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    size_t done = 0;
+    if (soxr_oneshot(mono->sampleRate(), speechRate, 1, data, size_t(mono->sampleCount()), nullptr,
+                     samples.data(), samples.size(), &done, &io, &quality, nullptr))
+        return false;
+    samples.resize(done);
     return true;
 }
 
