@@ -130,14 +130,18 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                             std::vector<HeardPhone>& heard) const {
     // Chosen on spoken sentences: the English phone language model lowers
     // the share of right mouths at every weight tried (and English phone
-    // contexts lower it too, at thirty times the time); a high phone
-    // insertion probability raises it, closures being short phones.
+    // contexts lower it too, at thirty times the time). A higher phone
+    // insertion probability hears more closures but makes the mouth change
+    // half as often again as the speech's; a lower one drops the closures.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
-                     "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
-                     "30"});
+                     "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip", "1"});
     if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
         ps_set_search(decoder.ps, "phones") < 0)
         return false;
-    decoder.decode(speech, heardShare, heard);
+    // The floor that keeps a closure from sounding like a pause, lower
+    // than the script's: heard phone by phone, a floor as loud sounds like
+    // breath between words.
+    const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 40.0);
+    decoder.decode({floored.data(), speech.count}, heardShare, heard);
     return true;
 }

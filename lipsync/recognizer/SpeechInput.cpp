@@ -23,7 +23,10 @@ bool speechSamplesOf(const TSoundTrack& sound, std::vector<std::int16_t>& sample
     }
     samples.resize(
         size_t(TSoundTrack::framesAtRate(mono->sampleRate(), mono->sampleCount(), speechRate)));
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    // soxr's own dither is seeded afresh by every run; the same sound must
+    // give the same mouths.
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     size_t done = 0;
     if (soxr_oneshot(mono->sampleRate(), speechRate, 1, data, size_t(mono->sampleCount()), nullptr,
