@@ -75,6 +75,34 @@ struct Decoder {
     }
 };
 
+bool isClosure(const QString& phone) {
+    return phone == QLatin1String("M") || phone == QLatin1String("B") ||
+           phone == QLatin1String("P");
+}
+
+// The closure takes its frames from the phones heard there, unless one of
+// them closes the lips already (within two frames).
+void placeClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
+    for (const HeardPhone& phone : heard)
+        if (isClosure(phone.phone) && phone.startFrame <= closure.endFrame + 2 &&
+            closure.startFrame <= phone.endFrame + 2)
+            return;
+    std::vector<HeardPhone> placed;
+    for (const HeardPhone& phone : heard) {
+        if (phone.endFrame < closure.startFrame || phone.startFrame > closure.endFrame) {
+            placed.push_back(phone);
+            continue;
+        }
+        if (phone.startFrame < closure.startFrame)
+            placed.push_back({phone.phone, phone.startFrame, closure.startFrame - 1});
+        if (phone.startFrame <= closure.startFrame)
+            placed.push_back(closure);
+        if (phone.endFrame > closure.endFrame)
+            placed.push_back({phone.phone, closure.endFrame + 1, phone.endFrame});
+    }
+    heard = std::move(placed);
+}
+
 } // namespace
 
 QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
@@ -128,20 +156,37 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
 
 bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                             std::vector<HeardPhone>& heard) const {
-    // Chosen on spoken sentences: the English phone language model lowers
-    // the share of right mouths at every weight tried (and English phone
-    // contexts lower it too, at thirty times the time). A higher phone
-    // insertion probability hears more closures but makes the mouth change
-    // half as often again as the speech's; a lower one drops the closures.
-    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
-                     "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip", "1"});
-    if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
-        ps_set_search(decoder.ps, "phones") < 0)
-        return false;
     // The floor that keeps a closure from sounding like a pause, lower
     // than the script's: heard phone by phone, a floor as loud sounds like
     // breath between words.
     const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 40.0);
-    decoder.decode({floored.data(), speech.count}, heardShare, heard);
+    // Chosen on spoken sentences: the English phone language model lowers
+    // the share of right mouths at every weight tried (and English phone
+    // contexts lower it too, at thirty times the time). A phone insertion
+    // probability of 1 gives mouths that change about as often as the
+    // speech's; one of 30 hears half as many closures again, but inserts
+    // so many other phones that the mouth flickers. The closures heard
+    // that way join the steadier phones.
+    std::vector<HeardPhone> withClosures;
+    if (!hearPhones({floored.data(), speech.count}, "1", heard) ||
+        !hearPhones({floored.data(), speech.count}, "30", withClosures))
+        return false;
+    for (const HeardPhone& closure : withClosures)
+        if (isClosure(closure.phone))
+            placeClosure(closure, heard);
+    heardShare(1.0);
+    return true;
+}
+
+bool PhoneSearch::hearPhones(SpeechSamples speech, const char* insertionProbability,
+                             std::vector<HeardPhone>& heard) const {
+    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
+                     "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
+                     insertionProbability});
+    if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
+        ps_set_search(decoder.ps, "phones") < 0)
+        return false;
+    decoder.decode(
+        speech, [](double) {}, heard);
     return true;
 }

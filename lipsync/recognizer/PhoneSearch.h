@@ -39,5 +39,9 @@ public:
                    std::vector<HeardPhone>& heard) const;
 
 private:
+    // Any phone after any other, at that phone insertion probability.
+    bool hearPhones(SpeechSamples speech, const char* insertionProbability,
+                    std::vector<HeardPhone>& heard) const;
+
     QString m_modelDir;
 };
