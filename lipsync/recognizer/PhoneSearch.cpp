@@ -163,13 +163,16 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     // Chosen on spoken sentences: the English phone language model lowers
     // the share of right mouths at every weight tried (and English phone
     // contexts lower it too, at thirty times the time). A phone insertion
-    // probability of 1 gives mouths that change about as often as the
-    // speech's; one of 30 hears half as many closures again, but inserts
-    // so many other phones that the mouth flickers. The closures heard
-    // that way join the steadier phones.
+    // probability of 0.5 gives more right mouths than 1, changing a little
+    // less often than the speech's (at 3 they change a fifth more often);
+    // one of 30 hears half as many closures again, but inserts so many
+    // other phones that the mouth flickers. The closures heard that way
+    // join the steadier phones. Without the front end's noise subtraction,
+    // which can take the quiet of closed lips for noise, that search hears
+    // more of them.
     std::vector<HeardPhone> withClosures;
-    if (!hearPhones({floored.data(), speech.count}, "1", heard) ||
-        !hearPhones({floored.data(), speech.count}, "30", withClosures))
+    if (!hearPhones({floored.data(), speech.count}, "0.5", true, heard) ||
+        !hearPhones({floored.data(), speech.count}, "30", false, withClosures))
         return false;
     for (const HeardPhone& closure : withClosures)
         if (isClosure(closure.phone))
@@ -179,10 +182,13 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
 }
 
 bool PhoneSearch::hearPhones(SpeechSamples speech, const char* insertionProbability,
-                             std::vector<HeardPhone>& heard) const {
+                             bool removeNoise, std::vector<HeardPhone>& heard) const {
+    // Each frame scored against 16 of a phone's Gaussians, not the default
+    // 4: by measurement a few more right mouths and closures.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
                      "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
-                     insertionProbability});
+                     insertionProbability, "-topn", "16", "-remove_noise",
+                     removeNoise ? "yes" : "no"});
     if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
         ps_set_search(decoder.ps, "phones") < 0)
         return false;
