@@ -16,6 +16,32 @@ bool isClosedShape(const QString& shape) {
     return shape == QLatin1String("mbp");
 }
 
+bool isRoundedShape(const QString& shape) {
+    return shape == QLatin1String("u") || shape == QLatin1String("o") ||
+           shape == QLatin1String("wq");
+}
+
+// A shape shown for one frame between two frames of another flickers past
+// the viewer: the mouth holds the shape around it. A closure stays, being
+// the shape a viewer misses most, and a rounded mouth takes a frame from a
+// long neighbour instead.
+void holdShapes(QList<MouthCue>& cues) {
+    const auto length = [&cues](qsizetype i) { return cues.at(i + 1).frame - cues.at(i).frame; };
+    for (qsizetype i = 1; i + 2 < cues.size(); ++i) {
+        const QString& shape = cues.at(i).shape;
+        if (length(i) > 1 || isClosedShape(shape) || cues.at(i - 1).shape != cues.at(i + 1).shape)
+            continue;
+        if (isRoundedShape(shape) && length(i + 1) >= 3) {
+            ++cues[i + 1].frame;
+        } else if (isRoundedShape(shape) && length(i - 1) >= 3) {
+            --cues[i].frame;
+        } else {
+            cues.remove(i, 2);
+            --i;
+        }
+    }
+}
+
 } // namespace
 
 QString shapeForPhone(const QString& phone) {
@@ -72,6 +98,7 @@ QList<MouthCue> cuesFromPhones(const std::vector<HeardPhone>& phones, double dur
     const int endFrame =
         std::max(int(std::lround(std::max(durationSeconds, 0.0) * fps)) + 1, cues.last().frame + 1);
     cues.append({endFrame, QStringLiteral("rest")});
+    holdShapes(cues);
     return cues;
 }
 

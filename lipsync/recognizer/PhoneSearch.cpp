@@ -1,5 +1,7 @@
 #include "lipsync/recognizer/PhoneSearch.h"
 
+#include "lipsync/recognizer/SpeechInput.h"
+
 #include <QByteArrayList>
 #include <QSet>
 
@@ -19,7 +21,14 @@ struct Decoder {
 
     explicit Decoder(QByteArrayList args) {
         args.prepend("vexlora-lipsync");
-        args << "-samprate" << QByteArray::number(speechRate) << "-logfn"
+        // Dither: a stop's closure in synthetic speech is exact digital
+        // silence, which the front end would hear as a pause between
+        // words. A fixed seed hears the same sound alike every time.
+        args << "-samprate" << QByteArray::number(speechRate) << "-dither"
+             << "yes"
+             << "-seed"
+             << "1"
+             << "-logfn"
              << "/dev/null";
         std::vector<char*> argv;
         for (QByteArray& arg : args)
@@ -66,6 +75,34 @@ struct Decoder {
     }
 };
 
+bool isClosure(const QString& phone) {
+    return phone == QLatin1String("M") || phone == QLatin1String("B") ||
+           phone == QLatin1String("P");
+}
+
+// The closure takes its frames from the phones heard there, unless one of
+// them closes the lips already (within two frames).
+void placeClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
+    for (const HeardPhone& phone : heard)
+        if (isClosure(phone.phone) && phone.startFrame <= closure.endFrame + 2 &&
+            closure.startFrame <= phone.endFrame + 2)
+            return;
+    std::vector<HeardPhone> placed;
+    for (const HeardPhone& phone : heard) {
+        if (phone.endFrame < closure.startFrame || phone.startFrame > closure.endFrame) {
+            placed.push_back(phone);
+            continue;
+        }
+        if (phone.startFrame < closure.startFrame)
+            placed.push_back({phone.phone, phone.startFrame, closure.startFrame - 1});
+        if (phone.startFrame <= closure.startFrame)
+            placed.push_back(closure);
+        if (phone.endFrame > closure.endFrame)
+            placed.push_back({phone.phone, closure.endFrame + 1, phone.endFrame});
+    }
+    heard = std::move(placed);
+}
+
 } // namespace
 
 QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
@@ -109,21 +146,53 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                            scriptPhoneGrammar(spelling).toLatin1().constData()) < 0 ||
         ps_set_search(decoder.ps, "script") < 0)
         return false;
-    return decoder.decode(speech, heardShare, heard) && !heard.empty();
+    // Synthetic and gated speech is still between sounds, quieter than any
+    // room: the search takes a stop's closure for a pause between words and
+    // squeezes the phones beside it. A floor 30 dB below the speech, as a
+    // quiet recording has, keeps the closures within their words.
+    const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 30.0);
+    return decoder.decode({floored.data(), speech.count}, heardShare, heard) && !heard.empty();
 }
 
 bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
                             std::vector<HeardPhone>& heard) const {
+    // The floor that keeps a closure from sounding like a pause, lower
+    // than the script's: heard phone by phone, a floor as loud sounds like
+    // breath between words.
+    const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 40.0);
     // Chosen on spoken sentences: the English phone language model lowers
     // the share of right mouths at every weight tried (and English phone
-    // contexts lower it too, at thirty times the time); a high phone
-    // insertion probability raises it, closures being short phones.
+    // contexts lower it too, at thirty times the time). A phone insertion
+    // probability of 0.5 gives more right mouths than 1, changing a little
+    // less often than the speech's (at 3 they change a fifth more often);
+    // one of 30 hears half as many closures again, but inserts so many
+    // other phones that the mouth flickers. The closures heard that way
+    // join the steadier phones. Without the front end's noise subtraction,
+    // which can take the quiet of closed lips for noise, that search hears
+    // more of them.
+    std::vector<HeardPhone> withClosures;
+    if (!hearPhones({floored.data(), speech.count}, "0.5", true, heard) ||
+        !hearPhones({floored.data(), speech.count}, "30", false, withClosures))
+        return false;
+    for (const HeardPhone& closure : withClosures)
+        if (isClosure(closure.phone))
+            placeClosure(closure, heard);
+    heardShare(1.0);
+    return true;
+}
+
+bool PhoneSearch::hearPhones(SpeechSamples speech, const char* insertionProbability,
+                             bool removeNoise, std::vector<HeardPhone>& heard) const {
+    // Each frame scored against 16 of a phone's Gaussians, not the default
+    // 4: by measurement a few more right mouths and closures.
     Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-allphone_ci",
                      "yes", "-backtrace", "yes", "-beam", "1e-20", "-pbeam", "1e-20", "-pip",
-                     "30"});
+                     insertionProbability, "-topn", "16", "-remove_noise",
+                     removeNoise ? "yes" : "no"});
     if (!decoder.ps || ps_set_allphone(decoder.ps, "phones", nullptr) < 0 ||
         ps_set_search(decoder.ps, "phones") < 0)
         return false;
-    decoder.decode(speech, heardShare, heard);
+    decoder.decode(
+        speech, [](double) {}, heard);
     return true;
 }

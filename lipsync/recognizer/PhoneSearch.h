@@ -39,5 +39,10 @@ public:
                    std::vector<HeardPhone>& heard) const;
 
 private:
+    // Any phone after any other, at that phone insertion probability, with
+    // or without the front end's spectral noise subtraction.
+    bool hearPhones(SpeechSamples speech, const char* insertionProbability, bool removeNoise,
+                    std::vector<HeardPhone>& heard) const;
+
     QString m_modelDir;
 };

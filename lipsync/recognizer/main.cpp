@@ -7,6 +7,7 @@
 #include "lipsync/PhoneCues.h"
 #include "lipsync/recognizer/PhoneSearch.h"
 #include "lipsync/recognizer/ScriptSpelling.h"
+#include "lipsync/recognizer/SpeechInput.h"
 #include "sound/TSoundTrack.h"
 #include "sound/TSoundTrackReaderWav.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int speechRate = 16000;
 // A script is a few lines of dialog; the dictionary about 4 MB.
 constexpr qint64 maxScriptBytes = 1024 * 1024;
 constexpr qint64 maxDictionaryBytes = 64 * 1024 * 1024;
@@ -162,15 +162,13 @@ int main(int argc, char** argv) {
     const std::unique_ptr<TSoundTrack> sound = TSoundTrackReaderWav(options.wav).load();
     if (!sound)
         return fail(QStringLiteral("Could not read the WAV file %1.").arg(options.wav));
-    const TSoundFormat speechFormat{speechRate, 16, 1, true, 1};
-    const std::unique_ptr<TSoundTrack> samples = convertSoundTrack(*sound, speechFormat);
-    if (!samples)
+    std::vector<std::int16_t> samples;
+    if (!speechSamplesOf(*sound, samples))
         return fail(QStringLiteral("Could not convert the sound to 16 kHz."));
     const double duration = sound->duration();
     progress(0.05);
 
-    const SpeechSamples speech{reinterpret_cast<const std::int16_t*>(samples->buffer()),
-                               samples->sampleCount()};
+    const SpeechSamples speech{samples.data(), int(samples.size())};
     const PhoneSearch search(modelDir);
     const auto share = [](double from, double to) {
         return [from, to](double heard) { progress(from + (to - from) * heard); };

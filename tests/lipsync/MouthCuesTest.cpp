@@ -113,4 +113,27 @@ TEST(PhoneCues, OneCuePerShapeChangeEndingAtTheSoundsEnd) {
     EXPECT_EQ(cuesFromPhones({}, 0.0, 24), (QList<MouthCue>{{1, "rest"}, {2, "rest"}}));
 }
 
+// A shape of one frame between two frames of another would flicker: it goes,
+// unless it is a closure, or rounded (which takes a frame from the long shape
+// after it), or between two different shapes.
+TEST(PhoneCues, HoldsAShapeRatherThanFlickerOneFrameAway) {
+    struct Case {
+        const char* between;
+        const char* middle;
+        const char* after;
+        QList<MouthCue> cues;
+    };
+    const Case cases[] = {
+        {"AH", "EH", "AH", {{1, "ai"}, {25, "rest"}}},
+        {"AH", "M", "AH", {{1, "ai"}, {13, "mbp"}, {14, "ai"}, {25, "rest"}}},
+        {"AH", "UW", "AH", {{1, "ai"}, {13, "u"}, {15, "ai"}, {25, "rest"}}},
+        {"AH", "EH", "OW", {{1, "ai"}, {13, "e"}, {14, "o"}, {25, "rest"}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            cuesFromPhones({{c.between, 0, 49}, {c.middle, 50, 53}, {c.after, 54, 99}}, 1.0, 24),
+            c.cues)
+            << c.middle;
+}
+
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,8 +22,8 @@ QString ownRecognizer() {
     return QFileInfo(QStringLiteral(VEXLORA_PROGRAM)).absolutePath() + '/' + ownRecognizerName();
 }
 
-// Lips closing (m, b, p), teeth on the lip (f, v), rounded (w) and the
-// tongue (l), the shapes a viewer checks first.
+// The sentences the recognizer's settings were chosen on; its accuracy is
+// scored on others.
 const char* const sentences[] = {
     "My mother baked a plum pie for Bobby and me.",
     "We will walk with Willow by the wide blue lake.",
@@ -36,41 +39,106 @@ const char* const sentences[] = {
     "Hello world, this is a test of the mouth.",
 };
 
+// Sentences no setting was chosen on: lips closing (m, b, p), teeth on the
+// lip (f, v), rounded (o, u, w) and the tongue (l), the shapes a viewer
+// checks first.
+const char* const scoredSentences[] = {
+    "Mabel wove a purple blanket for the baby moose.",
+    "Our new puppy wants to chew the blue wool mittens.",
+    "Vivian found seven smooth pebbles in the muddy pool.",
+    "The brown owl flew over the quiet moonlit meadow.",
+    "Please pass the warm bread and the bowl of soup.",
+    "Bill will polish the old bronze bell before noon.",
+    "Few wolves roam where the frozen river bends.",
+    "My uncle wore a woolly vest to the movie premiere.",
+};
+
 struct Speaker {
-    const char* voice;
-    int wordsPerMinute;
-    // The agreement measured when these figures were set (espeak-ng 1.51,
-    // Debian's US English model; each sentence spoken afresh, so in any
-    // order of tests), with the script and without: a change that hears
-    // worse fails.
+    Voice voice;
+    // The agreement within a frame measured when these figures were set
+    // (espeak-ng 1.51, festival 2.5, Debian's US English model; each
+    // sentence spoken afresh, so in any order of tests), with the script and
+    // without: a change that hears worse fails.
     double withScript;
     double withoutScript;
 };
 
-// Two voices (espeak-ng's US English and its female variant) at two rates.
-const Speaker speakers[] = {
-    {"en-us", 150, 0.856, 0.673},
-    {"en-us", 210, 0.899, 0.607},
-    {"en-us+f3", 150, 0.936, 0.702},
-    {"en-us+f3", 210, 0.943, 0.676},
+// What the speakers of a group reach together.
+struct Targets {
+    double agreement; // within a frame
+    double closures;  // the share of m, b and p shown
+    double changes;   // at most this many cue changes for each change of the speech's mouth
 };
 
-// The sentences spoken by one speaker, heard with or without their script.
-CueAgreement hearSpeaker(const Speaker& speaker, bool withScript) {
+struct SpeakerGroup {
+    const char* name;
+    std::vector<Speaker> speakers;
+    double noiseDb; // pink noise mixed in at this signal-to-noise ratio; 0 for none
+    Targets withScript;
+    Targets withoutScript;
+};
+
+constexpr Synthesizer festival = Synthesizer::Festival;
+constexpr Synthesizer espeakNg = Synthesizer::EspeakNg;
+
+const SpeakerGroup groups[] = {
+    // festival's two diphone voices and its HTS voice at their own speed
+    // and half as fast again.
+    {"Festival",
+     {{{festival, "kal_diphone", 100}, 0.984, 0.846},
+      {{festival, "kal_diphone", 145}, 0.963, 0.819},
+      {{festival, "ked_diphone", 100}, 0.972, 0.775},
+      {{festival, "ked_diphone", 145}, 0.939, 0.769},
+      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.802},
+      {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.759}},
+     0.0,
+     {0.95, 1.0, 1.2},
+     {0.79, 0.85, 1.2}},
+    // The voices the settings were chosen with, on the scored sentences.
+    {"EspeakNgTuningVoices",
+     {{{espeakNg, "en-us", 150}, 0.931, 0.722},
+      {{espeakNg, "en-us", 210}, 0.921, 0.705},
+      {{espeakNg, "en-us+f3", 150}, 0.931, 0.700},
+      {{espeakNg, "en-us+f3", 210}, 0.928, 0.658}},
+     0.0,
+     {0.90, 1.0, 1.2},
+     {0.69, 0.60, 1.2}},
+    // British voices, whose vowels (and Scottish "wh") US English lacks.
+    {"EspeakNgOtherVoices",
+     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.682},
+      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.621},
+      {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.651},
+      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.651}},
+     0.0,
+     {0.90, 1.0, 1.2},
+     {0.65, 0.60, 1.2}},
+    {"PinkNoise",
+     {{{festival, "kal_diphone", 100}, 0.979, 0.750},
+      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.641}},
+     20.0,
+     {0.90, 1.0, 1.2},
+     {0.70, 0.70, 1.2}},
+};
+
+// The scored sentences spoken by one speaker, heard with or without their
+// script.
+CueAgreement hearSpeaker(const Speaker& speaker, double noiseDb, bool withScript) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
     constexpr int fps = 24;
+    constexpr unsigned noiseSeed = 138;
     CueAgreement total;
-    for (const char* sentence : sentences) {
+    for (const char* sentence : scoredSentences) {
         const QString wav = dir.filePath("voice.wav");
         SpokenSentence spoken;
-        if (!speakSentence(sentence, speaker.voice, speaker.wordsPerMinute, wav, spoken)) {
-            ADD_FAILURE() << "espeak-ng could not speak " << sentence;
+        if (!speakSentence(sentence, speaker.voice, wav, spoken) ||
+            (noiseDb > 0.0 && !addPinkNoise(wav, noiseDb, noiseSeed))) {
+            ADD_FAILURE() << speaker.voice.name << " could not speak " << sentence;
             return {};
         }
         for (const SpokenPhoneme& phoneme : spoken.phonemes)
-            EXPECT_FALSE(arpabetOfSpokenPhoneme(phoneme.name).isEmpty())
-                << "espeak-ng phoneme without a phone: " << phoneme.name.toStdString();
+            EXPECT_FALSE(phoneme.phone.isEmpty())
+                << speaker.voice.name << " phone without a mouth: " << phoneme.name.toStdString();
         RecognizerRun run;
         QString error;
         const QString cuePath = dir.filePath("cues.dat");
@@ -88,44 +156,49 @@ CueAgreement hearSpeaker(const Speaker& speaker, bool withScript) {
         }
         QList<MouthCue> cues;
         EXPECT_TRUE(readMouthCues(cuePath, cues, &error)) << error.toStdString();
-        const CueAgreement agreement = compareCues(spoken, cues, fps);
-        total.frames += agreement.frames;
-        total.agreeing += agreement.agreeing;
-        total.closures += agreement.closures;
-        total.closuresShown += agreement.closuresShown;
+        total += compareCues(spoken, cues, fps);
     }
     return total;
 }
 
-// Every speaker holds its figure; over them all the targets hold.
-CueAgreement hearAllSpeakers(bool withScript) {
+void printAgreement(const char* who, int rate, bool withScript, const CueAgreement& heard) {
+    std::printf("%s at %d, %s script: within a frame %.3f, exact %.3f, closures %d of %d, "
+                "changes %.2f of the speech's\n",
+                who, rate, withScript ? "with" : "without", heard.withinShare(), heard.exactShare(),
+                heard.closuresShown, heard.closures, heard.changeRatio());
+}
+
+class RecognizerAccuracy : public testing::TestWithParam<std::pair<const SpeakerGroup*, bool>> {};
+
+// Every speaker holds its figure; over them all the group's targets hold.
+TEST_P(RecognizerAccuracy, ShowsTheSpokenMouthsWithoutFlicker) {
+    const auto [group, withScript] = GetParam();
     CueAgreement all;
-    for (const Speaker& speaker : speakers) {
-        const CueAgreement heard = hearSpeaker(speaker, withScript);
-        const double share = double(heard.agreeing) / std::max(heard.frames, 1);
-        std::printf("%s at %d words a minute, %s script: agreement %.3f, closures %d of %d\n",
-                    speaker.voice, speaker.wordsPerMinute, withScript ? "with" : "without", share,
-                    heard.closuresShown, heard.closures);
-        EXPECT_GE(share, (withScript ? speaker.withScript : speaker.withoutScript) - 0.005)
-            << speaker.voice << " at " << speaker.wordsPerMinute;
-        all.frames += heard.frames;
-        all.agreeing += heard.agreeing;
-        all.closures += heard.closures;
-        all.closuresShown += heard.closuresShown;
+    for (const Speaker& speaker : group->speakers) {
+        const CueAgreement heard = hearSpeaker(speaker, group->noiseDb, withScript);
+        printAgreement(speaker.voice.name, speaker.voice.rate, withScript, heard);
+        EXPECT_GE(heard.withinShare(),
+                  (withScript ? speaker.withScript : speaker.withoutScript) - 0.005)
+            << speaker.voice.name << " at " << speaker.voice.rate;
+        all += heard;
     }
-    return all;
+    printAgreement(group->name, 0, withScript, all);
+    const Targets& targets = withScript ? group->withScript : group->withoutScript;
+    EXPECT_GE(all.withinShare(), targets.agreement);
+    EXPECT_GE(all.closuresShown, targets.closures * all.closures);
+    EXPECT_LE(all.changeRatio(), targets.changes);
 }
 
-TEST(RecognizerAccuracy, AScriptPlacedOnTheSpeechShowsItsMouthsAndClosures) {
-    const CueAgreement all = hearAllSpeakers(true);
-    EXPECT_GE(double(all.agreeing) / all.frames, 0.85);
-    EXPECT_GE(all.closuresShown * 10, all.closures * 9);
-}
-
-TEST(RecognizerAccuracy, EnglishHeardWithoutAScriptShowsMostMouths) {
-    const CueAgreement all = hearAllSpeakers(false);
-    EXPECT_GE(double(all.agreeing) / all.frames, 0.65);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Speakers, RecognizerAccuracy,
+    testing::Values(std::pair{&groups[0], true}, std::pair{&groups[0], false},
+                    std::pair{&groups[1], true}, std::pair{&groups[1], false},
+                    std::pair{&groups[2], true}, std::pair{&groups[2], false},
+                    std::pair{&groups[3], true}, std::pair{&groups[3], false}),
+    [](const testing::TestParamInfo<std::pair<const SpeakerGroup*, bool>>& info) {
+        return std::string(info.param.first->name) +
+               (info.param.second ? "WithScript" : "WithoutScript");
+    });
 
 // The figures above hold in any order of tests only if a sentence sounds the
 // same whatever was spoken before it.
@@ -134,7 +207,9 @@ TEST(SpokenSentence, SoundsTheSameWhateverWasSpokenBefore) {
     ASSERT_TRUE(dir.isValid());
     const auto speak = [&](const char* sentence, const char* voice, const char* name) {
         SpokenSentence spoken;
-        EXPECT_TRUE(speakSentence(sentence, voice, 150, dir.filePath(name), spoken)) << name;
+        EXPECT_TRUE(speakSentence(sentence, {Synthesizer::EspeakNg, voice, 150}, dir.filePath(name),
+                                  spoken))
+            << name;
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         return file.readAll();
@@ -152,7 +227,7 @@ TEST(OwnRecognizer, SpellsUnknownWordsFromTheirLettersAndSaysSo) {
     ASSERT_TRUE(dir.isValid());
     const QString wav = dir.filePath("voice.wav");
     SpokenSentence spoken;
-    ASSERT_TRUE(speakSentence("My mother met Zorbak at nine.", "en-us", 175, wav, spoken));
+    ASSERT_TRUE(speakSentence("My mother met Zorbak at nine.", {}, wav, spoken));
     RecognizerRun run;
     QString error;
     ASSERT_TRUE(run.run(
@@ -182,7 +257,7 @@ TEST(OwnRecognizer, HearsWithoutTheScriptWhenItCannotBePlaced) {
     ASSERT_TRUE(dir.isValid());
     const QString wav = dir.filePath("voice.wav");
     SpokenSentence spoken;
-    ASSERT_TRUE(speakSentence(sentences[0], "en-us", 175, wav, spoken));
+    ASSERT_TRUE(speakSentence(sentences[0], {}, wav, spoken));
     QString script;
     for (const char* sentence : sentences)
         script += QLatin1String(sentence) + ' ';
@@ -209,7 +284,7 @@ TEST(OwnRecognizer, SaysWhyItCannotRun) {
     file.close();
     const QString voice = dir.filePath("voice.wav");
     SpokenSentence spoken;
-    ASSERT_TRUE(speakSentence("Hello.", "en-us", 175, voice, spoken));
+    ASSERT_TRUE(speakSentence("Hello.", {}, voice, spoken));
     const QString cues = dir.filePath("cues.dat");
     struct Case {
         QStringList arguments;

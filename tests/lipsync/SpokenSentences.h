@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 
-// One phoneme espeak-ng spoke, in seconds from the start of its sound.
+#include <algorithm>
+
+// One phone a synthesizer spoke, in seconds from the start of its sound.
 struct SpokenPhoneme {
-    QString name; // espeak-ng's mnemonic
+    QString name;  // the synthesizer's own
+    QString phone; // the US English phone (ARPAbet, "SIL" for pauses); empty when unknown
     double start = 0.0;
     double end = 0.0;
 };
@@ -17,24 +20,43 @@ struct SpokenSentence {
     double seconds = 0.0;
 };
 
-// Speaks the text through libespeak-ng into a 16-bit mono WAV file and keeps
-// the phonemes it reports with their start times. Each sentence is spoken by
-// a process of its own, so that it sounds the same whatever was spoken before
-// it. False when the voice is missing or the file cannot be written.
-bool speakSentence(const QString& text, const QString& voice, int wordsPerMinute,
-                   const QString& wavPath, SpokenSentence& spoken);
+enum class Synthesizer { EspeakNg, Festival };
 
-// The US English phone (ARPAbet) an espeak-ng phoneme says, "SIL" for its
-// pauses; empty for a phoneme the table lacks.
-QString arpabetOfSpokenPhoneme(const QString& name);
-
-struct CueAgreement {
-    int frames = 0;
-    int agreeing = 0; // frames whose spoken mouth the cues show within a frame
-    int closures = 0; // spoken m, b and p
-    int closuresShown = 0;
+struct Voice {
+    Synthesizer synthesizer = Synthesizer::EspeakNg;
+    const char* name = "en-us"; // espeak-ng's voice, or festival's voice_<name>
+    // espeak-ng: words a minute; festival: per cent of the voice's own speed.
+    int rate = 175;
 };
 
-// Compares the cues with the mouths of the spoken phonemes (through the
-// recognizer's own phone table) at the middle of every cue frame.
+// Speaks the text into a 16-bit mono WAV file and keeps the phones the
+// synthesizer reports with their times: libespeak-ng's phoneme events, or
+// festival's segment relation. Each sentence is spoken by a process of its
+// own, so that it sounds the same whatever was spoken before it. False when
+// the voice is missing or the file cannot be written.
+bool speakSentence(const QString& text, const Voice& voice, const QString& wavPath,
+                   SpokenSentence& spoken);
+
+// Mixes pink noise into the WAV file at that ratio of the speech's power to
+// the noise's, the same noise for the same seed.
+bool addPinkNoise(const QString& wavPath, double signalToNoiseDb, unsigned seed);
+
+// What a viewer sees of the cues against the mouths of the spoken phones
+// (through the recognizer's own phone table) at the middle of every cue frame.
+struct CueAgreement {
+    int frames = 0;
+    int withinFrame = 0; // frames whose shown mouth is spoken at it or a neighbouring frame
+    int exact = 0;       // frames whose shown mouth is spoken at it
+    int closures = 0;    // spoken m, b and p
+    int closuresShown = 0;
+    int shownChanges = 0; // frames whose shown mouth differs from the frame before
+    int spokenChanges = 0;
+
+    CueAgreement& operator+=(const CueAgreement& other);
+    double withinShare() const { return double(withinFrame) / std::max(frames, 1); }
+    double exactShare() const { return double(exact) / std::max(frames, 1); }
+    // Cue changes per second over the spoken mouths' changes per second.
+    double changeRatio() const { return double(shownChanges) / std::max(spokenChanges, 1); }
+};
+
 CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cues, int fps);
