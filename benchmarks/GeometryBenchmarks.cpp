@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+
+#include <sched.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -147,5 +151,74 @@ void BM_ClipperUnionOfStrokeRegions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClipperUnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Every thread of the process, and those it starts, held to the processor
+// the caller runs on, as on a laptop whose other cores are busy; the mask
+// they had comes back at the end.
+class OneProcessor {
+public:
+    OneProcessor() {
+        sched_getaffinity(0, sizeof(m_before), &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        applyToEveryThread(one);
+    }
+    ~OneProcessor() { applyToEveryThread(m_before); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    static void applyToEveryThread(const cpu_set_t& mask) {
+        for (const QString& task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            sched_setaffinity(pid_t(task.toInt()), sizeof(mask), &mask);
+    }
+    cpu_set_t m_before;
+};
+
+// The product's union on one processor, against the reference's simplification
+// of every outline at the same tolerance followed by its union. Both count
+// the processor time of every thread: the union is to take no more than the
+// reference at both sizes, and its pool's idle threads must cost nothing.
+void BM_UnionOfStrokeRegionsOnOneProcessor(benchmark::State& state) {
+    const std::vector<BlobContourSet> regions = strokeRegions(int(state.range(0)));
+    const OneProcessor pinned;
+    for (auto _ : state) {
+        auto merged = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
+        benchmark::DoNotOptimize(merged);
+    }
+}
+BENCHMARK(BM_UnionOfStrokeRegionsOnOneProcessor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ClipperSimplifyAndUnionOnOneProcessor(benchmark::State& state) {
+    ClipperLib::Paths paths;
+    for (const BlobContourSet& region : strokeRegions(int(state.range(0)))) {
+        paths.push_back(ClipperUtil::detail::scaledPath(region.outer, kUnitsPerPixel));
+        for (const auto& hole : region.holes)
+            paths.push_back(ClipperUtil::detail::scaledPath(hole, kUnitsPerPixel));
+    }
+    const OneProcessor pinned;
+    for (auto _ : state) {
+        ClipperLib::Paths simplified;
+        simplified.reserve(paths.size());
+        for (const ClipperLib::Path& path : paths)
+            simplified.push_back(ClipperCompat::simplifyPath(path, 0.75 * kUnitsPerPixel, true));
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(simplified, ClipperLib::ptSubject, true);
+        ClipperLib::PolyTree tree;
+        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        benchmark::DoNotOptimize(tree);
+    }
+}
+BENCHMARK(BM_ClipperSimplifyAndUnionOnOneProcessor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
