@@ -55,10 +55,16 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
     {
         QMutexLocker lock(&m_mutex);
         serial = ++m_serial;
-        m_pending.insert(path, Pending{picture, maxWidth, serial, {}});
+        m_pending.insert(path, Pending{picture, serial, {}});
     }
     m_pool.start([this, picture, path, encoder, maxWidth, serial] {
         const QImage scaled = fitToWidth(picture, maxWidth);
+        if (scaled.size() != picture.size()) {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_pending.find(path);
+            if (it != m_pending.end() && it->serial == serial)
+                it->fitted = scaled;
+        }
         const bool ok = !scaled.isNull() && (encoder == Turbo ? saveJpegTurbo(scaled, path)
                                                               : writeBestJpeg(scaled, path));
         finished(path, serial, ok);
@@ -77,19 +83,11 @@ void CaptureFileWriter::finished(const QString& path, int serial, bool ok) {
 }
 
 QImage CaptureFileWriter::pendingImage(const QString& path) const {
-    Pending pending;
-    {
-        QMutexLocker lock(&m_mutex);
-        pending = m_pending.value(path);
-    }
-    if (!pending.fitted.isNull() || pending.picture.isNull())
-        return pending.fitted.isNull() ? pending.picture : pending.fitted;
-    const QImage fitted = fitToWidth(pending.picture, pending.maxWidth);
     QMutexLocker lock(&m_mutex);
-    const auto it = m_pending.find(path);
-    if (it != m_pending.end() && it->serial == pending.serial)
-        it->fitted = fitted;
-    return fitted;
+    const auto it = m_pending.constFind(path);
+    if (it == m_pending.cend())
+        return {};
+    return it->fitted.isNull() ? it->picture : it->fitted;
 }
 
 bool CaptureFileWriter::isPending(const QString& path) const {
