@@ -74,12 +74,20 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
 void CaptureFileWriter::finished(const QString& path, int serial, bool ok) {
     QMutexLocker lock(&m_mutex);
     const auto it = m_pending.constFind(path);
-    if (it != m_pending.cend() && it->serial == serial)
+    QImage fitted;
+    if (it != m_pending.cend() && it->serial == serial) {
+        fitted = it->fitted;
         m_pending.erase(it);
-    if (ok)
+    }
+    if (ok && fitted.isNull())
         return;
-    m_failed.append(path);
-    QMetaObject::invokeMethod(this, &CaptureFileWriter::announceFailures, Qt::QueuedConnection);
+    // Whoever showed the full-size picture while it was pending is told of
+    // the fitted one, or it would keep the full size in memory for good.
+    if (ok)
+        m_fitted.push_back({path, fitted});
+    else
+        m_failed.append(path);
+    QMetaObject::invokeMethod(this, &CaptureFileWriter::announceOutcomes, Qt::QueuedConnection);
 }
 
 QImage CaptureFileWriter::pendingImage(const QString& path) const {
@@ -97,15 +105,19 @@ bool CaptureFileWriter::isPending(const QString& path) const {
 
 void CaptureFileWriter::waitForPendingWrites() {
     m_pool.waitForDone();
-    announceFailures();
+    announceOutcomes();
 }
 
-void CaptureFileWriter::announceFailures() {
+void CaptureFileWriter::announceOutcomes() {
     QStringList failed;
+    std::vector<Fitted> fitted;
     {
         QMutexLocker lock(&m_mutex);
         failed.swap(m_failed);
+        fitted.swap(m_fitted);
     }
+    for (const Fitted& copy : fitted)
+        emit fittedCopyWritten(copy.path, copy.picture);
     for (const QString& path : failed)
         emit writeFailed(path);
 }

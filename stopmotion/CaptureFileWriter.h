@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <vector>
+
 // Writes the secondary copies of a shot (its thumbnail and live-view copy)
 // on a small pool of its own, so the capture press only waits for the still
 // itself. Every file appears whole or not at all (a temporary file renamed
@@ -49,6 +51,10 @@ public:
 signals:
     // A copy that could not be written; announced on the GUI thread.
     void writeFailed(const QString& path);
+    // A copy made to fit is on disk: what it holds, for whoever shows the
+    // picture as queued to drop that one. Announced on the GUI thread, and
+    // before waitForPendingWrites returns.
+    void fittedCopyWritten(const QString& path, const QImage& picture);
 
 private:
     struct Pending {
@@ -57,12 +63,17 @@ private:
         // The picture made to fit, once the writer's thread has made it.
         QImage fitted;
     };
+    struct Fitted {
+        QString path;
+        QImage picture;
+    };
     void finished(const QString& path, int serial, bool ok);
-    void announceFailures();
+    void announceOutcomes();
 
     QThreadPool m_pool;
     mutable QMutex m_mutex;
     QHash<QString, Pending> m_pending;
     QStringList m_failed;
+    std::vector<Fitted> m_fitted;
     int m_serial = 0;
 };

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -34,6 +35,27 @@ int firstStopMotionLayer(const Hub& director) {
             return int(i);
     }
     return -1;
+}
+
+// A capture shown from its picture as queued takes the copy made to fit in
+// its place once that is written: the full-size one stayed in memory for good.
+void takeFittedCopy(const QString& path, const QImage& picture) {
+    Hub& director = *Hub::instance();
+    StopMotionService& captures = director.stopMotion();
+    std::set<int> changed;
+    for (int index = 0; index < captures.stopMotionCaptureCount(); ++index) {
+        const int row = captures.captureImageRow(index);
+        if (row < 0)
+            continue;
+        Image& image = director.images[std::size_t(row)];
+        if (image.sourcePath != path || image.pixmap.isNull() ||
+            image.pixmap.size() == picture.size())
+            continue;
+        image.pixmap = QPixmap::fromImage(picture);
+        image.resetDerived();
+        changed.insert(index);
+    }
+    captures.invalidateFramesShowingCaptures(changed);
 }
 
 } // namespace
@@ -58,6 +80,9 @@ StopMotionSession::StopMotionSession()
         },
         Qt::QueuedConnection);
     StopMotion* engine = StopMotion::instance();
+    // Queued like the failures: the writes may be waited for mid-edit.
+    connect(&engine->captureWriter(), &CaptureFileWriter::fittedCopyWritten, this, &takeFittedCopy,
+            Qt::QueuedConnection);
     connect(engine, &StopMotion::liveViewChanged, this, &StopMotionSession::liveViewChanged);
     connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
 }

@@ -54,6 +54,9 @@ TEST_F(CaptureCopies, MatchTheShotOnceWritten) {
 
     engine->waitForPendingWrites();
     EXPECT_FALSE(engine->captureWriter().isPending(live));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(director->images[std::size_t(row)].pixmap.size(), QSize(1280, 720))
+        << "the full-size frame is let go once the copy is written";
     const QImage thumb = readWholeJpeg(capturePath(CaptureStore::Thumbs, name));
     ASSERT_EQ(thumb.size(), record.image.size());
     const QImage copy = readWholeJpeg(live);
