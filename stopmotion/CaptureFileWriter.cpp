@@ -18,6 +18,21 @@ bool writeBestJpeg(const QImage& picture, const QString& path) {
     return file.commit();
 }
 
+// The picture as a pixmap holds it, so that the GUI thread takes it over
+// without converting it: RGB32 when opaque, else premultiplied.
+QImage pixmapReady(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return argb.convertToFormat(QImage::Format_RGB32);
+}
+
 // Every writer there is, for finishEveryWrite. GUI thread only.
 QList<CaptureFileWriter*>& writers() {
     static QList<CaptureFileWriter*> all;
@@ -63,7 +78,7 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
             QMutexLocker lock(&m_mutex);
             const auto it = m_pending.find(path);
             if (it != m_pending.end() && it->serial == serial)
-                it->fitted = scaled;
+                it->fitted = pixmapReady(scaled);
         }
         const bool ok = !scaled.isNull() && (encoder == Turbo ? saveJpegTurbo(scaled, path)
                                                               : writeBestJpeg(scaled, path));
@@ -83,10 +98,12 @@ void CaptureFileWriter::finished(const QString& path, int serial, bool ok) {
         return;
     // Whoever showed the full-size picture while it was pending is told of
     // the fitted one, or it would keep the full size in memory for good.
-    if (ok)
-        m_fitted.push_back({path, fitted});
-    else
+    if (ok) {
+        m_fitted.insert(path, fitted);
+        m_written.append(path);
+    } else {
         m_failed.append(path);
+    }
     QMetaObject::invokeMethod(this, &CaptureFileWriter::announceOutcomes, Qt::QueuedConnection);
 }
 
@@ -96,6 +113,11 @@ QImage CaptureFileWriter::pendingImage(const QString& path) const {
     if (it == m_pending.cend())
         return {};
     return it->fitted.isNull() ? it->picture : it->fitted;
+}
+
+QImage CaptureFileWriter::takeFittedCopy(const QString& path) {
+    QMutexLocker lock(&m_mutex);
+    return m_fitted.take(path);
 }
 
 bool CaptureFileWriter::isPending(const QString& path) const {
@@ -110,14 +132,14 @@ void CaptureFileWriter::waitForPendingWrites() {
 
 void CaptureFileWriter::announceOutcomes() {
     QStringList failed;
-    std::vector<Fitted> fitted;
+    QStringList written;
     {
         QMutexLocker lock(&m_mutex);
         failed.swap(m_failed);
-        fitted.swap(m_fitted);
+        written.swap(m_written);
     }
-    for (const Fitted& copy : fitted)
-        emit fittedCopyWritten(copy.path, copy.picture);
+    for (const QString& path : written)
+        emit fittedCopyWritten(path);
     for (const QString& path : failed)
         emit writeFailed(path);
 }

@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QThreadPool>
 
-#include <vector>
-
 // Writes the secondary copies of a shot (its thumbnail and live-view copy)
 // on a small pool of its own, so the capture press only waits for the still
 // itself. Every file appears whole or not at all (a temporary file renamed
@@ -38,6 +36,9 @@ public:
     // scaled it, so that showing a shot never waits for the scaling.
     QImage pendingImage(const QString& path) const;
     bool isPending(const QString& path) const;
+    // The picture of the fitted copy last written at that path, ready to
+    // become a pixmap without a copy; null once taken.
+    QImage takeFittedCopy(const QString& path);
     // Returns once every queued write is over; the failed ones are announced
     // before it returns.
     void waitForPendingWrites();
@@ -51,10 +52,10 @@ public:
 signals:
     // A copy that could not be written; announced on the GUI thread.
     void writeFailed(const QString& path);
-    // A copy made to fit is on disk: what it holds, for whoever shows the
-    // picture as queued to drop that one. Announced on the GUI thread, and
-    // before waitForPendingWrites returns.
-    void fittedCopyWritten(const QString& path, const QImage& picture);
+    // A copy made to fit is on disk, and takeFittedCopy hands what it holds
+    // to whoever shows the picture as queued, to drop that one. Announced on
+    // the GUI thread, and before waitForPendingWrites returns.
+    void fittedCopyWritten(const QString& path);
 
 private:
     struct Pending {
@@ -63,10 +64,6 @@ private:
         // The picture made to fit, once the writer's thread has made it.
         QImage fitted;
     };
-    struct Fitted {
-        QString path;
-        QImage picture;
-    };
     void finished(const QString& path, int serial, bool ok);
     void announceOutcomes();
 
@@ -74,6 +71,7 @@ private:
     mutable QMutex m_mutex;
     QHash<QString, Pending> m_pending;
     QStringList m_failed;
-    std::vector<Fitted> m_fitted;
+    QStringList m_written;
+    QHash<QString, QImage> m_fitted;
     int m_serial = 0;
 };

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -39,10 +38,12 @@ int firstStopMotionLayer(const Hub& director) {
 
 // A capture shown from its picture as queued takes the copy made to fit in
 // its place once that is written: the full-size one stayed in memory for good.
-void takeFittedCopy(const QString& path, const QImage& picture) {
+void takeFittedCopy(CaptureFileWriter& writer, const QString& path) {
+    QImage picture = writer.takeFittedCopy(path);
+    if (picture.isNull())
+        return;
     Hub& director = *Hub::instance();
     StopMotionService& captures = director.stopMotion();
-    std::set<int> changed;
     for (int index = 0; index < captures.stopMotionCaptureCount(); ++index) {
         const int row = captures.captureImageRow(index);
         if (row < 0)
@@ -51,11 +52,12 @@ void takeFittedCopy(const QString& path, const QImage& picture) {
         if (image.sourcePath != path || image.pixmap.isNull() ||
             image.pixmap.size() == picture.size())
             continue;
-        image.pixmap = QPixmap::fromImage(picture);
+        // Taken over as it is: the picture comes in the pixmap's format.
+        image.pixmap = QPixmap::fromImage(std::move(picture));
         image.resetDerived();
-        changed.insert(index);
+        captures.invalidateFramesShowingCaptures({index});
+        return;
     }
-    captures.invalidateFramesShowingCaptures(changed);
 }
 
 } // namespace
@@ -81,8 +83,10 @@ StopMotionSession::StopMotionSession()
         Qt::QueuedConnection);
     StopMotion* engine = StopMotion::instance();
     // Queued like the failures: the writes may be waited for mid-edit.
-    connect(&engine->captureWriter(), &CaptureFileWriter::fittedCopyWritten, this, &takeFittedCopy,
-            Qt::QueuedConnection);
+    CaptureFileWriter* writer = &engine->captureWriter();
+    connect(
+        writer, &CaptureFileWriter::fittedCopyWritten, this,
+        [writer](const QString& path) { takeFittedCopy(*writer, path); }, Qt::QueuedConnection);
     connect(engine, &StopMotion::liveViewChanged, this, &StopMotionSession::liveViewChanged);
     connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
 }
