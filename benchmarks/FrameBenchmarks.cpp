@@ -2,6 +2,8 @@
 //
 // Targets, as ratios within one run:
 // - BM_InBetweenUncached/0 costs at most 20x BM_InBetweenCached.
+// - BM_InBetweenUncached/0 costs at most 3x BM_CopyAndLerpKeys: making the
+//   in-between costs little beside copying the key and blending its numbers.
 // - BM_InBetweenSegmentById/1000 costs at most 12x BM_InBetweenSegmentById/100:
 //   strokes paired by id cost the same each, however many the segment holds.
 #include "core/Director.h"
@@ -74,6 +76,46 @@ void BM_InBetweenUncached(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "one stroke in ten refitted" : "equal cubic counts");
 }
 BENCHMARK(BM_InBetweenUncached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The floor under an in-between: key 0's figures copied and every point,
+// pressure and location blended halfway with key 10's, nothing else.
+void BM_CopyAndLerpKeys(benchmark::State& state) {
+    Director* director = Director::instance();
+    buildScene(director, false);
+    const Layer& layer = director->layers.front();
+    const Frame& a = layer.frames.at(0);
+    const Frame& b = layer.frames.at(10);
+    constexpr double t = 0.5;
+    const auto mix = [](const QPointF& p, const QPointF& q) { return p + (q - p) * t; };
+    const auto blend = [](double p, double q) { return p + (q - p) * t; };
+    for (auto _ : state) {
+        Frame c = a;
+        for (std::size_t f = 0; f < c.figures.size(); ++f) {
+            Figure& figure = c.figures[f];
+            const Figure& other = b.figures[f];
+            figure.location = mix(figure.location, other.location);
+            for (std::size_t s = 0; s < figure.segments.size(); ++s) {
+                auto& strokes = figure.segments[s].drawingStrokes;
+                const auto& others = other.segments[s].drawingStrokes;
+                for (std::size_t k = 0; k < strokes.size(); ++k)
+                    for (std::size_t i = 0; i < strokes[k].cubics.size(); ++i) {
+                        ThickCubic& x = strokes[k].cubics[i];
+                        const ThickCubic& y = others[k].cubics[i];
+                        x.p0 = mix(x.p0, y.p0);
+                        x.cp1 = mix(x.cp1, y.cp1);
+                        x.cp2 = mix(x.cp2, y.cp2);
+                        x.p3 = mix(x.p3, y.p3);
+                        x.pressure0 = blend(x.pressure0, y.pressure0);
+                        x.pressureCp1 = blend(x.pressureCp1, y.pressureCp1);
+                        x.pressureCp2 = blend(x.pressureCp2, y.pressureCp2);
+                        x.pressure1 = blend(x.pressure1, y.pressure1);
+                    }
+            }
+        }
+        benchmark::DoNotOptimize(c.figures.data());
+    }
+}
+BENCHMARK(BM_CopyAndLerpKeys)->Unit(benchmark::kMillisecond);
 
 void BM_InBetweenCached(benchmark::State& state) {
     Director* director = Director::instance();

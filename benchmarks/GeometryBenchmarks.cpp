@@ -7,8 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+
+#include <sched.h>
+
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -70,16 +75,46 @@ void BM_VariableWidthSilhouette(benchmark::State& state) {
 // Ten thousand samples show how the cost grows with the stroke's length.
 BENCHMARK(BM_VariableWidthSilhouette)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The regions merged into one fill. The union runs on several threads, so
-// this and its reference report wall-clock time.
-void BM_UnionOfStrokeRegions(benchmark::State& state) {
+// Every thread of the process, and those it starts, held to the processor
+// the caller runs on, as on a laptop whose other cores are busy; the mask
+// they had comes back at the end.
+class OneProcessor {
+public:
+    OneProcessor() {
+        sched_getaffinity(0, sizeof(m_before), &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        applyToEveryThread(one);
+    }
+    ~OneProcessor() { applyToEveryThread(m_before); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    static void applyToEveryThread(const cpu_set_t& mask) {
+        for (const QString& task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            sched_setaffinity(pid_t(task.toInt()), sizeof(mask), &mask);
+    }
+    cpu_set_t m_before;
+};
+
+// The regions merged into one fill, on every processor or on one.
+void BM_UnionOfStrokeRegions(benchmark::State& state, bool oneProcessor) {
     const std::vector<BlobContourSet> regions = strokeRegions(int(state.range(0)));
+    std::optional<OneProcessor> pinned;
+    if (oneProcessor)
+        pinned.emplace();
     for (auto _ : state) {
         auto merged = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
         benchmark::DoNotOptimize(merged);
     }
 }
-BENCHMARK(BM_UnionOfStrokeRegions)
+// The union runs on several threads, so this and its references report
+// wall-clock time.
+BENCHMARK_CAPTURE(BM_UnionOfStrokeRegions, everyProcessor, false)
+    ->Name("BM_UnionOfStrokeRegions")
     ->Arg(100)
     ->Arg(1000)
     ->UseRealTime()
@@ -128,16 +163,22 @@ void BM_PreviousSimplifyStrokeOutlines(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviousSimplifyStrokeOutlines)->Unit(benchmark::kMicrosecond);
 
-// The reference: Clipper's own union of the same contours on the same grid,
-// into the tree of outlines and holes that the regions are read from. The
-// product's union is to take at most half its time at both sizes.
-void BM_ClipperUnionOfStrokeRegions(benchmark::State& state) {
+// The stroke regions' outlines and holes on the union's grid.
+ClipperLib::Paths strokeRegionPaths(int count) {
     ClipperLib::Paths paths;
-    for (const BlobContourSet& region : strokeRegions(int(state.range(0)))) {
+    for (const BlobContourSet& region : strokeRegions(count)) {
         paths.push_back(ClipperUtil::detail::scaledPath(region.outer, kUnitsPerPixel));
         for (const auto& hole : region.holes)
             paths.push_back(ClipperUtil::detail::scaledPath(hole, kUnitsPerPixel));
     }
+    return paths;
+}
+
+// The reference: Clipper's own union of the same contours on the same grid,
+// into the tree of outlines and holes that the regions are read from. The
+// product's union is to take at most half its time at both sizes.
+void BM_ClipperUnionOfStrokeRegions(benchmark::State& state) {
+    const ClipperLib::Paths paths = strokeRegionPaths(int(state.range(0)));
     for (auto _ : state) {
         ClipperLib::Clipper clipper;
         clipper.AddPaths(paths, ClipperLib::ptSubject, true);
@@ -147,5 +188,37 @@ void BM_ClipperUnionOfStrokeRegions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClipperUnionOfStrokeRegions)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The product's union on one processor, against the reference's simplification
+// of every outline at the same tolerance followed by its union. Both count
+// the processor time of every thread: the union is to take no more than the
+// reference at both sizes, and its pool's idle threads must cost nothing.
+BENCHMARK_CAPTURE(BM_UnionOfStrokeRegions, onOneProcessor, true)
+    ->Name("BM_UnionOfStrokeRegionsOnOneProcessor")
+    ->Arg(100)
+    ->Arg(1000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ClipperSimplifyAndUnionOnOneProcessor(benchmark::State& state) {
+    const ClipperLib::Paths paths = strokeRegionPaths(int(state.range(0)));
+    const OneProcessor pinned;
+    for (auto _ : state) {
+        ClipperLib::Paths simplified;
+        simplified.reserve(paths.size());
+        for (const ClipperLib::Path& path : paths)
+            simplified.push_back(ClipperCompat::simplifyPath(path, 0.75 * kUnitsPerPixel, true));
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(simplified, ClipperLib::ptSubject, true);
+        ClipperLib::PolyTree tree;
+        clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        benchmark::DoNotOptimize(tree);
+    }
+}
+BENCHMARK(BM_ClipperSimplifyAndUnionOnOneProcessor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

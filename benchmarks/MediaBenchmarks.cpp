@@ -18,11 +18,14 @@
 //   peakOverTrack = the growth of the peak resident memory over the load /
 //   the final track's bytes, of at most 1.2.
 // - Media/mp4Of120Frames1080p, the whole MP4 export of 120 frames of a
-//   1920 x 1080 scene of discs and strokes (no sound), takes at most 1.3x
-//   Media/renderOf120Frames1080p (rendering those frames alone) and at most
-//   1.5x Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding
-//   the same frames from raw BGRA pixels with the same settings. These run
-//   on a real GL canvas (under an X display; skipped without OpenGL). Under
+//   1920 x 1080 scene of discs and strokes (no sound), renders and encodes
+//   side by side: it takes at most 1.2x the longer of
+//   Media/renderOf120Frames1080p (rendering those frames alone) and
+//   Media/encodeOf120Frames1080p (our encoder alone on the same frames).
+//   On a machine with a GPU it also takes at most 1.5x
+//   Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding the
+//   same frames from raw BGRA pixels with the same settings. These run on a
+//   real GL canvas (under an X display; skipped without OpenGL). Under
 //   Mesa's software rasteriser (llvmpipe, as under Xvfb) the renders' GPU
 //   work runs on the CPU beside the encoder's threads, and clearing and
 //   resolving the 4-sample 1080p target costs more than drawing the scene
@@ -418,8 +421,45 @@ struct RawFrames {
     QString path() const { return dir.filePath(QStringLiteral("frames.bgra")); }
 };
 
-void ffmpegMp4Of120RawFrames1080p(benchmark::State& state) {
+const RawFrames& rawExportFrames() {
     static const RawFrames frames;
+    return frames;
+}
+
+// Our encoder alone on the same frames, read from the raw file between
+// frames out of the time.
+void encodeOf120Frames1080p(benchmark::State& state) {
+    const RawFrames& frames = rawExportFrames();
+    QFile raw(frames.path());
+    if (!frames.ready || !raw.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the frames could not be rendered");
+        return;
+    }
+    const QString out = QDir(frames.dir.path()).filePath(QStringLiteral("ours.mp4"));
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        MfVideoExporter::Handle handle;
+        if (!MfVideoExporter::start(handle, 1920, 1080, 24, QString(), out)) {
+            state.SkipWithError("the exporter did not start");
+            return;
+        }
+        raw.seek(0);
+        for (int frame = 0; frame < kExportFrames; ++frame) {
+            state.PauseTiming();
+            const bool read = raw.read(reinterpret_cast<char*>(image.bits()),
+                                       image.sizeInBytes()) == image.sizeInBytes();
+            state.ResumeTiming();
+            if (!read || !MfVideoExporter::addFrame(handle, image)) {
+                state.SkipWithError("a frame could not be encoded");
+                return;
+            }
+        }
+        MfVideoExporter::finish(handle);
+    }
+}
+
+void ffmpegMp4Of120RawFrames1080p(benchmark::State& state) {
+    const RawFrames& frames = rawExportFrames();
     if (!frames.ready) {
         state.SkipWithError("the frames could not be rendered");
         return;
@@ -472,6 +512,11 @@ BENCHMARK(renderOf120Frames1080p)
     ->Iterations(1);
 BENCHMARK(mp4Of120Frames1080p)
     ->Name("Media/mp4Of120Frames1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(encodeOf120Frames1080p)
+    ->Name("Media/encodeOf120Frames1080p")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -2,7 +2,8 @@
 // Targets, as ratios within one run: BM_BuildProjectContainer takes at most
 // 1.25 times BM_ZlibCompressBody on the same body bytes,
 // BM_ReadProject takes at most four times BM_ZlibUncompressBody and is no
-// slower than BM_BuildProjectContainer, and
+// slower than BM_BuildProjectContainer, its processor time (every thread's,
+// as it reads on several) at most three times BM_ZlibUncompressBody's, and
 // BM_TakeSaveSnapshot (the part of a save on the GUI thread) takes at most a
 // tenth of BM_BuildProjectContainer (the part on the save thread).
 // BM_SaveProjectFile and BM_OpenProjectFile state the pace of saving and
@@ -201,7 +202,7 @@ void BM_ReadProject(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * bodyBytes().size());
 }
-BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProject)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 bool saveProjectFile(const SaveSnapshot& snapshot) {
     QSaveFile file(snapshot.savePath);

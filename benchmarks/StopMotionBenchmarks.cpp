@@ -215,9 +215,11 @@ void captureClick1080p(benchmark::State& state) {
         engine->capture();
         QCoreApplication::processEvents();
         clicks += Clock::now() - start;
-        // The writes behind the press are not the click's.
+        // The writes behind the press are not the click's, nor is the shown
+        // picture's swap for the fitted copy once that is written.
         state.PauseTiming();
         engine->waitForPendingWrites();
+        QCoreApplication::processEvents();
         const Clock::time_point encode = Clock::now();
         if (!saveJpegTurbo(frame, still))
             state.SkipWithError("the still could not be written");

@@ -1,10 +1,13 @@
 #include "geometry/CubicFitting.h"
+#include "geometry/DrawingStrokeAttributes.h"
 #include "reference/BenchmarkShapes.h"
 #include "reference/PreviousGeometry.h"
 #include "strokes/Drawing.h"
 #include "strokes/FillMesh.h"
 #include "strokes/LivePreviewMesh.h"
 #include "strokes/StrokeMesh.h"
+
+#include <QUuid>
 
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -206,5 +209,20 @@ void BM_LiveFillOfCapturedLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(fillMeshFromContours({loop}, false));
 }
 BENCHMARK(BM_LiveFillOfCapturedLoop)->Unit(benchmark::kMillisecond);
+
+// A new stroke's id against the system-random UUID each id once was: the
+// id is to cost at most a tenth of it, as lip sync and erasing make
+// thousands at a time.
+void BM_NewStrokeId(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(newStrokeId());
+}
+BENCHMARK(BM_NewStrokeId);
+
+void BM_SystemRandomUuid(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+BENCHMARK(BM_SystemRandomUuid);
 
 } // namespace

@@ -13,7 +13,11 @@
 // - Timeline/addLayer (the Add Content Layer button on a shown timeline of
 //   12 layers, the events it posts run) costs at most 2x
 //   Timeline/refreshRun (a refresh with the events it posts run): a new
-//   empty layer is one more row to show, nothing more.
+//   empty layer is one more row to show, nothing more. The same holds with
+//   the canvas shown beside it (Timeline/addLayer/canvasShown against
+//   Timeline/refreshRun/canvasShown): the canvas shows no new picture.
+#include "ShownCanvas.h"
+
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -168,7 +172,9 @@ void toolSwitch(benchmark::State& state) {
     leaveShownTimeline();
 }
 
-void refreshRun(benchmark::State& state) {
+void refreshRun(benchmark::State& state, bool withCanvas) {
+    if (withCanvas && !shownCanvasOrSkip(state))
+        return;
     const auto timeline = shownTimeline();
     for (auto _ : state) {
         timeline->refresh();
@@ -177,7 +183,9 @@ void refreshRun(benchmark::State& state) {
     leaveShownTimeline();
 }
 
-void addLayer(benchmark::State& state) {
+void addLayer(benchmark::State& state, bool withCanvas) {
+    if (withCanvas && !shownCanvasOrSkip(state))
+        return;
     const auto timeline = shownTimeline();
     Director* director = Director::instance();
     Undo::instance()->clear();
@@ -198,8 +206,16 @@ void addLayer(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(refreshRun)->Name("Timeline/refreshRun")->Unit(benchmark::kMillisecond);
-BENCHMARK(addLayer)->Name("Timeline/addLayer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(refreshRun, alone, false)
+    ->Name("Timeline/refreshRun")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(addLayer, alone, false)->Name("Timeline/addLayer")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(refreshRun, canvasShown, true)
+    ->Name("Timeline/refreshRun/canvasShown")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(addLayer, canvasShown, true)
+    ->Name("Timeline/addLayer/canvasShown")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(refreshShown)->Name("Timeline/refresh")->Unit(benchmark::kMillisecond);
 BENCHMARK(toolSwitch)->Name("Timeline/toolSwitch")->Unit(benchmark::kMillisecond);
 BENCHMARK(paintRows)->Name("Timeline/paintRows")->Arg(180)->Arg(360)->Unit(benchmark::kMillisecond);

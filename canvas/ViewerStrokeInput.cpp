@@ -9,11 +9,10 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "geometry/CubicFitting.h"
+#include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/StrokeFitOptions.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
-
-#include <QUuid>
 
 #include <cmath>
 
@@ -44,9 +43,8 @@ double squaredDistance(QPointF a, QPointF b) {
 bool Viewer::strokeSnapActive() const {
     if (director->tools().activeTool != 4)
         return false;
-    const Qt::KeyboardModifiers m =
-        lastModifiers &
-        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                     Qt::AltModifier | Qt::MetaModifier);
     return (m == Qt::AltModifier) != director->toolSettings().snapEnabled;
 }
 
@@ -108,7 +106,7 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     if (tool == 16)
         director->canvasInput().pickStrokeTarget(p);
     pressPressure = maxPressure = pressure;
-    strokeId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    strokeId = newStrokeId();
     strokeFigureId = -1;
     if (isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex)) {
         strokeFigureId = director->canvasInput().multiStrokeSession.figureId;

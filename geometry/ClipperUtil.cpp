@@ -1060,7 +1060,8 @@ bool addSlicedPaths(UnionLeftovers& work) {
     constexpr std::size_t piecesPerSlab = 10;
     constexpr std::size_t maxSlabs = 16;
     std::vector<ClipperLib::cInt> cuts;
-    if (pieces.size() >= 2 * piecesPerSlab)
+    // On one processor the slabs' own unions only add to the final one.
+    if (pieces.size() >= 2 * piecesPerSlab && parallelWorkers() > 1)
         cuts = slabCuts(pieces, std::min(pieces.size() / piecesPerSlab, maxSlabs));
     const auto addWhole = [&] {
         work.slabHoles.clear();

@@ -6,12 +6,46 @@
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
 
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
 
+namespace {
+
+// A bijection that scatters neighbouring counts over all 64 bits.
+std::uint64_t scattered(std::uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+// A random UUID as saved files hold them. The system's random source is read
+// once per run for a key; each id is a count scattered under that key, so a
+// run never repeats one and two runs share none but by a 122-bit chance, as
+// with ids drawn afresh each time.
 QString newStrokeId() {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    static const std::array<quint64, 2> key = [] {
+        std::array<quint64, 2> drawn{};
+        QRandomGenerator::system()->fillRange(drawn.data(), drawn.size());
+        return drawn;
+    }();
+    static std::atomic<std::uint64_t> count{0};
+    const std::uint64_t n = count.fetch_add(1, std::memory_order_relaxed);
+    const std::uint64_t high = scattered(n + key[0]);
+    const std::uint64_t low = scattered(n ^ key[1]);
+    const auto byte = [low](int i) { return uchar(low >> (56 - 8 * i)); };
+    const QUuid id(uint(high >> 32), ushort(high >> 16), ushort((high & 0x0fff) | 0x4000),
+                   uchar((byte(0) & 0x3f) | 0x80), byte(1), byte(2), byte(3), byte(4), byte(5),
+                   byte(6), byte(7));
+    return id.toString(QUuid::WithoutBraces);
 }
 
 double DrawingStroke::effectiveThickness(double fallback) const {

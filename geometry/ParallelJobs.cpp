@@ -1,23 +1,16 @@
 #include "geometry/ParallelJobs.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdint>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace {
-
-void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 
 // Shared with helpers that may take it after the caller has returned: they
 // then find nothing left to claim and never touch the task.
@@ -36,8 +29,16 @@ struct Batch {
             (*task)(i);
             ++done;
         }
-        if (done && left.fetch_sub(done, std::memory_order_acq_rel) == done)
-            left.notify_all();
+        if (done && left.fetch_sub(done, std::memory_order_acq_rel) == done) {
+            const std::lock_guard lock(mutex);
+            finished.notify_all();
+        }
+    }
+
+    // Sleeps until every claimed task has returned.
+    void waitUntilDone() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return left.load(std::memory_order_acquire) == 0; });
     }
 
     bool claimable() const { return next.load(std::memory_order_relaxed) < count; }
@@ -47,12 +48,14 @@ struct Batch {
     // Apart, as every thread writes each of them.
     alignas(64) std::atomic<std::size_t> next{0};
     alignas(64) std::atomic<std::size_t> left;
+    std::mutex mutex;
+    std::condition_variable finished;
 };
 
 // Its own threads: the global pool runs long jobs that a union must not wait
-// behind. A thread out of work watches for the next batch for a moment before
-// it sleeps: a union starts several in a row, and waking sleeping threads one
-// by one cost the caller more than many of their tasks take.
+// behind. A thread out of work sleeps on a condition until something is
+// shared: a spinning one would take a processor from the caller on a busy
+// machine and burn it for nothing on an idle one.
 class Pool {
 public:
     static Pool& instance() {
@@ -69,6 +72,8 @@ public:
         wake(helpers);
     }
 
+    std::size_t helpers() const { return m_helpers; }
+
     void release(std::shared_ptr<void> garbage) {
         {
             const std::lock_guard lock(m_mutex);
@@ -81,8 +86,10 @@ private:
     Pool() {
         const unsigned helpers = std::clamp(std::thread::hardware_concurrency(), 2u, 8u) - 1;
         try {
-            for (unsigned i = 0; i < helpers; ++i)
+            for (unsigned i = 0; i < helpers; ++i) {
                 std::thread([this] { run(); }).detach();
+                ++m_helpers;
+            }
         } catch (const std::system_error&) {
             // fewer helpers: a caller always works through its own batch
         }
@@ -90,11 +97,7 @@ private:
 
     // Each sleeping thread woken costs the caller a little: no more than the work wants.
     void wake(std::size_t wanted) {
-        m_posted.fetch_add(1);
-        const auto sleeping = std::size_t(std::max(m_sleeping.load(), 0));
-        if (sleeping == 0)
-            return;
-        if (wanted >= sleeping) {
+        if (wanted >= m_helpers) {
             m_posted.notify_all();
             return;
         }
@@ -102,75 +105,63 @@ private:
             m_posted.notify_one();
     }
 
-    // One batch's share of work or one piece of garbage; false when there is none.
-    bool workOnce() {
-        std::shared_ptr<Batch> batch;
-        std::shared_ptr<void> garbage;
-        {
-            const std::lock_guard lock(m_mutex);
-            while (!m_batches.empty() && !m_batches.front()->claimable())
-                m_batches.pop_front();
-            if (!m_batches.empty()) {
-                batch = m_batches.front();
-            } else if (!m_garbage.empty()) {
-                garbage = std::move(m_garbage.front());
-                m_garbage.pop_front();
-            } else {
-                return false;
-            }
-        }
-        if (batch)
-            batch->work();
-        return true; // the garbage is freed as it leaves this scope
+    bool hasWork() {
+        while (!m_batches.empty() && !m_batches.front()->claimable())
+            m_batches.pop_front();
+        return !m_batches.empty() || !m_garbage.empty();
     }
 
     [[noreturn]] void run() {
-        constexpr auto watch = std::chrono::microseconds(100);
         for (;;) {
-            const std::uint32_t seen = m_posted.load();
-            if (workOnce())
-                continue;
-            const auto until = std::chrono::steady_clock::now() + watch;
-            while (m_posted.load(std::memory_order_relaxed) == seen &&
-                   std::chrono::steady_clock::now() < until)
-                for (int i = 0; i < 32; ++i)
-                    pause();
-            ++m_sleeping;
-            m_posted.wait(seen);
-            --m_sleeping;
+            std::shared_ptr<Batch> batch;
+            std::shared_ptr<void> garbage;
+            {
+                std::unique_lock lock(m_mutex);
+                m_posted.wait(lock, [this] { return hasWork(); });
+                if (!m_batches.empty()) {
+                    batch = m_batches.front();
+                } else {
+                    garbage = std::move(m_garbage.front());
+                    m_garbage.pop_front();
+                }
+            }
+            if (batch)
+                batch->work();
+            // the garbage is freed as it leaves this scope
         }
     }
 
+    std::size_t m_helpers = 0;
     std::mutex m_mutex;
+    // Signalled when a batch or garbage is shared; threads with nothing to do sleep on it.
+    std::condition_variable m_posted;
     std::deque<std::shared_ptr<Batch>> m_batches;
     std::deque<std::shared_ptr<void>> m_garbage;
-    // Counts what was shared; a thread with nothing to do sleeps on it.
-    std::atomic<std::uint32_t> m_posted{0};
-    std::atomic<int> m_sleeping{0};
 };
 
 } // namespace
 
+std::size_t parallelWorkers() {
+    std::size_t processors = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        processors = std::size_t(CPU_COUNT(&allowed));
+    return std::clamp<std::size_t>(processors, 1, Pool::instance().helpers() + 1);
+}
+
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task) {
     if (count == 0)
         return;
-    if (count == 1) {
-        task(0);
+    if (count == 1 || parallelWorkers() == 1) {
+        // Helpers on the caller's one processor would only take turns with it.
+        for (std::size_t i = 0; i < count; ++i)
+            task(i);
         return;
     }
     auto batch = std::make_shared<Batch>(count, task);
     Pool::instance().share(batch);
     batch->work();
-    // The helpers still at work mostly finish within a task's time: going to
-    // sleep until they do would, on a busy machine, then wait for a free
-    // processor too. Only a long wait sleeps.
-    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-    for (std::size_t left; (left = batch->left.load(std::memory_order_acquire)) != 0;) {
-        if (std::chrono::steady_clock::now() < spinUntil)
-            std::this_thread::yield();
-        else
-            batch->left.wait(left, std::memory_order_acquire);
-    }
+    batch->waitUntilDone();
 }
 
 void releaseInPool(std::shared_ptr<void> garbage) {

@@ -8,8 +8,14 @@
 // the calling thread taking its share, and returns once every call has
 // returned. Tasks must not depend on one another's order; a caller that wants
 // the same result as a plain loop writes each task's output to its own slot.
-// With the pool busy or absent the calling thread runs them all.
+// With the pool busy or absent, or the caller held to one processor, the
+// calling thread runs them all.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task);
+
+// How many threads could run a batch at once: the pool's and the caller's,
+// no more than the processors this thread may run on. Work split only so
+// that its parts run side by side is not worth splitting below two.
+std::size_t parallelWorkers();
 
 // Drops the reference on a pool thread, so that a large structure of many
 // small blocks is freed there instead of in the caller's time.

@@ -18,6 +18,21 @@ bool writeBestJpeg(const QImage& picture, const QString& path) {
     return file.commit();
 }
 
+// The picture as a pixmap holds it, so that the GUI thread takes it over
+// without converting it: RGB32 when opaque, else premultiplied.
+QImage pixmapReady(const QImage& picture) {
+    if (!picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return argb.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return argb.convertToFormat(QImage::Format_RGB32);
+}
+
 // Every writer there is, for finishEveryWrite. GUI thread only.
 QList<CaptureFileWriter*>& writers() {
     static QList<CaptureFileWriter*> all;
@@ -55,10 +70,16 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
     {
         QMutexLocker lock(&m_mutex);
         serial = ++m_serial;
-        m_pending.insert(path, Pending{picture, maxWidth, serial, {}});
+        m_pending.insert(path, Pending{picture, serial, {}});
     }
     m_pool.start([this, picture, path, encoder, maxWidth, serial] {
         const QImage scaled = fitToWidth(picture, maxWidth);
+        if (scaled.size() != picture.size()) {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_pending.find(path);
+            if (it != m_pending.end() && it->serial == serial)
+                it->fitted = pixmapReady(scaled);
+        }
         const bool ok = !scaled.isNull() && (encoder == Turbo ? saveJpegTurbo(scaled, path)
                                                               : writeBestJpeg(scaled, path));
         finished(path, serial, ok);
@@ -68,28 +89,35 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
 void CaptureFileWriter::finished(const QString& path, int serial, bool ok) {
     QMutexLocker lock(&m_mutex);
     const auto it = m_pending.constFind(path);
-    if (it != m_pending.cend() && it->serial == serial)
+    QImage fitted;
+    if (it != m_pending.cend() && it->serial == serial) {
+        fitted = it->fitted;
         m_pending.erase(it);
-    if (ok)
+    }
+    if (ok && fitted.isNull())
         return;
-    m_failed.append(path);
-    QMetaObject::invokeMethod(this, &CaptureFileWriter::announceFailures, Qt::QueuedConnection);
+    // Whoever showed the full-size picture while it was pending is told of
+    // the fitted one, or it would keep the full size in memory for good.
+    if (ok) {
+        m_fitted.insert(path, fitted);
+        m_written.append(path);
+    } else {
+        m_failed.append(path);
+    }
+    QMetaObject::invokeMethod(this, &CaptureFileWriter::announceOutcomes, Qt::QueuedConnection);
 }
 
 QImage CaptureFileWriter::pendingImage(const QString& path) const {
-    Pending pending;
-    {
-        QMutexLocker lock(&m_mutex);
-        pending = m_pending.value(path);
-    }
-    if (!pending.fitted.isNull() || pending.picture.isNull())
-        return pending.fitted.isNull() ? pending.picture : pending.fitted;
-    const QImage fitted = fitToWidth(pending.picture, pending.maxWidth);
     QMutexLocker lock(&m_mutex);
-    const auto it = m_pending.find(path);
-    if (it != m_pending.end() && it->serial == pending.serial)
-        it->fitted = fitted;
-    return fitted;
+    const auto it = m_pending.constFind(path);
+    if (it == m_pending.cend())
+        return {};
+    return it->fitted.isNull() ? it->picture : it->fitted;
+}
+
+QImage CaptureFileWriter::takeFittedCopy(const QString& path) {
+    QMutexLocker lock(&m_mutex);
+    return m_fitted.take(path);
 }
 
 bool CaptureFileWriter::isPending(const QString& path) const {
@@ -99,15 +127,19 @@ bool CaptureFileWriter::isPending(const QString& path) const {
 
 void CaptureFileWriter::waitForPendingWrites() {
     m_pool.waitForDone();
-    announceFailures();
+    announceOutcomes();
 }
 
-void CaptureFileWriter::announceFailures() {
+void CaptureFileWriter::announceOutcomes() {
     QStringList failed;
+    QStringList written;
     {
         QMutexLocker lock(&m_mutex);
         failed.swap(m_failed);
+        written.swap(m_written);
     }
+    for (const QString& path : written)
+        emit fittedCopyWritten(path);
     for (const QString& path : failed)
         emit writeFailed(path);
 }

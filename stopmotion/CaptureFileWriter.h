@@ -31,10 +31,14 @@ public:
     // Queues the picture, made at most maxWidth wide (0 keeps its width),
     // as a JPEG at that path; the scaling happens on the pool as well.
     void write(const QImage& picture, const QString& path, Encoder encoder, int maxWidth = 0);
-    // The picture a pending write will put at that path, scaled as it will
-    // be written; null when none is pending.
+    // The picture a pending write will put at that path; null when none is
+    // pending. It comes as it was queued until the writer's thread has
+    // scaled it, so that showing a shot never waits for the scaling.
     QImage pendingImage(const QString& path) const;
     bool isPending(const QString& path) const;
+    // The picture of the fitted copy last written at that path, ready to
+    // become a pixmap without a copy; null once taken.
+    QImage takeFittedCopy(const QString& path);
     // Returns once every queued write is over; the failed ones are announced
     // before it returns.
     void waitForPendingWrites();
@@ -48,22 +52,26 @@ public:
 signals:
     // A copy that could not be written; announced on the GUI thread.
     void writeFailed(const QString& path);
+    // A copy made to fit is on disk, and takeFittedCopy hands what it holds
+    // to whoever shows the picture as queued, to drop that one. Announced on
+    // the GUI thread, and before waitForPendingWrites returns.
+    void fittedCopyWritten(const QString& path);
 
 private:
     struct Pending {
         QImage picture;
-        int maxWidth = 0;
         int serial = 0;
-        // The picture made to fit, once something asked for it: the still
-        // shows in several places as it is written, and is scaled once.
+        // The picture made to fit, once the writer's thread has made it.
         QImage fitted;
     };
     void finished(const QString& path, int serial, bool ok);
-    void announceFailures();
+    void announceOutcomes();
 
     QThreadPool m_pool;
     mutable QMutex m_mutex;
-    mutable QHash<QString, Pending> m_pending;
+    QHash<QString, Pending> m_pending;
     QStringList m_failed;
+    QStringList m_written;
+    QHash<QString, QImage> m_fitted;
     int m_serial = 0;
 };

@@ -36,6 +36,30 @@ int firstStopMotionLayer(const Hub& director) {
     return -1;
 }
 
+// A capture shown from its picture as queued takes the copy made to fit in
+// its place once that is written: the full-size one stayed in memory for good.
+void takeFittedCopy(CaptureFileWriter& writer, const QString& path) {
+    QImage picture = writer.takeFittedCopy(path);
+    if (picture.isNull())
+        return;
+    Hub& director = *Hub::instance();
+    StopMotionService& captures = director.stopMotion();
+    for (int index = 0; index < captures.stopMotionCaptureCount(); ++index) {
+        const int row = captures.captureImageRow(index);
+        if (row < 0)
+            continue;
+        Image& image = director.images[std::size_t(row)];
+        if (image.sourcePath != path || image.pixmap.isNull() ||
+            image.pixmap.size() == picture.size())
+            continue;
+        // Taken over as it is: the picture comes in the pixmap's format.
+        image.pixmap = QPixmap::fromImage(std::move(picture));
+        image.resetDerived();
+        captures.invalidateFramesShowingCaptures({index});
+        return;
+    }
+}
+
 } // namespace
 
 StopMotionSession* StopMotionSession::instance() {
@@ -58,6 +82,11 @@ StopMotionSession::StopMotionSession()
         },
         Qt::QueuedConnection);
     StopMotion* engine = StopMotion::instance();
+    // Queued like the failures: the writes may be waited for mid-edit.
+    CaptureFileWriter* writer = &engine->captureWriter();
+    connect(
+        writer, &CaptureFileWriter::fittedCopyWritten, this,
+        [writer](const QString& path) { takeFittedCopy(*writer, path); }, Qt::QueuedConnection);
     connect(engine, &StopMotion::liveViewChanged, this, &StopMotionSession::liveViewChanged);
     connect(engine, &StopMotion::newLiveViewImageReady, this, [this] { m_keyedLiveValid = false; });
 }

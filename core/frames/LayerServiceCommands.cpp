@@ -38,10 +38,13 @@ void clearCanvasSelection(Hub& director) {
 }
 
 // The viewer's update refreshes the timeline too: one refresh per change.
-void refreshLayerList(Hub& director) {
+// Onion skins are told of layers that moved in the list; a layer added at
+// the end moves none.
+void refreshLayerList(Hub& director, bool layersMoved = true) {
     director.frames().updateLayerButtons();
     director.markModified();
-    tellOnionSkinsChanged();
+    if (layersMoved)
+        tellOnionSkinsChanged();
     director.updateViewer(false);
 }
 
@@ -76,7 +79,7 @@ void LayerService::addContentLayer() {
     m_director.currentLayer = count;
     // The figures picked on the previous layer are not on the new one.
     clearCanvasSelection(m_director);
-    refreshLayerList(m_director);
+    refreshLayerList(m_director, false);
     m_director.updateProperties();
 }
 

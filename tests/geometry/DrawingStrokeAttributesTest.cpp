@@ -6,8 +6,13 @@
 #include "model/ProjectPaletteGuard.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,6 +171,31 @@ TEST(StrokeIds, EnsureKeepsAnExistingId) {
     const QString first = stroke.strokeId;
     stroke.ensureStrokeId();
     EXPECT_EQ(stroke.strokeId, first);
+}
+
+// Ids drawn at once on several threads never repeat and read back as random
+// (version 4) UUIDs, as the ids saved files hold.
+TEST(StrokeIds, DrawnOnSeveralThreadsAreDistinctRandomUuids) {
+    constexpr int perThread = 20000;
+    std::vector<std::vector<QString>> drawn(4);
+    std::vector<std::thread> threads;
+    for (auto& ids : drawn)
+        threads.emplace_back([&ids] {
+            for (int i = 0; i < perThread; ++i)
+                ids.push_back(newStrokeId());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    QSet<QString> seen;
+    for (const auto& ids : drawn)
+        for (const QString& id : ids) {
+            const QUuid uuid(id);
+            ASSERT_EQ(uuid.toString(QUuid::WithoutBraces), id);
+            ASSERT_EQ(uuid.version(), QUuid::Random) << id.toStdString();
+            ASSERT_EQ(uuid.variant(), QUuid::DCE) << id.toStdString();
+            seen.insert(id);
+        }
+    EXPECT_EQ(seen.size(), 4 * perThread);
 }
 
 TEST(FigureStrokeQueries, TranslucentOwnColour) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -312,6 +314,24 @@ TEST(UnionMatchesPrevious, ConcurrentUnionsGiveTheSameResult) {
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// A thread held to one processor unites without slabs: the regions must be
+// the ones the slabs give.
+TEST(UnionMatchesPrevious, OneProcessorGivesTheSlabsResult) {
+    const std::vector<BlobContourSet> regions = strokeRegions(200);
+    const auto sliced = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(before), &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    EXPECT_EQ(parallelWorkers(), 1u);
+    const auto whole = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
+    sched_setaffinity(0, sizeof(before), &before);
+    expectSameRegions(whole, sliced);
+    expectSameRegions(whole, PreviousMethod::unionContourSets(regions, 0.75, 4.0));
 }
 
 struct SimplifyCase {

@@ -47,10 +47,16 @@ TEST_F(CaptureCopies, MatchTheShotOnceWritten) {
     const int row = director->stopMotion().captureImageRow(0);
     ASSERT_GE(row, 0);
     EXPECT_EQ(director->images[std::size_t(row)].sourcePath, live);
-    EXPECT_EQ(director->images[std::size_t(row)].pixmap.size(), QSize(1280, 720));
+    // The frame itself until the writer's thread has scaled the copy.
+    const QSize shown = director->images[std::size_t(row)].pixmap.size();
+    EXPECT_TRUE(shown == QSize(1280, 720) || shown == QSize(1920, 1080))
+        << shown.width() << "x" << shown.height();
 
     engine->waitForPendingWrites();
     EXPECT_FALSE(engine->captureWriter().isPending(live));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(director->images[std::size_t(row)].pixmap.size(), QSize(1280, 720))
+        << "the full-size frame is let go once the copy is written";
     const QImage thumb = readWholeJpeg(capturePath(CaptureStore::Thumbs, name));
     ASSERT_EQ(thumb.size(), record.image.size());
     const QImage copy = readWholeJpeg(live);
