@@ -435,6 +435,12 @@ QImage Image::clearedPicture(const QImage& picture) {
     // first copy converts in place: the clear, the bleed and the pixmap made
     // of it share one copy of the picture beside the one shown.
     QImage cleared = clearBackground(argb32(picture));
+    // Of an opaque picture, every pixel stays opaque or becomes 0: its bytes
+    // are premultiplied already and it has no edge to bleed.
+    if (!picture.hasAlphaChannel()) {
+        cleared.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return cleared;
+    }
     cleared.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (!hasEdgePixels(cleared))
         return cleared;
