@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -53,9 +55,14 @@ QImage bleedEdges(QImage image) {
     std::vector<QRgb> ring(size_t(w) * 4);
     std::array<int, 4> ringRow{-1, -1, -1, -1}; // which row each slot holds
     std::vector<QRgb> bled(static_cast<size_t>(w));
+    // Alpha never changes, so the rows the first pass bleeds are the only
+    // ones the later passes visit.
+    std::vector<bool> bleedingRow(size_t(h), false);
     for (int pass = 0; pass < 3; ++pass) {
         bool anyBled = false;
         for (int y = 0; y < h; ++y) {
+            if (pass > 0 && !bleedingRow[size_t(y)])
+                continue;
             const QRgb* sources[7];
             for (int k = 0; k < 7; ++k) {
                 const int ny = y + k - 3;
@@ -92,12 +99,13 @@ QImage bleedEdges(QImage image) {
             if (!rowBleeds)
                 continue;
             anyBled = true;
+            bleedingRow[size_t(y)] = true;
             const int slot = y % 4;
             std::copy(line, line + w, ring.begin() + qsizetype(slot) * w);
             ringRow[slot] = y;
             std::copy(bled.begin(), bled.end(), line);
         }
-        // Alpha never changes: a pass with nothing to bleed means the rest have none.
+        // A pass with nothing to bleed means the rest have none.
         if (!anyBled)
             break;
         ringRow.fill(-1);
@@ -107,11 +115,15 @@ QImage bleedEdges(QImage image) {
 
 // Whether any pixel is half transparent, the only kind bleeding changes.
 bool hasEdgePixels(const QImage& image) {
+    const int w = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(row[x]) >= 1 && qAlpha(row[x]) < 200)
-                return true;
+        // Alpha 1 to 199, tested without a branch so a row goes by in vectors.
+        bool any = false;
+        for (int x = 0; x < w; ++x)
+            any |= uchar(qAlpha(row[x]) - 1) < 199;
+        if (any)
+            return true;
     }
     return false;
 }
@@ -136,6 +148,57 @@ void adoptCleared(Image& image, QImage&& cleared) {
     }
 }
 
+// One bit a pixel over rows of 64-bit words; the bits past a row's end stay
+// clear, so every search stops there.
+class RowBits {
+public:
+    RowBits(int width, int height)
+        : m_words((size_t(width) + 63) / 64)
+        , m_bits(m_words * size_t(height), 0) {}
+
+    quint64* row(int y) { return m_bits.data() + size_t(y) * m_words; }
+    bool test(int x, int y) const {
+        return (m_bits[size_t(y) * m_words + size_t(x) / 64] >> (x % 64)) & 1;
+    }
+    // The first position from x on whose bit is `set`; the row's padded end if none.
+    int next(int x, int y, bool set) const {
+        const quint64* line = m_bits.data() + size_t(y) * m_words;
+        size_t i = size_t(x) / 64;
+        quint64 word = (set ? line[i] : ~line[i]) & (~quint64(0) << (x % 64));
+        while (!word) {
+            if (++i == m_words)
+                return int(m_words * 64);
+            word = set ? line[i] : ~line[i];
+        }
+        return int(i * 64) + std::countr_zero(word);
+    }
+    // The start of the run of set bits that holds x.
+    int runStart(int x, int y) const {
+        const quint64* line = m_bits.data() + size_t(y) * m_words;
+        size_t i = size_t(x) / 64;
+        quint64 word = ~line[i] & (~quint64(0) >> (63 - x % 64));
+        while (!word) {
+            if (i == 0)
+                return 0;
+            word = ~line[--i];
+        }
+        return int(i * 64) + 64 - std::countl_zero(word);
+    }
+    void clear(int left, int right, int y) {
+        quint64* line = row(y);
+        for (int x = left; x <= right;) {
+            const int bit = x % 64;
+            const int n = std::min(64 - bit, right - x + 1);
+            line[x / 64] &= ~((n == 64 ? ~quint64(0) : ((quint64(1) << n) - 1)) << bit);
+            x += n;
+        }
+    }
+
+private:
+    size_t m_words;
+    std::vector<quint64> m_bits;
+};
+
 // Clears the background connected to the top-left pixel. Blue is not compared
 // and top-row pixels matching the seed exactly are cleared even when they are
 // not connected; files made so far look the way this rule draws them.
@@ -147,55 +210,66 @@ QImage clearBackground(QImage image) {
     // One detach up front; the fill then works on raw rows.
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    auto pixel = [&](int x, int y) -> QRgb& {
-        return reinterpret_cast<QRgb*>(bits + y * stride)[x];
-    };
-    const QRgb seed = pixel(0, 0);
-    auto near = [](int a, int b) { return std::abs(a - b) <= 14; };
-    std::vector<uchar> filled(size_t(w) * size_t(h), 0);
-    auto like = [&](int x, int y) {
-        if (filled[size_t(y) * w + x])
-            return false;
-        const QRgb p = pixel(x, y);
-        return near(qAlpha(p), qAlpha(seed)) && near(qRed(p), qRed(seed)) &&
-               near(qGreen(p), qGreen(seed));
-    };
+    auto line = [&](int y) { return reinterpret_cast<QRgb*>(bits + y * stride); };
+    const QRgb seed = line(0)[0];
+    auto near = [](int a, int b) { return unsigned(a - b + 14) <= 28u; };
+
+    // A set bit: like the seed and not cleared yet. Worked out in one pass
+    // over the rows, so the fill itself only reads bits.
+    RowBits open(w, h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* pixels = line(y);
+        quint64* words = open.row(y);
+        for (int x0 = 0; x0 < w; x0 += 64) {
+            const int n = std::min(64, w - x0);
+            // Compared into bytes first, a loop the compiler runs in vectors.
+            std::array<uchar, 64> like{};
+            for (int i = 0; i < n; ++i) {
+                const QRgb p = pixels[x0 + i];
+                like[i] = near(qAlpha(p), qAlpha(seed)) & near(qRed(p), qRed(seed)) &
+                          near(qGreen(p), qGreen(seed));
+            }
+            // Eight 0-or-1 bytes gathered into eight bits by one multiply.
+            quint64 word = 0;
+            for (int k = 0; k < 8; ++k) {
+                quint64 eight;
+                std::memcpy(&eight, like.data() + 8 * k, 8);
+                word |= ((eight * 0x0102040810204080ull) >> 56) << (8 * k);
+            }
+            words[x0 / 64] = word;
+        }
+    }
 
     // Row span fill: a popped point grows into its whole run along the row,
-    // then one point per run of matching pixels in the rows above and below
-    // is queued. Rows lie in memory one after another, so every pass reads
-    // them in order and the fill stays linear in the pixels.
+    // then one point per run of open pixels in the rows above and below is
+    // queued. Runs are found a word of 64 pixels at a time.
     std::vector<std::pair<int, int>> pending{{0, 0}};
     const auto queueRuns = [&](int left, int right, int y) {
-        bool inRun = false;
-        for (int x = left; x <= right; ++x) {
-            const bool l = like(x, y);
-            if (l && !inRun)
-                pending.emplace_back(x, y);
-            inRun = l;
+        int x = open.next(left, y, true);
+        while (x <= right) {
+            pending.emplace_back(x, y);
+            x = open.next(x, y, false);
+            if (x > right)
+                break;
+            x = open.next(x, y, true);
         }
     };
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
         pending.pop_back();
-        if (!like(x, y))
+        if (!open.test(x, y))
             continue;
-        int left = x;
-        while (left > 0 && like(left - 1, y))
-            --left;
-        int right = x;
-        while (right + 1 < w && like(right + 1, y))
-            ++right;
-        QRgb* line = &pixel(0, y);
-        std::fill(line + left, line + right + 1, QRgb(0));
-        std::fill_n(filled.begin() + qsizetype(y) * w + left, right - left + 1, uchar(1));
+        const int left = open.runStart(x, y);
+        const int right = std::min(w, open.next(x, y, false)) - 1;
+        open.clear(left, right, y);
+        std::fill(line(y) + left, line(y) + right + 1, QRgb(0));
         if (y > 0)
             queueRuns(left, right, y - 1);
         if (y + 1 < h)
             queueRuns(left, right, y + 1);
     }
 
-    QRgb* top = &pixel(0, 0);
+    QRgb* top = line(0);
     for (int x = 0; x < w; ++x) {
         if (qAlpha(top[x]) == qAlpha(seed) && qRed(top[x]) == qRed(seed) &&
             qGreen(top[x]) == qGreen(seed))
@@ -361,6 +435,12 @@ QImage Image::clearedPicture(const QImage& picture) {
     // first copy converts in place: the clear, the bleed and the pixmap made
     // of it share one copy of the picture beside the one shown.
     QImage cleared = clearBackground(argb32(picture));
+    // Of an opaque picture, every pixel stays opaque or becomes 0: its bytes
+    // are premultiplied already and it has no edge to bleed.
+    if (!picture.hasAlphaChannel()) {
+        cleared.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        return cleared;
+    }
     cleared.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (!hasEdgePixels(cleared))
         return cleared;

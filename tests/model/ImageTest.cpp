@@ -355,6 +355,51 @@ TEST(ImageTest, BackgroundClearing) {
     EXPECT_FALSE(Image().ensureClearPixmap());
 }
 
+// Pictures drawn in characters: '.' white and '~' near-white reached from the
+// corner clear; ':' white and '=' near-white shut in by red '#' stay.
+TEST(ImageTest, TheClearReachesEveryConnectedPixelAndNoOther) {
+    const QString wall(127, QLatin1Char('#'));
+    const QString pocket(61, QLatin1Char(':'));
+    const std::vector<std::pair<const char*, QStringList>> cases = {
+        {"a box with a hole, an island with a near-white core",
+         {"..........", ".#####....", ".#:::#.###", ".#:#:#.#=#", ".#:::#.###", ".#####....",
+          "~~~~~~~~~~"}},
+        // Reaching the right side takes the fill down, up and down again.
+        {"a winding passage",
+         {"..#...#...", "~.#.#.#.#.", "..#.#.#~#.", "....#...#.", "#########.", "::::=:::#."}},
+        // A dead end one pixel wide in the first column of the second word,
+        // between two holes each ending where a word does.
+        {"walls across 64-pixel words",
+         {QString(130, QLatin1Char('.')),
+          "." + wall.left(63) + "." + wall.left(63) + "..",
+          ".#" + pocket + "#.#" + pocket + "#..",
+          "." + wall + "..",
+          QString(130, QLatin1Char('~'))}},
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb nearWhite = qRgb(243, 250, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    for (const auto& [name, rows] : cases) {
+        QImage picture(int(rows[0].size()), int(rows.size()), QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const char c = rows[y][x].toLatin1();
+                picture.setPixel(x, y,
+                                 c == '#'                ? red
+                                 : c == '~' || c == '=' ? nearWhite
+                                                        : white);
+            }
+        const QImage cleared =
+            Image::clearedPicture(picture).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const char c = rows[y][x].toLatin1();
+                const QRgb expected = c == '.' || c == '~' ? 0 : picture.pixel(x, y);
+                EXPECT_EQ(cleared.pixel(x, y), expected) << name << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(ImageTest, EdgeBleeding) {
     QImage picture = filled(14, 3, Qt::transparent);
     picture.setPixelColor(0, 1, QColor(255, 0, 0, 255));
