@@ -34,6 +34,7 @@ glib libglib2.0-dev
 tinygltf libtinygltf-dev
 stb libstb0
 pocketsphinx libpocketsphinx-dev
+soxr libsoxr-dev
 glu libglu1-mesa-dev
 libx11 libx11-dev
 inter fonts-inter

@@ -81,6 +81,11 @@ QList<ComponentLicense> componentLicenses() {
             "https://cmusphinx.github.io/", "pocketsphinx.txt",
             "Linked only into the vexlora-lipsync helper, which the program runs as a separate "
             "process, with Debian's US English acoustic model."),
+        row("libsoxr", "LGPL v2.1 or later",
+            "Resampling a voice to the rate of the built-in lip-sync recognizer.",
+            "https://sourceforge.net/projects/soxr/", "soxr.txt",
+            "Linked only into the vexlora-lipsync helper, which the program runs as a separate "
+            "process."),
         row("Mesa GLU", "SGI Free Software License B", "Tessellation of filled shapes.",
             "https://gitlab.freedesktop.org/mesa/glu", "glu.txt", ""),
         row("libX11", "MIT/X11 License",

@@ -150,6 +150,7 @@ TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItS
         {"LIBZIP", "libzip"},
         {"TinyGLTF", "tinygltf"},
         {"sphinx", "PocketSphinx"},
+        {"soxr", "libsoxr"},
         {"X11", "libX11"},
     };
     // Rows of what is not on the link line: header-only code, libraries
