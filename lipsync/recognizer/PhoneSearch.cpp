@@ -7,6 +7,9 @@
 
 #include <pocketsphinx.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int speechRate = 16000;
@@ -103,6 +106,60 @@ void placeClosure(const HeardPhone& closure, std::vector<HeardPhone>& heard) {
     heard = std::move(placed);
 }
 
+// The loudness of each 10 ms frame in dB, over the window the recognizer
+// hears it through.
+std::vector<double> frameLoudness(SpeechSamples speech) {
+    constexpr int step = speechRate / 100;
+    constexpr int window = 410;
+    std::vector<double> loudness(size_t(std::max(speech.count / step, 1)));
+    for (size_t f = 0; f < loudness.size(); ++f) {
+        const int from = std::min(int(f) * step, speech.count);
+        const int to = std::min(int(f) * step + window, speech.count);
+        double power = 1.0;
+        for (int i = from; i < to; ++i)
+            power += double(speech.data[i]) * speech.data[i];
+        loudness[f] = 10.0 * std::log10(power / std::max(to - from, 1));
+    }
+    return loudness;
+}
+
+// The phone search hears the hum of lips closed on an m or a b, when a
+// pause comes before it, as the end of the pause. Where the sound at a
+// pause's end stays within 15 dB of the speech's loud frames for at least
+// two frames (up to a tenth of a second), the lips close there.
+void closeHummedPauseEnds(SpeechSamples speech, std::vector<HeardPhone>& heard) {
+    constexpr double humBelowSpeech = 15.0;
+    constexpr int minHumFrames = 2;
+    constexpr int maxHumFrames = 10;
+    const std::vector<double> loudness = frameLoudness(speech);
+    std::vector<double> sorted = loudness;
+    // The loud frames: the speech's vowels, whatever the share of pauses.
+    std::nth_element(sorted.begin(), sorted.begin() + qsizetype((sorted.size() - 1) * 9 / 10),
+                     sorted.end());
+    const double hum = sorted[(sorted.size() - 1) * 9 / 10] - humBelowSpeech;
+    const int last = int(loudness.size()) - 1;
+    for (size_t i = 0; i + 1 < heard.size(); ++i) {
+        HeardPhone& pause = heard[i];
+        if (pause.phone != QLatin1String("SIL") || isClosure(heard[i + 1].phone) ||
+            pause.endFrame > last)
+            continue;
+        const int earliest = std::max(pause.startFrame, pause.endFrame - maxHumFrames);
+        int from = pause.endFrame + 1;
+        while (from > earliest && loudness[size_t(from - 1)] >= hum)
+            --from;
+        if (pause.endFrame - from + 1 < minHumFrames)
+            continue;
+        const HeardPhone closure{QStringLiteral("M"), from, pause.endFrame};
+        if (from <= pause.startFrame) {
+            pause = closure;
+        } else {
+            pause.endFrame = from - 1;
+            heard.insert(heard.begin() + qsizetype(i) + 1, closure);
+            ++i;
+        }
+    }
+}
+
 } // namespace
 
 QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
@@ -177,6 +234,7 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     for (const HeardPhone& closure : withClosures)
         if (isClosure(closure.phone))
             placeClosure(closure, heard);
+    closeHummedPauseEnds(speech, heard);
     heardShare(1.0);
     return true;
 }
