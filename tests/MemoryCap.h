@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,10 @@ inline bool runsAloneWithinMemory(qint64 bytes, const std::function<bool()>& wor
     // Each pool thread would reserve a malloc arena of 64 MB of address
     // space: counted against the cap, though never used.
     environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    // The child ends without tearing its fixture down: what it makes in the
+    // temporary folder goes with this one.
+    const QTemporaryDir scratch;
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
