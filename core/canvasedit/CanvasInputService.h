@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+struct DrawnStroke;
+
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
 class CanvasInputService : public DirectorService {
@@ -169,6 +171,10 @@ public:
     // step; false when the target is not on the current key.
     bool replaceTargetStroke(const StrokeReplaceTarget& target, std::vector<DrawingStroke> strokes);
     void addStrokesToFigureAt(QPointF point);
+    // A released brush stroke: a short one is a click (Ctrl picks the stroke
+    // to replace, Alt the figure to add to), a longer one is simplified and
+    // fitted at the tool's precision and committed.
+    void finishDrawnStroke(DrawnStroke stroke);
     // Finished brush strokes: each adds one figure (or one stroke to the
     // figure being built) as one undo step.
     void commitBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
@@ -268,6 +274,7 @@ public:
     std::map<int, TemporaryRootDrag> tempRootedFigures;
 
 private:
+    void commitDrawnStroke(DrawnStroke stroke);
     void openStrokeGesture();
     // The width tool's step on the key: the figure it changed, or none.
     Figure* widthStep(Frame& key, QPointF point);
