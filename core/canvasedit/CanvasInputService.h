@@ -181,10 +181,9 @@ public:
     void commitPolylineStroke(const std::vector<QPointF>& points,
                               const std::vector<double>& pressures, const QString& strokeId,
                               int figureId, int frame, bool closed);
+    // Pressures empty when the tool leaves pen pressure off.
     void commitFittedStroke(const std::vector<FittedCubic>& cubics,
-                            const std::vector<double>& pressures,
-                            const std::vector<QPointF>& rawPoints,
-                            const std::vector<double>& rawPressures, bool closed);
+                            const std::vector<double>& pressures, bool closed);
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;

@@ -48,8 +48,6 @@ void CanvasInputService::commitDrawnStroke(DrawnStroke stroke) {
     const bool stamp = isStampBrushId(brush);
     const bool lively = stamp || brush == livelyInkBrush;
     const StrokeFitOptions fit = strokeFitOptions(tool, settings.getToolPrecision());
-    const std::vector<QPointF> rawPoints = stroke.points;
-    const std::vector<double> rawPressures = stroke.pressures;
     std::vector<QPointF>& points = stroke.points;
     if (tool != 13 && !lively)
         simplifyPointsWithPressures(points, stroke.pressures, fit.simplifyTolerance);
@@ -78,13 +76,13 @@ void CanvasInputService::commitDrawnStroke(DrawnStroke stroke) {
             dropRepeatsOfFirst(points);
             const std::vector<FittedCubic> cubics = fitClosedChainCubics(points, fit.fitTolerance);
             if (!cubics.empty()) {
-                commitFittedStroke(cubics, pressures, rawPoints, rawPressures, true);
+                commitFittedStroke(cubics, pressures, true);
                 return;
             }
         }
         const std::vector<FittedCubic> cubics = fitAndMergeCubics(points, fit);
         if (!cubics.empty()) {
-            commitFittedStroke(cubics, pressures, rawPoints, rawPressures, closed);
+            commitFittedStroke(cubics, pressures, closed);
             return;
         }
     }

@@ -179,7 +179,8 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
     }
 }
 
-// The width follows the pen only where the tool takes its pressure.
+// The width follows the pen only where the tool takes its pressure; with
+// pressure off a fitted stroke is as even as its preview was.
 TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
     const std::vector<QPointF> samples = wavyArc();
     director->tools().activeTool = 4;
@@ -189,8 +190,8 @@ TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
         bool pressure;
     };
     for (const Case& c :
-         {Case{"fitted, pressure on", 0, true}, Case{"stamp, pressure on", 100, true},
-          Case{"stamp, pressure off", 100, false}}) {
+         {Case{"fitted, pressure on", 0, true}, Case{"fitted, pressure off", 0, false},
+          Case{"stamp, pressure on", 100, true}, Case{"stamp, pressure off", 100, false}}) {
         SCOPED_TRACE(c.name);
         key().figures.clear();
         ToolColorSlot& slot = director->toolSettings().toolColorSlot(DrawSlot);
