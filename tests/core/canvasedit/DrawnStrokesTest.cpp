@@ -1,3 +1,4 @@
+#include "../../geometry/FigureFixtures.h"
 #include "../../tools/ToolTestSupport.h"
 
 #include "core/ToolColorSlot.h"
@@ -47,7 +48,8 @@ bool straightPieces(const std::vector<ThickCubic>& cubics) {
     return true;
 }
 
-// The brush tools' slots as a test leaves them; the fixture puts them back.
+// The service as the canvas drives it on release, without a widget. The brush
+// tools' slots start plain and are put back afterwards.
 class DrawnStrokes : public ToolTest {
 protected:
     void SetUp() override {
@@ -86,7 +88,7 @@ protected:
         return stroke;
     }
 
-    // The strokes of the figure with the id, in scene space.
+    // The figure's strokes, in scene space.
     std::vector<DrawingStroke> strokesOf(const Figure& figure) {
         std::vector<DrawingStroke> strokes;
         for (const Segment& segment : figure.segments)
@@ -257,16 +259,7 @@ TEST_F(DrawnStrokes, SnappedEndsTakeThePointTheCanvasSnappedTo) {
 // has its limb from (0, 0) to (10, 0) and stroke "b" along y = 20.
 TEST_F(DrawnStrokes, ShortCapturesAreClicksOfTheDrawAndBlobTools) {
     Figure figure = makeFigure(1, {{1, -1}});
-    DrawingStroke line;
-    line.strokeId = QStringLiteral("b");
-    ThickCubic piece;
-    piece.p0 = {0, 20};
-    piece.cp1 = {20, 20};
-    piece.cp2 = {40, 20};
-    piece.p3 = {60, 20};
-    line.cubics = {piece};
-    line.setThickness(4);
-    figure.segments[0].drawingStrokes = {line};
+    figure.segments[0].drawingStrokes = {fixtures::strokeThrough({{0, 20}, {60, 20}}, 4, "b")};
     const Frame withLine = [&] {
         key().figures = {figure};
         director->buildFigure(key(), 0, 1);
