@@ -1249,7 +1249,6 @@ private:
     void cameraToolDrag(const QPointF& localPos);
     void setResetCameraHovered(bool hovered);
     void panView(const QPointF& delta);
-    void commitStroke(bool closed, const QPointF& p);
     void deliverPenMouse(QEvent::Type type, QPointF localPos, QPointF globalPos,
                          Qt::MouseButton button, Qt::MouseButtons buttons,
                          Qt::KeyboardModifiers modifiers, const QPointingDevice* device);

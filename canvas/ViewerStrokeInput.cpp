@@ -1,6 +1,6 @@
 // The brush tools' strokes: the capture while the button or pen is down, the
-// straight-line and angle-snap modifiers, end snapping, and the fit and commit
-// of the finished stroke.
+// straight-line and angle-snap modifiers and end snapping; the finished
+// capture goes down to the canvas-input service, which shapes and commits it.
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
@@ -8,9 +8,8 @@
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
-#include "geometry/CubicFitting.h"
+#include "core/canvasedit/DrawnStroke.h"
 #include "geometry/DrawingStrokeAttributes.h"
-#include "geometry/StrokeFitOptions.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
 
@@ -18,19 +17,10 @@
 
 namespace {
 
-constexpr double minimumStrokeLength = 5.0;
 constexpr int widthThrottleMs = 16;
-constexpr int livelyInkBrush = 52;
 
 bool straightLineMode(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier) && !(m & Qt::AltModifier);
-}
-
-double chainLength(const std::vector<QPointF>& points) {
-    double length = 0;
-    for (std::size_t i = 1; i < points.size(); ++i)
-        length += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
-    return length;
 }
 
 double squaredDistance(QPointF a, QPointF b) {
@@ -211,10 +201,9 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         std::vector<QPointF> trimmed = drawing.points();
         if (!trimmed.empty())
             trimmed.back() = strokeStart;
-        while (trimmed.size() > 2 && squaredDistance(trimmed.back(), trimmed.front()) <= 1e-12)
-            trimmed.pop_back();
+        dropRepeatsOfFirst(trimmed);
         if (squaredDistance(q, strokeStart) <= r * r && drawing.points().size() >= 3 &&
-            chainLength(drawing.points()) > 2 * r && trimmed.size() >= 3) {
+            polylineLength(drawing.points()) > 2 * r && trimmed.size() >= 3) {
             closed = true;
             p = strokeStart;
         } else {
@@ -230,9 +219,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         updateEndSnap(p);
     }
 
-    const bool strokeTool = tool == 4 || tool == 13 || tool == 16;
-    bool longEnough = false;
-    if (strokeTool) {
+    if (tool == 4 || tool == 13 || tool == 16) {
         const bool stamp =
             isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex);
         if (!lineMode) {
@@ -247,21 +234,20 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
                                     : snapLineAngle(start, p, ctrl);
             drawing.setStraightLine(start, end, maxPressure, maxPressure);
         }
-        const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
-                                                         Qt::AltModifier | Qt::MetaModifier);
-        if (m == Qt::ControlModifier || m == Qt::AltModifier)
-            longEnough = std::hypot(p0.x() - pressCanvasPos.x(), p0.y() - pressCanvasPos.y()) >=
-                         minimumStrokeLength;
-        else
-            longEnough = chainLength(drawing.points()) >= minimumStrokeLength;
-        if (longEnough) {
-            commitStroke(closed, p);
-        } else if (tool == 4 || tool == 13) {
-            if (m == Qt::ControlModifier)
-                director->canvasInput().pickStrokeReplaceTarget(p0);
-            else if (m == Qt::AltModifier)
-                director->canvasInput().addStrokesToFigureAt(p0);
-        }
+        DrawnStroke drawn;
+        drawn.points = drawing.points();
+        drawn.pressures = drawing.pressures();
+        drawn.modifiers = lastModifiers;
+        drawn.pressPoint = pressCanvasPos;
+        drawn.releasePoint = p0;
+        drawn.start = strokeStart;
+        drawn.closed = closed;
+        drawn.endOnStroke = startSnapped;
+        drawn.endPoint = p;
+        drawn.strokeId = strokeId;
+        drawn.figureId = strokeFigureId;
+        drawn.frame = drawnFrame + drawnFrameOffset;
+        director->canvasInput().finishDrawnStroke(std::move(drawn));
         strokeId.clear();
         strokeFigureId = -1;
         strokeStartRecorded = startSnapped = endSnapped = false;
@@ -284,59 +270,4 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         director->canvasInput().finishSculptStroke();
     }
     director->morphs().recordMorphEdit();
-}
-
-void Viewer::commitStroke(bool closed, const QPointF& p) {
-    const int tool = director->tools().activeTool;
-    const int brush = director->toolSettings().activeToolColorSlot().brush.brushIndex;
-    const bool stamp = isStampBrushId(brush);
-    const bool lively = stamp || brush == livelyInkBrush;
-    const StrokeFitOptions fit =
-        strokeFitOptions(tool, director->toolSettings().getToolPrecision());
-    const bool usePressure = director->toolSettings().getToolPressureEnabled();
-    const std::vector<QPointF> rawPoints = drawing.points();
-    const std::vector<double> rawPressures = drawing.pressures();
-    if (tool != 13 && !lively)
-        drawing.simplify(fit.simplifyTolerance);
-    const std::vector<double> pressures = usePressure ? drawing.pressures() : std::vector<double>();
-    std::vector<QPointF> points = drawing.points();
-    if (tool == 13) {
-        director->canvasInput().commitBlobStroke(points, pressures);
-        return;
-    }
-    if (closed && !points.empty())
-        points.back() = strokeStart;
-    if (stamp) {
-        if (!closed && startSnapped && !points.empty())
-            points.back() = p;
-        director->canvasInput().commitPolylineStroke(points, pressures, strokeId, strokeFigureId,
-                                                     drawnFrame + drawnFrameOffset, closed);
-        return;
-    }
-    if (lively) {
-        director->canvasInput().commitPolylineStroke(points, pressures, strokeId, strokeFigureId,
-                                                     -1, closed);
-        return;
-    }
-    if (fit.fitCurves) {
-        if (closed) {
-            while (points.size() > 2 && squaredDistance(points.back(), points.front()) <= 1e-12)
-                points.pop_back();
-            const std::vector<FittedCubic> cubics = fitClosedChainCubics(points, fit.fitTolerance);
-            if (!cubics.empty()) {
-                director->canvasInput().commitFittedStroke(cubics, pressures, rawPoints,
-                                                           rawPressures, true);
-                return;
-            }
-        }
-        const std::vector<FittedCubic> cubics = fitAndMergeCubics(points, fit);
-        if (cubics.empty())
-            director->canvasInput().commitPolylineStroke(points, pressures, QString(), -1, -1,
-                                                         closed);
-        else
-            director->canvasInput().commitFittedStroke(cubics, pressures, rawPoints, rawPressures,
-                                                       closed);
-        return;
-    }
-    director->canvasInput().commitPolylineStroke(points, pressures, QString(), -1, -1, closed);
 }

@@ -367,3 +367,19 @@ void simplifyPointsWithPressures(std::vector<QPointF>& points, std::vector<doubl
         pressures.assign(keptPoints.size(), 1.0);
     points = std::move(keptPoints);
 }
+
+double polylineLength(const std::vector<QPointF>& points) {
+    double length = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].x() - points[i - 1].x(), points[i].y() - points[i - 1].y());
+    return length;
+}
+
+void dropRepeatsOfFirst(std::vector<QPointF>& points) {
+    while (points.size() > 2) {
+        const QPointF d = points.back() - points.front();
+        if (QPointF::dotProduct(d, d) > 1e-12)
+            break;
+        points.pop_back();
+    }
+}

@@ -69,3 +69,8 @@ void simplifyPolylineIndices(const std::vector<QPointF>& points, double toleranc
                              std::vector<std::size_t>& keptIndices);
 void simplifyPointsWithPressures(std::vector<QPointF>& points, std::vector<double>& pressures,
                                  double tolerance);
+// The summed length of the polyline's edges.
+double polylineLength(const std::vector<QPointF>& points);
+// Drops the last points while they repeat the first, keeping two: a closed
+// stroke's chain then ends one edge before its start.
+void dropRepeatsOfFirst(std::vector<QPointF>& points);

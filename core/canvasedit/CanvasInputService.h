@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 
+struct DrawnStroke;
+
 // Canvas gestures: presses and drags of the tools, strokes, erasing,
 // sculpting and the overlays they show.
 class CanvasInputService : public DirectorService {
@@ -169,16 +171,19 @@ public:
     // step; false when the target is not on the current key.
     bool replaceTargetStroke(const StrokeReplaceTarget& target, std::vector<DrawingStroke> strokes);
     void addStrokesToFigureAt(QPointF point);
+    // A released brush stroke: a short one is a click (Ctrl picks the stroke
+    // to replace, Alt the figure to add to), a longer one is simplified and
+    // fitted at the tool's precision and committed.
+    void finishDrawnStroke(DrawnStroke stroke);
     // Finished brush strokes: each adds one figure (or one stroke to the
     // figure being built) as one undo step.
     void commitBlobStroke(const std::vector<QPointF>& points, const std::vector<double>& pressures);
     void commitPolylineStroke(const std::vector<QPointF>& points,
                               const std::vector<double>& pressures, const QString& strokeId,
                               int figureId, int frame, bool closed);
+    // Pressures empty when the tool leaves pen pressure off.
     void commitFittedStroke(const std::vector<FittedCubic>& cubics,
-                            const std::vector<double>& pressures,
-                            const std::vector<QPointF>& rawPoints,
-                            const std::vector<double>& rawPressures, bool closed);
+                            const std::vector<double>& pressures, bool closed);
     // The brush size of the current tool in scene units.
     double activeToolSize() const;
     std::pair<double, double> strokeTargetScale() const;
@@ -268,6 +273,7 @@ public:
     std::map<int, TemporaryRootDrag> tempRootedFigures;
 
 private:
+    void commitDrawnStroke(DrawnStroke stroke);
     void openStrokeGesture();
     // The width tool's step on the key: the figure it changed, or none.
     Figure* widthStep(Frame& key, QPointF point);

@@ -788,20 +788,16 @@ void CanvasInputService::commitPolylineStroke(const std::vector<QPointF>& points
 }
 
 void CanvasInputService::commitFittedStroke(const std::vector<FittedCubic>& cubics,
-                                            const std::vector<double>& pressures,
-                                            const std::vector<QPointF>& rawPoints,
-                                            const std::vector<double>& rawPressures, bool closed) {
-    Q_UNUSED(rawPoints);
+                                            const std::vector<double>& pressures, bool closed) {
     if (cubics.empty())
         return;
-    // The fitted pieces carry their chord parameters: their pressures come from
-    // the list that was fitted, else from the raw samples.
-    const std::vector<double>& source = pressures.empty() ? rawPressures : pressures;
+    // The fitted pieces carry their chord parameters into the list that was
+    // fitted; without pressures the width is even.
     std::vector<QPointF> chain{cubics.front().p0};
-    std::vector<double> chainPressures{pressureAtParameter(source, cubics.front().t0)};
+    std::vector<double> chainPressures{pressureAtParameter(pressures, cubics.front().t0)};
     for (const FittedCubic& c : cubics) {
         chain.push_back(c.p3);
-        chainPressures.push_back(pressureAtParameter(source, c.t1));
+        chainPressures.push_back(pressureAtParameter(pressures, c.t1));
     }
     // Two points only when the fit made one straight piece: the length rule
     // of the polyline still holds.

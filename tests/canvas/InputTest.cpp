@@ -192,6 +192,47 @@ TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
     director->toolSettings().toolColorSlot(DrawSlot).brush = StrokeBrushSettings();
 }
 
+// The pen's pressure shapes the width only with the tool's pressure on: off,
+// the drawn stroke is as even as its preview.
+TEST_F(CanvasInput, PenPressureShapesTheDrawnWidthOnlyWhenTheToolTakesIt) {
+    director->tools().activeTool = 4;
+    const std::vector<QPointF> samples = arc({0, 0}, 100, 0, 180, 40);
+    ToolColorSlot& slot = director->toolSettings().toolColorSlot(DrawSlot);
+    const bool savedPressure = slot.pressure;
+    for (const bool pressure : {true, false}) {
+        SCOPED_TRACE(pressure ? "pressure on" : "pressure off");
+        setUpLayers(*director, {{{0, {}}}});
+        slot.pressure = pressure;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const QEvent::Type type = i == 0                    ? QEvent::TabletPress
+                                      : i + 1 == samples.size() ? QEvent::TabletRelease
+                                                                : QEvent::TabletMove;
+            const QPointF local = at(samples[i]);
+            QTabletEvent event(type, QPointingDevice::primaryPointingDevice(), local,
+                               viewer.mapToGlobal(local), 0.2 + 0.6 * double(i) / 40, 0, 0, 0, 0, 0,
+                               Qt::NoModifier, Qt::LeftButton,
+                               type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
+            QCoreApplication::sendEvent(&viewer, &event);
+        }
+        ASSERT_EQ(key().figures.size(), 1u);
+        const DrawingStroke stroke = onlyStroke();
+        double lowest = 1;
+        double highest = 0;
+        for (const ThickCubic& piece : stroke.cubics) {
+            lowest = std::min({lowest, piece.pressure0, piece.pressure1});
+            highest = std::max({highest, piece.pressure0, piece.pressure1});
+        }
+        if (pressure) {
+            EXPECT_LT(lowest, 0.4);
+            EXPECT_GT(highest, 0.6);
+        } else {
+            EXPECT_DOUBLE_EQ(lowest, 1.0);
+            EXPECT_DOUBLE_EQ(highest, 1.0);
+        }
+    }
+    slot.pressure = savedPressure;
+}
+
 TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
     director->tools().activeTool = 4;
     director->toolSettings().snapEnabled = true;
