@@ -1,9 +1,8 @@
 #pragma once
 
-// The canvas tools by their number. The number is what the tool service holds
-// as the current tool and what settings and the tool bar's order rely on, so
-// the values never change; a plain enum, so an int holding a tool compares
-// with them as it is.
+// The canvas tools by their number: the current tool the tool service holds,
+// and the index of each tool's command in toolActionIds. A plain enum, so an
+// int holding a tool compares with the names as it is.
 namespace ToolId {
 enum Id : int {
     Move = 0,
