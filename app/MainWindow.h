@@ -2,6 +2,7 @@
 
 #include "canvas/TemporaryToolHost.h"
 #include "core/DirectorWindow.h"
+#include "model/ToolId.h"
 #include "settings/SettingsStore.h"
 
 #include <QList>
@@ -447,7 +448,7 @@ private:
     bool m_temporaryPanSwitching = false;
     bool m_temporaryPanUsed = false;
     bool m_temporaryPanReleasePending = false;
-    int m_temporaryPanPreviousTool = 0;
+    int m_temporaryPanPreviousTool = ToolId::Move;
     int m_temporaryPanKey = 0;
     qint64 m_temporaryPanStartMs = -1;
     std::function<qint64()> m_clock = steadyMilliseconds;

@@ -40,68 +40,68 @@ void MainWindow::switchTool(int toolId) {
 }
 
 void MainWindow::moveToolPressed(bool) {
-    switchTool(0);
+    switchTool(ToolId::Move);
 }
 void MainWindow::editToolPressed(bool) {
-    switchTool(1);
+    switchTool(ToolId::Edit);
 }
 void MainWindow::lineToolPressed(bool) {
-    switchTool(2);
+    switchTool(ToolId::Line);
 }
 void MainWindow::circleToolPressed(bool) {
-    switchTool(3);
+    switchTool(ToolId::Circle);
 }
 void MainWindow::drawToolPressed(bool) {
-    switchTool(4);
+    switchTool(ToolId::Draw);
 }
 void MainWindow::fillToolPressed(bool) {
-    switchTool(5);
+    switchTool(ToolId::Fill);
 }
 void MainWindow::textToolPressed(bool) {
-    switchTool(6);
+    switchTool(ToolId::Text);
 }
 void MainWindow::ikToolPressed(bool) {
-    switchTool(9);
+    switchTool(ToolId::IK);
 }
 void MainWindow::tweenToolPressed(bool) {
-    switchTool(10);
+    switchTool(ToolId::Tween);
 }
 void MainWindow::bucketToolPressed(bool) {
-    switchTool(11);
+    switchTool(ToolId::Bucket);
 }
 void MainWindow::eraserToolPressed(bool) {
-    switchTool(12);
+    switchTool(ToolId::Eraser);
 }
 void MainWindow::blobToolPressed(bool) {
-    switchTool(13);
+    switchTool(ToolId::Blob);
 }
 void MainWindow::sculptToolPressed(bool) {
-    switchTool(14);
+    switchTool(ToolId::Sculpt);
 }
 void MainWindow::shapeToolPressed(bool) {
-    switchTool(15);
+    switchTool(ToolId::Shape);
 }
 void MainWindow::pencilToolPressed(bool) {
-    switchTool(16);
+    switchTool(ToolId::Pencil);
 }
 void MainWindow::penToolPressed(bool) {
-    switchTool(17);
+    switchTool(ToolId::Pen);
 }
 void MainWindow::widthToolPressed(bool) {
-    switchTool(19);
+    switchTool(ToolId::Width);
 }
 
 void MainWindow::cameraToolPressed(bool) {
     if (m_workspaceMode == 2)
         return;
-    switchTool(7);
+    switchTool(ToolId::Camera);
 }
 
 void MainWindow::panToolPressed(bool) {
     // Chosen by its button or shortcut, the pan tool ends a held pan for good.
     if (!m_temporaryPanSwitching)
         clearTemporaryPanState();
-    switchTool(8);
+    switchTool(ToolId::Pan);
 }
 
 void MainWindow::handlesToolPressed(bool) {
@@ -110,20 +110,20 @@ void MainWindow::handlesToolPressed(bool) {
             move->activate(QAction::Trigger);
         return;
     }
-    switchTool(18);
+    switchTool(ToolId::ClipHandles);
 }
 
 void MainWindow::bindToolPressed(bool) {
     Hub* director = Hub::instance();
-    if (director->tools().activeTool == 20 || director->selection().pickRigTarget()) {
-        switchTool(20);
+    if (director->tools().activeTool == ToolId::Bone || director->selection().pickRigTarget()) {
+        switchTool(ToolId::Bone);
         return;
     }
     director->warnBoneToolSegment();
     // Undo the toggle of the click; the previous tool stays.
     if (QAction* bone = findAction("bind_tool")) {
         const QSignalBlocker blocker(bone);
-        bone->setChecked(director->tools().activeTool == 20);
+        bone->setChecked(director->tools().activeTool == ToolId::Bone);
     }
 }
 
@@ -155,7 +155,8 @@ void MainWindow::syncDrawingToolAvailability() {
 
 void MainWindow::switchTopBarTo(int toolId) {
     Hub* director = Hub::instance();
-    if (toolId == 6 || toolId == 7 || toolId == 8 || toolId == 10 || toolId < 0 || toolId > 20) {
+    if (toolId == ToolId::Text || toolId == ToolId::Camera || toolId == ToolId::Pan ||
+        toolId == ToolId::Tween || toolId < 0 || toolId > ToolId::Bone) {
         switchTopBarToIdle();
         return;
     }
@@ -172,52 +173,52 @@ void MainWindow::switchTopBarTo(int toolId) {
     }
     m_topBar->hideAllToolOptions();
     switch (toolId) {
-    case 1:
+    case ToolId::Edit:
         m_topBar->showEditOptions();
         break;
-    case 2:
+    case ToolId::Line:
         m_topBar->showSegmentShapeOptions(false, true, false);
         break;
-    case 3:
+    case ToolId::Circle:
         m_topBar->showSegmentShapeOptions(true, true, false);
         break;
-    case 4:
+    case ToolId::Draw:
         m_topBar->showDrawOptions();
         break;
-    case 5:
+    case ToolId::Fill:
         m_topBar->showPolyfillOptions();
         break;
-    case 9:
+    case ToolId::IK:
         m_topBar->showIkOptions();
         break;
-    case 11:
+    case ToolId::Bucket:
         m_topBar->showBucketOptions();
         break;
-    case 12:
+    case ToolId::Eraser:
         m_topBar->showEraserOptions();
         break;
-    case 13:
+    case ToolId::Blob:
         m_topBar->showBlobOptions();
         break;
-    case 14:
+    case ToolId::Sculpt:
         m_topBar->showSculptOptions();
         break;
-    case 15:
+    case ToolId::Shape:
         m_topBar->showSegmentShapeOptions(true, false, true);
         break;
-    case 16:
+    case ToolId::Pencil:
         m_topBar->showPencilOptions();
         break;
-    case 17:
+    case ToolId::Pen:
         m_topBar->showPenOptions();
         break;
-    case 18:
+    case ToolId::ClipHandles:
         m_topBar->showHandlesOptions();
         break;
-    case 19:
+    case ToolId::Width:
         m_topBar->showWidthOptions();
         break;
-    case 20:
+    case ToolId::Bone:
         m_topBar->showBindOptions();
         break;
     default: // the move tool has no page of its own
@@ -304,10 +305,10 @@ void MainWindow::endTemporaryPan() {
     const int previous = m_temporaryPanPreviousTool;
     clearTemporaryPanState();
     // A tap leaves the pan tool chosen, as its shortcut would.
-    if (!restore || previous == 8)
+    if (!restore || previous == ToolId::Pan)
         return;
     const char* id = toolActionId(previous);
-    if (previous <= 0 || !id) {
+    if (previous <= ToolId::Move || !id) {
         moveToolPressed(false);
         return;
     }

@@ -315,7 +315,7 @@ void MainWindow::setCharacterWorkspaceActions(bool on) {
     m_toolsBar->setCameraToolVisible(!on);
     m_toolsBar->setHandlesToolVisible(on);
     const int tool = Hub::instance()->tools().activeTool;
-    if ((on && tool == 7) || (!on && tool == 18))
+    if ((on && tool == ToolId::Camera) || (!on && tool == ToolId::ClipHandles))
         action("move_tool")->trigger();
     for (const char* id : sceneOnlyActions)
         setAvailable(id, !on);

@@ -445,7 +445,7 @@ void CanvasPaint_overlaysOnly(benchmark::State& state) {
     PaintClock::duration whole{};
     int step = 0;
     for (auto _ : state) {
-        director->tools().activeTool = ++step % 2 ? 1 : 0;
+        director->tools().activeTool = ++step % 2 ? ToolId::Edit : ToolId::Move;
         PaintClock::time_point start = PaintClock::now();
         paintNow(*viewer);
         overlays += PaintClock::now() - start;
@@ -455,7 +455,7 @@ void CanvasPaint_overlaysOnly(benchmark::State& state) {
         whole += PaintClock::now() - start;
     }
     state.counters["overlaysOverWhole"] = timeRatio(overlays, whole);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     director->display().onionSourceMode = 1;
 }
 BENCHMARK(CanvasPaint_overlaysOnly)

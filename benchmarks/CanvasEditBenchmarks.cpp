@@ -100,7 +100,7 @@ void BM_CommitStroke(benchmark::State& state) {
     }
     director->currentLayer = 0;
     director->playback().currentKey = 0;
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     const std::vector<QPointF> points{{-300, 10}, {-250, 40}, {-200, 20}, {-150, 60}};
     for (auto _ : state) {
         director->canvasInput().commitPolylineStroke(points, {}, {}, -1, -1, false);
@@ -147,7 +147,7 @@ Figure& grabbedDrawing(Director& director, bool tapered) {
             segment.setTaperEnd(0.4);
     key.figures = {figure};
     director.buildFigure(key, 0, figure.id);
-    director.tools().activeTool = 0;
+    director.tools().activeTool = ToolId::Move;
     return key.figures.front();
 }
 
@@ -238,7 +238,7 @@ void BM_MoveStepStamped(benchmark::State& state) {
     key.figures = {limbs};
     const int id = limbs.id;
     director->buildFigure(key, 0, id);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     FrameService& frames = director->frames();
     frames.invalidateCaches();
     const auto takeDabs = [&] {

@@ -45,7 +45,7 @@ Viewer& penCanvas() {
 
 void resetScene(Director& director) {
     director.resetScene(1920, 1080);
-    director.tools().activeTool = 4;
+    director.tools().activeTool = ToolId::Draw;
     director.toolSettings().toolColorSlot(DrawSlot).pressure = true;
     Undo::instance()->clear();
 }

@@ -96,7 +96,7 @@ BENCHMARK_CAPTURE(RigMapping_pass, uncached, false)
 RigService& paintedRig(Director* director) {
     director->resetScene(1920, 1080);
     RigScene::setUp(*director, {0});
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     RigService& rig = director->rig();
     rig.editBones(1, 1);
     rig.beginRigEdit();
@@ -121,7 +121,7 @@ void RigidityOverlay_first(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(rig.rigidityOverlay());
     }
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 BENCHMARK(RigidityOverlay_first)->Name("RigidityOverlay/first")->Unit(benchmark::kMicrosecond);
 
@@ -130,7 +130,7 @@ void RigidityOverlay_repeated(benchmark::State& state) {
     RigService& rig = paintedRig(director);
     for (auto _ : state)
         benchmark::DoNotOptimize(rig.rigidityOverlay());
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 BENCHMARK(RigidityOverlay_repeated)
     ->Name("RigidityOverlay/repeated")

@@ -1,5 +1,6 @@
 #include "geometry/CubicFitting.h"
 #include "geometry/DrawingStrokeAttributes.h"
+#include "model/ToolId.h"
 #include "reference/BenchmarkShapes.h"
 #include "reference/PreviousGeometry.h"
 #include "strokes/Drawing.h"
@@ -57,7 +58,7 @@ void BM_CaptureAndFit2000Samples(benchmark::State& state) {
     const std::vector<QPointF> samples = penSamples();
     for (auto _ : state) {
         Drawing drawing = capture(samples);
-        const StrokeFitOptions options = strokeFitOptions(4, 40);
+        const StrokeFitOptions options = strokeFitOptions(ToolId::Draw, 40);
         drawing.simplify(options.simplifyTolerance);
         benchmark::DoNotOptimize(fitAndMergeCubics(drawing.points(), options));
     }
@@ -68,7 +69,7 @@ BENCHMARK(BM_CaptureAndFit2000Samples)->Unit(benchmark::kMillisecond);
 // largest distance of a captured point from them.
 void BM_FitAndMerge2000Samples(benchmark::State& state) {
     Drawing drawing = capture(penSamples());
-    const StrokeFitOptions options = strokeFitOptions(4, 40);
+    const StrokeFitOptions options = strokeFitOptions(ToolId::Draw, 40);
     drawing.simplify(options.simplifyTolerance);
     std::vector<FittedCubic> pieces;
     for (auto _ : state) {

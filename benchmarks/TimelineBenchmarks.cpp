@@ -162,13 +162,13 @@ void refreshShown(benchmark::State& state) {
 void toolSwitch(benchmark::State& state) {
     const auto timeline = shownTimeline();
     Director* director = Director::instance();
-    int tool = 0;
+    int tool = ToolId::Move;
     for (auto _ : state) {
-        tool = tool == 0 ? 1 : 0;
+        tool = tool == ToolId::Move ? ToolId::Edit : ToolId::Move;
         director->tools().setActiveTool(tool);
         QCoreApplication::processEvents();
     }
-    director->tools().setActiveTool(0);
+    director->tools().setActiveTool(ToolId::Move);
     leaveShownTimeline();
 }
 

@@ -26,7 +26,7 @@ void Viewer::updateBrushCursor() {
     if (!brushOverlay || painting)
         return;
     const int tool = director->tools().activeTool;
-    if (tool == 19) {
+    if (tool == ToolId::Width) {
         if (cursorThrottle.isValid() && cursorThrottle.elapsed() < widthCursorThrottleMs) {
             if (!cursorUpdateDeferred) {
                 cursorUpdateDeferred = true;
@@ -80,7 +80,7 @@ void Viewer::updateBrushCursor() {
     const double targetScale = director->canvasInput().strokeTargetScale().first;
     const double d = targetScale * size;
     double r = std::max(d * 0.5, 0.5);
-    if (tool == 19) {
+    if (tool == ToolId::Width) {
         r = std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale * 0.5,
                      0.5);
     } else if ((director->toolSettings().getToolPressureEnabled() && penStrokeActive) ||
@@ -88,7 +88,7 @@ void Viewer::updateBrushCursor() {
         r = std::max(d * std::clamp(pointerPressure, 0.0, 1.0) * 0.5, 0.5);
     }
     Qt::KeyboardModifiers m = QApplication::keyboardModifiers() | lastModifiers;
-    const bool lineMode = tool == 12 && pointerDown &&
+    const bool lineMode = tool == ToolId::Eraser && pointerDown &&
                           (eraserLineMode || ((m & Qt::ShiftModifier) && !(m & Qt::AltModifier)));
     if (eraserLineMode) {
         m |= Qt::ShiftModifier;
@@ -102,7 +102,7 @@ void Viewer::updateBrushCursor() {
     bool startMarker = false;
     QPointF startPoint;
     bool endMarker = false;
-    if (tool == 4 && strokeSnapActive()) {
+    if (tool == ToolId::Draw && strokeSnapActive()) {
         if (penStrokeActive || pointerDown) {
             startMarker = startSnapped;
             startPoint = snappedStrokePoint;
@@ -114,16 +114,17 @@ void Viewer::updateBrushCursor() {
         }
     }
     const QColor colour =
-        tool == 13 ? director->toolSettings().toolColorSlot(BlobSlot).fill.paint.firstColor()
-                   : director->toolSettings().toolColorSlot(DrawSlot).color;
+        tool == ToolId::Blob
+            ? director->toolSettings().toolColorSlot(BlobSlot).fill.paint.firstColor()
+            : director->toolSettings().toolColorSlot(DrawSlot).color;
     // The stabilized eraser trails the pointer: its lag shows where it erases.
     const StringStabilizer& stabilizer = director->canvasInput().eraserStabilizer;
-    const bool showLag = tool == 12 && !lineMode &&
+    const bool showLag = tool == ToolId::Eraser && !lineMode &&
                          director->toolSettings().eraserStabilization >= 1 && stabilizer.active &&
                          stabilizer.length > 0 && stabilizer.position != lastCanvasPos;
     // The width tool shows the stroke section it would change, centred on it.
     QList<QPointF> section;
-    if (tool == 19) {
+    if (tool == ToolId::Width) {
         const double reach =
             std::max(std::max(director->toolSettings().widthThickness, 1.0) * targetScale, 0.5);
         QPointF nearest;
@@ -134,17 +135,18 @@ void Viewer::updateBrushCursor() {
                 section.push_back(screenToScenePoint(p));
         }
     }
-    brushOverlay->setState(true, screenToScenePoint(centre), r * zoomProduct(), tool == 12, colour,
-                           showLag, screenToScenePoint(stabilizer.position), lineMode,
-                           screenToScenePoint(pressCanvasPos), tool == 19, section, startMarker,
-                           screenToScenePoint(startPoint), endMarker,
-                           screenToScenePoint(endSnapPoint));
+    brushOverlay->setState(
+        true, screenToScenePoint(centre), r * zoomProduct(), tool == ToolId::Eraser, colour,
+        showLag, screenToScenePoint(stabilizer.position), lineMode,
+        screenToScenePoint(pressCanvasPos), tool == ToolId::Width, section, startMarker,
+        screenToScenePoint(startPoint), endMarker, screenToScenePoint(endSnapPoint));
     brushOverlay->repaint();
 }
 
 bool Viewer::eyedropperModifiersActive(Qt::KeyboardModifiers modifiers) const {
     const int tool = director->tools().activeTool;
-    if (tool != 4 && tool != 5 && tool != 11 && tool != 13 && tool != 15 && tool != 17)
+    if (tool != ToolId::Draw && tool != ToolId::Fill && tool != ToolId::Bucket &&
+        tool != ToolId::Blob && tool != ToolId::Shape && tool != ToolId::Pen)
         return false;
     modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     return modifiers == (Qt::ControlModifier | Qt::AltModifier);

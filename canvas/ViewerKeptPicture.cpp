@@ -87,9 +87,10 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     // The line, circle, shape and pen tools preview into the layer; the bone
     // tool draws the figure it rigs as it rigs it.
     const int tool = d.tools().activeTool;
-    if (tool == 2 || tool == 3 || tool == 15 || tool == 20)
+    if (tool == ToolId::Line || tool == ToolId::Circle || tool == ToolId::Shape ||
+        tool == ToolId::Bone)
         return false;
-    return !(tool == 17 && d.tools().penTool() && !d.tools().penTool()->nodes.isEmpty());
+    return !(tool == ToolId::Pen && d.tools().penTool() && !d.tools().penTool()->nodes.isEmpty());
 }
 
 bool Viewer::onionCompositeComplete(int frame) const {
@@ -123,8 +124,8 @@ std::uint64_t Viewer::keptPictureKey(int frame) const {
         HashCombine::add(h, d.layerCommands().getLayerVisible(i));
     // The edit tool outlines the selected segment in the figure's own picture.
     const std::vector<int>& selected = d.selection().selectedFigureIds;
-    const bool outlined = d.tools().activeTool == 1 && handlesShownFor(d) && !selected.empty() &&
-                          d.selection().selectedSegment >= 0;
+    const bool outlined = d.tools().activeTool == ToolId::Edit && handlesShownFor(d) &&
+                          !selected.empty() && d.selection().selectedSegment >= 0;
     HashCombine::add(h, outlined ? selected.front() : -1);
     HashCombine::add(h, outlined ? d.selection().selectedSegment : -1);
     return h;

@@ -160,13 +160,14 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if (key == Qt::Key_Escape && (tool == 4 || tool == 13 || tool == 16) &&
+    if (key == Qt::Key_Escape &&
+        (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
         director->tools().cancelStrokeBuild()) {
         update();
         e->accept();
         return;
     }
-    if (tool == 12 && pointerDown && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
+    if (tool == ToolId::Eraser && pointerDown && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
         !e->isAutoRepeat()) {
         if (key == Qt::Key_Shift) {
             eraserLineMode = true;
@@ -179,7 +180,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    PenTool* pen = tool == 17 ? director->tools().penTool() : nullptr;
+    PenTool* pen = tool == ToolId::Pen ? director->tools().penTool() : nullptr;
     if (pen && key == Qt::Key_Escape) {
         if (pen->cancelPenPath())
             update();
@@ -228,7 +229,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
 
 void Viewer::keyReleaseEvent(QKeyEvent* e) {
     const int key = e->key();
-    if (director->tools().activeTool == 12 && pointerDown &&
+    if (director->tools().activeTool == ToolId::Eraser && pointerDown &&
         (key == Qt::Key_Shift || key == Qt::Key_Control) && !e->isAutoRepeat()) {
         if (key == Qt::Key_Shift) {
             if (!(lastModifiers & Qt::AltModifier))
@@ -247,7 +248,8 @@ void Viewer::keyReleaseEvent(QKeyEvent* e) {
             (e->modifiers() | QApplication::keyboardModifiers()) & ~modifierFlagForKey(key);
         updateEyedropperCursor();
     }
-    PenTool* pen = director->tools().activeTool == 17 ? director->tools().penTool() : nullptr;
+    PenTool* pen =
+        director->tools().activeTool == ToolId::Pen ? director->tools().penTool() : nullptr;
     if (pen && (key == Qt::Key_Shift || key == Qt::Key_Alt) && !e->isAutoRepeat())
         penModifiersChanged(*pen, e->modifiers() & ~modifierFlagForKey(key));
     QWidget::keyReleaseEvent(e);

@@ -145,7 +145,7 @@ void Viewer::cancelLocationPick() {
 }
 
 bool Viewer::editingGuardStops(int tool, bool middle) const {
-    if (tool == 7 || tool == 8 || middle)
+    if (tool == ToolId::Camera || tool == ToolId::Pan || middle)
         return false;
     if (director->playback().onTweenFrame)
         return true;
@@ -196,7 +196,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
     }
     // A second left press before the release (a pen and a mouse at once)
     // reaches nothing; the fill tool takes every press as a corner.
-    if (pointerDown && event->button() == Qt::LeftButton && director->tools().activeTool != 5) {
+    if (pointerDown && event->button() == Qt::LeftButton &&
+        director->tools().activeTool != ToolId::Fill) {
         event->accept();
         return;
     }
@@ -241,12 +242,12 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     const int tool = director->tools().activeTool;
     const bool middle = event->button() == Qt::MiddleButton;
-    if (tool != 7 && tool != 8 && !middle) {
+    if (tool != ToolId::Camera && tool != ToolId::Pan && !middle) {
         if (director->playback().onTweenFrame) {
             if (event->button() != Qt::LeftButton)
                 return;
             if (!director->playback().liveViewHeld && !director->keys().tweenBridgeMode &&
-                (tool == 0 || tool == 1 || tool == 9)) {
+                (tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK)) {
                 const double reach = tweenHandleReach / std::max(zoomProduct(), 1e-6);
                 if (const TweenHandleMark* mark =
                         nearestTweenHandle(handleLists.tweenHandleMarks, p, reach)) {
@@ -257,11 +258,11 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             }
             const int shown = director->playback().displayedFrame;
             bool proceed = false;
-            if (tool == 10 && director->keys().isFigureAtPoint(p)) {
+            if (tool == ToolId::Tween && director->keys().isFigureAtPoint(p)) {
                 director->keys().insertKeyFromTween(shown);
                 director->setPlayheadFrame(shown, false, false);
                 proceed = true;
-            } else if (tool != 10 && director->keys().tweenBridgeMode &&
+            } else if (tool != ToolId::Tween && director->keys().tweenBridgeMode &&
                        director->keys().isFigureAtPoint(p)) {
                 director->keys().newFrame(false, false);
                 proceed = true;
@@ -282,7 +283,8 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             return;
         if (director->clips().isActiveCharacterPartLocked()) {
             // A press on another part switches to it; the locked part stays as it is.
-            const int part = event->button() == Qt::LeftButton && (tool == 0 || tool == 18)
+            const int part = event->button() == Qt::LeftButton &&
+                                     (tool == ToolId::Move || tool == ToolId::ClipHandles)
                                  ? director->clips().characterPartAt(p)
                                  : -1;
             if (part >= 0) {
@@ -309,9 +311,9 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
 
     const Qt::MouseButtons held = event->buttons();
     if (held == Qt::LeftButton) {
-        if (tool == 8)
+        if (tool == ToolId::Pan)
             return;
-        if (tool == 7) {
+        if (tool == ToolId::Camera) {
             cameraToolPress(flags.ctrlOnly, flags.ctrlAlt);
             return;
         }
@@ -322,7 +324,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             const double pressure =
                 director->toolSettings().getToolPressureEnabled() ? pointerPressure : 1.0;
             beginStrokeInput(pressCanvasPos, pressure, 0);
-            if (tool == 12 || tool == 14 || tool == 19)
+            if (tool == ToolId::Eraser || tool == ToolId::Sculpt || tool == ToolId::Width)
                 update();
             return;
         }
@@ -469,7 +471,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         return;
 
     const QPoint widgetPos = event->position().toPoint();
-    if (tool == 7)
+    if (tool == ToolId::Camera)
         setResetCameraHovered(resetCameraButtonRect.contains(widgetPos));
     const QPointF delta = widgetPos - lastWidgetPos;
     const bool moved = widgetPos != lastWidgetPos;
@@ -481,7 +483,8 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
         positionUpdated = true;
     }
 
-    if (pointerDown || ((tool != 8 || held != Qt::LeftButton) && held != Qt::MiddleButton)) {
+    if (pointerDown ||
+        ((tool != ToolId::Pan || held != Qt::LeftButton) && held != Qt::MiddleButton)) {
         if (held == Qt::RightButton) {
             rightDragDistance = std::hypot(lastCanvasPos.x() - pressCanvasPos.x(),
                                            lastCanvasPos.y() - pressCanvasPos.y());
@@ -496,7 +499,7 @@ void Viewer::mouseMoveEvent(QMouseEvent* event) {
                 update();
             }
         } else if (held == Qt::LeftButton) {
-            if (tool == 7) {
+            if (tool == ToolId::Camera) {
                 cameraToolDrag(event->position());
             } else if ((isBrushTool(tool) || lassoCtrl || lassoShift) && pointerDown) {
                 continueStrokeInput(lastCanvasPos, pointerPressure, 0);
@@ -580,7 +583,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
         (lastModifiers & Qt::ControlModifier) && (lastModifiers & Qt::ShiftModifier);
     const QPointF releasePos = mapToCanvas(event->position() - viewOffset);
 
-    if (pointerDown || ((event->button() != Qt::LeftButton || tool != 8) &&
+    if (pointerDown || ((event->button() != Qt::LeftButton || tool != ToolId::Pan) &&
                         event->buttons() != Qt::MiddleButton)) {
         if (event->button() == Qt::RightButton) {
             lastCanvasPos = releasePos;
@@ -595,7 +598,7 @@ void Viewer::mouseReleaseEvent(QMouseEvent* event) {
                 director->canvasInput().canvasContextMenu(pressCanvasPos, pressGlobalPos);
             }
             twoFingerTouch = touchPanStarted = suppressNextRelease = false;
-        } else if (event->button() == Qt::LeftButton && tool == 7) {
+        } else if (event->button() == Qt::LeftButton && tool == ToolId::Camera) {
             if (cameraZoomDragging)
                 director->sceneKeys().setCameraScale(cameraScaleValue);
             if (cameraRotationDragging)

@@ -41,7 +41,7 @@ namespace {
 
 // The pen tool holds points of a path not yet committed.
 bool penPathUnfinished(const Hub& director) {
-    if (director.tools().activeTool != 17)
+    if (director.tools().activeTool != ToolId::Pen)
         return false;
     const PenTool* pen = director.tools().penTool();
     return pen && !pen->nodes.isEmpty();
@@ -53,7 +53,7 @@ bool penPathUnfinished(const Hub& director) {
 void paintTweenGuide(Viewer& viewer, QPainter& target) {
     const Hub& director = *viewer.director;
     const TweenDrag& drag = director.canvasInput().tweenDrag;
-    if (director.tools().activeTool != 10 || !drag.tweenGuideShown)
+    if (director.tools().activeTool != ToolId::Tween || !drag.tweenGuideShown)
         return;
     viewer.applyViewTransform(target, false);
     const double z =
@@ -92,8 +92,9 @@ void paintToolOverlays(Viewer& viewer, QPainter& target) {
         return;
     viewer.applyViewTransform(target, false);
     const int tool = director.tools().activeTool;
-    const bool segmentsOnly = tool == 1 && director.tools().editSelectionMode == 2;
-    const bool selectionTool = tool == 0 || (tool == 1 && !segmentsOnly) || tool == 9 || tool == 10;
+    const bool segmentsOnly = tool == ToolId::Edit && director.tools().editSelectionMode == 2;
+    const bool selectionTool = tool == ToolId::Move || (tool == ToolId::Edit && !segmentsOnly) ||
+                               tool == ToolId::IK || tool == ToolId::Tween;
     const QPointF start = director.canvasInput().gestureStartPoint;
     const QPointF end = director.canvasInput().gestureEndPoint;
     if (selectionTool && director.selection().selectedFigureIds.empty() && gesturePointSet(end) &&
@@ -392,12 +393,12 @@ void Viewer::paintEvent(QPaintEvent*) {
     // instead, nothing for the clip-handles tool; the tween marks between keys.
     const int tool = director->tools().activeTool;
     const bool onKey = owning.offset == 0 || director->keys().tweenBridgeMode;
-    const bool figureTool = tool == 0 || tool == 1 || tool == 9;
+    const bool figureTool = tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
     if (!previewFrameShown && !frameOnly) {
         applyViewTransform(*target, false);
-        if (onKey && tool == 20) {
+        if (onKey && tool == ToolId::Bone) {
             drawRigOverlay(*target);
-        } else if (onKey && tool != 18) {
+        } else if (onKey && tool != ToolId::ClipHandles) {
             drawHandles(*target);
         } else if (!onKey && !playingSnapshot && figureTool &&
                    !handleLists.tweenHandleMarks.empty()) {
@@ -654,7 +655,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         !cameraPreviewShown && !previewFrameShown) {
         applyViewTransform(target, false);
         target.setBrush(Qt::NoBrush);
-        if (tool == 7 && frame >= 1 && director->display().showPrevOnions) {
+        if (tool == ToolId::Camera && frame >= 1 && director->display().showPrevOnions) {
             const ResolvedSceneState before =
                 director->sceneKeys().getResolvedSceneState(frame - 1);
             const double z = cameraZoomForScale(before.cameraScale);
@@ -672,7 +673,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         }
         const QRectF camera = cameraRect();
         target.save();
-        target.setOpacity(tool == 7 ? 1.0 : 0.2);
+        target.setOpacity(tool == ToolId::Camera ? 1.0 : 0.2);
         target.translate(camera.center());
         target.rotate(cameraRotation);
         target.translate(-camera.center());
@@ -682,7 +683,7 @@ void Viewer::paintOverlays(QPainter& target, int frame) {
         target.setOpacity(1.0);
     }
     // 23. Camera panel.
-    if (!director->clips().clipEditActive && !playingSnapshot && tool == 7)
+    if (!director->clips().clipEditActive && !playingSnapshot && tool == ToolId::Camera)
         drawCameraPanel(target);
     // 24. Debug overlay.
     paintDebugOverlay(*this, target);

@@ -193,7 +193,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
             return true;
         }
     }
-    if (press && tool == 8) {
+    if (press && tool == ToolId::Pan) {
         penPanActive = true;
         penPanStartPos = localPos;
         penPanStartOffset = viewOffset;
@@ -245,7 +245,7 @@ bool Viewer::handlePenEvent(QEvent::Type type, QPointF localPos, QPointF globalP
         if (!penStrokeActive)
             return false;
         endStrokeInput(lastCanvasPos, pointerPressure, timestamp);
-        if (tool == 4 || tool == 13 || tool == 16) {
+        if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
             drawing.clear();
             drawingActive = false;
             invalidateFrameCaches();

@@ -31,7 +31,7 @@ double squaredDistance(QPointF a, QPointF b) {
 } // namespace
 
 bool Viewer::strokeSnapActive() const {
-    if (director->tools().activeTool != 4)
+    if (director->tools().activeTool != ToolId::Draw)
         return false;
     const Qt::KeyboardModifiers m = lastModifiers & (Qt::ShiftModifier | Qt::ControlModifier |
                                                      Qt::AltModifier | Qt::MetaModifier);
@@ -74,7 +74,7 @@ void Viewer::commitEraserLine(QPointF point, double pressure) {
 
 void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     const int tool = director->tools().activeTool;
-    if (tool == 12) {
+    if (tool == ToolId::Eraser) {
         maxPressure = pressure;
         eraserLineMode = eraserLineSnap = false;
         director->canvasInput().startEraserStroke();
@@ -86,14 +86,14 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         }
         return;
     }
-    if (tool == 14 || tool == 19) {
+    if (tool == ToolId::Sculpt || tool == ToolId::Width) {
         director->canvasInput().startSculptStroke();
         director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
         return;
     }
-    if (tool != 4 && tool != 13 && tool != 16)
+    if (tool != ToolId::Draw && tool != ToolId::Blob && tool != ToolId::Pencil)
         return;
-    if (tool == 16)
+    if (tool == ToolId::Pencil)
         director->canvasInput().pickStrokeTarget(p);
     pressPressure = maxPressure = pressure;
     strokeId = newStrokeId();
@@ -106,10 +106,11 @@ void Viewer::beginStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     drawingActive = true;
     drawing.clear();
     drawing.setStabilizer(director->toolSettings().stringStabilization ? 1 : 0,
-                          tool == 16 ? 0 : director->toolSettings().getToolStabilization());
+                          tool == ToolId::Pencil ? 0
+                                                 : director->toolSettings().getToolStabilization());
     drawing.setMinPointDistance(minimumSampleDistance());
     startSnapped = false;
-    if (tool == 4) {
+    if (tool == ToolId::Draw) {
         QPointF found;
         const double r = strokeSnapRadius();
         if (strokeSnapActive() && director->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
@@ -132,13 +133,13 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         return;
     }
     const int tool = director->tools().activeTool;
-    if (tool == 4 || tool == 13 || tool == 16) {
+    if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
         drawing.setMinPointDistance(minimumSampleDistance());
         maxPressure = std::max(maxPressure, pressure);
         const double r = strokeSnapRadius();
         QPointF found;
         if (!straightLineMode(lastModifiers)) {
-            if (tool == 4) {
+            if (tool == ToolId::Draw) {
                 startSnapped = false;
                 if (strokeSnapActive() &&
                     director->canvasInput().findDrawingStrokeAt(p, r * r, &found)) {
@@ -151,7 +152,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         } else {
             const QPointF start = strokeStartRecorded ? strokeStart : pressCanvasPos;
             QPointF end = snapLineAngle(start, p, lastModifiers & Qt::ControlModifier);
-            if (tool == 4) {
+            if (tool == ToolId::Draw) {
                 startSnapped = false;
                 if (strokeSnapActive() &&
                     director->canvasInput().findDrawingStrokeAt(end, r * r, &found)) {
@@ -163,7 +164,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
             }
             drawing.setStraightLine(start, end, maxPressure, maxPressure);
         }
-    } else if (tool == 12) {
+    } else if (tool == ToolId::Eraser) {
         maxPressure = std::max(maxPressure, pressure);
         if (!straightLineMode(lastModifiers)) {
             if (eraserLineMode)
@@ -174,7 +175,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
             eraserLineSnap = lastModifiers & Qt::ControlModifier;
             updateBrushCursor();
         }
-    } else if (tool == 19) {
+    } else if (tool == ToolId::Width) {
         if (widthThrottle.isValid() && widthThrottle.elapsed() < widthThrottleMs) {
             widthPending = true;
             widthPendingPoint = p;
@@ -184,7 +185,7 @@ void Viewer::continueStrokeInput(QPointF p, double pressure, quint64 timestamp) 
         widthThrottle.restart();
         widthPending = false;
         director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
-    } else if (tool == 14) {
+    } else if (tool == ToolId::Sculpt) {
         director->canvasInput().sculptDrawingStrokes(p, pressure, lastModifiers);
     }
 }
@@ -195,7 +196,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
     const bool lineMode = straightLineMode(lastModifiers);
     const bool ctrl = lastModifiers & Qt::ControlModifier;
     bool closed = false;
-    if (tool == 4 && strokeSnapActive() && strokeStartRecorded) {
+    if (tool == ToolId::Draw && strokeSnapActive() && strokeStartRecorded) {
         const QPointF q = lineMode ? snapLineAngle(strokeStart, p, ctrl) : p;
         const double r = strokeSnapRadius();
         std::vector<QPointF> trimmed = drawing.points();
@@ -219,7 +220,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         updateEndSnap(p);
     }
 
-    if (tool == 4 || tool == 13 || tool == 16) {
+    if (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) {
         const bool stamp =
             isStampBrushId(director->toolSettings().activeToolColorSlot().brush.brushIndex);
         if (!lineMode) {
@@ -229,7 +230,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         } else {
             maxPressure = std::max(maxPressure, pressure);
             const QPointF start = strokeStartRecorded ? strokeStart : pressCanvasPos;
-            const QPointF end = tool == 4 && strokeSnapActive() && strokeStartRecorded
+            const QPointF end = tool == ToolId::Draw && strokeSnapActive() && strokeStartRecorded
                                     ? p
                                     : snapLineAngle(start, p, ctrl);
             drawing.setStraightLine(start, end, maxPressure, maxPressure);
@@ -251,7 +252,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
         strokeId.clear();
         strokeFigureId = -1;
         strokeStartRecorded = startSnapped = endSnapped = false;
-    } else if (tool == 12) {
+    } else if (tool == ToolId::Eraser) {
         if (eraserLineMode)
             commitEraserLine(p, pressure);
         director->canvasInput().finishEraseStroke(
@@ -260,7 +261,7 @@ void Viewer::endStrokeInput(QPointF p, double pressure, quint64 timestamp) {
                 : p,
             pressure);
         eraserLineMode = eraserLineSnap = false;
-    } else if (tool == 14 || tool == 19) {
+    } else if (tool == ToolId::Sculpt || tool == ToolId::Width) {
         if (widthPending) {
             widthPending = false;
             director->canvasInput().sculptDrawingStrokes(widthPendingPoint, widthPendingPressure,

@@ -2,6 +2,7 @@
 
 #include "color/ColorEditWidgets.h"
 #include "model/GradientData.h"
+#include "model/ToolId.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -95,15 +96,15 @@ void paintSwatchDisc(QPainter& painter, const QRect& r, const GradientData& pain
 
 bool toolHasColorSlots(int toolId) {
     switch (toolId) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 11:
-    case 13:
-    case 15:
-    case 16:
-    case 17:
+    case ToolId::Line:
+    case ToolId::Circle:
+    case ToolId::Draw:
+    case ToolId::Fill:
+    case ToolId::Bucket:
+    case ToolId::Blob:
+    case ToolId::Shape:
+    case ToolId::Pencil:
+    case ToolId::Pen:
         return true;
     default:
         return false;

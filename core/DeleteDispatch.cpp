@@ -56,13 +56,13 @@ std::vector<DeleteStep> deleteSteps(const DeleteContext& c) {
         steps.push_back(DeleteStep::TimelineFrames);
         return steps;
     }
-    if (c.tool == 5) {
+    if (c.tool == ToolId::Fill) {
         steps.push_back(DeleteStep::LastFillPoint);
         return steps;
     }
-    if (c.tool == 17)
+    if (c.tool == ToolId::Pen)
         steps.push_back(DeleteStep::LastPenPoint);
-    if (c.tool == 1 && c.figuresSelected) {
+    if (c.tool == ToolId::Edit && c.figuresSelected) {
         // A piece of a stroke is no anchor: the whole stroke goes instead.
         if (c.editAnchorComplete)
             steps.push_back(DeleteStep::StrokeEditAnchor);

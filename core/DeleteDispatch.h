@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ToolId.h"
+
 #include <vector>
 
 // What the Delete and Ripple Delete commands may remove, in the order they
@@ -37,7 +39,7 @@ struct DeleteContext {
     // A timeline is shown, so focused frames are its selected frames.
     bool timelineShown = false;
     int selectionFocus = 0;
-    int tool = 0;
+    int tool = ToolId::Move;
     bool figuresSelected = false;
     // A stroke anchor under edit: its segment, stroke and anchor are set and
     // it names an anchor or a handle (parts 0 to 3), not a piece.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "model/ToolId.h"
 
 class PenTool;
 struct ThickCubic;
@@ -40,7 +41,7 @@ public:
     // The outline thickness of a shape dragged out to the rectangle.
     double shapeStrokeThickness(const QRectF& rect) const;
 
-    int activeTool = 0;
+    int activeTool = ToolId::Move;
     // Canvas handles: shown, their size (0 normal, 1 half, 2 quarter), the bend
     // handles, and the edit tool's mode (2 hides the handles, 1 the stroke edit).
     bool handlesShown = true;

@@ -34,17 +34,17 @@
 #include <iterator>
 
 void ToolService::fillToolRegistry() {
-    toolRegistry.emplace(11, std::make_unique<BucketTool>(&m_director));
-    toolRegistry.emplace(5, std::make_unique<FillTool>(&m_director));
-    toolRegistry.emplace(6, std::make_unique<TextTool>(&m_director));
-    toolRegistry.emplace(10, std::make_unique<TweenTool>(&m_director));
+    toolRegistry.emplace(ToolId::Bucket, std::make_unique<BucketTool>(&m_director));
+    toolRegistry.emplace(ToolId::Fill, std::make_unique<FillTool>(&m_director));
+    toolRegistry.emplace(ToolId::Text, std::make_unique<TextTool>(&m_director));
+    toolRegistry.emplace(ToolId::Tween, std::make_unique<TweenTool>(&m_director));
     // Line and circle share a class but not their state.
-    toolRegistry.emplace(2, std::make_unique<LineCircleTool>(&m_director));
-    toolRegistry.emplace(3, std::make_unique<LineCircleTool>(&m_director));
-    toolRegistry.emplace(15, std::make_unique<ShapeTool>(&m_director));
-    toolRegistry.emplace(17, std::make_unique<PenTool>(&m_director));
-    toolRegistry.emplace(18, std::make_unique<ClipHandlesTool>(&m_director));
-    toolRegistry.emplace(20, std::make_unique<BindTool>(&m_director));
+    toolRegistry.emplace(ToolId::Line, std::make_unique<LineCircleTool>(&m_director));
+    toolRegistry.emplace(ToolId::Circle, std::make_unique<LineCircleTool>(&m_director));
+    toolRegistry.emplace(ToolId::Shape, std::make_unique<ShapeTool>(&m_director));
+    toolRegistry.emplace(ToolId::Pen, std::make_unique<PenTool>(&m_director));
+    toolRegistry.emplace(ToolId::ClipHandles, std::make_unique<ClipHandlesTool>(&m_director));
+    toolRegistry.emplace(ToolId::Bone, std::make_unique<BindTool>(&m_director));
 }
 
 Tool* ToolService::toolObject(int toolId) const {
@@ -53,7 +53,7 @@ Tool* ToolService::toolObject(int toolId) const {
 }
 
 PenTool* ToolService::penTool() const {
-    return dynamic_cast<PenTool*>(toolObject(17));
+    return dynamic_cast<PenTool*>(toolObject(ToolId::Pen));
 }
 
 void ToolService::switchToolObject(int toolId) {
@@ -68,7 +68,8 @@ namespace {
 
 // The tools between which a multi-stroke build session carries on.
 bool keepsMultiStrokeSession(int toolId) {
-    return toolId == 4 || toolId == 11 || toolId == 12 || toolId == 13 || toolId == 17;
+    return toolId == ToolId::Draw || toolId == ToolId::Bucket || toolId == ToolId::Eraser ||
+           toolId == ToolId::Blob || toolId == ToolId::Pen;
 }
 
 // The key a stroke selection refers to: the one owning the playhead on the
@@ -86,19 +87,19 @@ const Frame* strokeSelectionFrame(const Hub& director) {
 } // namespace
 
 void ToolService::setActiveTool(int tool) {
-    if (m_director.mainWindow && tool != 8)
+    if (m_director.mainWindow && tool != ToolId::Pan)
         m_director.mainWindow->cancelTemporaryPan();
     if (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart < 0 &&
         isDrawingToolId(tool)) {
         m_director.showTransientStatus(tr("Add a clip before drawing or creating segments."), 4000);
-        tool = 0;
+        tool = ToolId::Move;
     }
     // A tool picked in the middle of a drag ends that drag where it is; its
     // release then belongs to the new tool.
     if (m_director.canvasInput().canvasGestureActive)
         m_director.canvasInput().endPointerGesture();
     const int previous = activeTool;
-    if (previous == 5 && m_director.canvasInput().buildingPolyfill &&
+    if (previous == ToolId::Fill && m_director.canvasInput().buildingPolyfill &&
         !m_director.canvasInput().fillPoints.empty())
         m_director.canvasInput().addPolyfill();
     if (tool != previous) {
@@ -117,7 +118,7 @@ void ToolService::setActiveTool(int tool) {
     }
     m_director.canvasInput().clearDrawingStrokeEditTarget();
     m_director.canvasInput().clearDrawingStrokeEditAnchor();
-    if (tool != 5) {
+    if (tool != ToolId::Fill) {
         m_director.canvasInput().buildingPolyfill = false;
         m_director.canvasInput().fillPoints.clear();
         m_director.selection().selectedPolyfill = -1;
@@ -132,9 +133,10 @@ void ToolService::setActiveTool(int tool) {
 }
 
 void ToolService::cancel(bool) {
-    if (activeTool == 4 || activeTool == 11 || activeTool == 13 || activeTool == 16)
+    if (activeTool == ToolId::Draw || activeTool == ToolId::Bucket || activeTool == ToolId::Blob ||
+        activeTool == ToolId::Pencil)
         cancelStrokeBuild();
-    else if (activeTool == 17 && !(penTool() && penTool()->cancelPenPath()))
+    else if (activeTool == ToolId::Pen && !(penTool() && penTool()->cancelPenPath()))
         cancelStrokeBuild();
 
     if (attachFigureModeActive)
@@ -142,7 +144,7 @@ void ToolService::cancel(bool) {
     if (joinFiguresModeActive)
         m_director.selection().topBarJoinFiguresModeChanged(false);
 
-    if (activeTool == 5 && m_director.canvasInput().buildingPolyfill) {
+    if (activeTool == ToolId::Fill && m_director.canvasInput().buildingPolyfill) {
         m_director.canvasInput().buildingPolyfill = false;
         m_director.canvasInput().fillPoints.clear();
         tellPictureChanged();
@@ -282,10 +284,10 @@ void ToolService::enterCommand() {
         field->clearFocus();
         return;
     }
-    if (activeTool == 5 && m_director.canvasInput().buildingPolyfill &&
+    if (activeTool == ToolId::Fill && m_director.canvasInput().buildingPolyfill &&
         m_director.canvasInput().fillPoints.size() >= 2)
         m_director.canvasInput().addPolyfill();
-    else if (activeTool == 17 && penTool())
+    else if (activeTool == ToolId::Pen && penTool())
         penTool()->commitPenPath();
 }
 

@@ -111,7 +111,7 @@ bool ToolSettingsService::linkCurrentToolColor(bool fill, const QString& swatchI
         settings.toolStrokeLinks[std::size_t(index)].link(swatchId);
         slot.color = paint.firstColor();
     }
-    if (tool == 5)
+    if (tool == ToolId::Fill)
         settings.polyfillColor = slot.fill.paint.firstColor();
     refreshToolColorBar();
     return true;

@@ -11,21 +11,12 @@
 #include <cmath>
 #include <limits>
 
-// Tool ids the options are routed by.
 namespace {
-
-constexpr int eraserTool = 12;
-constexpr int sculptTool = 14;
-constexpr int blobTool = 13;
-constexpr int pencilTool = 16;
-constexpr int bucketTool = 11;
-constexpr int penTool = 17;
-constexpr int widthTool = 19;
 
 // The slot of the options the drawing tools share: the blob and the pencil
 // keep their own, every other tool the draw tool's.
 int drawingOptionSlot(int tool) {
-    return tool == blobTool ? BlobSlot : tool == pencilTool ? PencilSlot : DrawSlot;
+    return tool == ToolId::Blob ? BlobSlot : tool == ToolId::Pencil ? PencilSlot : DrawSlot;
 }
 
 void refreshBrushCursor() {
@@ -61,21 +52,22 @@ void ToolSettingsService::topBarThicknessChanged(double value, bool dragging) {
     const int tool = m_director.tools().activeTool;
     value = finiteOr(value, 0.0);
     switch (tool) {
-    case eraserTool:
+    case ToolId::Eraser:
         eraserThickness = value;
         persistOption(m_director, "draw/eraserthickness", value, dragging);
         break;
-    case sculptTool:
+    case ToolId::Sculpt:
         sculptThickness = std::clamp(value, 0.0, 1500.0);
         persistOption(m_director, "draw/sculptthickness", sculptThickness, dragging);
         break;
-    case widthTool:
+    case ToolId::Width:
         widthThickness = std::clamp(value, 0.0, 1500.0);
         persistOption(m_director, "draw/widththickness", widthThickness, dragging);
         break;
     default: {
         const int slot = toolColorSlotIndex(tool);
-        toolColorSlot(slot).thickness = tool == blobTool ? std::clamp(value, 0.0, 300.0) : value;
+        toolColorSlot(slot).thickness =
+            tool == ToolId::Blob ? std::clamp(value, 0.0, 300.0) : value;
         if (!dragging)
             persistToolSettings(slot, false);
     }
@@ -87,9 +79,9 @@ void ToolSettingsService::topBarPrecisionChanged(double value, bool dragging) {
     const int tool = m_director.tools().activeTool;
     value = finiteOr(value, 1.0);
     const int slot = drawingOptionSlot(tool);
-    toolColorSlot(slot).precision = tool == blobTool     ? value
-                                    : tool == pencilTool ? std::clamp(value, 1.0, 20.0)
-                                                         : std::clamp(value, 1.0, 40.0);
+    toolColorSlot(slot).precision = tool == ToolId::Blob     ? value
+                                    : tool == ToolId::Pencil ? std::clamp(value, 1.0, 20.0)
+                                                             : std::clamp(value, 1.0, 40.0);
     if (!dragging)
         persistToolSettings(slot, true);
 }
@@ -97,11 +89,11 @@ void ToolSettingsService::topBarPrecisionChanged(double value, bool dragging) {
 void ToolSettingsService::topBarStrokeSmoothingChanged(double value, bool dragging) {
     const double smoothing = std::clamp(finiteOr(value, 0.0), 0.0, 100.0);
     switch (m_director.tools().activeTool) {
-    case sculptTool:
+    case ToolId::Sculpt:
         sculptStrength = smoothing;
         persistOption(m_director, "draw/sculptstrength", smoothing, dragging);
         return;
-    case widthTool:
+    case ToolId::Width:
         widthStrength = smoothing;
         persistOption(m_director, "draw/widthstrength", smoothing, dragging);
         return;
@@ -129,19 +121,19 @@ void ToolSettingsService::topBarStaticChanged(bool value) {
 
 void ToolSettingsService::topBarPressureChanged(bool value) {
     const int tool = m_director.tools().activeTool;
-    if (tool == eraserTool) {
+    if (tool == ToolId::Eraser) {
         eraserPressure = value;
         persistOption(m_director, "draw/eraserpressure", value, false);
         return;
     }
-    const int slot = tool == blobTool ? BlobSlot : DrawSlot;
+    const int slot = tool == ToolId::Blob ? BlobSlot : DrawSlot;
     toolColorSlot(slot).pressure = value;
     persistToolSettings(slot, true);
 }
 
 void ToolSettingsService::topBarDrawBehindChanged(bool value) {
     const int tool = m_director.tools().activeTool;
-    const int slot = tool == bucketTool ? BucketSlot : drawingOptionSlot(tool);
+    const int slot = tool == ToolId::Bucket ? BucketSlot : drawingOptionSlot(tool);
     toolColorSlot(slot).behind = value;
     persistToolSettings(slot, true);
 }
@@ -156,7 +148,7 @@ void ToolSettingsService::topBarBrushTextureChanged(StrokeBrushSettings brush) {
 }
 
 void ToolSettingsService::topBarEraserModeChanged(int mode) {
-    if (m_director.tools().activeTool == sculptTool) {
+    if (m_director.tools().activeTool == ToolId::Sculpt) {
         sculptMode = mode >= 0 && mode <= 3 ? mode : 0;
         persistOption(m_director, "draw/sculptmode", sculptMode, false);
         return;
@@ -229,7 +221,7 @@ void ToolSettingsService::topBarShapeStarIndentChanged(double value, bool draggi
 void ToolSettingsService::penAutoCurveToggled(bool value) {
     toolColorSlot(PenSlot).autocurve = value;
     persistToolSettings(PenSlot, true);
-    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(penTool)))
+    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(ToolId::Pen)))
         pen->refreshAutoCurve();
 }
 
@@ -237,7 +229,7 @@ void ToolSettingsService::penAutoCurveStrengthChanged(double value, bool) {
     // Written on every call: the pen path follows the slider as it moves.
     toolColorSlot(PenSlot).autocurveStrength = std::clamp(finiteOr(value, 50.0), 0.0, 100.0);
     persistToolSettings(PenSlot, true);
-    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(penTool)))
+    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(ToolId::Pen)))
         pen->refreshAutoCurve();
 }
 

@@ -55,24 +55,25 @@ QString toolSettingsPrefix(int slot) {
 }
 
 bool isDrawingToolId(int toolId) {
-    return (toolId >= 2 && toolId <= 6) || (toolId >= 11 && toolId <= 17) || toolId == 19;
+    return (toolId >= ToolId::Line && toolId <= ToolId::Text) ||
+           (toolId >= ToolId::Bucket && toolId <= ToolId::Pen) || toolId == ToolId::Width;
 }
 
 int ToolSettingsService::toolColorSlotIndex(int toolId) {
     switch (toolId) {
-    case 16:
+    case ToolId::Pencil:
         return PencilSlot;
-    case 13:
+    case ToolId::Blob:
         return BlobSlot;
-    case 2:
-    case 3:
-    case 15:
+    case ToolId::Line:
+    case ToolId::Circle:
+    case ToolId::Shape:
         return SegmentSlot;
-    case 5:
+    case ToolId::Fill:
         return PolyfillSlot;
-    case 11:
+    case ToolId::Bucket:
         return BucketSlot;
-    case 17:
+    case ToolId::Pen:
         return PenSlot;
     default:
         return DrawSlot;
@@ -238,28 +239,28 @@ FillPaintData ToolSettingsService::getToolFillPaint() const {
 }
 
 double ToolSettingsService::getToolPrecision() const {
-    if (m_director.tools().activeTool == 13)
+    if (m_director.tools().activeTool == ToolId::Blob)
         return toolColorSlots[BlobSlot].precision;
-    if (m_director.tools().activeTool == 16)
+    if (m_director.tools().activeTool == ToolId::Pencil)
         return toolColorSlots[PencilSlot].precision;
     return toolColorSlots[DrawSlot].precision;
 }
 
 int ToolSettingsService::getToolStabilization() const {
-    if (m_director.tools().activeTool == 13)
+    if (m_director.tools().activeTool == ToolId::Blob)
         return toolColorSlots[BlobSlot].stabilization;
-    if (m_director.tools().activeTool == 16)
+    if (m_director.tools().activeTool == ToolId::Pencil)
         return 0;
     return toolColorSlots[DrawSlot].stabilization;
 }
 
 bool ToolSettingsService::getToolPressureEnabled() const {
     switch (m_director.tools().activeTool) {
-    case 12:
+    case ToolId::Eraser:
         return eraserPressure;
-    case 13:
+    case ToolId::Blob:
         return toolColorSlots[BlobSlot].pressure;
-    case 16:
+    case ToolId::Pencil:
         return false;
     default:
         return toolColorSlots[DrawSlot].pressure;
@@ -302,9 +303,9 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
     if (!color.isValid())
         return;
     switch (m_director.tools().activeTool) {
-    case 4:
-    case 15:
-    case 17: {
+    case ToolId::Draw:
+    case ToolId::Shape:
+    case ToolId::Pen: {
         QColor picked = color;
         const QColor current = activeToolColorSlot().color;
         if (current.isValid())
@@ -312,7 +313,7 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
         emit m_director.asDirector().drawColorChanged(picked);
         return;
     }
-    case 5: {
+    case ToolId::Fill: {
         if (m_director.selection().selectedPolyfill < 0 ||
             m_director.selection().selectedFigureIds.empty()) {
             toolFillLinks[PolyfillSlot].unlink();
@@ -334,8 +335,8 @@ void ToolSettingsService::applyPickedColor(const QColor& color) {
         emit m_director.asDirector().polyfillGradientChanged(paint);
         return;
     }
-    case 11:
-    case 13:
+    case ToolId::Bucket:
+    case ToolId::Blob:
         emit m_director.asDirector().drawFillPaintChanged(
             applyPickedColorToPaint(color, getToolFillPaint()));
         if (ToolOptionsView* bar = ToolOptionsView::current())
@@ -434,7 +435,8 @@ void ToolSettingsService::polyfillGradientChanged(GradientData gradient) {
     if (gradient.stops.empty())
         return;
     gradient.normalize();
-    if (m_director.tools().activeTool == 5 && m_director.selection().selectedPolyfill >= 0 &&
+    if (m_director.tools().activeTool == ToolId::Fill &&
+        m_director.selection().selectedPolyfill >= 0 &&
         !m_director.selection().selectedFigureIds.empty()) {
         m_director.styles().setPolyfillGradient(gradient);
         return;

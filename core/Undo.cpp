@@ -637,7 +637,8 @@ void Undo::undoIt() {
             int(m_undoStack.size()) <= director.morphs().morphSessionUndoDepth)
             director.morphs().commitMorphSession();
         // While the fill tool collects a new polyfill, undo takes back points.
-        if (director.tools().activeTool == 5 && director.selection().selectedPolyfill == -1 &&
+        if (director.tools().activeTool == ToolId::Fill &&
+            director.selection().selectedPolyfill == -1 &&
             !director.canvasInput().fillPoints.empty()) {
             director.canvasInput().deleteLastFillPoint(true);
             m_redoStack.clear();

@@ -4,6 +4,7 @@
 #include "geometry/DrawingAnchorMapping.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
+#include "model/ToolId.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ QPointF segmentBasePoint(const Figure& figure, const Segment& segment, const Uti
 
 bool offersBendDot(const Segment& segment, int tool) {
     const bool picture = segment.imageGroupId != -1 || segment.segGroupId != -1;
-    return !(picture && (tool == 0 || tool == 1 || tool == 9));
+    return !(picture && (tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK));
 }
 
 QPointF mapSegmentControlPoint(const QPointF& start, const QPointF& end, const QPointF& restVector,

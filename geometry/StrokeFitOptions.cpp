@@ -1,11 +1,8 @@
 #include "geometry/StrokeFitOptions.h"
 
-#include <algorithm>
+#include "model/ToolId.h"
 
-namespace {
-constexpr int drawToolId = 4;
-constexpr int pencilToolId = 16;
-} // namespace
+#include <algorithm>
 
 StrokeFitOptions strokeFitOptions(double precision) {
     StrokeFitOptions options;
@@ -18,9 +15,9 @@ StrokeFitOptions strokeFitOptions(double precision) {
 
 StrokeFitOptions strokeFitOptions(int toolId, double precision) {
     StrokeFitOptions options = strokeFitOptions(precision);
-    if (toolId == drawToolId)
+    if (toolId == ToolId::Draw)
         options.fitCurves = true;
-    else if (toolId == pencilToolId)
+    else if (toolId == ToolId::Pencil)
         options.fitCurves = false;
     return options;
 }

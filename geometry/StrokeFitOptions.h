@@ -8,5 +8,5 @@ struct StrokeFitOptions {
 };
 
 StrokeFitOptions strokeFitOptions(double precision);
-// The draw tool (4) always fits curves, the pencil (16) never does.
+// The draw tool always fits curves, the pencil never does.
 StrokeFitOptions strokeFitOptions(int toolId, double precision);

@@ -3,18 +3,13 @@
 
 #include "geometry/UtilitiesHost.h"
 #include "model/Figure.h"
-
-namespace {
-
-// Static segments hold still for every tool but this one, the edit tool.
-constexpr int editTool = 1;
-
-} // namespace
+#include "model/ToolId.h"
 
 int Utilities::pickClipSegmentAt(QPointF point, const Figure& figure) const {
     if (!m_clipHitTest)
         return -1;
-    const bool editing = m_host && m_host->activeTool() == editTool;
+    // Static segments hold still for every tool but the edit tool.
+    const bool editing = m_host && m_host->activeTool() == ToolId::Edit;
     // Draw-over segments are drawn last, so they are on top.
     for (const bool drawOver : {true, false}) {
         for (int i = int(figure.segments.size()) - 1; i >= 0; --i) {

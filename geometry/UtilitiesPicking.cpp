@@ -7,6 +7,7 @@
 #include "geometry/TextFigureFont.h"
 #include "geometry/UtilitiesHost.h"
 #include "model/Frame.h"
+#include "model/ToolId.h"
 
 #include <QFontMetrics>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int editTool = 1;
 constexpr double handleRadius = 12.0;
 constexpr double originRadius = 10.0;
 
@@ -24,7 +24,8 @@ double handleDistance(QPointF a, QPointF b) {
 }
 
 bool isHandleTool(int tool) {
-    return tool == 1 || tool == 2 || tool == 3 || tool == 5 || tool == 16;
+    return tool == ToolId::Edit || tool == ToolId::Line || tool == ToolId::Circle ||
+           tool == ToolId::Fill || tool == ToolId::Pencil;
 }
 
 // A bend this close to a full turn puts the end on top of the start.
@@ -211,7 +212,7 @@ PickResult Utilities::pickNearestFigure(QPointF point) const {
     const Frame* frame = m_host ? m_host->currentKeyFrame() : nullptr;
     if (!frame)
         return {};
-    const bool editing = m_host->activeTool() == editTool;
+    const bool editing = m_host->activeTool() == ToolId::Edit;
     PickResult pick;
     double working = 144.0;
     bool taken = false;
@@ -237,7 +238,7 @@ PickResult Utilities::pickNearestFigure(QPointF point) const {
 }
 
 int Utilities::pickSegmentAt(QPointF point, const Figure& figure) const {
-    const bool editing = m_host && m_host->activeTool() == editTool;
+    const bool editing = m_host && m_host->activeTool() == ToolId::Edit;
     double limit = 80.0;
     bool taken = false;
     int picked = -1;
@@ -287,7 +288,7 @@ PickResult Utilities::pickMiddleDot(QPointF point) const {
     const Frame* frame = m_host && m_host->middleDotsShown() ? m_host->currentKeyFrame() : nullptr;
     if (!frame)
         return {};
-    const bool editing = m_host->activeTool() == editTool;
+    const bool editing = m_host->activeTool() == ToolId::Edit;
     PickResult pick;
     for (const Figure& figure : frame->figures) {
         for (const Segment& segment : figure.segments) {
@@ -321,7 +322,7 @@ PickResult Utilities::pickRatioHandle(QPointF point) const {
     const Frame* frame = m_host ? m_host->currentKeyFrame() : nullptr;
     if (!frame)
         return {};
-    const bool editing = m_host->activeTool() == editTool;
+    const bool editing = m_host->activeTool() == ToolId::Edit;
     PickResult pick;
     double best = 200000.0;
     for (const Figure& figure : frame->figures) {

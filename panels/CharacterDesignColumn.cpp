@@ -20,14 +20,14 @@ namespace {
 // Tools that take no colour: the picker hides for them.
 bool hidesPicker(int tool) {
     switch (tool) {
-    case 0:
-    case 1:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 18:
-    case 20:
+    case ToolId::Move:
+    case ToolId::Edit:
+    case ToolId::Camera:
+    case ToolId::Pan:
+    case ToolId::IK:
+    case ToolId::Tween:
+    case ToolId::ClipHandles:
+    case ToolId::Bone:
         return true;
     default:
         return false;
@@ -121,7 +121,7 @@ void CharacterDesignColumn::syncColorPicker() {
     m_picker->setEnabled(colour);
     if (!colour)
         return;
-    const bool fill = tool == 5 || tool == 13;
+    const bool fill = tool == ToolId::Fill || tool == ToolId::Blob;
     ColorPickerPopup::ModeOptions options;
     options.showModeBar = fill;
     options.allowGradient = fill;
@@ -135,7 +135,8 @@ void CharacterDesignColumn::syncColorPicker() {
     if (fill) {
         FillPaintData paint;
         const SelectionService& selection = director->selection();
-        if (tool == 5 && selection.selectedPolyfill >= 0 && !selection.selectedFigureIds.empty()) {
+        if (tool == ToolId::Fill && selection.selectedPolyfill >= 0 &&
+            !selection.selectedFigureIds.empty()) {
             paint.paint = director->canvasInput().selectedPolyfillColor();
             paint.paintMode =
                 paint.paint.isGradient() ? FillPaintData::Gradient : FillPaintData::FirstColor;
@@ -144,8 +145,9 @@ void CharacterDesignColumn::syncColorPicker() {
         }
         m_picker->setFillPaint(paint);
     } else {
-        const QColor colour = tool == 11 ? settings.toolFillPaint(slot).paint.firstColor()
-                                         : settings.toolStrokePaint(slot).firstColor();
+        const QColor colour = tool == ToolId::Bucket
+                                  ? settings.toolFillPaint(slot).paint.firstColor()
+                                  : settings.toolStrokePaint(slot).firstColor();
         m_picker->setGradient(GradientData::fromColor(colour));
     }
     m_syncing = false;

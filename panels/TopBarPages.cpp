@@ -130,7 +130,7 @@ void TopBar::showDrawingTools(bool pencil) {
     button(54)->setToolTip(tr("Draw behind"));
     if (!pencil)
         return;
-    const bool nodes = Hub::instance()->tools().activeTool == 16;
+    const bool nodes = Hub::instance()->tools().activeTool == ToolId::Pencil;
     if (row(50)->isHidden() == nodes) {
         row(50)->setVisible(nodes);
         gap(15)->setVisible(nodes);
@@ -284,7 +284,7 @@ void TopBar::showBindOptions() {
 
 void TopBar::showShapeRows() {
     hideShapeRows();
-    if (Hub::instance()->tools().activeTool != 15)
+    if (Hub::instance()->tools().activeTool != ToolId::Shape)
         return;
     const int kind = Hub::instance()->tools().shapeKind;
     ToolSettingsService& options = settings();

@@ -41,7 +41,7 @@ bool polyfillSelected() {
 
 // The pin keeps a popup open between strokes, for the brush tools.
 bool offersPin(int tool) {
-    return tool == 4 || tool == 13 || tool == 16;
+    return tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil;
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void TopBar::refreshColorSwatches() {
         return;
     ToolSettingsService& options = director().toolSettings();
     CanvasInputService& canvas = director().canvasInput();
-    if (tool == 5) {
+    if (tool == ToolId::Fill) {
         if (polyfillSelected())
             setColorButtonSwatch(canvas.selectedPolyfillColor(),
                                  canvas.selectedPolyfillLink().inForce());
@@ -141,7 +141,7 @@ void TopBar::setColor() {
         openPopup(m_fillPopup, button(StrokeSwatch));
         return;
     }
-    if (tool == 5) {
+    if (tool == ToolId::Fill) {
         m_strokePopup->setModeOptions({true, true, false, true, 0});
         if (polyfillSelected()) {
             m_strokePopup->setLinkedColorTarget(PolyfillTarget);
@@ -166,7 +166,8 @@ void TopBar::setFillColor() {
     const int tool = activeTool();
     m_fillPopup->setPinVisible(false);
     FillPaintData paint = director().toolSettings().currentToolFillPaint();
-    if (tool == 4 || tool == 16 || tool == 13 || tool == 11) {
+    if (tool == ToolId::Draw || tool == ToolId::Pencil || tool == ToolId::Blob ||
+        tool == ToolId::Bucket) {
         m_fillPopup->setModeOptions(fillOptions);
     } else {
         // Segment fills take no gradient.
@@ -181,7 +182,7 @@ void TopBar::setFillColor() {
 
 void TopBar::topBarColorEdited(GradientData gradient) {
     ToolSettingsService& options = director().toolSettings();
-    if (activeTool() == 5) {
+    if (activeTool() == ToolId::Fill) {
         const bool selected = polyfillSelected();
         const bool linked = (selected ? director().canvasInput().selectedPolyfillLink()
                                       : options.currentToolFillLink())

@@ -23,7 +23,7 @@ TopBarView::TopBarView(TopBar& bar)
 
 void TopBarView::showToolState(Hub& hub) {
     m_bar.beginBatchUpdate();
-    if (hub.tools().activeTool == 20)
+    if (hub.tools().activeTool == ToolId::Bone)
         m_bar.setRigFrameLabel(int(hub.rig().rigTargetFrames().size()));
     const bool stopMotion = StopMotionSession::instance()->isWorkspaceActive();
     if (const Frame* frame = keyAt(hub.layers, hub.currentLayer, hub.playback().currentKey))
@@ -36,8 +36,9 @@ void TopBarView::showToolState(Hub& hub) {
 void TopBarView::showMoveRows(Hub& hub, const Frame& frame, bool stopMotion) {
     const ToolService& tools = hub.tools();
     const int tool = tools.activeTool;
-    const bool moveRows = !stopMotion && (tool == 0 || tool == 9);
-    const bool splitRow = !stopMotion && (tool == 0 || tool == 1 || tool == 9);
+    const bool moveRows = !stopMotion && (tool == ToolId::Move || tool == ToolId::IK);
+    const bool splitRow =
+        !stopMotion && (tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK);
 
     const Figure* figure = hub.firstSelectedFigureIn(frame);
     const bool attachedChild = hub.selection().figureAttachedAtSelectedSegment() >= 0;

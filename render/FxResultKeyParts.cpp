@@ -170,7 +170,7 @@ std::optional<FigureFxResultKey> layerFxResultKey(Viewer& v, QPainter& painter, 
     // The line and circle tools draw their preview of the selection into the
     // current layer.
     const int tool = d.tools().activeTool;
-    if (layerIndex == d.currentLayer && (tool == 2 || tool == 3) &&
+    if (layerIndex == d.currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
         !d.selection().selectedFigureIds.empty())
         return std::nullopt;
 

@@ -218,7 +218,7 @@ QString Viewer::figureCacheKey(Figure& figure, const QRect& rect, bool previewFl
     if (withEditState) {
         const bool selected = std::find(selectionSnapshot.begin(), selectionSnapshot.end(),
                                         figure.id) != selectionSnapshot.end();
-        out << qint32(director ? director->tools().activeTool : 0)
+        out << qint32(director ? director->tools().activeTool : ToolId::Move)
             << qint32(director ? director->selection().selectedSegment : -1) << selected;
     }
 

@@ -46,7 +46,8 @@ void RigService::applyRig(int type) {
         return;
     int figureId = -1;
     int hostId = -1;
-    if (m_director.tools().activeTool == 20 && rigTargetFigureId >= 0 && rigTargetSegmentId >= 0) {
+    if (m_director.tools().activeTool == ToolId::Bone && rigTargetFigureId >= 0 &&
+        rigTargetSegmentId >= 0) {
         figureId = rigTargetFigureId;
         hostId = rigTargetSegmentId;
     } else if (!m_director.selection().selectedFigureIds.empty()) {

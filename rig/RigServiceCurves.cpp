@@ -85,7 +85,7 @@ void setCustomCurve(Segment& segment, QPointF control1, QPointF control2) {
 
 bool RigService::boneHandlePoints(int figureId, int segmentId, QPointF& start, QPointF& end,
                                   QPointF& control1, QPointF& control2) const {
-    if (m_director.tools().activeTool == 20 && figureId == rigTargetFigureId) {
+    if (m_director.tools().activeTool == ToolId::Bone && figureId == rigTargetFigureId) {
         for (const RigOverlayBone& bone : rigOverlayBones()) {
             if (bone.segmentId != segmentId || !bone.curveHandles)
                 continue;
@@ -121,7 +121,7 @@ bool RigService::pickBoneAt(QPointF p, int& figureId, int& segmentId, bool& part
         QPointF start, end, control1, control2;
     };
     std::vector<Candidate> candidates;
-    if (m_director.tools().activeTool == 20) {
+    if (m_director.tools().activeTool == ToolId::Bone) {
         const auto& selected = m_director.selection().selectedFigureIds;
         if (std::find(selected.begin(), selected.end(), rigTargetFigureId) != selected.end())
             for (const RigOverlayBone& bone : rigOverlayBones())
@@ -198,7 +198,7 @@ bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
                 distance(jointPoint, boneDrag.partnerIsChild ? partner1 : partner2);
         }
     }
-    if (m_director.tools().activeTool == 20) {
+    if (m_director.tools().activeTool == ToolId::Bone) {
         selectedBoneId = segmentId;
         m_director.selection().selectedSegment = segmentId;
     }
@@ -217,7 +217,7 @@ void RigService::dragBone(QPointF p) {
     const SegmentBoneFrame own = segmentBoneFrame(*figure, *segment, utilities);
     if (!own.valid)
         return;
-    if (m_director.tools().activeTool != 20 && !boneDrag.undoBegun &&
+    if (m_director.tools().activeTool != ToolId::Bone && !boneDrag.undoBegun &&
         !Undo::instance()->isPending()) {
         Undo::instance()->beginFrameEdit(*frame, m_director.playback().currentKey,
                                          m_director.currentLayer);
@@ -272,7 +272,7 @@ void RigService::straightenBoneCurve(int figureId, int segmentId) {
     Segment* segment = figure ? rigSegment(*figure, segmentId) : nullptr;
     if (!segment || segment->curveGeometry != 2)
         return;
-    const bool boneTool = m_director.tools().activeTool == 20;
+    const bool boneTool = m_director.tools().activeTool == ToolId::Bone;
     if (boneTool)
         beginRigEdit();
     else

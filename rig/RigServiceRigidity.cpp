@@ -92,7 +92,8 @@ RigBrushOverlay RigService::rigidityOverlay() const {
     Figure* figure = nullptr;
     Segment* host = nullptr;
     const Utilities* utilities = m_director.utilities;
-    if (m_director.tools().activeTool != 20 || !utilities || !targetOnCurrentKey(figure, host))
+    if (m_director.tools().activeTool != ToolId::Bone || !utilities ||
+        !targetOnCurrentKey(figure, host))
         return {};
     RigBrushOverlay overlay;
     const SkinPictureSpace space = pictureSpaceOf(*host);

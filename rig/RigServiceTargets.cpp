@@ -420,10 +420,11 @@ void RigService::setBindCursor(bool shown, QPointF start, QPointF end) {
 }
 
 bool RigService::isRigEditTarget(int figureId, int segmentId) const {
-    return m_director.tools().activeTool == 20 && rigTargetFigureId == figureId &&
+    return m_director.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
            rigTargetSegmentId == segmentId && figureId != -1;
 }
 
 bool RigService::isRigTargetFigure(int figureId) const {
-    return m_director.tools().activeTool == 20 && rigTargetFigureId == figureId && figureId >= 0;
+    return m_director.tools().activeTool == ToolId::Bone && rigTargetFigureId == figureId &&
+           figureId >= 0;
 }

@@ -90,7 +90,7 @@ bool LineCircleTool::release(const ToolPointerEvent& event) {
     const QPointF start = input.gestureStartPoint;
     const ToolSettingsService& settings = director->toolSettings();
     const ToolColorSlot& slot = settings.toolColorSlot(SegmentSlot);
-    const bool circle = director->tools().activeTool == 3;
+    const bool circle = director->tools().activeTool == ToolId::Circle;
     SelectionService& selection = director->selection();
     Figure* figure = selection.selectedFigureIds.size() == 1
                          ? key->findFigure(selection.selectedFigureIds.front())

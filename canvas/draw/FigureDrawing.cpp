@@ -76,7 +76,7 @@ bool Viewer::showsImageClipHandles() const {
     if (playingSnapshot || director->canvasInput().canvasDragActive)
         return false;
     const int tool = director->tools().activeTool;
-    return tool == 0 || tool == 1 || tool == 9;
+    return tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK;
 }
 
 bool Viewer::figureIsEmptyDrawing(const Figure& figure) {
@@ -204,8 +204,9 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
     const bool selectedSegment = !selectionSnapshot.empty() &&
                                  selectionSnapshot.front() == figure.id &&
                                  director->selection().selectedSegment == segment.id;
-    const bool highlight = director->tools().activeTool == 1 && handlesShown && !tintPass &&
-                           !outlinePass && !exporting && !translucentFigures && selectedSegment;
+    const bool highlight = director->tools().activeTool == ToolId::Edit && handlesShown &&
+                           !tintPass && !outlinePass && !exporting && !translucentFigures &&
+                           selectedSegment;
 
     // Wobble shows only in exports and the two previews, never while editing.
     const bool wobbles = figure.wobble && (exporting || previewFrameShown || fxPreviewShown);
@@ -391,7 +392,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
         director->selection().selectedFigureIds.front() == figure.id) {
         drawPolyfills(painter, figure, tintPass, -1, true);
         // The next edge starts at the figure's position when that is the first corner.
-        if (tool == 5 && director->canvasInput().fillPoints.front() == -1)
+        if (tool == ToolId::Fill && director->canvasInput().fillPoints.front() == -1)
             handleLists.polyfillStartPoint = figure.location;
     }
 
@@ -403,7 +404,7 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     }
     // The edit tool's anchors and handles of the drawing it edits.
     const std::vector<int>& selected = director->selection().selectedFigureIds;
-    if (collect && wholeFigure && !outlinePass && !insideClip && tool == 1 &&
+    if (collect && wholeFigure && !outlinePass && !insideClip && tool == ToolId::Edit &&
         director->tools().editToolMode != 1 && selected.size() == 1 &&
         selected.front() == figure.id && figureHasDrawingStrokes(figure)) {
         const StrokeEditOutline outline = collectStrokeEditMarks(
@@ -428,7 +429,8 @@ void Viewer::drawFigure(QPainter& painter, Figure& figure, bool tintPass, bool c
     context.onionTint = onionTint;
     context.keepColours = onionKeepsColours;
     context.translucentFigures = translucentFigures;
-    context.dimmed = !tintPass && !playingSnapshot && (tool == 4 || tool == 13 || tool == 16) &&
+    context.dimmed = !tintPass && !playingSnapshot &&
+                     (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
                      figure.id == director->canvasInput().multiStrokeSession.figureId &&
                      (pointerDown || penStrokeActive);
     if (tintPass && !onionKeepsColours)

@@ -122,7 +122,7 @@ void Viewer::drawFrame(int frame, QPainter& painter, bool onionPass, int layer) 
             painter.setOpacity(1.0);
             const int tool = director->tools().activeTool;
             if (!onion && !playingSnapshot && !drawingSceneFxLayerPass &&
-                i == director->currentLayer && (tool == 2 || tool == 3) &&
+                i == director->currentLayer && (tool == ToolId::Line || tool == ToolId::Circle) &&
                 std::find(selectionSnapshot.begin(), selectionSnapshot.end(), figure.id) !=
                     selectionSnapshot.end()) {
                 applyViewTransform(painter, false);

@@ -110,7 +110,7 @@ void Viewer::drawHandles(QPainter& painter) {
     // 1. The edit tool's transform box.
     const std::vector<QPointF> corners = director->canvasInput().strokeBoxCorners();
     const std::vector<QPointF> boxHandles = director->canvasInput().strokeBoxHandles();
-    if (tool == 1 && director->tools().editToolMode != 1 &&
+    if (tool == ToolId::Edit && director->tools().editToolMode != 1 &&
         director->canvasInput().strokeBox.active && corners.size() == 4 && boxHandles.size() == 9) {
         const QPen boxPen(QColor(0, 160, 255), 1.4 / v);
         painter.setPen(boxPen);
@@ -130,7 +130,7 @@ void Viewer::drawHandles(QPainter& painter) {
         const CanvasHandleLists& lists = handleLists;
 
         // 3. Where the fill tool's next edge starts.
-        if (tool == 5 && lists.polyfillStartPoint != QPointF(-1, -1)) {
+        if (tool == ToolId::Fill && lists.polyfillStartPoint != QPointF(-1, -1)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::yellow);
             painter.drawPath(diamondPath(lists.polyfillStartPoint, 5.0 / v + g));
@@ -191,7 +191,7 @@ void Viewer::drawHandles(QPainter& painter) {
 
         // 7. The temporary roots of the figures of the current key, for
         // posing with inverse kinematics.
-        if (tool == 0 || tool == 9) {
+        if (tool == ToolId::Move || tool == ToolId::IK) {
             const Frame* key = nullptr;
             if (const int layer = director->currentLayer;
                 layer >= 0 && layer < int(director->layers.size())) {
@@ -226,8 +226,8 @@ void Viewer::drawHandles(QPainter& painter) {
 
 void Viewer::drawCharacterPartHandles(QPainter& painter) {
     if (!director || !director->clips().characterWorkspaceActive ||
-        director->tools().activeTool != 18 || exportRendering || centredOffscreenRender ||
-        playingSnapshot || previewFrameShown || nestedFrameDraw)
+        director->tools().activeTool != ToolId::ClipHandles || exportRendering ||
+        centredOffscreenRender || playingSnapshot || previewFrameShown || nestedFrameDraw)
         return;
     const Character* character = director->clips().activeCharacter();
     if (!character)
@@ -367,7 +367,7 @@ void Viewer::drawCharacterParts(QPainter& painter, bool afterActivePart) {
 }
 
 void Viewer::drawRigOverlay(QPainter& painter) {
-    if (!director || director->tools().activeTool != 20)
+    if (!director || director->tools().activeTool != ToolId::Bone)
         return;
     endNativePaintingIfActive(painter);
     const double v = std::max(zoom, 0.001);

@@ -14,15 +14,9 @@
 
 #include <QPainter>
 
-namespace {
-
-constexpr int kFillTool = 5;
-
-} // namespace
-
 void Viewer::drawPolyfills(QPainter& painter, Figure& figure, bool tintPass, int index,
                            bool preview) {
-    const bool fillTool = director->tools().activeTool == kFillTool;
+    const bool fillTool = director->tools().activeTool == ToolId::Fill;
     const Utilities& utilities = Utilities::instance();
     if (preview) {
         if (director->selection().selectedFigureIds.empty())

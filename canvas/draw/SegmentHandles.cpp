@@ -15,11 +15,12 @@
 #include <algorithm>
 
 bool handlesShownFor(const Hub& director) {
-    return !(director.tools().activeTool == 1 && director.tools().editToolMode == 2);
+    return !(director.tools().activeTool == ToolId::Edit && director.tools().editToolMode == 2);
 }
 
 bool segmentShowsHandles(const Segment& segment, int tool) {
-    return !segment.isStatic || tool == 1 || tool == 2 || tool == 3 || tool == 5;
+    return !segment.isStatic || tool == ToolId::Edit || tool == ToolId::Line ||
+           tool == ToolId::Circle || tool == ToolId::Fill;
 }
 
 bool offersBendHandle(const Figure& figure, const Segment& segment) {

@@ -258,7 +258,7 @@ InkMeshCacheEntry* Viewer::segmentInkMeshes(const Figure& figure, const Segment&
     const std::uint64_t shapeHash = strokeShapeHash(strokes, reference);
     const DrawingStrokeEditTarget& target = director->canvasInput().drawingStrokeEditTarget;
     const bool editTarget = !playingSnapshot && director->canvasInput().canvasDragActive &&
-                            director->tools().activeTool == 1 && target.segmentId >= 0 &&
+                            director->tools().activeTool == ToolId::Edit && target.segmentId >= 0 &&
                             target.strokeIndex >= 0 && target.anchorIndex >= 0 &&
                             target.part >= 0 && target.part <= 4 && target.segmentId == segment.id;
 

@@ -334,7 +334,8 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     // The figure new strokes go to, outlined while the tool is idle.
     const int tool = director->tools().activeTool;
-    if (!context.tintPass && !context.dimmed && (tool == 4 || tool == 13 || tool == 16) &&
+    if (!context.tintPass && !context.dimmed &&
+        (tool == ToolId::Draw || tool == ToolId::Blob || tool == ToolId::Pencil) &&
         figure.id == director->canvasInput().multiStrokeSession.figureId && anySolid && entry) {
         for (std::size_t i = 0; i < strokes.size(); ++i)
             drawOutline(i, QColor(255, 120, 0, 100), strokes[i].effectiveBrushSettings(brush));

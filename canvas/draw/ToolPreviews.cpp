@@ -298,7 +298,7 @@ void drawLineCirclePreview(Viewer& viewer, QPainter& painter, const Figure* sele
     }
     viewer.endNativePaintingIfActive(painter);
     painter.save();
-    if (director.tools().activeTool == 3) {
+    if (director.tools().activeTool == ToolId::Circle) {
         painter.setPen(QPen(colour, thickness * scale));
         painter.setBrush(slot.filled ? QBrush(slot.fill.paint.firstColor())
                                      : QBrush(QColor(0, 0, 0, 0)));
@@ -333,11 +333,12 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (playingSnapshot)
         return;
     const int tool = director->tools().activeTool;
-    if ((tool == 2 || tool == 3) && director->selection().selectedFigureIds.empty())
+    if ((tool == ToolId::Line || tool == ToolId::Circle) &&
+        director->selection().selectedFigureIds.empty())
         drawLineCirclePreview(*this, painter, nullptr);
-    if (tool == 15)
+    if (tool == ToolId::Shape)
         drawShapePreview(*this, painter);
-    if (tool == 17) {
+    if (tool == ToolId::Pen) {
         const PenTool* pen = director->tools().penTool();
         if (pen && !pen->nodes.isEmpty()) {
             endNativePaintingIfActive(painter);
@@ -351,15 +352,16 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (points.empty())
         return;
     const bool lasso = lassoCtrl || lassoShift;
-    const int slotIndex = tool == 13 ? BlobSlot : ToolSettingsService::toolColorSlotIndex(tool);
+    const int slotIndex =
+        tool == ToolId::Blob ? BlobSlot : ToolSettingsService::toolColorSlotIndex(tool);
     const ToolColorSlot& slot = director->toolSettings().toolColorSlot(slotIndex);
-    const QColor colour = tool == 13 ? slot.fill.paint.firstColor() : slot.color;
+    const QColor colour = tool == ToolId::Blob ? slot.fill.paint.firstColor() : slot.color;
 
     // The stabiliser string runs from the stroke's end to the pointer.
     const bool showString =
         !lasso && (!(lastModifiers & Qt::ShiftModifier) || (lastModifiers & Qt::AltModifier)) &&
-        (tool == 4 || tool == 13) && director->toolSettings().getToolStabilization() >= 1 &&
-        points.back() != lastCanvasPos;
+        (tool == ToolId::Draw || tool == ToolId::Blob) &&
+        director->toolSettings().getToolStabilization() >= 1 && points.back() != lastCanvasPos;
     const QPointF stringStart = points.back();
 
     if (points.size() >= 2 && lasso) {
@@ -369,19 +371,19 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(points.data(), int(points.size()));
-    } else if (points.size() >= 2 && tool != 12 && drawingActive &&
+    } else if (points.size() >= 2 && tool != ToolId::Eraser && drawingActive &&
                isStampBrushId(slot.brush.brushIndex)) {
         // Stamps preview as the dabs they will lay; the blob tool draws none.
-        drawLiveFillPreview(*this, painter, points, slot, tool == 13);
-        if (tool != 13)
+        drawLiveFillPreview(*this, painter, points, slot, tool == ToolId::Blob);
+        if (tool != ToolId::Blob)
             drawStampPreview(*this, painter, points, slot, colour);
         endNativePaintingIfActive(painter);
-    } else if (points.size() >= 2 && tool == 13 && drawingActive) {
+    } else if (points.size() >= 2 && tool == ToolId::Blob && drawingActive) {
         // The blob tool shows the area it will fill, not a line.
         if (!groupWarp.active)
             drawLiveFillPreview(*this, painter, points, slot, true);
         endNativePaintingIfActive(painter);
-    } else if (points.size() >= 2 && tool != 12 && drawingActive) {
+    } else if (points.size() >= 2 && tool != ToolId::Eraser && drawingActive) {
         const double width = slot.thickness > 0 ? slot.thickness : 2.0;
         const double factor = director->canvasInput().strokeTargetScale().first;
         const std::vector<double> pressures = drawing.displayPressures();
@@ -406,9 +408,9 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             settings.smoothing = slot.strokeSmoothing;
             settings.brush = slot.brush;
             const bool usePressure = director->toolSettings().getToolPressureEnabled();
-            previewMesh =
-                liveStrokeMesh(tool == 4, points, usePressure ? pressures : std::vector<double>(),
-                               style, settings, factor, strokeId);
+            previewMesh = liveStrokeMesh(tool == ToolId::Draw, points,
+                                         usePressure ? pressures : std::vector<double>(), style,
+                                         settings, factor, strokeId);
             previewMeshKey = key;
             previewMeshTime = now;
         }

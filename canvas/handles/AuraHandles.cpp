@@ -29,7 +29,8 @@ double squaredDistance(QPointF a, QPointF b) {
 }
 
 bool picksFigures(int tool) {
-    return tool == 0 || tool == 1 || tool == 9 || tool == 10;
+    return tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK ||
+           tool == ToolId::Tween;
 }
 
 bool isLiveEnergy(const FigureFx& fx) {

@@ -46,12 +46,14 @@ double squaredDistance(QPointF a, QPointF b) {
 
 // Tools that keep the emitter selected when the canvas is clicked: they draw.
 bool keepsEmitterSelection(int tool) {
-    return tool == 4 || tool == 12 || tool == 13 || tool == 16 || tool == 17;
+    return tool == ToolId::Draw || tool == ToolId::Eraser || tool == ToolId::Blob ||
+           tool == ToolId::Pencil || tool == ToolId::Pen;
 }
 
 // Tools whose presses pick figures: a location handle over a figure yields to them.
 bool picksFigures(int tool) {
-    return tool == 0 || tool == 1 || tool == 9 || tool == 10;
+    return tool == ToolId::Move || tool == ToolId::Edit || tool == ToolId::IK ||
+           tool == ToolId::Tween;
 }
 
 // "Light" or "Particles", with a diamond when the emitter has motion keys.

@@ -33,7 +33,7 @@ void CanvasInputService::finishDrawnStroke(DrawnStroke stroke) {
                                 : polylineLength(stroke.points) >= minimumStrokeLength;
     if (longEnough) {
         commitDrawnStroke(std::move(stroke));
-    } else if (tool == 4 || tool == 13) {
+    } else if (tool == ToolId::Draw || tool == ToolId::Blob) {
         if (m == Qt::ControlModifier)
             pickStrokeReplaceTarget(stroke.releasePoint);
         else if (m == Qt::AltModifier)
@@ -49,11 +49,11 @@ void CanvasInputService::commitDrawnStroke(DrawnStroke stroke) {
     const bool lively = stamp || brush == livelyInkBrush;
     const StrokeFitOptions fit = strokeFitOptions(tool, settings.getToolPrecision());
     std::vector<QPointF>& points = stroke.points;
-    if (tool != 13 && !lively)
+    if (tool != ToolId::Blob && !lively)
         simplifyPointsWithPressures(points, stroke.pressures, fit.simplifyTolerance);
     const std::vector<double> pressures =
         settings.getToolPressureEnabled() ? stroke.pressures : std::vector<double>();
-    if (tool == 13) {
+    if (tool == ToolId::Blob) {
         commitBlobStroke(points, pressures);
         return;
     }

@@ -13,7 +13,7 @@
 
 void CanvasInputService::deleteLastFillPoint(bool fromUndo) {
     Q_UNUSED(fromUndo);
-    if (m_director.tools().activeTool != 5)
+    if (m_director.tools().activeTool != ToolId::Fill)
         return;
     SelectionService& selection = m_director.selection();
     if (buildingPolyfill && selection.selectedPolyfill == -1 && !fillPoints.empty()) {
@@ -133,6 +133,6 @@ SwatchLink CanvasInputService::selectedPolyfillLink() const {
 }
 
 void CanvasInputService::finalizePolyfill() {
-    if (m_director.tools().activeTool == 5 && buildingPolyfill)
+    if (m_director.tools().activeTool == ToolId::Fill && buildingPolyfill)
         addPolyfill();
 }

@@ -49,22 +49,23 @@ const QPointF noGrab(-1.0, -1.0);
 // The move (0) and edit (1) tools pick figures, segments and clips and start
 // a rubber band on empty canvas; only the move tool drags what it picked.
 bool isPickingTool(int tool) {
-    return tool == 0 || tool == 1;
+    return tool == ToolId::Move || tool == ToolId::Edit;
 }
 
 // The move (0) and IK (9) tools run the join and attach modes.
 bool isTwoClickTool(int tool) {
-    return tool == 0 || tool == 9;
+    return tool == ToolId::Move || tool == ToolId::IK;
 }
 
 // The line, circle and shape tools drag out from the press point.
 bool isDragOutTool(int tool) {
-    return tool == 2 || tool == 3 || tool == 15;
+    return tool == ToolId::Line || tool == ToolId::Circle || tool == ToolId::Shape;
 }
 
 // The line and circle tools grow what the press selects; the IK tool drags it.
 bool selectsOnPress(int tool) {
-    return isPickingTool(tool) || tool == 2 || tool == 3 || tool == 9;
+    return isPickingTool(tool) || tool == ToolId::Line || tool == ToolId::Circle ||
+           tool == ToolId::IK;
 }
 
 // An IK drag of a figure with a temporary root solves from that root: the
@@ -179,7 +180,7 @@ struct PickSwitches {
 };
 
 PickSwitches pickSwitches(const Hub& director, int tool) {
-    const int mode = tool == 1 ? director.tools().editSelectionMode : 0;
+    const int mode = tool == ToolId::Edit ? director.tools().editSelectionMode : 0;
     return {mode != 2, mode == 0, mode != 1};
 }
 
@@ -553,7 +554,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     // A second press (another pointer) must not pick while a gesture holds its
     // grab; the fill tool takes every press as a corner.
-    if (canvasGestureActive && m_director.tools().activeTool != 5)
+    if (canvasGestureActive && m_director.tools().activeTool != ToolId::Fill)
         return true;
     if (m_director.morphs().morphSessionOpen &&
         toolAddsOrErasesStrokes(m_director.tools().activeTool)) {
@@ -580,22 +581,24 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
                       altOnly || ctrlAlt || altShift || ctrlAltShift,
                       shiftOnly || ctrlShift || altShift || ctrlAltShift, doubleClick)))
         return true;
-    if (!selectsOnPress(tool) && tool != 10)
+    if (!selectsOnPress(tool) && tool != ToolId::Tween)
         return false;
-    if ((tool == 1 || tool == 9) && pressBoneCurveHandle(m_director.rig(), point, doubleClick))
+    if ((tool == ToolId::Edit || tool == ToolId::IK) &&
+        pressBoneCurveHandle(m_director.rig(), point, doubleClick))
         return true;
     if (isTwoClickTool(tool) && pressTwoClickMode(point))
         return true;
-    if (tool == 1 && (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
+    if (tool == ToolId::Edit &&
+        (pressStrokeBox(point) || pressStrokeEditTarget(point, altOnly, doubleClick)))
         return true;
-    if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == 9) &&
+    if (ctrlShift && !ctrlAltShift && (isPickingTool(tool) || tool == ToolId::IK) &&
         detachFigureAtOrigin(m_director, point))
         return true;
     // A segment's end dot grabs that segment; an origin, a limb's body or a
     // drawn stroke grabs the whole figure.
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     // The line and circle tools take only what lies under the pointer.
-    const bool nearest = tool != 2 && tool != 3;
+    const bool nearest = tool != ToolId::Line && tool != ToolId::Circle;
     // Picking clears the selected segment; a miss of the line tools keeps it.
     const int segmentBefore = m_director.selection().selectedSegment;
     const PickSwitches switches = pickSwitches(m_director, tool);
@@ -610,14 +613,14 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         // deselects and starts a rubber band.
         pickedSegmentId = -1;
         // The line and circle tools go on growing the selection from anywhere.
-        if (tool == 2 || tool == 3) {
+        if (tool == ToolId::Line || tool == ToolId::Circle) {
             m_director.selection().selectedSegment = segmentBefore;
             return true;
         }
         if (ctrlOnly || shiftOnly)
             return false;
         // Beside the part view the edit tool picks another part of the character.
-        if (tool == 1 && m_director.clips().characterWorkspaceActive) {
+        if (tool == ToolId::Edit && m_director.clips().characterWorkspaceActive) {
             if (const int part = m_director.clips().characterPartAt(point); part >= 0) {
                 m_director.clips().setActiveCharacterPart(part);
                 return true;
@@ -632,7 +635,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         m_director.updateProperties();
         return true;
     }
-    if (tool == 10) {
+    if (tool == ToolId::Tween) {
         // The tween tool takes the whole figure, never one of its segments.
         beginTweenDrag(m_director, point, figure);
         m_director.selection().selectedFigureIds = {figure->id};
@@ -658,7 +661,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         m_director.selection().selectedSegment = -1;
     updateDrawingStrokeEditAnchor(false);
     // Alt+Ctrl on a bend dot turns the segment bendy, or plain again.
-    if (bendHandleDrag && ctrlAlt && (tool == 0 || tool == 1)) {
+    if (bendHandleDrag && ctrlAlt && (tool == ToolId::Move || tool == ToolId::Edit)) {
         m_director.selection().selectedFigureIds = {figure->id};
         m_director.selection().primaryFigureId = figure->id;
         m_director.playback().setSelectionMode(2);
@@ -667,11 +670,13 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     }
     // Alt+Ctrl roots the figure at the pressed segment for good.
-    if (ctrlAlt && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0)
+    if (ctrlAlt && (tool == ToolId::Move || tool == ToolId::Edit) &&
+        m_director.selection().selectedSegment >= 0)
         rerootAtPressedSegment(m_director, figure->id);
     // The temporary root takes the figure as its origin does (Ctrl alone
     // still lets it go).
-    if ((tool == 0 || tool == 9) && !ctrlOnly && figure->tempRootSegmentId != -1 &&
+    if ((tool == ToolId::Move || tool == ToolId::IK) && !ctrlOnly &&
+        figure->tempRootSegmentId != -1 &&
         m_director.selection().selectedSegment == figure->tempRootSegmentId)
         m_director.selection().selectedSegment = -1;
     const int held = figure->segmentIndex(m_director.selection().selectedSegment);
@@ -697,19 +702,19 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     m_director.selection().primaryFigureId = figure->id;
     m_director.playback().setSelectionMode(2);
     // Alt alone tears the pressed segment off; the drag then moves the new figure.
-    if (altOnly && (tool == 0 || tool == 1) && m_director.selection().selectedSegment >= 0 &&
-        ripOffAtPress(m_director, point)) {
+    if (altOnly && (tool == ToolId::Move || tool == ToolId::Edit) &&
+        m_director.selection().selectedSegment >= 0 && ripOffAtPress(m_director, point)) {
         m_director.updateViewer(false);
         m_director.updateProperties();
         m_director.updateTopBar();
         return true;
     }
     // Ctrl alone makes the pressed segment the temporary root, or lets it go.
-    if (ctrlOnly && (tool == 0 || tool == 9)) {
+    if (ctrlOnly && (tool == ToolId::Move || tool == ToolId::IK)) {
         toggleTemporaryRootAtPress(m_director);
         return true;
     }
-    if (tool == 9 && !bendHandleDrag && !ratioHandleDrag &&
+    if (tool == ToolId::IK && !bendHandleDrag && !ratioHandleDrag &&
         !ikDragYieldsToMove(m_director, shiftOnly, ctrlAlt, altShift, ctrlAltShift)) {
         // Alt alone drags the whole chain; Shift+Control ignores the Anchor pins.
         const int limit = altOnly ? 0 : m_director.toolSettings().ikChainLength;
@@ -727,18 +732,18 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
         return;
     }
     const int tool = m_director.tools().activeTool;
-    if (pressIgnored && (isPickingTool(tool) || tool == 9))
+    if (pressIgnored && (isPickingTool(tool) || tool == ToolId::IK))
         return;
     // The bone tool drives its own curve drags.
-    if (m_director.rig().boneDrag.dragging && tool != 20) {
+    if (m_director.rig().boneDrag.dragging && tool != ToolId::Bone) {
         m_director.rig().dragBone(point);
         return;
     }
-    if ((bendHandleDrag || ratioHandleDrag) && (isPickingTool(tool) || tool == 9)) {
+    if ((bendHandleDrag || ratioHandleDrag) && (isPickingTool(tool) || tool == ToolId::IK)) {
         dragSegmentDot(m_director, point, bendHandleDrag);
         return;
     }
-    if (tool == 1 && editPressPoint != QPointF(-1.0, -1.0)) {
+    if (tool == ToolId::Edit && editPressPoint != QPointF(-1.0, -1.0)) {
         dragStrokeEditTarget(point);
         return;
     }
@@ -747,12 +752,12 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
         m_director.updateViewer(true);
         return;
     }
-    if (tool == 9 && m_director.tools().ikTool->active) {
+    if (tool == ToolId::IK && m_director.tools().ikTool->active) {
         dragIkChain(m_director, point);
         return;
     }
     // Without a chain to solve the IK tool drags as the move tool does.
-    if (tool == 0 || tool == 9) {
+    if (tool == ToolId::Move || tool == ToolId::IK) {
         dragGrabbedSelection(m_director, point, shiftOnly, altShift, ctrlAltShift);
         return;
     }
@@ -773,7 +778,7 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         endPointerGesture();
         return;
     }
-    if (m_director.rig().boneDrag.dragging && m_director.tools().activeTool != 20) {
+    if (m_director.rig().boneDrag.dragging && m_director.tools().activeTool != ToolId::Bone) {
         m_director.rig().finishBoneDrag();
         endPointerGesture();
         return;
@@ -785,18 +790,18 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
     }
     const int tool = m_director.tools().activeTool;
     restoreTemporaryRoots();
-    if (ctrlAlt && (isPickingTool(tool) || tool == 9) && !pressIgnored)
+    if (ctrlAlt && (isPickingTool(tool) || tool == ToolId::IK) && !pressIgnored)
         connectAtRelease(m_director, point);
-    if ((isPickingTool(tool) || tool == 9) && canvasDragActive) {
+    if ((isPickingTool(tool) || tool == ToolId::IK) && canvasDragActive) {
         Frame* key =
             keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
         if (key && Undo::instance()->pendingKind() == FrameEditUndo) {
             if (bendHandleDrag)
                 reseatChildrenOfBentSegment(m_director, *key);
-            Figure* edited =
-                tool == 1 && editTargetMoved && !m_director.selection().selectedFigureIds.empty()
-                    ? key->findFigure(m_director.selection().selectedFigureIds.front())
-                    : nullptr;
+            Figure* edited = tool == ToolId::Edit && editTargetMoved &&
+                                     !m_director.selection().selectedFigureIds.empty()
+                                 ? key->findFigure(m_director.selection().selectedFigureIds.front())
+                                 : nullptr;
             if (edited) {
                 // An outline dragged across itself keeps its larger lobe.
                 edited->repairSelfIntersectingFills(m_director.utilities);
@@ -900,7 +905,7 @@ void CanvasInputService::topBarShapeRelativeThicknessChanged(bool value) {
 void CanvasInputService::canvasRightPress(QPointF point) {
     rightDragFigureId = -1;
     rightDragActive = false;
-    if (canvasGestureActive || m_director.tools().activeTool == 18)
+    if (canvasGestureActive || m_director.tools().activeTool == ToolId::ClipHandles)
         return;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);

@@ -23,7 +23,7 @@ namespace {
 Figure* editedDrawingFigure(Hub& director, Frame*& key) {
     const auto& ids = director.selection().selectedFigureIds;
     key = keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    if (director.tools().activeTool != 1 || ids.size() != 1 || !key)
+    if (director.tools().activeTool != ToolId::Edit || ids.size() != 1 || !key)
         return nullptr;
     Figure* figure = key->findFigure(ids.front());
     return figure && figureHasDrawingStrokes(*figure) ? figure : nullptr;

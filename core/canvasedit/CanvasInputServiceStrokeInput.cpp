@@ -83,7 +83,8 @@ bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
     if (!m_director.playback().onTweenFrame)
         return true;
     const bool addsToFigure = ctrlOnly || multiStrokeSession.figureId != -1;
-    if (((tool == 4 || tool == 13) && !addsToFigure) || tool == 12 || tool == 16) {
+    if (((tool == ToolId::Draw || tool == ToolId::Blob) && !addsToFigure) ||
+        tool == ToolId::Eraser || tool == ToolId::Pencil) {
         m_director.warnTweenActionBlocked();
         return false;
     }
@@ -92,11 +93,11 @@ bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
 
 double CanvasInputService::activeToolSize() const {
     switch (m_director.tools().activeTool) {
-    case 12:
+    case ToolId::Eraser:
         return m_director.toolSettings().eraserThickness;
-    case 14:
+    case ToolId::Sculpt:
         return m_director.toolSettings().sculptThickness;
-    case 19:
+    case ToolId::Width:
         return m_director.toolSettings().widthThickness;
     default:
         return m_director.toolSettings().activeToolColorSlot().thickness;
@@ -104,8 +105,9 @@ double CanvasInputService::activeToolSize() const {
 }
 
 std::pair<double, double> CanvasInputService::strokeTargetScale() const {
-    if (m_director.tools().activeTool != 4 && m_director.tools().activeTool != 12 &&
-        m_director.tools().activeTool != 13)
+    if (m_director.tools().activeTool != ToolId::Draw &&
+        m_director.tools().activeTool != ToolId::Eraser &&
+        m_director.tools().activeTool != ToolId::Blob)
         return {1.0, 0.0};
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
@@ -157,7 +159,8 @@ void CanvasInputService::captureInkPlacementSources() {
     const SelectionService& selection = m_director.selection();
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (capture.active || !canvasDragActive || (tool != 0 && tool != 1 && tool != 9) ||
+    if (capture.active || !canvasDragActive ||
+        (tool != ToolId::Move && tool != ToolId::Edit && tool != ToolId::IK) ||
         selection.selectedFigureIds.empty() || !key || !m_director.utilities)
         return;
     Utilities& shapes = *m_director.utilities;
@@ -207,9 +210,10 @@ void CanvasInputService::realignDrawingSegments(Figure& figure) {
 bool CanvasInputService::canBeginMultiStrokeBuildSession() const {
     const int tool = m_director.tools().activeTool;
     const SelectionService& selection = m_director.selection();
-    if ((tool != 4 && tool != 11 && tool != 13 && tool != 17) || multiStrokeSession.isActive() ||
-        selection.selectedFigureIds.size() != 1 || selection.selectedSegment < 0 ||
-        !m_director.utilities)
+    if ((tool != ToolId::Draw && tool != ToolId::Bucket && tool != ToolId::Blob &&
+         tool != ToolId::Pen) ||
+        multiStrokeSession.isActive() || selection.selectedFigureIds.size() != 1 ||
+        selection.selectedSegment < 0 || !m_director.utilities)
         return false;
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
@@ -252,14 +256,15 @@ void CanvasInputService::updateActiveDrawingStroke(const Figure* figure, QPointF
     activeDrawingStrokeIndex = -1;
     activeDrawingStrokeSegment = -1;
     const int tool = m_director.tools().activeTool;
-    if ((tool != 0 && tool != 1 && tool != 9) || !figure || !figureHasDrawingStrokes(*figure))
+    if ((tool != ToolId::Move && tool != ToolId::Edit && tool != ToolId::IK) || !figure ||
+        !figureHasDrawingStrokes(*figure))
         return;
     int& selected = m_director.selection().selectedSegment;
-    if (tool != 1 && selected >= 0) {
+    if (tool != ToolId::Edit && selected >= 0) {
         activeDrawingStrokeSegment = selected;
         return;
     }
-    const bool selectsSegment = tool != 1;
+    const bool selectsSegment = tool != ToolId::Edit;
     if (strokeIndex < 0 || segmentId < 0) {
         const std::int64_t hit = hitTestDrawingStroke(*figure, point);
         if (hit >= 0) {
@@ -369,7 +374,7 @@ void CanvasInputService::sculptDrawingStrokes(QPointF point, double pressure,
         return;
     SculptStrokeState& drag = sculptStroke;
     const ToolSettingsService& settings = m_director.toolSettings();
-    const bool width = m_director.tools().activeTool == 19;
+    const bool width = m_director.tools().activeTool == ToolId::Width;
     // Small moves add up before the sculpt acts; the width tool waits for a
     // vertical move once its target is locked, since only height counts.
     if (drag.hasLastPoint) {
@@ -511,7 +516,7 @@ bool CanvasInputService::sculptWidthPreview(QPointF point, double radius,
     nearest = QPointF();
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || radius <= 1e-6 || m_director.tools().activeTool != 19)
+    if (!key || radius <= 1e-6 || m_director.tools().activeTool != ToolId::Width)
         return false;
     // A drag shows its locked target whatever the pointer does.
     const SculptStrokeState& drag = sculptStroke;
@@ -698,7 +703,9 @@ void commitStroke(Hub& director, DrawingStroke stroke, int figureId) {
 
 bool CanvasInputService::toolAltClickDrawTarget(QPointF point, bool alt, bool control, bool shift) {
     const int tool = m_director.tools().activeTool;
-    if (!alt || control || shift || (tool != 4 && tool != 11 && tool != 13 && tool != 17))
+    if (!alt || control || shift ||
+        (tool != ToolId::Draw && tool != ToolId::Bucket && tool != ToolId::Blob &&
+         tool != ToolId::Pen))
         return false;
     addStrokesToFigureAt(point);
     return true;

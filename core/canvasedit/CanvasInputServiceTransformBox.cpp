@@ -125,10 +125,10 @@ void CanvasInputService::updateDrawingStrokeEditAnchor(bool force) {
     Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
     Figure* figure = key && ids.size() == 1 ? key->findFigure(ids.front()) : nullptr;
-    Segment* segment =
-        figure && m_director.tools().activeTool == 1 && segmentId >= 0 && strokeIndex >= 0
-            ? figure->drawingTargetSegment(segmentId)
-            : nullptr;
+    Segment* segment = figure && m_director.tools().activeTool == ToolId::Edit && segmentId >= 0 &&
+                               strokeIndex >= 0
+                           ? figure->drawingTargetSegment(segmentId)
+                           : nullptr;
     // Strokes laid along a rubber limb follow the limb, not a box.
     Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
     if (!segment || shapes.hasInkPlacement(*figure, *segment) ||

@@ -104,7 +104,8 @@ bool deleteDrawingStrokeEditAnchor(Hub& director) {
 bool deleteActiveDrawingStroke(Hub& director) {
     if (refused(director))
         return true;
-    if (director.tools().activeTool != 1 || director.selection().selectedFigureIds.empty() ||
+    if (director.tools().activeTool != ToolId::Edit ||
+        director.selection().selectedFigureIds.empty() ||
         director.canvasInput().activeDrawingStrokeIndex < 0)
         return false;
     int segmentId = -1;

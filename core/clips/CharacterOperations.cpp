@@ -24,11 +24,6 @@ int nextCharacterId(const std::vector<Character>& characters) {
     return std::max(1, largest + 1);
 }
 
-// Tools that create or draw content; they need a part to work on.
-bool isCreatingTool(int tool) {
-    return (tool >= 2 && tool <= 6) || (tool >= 11 && tool <= 17) || tool == 19;
-}
-
 } // namespace
 
 QString ClipService::groupDisplayName(const Group& clip) const {
@@ -268,8 +263,8 @@ void ClipService::removeCharacterPart(int partIndex) {
     if (character->parts.empty()) {
         character->activePart = -1;
         m_director.activeCharacterPart = -1;
-        if (characterWorkspaceActive && isCreatingTool(m_director.tools().activeTool))
-            m_director.tools().setActiveTool(0);
+        if (characterWorkspaceActive && isDrawingToolId(m_director.tools().activeTool))
+            m_director.tools().setActiveTool(ToolId::Move);
     } else {
         character->activePart = std::min(partIndex, int(character->parts.size()) - 1);
         m_director.activeCharacterPart = character->activePart;

@@ -326,28 +326,28 @@ int ClipService::characterPartAt(QPointF point) const {
 void ClipService::setCharacterColumnPaint(const FillPaintData& paint) {
     ToolSettingsService& settings = m_director.toolSettings();
     switch (m_director.tools().activeTool) {
-    case 5:
+    case ToolId::Fill:
         if (paint.paint.isGradient())
             settings.polyfillGradientChanged(paint.paint);
         else
             settings.topBarPolyfillColorChanged(paint.paint.firstColor());
         break;
-    case 13:
+    case ToolId::Blob:
         settings.drawFillPaintChanged(paint);
         break;
-    case 11: {
+    case ToolId::Bucket: {
         // The bucket fills with one colour.
         FillPaintData solid = paint;
         solid.paint = GradientData::fromColor(paint.paint.firstColor());
         settings.drawFillPaintChanged(solid);
         break;
     }
-    case 2:
-    case 3:
-    case 4:
-    case 15:
-    case 16:
-    case 17:
+    case ToolId::Line:
+    case ToolId::Circle:
+    case ToolId::Draw:
+    case ToolId::Shape:
+    case ToolId::Pencil:
+    case ToolId::Pen:
         settings.drawColorChanged(paint.paint.firstColor());
         break;
     default:

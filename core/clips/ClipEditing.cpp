@@ -99,7 +99,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
 
     if (ToolOptionsView* bar = ToolOptionsView::current())
         bar->hideAllToolOptions();
-    m_director.tools().setActiveTool(0);
+    m_director.tools().setActiveTool(ToolId::Move);
     const std::unique_ptr<QDialog> waiting =
         showWaitDialog(m_director.mainWindow, tr("Preparing to Edit Movie. Please wait."));
     // A backup first: the undo history does not survive the switch.
@@ -241,7 +241,7 @@ void ClipService::endClipEdit(bool cancel) {
         }
         pendingSegmentAssignment = {};
         pendingBlankClipPlacement = {};
-        m_director.tools().setActiveTool(0);
+        m_director.tools().setActiveTool(ToolId::Move);
         m_director.updateTopBar();
         tellOnionSkinsChanged();
     }
@@ -372,12 +372,12 @@ bool ClipService::canBeginToolEdit(int toolId, bool flag) {
         return true;
     bool allowed = true;
     switch (toolId) {
-    case 4:
-    case 13:
+    case ToolId::Draw:
+    case ToolId::Blob:
         allowed = flag;
         break;
-    case 12:
-    case 16:
+    case ToolId::Eraser:
+    case ToolId::Pencil:
         allowed = false;
         break;
     default:

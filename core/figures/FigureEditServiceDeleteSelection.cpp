@@ -206,7 +206,7 @@ void FigureEditService::deleteSelection(bool replay) {
     }
     const bool framesKind = selection.selectionFocus == 1;
     if (!replay) {
-        if (m_director.tools().activeTool == 20) {
+        if (m_director.tools().activeTool == ToolId::Bone) {
             m_director.rig().deleteSelectedBone(false);
             return;
         }
@@ -291,7 +291,7 @@ void FigureEditService::deleteSelection(bool replay) {
     }
     const int firstId = selection.selectedFigureIds.front();
     Figure* first = key->findFigure(firstId);
-    if (m_director.tools().activeTool == 1 && first && plainSegmentCount(*first) > 1) {
+    if (m_director.tools().activeTool == ToolId::Edit && first && plainSegmentCount(*first) > 1) {
         // The edit tool deletes the selected segment of the current key.
         if (selection.selectedSegment < 0 || first->segmentIndex(selection.selectedSegment) < 0) {
             m_director.markModified();

@@ -57,7 +57,7 @@ void FigureEditService::setConfirmRunner(ConfirmRunner runner) {
 
 void FigureEditService::changeFigureRoot(bool) {
     const int tool = m_director.tools().activeTool;
-    if ((tool != 0 && tool != 9) || !canChangeFigureRoot())
+    if ((tool != ToolId::Move && tool != ToolId::IK) || !canChangeFigureRoot())
         return;
     if (!askToContinue(m_confirmRunner, m_director.mainWindow.data(), tr("Change Root"),
                        tr("Changing the figure's root renumbers its segment IDs. Figure effects "

@@ -187,7 +187,8 @@ StrokeTarget drawingStrokeTarget(const Hub& director) {
 } // namespace
 
 bool FigureEditService::hasDrawingStrokeTarget() const {
-    if (m_director.tools().activeTool == 9 || m_director.selection().selectedFigureIds.empty())
+    if (m_director.tools().activeTool == ToolId::IK ||
+        m_director.selection().selectedFigureIds.empty())
         return false;
     const StrokeTarget target = drawingStrokeTarget(m_director);
     return target.segmentId >= 0 && target.strokeIndex >= 0;

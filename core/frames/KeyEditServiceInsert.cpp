@@ -204,12 +204,14 @@ void KeyEditService::appendFrame(bool noUndoStep) {
     if (m_director.clips().activeCharacterPartLocked() ||
         !m_director.isValidLayer(m_director.currentLayer))
         return;
-    if ((m_director.tools().activeTool == 2 || m_director.tools().activeTool == 3) &&
+    if ((m_director.tools().activeTool == ToolId::Line ||
+         m_director.tools().activeTool == ToolId::Circle) &&
         m_director.canvasInput().canvasGestureActive)
         return;
     // A segment being dragged with the edit tool keeps its angle and length
     // in step with where it was dropped in the key it leaves behind.
-    if (m_director.tools().activeTool == 1 && m_director.canvasInput().canvasDragActive &&
+    if (m_director.tools().activeTool == ToolId::Edit &&
+        m_director.canvasInput().canvasDragActive &&
         !m_director.selection().selectedFigureIds.empty() &&
         m_director.selection().selectedSegment >= 0)
         m_director.utilities->syncActiveSegmentGeometry();

@@ -35,7 +35,8 @@ bool KeyEditService::ripOffSegment(const QPointF& grabPoint, bool keepGrabOffset
 void KeyEditService::ripOffSelectedSegment(bool) {
     // The move, edit and IK tools work on whole segments.
     const int tool = m_director.tools().activeTool;
-    if ((tool != 0 && tool != 1 && tool != 9) || !m_director.selection().canRipOffSelectedSegment())
+    if ((tool != ToolId::Move && tool != ToolId::Edit && tool != ToolId::IK) ||
+        !m_director.selection().canRipOffSelectedSegment())
         return;
     Frame& key = m_director.layers[std::size_t(m_director.currentLayer)].frames.at(
         m_director.playback().currentKey);

@@ -60,7 +60,7 @@ TEST_F(CharacterPathTest, NewClipDrawnOnTheBoardIsAddedToTheFrame) {
     Viewer* viewer = window->viewer();
     ASSERT_TRUE(focusAndWait(viewer));
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     const QPointF from = viewer->screenToScenePoint(QPointF(-40, -80));
     const QPointF to = viewer->screenToScenePoint(QPointF(40, 80));
     sendMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

@@ -108,7 +108,7 @@ TEST_F(ClipPathTest, ConvertEditDrawFinishAndDropFromTheLibrary) {
     EXPECT_TRUE(command("new_blank_clip")->isEnabled());
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     const QPointF from = viewer->screenToScenePoint(QPointF(-50, 150));
     const QPointF to = viewer->screenToScenePoint(QPointF(150, 250));
     sendMouse(viewer, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

@@ -226,7 +226,7 @@ TEST(DeferredStartup, TheCanvasBuildsItsProgramsWhenItsWindowShows) {
     ASSERT_TRUE(activateAndWait(&window));
     window.takeFocus();
     QTest::keyClick(&window, Qt::Key_B);
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     const auto mouse = [viewer](QEvent::Type type, QPointF scenePoint, Qt::MouseButtons held) {
         const QPointF at = viewer->screenToScenePoint(scenePoint);
         QMouseEvent event(type, at, viewer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);

@@ -59,7 +59,7 @@ protected:
         director = Director::instance();
         setUpLayers(*director, {{{0, {drawingFigure()}}}});
         Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
-        ASSERT_EQ(director->tools().activeTool, 1);
+        ASSERT_EQ(director->tools().activeTool, ToolId::Edit);
     }
     void TearDown() override {
         window->moveToolPressed();

@@ -230,7 +230,7 @@ TEST_F(EditUndoPath, GesturesEndingWhereTheyStartedLeaveNoStep) {
         EXPECT_LT(QLineF(figure().location, body).length(), 1e-6) << "drag " << drag;
     }
     EXPECT_EQ(recorded, 0) << "of 100 drags back to the press point";
-    EXPECT_EQ(director->tools().activeTool, 0);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
 }
 
 } // namespace

@@ -200,7 +200,7 @@ TEST_F(EndToEnd, NewSceneAnimatedPlayedSavedAndReopened) {
     ASSERT_EQ(director->layers.front().frames.count(8), 1u) << "\"A\" adds a key at the playhead";
     EXPECT_EQ(director->frames().getTweenFrameCount(0, 0), 7);
 
-    ASSERT_EQ(director->tools().activeTool, 0) << "the move tool";
+    ASSERT_EQ(director->tools().activeTool, ToolId::Move) << "the move tool";
     const QPointF grab = viewer->screenToScenePoint(start);
     drag(viewer, Qt::LeftButton, grab, grab + QPointF(600, 0));
     const QPointF end = keyFigure(8).location + QPointF(0, bodyRadius);

@@ -75,7 +75,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     const std::size_t start = steps();
 
     key(Qt::Key_B);
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     std::vector<QPointF> ring;
     for (int i = 0; i <= 48; ++i) {
         const double a = 2 * std::numbers::pi * i / 48;
@@ -87,7 +87,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
     const int ringId = currentKey().figures.back().id;
 
     key(Qt::Key_G);
-    ASSERT_EQ(director->tools().activeTool, 11);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Bucket);
     dragThrough({{0, 0}});
     ASSERT_EQ(currentKey().figures.size(), figuresBefore + 2);
     const Figure& fill = currentKey().figures[currentKey().figures.size() - 2];
@@ -100,7 +100,7 @@ TEST_F(EraseFillPath, ARingIsDrawnFilledAndErasedAcross) {
         QDir(pictureFolder()).filePath(QStringLiteral("erase-fill-path-filled.png")));
 
     key(Qt::Key_E);
-    ASSERT_EQ(director->tools().activeTool, 12);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Eraser);
     std::vector<QPointF> across;
     for (int x = -220; x <= 220; x += 10)
         across.emplace_back(x, 0);
@@ -167,7 +167,7 @@ TEST_F(EraseFillPath, ClickingAFillAgainWithItsOwnPaintChangesNothing) {
     dragThrough(ring);
     const std::size_t figures = currentKey().figures.size();
     key(Qt::Key_G);
-    ASSERT_EQ(director->tools().activeTool, 11);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Bucket);
     dragThrough({{0, 0}});
     ASSERT_EQ(currentKey().figures.size(), figures + 1);
     const std::size_t filled = steps();
@@ -223,7 +223,7 @@ TEST_F(EraseFillPath, TouchingFillsOfOnePaintBecomeOneStroke) {
         const int drawing = currentKey().figures.front().id;
 
         key(Qt::Key_G);
-        ASSERT_EQ(director->tools().activeTool, 11);
+        ASSERT_EQ(director->tools().activeTool, ToolId::Bucket);
         const auto fills = [&] {
             const Figure* figure = currentKey().findFigure(drawing);
             std::size_t count = 0;
@@ -274,7 +274,7 @@ TEST_F(EraseFillPath, BlobsOfOnePaintUniteInTheDrawingBeingBuilt) {
         SCOPED_TRACE(c.name);
         director->resetScene(1920, 1080);
         Commands::instance()->find(QStringLiteral("blob_tool"))->trigger();
-        ASSERT_EQ(director->tools().activeTool, 13);
+        ASSERT_EQ(director->tools().activeTool, ToolId::Blob);
         drawConnected();
         if (HasFatalFailure())
             return;

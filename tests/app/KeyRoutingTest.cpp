@@ -99,9 +99,9 @@ TEST_F(KeyRoutingTest, AutoRepeatNeitherRestartsTheHoldNorForgetsTheTool) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"), true);
         QApplication::sendEvent(window.get(), &repeat);
     }
-    EXPECT_EQ(director->tools().activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->tools().activeTool, 1); // 300 ms since the first press
+    EXPECT_EQ(director->tools().activeTool, ToolId::Edit); // 300 ms since the first press
 }
 
 TEST_F(KeyRoutingTest, SwitchingApplicationsAfterALongHoldRestoresTheTool) {
@@ -112,7 +112,7 @@ TEST_F(KeyRoutingTest, SwitchingApplicationsAfterALongHoldRestoresTheTool) {
     QApplicationStateChangeEvent away(Qt::ApplicationInactive);
     QApplication::sendEvent(qApp, &away);
     EXPECT_FALSE(window->temporaryPanActive());
-    EXPECT_EQ(director->tools().activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
 }
 
 TEST_F(KeyRoutingTest, ReleasingThePanKeyDuringACanvasPanWaitsForItsEnd) {
@@ -122,10 +122,10 @@ TEST_F(KeyRoutingTest, ReleasingThePanKeyDuringACanvasPanWaitsForItsEnd) {
     window->viewer()->penPanActive = true;
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_TRUE(window->temporaryPanReleasePending());
-    EXPECT_EQ(director->tools().activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
     window->viewer()->penPanActive = false;
     window->finishTemporaryTool();
-    EXPECT_EQ(director->tools().activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
 }
 
 // ---- Keys that focused widgets keep

@@ -268,9 +268,9 @@ TEST_F(MainWindowTest, ShortcutsAndMenusRunTheSameCommands) {
 
     // Tools answer their single keys while the tools bar is shown.
     keyClick(Qt::Key_B);
-    EXPECT_EQ(Director::instance()->tools().activeTool, 4);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Draw);
     keyClick(Qt::Key_V);
-    EXPECT_EQ(Director::instance()->tools().activeTool, 0);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Move);
 }
 
 TEST_F(MainWindowTest, FileMenuListsTheProjectCommands) {
@@ -320,25 +320,25 @@ QList<int> pageRows(TopBar* bar) {
 
 TEST_F(MainWindowTest, EachToolLeavesOneToolCheckedAndShowsItsPage) {
     const ToolCase tools[] = {
-        {"edit_tool", 1, {3, 5, 6, 7}},
-        {"line_tool", 2, {8, 9, 23, 24, 26}},
-        {"circle_tool", 3, {8, 9, 23, 24, 26, 66, 67, 68}},
-        {"draw_tool", 4, {2, 8, 9, 10, 11, 14, 15, 23, 24, 52, 54, 56, 66, 67, 68}},
-        {"fill_tool", 5, {23, 24, 70, 71, 72}},
-        {"text_tool", 6, {}},
-        {"camera_tool", 7, {}},
-        {"pan_tool", 8, {}},
-        {"ik_tool", 9, {17, 18}},
-        {"tween_tool", 10, {}},
-        {"bucket_tool", 11, {2, 54, 59, 61, 63, 64, 67, 68}},
-        {"eraser_tool", 12, {8, 9, 10, 11, 44, 46, 47, 52}},
-        {"blob_tool", 13, {2, 8, 9, 10, 11, 14, 15, 23, 24, 52, 54}},
-        {"sculpt_tool", 14, {8, 9, 12, 13, 48}},
-        {"shape_tool", 15, {8, 9, 23, 24, 28, 66, 67, 68}},
-        {"pencil_tool", 16, {8, 9, 10, 11, 23, 24, 50, 54, 66, 67, 68}},
-        {"pen_tool", 17, {2, 8, 9, 23, 24, 30, 32, 33, 66, 67, 68}},
-        {"width_tool", 19, {8, 9, 12, 13}},
-        {"move_tool", 0, {}},
+        {"edit_tool", ToolId::Edit, {3, 5, 6, 7}},
+        {"line_tool", ToolId::Line, {8, 9, 23, 24, 26}},
+        {"circle_tool", ToolId::Circle, {8, 9, 23, 24, 26, 66, 67, 68}},
+        {"draw_tool", ToolId::Draw, {2, 8, 9, 10, 11, 14, 15, 23, 24, 52, 54, 56, 66, 67, 68}},
+        {"fill_tool", ToolId::Fill, {23, 24, 70, 71, 72}},
+        {"text_tool", ToolId::Text, {}},
+        {"camera_tool", ToolId::Camera, {}},
+        {"pan_tool", ToolId::Pan, {}},
+        {"ik_tool", ToolId::IK, {17, 18}},
+        {"tween_tool", ToolId::Tween, {}},
+        {"bucket_tool", ToolId::Bucket, {2, 54, 59, 61, 63, 64, 67, 68}},
+        {"eraser_tool", ToolId::Eraser, {8, 9, 10, 11, 44, 46, 47, 52}},
+        {"blob_tool", ToolId::Blob, {2, 8, 9, 10, 11, 14, 15, 23, 24, 52, 54}},
+        {"sculpt_tool", ToolId::Sculpt, {8, 9, 12, 13, 48}},
+        {"shape_tool", ToolId::Shape, {8, 9, 23, 24, 28, 66, 67, 68}},
+        {"pencil_tool", ToolId::Pencil, {8, 9, 10, 11, 23, 24, 50, 54, 66, 67, 68}},
+        {"pen_tool", ToolId::Pen, {2, 8, 9, 23, 24, 30, 32, 33, 66, 67, 68}},
+        {"width_tool", ToolId::Width, {8, 9, 12, 13}},
+        {"move_tool", ToolId::Move, {}},
     };
     TopBar* bar = window->topBar();
     for (const ToolCase& tool : tools) {
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
     window->setWorkspaceMode(1);
     ASSERT_EQ(window->workspaceMode(), 1);
     action("draw_tool")->trigger();
-    EXPECT_EQ(Director::instance()->tools().activeTool, 4);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Draw);
     EXPECT_TRUE(pageRows(window->topBar()).isEmpty());
     window->setWorkspaceMode(0);
     window->switchTopBarToActiveTool();
@@ -382,7 +382,7 @@ TEST_F(MainWindowTest, StopMotionShowsNoToolPage) {
 TEST_F(MainWindowTest, ShapeVariantPicksTheShapeAndTheTool) {
     action("shape_star")->trigger();
     EXPECT_EQ(Director::instance()->tools().shapeKind, 3);
-    EXPECT_EQ(Director::instance()->tools().activeTool, 15);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Shape);
     EXPECT_TRUE(action("shape_star")->isChecked());
     EXPECT_FALSE(action("shape_ellipse")->isChecked());
     action("shape_ellipse")->trigger();
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, ShapeVariantPicksTheShapeAndTheTool) {
 TEST_F(MainWindowTest, BoneToolWithoutTargetKeepsTheOldTool) {
     action("draw_tool")->trigger();
     action("bind_tool")->trigger();
-    EXPECT_EQ(Director::instance()->tools().activeTool, 4);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Draw);
     EXPECT_FALSE(action("bind_tool")->isChecked());
     EXPECT_TRUE(action("draw_tool")->isChecked());
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Bone Tool")});
@@ -401,14 +401,14 @@ TEST_F(MainWindowTest, BoneToolWithoutTargetKeepsTheOldTool) {
 TEST_F(MainWindowTest, HandlesAndCameraFollowTheWorkspace) {
     action("draw_tool")->trigger();
     window->handlesToolPressed();
-    EXPECT_EQ(Director::instance()->tools().activeTool, 0);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Move);
     EXPECT_TRUE(action("move_tool")->isChecked());
 
     window->setWorkspaceMode(2);
     const int toolInCharacter = Director::instance()->tools().activeTool;
     window->cameraToolPressed();
     EXPECT_EQ(Director::instance()->tools().activeTool, toolInCharacter);
-    EXPECT_NE(Director::instance()->tools().activeTool, 7);
+    EXPECT_NE(Director::instance()->tools().activeTool, ToolId::Camera);
     window->setWorkspaceMode(0);
 }
 
@@ -419,24 +419,24 @@ TEST_F(MainWindowTest, CharacterWithoutPartDisablesDrawingToolsAndFallsBackToMov
     director->activeCharacterPart = -1;
     window->syncDrawingToolAvailability();
     int disabled = 0;
-    for (int toolId = 0; toolId <= 20; ++toolId)
+    for (int toolId = ToolId::Move; toolId <= ToolId::Bone; ++toolId)
         disabled += action(toolActionId(toolId))->isEnabled() ? 0 : 1;
     EXPECT_EQ(disabled, 13 + 1); // the drawing tools and the hidden clip handles
-    EXPECT_EQ(director->tools().activeTool, 0);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_TRUE(action("move_tool")->isEnabled());
 
     director->activeCharacterPart = 0;
     window->syncDrawingToolAvailability();
     EXPECT_TRUE(action("draw_tool")->isEnabled());
-    EXPECT_EQ(director->tools().activeTool, 0);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
 }
 
 TEST_F(MainWindowTest, EraserShortcutSelectsTheEraser) {
     action("toggle_draw_eraser")->trigger();
-    EXPECT_EQ(Director::instance()->tools().activeTool, 12);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Eraser);
     action("toggle_draw_eraser")->trigger();
-    EXPECT_EQ(Director::instance()->tools().activeTool, 12);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Eraser);
 }
 
 // ---- Temporary pan
@@ -446,11 +446,11 @@ TEST_F(MainWindowTest, HeldPanKeyPansAndComesBackWhenUsed) {
     Director* director = Director::instance();
     action("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->tools().activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
     EXPECT_TRUE(window->temporaryPanActive());
     window->noteTemporaryToolUsed();
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(director->tools().activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
     EXPECT_EQ(checkedToolCount(), 1);
     EXPECT_FALSE(window->temporaryPanActive());
 }
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, TappedPanKeyKeepsThePanTool) {
     action("draw_tool")->trigger();
     QTest::keyPress(window.get(), Qt::Key_Z);
     QTest::keyRelease(window.get(), Qt::Key_Z);
-    EXPECT_EQ(Director::instance()->tools().activeTool, 8);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Pan);
     EXPECT_TRUE(action("pan_tool")->isChecked());
 }
 
@@ -470,13 +470,13 @@ TEST_F(MainWindowTest, ChoosingAToolDuringAHeldPanCancelsIt) {
     action("pan_tool")->trigger(); // the pan tool chosen on purpose
     EXPECT_FALSE(window->temporaryPanActive());
     window->endTemporaryPan();
-    EXPECT_EQ(director->tools().activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
 
     window->beginTemporaryPan(Qt::Key_Z);
     action("edit_tool")->trigger();
     EXPECT_FALSE(window->temporaryPanActive());
     window->endTemporaryPan();
-    EXPECT_EQ(director->tools().activeTool, 1);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Edit);
 }
 
 TEST_F(MainWindowTest, PanKeyReleasedDuringADragEndsWithTheDrag) {
@@ -486,9 +486,9 @@ TEST_F(MainWindowTest, PanKeyReleasedDuringADragEndsWithTheDrag) {
     QTest::mousePress(window->viewer(), Qt::LeftButton);
     QTest::keyRelease(window.get(), Qt::Key_Z);
     EXPECT_TRUE(window->temporaryPanReleasePending());
-    EXPECT_EQ(director->tools().activeTool, 8);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Pan);
     QTest::mouseRelease(window->viewer(), Qt::LeftButton);
-    EXPECT_EQ(director->tools().activeTool, 4);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Draw);
 }
 
 // ---- Title, command line, close
@@ -704,7 +704,7 @@ TEST_F(MainWindowTest, AddFrameDuringASegmentDragSettlesTheDraggedSegment) {
     segment.setVector(QPointF(30, 40)); // moved, angle and length not yet in step
     director->selection().selectedFigureIds = {figure.id};
     director->selection().selectedSegment = segment.id;
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     director->canvasInput().canvasDragActive = true;
     director->keys().appendFrame(false);
     director->canvasInput().canvasDragActive = false;

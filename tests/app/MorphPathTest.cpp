@@ -235,7 +235,7 @@ TEST_F(MorphPath, DeletingAnAnchorOfAMorphedStrokeKeepsItsJoints) {
 
     // The edit tool picks the first joint; Delete takes it out.
     Commands::instance()->find(QStringLiteral("edit_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 1);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Edit);
     const QPointF joint = viewer->screenToScenePoint(
         strokeEditSpace(*key().findFigure(1), 1).drawingToWorld(QPointF(-20, 0)));
     // The first click takes the figure, the second its joint.

@@ -99,9 +99,9 @@ TEST_F(OptionsBarPath, ToolsShowTheirRowsAndTheThicknessDragReachesTheSettings) 
     command("bind_tool")->trigger();
     Director::instance()->setWarningRunner(nullptr);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Bone Tool")});
-    EXPECT_EQ(Director::instance()->tools().activeTool, 12);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Eraser);
     command("shape_star")->trigger();
-    EXPECT_EQ(Director::instance()->tools().activeTool, 15);
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Shape);
     EXPECT_EQ(shownNames("shape-star"),
               (QStringList{"Width: ", "Thickness", "Color: ", "Stroke color", "Relative width",
                            "Corner rounding: ", "Corner rounding", "Star points: ", "Star points",
@@ -141,7 +141,8 @@ TEST_F(OptionsBarPath, StripFlyoutAndFpsFieldWorkFromTheWindow) {
     EXPECT_EQ(shape->popupMode(), QToolButton::DelayedPopup);
     EXPECT_EQ(shape->menu()->actions().size(), 5);
     QTest::mouseClick(shape, Qt::LeftButton);
-    EXPECT_EQ(Director::instance()->tools().activeTool, 15) << "a click takes the shape tool";
+    EXPECT_EQ(Director::instance()->tools().activeTool, ToolId::Shape)
+        << "a click takes the shape tool";
 
     // The flyout opens from the playback bar and writes the count it is given.
     Controls* controls = window->playbackControls();

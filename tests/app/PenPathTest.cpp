@@ -51,7 +51,7 @@ TEST_F(PenPathTest, ThePenDrawsWithItsPressureClicksButtonsAndOpensMenus) {
     Director* director = Director::instance();
     Viewer* viewer = window->viewer();
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     const std::size_t start = steps();
     const QPoint from = onWidget(viewer, {-120, 0});
     pen(QEvent::TabletPress, from, 0.3, Qt::LeftButton, Qt::LeftButton);

@@ -147,7 +147,7 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{12});
     ASSERT_EQ(director->selection().selectedSegment, 1);
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 20);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Bone);
     click(viewer, at({0, 0}));
     EXPECT_EQ(director->rig().rigTargetFigureId, 12);
     EXPECT_EQ(director->rig().rigTargetSegmentId, 1);
@@ -162,7 +162,7 @@ TEST_F(RigPath, ABonePulledOutAndTurnedBendsThePictureAndReachesTheLayer) {
     EXPECT_EQ(Undo::instance()->undoEntries().size(), steps + 1);
 
     Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 0);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Move);
     const QImage straight = settled();
     EXPECT_TRUE(shows(straight, {10, 100}));
 
@@ -194,7 +194,7 @@ TEST_F(RigPath, TheBoneToolTakesTheOnePictureOfAFreshlySelectedFigure) {
     director->selection().selectedFigureIds = {12};
     director->selection().selectedSegment = -1;
     Commands::instance()->find(QStringLiteral("bind_tool"))->trigger();
-    EXPECT_EQ(director->tools().activeTool, 20);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Bone);
     EXPECT_EQ(director->selection().selectedSegment, 1);
     click(window->viewer(), at({0, 0}));
     EXPECT_EQ(director->rig().rigTargetFigureId, 12);

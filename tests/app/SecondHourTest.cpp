@@ -273,11 +273,11 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     // ---- Line, line, circle: one figure of three segments.
     clock.begin(QStringLiteral("line and circle tools"));
     const QColor ink = director->toolSettings().toolColorSlot(SegmentSlot).color;
-    pickTool("line_tool", 2);
+    pickTool("line_tool", ToolId::Line);
     dragOnCanvas({-600, -250}, {-600, -50});
     // The second drag grows the selected figure from its selected end.
     dragOnCanvas({-560, 100}, {-420, 100});
-    pickTool("circle_tool", 3);
+    pickTool("circle_tool", ToolId::Circle);
     dragOnCanvas({-420, 100}, {-420, 20});
     ASSERT_EQ(key0().figures.size(), 1u);
     const int bodyId = key0().figures.front().id;
@@ -296,7 +296,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- A draw-tool stroke across the figure.
     clock.begin(QStringLiteral("draw stroke"));
-    pickTool("draw_tool", 4);
+    pickTool("draw_tool", ToolId::Draw);
     {
         std::vector<QPointF> wave;
         for (int i = 0; i <= 24; ++i)
@@ -314,7 +314,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- The edit tool drags one anchor of the stroke.
     clock.begin(QStringLiteral("edit tool anchor"));
-    pickTool("edit_tool", 1);
+    pickTool("edit_tool", ToolId::Edit);
     QPointF anchor;
     {
         const Figure* stroke = figureById(0, 0, strokeId);
@@ -345,7 +345,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- Properties: a colour and a taper for the stroke.
     clock.begin(QStringLiteral("properties colour and taper"));
-    pickTool("move_tool", 0);
+    pickTool("move_tool", ToolId::Move);
     Properties* panel = properties();
     ASSERT_NE(panel, nullptr);
     const QColor purple = QColor::fromHsv(280, 255, 200);
@@ -379,7 +379,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- The options bar: a thicker draw tool draws a thicker stroke.
     clock.begin(QStringLiteral("options bar thickness"));
-    pickTool("draw_tool", 4);
+    pickTool("draw_tool", ToolId::Draw);
     {
         SliderEdit* thickness = window->topBar()->slider(9);
         ASSERT_TRUE(thickness->isVisible());
@@ -425,13 +425,13 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
     }
     // The bone tool takes the dropped picture as it stands.
     ASSERT_EQ(director->selection().selectedFigureIds, std::vector<int>{pictureId});
-    pickTool("bind_tool", 20);
+    pickTool("bind_tool", ToolId::Bone);
     clickOnCanvas((top + bottom) / 2);
     const QPointF along = (top - bottom) / 300.0; // one unit up the picture
     dragOnCanvas(bottom + along * 50, bottom + along * 110);
     dragOnCanvas(bottom + along * 170, bottom + along * 230);
     ASSERT_EQ(figureById(0, 0, pictureId)->segments.size(), 3u) << "two bones";
-    pickTool("move_tool", 0);
+    pickTool("move_tool", ToolId::Move);
     {
         const QImage straight = canvasPicture();
         const Figure* rig = figureById(0, 0, pictureId);
@@ -523,7 +523,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
         EXPECT_TRUE(director->selection().selectedFigureIds.empty())
             << "nothing of the first layer stays picked";
         scrubTo(0);
-        pickTool("circle_tool", 3);
+        pickTool("circle_tool", ToolId::Circle);
         dragOnCanvas({500, -420}, {500, -340});
         ASSERT_EQ(director->layers[1].frames.at(0).figures.size(), 1u);
         click(panel->tabBar, panel->tabBar->tabRect(Properties::PhysicsPage).center());
@@ -594,7 +594,7 @@ TEST_F(SecondHour, BuildRigAnimateAddEffectsSoundAndReopen) {
 
     // ---- Save with Ctrl+S; the pictures at 0, 6 and 24.
     clock.begin(QStringLiteral("save"));
-    pickTool("move_tool", 0);
+    pickTool("move_tool", ToolId::Move);
     clickOnCanvas({0, -500});
     const QString path = folder.filePath(QStringLiteral("second-hour.vxproj"));
     promptPath = path;

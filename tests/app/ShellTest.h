@@ -50,7 +50,7 @@ protected:
         director->resetScene(1920, 1080);
         // The tool outlives a window: a test run after one that left, say,
         // the bone tool on would send its keys there.
-        director->tools().setActiveTool(0);
+        director->tools().setActiveTool(ToolId::Move);
         director->modified = false;
     }
     void TearDown() override {

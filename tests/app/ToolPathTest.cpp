@@ -94,7 +94,7 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     const std::size_t start = steps();
 
     key(Qt::Key_L);
-    ASSERT_EQ(director->tools().activeTool, 2);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Line);
     dragOnCanvas({-300, -200}, {-220, -140});
     dragOnCanvas({-400, 100}, {-220, -60});
     const Figure& line = currentKey().figures.back();
@@ -102,13 +102,13 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     EXPECT_EQ(steps(), start + 2);
 
     key(Qt::Key_U);
-    ASSERT_EQ(director->tools().activeTool, 15);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Shape);
     Commands::instance()->find(QStringLiteral("shape_star"))->trigger();
     dragOnCanvas({0, -250}, {160, -90});
     EXPECT_EQ(steps(), start + 3);
 
     key(Qt::Key_P);
-    ASSERT_EQ(director->tools().activeTool, 17);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Pen);
     for (const QPointF p : {QPointF(200, 50), QPointF(320, 60), QPointF(260, 170)})
         clickOnCanvas(p);
     clickOnCanvas({201, 51}); // the first node again closes the path
@@ -124,7 +124,7 @@ TEST_F(ToolPath, ToolsPickedByKeyDrawAndUndoOneStepEach) {
     const QPointF handEnd =
         Utilities::instance().segmentPosition(stick, stick.segments[std::size_t(hand)]);
     key(Qt::Key_I);
-    ASSERT_EQ(director->tools().activeTool, 9);
+    ASSERT_EQ(director->tools().activeTool, ToolId::IK);
     dragOnCanvas(handEnd, handEnd + QPointF(20, -40));
     const Figure& posed = currentKey().figures.back();
     const QPointF moved =
@@ -150,7 +150,7 @@ TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     const std::size_t start = steps();
 
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     // A wave from left to right, as a hand draws it.
     mouse(QEvent::MouseButtonPress, {-200, 0}, Qt::LeftButton);
     for (int i = 1; i <= 20; ++i)
@@ -166,7 +166,7 @@ TEST_F(ToolPath, ADrawnStrokeMovedWithTheMoveToolUndoesInTwoSteps) {
     const QPointF centreBefore = drawnCentre(currentKey().figures.back());
 
     Commands::instance()->find(QStringLiteral("move_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 0);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Move);
     dragOnCanvas(drawnAt, drawnAt + QPointF(80, 120));
     const Figure* moved = currentKey().findFigure(drawnId);
     ASSERT_NE(moved, nullptr);
@@ -260,7 +260,7 @@ TEST_F(ToolPath, AnIkDragCarriesTheDrawingsOfTheLimbsItTurnsOnly) {
     const std::size_t before = steps();
 
     key(Qt::Key_I);
-    ASSERT_EQ(director->tools().activeTool, 9);
+    ASSERT_EQ(director->tools().activeTool, ToolId::IK);
     dragOnCanvas({300, 0}, {240, 120});
     EXPECT_EQ(steps(), before + 1);
     EXPECT_LT(QLineF(end(id, 3), QPointF(240, 120)).length(), 5.0) << "the hand follows";
@@ -288,7 +288,7 @@ TEST_F(ToolPath, AShiftAltDragWithTheIkToolTurnsTheSegmentAlone) {
     const int chain = addChain({-150, 0}, {{-100, 0}, {-50, 0}, {0, 0}, {50, 0}});
     const std::size_t start = steps();
     key(Qt::Key_I);
-    ASSERT_EQ(director->tools().activeTool, 9);
+    ASSERT_EQ(director->tools().activeTool, ToolId::IK);
 
     dragOnCanvas({0, 0}, {-50, 50}, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_FALSE(director->tools().ikTool->active);
@@ -330,7 +330,7 @@ TEST_F(ToolPath, AStaleCtrlDoesNotJoinALineToTheFigureUnderIt) {
     Director* director = Director::instance();
     const int target = addChain({-200, 0}, {{-140, 0}});
     key(Qt::Key_L);
-    ASSERT_EQ(director->tools().activeTool, 2);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Line);
     dragOnCanvas({100, 100}, {160, 100});
     const int grown = director->selection().selectedFigureIds.front();
     ASSERT_NE(grown, target);
@@ -354,12 +354,12 @@ TEST_F(ToolPath, AToolSwitchedByKeyMidDragLeavesTheNextEditItsOwnStep) {
     Director* director = Director::instance();
     const int chain = addChain({-100, -100}, {{-60, -100}});
     key(Qt::Key_L);
-    ASSERT_EQ(director->tools().activeTool, 2);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Line);
     mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {140, 120}, Qt::LeftButton);
     mouse(QEvent::MouseMove, {180, 140}, Qt::LeftButton);
     key(Qt::Key_V);
-    ASSERT_EQ(director->tools().activeTool, 0);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Move);
     mouse(QEvent::MouseButtonRelease, {180, 140}, Qt::NoButton);
     EXPECT_FALSE(Undo::instance()->isPending());
 
@@ -431,7 +431,7 @@ TEST_F(ToolPath, AStampStrokeKeepsThePreviewsDabs) {
     Director* director = Director::instance();
     const std::size_t figuresBefore = currentKey().figures.size();
     key(Qt::Key_B);
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
     ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
     const ToolColorSlot saved = slot;
     const auto restore = qScopeGuard([&] { slot = saved; });

@@ -27,7 +27,7 @@ TEST_F(TranslucentInkPath, JoinsAndCrossingsAreNoDarkerThanTheBody) {
     ink.pressure = false;
     settings.toolColorSlot(DrawSlot) = ink;
     Commands::instance()->find(QStringLiteral("draw_tool"))->trigger();
-    ASSERT_EQ(director->tools().activeTool, 4);
+    ASSERT_EQ(director->tools().activeTool, ToolId::Draw);
 
     // Right along y = 0, a sharp turn back up to the left at (100, 0), then
     // straight down across the first run at (0, 0).

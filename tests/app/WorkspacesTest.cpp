@@ -70,7 +70,8 @@ TEST_F(WorkspacesTest, SwitchSegmentsChooseTheWorkspaces) {
     EXPECT_FALSE(action("camera_tool")->isVisible());
     EXPECT_TRUE(action("handles_tool")->isVisible());
     EXPECT_FALSE(action("layer1")->isEnabled());
-    EXPECT_EQ(director->tools().activeTool, 0) << "the camera gives way to the move tool";
+    EXPECT_EQ(director->tools().activeTool, ToolId::Move)
+        << "the camera gives way to the move tool";
     EXPECT_FALSE(action("motion_path_panel_toggle")->isEnabled());
     auto* properties = window->findChild<Properties*>();
     ASSERT_NE(properties, nullptr);

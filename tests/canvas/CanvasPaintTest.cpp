@@ -288,9 +288,9 @@ TEST_F(CanvasPaint, ALayerPastItsEndIsSkipped) {
     EXPECT_FALSE(near(at(image, {0, 0}), green, 40));
     EXPECT_TRUE(near(at(image, {500, 0}), blue));
     // A brush tool draws on an empty frame, but not past the layer's end.
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     EXPECT_FALSE(near(at(paintSettled(), {0, 0}), green, 40));
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
@@ -315,9 +315,9 @@ TEST_F(CanvasPaint, OutsideTheCameraIsDimmedFullyWhilePlaying) {
 
 TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     ASSERT_TRUE(ready);
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
     ASSERT_TRUE(pen);
-    director->tools().activeTool = 17;
+    director->tools().activeTool = ToolId::Pen;
     ToolColorSlot& slot = director->toolSettings().toolColorSlot(PenSlot);
     slot.thickness = 24;
     slot.color = blue;
@@ -336,7 +336,7 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
     pen->closing = true;
     EXPECT_TRUE(near(at(paintSettled(), {0, -200}), red));
     pen->clearPath();
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 // The tween tool's guide: the figure's path through its place now, a pull
@@ -344,7 +344,7 @@ TEST_F(CanvasPaint, ThePenToolShowsItsUnfinishedPath) {
 // the previous one), none at zero; the blended place's dot grows with the amount.
 TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     ASSERT_TRUE(ready);
-    director->tools().activeTool = 10;
+    director->tools().activeTool = ToolId::Tween;
     TweenDrag& drag = director->canvasInput().tweenDrag;
     drag.tweenGuideShown = true;
     drag.prevKeyPosition = QPointF(-700, -400);
@@ -380,7 +380,7 @@ TEST_F(CanvasPaint, TheTweenDragShowsItsGuide) {
     drag = TweenDrag();
     image = paintSettled();
     EXPECT_FALSE(near(at(image, {0, 400}), green, 40));
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease) {
@@ -390,7 +390,7 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     slot.color = blue;
     slot.filled = true;
     slot.fill.paint = GradientData::fromColor(QColor(240, 200, 0));
-    director->tools().activeTool = 15;
+    director->tools().activeTool = ToolId::Shape;
     director->tools().shapeKind = 1;
     director->canvasInput().gestureStartPoint = QPointF(-400, -300);
     director->canvasInput().gestureEndPoint = QPointF(400, 300);
@@ -408,7 +408,7 @@ TEST_F(CanvasPaint, TheShapeBeingDraggedOutAndTheRubberBandShowBeforeTheRelease)
     }
 
     // With nothing selected, a selection drag shows its band.
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     director->selection().selectedFigureIds.clear();
     director->canvasInput().gestureEndPoint = QPointF(400, 300);
     const QImage band = paintSettled();
@@ -434,7 +434,7 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     ToolColorSlot& slot = director->toolSettings().toolColorSlot(SegmentSlot);
     slot.thickness = 3;
     slot.color = blue;
-    director->tools().activeTool = 2;
+    director->tools().activeTool = ToolId::Line;
     director->canvasInput().gestureStartPoint = QPointF(-60, -300);
     director->canvasInput().gestureEndPoint = QPointF(60, -300);
     paintCanvas(viewer);
@@ -479,13 +479,13 @@ TEST_F(CanvasPaint, LinePreviewsTakeTheSelectedFiguresScale) {
     director->selection().selectedFigureIds.clear();
     director->canvasInput().gestureStartPoint = director->canvasInput().gestureEndPoint =
         QPointF(-1, -1);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, SelectedSegmentsLeaveTheirJointsUnlessOnlySegmentsAreEdited) {
     ASSERT_TRUE(ready);
     director->selection().selectedSegmentPairs = {{2, 1}};
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     for (const auto& [mode, joints] : {std::pair{0, 1u}, std::pair{2, 0u}}) {
         director->canvasInput().topBarEditSelectionModeChanged(mode);
         paintCanvas(viewer);
@@ -496,7 +496,7 @@ TEST_F(CanvasPaint, SelectedSegmentsLeaveTheirJointsUnlessOnlySegmentsAreEdited)
     }
     director->canvasInput().topBarEditSelectionModeChanged(0);
     director->selection().selectedSegmentPairs.clear();
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
@@ -508,7 +508,7 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     director->currentLayer = 1;
     director->setPlayheadFrame(2, true, false);
     ASSERT_TRUE(director->playback().onTweenFrame);
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     paintSettled();
     ASSERT_EQ(viewer.handleLists.tweenHandleMarks.size(), 1u);
     const TweenHandleMark& mark = viewer.handleLists.tweenHandleMarks.front();
@@ -519,7 +519,7 @@ TEST_F(CanvasPaint, AnInBetweenMarksTheJointsOfTheCurrentLayer) {
     const Figure shown = director->frames().getFrameAt(2, 1, false).figures.front();
     EXPECT_NEAR(mark.position.x(), shown.location.x(), 1);
     EXPECT_NEAR(mark.position.y(), shown.location.y() + 200, 1);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasPaint, TheDebugOverlayShowsTheLivePhysicsFacts) {

@@ -76,7 +76,7 @@ protected:
         director->propKeyframes.sceneFxKeys[0] = emitters();
         director->frames().invalidateCaches();
         director->display().showSceneFx = true;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->selection().selectedEmitterId = -1;
         Undo::instance()->clear();
         viewer.fxPreviewShown = true;
@@ -87,7 +87,7 @@ protected:
     void TearDown() override {
         director->playback().playing = false;
         director->playback().displayedFrame = 0;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->selection().selectedFigureIds.clear();
         director->selection().selectedEmitterId = -1;
         director->effects().setSelectedFigureFx(-1);
@@ -256,7 +256,7 @@ TEST_F(EmitterHandleInput, LocationHandlesYieldToFiguresButShapeHandlesDoNot) {
     onCorner.location = corner;
     director->layers[0].frames[0].figures = {onLocation, onCorner};
     director->frames().invalidateCaches();
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
 
     mouse(QEvent::MouseButtonPress, {480, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_FALSE(handles().emitterDrag.active) << "the press goes to the figure";

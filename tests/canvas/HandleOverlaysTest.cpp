@@ -46,13 +46,13 @@ protected:
     void SetUp() override {
         director = Director::instance();
         setUpLayers(*director, {{{0, {}}}});
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->tools().handlesShown = true;
         director->tools().handleSize = 0;
         director->canvasInput().strokeBox = StrokeTransformBox();
     }
     void TearDown() override {
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->tools().handlesShown = true;
         director->tools().handleSize = 0;
         director->canvasInput().strokeBox = StrokeTransformBox();
@@ -136,7 +136,7 @@ TEST_F(HandleOverlaysTest, jointsFollowTheHandleSizeAndTheShowHandlesSwitch) {
 
     // Handles off: nothing but the transform box.
     director->tools().handlesShown = false;
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
     image = drawHandles();
     EXPECT_TRUE(colourNear(image.pixel(50, 50), Qt::white));
@@ -164,11 +164,11 @@ TEST_F(HandleOverlaysTest, temporaryRootsGetMarkersForPosingTools) {
         int tempRoot;
         bool shown;
     };
-    const Case cases[] = {{"no tool", 0, 2, true},
-                          {"IK tool", 9, 2, true},
-                          {"edit tool", 1, 2, false},
-                          {"no temporary root", 0, -1, false},
-                          {"a root that is gone", 0, 7, false}};
+    const Case cases[] = {{"no tool", ToolId::Move, 2, true},
+                          {"IK tool", ToolId::IK, 2, true},
+                          {"edit tool", ToolId::Edit, 2, false},
+                          {"no temporary root", ToolId::Move, -1, false},
+                          {"a root that is gone", ToolId::Move, 7, false}};
     for (const Case& c : cases) {
         figure.tempRootSegmentId = c.tempRoot;
         setUpLayers(*director, {{{0, {figure}}}});
@@ -199,7 +199,7 @@ TEST_F(HandleOverlaysTest, transformBoxCornersAndHandles) {
 
     // Not the edit tool, or the edit tool's second mode: no box.
     director->canvasInput().strokeBox = boxAt(QPointF(100, 100), 0.0, 40, 20);
-    for (const auto& [tool, mode] : {std::pair{0, 0}, std::pair{1, 1}}) {
+    for (const auto& [tool, mode] : {std::pair{ToolId::Move, 0}, std::pair{ToolId::Edit, 1}}) {
         director->tools().activeTool = tool;
         director->tools().editToolMode = mode;
         EXPECT_FALSE(boxBlueAround(drawHandles(), QPoint(80, 80)));

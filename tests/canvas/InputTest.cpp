@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override {
         director->canvasInput().setCanvasMenuRunner({});
-        director->tools().setActiveTool(0);
+        director->tools().setActiveTool(ToolId::Move);
         director->selection().selectedFigureIds.clear();
     }
 
@@ -105,7 +105,7 @@ std::vector<QPointF> arc(QPointF centre, double radius, double fromDeg, double t
 }
 
 TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag(arc({0, 0}, 100, 0, 180, 40));
     ASSERT_EQ(key().figures.size(), 1u);
     EXPECT_EQ(undoCount(), 1u);
@@ -125,7 +125,7 @@ TEST_F(CanvasInput, DrawToolStrokeBecomesOneFigureAsOneUndoStep) {
 TEST_F(CanvasInput, ShortAltClicksOfTheDrawToolPickTheFigureUnderThemAndCtrlClicksAStroke) {
     // A disc segment that takes drawing strokes, under the clicks.
     setUpLayers(*director, {{{0, {discFigure(7, QPointF(0, 0), 60, Qt::black)}}}});
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     struct Case {
         const char* name;
         std::vector<QPointF> points;
@@ -163,7 +163,7 @@ TEST_F(CanvasInput, ShortAltClicksOfTheDrawToolPickTheFigureUnderThemAndCtrlClic
 }
 
 TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     // 41 samples 7.8 units apart: far above the capture's minimum distance.
     const std::vector<QPointF> samples = arc({0, 0}, 100, 0, 180, 40);
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(CanvasInput, StampAndLivelyBrushesKeepEveryCapturedSample) {
 // The pen's pressure shapes the width only with the tool's pressure on: off,
 // the drawn stroke is as even as its preview.
 TEST_F(CanvasInput, PenPressureShapesTheDrawnWidthOnlyWhenTheToolTakesIt) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     const std::vector<QPointF> samples = arc({0, 0}, 100, 0, 180, 40);
     ToolColorSlot& slot = director->toolSettings().toolColorSlot(DrawSlot);
     const bool savedPressure = slot.pressure;
@@ -234,7 +234,7 @@ TEST_F(CanvasInput, PenPressureShapesTheDrawnWidthOnlyWhenTheToolTakesIt) {
 }
 
 TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->toolSettings().snapEnabled = true;
     struct Case {
         const char* name;
@@ -264,7 +264,7 @@ TEST_F(CanvasInput, SnapClosesALongStrokeButNotAShortScribble) {
 }
 
 TEST_F(CanvasInput, ShiftDrawsAStraightLineAndCtrlSnapsItsAngle) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     const std::vector<QPointF> wiggle = {{0, 0}, {40, 30}, {80, -20}, {120, 40}, {200, 37}};
     struct Case {
         Qt::KeyboardModifiers modifiers;
@@ -308,7 +308,7 @@ TEST_F(CanvasInput, LineAngleSnapsToFifteenDegreeSteps) {
 }
 
 TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->layers[0].locked = true;
     drag(arc({0, 0}, 100, 0, 90, 10));
     EXPECT_TRUE(key().figures.empty());
@@ -322,9 +322,9 @@ TEST_F(CanvasInput, BrushToolsStayOffLockedLayersAndInBetweenFrames) {
 }
 
 TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
     ASSERT_TRUE(pen);
-    director->tools().activeTool = 17;
+    director->tools().activeTool = ToolId::Pen;
     pen->nodes = {PenNode{{0, 0}, {0, 0}, {0, 0}}, PenNode{{50, 0}, {50, 0}, {50, 0}}};
     // With nothing left to take back the key goes on to the window.
     for (const auto& [left, accepted] : {std::pair{1, true}, {0, true}, {0, false}}) {
@@ -333,7 +333,7 @@ TEST_F(CanvasInput, BackspaceTakesBackThePenToolsLastAnchor) {
         EXPECT_EQ(pen->nodes.size(), left);
         EXPECT_EQ(press.isAccepted(), accepted);
     }
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
@@ -373,7 +373,8 @@ TEST_F(CanvasInput, RightClickWithinEightPixelsOpensTheMenuBeyondItDrags) {
 
 TEST_F(CanvasInput, MiddleButtonPansEvenOnALockedLayerAndThePanToolWithTheLeft) {
     director->layers[0].locked = true;
-    for (auto [tool, button] : {std::pair{4, Qt::MiddleButton}, std::pair{8, Qt::LeftButton}}) {
+    for (auto [tool, button] :
+         {std::pair{ToolId::Draw, Qt::MiddleButton}, std::pair{ToolId::Pan, Qt::LeftButton}}) {
         director->tools().activeTool = tool;
         const QPointF offset = viewer.viewOffset;
         drag({{0, 0}, {10, 0}, {30, 0}}, Qt::NoModifier, button);
@@ -397,7 +398,7 @@ TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
         setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 10, Qt::red)}}}});
         director->selection().selectedFigureIds.clear();
         director->selection().selectedSegmentPairs.clear();
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         std::vector<QPointF> loop = arc({0, 0}, 150, 0, 360, 40);
         drag(loop, c.modifiers);
         EXPECT_EQ(director->selection().selectedFigureIds == std::vector<int>{5}, c.figures);
@@ -407,7 +408,7 @@ TEST_F(CanvasInput, CtrlOrShiftPressesOnEmptyCanvasDrawALasso) {
 }
 
 TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
-    director->tools().activeTool = 7;
+    director->tools().activeTool = ToolId::Camera;
     viewer.viewportWidth = 640;
     viewer.cameraPanelRect = QRectF(100, 300, 440, 90);
     viewer.cameraRotationKnobRect = QRectF(315, 350, 10, 10);
@@ -444,12 +445,12 @@ TEST_F(CanvasInput, CameraKnobsSnapAndClamp) {
 }
 
 TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag({{-100, 0}, {-50, 0}, {0, 0}, {50, 0}, {100, 0}});
     ASSERT_EQ(key().figures.size(), 1u);
     const std::size_t pieces = onlyStroke().cubics.size();
     const std::size_t undos = undoCount();
-    director->tools().activeTool = 12;
+    director->tools().activeTool = ToolId::Eraser;
     director->toolSettings().eraserThickness = 20;
     drag({{0, -60}, {0, -20}, {0, 0}, {0, 20}, {0, 60}});
     EXPECT_EQ(undoCount(), undos + 1);
@@ -462,7 +463,7 @@ TEST_F(CanvasInput, EraserAcrossAStrokeIsOneUndoStep) {
 }
 
 TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->toolSettings().toolColorSlot(DrawSlot).pressure = true;
     const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
     const auto pen = [&](QEvent::Type type, QPointF scene, double pressure, Qt::MouseButton button,
@@ -495,7 +496,7 @@ TEST_F(CanvasInput, PenDrivesBrushStrokesAndClampsPressure) {
 }
 
 TEST_F(CanvasInput, PenOnAFloatingButtonClicksItAndSwallowsTheSyntheticPress) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     int clicks = 0;
     QObject::connect(viewer.finishButton, &QPushButton::clicked, [&] { ++clicks; });
     viewer.finishButton->setGeometry(10, 10, 80, 30);
@@ -516,7 +517,7 @@ TEST_F(CanvasInput, PenBarrelIsTheRightButton) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     QAction copy;
     Commands::instance()->registerAction(&copy, "copy", 0);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     PenSample sample;
     sample.globalPos = viewer.mapToGlobal(at({0, 0}));
     sample.phase = 1;
@@ -539,7 +540,7 @@ public:
 TEST_F(CanvasInput, PenPansWithThePanToolAndTellsTheTemporaryTool) {
     RecordingTemporaryTools tools;
     viewer.temporaryTools = &tools;
-    director->tools().activeTool = 8;
+    director->tools().activeTool = ToolId::Pan;
     const QPointF offset = viewer.viewOffset;
     viewer.handlePenEvent(QEvent::TabletPress, {100, 100}, {100, 100}, 1, Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier, nullptr, 0);
@@ -623,7 +624,7 @@ TEST_F(CanvasInput, APinchEndingCloseToUprightSnapsBackToNoRotation) {
 }
 
 TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->canvasInput().multiStrokeSession.active = true;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(&viewer, &escape);
@@ -631,10 +632,10 @@ TEST_F(CanvasInput, EscapeEndsTheAddStrokesBuildWithTheDrawTool) {
 }
 
 TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag({{-100, 0}, {0, 0}, {100, 0}});
     const std::size_t undos = undoCount();
-    director->tools().activeTool = 12;
+    director->tools().activeTool = ToolId::Eraser;
     director->toolSettings().eraserThickness = 10;
     mouse(QEvent::MouseButtonPress, {0, -80}, Qt::LeftButton, Qt::LeftButton);
     QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
@@ -653,7 +654,7 @@ TEST_F(CanvasInput, ShiftDuringAnEraserDragErasesAStraightLine) {
 }
 
 TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->toolSettings().toolColorSlot(DrawSlot).thickness = 0;
     viewer.setZoom(4);
     mouse(QEvent::MouseMove, {0, 0}, Qt::NoButton, Qt::NoButton);
@@ -672,7 +673,7 @@ TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
     viewer.playingSnapshot = false;
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     viewer.updateBrushCursor();
     EXPECT_FALSE(viewer.brushOverlay->isVisible());
     director->toolSettings().toolColorSlot(DrawSlot).thickness = 10;
@@ -680,12 +681,13 @@ TEST_F(CanvasInput, BrushCursorFollowsToolSizeAndPressure) {
 
 TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
     const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-    for (int tool : {4, 5, 11, 13, 15, 17}) {
+    for (int tool :
+         {ToolId::Draw, ToolId::Fill, ToolId::Bucket, ToolId::Blob, ToolId::Shape, ToolId::Pen}) {
         director->tools().activeTool = tool;
         EXPECT_TRUE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
         EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt | Qt::ShiftModifier)) << tool;
     }
-    for (int tool : {12, 14, 16, 19, 0}) {
+    for (int tool : {ToolId::Eraser, ToolId::Sculpt, ToolId::Pencil, ToolId::Width, ToolId::Move}) {
         director->tools().activeTool = tool;
         EXPECT_FALSE(viewer.eyedropperModifiersActive(ctrlAlt)) << tool;
     }
@@ -694,7 +696,7 @@ TEST_F(CanvasInput, EyedropperModifiersBelongToTheColourTools) {
 TEST_F(CanvasInput, LocationPickTakesTheNextLeftPress) {
     QPointF picked(-1, -1);
     QObject::connect(&viewer, &Viewer::locationPicked, [&](QPointF p) { picked = p; });
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     viewer.beginLocationPick();
     mouse(QEvent::MouseButtonPress, {25, -40}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_NEAR(picked.x(), 25, 1e-6);
@@ -712,7 +714,7 @@ namespace {
 TEST_F(CanvasInput, DrawnStrokeShowsOnTheCanvasWithTheBrushOutline) {
     ASSERT_TRUE(showCanvas(viewer, QSize(640, 400)));
     viewer.fitToViewport();
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->toolSettings().toolColorSlot(DrawSlot).thickness = 24;
     director->toolSettings().toolColorSlot(DrawSlot).color = QColor(20, 60, 200);
     std::vector<QPointF> wave;
@@ -773,7 +775,7 @@ TEST_F(CanvasInput, APlainDragOnEmptyCanvasSelectsWithARubberBand) {
         *director,
         {{{0, {discFigure(5, {0, 0}, 10, Qt::red), discFigure(6, {400, 0}, 10, Qt::blue)}}}});
     director->selection().selectedFigureIds = {6};
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     mouse(QEvent::MouseButtonPress, {-200, -200}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(director->selection().selectedFigureIds.empty()) << "the press deselects";
     mouse(QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
@@ -787,7 +789,7 @@ TEST_F(CanvasInput, APlainDragOnEmptyCanvasSelectsWithARubberBand) {
 
 TEST_F(CanvasInput, ADoubleClickOnASelectedFigureSelectsTheSegmentUnderIt) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     drag({{0, 0}});
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
     EXPECT_TRUE(director->selection().selectedSegmentPairs.empty());
@@ -811,7 +813,7 @@ TEST_F(CanvasInput, APlainPressReplacesASegmentSelection) {
     setUpLayers(
         *director,
         {{{0, {discFigure(5, {0, 0}, 40, Qt::red), discFigure(6, {300, 0}, 40, Qt::blue)}}}});
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     director->selection().selectedSegmentPairs = {{6, 1}};
     drag({{0, 0}});
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
@@ -831,7 +833,7 @@ TEST_F(CanvasInput, ADoubleClickOnARotatedFigureTurnsItBackInEverySelectedKeyFir
     upright.rotation = 0;
     setUpLayers(*director, {{{0, {turned}}, {4, {upright}}, {8, {turned}}}});
     director->selection().selectedFrames = {0, 4, 8};
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     drag({{0, 0}});
     const std::size_t undos = undoCount();
     mouse(QEvent::MouseButtonDblClick, {0, 0}, Qt::LeftButton, Qt::LeftButton);
@@ -856,7 +858,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     slot.thickness = 4;
     slot.color = Qt::blue;
     slot.filled = false;
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     const auto vectorOf = [this](std::size_t index) {
         const Segment& s = key().figures.front().segments.at(index);
         return QPointF(s.dx, s.dy);
@@ -892,7 +894,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     EXPECT_EQ(figure.segments.size(), 2u);
 
     // A circle with nothing but the figure selected is a filled root ellipse.
-    director->tools().setActiveTool(3);
+    director->tools().setActiveTool(ToolId::Circle);
     director->selection().selectedFigureIds = {figure.id};
     director->selection().selectedSegment = -1;
     slot.filled = true;
@@ -912,7 +914,7 @@ TEST_F(CanvasInput, LineAndCircleDragsMakeAFigureAndGrowIt) {
     plain.thickness = 0.25;
     plain.useSegmentColor = true;
     plain.setColor(Qt::red);
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     director->selection().selectedFigureIds = {figure.id};
     director->selection().selectedSegment = 3;
     director->canvasInput().topBarSegmentInheritChanged(true);
@@ -971,7 +973,7 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
         figure.segments[1].isStatic = c.armStatic;
         setUpLayers(*director, {{{0, {figure}}}});
         Undo::instance()->clear();
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         drag(c.drag, c.modifiers);
         const Figure& moved = key().figures.front();
         EXPECT_NEAR(moved.location.x(), c.location.x(), 0.5) << c.name;
@@ -993,9 +995,9 @@ TEST_F(CanvasInput, TheMoveToolDragsFiguresByTheirBodyAndTurnsSegmentsByTheirEnd
 }
 
 TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
     ASSERT_TRUE(pen);
-    director->tools().setActiveTool(17);
+    director->tools().setActiveTool(ToolId::Pen);
     // Handles pulled by hand stay; auto curve would replace them at release.
     director->toolSettings().penAutoCurveToggled(false);
     const auto returnKey = [this] {
@@ -1035,7 +1037,7 @@ TEST_F(CanvasInput, PenClicksPlaceNodesThatReturnOrTheFirstNodeCommit) {
 TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
     director->playback().onTweenFrame = true;
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     const double pixel = 1 / viewer.zoomProduct();
     viewer.handleLists.tweenHandleMarks = {{{0, 0}, 1, 5, false}, {{0, 0}, 2, 5, true}};
     // Beyond reach: the in-between's cell is selected instead.
@@ -1048,7 +1050,7 @@ TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{5});
     // The tween tool does not pick handles.
     director->selection().selectedSegment = -1;
-    director->tools().activeTool = 10;
+    director->tools().activeTool = ToolId::Tween;
     director->playback().onTweenFrame = true;
     mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(director->selection().selectedSegment, -1);
@@ -1056,9 +1058,9 @@ TEST_F(CanvasInput, InBetweenHandlesSelectTheirSegmentWithinTwelvePixels) {
 }
 
 TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag({{-100, 0}, {0, 0}, {100, 0}});
-    director->tools().activeTool = 12;
+    director->tools().activeTool = ToolId::Eraser;
     director->toolSettings().eraserThickness = 10;
     director->toolSettings().eraserStabilization = 100; // a 40-unit string
     const std::size_t pieces = onlyStroke().cubics.size();
@@ -1087,7 +1089,7 @@ TEST_F(CanvasInput, TheStabilizedEraserTrailsThePointerAndCatchesUpOnRelease) {
 
 TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
     setUpLayers(*director, {{{0, {discFigure(5, {0, 0}, 40, Qt::red)}}}});
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     LookPad& pad = viewer.handleLists.lookPad;
     pad = LookPad{true, {100, 0}, 30, 15, 120, 120, 5, 1};
     // A press outside the pad's ellipse is not the pad's.
@@ -1113,9 +1115,9 @@ TEST_F(CanvasInput, DraggingTheEyeLookPadPreviewsThenSetsTheLookOffset) {
 }
 
 TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag({{-200, 0}, {0, 0}, {200, 0}});
-    director->tools().activeTool = 19;
+    director->tools().activeTool = ToolId::Width;
     std::vector<QPointF> section;
     QPointF nearest;
     struct Case {
@@ -1140,7 +1142,7 @@ TEST_F(CanvasInput, TheWidthToolShowsTheStrokeSectionItWouldChange) {
 }
 
 TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag({{-200, 0}, {0, 0}, {200, 0}});
     const auto widths = [this] {
         double least = 1e9, most = 0;
@@ -1153,7 +1155,7 @@ TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
     };
     const auto drawn = widths();
     const std::size_t entries = undoCount();
-    director->tools().activeTool = 19;
+    director->tools().activeTool = ToolId::Width;
 
     // Far from every stroke the drag finds nothing to lock and leaves no step.
     drag({{0, -200}, {0, -150}});
@@ -1177,11 +1179,11 @@ TEST_F(CanvasInput, AWidthDragLocksItsTargetAndDraggingBackRestoresTheWidths) {
 }
 
 TEST_F(CanvasInput, SculptStepsWaitUntilTheirTravelAddsUpToThreeUnits) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     drag({{-200, 0}, {0, 0}, {200, 0}});
     const DrawingStroke drawn = onlyStroke();
     const std::size_t entries = undoCount();
-    director->tools().activeTool = 14;
+    director->tools().activeTool = ToolId::Sculpt;
     director->toolSettings().sculptMode = SculptGrab;
 
     drag({{0, 0}, {0, 1}, {0, 2}});

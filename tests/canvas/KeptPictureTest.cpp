@@ -180,7 +180,7 @@ protected:
         director = Director::instance();
         setUpLayers(*director, discRows());
         director->currentLayer = 1;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->selection().selectedFigureIds.clear();
         director->selection().selectedSegment = -1;
         DisplayService& display = director->display();
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
     EachChange, KeptPicture,
     ::testing::Values(
         Change{"toolSwitch", [](Director& d, Viewer&) { selectDisc(d, 12); },
-               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Overlays},
+               [](Director& d, Viewer&) { d.tools().activeTool = ToolId::Edit; }, Mode::Overlays},
         Change{"hover", nullptr,
                [](Director&, Viewer& v) {
                    const QPointF at(200, 150);
@@ -279,13 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
                Mode::Whole},
         Change{"layerEffects",
                [](Director& d, Viewer&) { d.layers[1].fxKeys[0].stackOpacity = 0.5; },
-               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Whole},
+               [](Director& d, Viewer&) { d.tools().activeTool = ToolId::Edit; }, Mode::Whole},
         Change{"playback", nullptr, [](Director& d, Viewer&) { d.playback().playing = true; },
                Mode::Whole},
         Change{"cameraClip", nullptr, [](Director&, Viewer& v) { v.showCameraPreview(true); },
                Mode::Whole},
         Change{"onionSkinToolSwitch", [](Director& d, Viewer&) { showOnionSkins(d); },
-               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Overlays},
+               [](Director& d, Viewer&) { d.tools().activeTool = ToolId::Edit; }, Mode::Overlays},
         Change{"onionSkinRecolour",
                [](Director& d, Viewer&) {
                    showOnionSkins(d);
@@ -363,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](Director& d, Viewer&) { d.styles().setColor(QColor(250, 200, 20)); },
                Mode::Whole},
         Change{"generativeEffects", [](Director& d, Viewer& v) { showParticles(d, v); },
-               [](Director& d, Viewer&) { d.tools().activeTool = 1; }, Mode::Whole}),
+               [](Director& d, Viewer&) { d.tools().activeTool = ToolId::Edit; }, Mode::Whole}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 } // namespace

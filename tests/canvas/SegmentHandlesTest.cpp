@@ -108,7 +108,7 @@ protected:
         director->imageGroups.clear();
         director->selection().selectedFigureIds.clear();
         director->selection().selectedSegment = -1;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->tools().editToolMode = 0;
         director->canvasInput().canvasDragActive = false;
         director->rig().rigTargetFigureId = -1;
@@ -132,25 +132,26 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
     };
     const auto none = [](Figure&) {};
     const Case cases[] = {
-        {"pointing tool: limbs and pictures show their far ends, clips nothing", 0, 0, false,
-         false, -1, none, "joints=LI"},
-        {"line tool: joints, diamonds for clips", 2, 0, false, false, -1, none,
+        {"pointing tool: limbs and pictures show their far ends, clips nothing", ToolId::Move, 0,
+         false, false, -1, none, "joints=LI"},
+        {"line tool: joints, diamonds for clips", ToolId::Line, 0, false, false, -1, none,
          "joints=LI clipJoints=C"},
-        {"selected figure: its joints, the clip's counter", 2, 0, false, true, -1, none,
+        {"selected figure: its joints, the clip's counter", ToolId::Line, 0, false, true, -1, none,
          "figure=LI selectedClip=C labels=C"},
-        {"selected limb: its bend", 2, 0, false, true, 1, none,
+        {"selected limb: its bend", ToolId::Line, 0, false, true, 1, none,
          "figure=I segment=L selectedClip=C bend=l labels=C"},
-        {"selected image: its bend and counter", 2, 0, false, true, 2, none,
+        {"selected image: its bend and counter", ToolId::Line, 0, false, true, 2, none,
          "figure=L segment=I selectedClip=C bend=i labels=IC"},
-        {"selected clip: its bend", 2, 0, false, true, 3, none,
+        {"selected clip: its bend", ToolId::Line, 0, false, true, 3, none,
          "figure=LI selectedClip=C bend=c labels=C"},
-        {"pointing tool, selected image: its end and counter, no bend", 0, 0, false, true, 2,
-         none, "figure=L segment=I labels=I"},
-        {"hidden handles of the edit tool while dragging", 1, 2, true, true, 1, none, ""},
-        {"bendy segments use the bendy list", 2, 0, false, true, 1,
+        {"pointing tool, selected image: its end and counter, no bend", ToolId::Move, 0, false,
+         true, 2, none, "figure=L segment=I labels=I"},
+        {"hidden handles of the edit tool while dragging", ToolId::Edit, 2, true, true, 1, none,
+         ""},
+        {"bendy segments use the bendy list", ToolId::Line, 0, false, true, 1,
          [](Figure& f) { f.segments[0].bendy = true; },
          "figure=I segment=L selectedClip=C bendy=l labels=C"},
-        {"a limb that bones the image offers no bend", 2, 0, false, true, 1,
+        {"a limb that bones the image offers no bend", ToolId::Line, 0, false, true, 1,
          [](Figure& f) {
              SegmentSkinBone bone;
              bone.segmentId = 1;
@@ -161,19 +162,20 @@ TEST_F(SegmentHandlesTest, limbsPicturesAndClipsFollowOneHandleMatrix) {
              f.segments[1].hasPicture = true;
          },
          "figure=I segment=L selectedClip=C labels=C"},
-        {"smart and anchor segments", 2, 0, false, true, -1,
+        {"smart and anchor segments", ToolId::Line, 0, false, true, -1,
          [](Figure& f) {
              f.segments[0].smart = true;
              f.segments[1].anchor = true;
          },
          "figure=I smart=L selectedClip=C anchors=I labels=C"},
-        {"Static segments keep handles under the drawing tools", 3, 0, false, false, -1,
+        {"Static segments keep handles under the drawing tools", ToolId::Circle, 0, false, false,
+         -1,
          [](Figure& f) {
              for (Segment& s : f.segments)
                  s.isStatic = true;
          },
          "joints=LI clipJoints=C"},
-        {"Static segments lose them under other tools", 18, 0, false, false, -1,
+        {"Static segments lose them under other tools", ToolId::ClipHandles, 0, false, false, -1,
          [](Figure& f) {
              for (Segment& s : f.segments)
                  s.isStatic = true;
@@ -200,7 +202,7 @@ TEST_F(SegmentHandlesTest, theFigureTheBoneToolRigsKeepsOnlyItsPicturesAndClips)
     ASSERT_TRUE(ready);
     const Figure figure = handleFigure();
     setScene(figure);
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     director->rig().rigTargetFigureId = figure.id;
     director->rig().rigTargetSegmentId = 2;
     paintSettled(viewer, 1);

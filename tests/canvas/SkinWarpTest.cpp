@@ -155,7 +155,7 @@ protected:
     }
     void TearDown() override {
         PictureCanvasTest::TearDown();
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         director->rig().rigTargetFigureId = -1;
         director->rig().rigTargetSegmentId = -1;
     }
@@ -196,7 +196,7 @@ TEST_F(SkinWarpTest, skinWarpsAreSetUpOnlyForBentSegmentsOutsideTheRigEditor) {
     EXPECT_FALSE(viewer.setupSkinWarp(skinnedClipFigure(false),
                                       skinnedClipFigure(false).segments.front(), clip));
     EXPECT_FALSE(viewer.groupWarp.active);
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     director->rig().rigTargetFigureId = 31;
     director->rig().rigTargetSegmentId = 1;
     EXPECT_FALSE(viewer.setupSkinWarp(figure, shown, clip));
@@ -226,7 +226,7 @@ TEST_F(SkinWarpTest, skinnedClipsDrawAndHitTestThroughTheirMesh) {
     EXPECT_FALSE(viewer.clipSegmentContainsPoint(skinned, shown, QPointF(150, 0)));
 
     // The clip the bone tool rigs lies rigidly on its segment again.
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     director->rig().rigTargetFigureId = 31;
     director->rig().rigTargetSegmentId = 1;
     image = paint({skinned});

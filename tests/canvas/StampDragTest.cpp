@@ -90,7 +90,7 @@ protected:
     }
     void TearDown() override {
         director->viewer = previousViewer;
-        director->tools().setActiveTool(0);
+        director->tools().setActiveTool(ToolId::Move);
         Undo::instance()->clear();
     }
 
@@ -125,7 +125,7 @@ TEST_F(StampDragTest, TheDabsOfADraggedFigureFollowItAsAFreshBuildWouldLayThem) 
         director->playback().playhead = 0;
         Frame& key = director->layers.front().frames.at(0);
         director->buildFigure(key, 0, c.figure.id);
-        director->tools().setActiveTool(0);
+        director->tools().setActiveTool(ToolId::Move);
         viewer.fitToViewport();
         Undo::instance()->clear();
         paintCanvas(viewer);

@@ -230,7 +230,7 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
     Figure figure = discFigure(3, QPointF(), 50, Qt::red);
     figure.segments.front().type = Segment::Line;
     setUpLayers(*director, {{{0, {figure}}}});
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->selection().selectedFigureIds = {3};
     director->selection().selectedSegment = 1;
     director->canvasInput().multiStrokeSession.figureId = 8;
@@ -254,7 +254,7 @@ TEST_F(CanvasView, FloatingButtonsLayOutInOneCentredRow) {
     }
     director->canvasInput().multiStrokeSession = MultiStrokeBuildSession();
     director->physics().liveDynamicsOn = false;
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     director->selection().selectedFigureIds.clear();
 }
 

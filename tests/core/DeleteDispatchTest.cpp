@@ -40,10 +40,10 @@ std::vector<DeleteCase> cases() {
     framesFocused.selectionFocus = 1;
     DeleteContext framesWithoutTimeline = framesFocused;
     framesWithoutTimeline.timelineShown = false;
-    DeleteContext anchor = tool(1);
+    DeleteContext anchor = tool(ToolId::Edit);
     anchor.editAnchorComplete = true;
     anchor.activeDrawingStroke = true;
-    DeleteContext pieceWithStroke = tool(1);
+    DeleteContext pieceWithStroke = tool(ToolId::Edit);
     pieceWithStroke.activeDrawingStroke = true;
     DeleteContext strokeNoFigures = pieceWithStroke;
     strokeNoFigures.figuresSelected = false;
@@ -74,8 +74,9 @@ std::vector<DeleteCase> cases() {
         {"a key cell is no special row", with(1), after({S::Selection})},
         {"frames of the advanced timeline", framesFocused, after({S::TimelineFrames})},
         {"focused frames without a timeline", framesWithoutTimeline, after({S::Selection})},
-        {"fill tool takes the last point only", tool(5), after({S::LastFillPoint})},
-        {"pen tool without points falls through", tool(17), after({S::LastPenPoint, S::Selection})},
+        {"fill tool takes the last point only", tool(ToolId::Fill), after({S::LastFillPoint})},
+        {"pen tool without points falls through", tool(ToolId::Pen),
+         after({S::LastPenPoint, S::Selection})},
         {"edit tool on an anchor", anchor, after({S::StrokeEditAnchor, S::Selection})},
         {"a piece of a stroke takes the stroke", pieceWithStroke,
          after({S::ActiveDrawingStroke, S::Selection})},

@@ -83,7 +83,7 @@ void writeFile(const QString& path, const QDateTime& modified) {
     check(d->selection().selectedFrames == std::vector<int>{0}, "frame 0 selected");
     check(d->selection().selectedFigureIds.empty() && d->selection().selectedSegment == -1,
           "nothing else selected");
-    check(d->tools().activeTool == 0 && d->tools().activeToolObject == nullptr,
+    check(d->tools().activeTool == ToolId::Move && d->tools().activeToolObject == nullptr,
           "move tool without object");
     check(d->sceneWidth == 1920 && d->sceneHeight == 1080, "1920 by 1080");
     check(d->fps == 12 && d->projectFps == 12 && d->playback().lastFps == 12, "12 fps");

@@ -331,28 +331,31 @@ TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
         director->tools().activeTool = tool;
         return director;
     };
-    EXPECT_EQ(with(4)->toolSettings().getToolPrecision(), 30);
-    EXPECT_EQ(with(13)->toolSettings().getToolPrecision(), 70);
-    EXPECT_EQ(with(16)->toolSettings().getToolPrecision(), 9);
-    EXPECT_EQ(with(16)->toolSettings().getToolStabilization(), 0);
-    EXPECT_EQ(with(9)->toolSettings().getToolStabilization(), 12);
-    EXPECT_FALSE(with(12)->toolSettings().getToolPressureEnabled());
-    EXPECT_FALSE(with(13)->toolSettings().getToolPressureEnabled());
-    EXPECT_FALSE(with(16)->toolSettings().getToolPressureEnabled());
-    EXPECT_TRUE(with(17)->toolSettings().getToolPressureEnabled());
-    EXPECT_EQ(with(15)->toolSettings().getToolThickness(), 3);
+    EXPECT_EQ(with(ToolId::Draw)->toolSettings().getToolPrecision(), 30);
+    EXPECT_EQ(with(ToolId::Blob)->toolSettings().getToolPrecision(), 70);
+    EXPECT_EQ(with(ToolId::Pencil)->toolSettings().getToolPrecision(), 9);
+    EXPECT_EQ(with(ToolId::Pencil)->toolSettings().getToolStabilization(), 0);
+    EXPECT_EQ(with(ToolId::IK)->toolSettings().getToolStabilization(), 12);
+    EXPECT_FALSE(with(ToolId::Eraser)->toolSettings().getToolPressureEnabled());
+    EXPECT_FALSE(with(ToolId::Blob)->toolSettings().getToolPressureEnabled());
+    EXPECT_FALSE(with(ToolId::Pencil)->toolSettings().getToolPressureEnabled());
+    EXPECT_TRUE(with(ToolId::Pen)->toolSettings().getToolPressureEnabled());
+    EXPECT_EQ(with(ToolId::Shape)->toolSettings().getToolThickness(), 3);
     EXPECT_EQ(&director->toolSettings().toolColorSlot(9),
               &director->toolSettings().toolColorSlot(DrawSlot));
-    EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(3), SegmentSlot);
-    EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(12), DrawSlot);
+    EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(ToolId::Circle), SegmentSlot);
+    EXPECT_EQ(ToolSettingsService::toolColorSlotIndex(ToolId::Eraser), DrawSlot);
     EXPECT_EQ(toolSettingsPrefix(4), QStringLiteral("tools/polyfill/"));
     EXPECT_EQ(toolSettingsPrefix(7), QStringLiteral("tools/draw/"));
-    for (int id = 0; id <= 20; ++id)
-        EXPECT_EQ(isDrawingToolId(id), (id >= 2 && id <= 6) || (id >= 11 && id <= 17) || id == 19)
+    for (int id = ToolId::Move; id <= ToolId::Bone; ++id)
+        EXPECT_EQ(isDrawingToolId(id), (id >= ToolId::Line && id <= ToolId::Text) ||
+                                           (id >= ToolId::Bucket && id <= ToolId::Pen) ||
+                                           id == ToolId::Width)
             << id;
 
     director->toolSettings().toolColorSlot(BucketSlot).fill.paintMode = FillPaintData::Auto;
-    EXPECT_EQ(with(11)->toolSettings().getToolFillPaint().paintMode, FillPaintData::FirstColor);
+    EXPECT_EQ(with(ToolId::Bucket)->toolSettings().getToolFillPaint().paintMode,
+              FillPaintData::FirstColor);
     director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
@@ -382,7 +385,7 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     QSignalSpy fill(director, &Director::drawFillPaintChanged);
     QSignalSpy polyfill(director, &Director::polyfillGradientChanged);
 
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->toolSettings().toolColorSlot(DrawSlot).color = QColor(0, 0, 0, 100);
     director->toolSettings().applyPickedColor(QColor());
     EXPECT_TRUE(draw.isEmpty()) << "an invalid colour changes nothing";
@@ -390,7 +393,7 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     ASSERT_EQ(draw.count(), 1);
     EXPECT_EQ(draw.at(0).at(0).value<QColor>(), QColor(255, 0, 0, 100));
 
-    director->tools().activeTool = 13;
+    director->tools().activeTool = ToolId::Blob;
     director->toolSettings().toolColorSlot(BlobSlot).fill.paint =
         GradientData::fromColor(QColor(0, 0, 255, 128));
     director->toolSettings().applyPickedColor(QColor(255, 0, 0));
@@ -405,12 +408,12 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     director->layers.front().frames[0].figures.push_back(figure);
     director->selection().selectedFigureIds = {1};
     director->selection().selectedPolyfill = 3;
-    director->tools().activeTool = 5;
+    director->tools().activeTool = ToolId::Fill;
     director->toolSettings().applyPickedColor(QColor(10, 20, 30));
     ASSERT_EQ(polyfill.count(), 1);
     EXPECT_EQ(polyfill.at(0).at(0).value<GradientData>().firstColor(), QColor(10, 20, 30, 60));
 
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     director->toolSettings().applyPickedColor(QColor(10, 20, 30));
     EXPECT_EQ(draw.count() + fill.count() + polyfill.count(), 3);
     director->toolSettings().toolColorSlots.fill(ToolColorSlot());

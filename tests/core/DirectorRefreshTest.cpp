@@ -569,7 +569,7 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     director->selection().selectedFigureIds = {1};
     director->tools().attachFigureModeActive = true;
     director->layers.front().frames[0].figures[0].tempRootSegmentId = 3;
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     director->updateTopBar();
 
     EXPECT_FALSE(shown(bar.toggle(86)));
@@ -580,7 +580,7 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     EXPECT_DOUBLE_EQ(panel.xEdit->value(), 40.0);
     EXPECT_DOUBLE_EQ(panel.yEdit->value(), -25.0);
 
-    director->tools().activeTool = 9;
+    director->tools().activeTool = ToolId::IK;
     director->updateTopBar();
     EXPECT_TRUE(shown(bar.button(88)));
     EXPECT_EQ(bar.button(88)->text(), QStringLiteral("Cancel"));
@@ -588,7 +588,7 @@ TEST_F(TopBarTest, FigureFieldsAndRowsPerTool) {
     // The rig edits the selected keys; frame 6 is no key.
     director->layers.front().frames[4] = director->layers.front().frames[0];
     director->layers.front().frames[8] = director->layers.front().frames[0];
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     director->selection().selectedFrames = {0, 4, 6, 8};
     director->updateTopBar();
     EXPECT_EQ(bar.label(85)->text(), QStringLiteral("Rig: 3 frames"));

@@ -475,7 +475,7 @@ TEST_F(SettingsTest, LinkingCountsCopiesThePreviousCount) {
 TEST_F(SettingsTest, PickedColourOnTheFillToolWritesOnlyThePolyfillSlot) {
     open({});
     TopBar bar;
-    director->tools().activeTool = 5;
+    director->tools().activeTool = ToolId::Fill;
     director->toolSettings().toolColorSlot(PolyfillSlot).fill.paint =
         GradientData::fromColor(QColor(0, 0, 255, 128));
     {
@@ -534,17 +534,24 @@ TEST_F(SettingsTest, ToolOptionsAreClampedPersistedAndReadBackAtTheNextStart) {
         QVariant stored;
     };
     const Case cases[] = {
-        {14, [&] { options.topBarThicknessChanged(2000, false); }, "draw/sculptthickness", 1500.0},
-        {13, [&] { options.topBarThicknessChanged(2000, false); }, "tools/blob/thickness", 300.0},
-        {4, [&] { options.topBarThicknessChanged(2000, false); }, "tools/draw/thickness", 2000.0},
-        {12, [&] { options.topBarEraserModeChanged(7); }, "draw/erasermode", 5},
-        {14, [&] { options.topBarEraserModeChanged(7); }, "draw/sculptmode", 0},
-        {4, [&] { options.topBarDrawSnapRadiusChanged(1.4, false); }, "draw/snapradius", 2},
-        {4, [&] { options.topBarIkChainLengthChanged(10.9, false); }, "ik/chainlength", 10},
-        {4, [&] { options.topBarCharacterPlaceholderReachChanged(49.6, false); },
+        {ToolId::Sculpt, [&] { options.topBarThicknessChanged(2000, false); },
+         "draw/sculptthickness", 1500.0},
+        {ToolId::Blob, [&] { options.topBarThicknessChanged(2000, false); }, "tools/blob/thickness",
+         300.0},
+        {ToolId::Draw, [&] { options.topBarThicknessChanged(2000, false); }, "tools/draw/thickness",
+         2000.0},
+        {ToolId::Eraser, [&] { options.topBarEraserModeChanged(7); }, "draw/erasermode", 5},
+        {ToolId::Sculpt, [&] { options.topBarEraserModeChanged(7); }, "draw/sculptmode", 0},
+        {ToolId::Draw, [&] { options.topBarDrawSnapRadiusChanged(1.4, false); }, "draw/snapradius",
+         2},
+        {ToolId::Draw, [&] { options.topBarIkChainLengthChanged(10.9, false); }, "ik/chainlength",
+         10},
+        {ToolId::Draw, [&] { options.topBarCharacterPlaceholderReachChanged(49.6, false); },
          "character/placeholderreach", 50},
-        {16, [&] { options.topBarPrecisionChanged(0.2, false); }, "tools/pencil/precision", 1.0},
-        {13, [&] { options.topBarPrecisionChanged(0.2, false); }, "tools/blob/precision", 0.2},
+        {ToolId::Pencil, [&] { options.topBarPrecisionChanged(0.2, false); },
+         "tools/pencil/precision", 1.0},
+        {ToolId::Blob, [&] { options.topBarPrecisionChanged(0.2, false); }, "tools/blob/precision",
+         0.2},
     };
     for (const Case& c : cases) {
         director->tools().activeTool = c.tool;

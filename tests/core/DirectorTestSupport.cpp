@@ -97,8 +97,8 @@ void DirectorTest::SetUp() {
     director->playback().timelineMode = PlaybackService::TimelineMode::None;
     director->library = nullptr;
     director->mainWindow = nullptr;
-    director->tools().activeTool = 0;
-    director->tools().switchToolObject(0);
+    director->tools().activeTool = ToolId::Move;
+    director->tools().switchToolObject(ToolId::Move);
     // The figure modes of the top bar outlive a scene.
     director->tools().joinFiguresModeActive = false;
     director->tools().attachFigureModeActive = false;

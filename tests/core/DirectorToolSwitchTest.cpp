@@ -83,10 +83,10 @@ TEST_F(ToolTest, LeavingTheFillToolFinishesThePolyfill) {
         SCOPED_TRACE(corners.size());
         figure().polyfills.clear();
         undo->clear();
-        director->tools().activeTool = 5;
+        director->tools().activeTool = ToolId::Fill;
         director->canvasInput().buildingPolyfill = true;
         director->canvasInput().fillPoints = corners;
-        director->tools().setActiveTool(4);
+        director->tools().setActiveTool(ToolId::Draw);
         const bool made = corners.size() >= 2;
         ASSERT_EQ(figure().polyfills.size(), made ? 1u : 0u);
         if (made) {
@@ -104,16 +104,16 @@ TEST_F(ToolTest, CharacterWorkspaceWithoutAPartRefusesDrawingTools) {
     director->activeCharacterPart = -1;
     QSignalSpy status(director, &Director::transientStatusMessage);
     QSignalSpy workspace(director, &Director::characterWorkspaceChanged);
-    director->tools().setActiveTool(13);
-    EXPECT_EQ(director->tools().activeTool, 0);
+    director->tools().setActiveTool(ToolId::Blob);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Move);
     ASSERT_EQ(status.count(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(),
               QStringLiteral("Add a clip before drawing or creating segments."));
     EXPECT_EQ(status.at(0).at(1).toInt(), 4000);
     EXPECT_EQ(workspace.count(), 1);
 
-    director->tools().setActiveTool(8);
-    EXPECT_EQ(director->tools().activeTool, 8) << "panning needs no part";
+    director->tools().setActiveTool(ToolId::Pan);
+    EXPECT_EQ(director->tools().activeTool, ToolId::Pan) << "panning needs no part";
     director->clips().characterWorkspaceActive = false;
 }
 
@@ -121,14 +121,14 @@ TEST_F(ToolTest, SwitchingToolsDropsADrawnCameraPathTool) {
     StopMotionHost* host = StopMotionHost::instance();
     host->pathsOverlayVisible = true;
     host->activePathTool = 3;
-    director->tools().setActiveTool(1);
+    director->tools().setActiveTool(ToolId::Edit);
     EXPECT_EQ(host->activePathTool, 1);
     host->pathsOverlayVisible = false;
     host->activePathTool = 0;
 }
 
 TEST_F(ToolTest, EscapeCancelsWhatIsInProgress) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->canvasInput().replaceTarget = {2, 1, QStringLiteral("stroke")};
     director->canvasInput().multiStrokeSession.segmentId = 2;
     director->tools().attachFigureModeActive = true;
@@ -165,8 +165,8 @@ TEST_F(ToolTest, EscapeUnlinksTheSelectedSegment) {
 }
 
 TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
-    director->tools().setActiveTool(17);
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
+    director->tools().setActiveTool(ToolId::Pen);
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
     pen->nodes.append(PenNode{});
     director->canvasInput().multiStrokeSession.segmentId = 2;
     director->tools().cancel();
@@ -177,7 +177,7 @@ TEST_F(ToolTest, EscapeWithThePenToolDropsThePathFirst) {
 }
 
 TEST_F(ToolTest, EscapeWithTheFillToolDropsTheCorners) {
-    director->tools().setActiveTool(5);
+    director->tools().setActiveTool(ToolId::Fill);
     director->canvasInput().buildingPolyfill = true;
     director->canvasInput().fillPoints = {1, 2};
     director->tools().cancel();
@@ -224,7 +224,7 @@ TEST_F(ToolTest, UndoSelectsTheSameStrokeAgainByItsId) {
     auto& strokes = figure().segments[1].drawingStrokes;
     strokes.insert(strokes.begin(), added);
     // The box follows the stroke only with the edit tool.
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     director->canvasInput().activeDrawingStrokeSegment = 2;
     director->canvasInput().activeDrawingStrokeIndex = 2;
     director->canvasInput().strokeBox = boxOn(1, 2, 2);

@@ -13,15 +13,15 @@ TEST_F(DirectorTest, RegistryHoldsOneObjectPerToolWithState) {
             std::find(withObject.begin(), withObject.end(), id) != withObject.end();
         EXPECT_EQ(director->tools().toolObject(id) != nullptr, expected) << "tool " << id;
     }
-    EXPECT_EQ(director->tools().toolObject(9), nullptr) << "the IK tool lives apart";
+    EXPECT_EQ(director->tools().toolObject(ToolId::IK), nullptr) << "the IK tool lives apart";
     EXPECT_NE(director->tools().ikTool, nullptr);
-    EXPECT_NE(dynamic_cast<BucketTool*>(director->tools().toolObject(11)), nullptr);
-    EXPECT_NE(dynamic_cast<PenTool*>(director->tools().toolObject(17)), nullptr);
+    EXPECT_NE(dynamic_cast<BucketTool*>(director->tools().toolObject(ToolId::Bucket)), nullptr);
+    EXPECT_NE(dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen)), nullptr);
 }
 
 TEST_F(DirectorTest, LineAndCircleAreSeparateObjects) {
-    auto* line = dynamic_cast<LineCircleTool*>(director->tools().toolObject(2));
-    auto* circle = dynamic_cast<LineCircleTool*>(director->tools().toolObject(3));
+    auto* line = dynamic_cast<LineCircleTool*>(director->tools().toolObject(ToolId::Line));
+    auto* circle = dynamic_cast<LineCircleTool*>(director->tools().toolObject(ToolId::Circle));
     ASSERT_NE(line, nullptr);
     ASSERT_NE(circle, nullptr);
     EXPECT_NE(line, circle);
@@ -31,14 +31,14 @@ TEST_F(DirectorTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
-    director->tools().switchToolObject(17);
-    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(17));
+    director->tools().switchToolObject(ToolId::Pen);
+    auto* pen = dynamic_cast<PenTool*>(director->tools().toolObject(ToolId::Pen));
     ASSERT_EQ(director->tools().activeToolObject, pen);
     pen->nodes.append(PenNode{QPointF(1, 2), {}, {}, false, false});
     pen->nodePositions.append(QPointF(1, 2));
     pen->mode = 1;
 
-    director->tools().switchToolObject(0);
+    director->tools().switchToolObject(ToolId::Move);
     EXPECT_EQ(director->tools().activeToolObject, nullptr);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(pen->nodePositions.isEmpty());
@@ -46,6 +46,6 @@ TEST_F(DirectorTest, SwitchingAwayDeactivatesAndDiscardsThePenPath) {
     EXPECT_TRUE(log.calls.contains(QStringLiteral("canvas.floatingButtons")))
         << "the discarded path disappears from the canvas";
 
-    director->tools().switchToolObject(3);
-    EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(3));
+    director->tools().switchToolObject(ToolId::Circle);
+    EXPECT_EQ(director->tools().activeToolObject, director->tools().toolObject(ToolId::Circle));
 }

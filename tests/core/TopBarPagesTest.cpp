@@ -35,7 +35,7 @@ namespace {
 class TopBarPages : public DirectorTest {
 protected:
     void TearDown() override {
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         DirectorTest::TearDown();
     }
 
@@ -101,52 +101,52 @@ struct PageCase {
 
 void showPage(TopBar& bar, int tool) {
     switch (tool) {
-    case 1:
+    case ToolId::Edit:
         bar.showEditOptions();
         break;
-    case 2:
+    case ToolId::Line:
         bar.showSegmentShapeOptions(false, true, false);
         break;
-    case 3:
+    case ToolId::Circle:
         bar.showSegmentShapeOptions(true, true, false);
         break;
-    case 4:
+    case ToolId::Draw:
         bar.showDrawOptions();
         break;
-    case 5:
+    case ToolId::Fill:
         bar.showPolyfillOptions();
         break;
-    case 9:
+    case ToolId::IK:
         bar.showIkOptions();
         break;
-    case 11:
+    case ToolId::Bucket:
         bar.showBucketOptions();
         break;
-    case 12:
+    case ToolId::Eraser:
         bar.showEraserOptions();
         break;
-    case 13:
+    case ToolId::Blob:
         bar.showBlobOptions();
         break;
-    case 14:
+    case ToolId::Sculpt:
         bar.showSculptOptions();
         break;
-    case 15:
+    case ToolId::Shape:
         bar.showSegmentShapeOptions(true, false, true);
         break;
-    case 16:
+    case ToolId::Pencil:
         bar.showPencilOptions();
         break;
-    case 17:
+    case ToolId::Pen:
         bar.showPenOptions();
         break;
-    case 18:
+    case ToolId::ClipHandles:
         bar.showHandlesOptions();
         break;
-    case 19:
+    case ToolId::Width:
         bar.showWidthOptions();
         break;
-    case 20:
+    case ToolId::Bone:
         bar.showBindOptions();
         break;
     default:
@@ -160,19 +160,23 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
     const auto text = [](const TopBar& bar, int row) { return bar.label(row)->text(); };
     const PageCase cases[] = {
         {"edit all",
-         1,
+         ToolId::Edit,
          [](Director& d) { d.tools().editSelectionMode = 0; },
          {3, -2, 5, 6, 7},
          nullptr},
-        {"edit segments", 1, [](Director& d) { d.tools().editSelectionMode = 1; }, {3}, nullptr},
+        {"edit segments",
+         ToolId::Edit,
+         [](Director& d) { d.tools().editSelectionMode = 1; },
+         {3},
+         nullptr},
         {"line",
-         2,
+         ToolId::Line,
          [](Director& d) { d.toolSettings().toolColorSlot(SegmentSlot).thickness = 7; },
          {8, 9, -5, 23, 24, -6, 26},
          [](const TopBar& bar) { EXPECT_EQ(bar.slider(9)->editValue(), 7); }},
-        {"circle", 3, nullptr, {8, 9, -5, 23, 24, -6, 26, -22, 66, 67, 68}, nullptr},
+        {"circle", ToolId::Circle, nullptr, {8, 9, -5, 23, 24, -6, 26, -22, 66, 67, 68}, nullptr},
         {"draw",
-         4,
+         ToolId::Draw,
          [](Director& d) {
              d.toolSettings().snapEnabled = true;
              d.toolSettings().snapRadius = 50;
@@ -182,14 +186,14 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
              EXPECT_EQ(text(bar, 8), QStringLiteral("Width: "));
              EXPECT_EQ(bar.slider(57)->editValue(), 36) << "clamped";
          }},
-        {"fill", 5, nullptr, {23, 24, -23, 70, 71, 72}, nullptr},
+        {"fill", ToolId::Fill, nullptr, {23, 24, -23, 70, 71, 72}, nullptr},
         {"ik",
-         9,
+         ToolId::IK,
          [](Director& d) { d.toolSettings().ikChainLength = 4; },
          {-3, 17, 18},
          [](const TopBar& bar) { EXPECT_EQ(bar.slider(18)->editValue(), 4); }},
         {"bucket",
-         11,
+         ToolId::Bucket,
          [](Director& d) { d.toolSettings().bucketGapSize = 6; },
          {-1, 2, -5, 54, -19, 59, -20, 61, -21, 63, 64, -22, 67, 68},
          [&text](const TopBar& bar) {
@@ -199,7 +203,7 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
              EXPECT_EQ(bar.slider(64)->editValue(), 6);
          }},
         {"eraser",
-         12,
+         ToolId::Eraser,
          [](Director& d) {
              d.toolSettings().eraserMode = 3;
              d.toolSettings().eraserThickness = 30;
@@ -210,7 +214,7 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
              EXPECT_EQ(bar.slider(9)->editValue(), 30);
          }},
         {"blob",
-         13,
+         ToolId::Blob,
          nullptr,
          {-1, 2, 8, 9, 10, 11, 14, 15, -5, 23, 24, -16, 52, -17, 54},
          [this](const TopBar& bar) {
@@ -218,7 +222,7 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
              EXPECT_TRUE(bar.colorButtonEditsFill());
          }},
         {"sculpt",
-         14,
+         ToolId::Sculpt,
          [](Director& d) {
              d.toolSettings().sculptThickness = 900;
              d.toolSettings().sculptMode = 7;
@@ -231,12 +235,12 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
              EXPECT_EQ(bar.toggle(48)->currentIndex(), 3) << "clamped";
          }},
         {"shape ellipse",
-         15,
+         ToolId::Shape,
          [](Director& d) { d.tools().shapeKind = 0; },
          {8, 9, -5, 23, 24, -7, 28, -22, 66, 67, 68},
          nullptr},
         {"shape star",
-         15,
+         ToolId::Shape,
          [](Director& d) {
              d.tools().shapeKind = 3;
              d.toolSettings().starPoints = 7;
@@ -244,23 +248,23 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
          {8, 9, -5, 23, 24, -7, 28, -10, 35, 36, -11, 38, 39, -12, 41, 42, -22, 66, 67, 68},
          [](const TopBar& bar) { EXPECT_EQ(bar.slider(39)->editValue(), 7); }},
         {"pencil",
-         16,
+         ToolId::Pencil,
          nullptr,
          {8, 9, 10, 11, -5, 23, 24, -15, 50, -17, 54, -22, 66, 67, 68},
          [this](const TopBar&) { EXPECT_EQ(range(11, true), 20); }},
         {"pen",
-         17,
+         ToolId::Pen,
          [](Director& d) { d.toolSettings().toolColorSlot(PenSlot).autocurve = false; },
          {-1, 2, 8, 9, -5, 23, 24, -8, 30, -9, 32, 33, -22, 66, 67, 68},
          [](const TopBar& bar) { EXPECT_FALSE(bar.row(33)->isEnabled()); }},
-        {"handles", 18, nullptr, {-4, 20, 21}, nullptr},
+        {"handles", ToolId::ClipHandles, nullptr, {-4, 20, 21}, nullptr},
         {"width",
-         19,
+         ToolId::Width,
          nullptr,
          {8, 9, 12, 13},
          [&text](const TopBar& bar) { EXPECT_EQ(text(bar, 8), QStringLiteral("Length: ")); }},
-        {"bind", 20, nullptr, {73, 74, 76, 77, 78, 79, 83, 84, 85}, nullptr},
-        {"move", 0, nullptr, {}, nullptr},
+        {"bind", ToolId::Bone, nullptr, {73, 74, 76, 77, 78, 79, 83, 84, 85}, nullptr},
+        {"move", ToolId::Move, nullptr, {}, nullptr},
     };
     for (const PageCase& c : cases) {
         director->tools().activeTool = c.tool;
@@ -277,7 +281,7 @@ TEST_F(TopBarPages, EveryToolShowsItsRowsInOrderWithTheDirectorsValues) {
             c.check(bar);
     }
     // The precision range follows the last draw or pencil page.
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     bar.showDrawOptions();
     EXPECT_EQ(range(11, true), 40);
 }
@@ -292,7 +296,7 @@ TEST_F(TopBarPages, ThicknessStepsGrowWithTheValueAndReachTheToolSettings) {
     const Case cases[] = {{100, 9, 1, 10},    {100, 10, 1, 15},    {100, 10, -1, 5},
                           {100, 98, 1, 100},  {1500, 480, 1, 530}, {1500, 500, 1, 600},
                           {100, 100, 1, 100}, {100, 0, -1, 0}};
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     bar.showDrawOptions();
     QSignalSpy reports(bar.slider(9), &SliderEdit::valueChanged);
     for (const Case& c : cases) {
@@ -330,7 +334,7 @@ TEST_F(TopBarPages, NestedBatchesRelayoutOnceAtTheOuterEnd) {
 }
 
 TEST_F(TopBarPages, RowsPassTheirValuesOn) {
-    director->tools().activeTool = 16;
+    director->tools().activeTool = ToolId::Pencil;
     bar.showPencilOptions();
     QSignalSpy statics(&bar, &TopBar::drawStaticChanged);
     bar.button(50)->click();
@@ -345,7 +349,7 @@ TEST_F(TopBarPages, RowsPassTheirValuesOn) {
     EXPECT_EQ(modes[1][0].toInt(), 5) << "Standard";
 
     // Snap off hides the distance but keeps the button and its gap.
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->toolSettings().snapEnabled = true;
     bar.showDrawOptions();
     bar.button(56)->click();
@@ -363,7 +367,7 @@ TEST_F(TopBarPages, RowsPassTheirValuesOn) {
 }
 
 TEST_F(TopBarPages, SeparatorAndLeadingGapsFollowTheMenuBar) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     bar.hideAllToolOptions();
     EXPECT_TRUE(bar.separator()->isHidden()) << "nothing counted is shown";
     bar.showDrawOptions();
@@ -396,7 +400,7 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
     EXPECT_EQ(solid.firstColor(), QColor(Qt::blue));
 
     // The fill tool without a selected polyfill: two stops make a gradient.
-    director->tools().activeTool = 5;
+    director->tools().activeTool = ToolId::Fill;
     bar.showPolyfillOptions();
     QSignalSpy gradients(&bar, &TopBar::polyfillGradientSelected);
     QSignalSpy colors(&bar, &TopBar::polyfillColorSelected);
@@ -414,7 +418,7 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
     bar.closeColorPopups();
 
     // The blob's stroke button stands for its fill.
-    director->tools().activeTool = 13;
+    director->tools().activeTool = ToolId::Blob;
     bar.showBlobOptions();
     bar.button(24)->click();
     EXPECT_TRUE(bar.fillPopup()->isVisible());
@@ -425,7 +429,7 @@ TEST_F(TopBarPages, SwatchesShowTheFillDisplayRuleAndOpenTheirPopups) {
     EXPECT_FALSE(bar.fillPopup()->isPinVisible());
 
     // A gradient edited for the line tool reaches it as its first colour.
-    director->tools().activeTool = 2;
+    director->tools().activeTool = ToolId::Line;
     bar.showSegmentShapeOptions(false, true, false);
     bar.button(24)->click();
     EXPECT_FALSE(bar.strokePopup()->isPinVisible()) << "no pin for the line tool";
@@ -543,7 +547,7 @@ TEST_F(DirectorTest, PlaybackBarShowsTweenControlsInAdvancedModeOnly) {
 
 TEST_F(DirectorTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
     StatusBar bar;
-    director->tools().activeTool = 11;
+    director->tools().activeTool = ToolId::Bucket;
     bar.updateInfoText();
     EXPECT_EQ(bar.infoText(),
               QStringLiteral("Bucket Tool: Click enclosed areas to fill them.              Alt + "
@@ -555,14 +559,14 @@ TEST_F(DirectorTest, StatusBarHintsFollowTheToolAndTheFpsFieldClamps) {
                              "color"));
     const StatusBar::HintTable hints =
         StatusBar::buildToolHints(QStringLiteral("|"), QStringLiteral(" - "));
-    for (int tool = 0; tool <= 19; ++tool)
+    for (int tool = ToolId::Move; tool <= ToolId::Width; ++tool)
         EXPECT_TRUE(hints.contains(QByteArray::number(tool))) << tool;
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     bar.updateInfoText();
     EXPECT_TRUE(bar.infoText().isEmpty()) << "the bone tool has no hint";
     EXPECT_TRUE(bar.infoToolTip().isEmpty());
 
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->canvasInput().multiStrokeSession.active = true;
     bar.updateInfoText();
     EXPECT_EQ(bar.infoText(),

@@ -370,7 +370,7 @@ TEST_F(DirectorTest, UndoTakesBackFillPointsFirst) {
     recordMarker(undo, 1);
     recordMarker(undo, 2);
     undo->undoIt();
-    director->tools().activeTool = 5;
+    director->tools().activeTool = ToolId::Fill;
     director->canvasInput().buildingPolyfill = true;
     director->canvasInput().fillPoints = {3, 4};
 

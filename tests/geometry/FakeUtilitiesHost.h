@@ -7,6 +7,7 @@
 #include "model/Group.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
+#include "model/ToolId.h"
 
 #include <QStringList>
 
@@ -69,7 +70,7 @@ public:
 
     Frame frame;
     bool hasKey = true;
-    int tool = 0;
+    int tool = ToolId::Move;
     std::vector<int> selectedFigures;
     int selectedSegment = -1;
     bool middleDots = true;

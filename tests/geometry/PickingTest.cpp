@@ -86,18 +86,19 @@ TEST(HandlePicks, StaticSegmentsNeedAHandleTool) {
     host.frame.figures = {rod(4, {0, 0})};
     host.frame.figures[0].segments[0].isStatic = true;
     host.frame.figures[0].attachedFigure = 99; // keeps its origin out of reach
-    for (const int tool : {0, 4, 8}) {
+    for (const int tool : {ToolId::Move, ToolId::Draw, ToolId::Pan}) {
         host.tool = tool;
         EXPECT_EQ(u.pickAt({100, 0}).figureId, -1) << tool;
         EXPECT_EQ(u.pickNearestFigure({50, 0}).figureId, -1) << tool;
     }
-    for (const int tool : {1, 2, 3, 5, 16}) {
+    for (const int tool :
+         {ToolId::Edit, ToolId::Line, ToolId::Circle, ToolId::Fill, ToolId::Pencil}) {
         host.tool = tool;
         EXPECT_EQ(u.pickAt({100, 0}).segmentId, 1) << tool;
     }
-    host.tool = 2;
+    host.tool = ToolId::Line;
     EXPECT_EQ(u.pickNearestFigure({50, 0}).figureId, -1) << "bodies only with the edit tool";
-    host.tool = 1;
+    host.tool = ToolId::Edit;
     EXPECT_EQ(u.pickNearestFigure({50, 0}).figureId, 4);
 }
 

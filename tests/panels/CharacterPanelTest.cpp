@@ -154,8 +154,9 @@ TEST_F(CharacterPanelTest, ThePickerFollowsTheToolsColour) {
         bool shown;
         bool enabled;
     };
-    for (const Case& c : {Case{18, false, false}, Case{12, true, false}, Case{4, true, true},
-                          Case{1, false, false}}) {
+    for (const Case& c :
+         {Case{ToolId::ClipHandles, false, false}, Case{ToolId::Eraser, true, false},
+          Case{ToolId::Draw, true, true}, Case{ToolId::Edit, false, false}}) {
         director->tools().activeTool = c.tool;
         column->syncColorPicker();
         EXPECT_EQ(column->colorPicker()->isVisibleTo(column.get()), c.shown) << c.tool;
@@ -163,7 +164,7 @@ TEST_F(CharacterPanelTest, ThePickerFollowsTheToolsColour) {
             EXPECT_EQ(column->colorPicker()->isEnabled(), c.enabled) << c.tool;
         }
     }
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }
 
 } // namespace

@@ -131,7 +131,7 @@ class ClipMasks : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::instance()->display().highQuality = false;
-        Director::instance()->tools().activeTool = 0;
+        Director::instance()->tools().activeTool = ToolId::Move;
     }
     void TearDown() override { Director::instance()->display().highQuality = true; }
     GLCanvas canvas{QSize(160, 120)};

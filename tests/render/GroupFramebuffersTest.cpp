@@ -43,7 +43,7 @@ class GroupFramebuffers : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::instance()->display().highQuality = false;
-        Director::instance()->tools().activeTool = 0;
+        Director::instance()->tools().activeTool = ToolId::Move;
         canvas = std::make_unique<GLCanvas>(canvasSize);
         Viewer& v = canvas->viewer();
         if (canvas->ready()) {

@@ -475,7 +475,7 @@ TEST(InkMeshDrag, AMoveStepShiftsSceneInkAsARebuildPlacesIt) {
     Frame& key = layer.frames[0];
     director->currentLayer = 0;
     director->playback().currentKey = 0;
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     Figure drawing;
     drawing.id = 5;
     drawing.thickness = 4;
@@ -545,14 +545,14 @@ TEST_F(SegmentInkCache, EditTargetAndEmptySegments) {
     Director* director = Director::instance();
     lookup();
     director->canvasInput().canvasDragActive = true;
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     director->canvasInput().drawingStrokeEditTarget = {1, 0, -1, 0, 1};
     const int builds = lookup()->strokeBuilds;
     EXPECT_EQ(builds, 4); // the edit target changes the light key: rebuilt
     strokes().push_back(wave("f", -20));
     EXPECT_EQ(lookup()->strokeBuilds, builds + 3); // no insert while editing
     director->canvasInput().canvasDragActive = false;
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     director->canvasInput().drawingStrokeEditTarget = {};
 
     strokes().clear();

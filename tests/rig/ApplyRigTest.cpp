@@ -30,10 +30,10 @@ protected:
         host().setMeshEdge(40);
         host().curvedChain = true;
         undo->clear();
-        director->tools().activeTool = 20;
+        director->tools().activeTool = ToolId::Bone;
     }
     void TearDown() override {
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         RigSceneTest::TearDown();
     }
     QString apply(int type) {
@@ -69,7 +69,7 @@ TEST_F(ApplyRigTest, TypesPickTheirKeysAndSaySo) {
         if (applied)
             undo->undoIt();
     }
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     director->selection().selectedFigureIds = {4};
     EXPECT_EQ(apply(1), "Select an image or clip to apply its rig.");
 }

@@ -22,13 +22,13 @@ protected:
                              {2, {0.5, 1}, {0.5, 1.6}, true, 0},
                              {3, {0.5, 1.6}, {0.65, 2.2}, true, 0}});
         director->selection().selectedFigureIds = {1};
-        director->tools().activeTool = 20;
+        director->tools().activeTool = ToolId::Bone;
         ASSERT_TRUE(rig().editBones(1, 1));
         undo->clear();
     }
     void TearDown() override {
         director->display().showDots = true;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         RigSceneTest::TearDown();
     }
     RigOverlayBone overlay(int id) {

@@ -68,7 +68,7 @@ TEST_F(RigSettingsTest, ResettingCurvesNeedsACurvedChainWithCustomCurves) {
 }
 
 TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
-    director->tools().activeTool = 20;
+    director->tools().activeTool = ToolId::Bone;
     rig().setRigidityPaintMode(true);
     EXPECT_FALSE(rig().addBoneMode);
     rig().setRigidityBrushSize(200);
@@ -111,5 +111,5 @@ TEST_F(RigSettingsTest, ABrushOfThirtySixPaintsAnEllipseOnTheWidePicture) {
 
     rig().setAddBoneMode(true);
     EXPECT_FALSE(rig().rigidityPaintMode);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
 }

@@ -1,5 +1,6 @@
-#include "geometry/StrokeFitOptions.h"
 #include "strokes/Drawing.h"
+#include "geometry/StrokeFitOptions.h"
+#include "model/ToolId.h"
 
 #include <gtest/gtest.h>
 
@@ -257,14 +258,14 @@ TEST_P(StrokeFitOptionsTable, DerivesTolerances) {
     EXPECT_EQ(options.fitCurves, c.fitCurves);
 }
 
-INSTANTIATE_TEST_SUITE_P(Precisions, StrokeFitOptionsTable,
-                         ::testing::Values(FitOptionsCase{-1, 10, 10, 2.0, false},
-                                           FitOptionsCase{4, 10, 10, 2.0, true},
-                                           FitOptionsCase{16, 40, 1.0 / 21, 0.75, false},
-                                           FitOptionsCase{-1, 40, 1.0 / 21, 0.75, true},
-                                           FitOptionsCase{-1, 15, 5, 2.75, true},
-                                           FitOptionsCase{-1, 20, 1, 0.75, true},
-                                           FitOptionsCase{-1, 1000, 0.01, 0.75, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Precisions, StrokeFitOptionsTable,
+    ::testing::Values(FitOptionsCase{-1, 10, 10, 2.0, false},
+                      FitOptionsCase{ToolId::Draw, 10, 10, 2.0, true},
+                      FitOptionsCase{ToolId::Pencil, 40, 1.0 / 21, 0.75, false},
+                      FitOptionsCase{-1, 40, 1.0 / 21, 0.75, true},
+                      FitOptionsCase{-1, 15, 5, 2.75, true}, FitOptionsCase{-1, 20, 1, 0.75, true},
+                      FitOptionsCase{-1, 1000, 0.01, 0.75, true}));
 
 TEST(SimplifyPolyline, KeepsEndsAndSignificantCorners) {
     std::vector<std::size_t> kept;

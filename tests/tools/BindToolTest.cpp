@@ -20,14 +20,14 @@ protected:
         RigSceneTest::SetUp();
         director->selection().selectedFigureIds = {1};
         director->selection().selectedSegment = 1;
-        director->tools().setActiveTool(20);
+        director->tools().setActiveTool(ToolId::Bone);
         tool = dynamic_cast<BindTool*>(director->tools().activeToolObject);
         ASSERT_NE(tool, nullptr);
         undo->clear();
     }
     void TearDown() override {
         BindTool::setMenuRunner(nullptr);
-        director->tools().setActiveTool(0);
+        director->tools().setActiveTool(ToolId::Move);
         RigSceneTest::TearDown();
     }
     void press(QPointF p) {
@@ -116,14 +116,14 @@ TEST_F(BindToolTest, NoMenuMidDragAndASwitchMidDragCommits) {
     drag({30, 150});
     director->canvasInput().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 0);
-    director->tools().setActiveTool(0);
+    director->tools().setActiveTool(ToolId::Move);
     EXPECT_FALSE(rig().pending.open);
     ASSERT_EQ(undo->undoEntries().size(), 1u);
     expectNear(worldEnd(2), {30, 150});
     undo->undoIt();
     expectNear(worldEnd(2), {0, 150});
 
-    director->tools().setActiveTool(20);
+    director->tools().setActiveTool(ToolId::Bone);
     director->canvasInput().canvasContextMenu({30, 150}, {});
     EXPECT_EQ(menus, 1);
 }

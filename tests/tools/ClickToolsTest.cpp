@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
-    director->tools().setActiveTool(5);
+    director->tools().setActiveTool(ToolId::Fill);
     click({10, 0});
     click({20, 0});
     click({20, 0}); // the last point again: nothing
@@ -54,7 +54,7 @@ TEST_F(ClickToolsTest, FillClicksCollectCloseAndExtendPolyfills) {
 }
 
 TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {
-    director->tools().setActiveTool(6);
+    director->tools().setActiveTool(ToolId::Text);
     int asked = 0;
     // answer -> figures after a click on empty stage
     const struct {
@@ -86,7 +86,7 @@ TEST_F(ClickToolsTest, TextClicksAskAtReleaseOrPickAText) {
 }
 
 TEST_F(ClickToolsTest, BucketAltClickChoosesTheStrokeTarget) {
-    director->tools().setActiveTool(11);
+    director->tools().setActiveTool(ToolId::Bucket);
     click({15, 0}, {.alt = true});
     EXPECT_EQ(director->selection().selectedFigureIds, std::vector<int>{1});
     EXPECT_TRUE(key().figures.front().segments.size() == 4u);

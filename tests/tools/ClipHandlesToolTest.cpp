@@ -33,7 +33,7 @@ protected:
         director->activeCharacterId = 1;
         director->activeCharacterPart = 0;
         director->clips().enterCharacterWorkspace();
-        director->tools().setActiveTool(18);
+        director->tools().setActiveTool(ToolId::ClipHandles);
         tool = dynamic_cast<ClipHandlesTool*>(director->tools().activeToolObject);
     }
     void TearDown() override {
@@ -128,7 +128,7 @@ TEST_F(ClipHandlesToolTest, ASwitchMidDragKeepsTheDragAsOneStep) {
     press({200, 150});
     EXPECT_EQ(tool->dragHandle, 2);
     drag({250, 150});
-    director->tools().setActiveTool(0);
+    director->tools().setActiveTool(ToolId::Move);
     expectPoint(clip().handleEnd, {1, 1});
     EXPECT_EQ(undo->undoEntries().size(), 1u);
     EXPECT_EQ(tool->dragHandle, 0);

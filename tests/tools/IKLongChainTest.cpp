@@ -15,7 +15,7 @@ class IKLongChainTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().setActiveTool(9);
+        director->tools().setActiveTool(ToolId::IK);
     }
 
     void buildScene(bool anchor) {

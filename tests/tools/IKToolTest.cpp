@@ -19,7 +19,7 @@ protected:
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}, {5, 4}})};
         director->buildFigure(key(), 0, 1);
         director->toolSettings().ikChainLength = 2;
-        director->tools().setActiveTool(9);
+        director->tools().setActiveTool(ToolId::IK);
     }
     void TearDown() override {
         director->toolSettings().ikChainLength = 2;

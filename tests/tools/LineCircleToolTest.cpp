@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_F(LineCircleToolTest, FirstDragMakesAFigureAndTheNextGrowsIt) {
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     gesture({100, 100}, {130, 140});
     const Figure& made = only();
     EXPECT_EQ(made.location, QPointF(100, 100));
@@ -48,7 +48,7 @@ TEST_F(LineCircleToolTest, FirstDragMakesAFigureAndTheNextGrowsIt) {
 }
 
 TEST_F(LineCircleToolTest, ClicksAndShortDragsMakeNothing) {
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     gesture({100, 100}, {100.3, 100.3});
     press({50, 50});
     release({50, 50});
@@ -58,7 +58,7 @@ TEST_F(LineCircleToolTest, ClicksAndShortDragsMakeNothing) {
 }
 
 TEST_F(LineCircleToolTest, SegmentsEndUnderThePointerWhateverTheScale) {
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     // figure scale -> stored vector of a drag of (40, 0) from the origin
     const struct {
         double scale;
@@ -86,7 +86,7 @@ TEST_F(LineCircleToolTest, InheritCopiesPlainSegmentsOnly) {
     slot.thickness = 6;
     slot.color = Qt::red;
     director->canvasInput().topBarSegmentInheritChanged(true);
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     Figure figure = makeFigure(7, {{1, -1}, {2, 1}});
     figure.thickness = 2;
     figure.segments[0].thickness = 3;
@@ -121,7 +121,7 @@ TEST_F(LineCircleToolTest, CirclesAreFilledAsTheSlotSays) {
         key().figures.clear();
         director->selection().selectedFigureIds.clear();
         slot.filled = filled;
-        director->tools().setActiveTool(3);
+        director->tools().setActiveTool(ToolId::Circle);
         gesture({0, 0}, {30, 0});
         EXPECT_EQ(only().segments[0].type, int(Segment::Ellipse));
         EXPECT_EQ(only().segments[0].filled, filled);
@@ -130,7 +130,7 @@ TEST_F(LineCircleToolTest, CirclesAreFilledAsTheSlotSays) {
 }
 
 TEST_F(LineCircleToolTest, ControlJoinsOntoTheFigureUnderThePointer) {
-    director->tools().setActiveTool(2);
+    director->tools().setActiveTool(ToolId::Line);
     Figure target = makeFigure(3, {{1, -1}});
     target.location = QPointF(200, 200);
     Figure dragged = makeFigure(7, {{1, -1}});

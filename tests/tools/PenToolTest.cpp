@@ -68,7 +68,7 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         director->toolSettings().toolColorSlot(PenSlot).thickness = 4; // close radius 8
-        director->tools().setActiveTool(17);
+        director->tools().setActiveTool(ToolId::Pen);
         pen = director->tools().penTool();
     }
     void TearDown() override {
@@ -184,7 +184,7 @@ TEST_F(PenToolTest, DraggingANewNodePullsMirroredHandles) {
 TEST_F(PenToolTest, SwitchingToolsDiscardsThePath) {
     click({0, 0});
     click({50, 0});
-    director->tools().setActiveTool(17);
+    director->tools().setActiveTool(ToolId::Pen);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(strokes().empty());
 }

@@ -10,7 +10,7 @@ class ShapeToolTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().setActiveTool(15);
+        director->tools().setActiveTool(ToolId::Shape);
         director->toolSettings().toolColorSlot(SegmentSlot).thickness = 4;
     }
     void TearDown() override {

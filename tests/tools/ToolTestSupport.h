@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         director->tools().moveDragMode = {false, false, false};
-        director->tools().setActiveTool(0);
+        director->tools().setActiveTool(ToolId::Move);
         DirectorTest::TearDown();
     }
 

@@ -48,7 +48,7 @@ TEST_F(ToolUndoStepsTest, ATweenBegunOnAnInBetweenIsOneStep) {
     director->playback().playhead = 5;
     ASSERT_TRUE(director->frames().isTweenFrame(5, 0));
     const QString before0 = stored(0), before10 = stored(10);
-    director->tools().setActiveTool(10);
+    director->tools().setActiveTool(ToolId::Tween);
     press({15, 0});
     drag({55, 0});
     drag({95, 0});
@@ -76,8 +76,9 @@ struct DraggingTool {
     QPointF from;
 };
 const DraggingTool draggingTools[] = {
-    {"line", 2, {300, 300}}, {"circle", 3, {300, 300}}, {"text_move", 6, {}},
-    {"tween", 10, {15, 0}},  {"move", 0, {15, 0}},      {"IK", 9, {40, 0}},
+    {"line", ToolId::Line, {300, 300}}, {"circle", ToolId::Circle, {300, 300}},
+    {"text_move", ToolId::Text, {}},    {"tween", ToolId::Tween, {15, 0}},
+    {"move", ToolId::Move, {15, 0}},    {"IK", ToolId::IK, {40, 0}},
 };
 
 // A tool and whether it is switched mid-drag (else the drag ends where it began).
@@ -90,7 +91,8 @@ class CutShortGesture : public ToolUndoStepsTest,
 TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     const auto& [t, switched] = GetParam();
     // The text is picked inside it, above its baseline.
-    const QPointF from = t.tool == 6 ? key().figures.back().location + QPointF(3, -3) : t.from;
+    const QPointF from =
+        t.tool == ToolId::Text ? key().figures.back().location + QPointF(3, -3) : t.from;
     director->tools().setActiveTool(t.tool);
     const QString before0 = stored(0), before10 = stored(10);
     const QPointF away = from + QPointF(80, 20);
@@ -98,7 +100,7 @@ TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     drag(from + QPointF(40, 10));
     drag(away);
     if (switched) {
-        director->tools().setActiveTool(t.tool == 2 ? 0 : 2);
+        director->tools().setActiveTool(t.tool == ToolId::Line ? ToolId::Move : ToolId::Line);
         release(away);
     } else {
         drag(from);
@@ -106,15 +108,15 @@ TEST_P(CutShortGesture, IsItsOwnUndoStep) {
     }
     EXPECT_FALSE(undo->isPending());
     const QString after0 = stored(0);
-    if (switched && t.tool != 2 && t.tool != 3) {
+    if (switched && t.tool != ToolId::Line && t.tool != ToolId::Circle) {
         EXPECT_NE(after0, before0) << "a drag cut short keeps what it changed";
     }
-    if (!switched && t.tool == 10) {
+    if (!switched && t.tool == ToolId::Tween) {
         EXPECT_EQ(after0, before0) << "a tween back at its press point changes nothing";
     }
 
     goToKey(10);
-    director->tools().setActiveTool(0);
+    director->tools().setActiveTool(ToolId::Move);
     gesture({15, 60}, {15, 100});
     EXPECT_FALSE(undo->isPending());
     const QString after10 = stored(10);

@@ -19,7 +19,7 @@ protected:
             layer.frames[frame] = makeFrame({figure});
             director->buildFigure(layer.frames[frame], 0, 1);
         }
-        director->tools().setActiveTool(10);
+        director->tools().setActiveTool(ToolId::Tween);
     }
     void at(int frame, int key) {
         director->playback().playhead = frame;

@@ -24,7 +24,7 @@ class BucketFillTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().activeTool = 11;
+        director->tools().activeTool = ToolId::Bucket;
         ToolSettingsService& settings = director->toolSettings();
         settings.bucketHoles = false;
         settings.bucketHairlines = false;

@@ -113,20 +113,20 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
         bool keepsPreview; // the preview's stroke id and figure
     };
     const Case cases[] = {
-        {"draw tool fits curves", 4, 0, 40, Fitted, false},
-        {"draw tool fits at a low precision too", 4, 0, 5, Fitted, false},
-        {"stamp brush keeps every sample", 4, 100, 40, EverySample, true},
-        {"lively ink keeps every sample", 4, 52, 40, EverySample, true},
-        {"pencil never fits", 16, 0, 40, Straight, false},
-        {"blob tool fills its silhouette", 13, 0, 40, Filled, false},
+        {"draw tool fits curves", ToolId::Draw, 0, 40, Fitted, false},
+        {"draw tool fits at a low precision too", ToolId::Draw, 0, 5, Fitted, false},
+        {"stamp brush keeps every sample", ToolId::Draw, 100, 40, EverySample, true},
+        {"lively ink keeps every sample", ToolId::Draw, 52, 40, EverySample, true},
+        {"pencil never fits", ToolId::Pencil, 0, 40, Straight, false},
+        {"blob tool fills its silhouette", ToolId::Blob, 0, 40, Filled, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         key().figures.clear();
         undo->clear();
         director->tools().activeTool = c.tool;
-        ToolColorSlot& slot = director->toolSettings().toolColorSlot(c.tool == 4    ? DrawSlot
-                                                                     : c.tool == 16 ? PencilSlot
+        ToolColorSlot& slot = director->toolSettings().toolColorSlot(c.tool == ToolId::Draw   ? DrawSlot
+                                                                     : c.tool == ToolId::Pencil ? PencilSlot
                                                                                     : BlobSlot);
         slot.brush = StrokeBrushSettings(c.brush);
         slot.precision = c.precision;
@@ -185,7 +185,7 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
 // pressure off a fitted stroke is as even as its preview was.
 TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
     const std::vector<QPointF> samples = wavyArc();
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     struct Case {
         const char* name;
         int brush;
@@ -220,7 +220,7 @@ TEST_F(DrawnStrokes, PenPressureShapesTheWidthOnlyWhenTheToolTakesIt) {
 // A stroke snapped shut ends on its start; a stamp stroke snapped onto
 // another stroke ends on the point it snapped to.
 TEST_F(DrawnStrokes, SnappedEndsTakeThePointTheCanvasSnappedTo) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     std::vector<QPointF> loop;
     for (int i = 0; i <= 40; ++i) {
         const double a = 350.0 * i / 40 * M_PI / 180;
@@ -278,23 +278,23 @@ TEST_F(DrawnStrokes, ShortCapturesAreClicksOfTheDrawAndBlobTools) {
         bool picksFigure;
     };
     const Case cases[] = {
-        {"a plain tap", 4, tap, Qt::NoModifier, false, false, false},
-        {"a Ctrl tap", 4, tap, Qt::ControlModifier, false, true, false},
-        {"an Alt tap", 4, onLimb, Qt::AltModifier, false, false, true},
-        {"a plain tap on the limb", 4, onLimb, Qt::NoModifier, false, false, false},
-        {"a Ctrl wander back to the press", 4, wander, Qt::ControlModifier, false, true, false},
-        {"a plain wander", 4, wander, Qt::NoModifier, true, false, false},
+        {"a plain tap", ToolId::Draw, tap, Qt::NoModifier, false, false, false},
+        {"a Ctrl tap", ToolId::Draw, tap, Qt::ControlModifier, false, true, false},
+        {"an Alt tap", ToolId::Draw, onLimb, Qt::AltModifier, false, false, true},
+        {"a plain tap on the limb", ToolId::Draw, onLimb, Qt::NoModifier, false, false, false},
+        {"a Ctrl wander back to the press", ToolId::Draw, wander, Qt::ControlModifier, false, true, false},
+        {"a plain wander", ToolId::Draw, wander, Qt::NoModifier, true, false, false},
         {"a Ctrl drag away",
-         4,
+         ToolId::Draw,
          {{100, 100}, {130, 120}, {160, 110}},
          Qt::ControlModifier,
          true,
          false,
          false},
-        {"a Ctrl Shift tap", 4, tap, Qt::ControlModifier | Qt::ShiftModifier, false, false, false},
-        {"a Ctrl tap of the blob tool", 13, tap, Qt::ControlModifier, false, true, false},
-        {"a Ctrl tap of the pencil", 16, tap, Qt::ControlModifier, false, false, false},
-        {"an Alt tap of the pencil", 16, onLimb, Qt::AltModifier, false, false, false},
+        {"a Ctrl Shift tap", ToolId::Draw, tap, Qt::ControlModifier | Qt::ShiftModifier, false, false, false},
+        {"a Ctrl tap of the blob tool", ToolId::Blob, tap, Qt::ControlModifier, false, true, false},
+        {"a Ctrl tap of the pencil", ToolId::Pencil, tap, Qt::ControlModifier, false, false, false},
+        {"an Alt tap of the pencil", ToolId::Pencil, onLimb, Qt::AltModifier, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,7 +34,7 @@ class EraserModesTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().activeTool = 12;
+        director->tools().activeTool = ToolId::Eraser;
         director->toolSettings().eraserThickness = 10;
         director->toolSettings().eraserPressure = false;
         director->toolSettings().eraserStabilization = 0;

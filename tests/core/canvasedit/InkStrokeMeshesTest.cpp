@@ -203,7 +203,7 @@ TEST_F(InkStrokeMeshesTest, TheLiveMeshFollowsPointsPressureAndBrush) {
 }
 
 TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
-    director->tools().setActiveTool(4);
+    director->tools().setActiveTool(ToolId::Draw);
     ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
     const ToolColorSlot saved = slot;
     const auto restore = qScopeGuard([&] { slot = saved; });
@@ -241,7 +241,7 @@ TEST_F(InkStrokeMeshesTest, ACommittedStrokeTakesThePreviewsMesh) {
 // stroke's dabs are laid again from its drawing space, and must land where
 // it was drawn, not at that space's origin.
 TEST_F(InkStrokeMeshesTest, ARebuiltStrokeMeshLaysItsDabsWhereTheStrokeWasDrawn) {
-    director->tools().setActiveTool(4);
+    director->tools().setActiveTool(ToolId::Draw);
     ToolColorSlot& slot = director->toolSettings().toolColorSlot(0);
     const ToolColorSlot saved = slot;
     const auto restore = qScopeGuard([&] { slot = saved; });

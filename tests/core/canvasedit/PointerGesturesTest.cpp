@@ -112,7 +112,7 @@ TEST_P(CutShortGesture, KeepsItsChangesAsOneUndoStep) {
     EXPECT_FALSE(undo->isPending());
     EXPECT_TRUE(director->modified);
 
-    director->tools().setActiveTool(0);
+    director->tools().setActiveTool(ToolId::Move);
     gesture({0, 0}, {0, 30});
     EXPECT_EQ(undo->undoEntries().size(), 2u);
     undo->undoIt();
@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CutShortGesture,
     ::testing::Values(
         // The line tool's key pressed in the middle of the drag, then the release.
-        CutShortCase{"lineToolPicked", 2, true},
+        CutShortCase{"lineToolPicked", ToolId::Line, true},
         // The draw tool takes no release of the canvas's gestures at all.
-        CutShortCase{"drawToolPicked", 4, true},
+        CutShortCase{"drawToolPicked", ToolId::Draw, true},
         // A dialog or a double-click ends the gesture without a release.
         CutShortCase{"endedWithoutARelease", -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -251,28 +251,45 @@ TEST_P(PressCascade, PicksWhatLiesUnderThePress) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PressCascade,
     ::testing::Values(
-        PressCase{"segmentEndTakesItsSegment", 0, {}, {20, 0}, 0, true, {1}, 2},
-        PressCase{"originTakesTheFigure", 0, {}, {100, 0}, 0, true, {2}, -1},
-        PressCase{"limbBodyTakesTheFigure", 0, {}, {105, 8}, 0, true, {2}, -1},
+        PressCase{"segmentEndTakesItsSegment", ToolId::Move, {}, {20, 0}, 0, true, {1}, 2},
+        PressCase{"originTakesTheFigure", ToolId::Move, {}, {100, 0}, 0, true, {2}, -1},
+        PressCase{"limbBodyTakesTheFigure", ToolId::Move, {}, {105, 8}, 0, true, {2}, -1},
         // Ctrl alone leaves bodies to the lasso.
-        PressCase{"ctrlOverABodyPicksNothing", 0, {.control = true}, {105, 8}, 0, false, {}, -1},
-        PressCase{"strokeBodyTakesTheWholeDrawing", 0, {}, {30, 60}, 0, true, {3}, -1},
-        PressCase{"ikToolTakesDrawingsToo", 9, {}, {30, 60}, 0, true, {3}, -1},
-        PressCase{"editToolTakesDrawings", 1, {}, {30, 60}, 0, true, {3}, -1},
+        PressCase{"ctrlOverABodyPicksNothing",
+                  ToolId::Move,
+                  {.control = true},
+                  {105, 8},
+                  0,
+                  false,
+                  {},
+                  -1},
+        PressCase{"strokeBodyTakesTheWholeDrawing", ToolId::Move, {}, {30, 60}, 0, true, {3}, -1},
+        PressCase{"ikToolTakesDrawingsToo", ToolId::IK, {}, {30, 60}, 0, true, {3}, -1},
+        PressCase{"editToolTakesDrawings", ToolId::Edit, {}, {30, 60}, 0, true, {3}, -1},
         // The edit tool's "Segments" mode leaves drawings out, "Drawings" joints.
-        PressCase{"segmentsModeIgnoresStrokes", 1, {}, {30, 60}, 1, true, {}, -1},
-        PressCase{"drawingsModeIgnoresJoints", 1, {}, {20, 0}, 2, true, {}, -1},
-        PressCase{"emptyCanvasClearsTheSelection", 0, {}, {300, 300}, 0, true, {}, -1},
+        PressCase{"segmentsModeIgnoresStrokes", ToolId::Edit, {}, {30, 60}, 1, true, {}, -1},
+        PressCase{"drawingsModeIgnoresJoints", ToolId::Edit, {}, {20, 0}, 2, true, {}, -1},
+        PressCase{"emptyCanvasClearsTheSelection", ToolId::Move, {}, {300, 300}, 0, true, {}, -1},
         // Segment 1's bend dot (5, 0) lies nearer than its ends.
-        PressCase{"bendDotTakesItsSegment", 0, {}, {5, -3}, 0, true, {1}, 1, true, true},
-        PressCase{"editToolTakesBendDots", 1, {}, {5, -3}, 0, true, {1}, 1, true, true},
-        PressCase{"ikToolTakesBendDots", 9, {}, {5, -3}, 0, true, {1}, 1, true, true},
-        PressCase{"ellipseHandleTakesItsSegment", 0, {}, {105, 5}, 0, true, {2}, 1, true, false,
+        PressCase{"bendDotTakesItsSegment", ToolId::Move, {}, {5, -3}, 0, true, {1}, 1, true, true},
+        PressCase{"editToolTakesBendDots", ToolId::Edit, {}, {5, -3}, 0, true, {1}, 1, true, true},
+        PressCase{"ikToolTakesBendDots", ToolId::IK, {}, {5, -3}, 0, true, {1}, 1, true, true},
+        PressCase{"ellipseHandleTakesItsSegment",
+                  ToolId::Move,
+                  {},
+                  {105, 5},
+                  0,
+                  true,
+                  {2},
+                  1,
+                  true,
+                  false,
                   true},
-        PressCase{"hiddenDotsLeaveTheEnd", 0, {}, {5, -3}, 0, true, {1}, 1},
-        PressCase{"ctrlLeavesDotsOut", 0, {.control = true}, {5, -3}, 0, true, {1}, 1, true},
-        PressCase{"segmentsModeTakesDots", 1, {}, {5, -3}, 1, true, {1}, 1, true, true},
-        PressCase{"drawingsModeLeavesDots", 1, {}, {5, -3}, 2, true, {}, -1, true}),
+        PressCase{"hiddenDotsLeaveTheEnd", ToolId::Move, {}, {5, -3}, 0, true, {1}, 1},
+        PressCase{
+            "ctrlLeavesDotsOut", ToolId::Move, {.control = true}, {5, -3}, 0, true, {1}, 1, true},
+        PressCase{"segmentsModeTakesDots", ToolId::Edit, {}, {5, -3}, 1, true, {1}, 1, true, true},
+        PressCase{"drawingsModeLeavesDots", ToolId::Edit, {}, {5, -3}, 2, true, {}, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PressCascadeTest, ADrawingDraggedByItsStrokeMovesWithItsInk) {
@@ -285,10 +302,10 @@ TEST_F(PressCascadeTest, ADrawingDraggedByItsStrokeMovesWithItsInk) {
 }
 
 TEST_F(PressCascadeTest, ADrawnStrokeMovesWithItsOrigin) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     director->canvasInput().commitPolylineStroke({{200, 200}, {260, 240}, {320, 200}}, {}, {}, -1,
                                                  -1, false);
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     const Figure drawn = key().figures.back();
     Utilities& shapes = Utilities::instance();
     const QPointF before = shapes.figureBoundingRect(drawn, false).rectangle.center();
@@ -342,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MovedShape,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointerGesturesTest, CtrlOnASegmentTogglesItAsTheTemporaryRootWithoutADrag) {
-    for (const int tool : {0, 9}) {
+    for (const int tool : {ToolId::Move, ToolId::IK}) {
         SCOPED_TRACE(tool);
         director->tools().activeTool = tool;
         gesture({20, 0}, {60, 40}, {.control = true});
@@ -501,7 +518,7 @@ TEST_F(PointerGesturesTest, AnIkDragSolvesFromTheTemporaryRoot) {
     ToolSettingsService& settings = director->toolSettings();
     const int chainLength = settings.ikChainLength;
     settings.ikChainLength = 0; // the whole chain up to the root
-    director->tools().setActiveTool(9);
+    director->tools().setActiveTool(ToolId::IK);
     figure(1) = makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}});
     director->buildFigure(key(), 0, 1);
     gesture({20, 0}, {20, 0}, {.control = true});
@@ -568,7 +585,7 @@ TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
     }
     drag({30, 10}, c.keys);
     release({30, 10}, c.keys);
-    if (c.tool == 0) {
+    if (c.tool == ToolId::Move) {
         EXPECT_EQ(figure(moved).location, pressed + QPointF(10, 10));
     }
     EXPECT_EQ(undo->undoEntries().size(), 1u);
@@ -581,10 +598,11 @@ TEST_P(PressEdit, IsOneUndoStepWithTheDragThatFollows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PressEdit,
-    ::testing::Values(PressEditCase{"moveAltCtrlReroots", 0, {.control = true, .alt = true}, 2},
-                      PressEditCase{"editAltCtrlReroots", 1, {.control = true, .alt = true}, 2},
-                      PressEditCase{"moveAltRipsOff", 0, {.alt = true}, 3},
-                      PressEditCase{"editAltRipsOff", 1, {.alt = true}, 3}),
+    ::testing::Values(
+        PressEditCase{"moveAltCtrlReroots", ToolId::Move, {.control = true, .alt = true}, 2},
+        PressEditCase{"editAltCtrlReroots", ToolId::Edit, {.control = true, .alt = true}, 2},
+        PressEditCase{"moveAltRipsOff", ToolId::Move, {.alt = true}, 3},
+        PressEditCase{"editAltRipsOff", ToolId::Edit, {.alt = true}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PointerGesturesTest, PickAcrossLayersSwitchesToTheLayerOfTheFigureUnderThePress) {

@@ -15,7 +15,7 @@ protected:
         ToolTest::SetUp();
         key().figures = {makeFigure(1, {{1, -1}, {2, 1}, {3, 2}, {4, 3}})};
         director->buildFigure(key(), 0, 1);
-        director->tools().setActiveTool(5);
+        director->tools().setActiveTool(ToolId::Fill);
     }
     void click(QPointF p) {
         press(p);

@@ -31,7 +31,7 @@ protected:
         figure.segments[1].drawingStrokes = {other};
         key().figures = {figure};
         director->buildFigure(key(), 0, 1);
-        director->tools().setActiveTool(1);
+        director->tools().setActiveTool(ToolId::Edit);
         director->selection().selectedFigureIds = {1};
     }
 
@@ -166,7 +166,7 @@ TEST_F(StrokeEditingTest, TheBarsAnchorButtonsChangeTheSelectedJoint) {
     EXPECT_EQ(undo->undoEntries().size(), 1u);
 
     // Not the edit tool: the buttons do nothing.
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     const std::vector<ThickCubic> sharp = chain();
     bar.button(6)->click();
     EXPECT_EQ(chain(), sharp);
@@ -220,7 +220,7 @@ TEST_F(StrokeEditingTest, ASculptPushReachesHalfThePressedDiameter) {
     const int mode = settings.sculptMode;
     settings.sculptThickness = 40;
     settings.sculptMode = SculptPush;
-    director->tools().activeTool = 14;
+    director->tools().activeTool = ToolId::Sculpt;
     CanvasInputService& input = director->canvasInput();
     for (const auto& [pressure, reaches] : {std::pair{0.5, false}, std::pair{1.0, true}}) {
         SCOPED_TRACE(pressure);

@@ -16,7 +16,7 @@ protected:
         figure.segments[0].drawingStrokes = {stroke({0, 0}, {40, 0}, 2.0)};
         key().figures = {figure};
         director->buildFigure(key(), 0, 1);
-        director->tools().setActiveTool(1);
+        director->tools().setActiveTool(ToolId::Edit);
         director->selection().selectedFigureIds = {1};
         activate();
     }

@@ -26,7 +26,7 @@ class StrokesToFiguresTest : public ToolTest {
 protected:
     void SetUp() override {
         ToolTest::SetUp();
-        director->tools().activeTool = 4;
+        director->tools().activeTool = ToolId::Draw;
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
         figure.segments[0].drawingStrokes = {straightStroke("a", {0, 0}, {60, 0}),
                                              straightStroke("b", {0, 20}, {60, 20}),
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
     Tools, DrawConnected,
     ::testing::Values(
         ConnectedCase{
-            "draw", 4,
+            "draw", ToolId::Draw,
             [](CanvasInputService& input, QPointF from, QPointF to) {
                 input.commitPolylineStroke({from, (from + to) / 2, to}, {}, {}, -1, -1, false);
             }},
-        ConnectedCase{"pen", 17,
+        ConnectedCase{"pen", ToolId::Pen,
                       [](CanvasInputService& input, QPointF from, QPointF to) {
                           input.addPenStroke(straightStroke("", from, to));
                       }}),

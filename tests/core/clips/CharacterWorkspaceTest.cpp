@@ -217,7 +217,7 @@ TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
     director->groups = {makeClip(1, 1), makeClip(2, 1)};
     setCharacter({{1, {}}, {2, QPointF(500, 500)}}, 0);
     clips().enterCharacterWorkspace();
-    director->tools().setActiveTool(1);
+    director->tools().setActiveTool(ToolId::Edit);
     const QRectF bounds =
         director->utilities->figureBoundingRect(clipAt(1).firstFrame().figures[0], true).rectangle;
     director->canvasInput().canvasMousePress(bounds.center() + QPointF(500, 500), false, false,
@@ -225,7 +225,7 @@ TEST_F(CharacterWorkspaceTest, TheEditToolPicksAnotherPartBesideThePartView) {
     director->canvasInput().canvasMouseRelease(bounds.center() + QPointF(500, 500), false, false,
                                                false, false);
     EXPECT_EQ(director->activeCharacterPart, 1);
-    director->tools().setActiveTool(0);
+    director->tools().setActiveTool(ToolId::Move);
     clips().leaveCharacterWorkspace();
 }
 

@@ -7,6 +7,7 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
+#include "model/ToolId.h"
 #include "morphs/MorphService.h"
 #include "project/ProjectFileService.h"
 #include "project/SaveSnapshot.h"
@@ -244,16 +245,17 @@ TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
 
 // The warning box itself is covered with a main window in DirectorRefreshTest.
 TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
-    EXPECT_TRUE(director->clips().canBeginToolEdit(12, false));
+    EXPECT_TRUE(director->clips().canBeginToolEdit(ToolId::Eraser, false));
     director->morphs().morphSessionOpen = true;
     struct Case {
         int tool;
         bool flag;
         bool allowed;
     };
-    for (const Case& c : {Case{4, false, false}, Case{4, true, true}, Case{13, true, true},
-                          Case{12, true, false}, Case{16, false, false}, Case{14, false, true},
-                          Case{19, false, true}, Case{1, false, true}}) {
+    for (const Case& c : {Case{ToolId::Draw, false, false}, Case{ToolId::Draw, true, true},
+                          Case{ToolId::Blob, true, true}, Case{ToolId::Eraser, true, false},
+                          Case{ToolId::Pencil, false, false}, Case{ToolId::Sculpt, false, true},
+                          Case{ToolId::Width, false, true}, Case{ToolId::Edit, false, true}}) {
         SCOPED_TRACE(c.tool);
         EXPECT_EQ(director->clips().canBeginToolEdit(c.tool, c.flag), c.allowed);
     }

@@ -20,7 +20,7 @@ protected:
         director->selection().selectedSegment = -1;
         director->selection().selectedSegmentPairs.clear();
         director->selection().selectionFocus = 2;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         undo->clear();
     }
 
@@ -64,7 +64,7 @@ TEST_F(DeleteSelectionTest, TheEditToolDeletesTheSelectedSegment) {
         hanging.attachedFigure = 1;
         hanging.attachedSegment = 2;
         layer().frames[0] = makeFrame({makeFigure(1, c.segments), hanging});
-        director->tools().activeTool = 1;
+        director->tools().activeTool = ToolId::Edit;
         director->selection().selectedFigureIds = {1};
         director->selection().selectedSegment = 2;
         edits().deleteSelection();

@@ -43,7 +43,7 @@ protected:
         director->selection().selectedSegment = -1;
         director->selection().selectedSegmentPairs.clear();
         director->selection().selectionFocus = 2;
-        director->tools().activeTool = 0;
+        director->tools().activeTool = ToolId::Move;
         undo->clear();
         messages.clear();
         QObject::disconnect(director, nullptr, &receiver, nullptr);
@@ -299,10 +299,10 @@ TEST_F(FigureStructureTest, ChangeRootNeedsTheRightToolAFreeFigureAndConsent) {
         EXPECT_EQ(title, QStringLiteral("Change Root"));
         return true;
     });
-    director->tools().activeTool = 2;
+    director->tools().activeTool = ToolId::Line;
     edits().changeFigureRoot();
     EXPECT_EQ(asked, 0) << "the wrong tool shows no box";
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     figure(1).attachedFigure = 4;
     EXPECT_FALSE(edits().canChangeFigureRoot()) << "an attached figure";
     edits().changeFigureRoot();

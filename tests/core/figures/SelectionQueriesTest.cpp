@@ -231,8 +231,8 @@ TEST_F(SelectionQueriesTest, StrokeStartsRefuseInBetweensAndMorphRecordings) {
     input().startSculptStroke();
     EXPECT_EQ(undo->pendingKind(), FrameEditUndo) << "sculpting reshapes, it adds nothing";
     undo->abandonPending(FrameEditUndo);
-    EXPECT_FALSE(input().canBeginStroke(12, false));
-    EXPECT_TRUE(input().canBeginStroke(4, false)) << "draw and blob replace the drawing";
+    EXPECT_FALSE(input().canBeginStroke(ToolId::Eraser, false));
+    EXPECT_TRUE(input().canBeginStroke(ToolId::Draw, false)) << "draw and blob replace the drawing";
     director->morphs().morphSessionOpen = false;
 
     director->playback().onTweenFrame = true;
@@ -241,20 +241,22 @@ TEST_F(SelectionQueriesTest, StrokeStartsRefuseInBetweensAndMorphRecordings) {
     director->playback().onTweenFrame = false;
     EXPECT_NE(undo->pendingKind(), FrameEditUndo);
 
-    for (const int tool : {2, 3, 5, 6, 11, 12, 15, 16, 17})
+    for (const int tool : {ToolId::Line, ToolId::Circle, ToolId::Fill, ToolId::Text, ToolId::Bucket,
+                           ToolId::Eraser, ToolId::Shape, ToolId::Pencil, ToolId::Pen})
         EXPECT_TRUE(toolAddsOrErasesStrokes(tool)) << tool;
-    for (const int tool : {0, 1, 4, 7, 8, 9, 10, 13, 14})
+    for (const int tool : {ToolId::Move, ToolId::Edit, ToolId::Draw, ToolId::Camera, ToolId::Pan,
+                           ToolId::IK, ToolId::Tween, ToolId::Blob, ToolId::Sculpt})
         EXPECT_FALSE(toolAddsOrErasesStrokes(tool)) << tool;
 }
 
 TEST_F(SelectionQueriesTest, AddStrokesStartsASessionOnTheSelectedSegmentOnly) {
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     select({1, 2}, 3);
     EXPECT_FALSE(input().canBeginMultiStrokeBuildSession()) << "two figures";
     select({1}, 3);
-    director->tools().activeTool = 1;
+    director->tools().activeTool = ToolId::Edit;
     EXPECT_FALSE(input().canBeginMultiStrokeBuildSession()) << "the edit tool";
-    director->tools().activeTool = 4;
+    director->tools().activeTool = ToolId::Draw;
     ASSERT_TRUE(input().canBeginMultiStrokeBuildSession());
     ASSERT_TRUE(input().beginMultiStrokeBuildSession());
     EXPECT_EQ(input().multiStrokeSession.figureId, 1);
@@ -314,11 +316,11 @@ TEST_F(SelectionQueriesTest, ThePressedStrokeBecomesActiveAsTheToolAllows) {
         int expectedSelected;
     };
     const std::vector<Case> cases{
-        {"the pen only clears", 17, -1, 1, 2, -1, -1, -1},
-        {"edit keeps the segment selection", 1, 1, 1, 2, 1, 2, 1},
-        {"IK with a segment selected names it alone", 9, 1, 1, 2, -1, 1, 1},
-        {"move selects the stroke's segment", 0, -1, 1, 2, 1, 2, 2},
-        {"a known index finds the first segment holding it", 0, -1, 1, -1, 1, 2, 2},
+        {"the pen only clears", ToolId::Pen, -1, 1, 2, -1, -1, -1},
+        {"edit keeps the segment selection", ToolId::Edit, 1, 1, 2, 1, 2, 1},
+        {"IK with a segment selected names it alone", ToolId::IK, 1, 1, 2, -1, 1, 1},
+        {"move selects the stroke's segment", ToolId::Move, -1, 1, 2, 1, 2, 2},
+        {"a known index finds the first segment holding it", ToolId::Move, -1, 1, -1, 1, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +336,7 @@ TEST_F(SelectionQueriesTest, ThePressedStrokeBecomesActiveAsTheToolAllows) {
 
     // A lone segment is never selected through a stroke; no strokes, nothing.
     Figure lone = figureAt({0, 0}, {first});
-    director->tools().activeTool = 0;
+    director->tools().activeTool = ToolId::Move;
     selection().selectedSegment = -1;
     input().updateActiveDrawingStroke(&lone, QPointF(5000, 5000), 0, 1);
     EXPECT_EQ(input().activeDrawingStrokeSegment, 1);

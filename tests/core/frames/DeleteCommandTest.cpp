@@ -203,7 +203,7 @@ protected:
             stroke.ensureStrokeId();
         layer().frames[0].figures = {figure};
         director->setPlayheadFrame(0, true, false);
-        director->tools().activeTool = 1;
+        director->tools().activeTool = ToolId::Edit;
         director->selection().selectedFigureIds = {1};
         director->canvasInput().activeDrawingStrokeSegment = 1;
         director->canvasInput().activeDrawingStrokeIndex = 0;

@@ -150,16 +150,16 @@ TEST_F(ProjectPaletteTest, LinkingSeveralKeysIsOneUndoStep) {
 
 TEST_F(ProjectPaletteTest, ToolColoursLinkWithoutUndoAndFollowUpdates) {
     director->selection().selectedFigureIds.clear();
-    director->tools().activeTool = 17;
+    director->tools().activeTool = ToolId::Pen;
     palette().applyProjectLinkedSwatch(swatch, 0);
     ToolSettingsService& tools = director->toolSettings();
     EXPECT_TRUE(tools.toolStrokeLinks[PenSlot].inForce());
     EXPECT_EQ(tools.toolColorSlots[PenSlot].color, red);
     EXPECT_EQ(palette().linkedColorTargetLink(11).swatchId, swatch);
-    director->tools().activeTool = 12; // the eraser has no colours
+    director->tools().activeTool = ToolId::Eraser; // the eraser has no colours
     for (const int target : {0, 1, 11, 12})
         EXPECT_FALSE(palette().linkedColorTargetLink(target).linked) << target;
-    director->tools().activeTool = 5;
+    director->tools().activeTool = ToolId::Fill;
     const QString gradient =
         palette().addProjectSwatch(GradientData::fromColors(Qt::green, Qt::blue, 0), QString());
     palette().applyProjectLinkedSwatch(gradient, 12);
@@ -173,7 +173,7 @@ TEST_F(ProjectPaletteTest, ToolColoursLinkWithoutUndoAndFollowUpdates) {
     ASSERT_TRUE(palette().removeProjectSwatch(swatch));
     EXPECT_TRUE(tools.toolStrokeLinks[PenSlot].inForce());
     EXPECT_EQ(tools.toolColorSlots[PenSlot].color, QColor(Qt::yellow));
-    director->tools().activeTool = 17;
+    director->tools().activeTool = ToolId::Pen;
     EXPECT_TRUE(palette().unlinkLinkedColorTarget(0));
     EXPECT_FALSE(tools.toolStrokeLinks[PenSlot].linked);
     EXPECT_EQ(tools.toolColorSlots[PenSlot].color, QColor(Qt::yellow));
