@@ -125,9 +125,10 @@ TEST_F(DrawnStrokes, EachToolAndBrushShapesTheCapturedPolylineItsWay) {
         key().figures.clear();
         undo->clear();
         director->tools().activeTool = c.tool;
-        ToolColorSlot& slot = director->toolSettings().toolColorSlot(c.tool == ToolId::Draw   ? DrawSlot
-                                                                     : c.tool == ToolId::Pencil ? PencilSlot
-                                                                                    : BlobSlot);
+        ToolColorSlot& slot =
+            director->toolSettings().toolColorSlot(c.tool == ToolId::Draw     ? DrawSlot
+                                                   : c.tool == ToolId::Pencil ? PencilSlot
+                                                                              : BlobSlot);
         slot.brush = StrokeBrushSettings(c.brush);
         slot.precision = c.precision;
         slot.thickness = 6;
@@ -282,7 +283,8 @@ TEST_F(DrawnStrokes, ShortCapturesAreClicksOfTheDrawAndBlobTools) {
         {"a Ctrl tap", ToolId::Draw, tap, Qt::ControlModifier, false, true, false},
         {"an Alt tap", ToolId::Draw, onLimb, Qt::AltModifier, false, false, true},
         {"a plain tap on the limb", ToolId::Draw, onLimb, Qt::NoModifier, false, false, false},
-        {"a Ctrl wander back to the press", ToolId::Draw, wander, Qt::ControlModifier, false, true, false},
+        {"a Ctrl wander back to the press", ToolId::Draw, wander, Qt::ControlModifier, false, true,
+         false},
         {"a plain wander", ToolId::Draw, wander, Qt::NoModifier, true, false, false},
         {"a Ctrl drag away",
          ToolId::Draw,
@@ -291,7 +293,8 @@ TEST_F(DrawnStrokes, ShortCapturesAreClicksOfTheDrawAndBlobTools) {
          true,
          false,
          false},
-        {"a Ctrl Shift tap", ToolId::Draw, tap, Qt::ControlModifier | Qt::ShiftModifier, false, false, false},
+        {"a Ctrl Shift tap", ToolId::Draw, tap, Qt::ControlModifier | Qt::ShiftModifier, false,
+         false, false},
         {"a Ctrl tap of the blob tool", ToolId::Blob, tap, Qt::ControlModifier, false, true, false},
         {"a Ctrl tap of the pencil", ToolId::Pencil, tap, Qt::ControlModifier, false, false, false},
         {"an Alt tap of the pencil", ToolId::Pencil, onLimb, Qt::AltModifier, false, false, false},
