@@ -1129,7 +1129,8 @@ void sortSlabTree(PolyNode& node, ClipperLib::cInt low, ClipperLib::cInt high, P
     }
 }
 
-// Swaps x and y of every contour in the tree below node, senses and all.
+// Swaps x and y of every contour in the tree below node, which turns each
+// the other way round.
 void swapTreeAxes(PolyNode& node) {
     for (PolyNode* child : node.Childs) {
         swapAxes(child->Contour);
