@@ -734,7 +734,7 @@ void swapAxes(Path& path) {
         std::swap(p.X, p.Y);
 }
 
-// Heights of the level lines that cut the plane into slabs across the sweep,
+// Heights of the level lines that cut the plane into slabs,
 // ascending, each holding about as many vertices; none passes through a
 // vertex, so that every point a cut adds can be told apart and removed again.
 std::vector<ClipperLib::cInt> slabCuts(const std::vector<Paths>& pieces, std::size_t slabs) {
@@ -993,11 +993,88 @@ struct UnionLeftovers {
     std::vector<AdoptedHole> adopted; // sorted by holder
 };
 
+// The edges of an outline listed by the bands of levels they span, up to
+// one band per edge: a slab's outline may hold hundreds of holes,
+// each looking for the edge left of it.
+class OutlineBands {
+public:
+    explicit OutlineBands(const Path& outline)
+        : m_outline(outline) {
+        const std::size_t n = outline.size();
+        if (n == 0)
+            return;
+        const auto [low, high] =
+            std::minmax_element(outline.begin(), outline.end(),
+                                [](const IntPoint& l, const IntPoint& r) { return l.Y < r.Y; });
+        m_low = low->Y;
+        const double height = double(high->Y - low->Y);
+        // Fewer bands where many edges span many of them: the list stays
+        // within a few entries per edge.
+        std::size_t entries = 0;
+        for (m_bands = n;; m_bands = (m_bands + 1) / 2) {
+            m_perUnit = height > 0 ? double(m_bands) / height : 0.0;
+            entries = 0;
+            forEachSpan([&](std::size_t, std::size_t first, std::size_t last) {
+                entries += last - first + 1;
+            });
+            if (m_bands == 1 || entries <= 8 * n)
+                break;
+        }
+        m_start.assign(m_bands + 1, 0);
+        forEachSpan([&](std::size_t, std::size_t first, std::size_t last) {
+            for (std::size_t band = first; band <= last; ++band)
+                ++m_start[band + 1];
+        });
+        for (std::size_t band = 1; band <= m_bands; ++band)
+            m_start[band] += m_start[band - 1];
+        m_edges.resize(entries);
+        std::vector<std::uint32_t> fill(m_start.begin(), m_start.end() - 1);
+        forEachSpan([&](std::size_t edge, std::size_t first, std::size_t last) {
+            for (std::size_t band = first; band <= last; ++band)
+                m_edges[fill[band]++] = std::uint32_t(edge);
+        });
+    }
+
+    // Every edge that may cross the level y, and more.
+    std::span<const std::uint32_t> near(double y) const {
+        if (m_start.empty() || !(y >= double(m_low)))
+            return {};
+        const std::size_t band = bandOf(y);
+        return {m_edges.data() + m_start[band], m_edges.data() + m_start[band + 1]};
+    }
+
+    const Path& outline() const { return m_outline; }
+
+private:
+    // Monotonic in y, so an edge's bands hold every level between its ends.
+    std::size_t bandOf(double y) const {
+        const double band = (y - double(m_low)) * m_perUnit;
+        const std::size_t last = m_bands - 1;
+        return band >= double(last) ? last : std::size_t(band);
+    }
+
+    template <typename Visit> void forEachSpan(Visit&& visit) const {
+        const std::size_t n = m_outline.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const ClipperLib::cInt a = m_outline[i].Y;
+            const ClipperLib::cInt b = m_outline[(i + 1) % n].Y;
+            visit(i, bandOf(double(std::min(a, b))), bandOf(double(std::max(a, b))));
+        }
+    }
+
+    const Path& m_outline;
+    ClipperLib::cInt m_low = 0;
+    std::size_t m_bands = 0;
+    double m_perUnit = 0.0;
+    std::vector<std::uint32_t> m_start;
+    std::vector<std::uint32_t> m_edges;
+};
+
 // The edge of the outline that a level line drawn leftwards from a point on
 // the hole's boundary meets first: it bounds the area right around the hole,
 // whichever other pieces the outline takes in along a cut line. The level
 // lies halfway between grid levels, clear of every vertex.
-std::optional<Edge> edgeLeftOf(const Path& hole, const Path& outline) {
+std::optional<Edge> edgeLeftOf(const Path& hole, const OutlineBands& bands) {
     double y = 0.0;
     double x = 0.0;
     bool found = false;
@@ -1014,8 +1091,9 @@ std::optional<Edge> edgeLeftOf(const Path& hole, const Path& outline) {
     std::optional<Edge> nearest;
     if (!found)
         return nearest;
+    const Path& outline = bands.outline();
     double nearestX = -std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i < outline.size(); ++i) {
+    for (const std::uint32_t i : bands.near(y)) {
         const IntPoint& c = outline[i];
         const IntPoint& d = outline[(i + 1) % outline.size()];
         if ((double(c.Y) < y) == (double(d.Y) < y))
@@ -1034,10 +1112,13 @@ std::optional<Edge> edgeLeftOf(const Path& hole, const Path& outline) {
 void sortSlabTree(PolyNode& node, ClipperLib::cInt low, ClipperLib::cInt high, Paths& outlines,
                   std::vector<SlabHole>& kept) {
     const auto onCut = [&](const IntPoint& p) { return p.Y == low || p.Y == high; };
+    std::optional<OutlineBands> bands;
     for (PolyNode* child : node.Childs) {
         if (isHole(*child) && std::none_of(child->Contour.begin(), child->Contour.end(), onCut)) {
+            if (!bands)
+                bands.emplace(node.Contour);
             // Joining the slabs keeps an edge away from the cuts as it is.
-            const std::optional<Edge> around = edgeLeftOf(child->Contour, node.Contour);
+            const std::optional<Edge> around = edgeLeftOf(child->Contour, *bands);
             if (around && !onCut(around->from) && !onCut(around->to)) {
                 kept.push_back({child, *around});
                 continue;
@@ -1048,21 +1129,42 @@ void sortSlabTree(PolyNode& node, ClipperLib::cInt low, ClipperLib::cInt high, P
     }
 }
 
+// Swaps x and y of every contour in the tree below node, which turns each
+// the other way round.
+void swapTreeAxes(PolyNode& node) {
+    for (PolyNode* child : node.Childs) {
+        swapAxes(child->Contour);
+        swapTreeAxes(*child);
+    }
+}
+
 // The pieces into the final union's clipper. Many pieces are first cut into
-// slabs across the sweep and each slab is united on its own, on its own
+// slabs along the sweep and each slab is united on its own, on its own
 // thread; the slabs' outlines, joined along the cut lines and without the
 // points the cuts added, then go in instead of the pieces, but for the holes
 // kept in the slabs' trees. The final union finds no crossings among them: it
-// only tells outlines, holes and islands apart.
+// only tells outlines, holes and islands apart. A sweep's cost follows its
+// levels times the edges each level meets; a slab along the sweep holds a
+// share of both, so the slabs' unions together cost less than one union of
+// all, even on one processor. The slab code reads the cut axis as y: it works
+// on the pieces with the axes swapped, and each slab's union sweeps them
+// swapped back.
 bool addSlicedPaths(UnionLeftovers& work) {
     const std::vector<Paths>& pieces = work.pieces;
     ClipperLib::Clipper& finalUnion = work.clipper;
-    constexpr std::size_t piecesPerSlab = 10;
-    constexpr std::size_t maxSlabs = 16;
+    // Past a few slabs the cut points and the outlines that cross the cuts,
+    // which the final union sweeps again, cost more than narrower slabs save.
+    constexpr std::size_t piecesPerSlab = 25;
+    constexpr std::size_t maxSlabs = 8;
+    std::vector<Paths> across;
     std::vector<ClipperLib::cInt> cuts;
-    // On one processor the slabs' own unions only add to the final one.
-    if (pieces.size() >= 2 * piecesPerSlab && parallelWorkers() > 1)
-        cuts = slabCuts(pieces, std::min(pieces.size() / piecesPerSlab, maxSlabs));
+    if (pieces.size() >= 2 * piecesPerSlab) {
+        across = pieces;
+        for (Paths& piece : across)
+            for (Path& path : piece)
+                swapAxes(path);
+        cuts = slabCuts(across, std::min(pieces.size() / piecesPerSlab, maxSlabs));
+    }
     const auto addWhole = [&] {
         work.slabHoles.clear();
         for (const Paths& piece : pieces)
@@ -1078,10 +1180,10 @@ bool addSlicedPaths(UnionLeftovers& work) {
         bool whole;
     };
     std::vector<std::vector<Entry>> members(slabs);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
+    for (std::size_t i = 0; i < across.size(); ++i) {
         ClipperLib::cInt low = std::numeric_limits<ClipperLib::cInt>::max();
         ClipperLib::cInt high = std::numeric_limits<ClipperLib::cInt>::min();
-        for (const Path& path : pieces[i])
+        for (const Path& path : across[i])
             for (const IntPoint& p : path) {
                 low = std::min(low, p.Y);
                 high = std::max(high, p.Y);
@@ -1112,16 +1214,26 @@ bool addSlicedPaths(UnionLeftovers& work) {
                     clipper.AddPaths(pieces[entry.piece], ClipperLib::ptSubject, true);
                     continue;
                 }
-                for (const Path& path : pieces[entry.piece]) {
+                for (const Path& path : across[entry.piece]) {
                     clipToSlab(path, low, high, part);
-                    if (!part.empty())
-                        clipper.AddPath(part, ClipperLib::ptSubject, true);
+                    if (part.empty())
+                        continue;
+                    swapAxes(part);
+                    clipper.AddPath(part, ClipperLib::ptSubject, true);
                 }
             }
             PolyTree& tree = work.slabTrees[slab];
             if (clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero,
                                 ClipperLib::pftNonZero)) {
+                swapTreeAxes(tree);
                 sortSlabTree(tree, low, high, united[slab], kept[slab]);
+                // What stays in the tree is read as the final union's, on its axes.
+                for (SlabHole& hole : kept[slab]) {
+                    swapAxes(hole.hole->Contour);
+                    swapTreeAxes(*hole.hole);
+                    std::swap(hole.edge.from.X, hole.edge.from.Y);
+                    std::swap(hole.edge.to.X, hole.edge.to.Y);
+                }
                 done[slab] = 1;
             }
         } catch (const ClipperLib::clipperException&) {
@@ -1134,6 +1246,8 @@ bool addSlicedPaths(UnionLeftovers& work) {
         return addWhole();
     for (std::vector<SlabHole>& holes : kept)
         work.slabHoles.insert(work.slabHoles.end(), holes.begin(), holes.end());
+    for (Path& loop : loops)
+        swapAxes(loop);
     finalUnion.AddPaths(loops, ClipperLib::ptSubject, true);
     return true;
 }

@@ -188,6 +188,25 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
     }
     if (spans.size() < 2)
         return false;
+    const auto meet = [&](const Span& one, const Span& other) {
+        if (one.maxX < other.minX || other.maxX < one.minX || one.maxY < other.minY ||
+            other.maxY < one.minY)
+            return false;
+        const std::size_t e = std::min(one.edge, other.edge);
+        const std::size_t k = std::max(one.edge, other.edge);
+        return !adjacent(e, k) &&
+               segmentsMeetOffVertices(chain[e], chain[e + 1], chain[k], chain[k + 1]);
+    };
+    // A few dozen edges, as most stroke outlines have, are cheaper paired
+    // off directly than sorted into bands.
+    constexpr std::size_t fewEdges = 48;
+    if (spans.size() <= fewEdges) {
+        for (std::size_t i = 1; i < spans.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (meet(spans[i], spans[j]))
+                    return true;
+        return false;
+    }
     const std::size_t bands = spans.size();
     const double bandsPerUnit = bottom > top ? double(bands) / (bottom - top) : 0.0;
     const auto bandOf = [&](double y) {
@@ -215,16 +234,9 @@ bool ringsCross(const std::vector<std::vector<QPointF>>& rings) {
         std::erase_if(active, [bandTop](const Span* open) { return open->maxY < bandTop; });
         for (std::uint32_t i = bandStart[b]; i < bandStart[b + 1]; ++i) {
             const Span& span = *order[i];
-            for (const Span* open : active) {
-                if (open->maxX < span.minX || span.maxX < open->minX || open->maxY < span.minY ||
-                    span.maxY < open->minY)
-                    continue;
-                const std::size_t e = std::min(open->edge, span.edge);
-                const std::size_t k = std::max(open->edge, span.edge);
-                if (!adjacent(e, k) &&
-                    segmentsMeetOffVertices(chain[e], chain[e + 1], chain[k], chain[k + 1]))
+            for (const Span* open : active)
+                if (meet(*open, span))
                     return true;
-            }
             active.push_back(&span);
         }
     }

@@ -63,22 +63,25 @@ std::vector<UnionCase> unionCases() {
     islands.push_back(region(rect(-50, -50, 300, 300), {rect(-40, -40, 280, 280)}));
     islands.push_back(
         region(rect(400, 0, 100, 100), {rect(400, 20, 50, 50)})); // hole on the outline
-    // Tall rings with holes that every cut crosses, among strokes, and a
-    // column as tall as all of them.
+    // Wide rings with holes that every cut crosses, below strokes, and a row
+    // as wide as all of them.
     std::vector<BlobContourSet> cutHoles = strokeRegions(200);
     for (int i = 0; i < 6; ++i)
-        cutHoles.push_back(region(rect(250 + 40.0 * i, -10, 30, 420),
-                                  {reversed(rect(255 + 40.0 * i, 0, 20, 400))}));
-    cutHoles.push_back(region(rect(-30, -30, 8, 470)));
-    // Squares stacked a grid unit apart: their corners take every level of
-    // two short stretches, where the cuts first fall.
-    std::vector<BlobContourSet> everyLevel;
-    for (int i = 0; i < 300; ++i)
-        everyLevel.push_back(region(rect(0, 1e-4 * i, 10, 10)));
+        cutHoles.push_back(region(rect(-10, 420 + 40.0 * i, 420, 30),
+                                  {reversed(rect(0, 425 + 40.0 * i, 400, 20))}));
+    cutHoles.push_back(region(rect(-30, -30, 470, 8)));
+    // Squares each a grid unit right of the last, and a little lower so that
+    // the sweep runs down and across their step: their corners take every
+    // level of two short stretches of the cut axis, where the cuts first fall.
+    const auto stepped = [](int count) {
+        std::vector<BlobContourSet> squares;
+        for (int i = 0; i < count; ++i)
+            squares.push_back(region(rect(1e-4 * i, 1e-2 * i, 10, 10)));
+        return squares;
+    };
+    const std::vector<BlobContourSet> everyLevel = stepped(300);
     // So many that no level near a cut is free: those cuts are left out.
-    std::vector<BlobContourSet> noFreeLevel;
-    for (int i = 0; i < 2200; ++i)
-        noFreeLevel.push_back(region(rect(0, 1e-4 * i, 10, 10)));
+    const std::vector<BlobContourSet> noFreeLevel = stepped(2200);
     // Slivers and specks a few grid units across.
     std::vector<BlobContourSet> tiny = strokeRegions(100);
     for (int i = 0; i < 60; ++i)
@@ -95,11 +98,11 @@ std::vector<UnionCase> unionCases() {
     std::vector<BlobContourSet> longColumns;
     for (int row = 0; row < 4; ++row)
         for (int bar = 0; bar < 20; ++bar)
-            longColumns.push_back(region({{20.0 * row, 15.0 * bar},
-                                          {20.0 * row + 6, 15.0 * bar},
-                                          {20.0 * row + 6, 15.0 * bar + 20},
-                                          {20.0 * row, 15.0 * bar + 20}},
-                                         {reversed(rect(20 * row + 1, 15 * bar + 16, 3, 3))}));
+            longColumns.push_back(region({{100.0 * row, 15.0 * bar},
+                                          {100.0 * row + 6, 15.0 * bar},
+                                          {100.0 * row + 6, 15.0 * bar + 20},
+                                          {100.0 * row, 15.0 * bar + 20}},
+                                         {reversed(rect(100 * row + 1, 15 * bar + 16, 3, 3))}));
     // Upright strokes are swept with the axes swapped, and cut that way.
     const auto moved = [](std::vector<BlobContourSet> regions, auto&& place) {
         for (BlobContourSet& r : regions) {
@@ -147,7 +150,7 @@ std::vector<UnionCase> unionCases() {
         {"upright_frames_holding_rings_holding_dots_beside_strokes", uprightNestedFrames},
         {"degenerate_regions_among_strokes", withBadRegions},
         {"crossing_outlines_among_strokes", crossingOutlines},
-        {"holes_every_cut_crosses_and_a_column_spanning_all", cutHoles},
+        {"holes_every_cut_crosses_and_a_row_spanning_all", cutHoles},
         {"corners_on_every_level_near_a_cut", everyLevel},
         {"corners_on_every_level_for_longer_than_a_cut_may_move", noFreeLevel},
         {"tiny_regions_among_strokes", tiny},
@@ -316,9 +319,9 @@ TEST(UnionMatchesPrevious, ConcurrentUnionsGiveTheSameResult) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-// A thread held to one processor unites without slabs: the regions must be
-// the ones the slabs give.
-TEST(UnionMatchesPrevious, OneProcessorGivesTheSlabsResult) {
+// A thread held to one processor unites the slabs in turn: the regions must
+// be the ones the pool gives.
+TEST(UnionMatchesPrevious, OneProcessorGivesThePoolsResult) {
     const std::vector<BlobContourSet> regions = strokeRegions(200);
     const auto sliced = ClipperUtil::unionContourSets(regions, 0.75, 4.0);
     cpu_set_t before;
