@@ -178,6 +178,44 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
     return chainsEqual(a.cubics, b.cubics);
 }
 
+// A stroke both keys hold as it is, resolving the same against both figures,
+// is kept as drawn: blending it would only send its handles through their
+// polar form and back, off by a rounding. A fill blends its paint and holes,
+// so filled strokes are left to the blend.
+bool keptAsDrawn(const DrawingStroke& a, const DrawingStroke& b, const StrokeFallbacks& fallbacks) {
+    return !a.filled && fallbacks.colorsAlike && fallbacks.brushesAlike &&
+           fallbacks.thicknessA == fallbacks.thicknessB && a == b;
+}
+
+// A pair with as many cubics on each side, cubic by cubic, B's turned round
+// when that lies nearer; the cubics go into room a stroke of C gave up.
+DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescriptor& pb, double t,
+                                 const StrokeFallbacks& fallbacks,
+                                 std::vector<std::vector<ThickCubic>>& spareCubics,
+                                 SegmentHandlePolars* segmentPolarsA,
+                                 SegmentHandlePolars* segmentPolarsB) {
+    const DrawingStroke& sa = *pa.stroke;
+    const DrawingStroke& sb = *pb.stroke;
+    const double straight = distance(sa.cubics.front().p0, sb.cubics.front().p0) +
+                            distance(sa.cubics.back().p3, sb.cubics.back().p3);
+    const double crossed = distance(sa.cubics.back().p3, sb.cubics.front().p0) +
+                           distance(sa.cubics.front().p0, sb.cubics.back().p3);
+    const std::optional<DrawingStroke> turned =
+        straight > crossed ? std::optional(sb.reversed()) : std::nullopt;
+    std::vector<ThickCubic> storage;
+    if (!spareCubics.empty()) {
+        storage = std::move(spareCubics.back());
+        spareCubics.pop_back();
+    }
+    // A turned partner is a stroke of its own, not the key's.
+    CubicHandleMemo* memoA =
+        segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa.index)) : nullptr;
+    CubicHandleMemo* memoB =
+        segmentPolarsB && !turned ? segmentPolarsB->stroke(std::size_t(pb.index)) : nullptr;
+    return interpolateDrawingStroke(sa, turned ? *turned : sb, t, fallbacks, std::move(storage),
+                                    memoA, memoB);
+}
+
 } // namespace
 
 const StrokeSamples& StrokeDescriptor::samples() const {
@@ -366,27 +404,12 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         const DrawingStroke* sa = pa ? pa->stroke : nullptr;
         const DrawingStroke* sb = pb ? pb->stroke : nullptr;
         if (sa && sb && sa->cubics.size() == sb->cubics.size()) {
-            // Built straight into the result: a segment of many strokes
-            // holds no second copy of them.
-            const double straight = distance(sa->cubics.front().p0, sb->cubics.front().p0) +
-                                    distance(sa->cubics.back().p3, sb->cubics.back().p3);
-            const double crossed = distance(sa->cubics.back().p3, sb->cubics.front().p0) +
-                                   distance(sa->cubics.front().p0, sb->cubics.back().p3);
-            const std::optional<DrawingStroke> turned =
-                straight > crossed ? std::optional(sb->reversed()) : std::nullopt;
-            std::vector<ThickCubic> storage;
-            if (!spareCubics.empty()) {
-                storage = std::move(spareCubics.back());
-                spareCubics.pop_back();
-            }
-            // A turned partner is a stroke of its own, not the key's.
-            CubicHandleMemo* memoA =
-                segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa->index)) : nullptr;
-            CubicHandleMemo* memoB = segmentPolarsB && !turned
-                                         ? segmentPolarsB->stroke(std::size_t(pb->index))
-                                         : nullptr;
-            DrawingStroke stroke = interpolateDrawingStroke(
-                *sa, turned ? *turned : *sb, t, fallbacks, std::move(storage), memoA, memoB);
+            // Kept or built straight into the result: a segment of many
+            // strokes holds no second copy of them.
+            DrawingStroke stroke = keptAsDrawn(*sa, *sb, fallbacks)
+                                       ? *sa
+                                       : blendPairedStrokes(*pa, *pb, t, fallbacks, spareCubics,
+                                                            segmentPolarsA, segmentPolarsB);
             if (bothRef)
                 c.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
             else
