@@ -5,10 +5,10 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
 #include "geometry/StrokeBuilding.h"
-#include "model/Figure.h"
 #include "geometry/Utilities.h"
+#include "model/Figure.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QLineF>
 
 #include <algorithm>
@@ -162,7 +162,8 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
     if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
                       b.effectiveFillGradient(figureB.effectiveFillGradient())))
         return false;
-    const auto chainsEqual = [](const std::vector<ThickCubic>& x, const std::vector<ThickCubic>& y) {
+    const auto chainsEqual = [](const std::vector<ThickCubic>& x,
+                                const std::vector<ThickCubic>& y) {
         if (x.size() != y.size())
             return false;
         for (std::size_t i = 0; i < x.size(); ++i) {
@@ -216,6 +217,37 @@ DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescrip
                                     memoA, memoB);
 }
 
+// The lists one segment's blend works in.
+struct SegmentBlendLists {
+    std::vector<std::vector<ThickCubic>> spareCubics;
+    std::vector<StrokeDescriptor> strokesA;
+    std::vector<StrokeDescriptor> strokesB;
+    std::vector<int> matchA;
+    std::vector<int> matchB;
+    std::vector<std::pair<std::size_t, std::size_t>> idsOfB;
+    std::vector<StrokeBlendEntry> entries;
+};
+
+// Empties the lists when the blend ends, their room kept: the descriptors
+// point into the keys, and cubics no stroke took back are freed.
+class ListsInUse {
+public:
+    explicit ListsInUse(SegmentBlendLists& lists)
+        : m_lists(lists) {}
+    ~ListsInUse() {
+        m_lists.spareCubics.clear();
+        m_lists.strokesA.clear();
+        m_lists.strokesB.clear();
+        m_lists.idsOfB.clear();
+        m_lists.entries.clear();
+    }
+    ListsInUse(const ListsInUse&) = delete;
+    ListsInUse& operator=(const ListsInUse&) = delete;
+
+private:
+    SegmentBlendLists& m_lists;
+};
+
 } // namespace
 
 const StrokeSamples& StrokeDescriptor::samples() const {
@@ -242,11 +274,12 @@ const StrokeSamples& StrokeDescriptor::samples() const {
     return s;
 }
 
-std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId) {
-    std::vector<StrokeDescriptor> descriptors;
+void describeSegmentStrokes(const Figure& figure, int segmentId,
+                            std::vector<StrokeDescriptor>& descriptors) {
+    descriptors.clear();
     const Segment* segment = segmentOf(figure, segmentId);
     if (!segment)
-        return descriptors;
+        return;
     descriptors.reserve(segment->drawingStrokes.size());
     for (std::size_t index = 0; index < segment->drawingStrokes.size(); ++index) {
         const DrawingStroke& stroke = segment->drawingStrokes[index];
@@ -258,7 +291,6 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
         d.index = int(index);
         d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
     }
-    return descriptors;
 }
 
 void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,
@@ -315,34 +347,52 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     // The strokes C copied from A hand their cubics' room to the blended
     // strokes, which mostly need as many: a segment of many strokes then
     // blends without freeing and allocating one block per stroke.
-    std::vector<std::vector<ThickCubic>> spareCubics;
-    spareCubics.reserve(target->drawingStrokes.size());
+    // The lists a segment's blend keeps, reused from one segment to the
+    // next: an in-between of many figures allocates them once.
+    thread_local SegmentBlendLists lists;
+    const ListsInUse inUse(lists);
+    std::vector<std::vector<ThickCubic>>& spareCubics = lists.spareCubics;
     for (DrawingStroke& stroke : target->drawingStrokes)
         spareCubics.push_back(std::move(stroke.cubics));
     target->drawingStrokes.clear();
 
-    const std::vector<StrokeDescriptor> da =
-        hasA ? describeSegmentStrokes(a, segmentId) : std::vector<StrokeDescriptor>();
-    const std::vector<StrokeDescriptor> db =
-        hasB ? describeSegmentStrokes(b, segmentId) : std::vector<StrokeDescriptor>();
+    std::vector<StrokeDescriptor>& da = lists.strokesA;
+    std::vector<StrokeDescriptor>& db = lists.strokesB;
+    if (hasA)
+        describeSegmentStrokes(a, segmentId, da);
+    if (hasB)
+        describeSegmentStrokes(b, segmentId, db);
 
-    std::vector<int> matchA(da.size(), -1);
-    std::vector<int> matchB(db.size(), -1);
-    QHash<QString, std::size_t> idsOfB;
-    idsOfB.reserve(qsizetype(db.size()));
+    std::vector<int>& matchA = lists.matchA;
+    std::vector<int>& matchB = lists.matchB;
+    matchA.assign(da.size(), -1);
+    matchB.assign(db.size(), -1);
+    // B's strokes with ids by the hashes of their ids, the first of equal
+    // hashes first: each of A's strokes pairs with the first of B's holding
+    // its id, and ids are compared only where their hashes meet.
+    std::vector<std::pair<std::size_t, std::size_t>>& idsOfB = lists.idsOfB;
     for (std::size_t k = 0; k < db.size(); ++k) {
         const QString& id = db[k].stroke->strokeId;
-        if (!id.isEmpty() && !idsOfB.contains(id))
-            idsOfB.insert(id, k);
+        if (!id.isEmpty())
+            idsOfB.emplace_back(qHash(id), k);
     }
+    std::sort(idsOfB.begin(), idsOfB.end());
     for (std::size_t j = 0; j < da.size(); ++j) {
         const QString& id = da[j].stroke->strokeId;
-        const auto k = idsOfB.constFind(id);
-        if (id.isEmpty() || k == idsOfB.cend())
+        if (id.isEmpty())
             continue;
-        if (matchA[j] == -1 && matchB[k.value()] == -1) {
-            matchA[j] = int(k.value());
-            matchB[k.value()] = int(j);
+        const std::size_t hash = qHash(id);
+        auto found =
+            std::lower_bound(idsOfB.begin(), idsOfB.end(), std::pair(hash, std::size_t(0)));
+        while (found != idsOfB.end() && found->first == hash &&
+               db[found->second].stroke->strokeId != id)
+            ++found;
+        if (found == idsOfB.end() || found->first != hash)
+            continue;
+        const std::size_t k = found->second;
+        if (matchA[j] == -1 && matchB[k] == -1) {
+            matchA[j] = int(k);
+            matchB[k] = int(j);
         }
     }
     matchCheapestPairs(
@@ -361,8 +411,7 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         },
         matchA, matchB);
 
-    std::vector<StrokeBlendEntry> entries;
-    entries.reserve(da.size() + db.size());
+    std::vector<StrokeBlendEntry>& entries = lists.entries;
     for (std::size_t j = 0; j < da.size(); ++j) {
         const int k = matchA[j];
         const double order =
@@ -394,8 +443,8 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     const QColor colorB = b.effectiveColor();
     const QColor fallbackColor = c.effectiveColor();
     const StrokeFallbacks fallbacks(colorA, colorB, a.brush, b.brush, a.thickness, b.thickness);
-    const GradientData fillA = a.effectiveFillGradient();
-    const GradientData fillB = b.effectiveFillGradient();
+    const GradientData& fillA = a.effectiveFillGradient();
+    const GradientData& fillB = b.effectiveFillGradient();
     for (const StrokeBlendEntry& entry : entries) {
         const StrokeDescriptor* pa =
             entry.strokeA == -1 ? nullptr : &da[std::size_t(entry.strokeA)];
@@ -459,9 +508,10 @@ bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId) {
     for (std::size_t i = 0; i < strokesA.size(); ++i) {
         const DrawingStroke* other = &strokesB[i];
         if (byId) {
-            const auto match = std::find_if(
-                strokesB.begin(), strokesB.end(),
-                [&](const DrawingStroke& s) { return s.strokeId == strokesA[i].strokeId; });
+            const auto match =
+                std::find_if(strokesB.begin(), strokesB.end(), [&](const DrawingStroke& s) {
+                    return s.strokeId == strokesA[i].strokeId;
+                });
             if (match == strokesB.end())
                 return false;
             other = &*match;
