@@ -9,7 +9,6 @@
 #include "model/Figure.h"
 
 #include <QHashFunctions>
-#include <QLineF>
 
 #include <algorithm>
 #include <array>
@@ -19,8 +18,9 @@
 
 namespace {
 
+// Inline: the pairing and the turn of a partner ask it for every stroke.
 double distance(const QPointF& a, const QPointF& b) {
-    return QLineF(a, b).length();
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
 }
 
 const Segment* segmentOf(const Figure& figure, int segmentId) {
@@ -459,8 +459,9 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
                                        ? *sa
                                        : blendPairedStrokes(*pa, *pb, t, fallbacks, spareCubics,
                                                             segmentPolarsA, segmentPolarsB);
+            // Strokes in the segment's own space go in as they are.
             if (bothRef)
-                c.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
+                target->drawingStrokes.push_back(std::move(stroke));
             else
                 c.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
             continue;
