@@ -51,6 +51,17 @@ std::int64_t frameCacheCost(const Frame& frame) {
     return cost;
 }
 
+// A copy of the frame, written over a frame the cache dropped when one waits
+// to be freed: its figures' segments and strokes keep their room, so the copy
+// takes little memory anew and the dropped frame frees little.
+Frame copyOverRetired(std::map<std::pair<int, int>, Frame>& retired, const Frame& frame) {
+    if (retired.empty())
+        return frame;
+    Frame copy = std::move(retired.extract(retired.begin()).mapped());
+    copy = frame;
+    return copy;
+}
+
 } // namespace
 
 void FrameService::setMainWindow(DirectorWindow* window) {
@@ -266,7 +277,7 @@ std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, boo
     bool cacheable = false;
     std::optional<Frame> built = composeInBetween(frame, layerIndex, baking, live, cacheable);
     if (built && cacheable)
-        storeInBetween(frame, layerIndex, *built);
+        storeInBetween(frame, layerIndex, copyOverRetired(m_retiredFrames, *built));
     return built;
 }
 
