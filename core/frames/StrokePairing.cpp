@@ -346,9 +346,9 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         return;
     // The strokes C copied from A hand their cubics' room to the blended
     // strokes, which mostly need as many: a segment of many strokes then
-    // blends without freeing and allocating one block per stroke.
-    // The lists a segment's blend keeps, reused from one segment to the
-    // next: an in-between of many figures allocates them once.
+    // blends without freeing and allocating one block per stroke. The lists
+    // of the blend stay from one segment to the next: an in-between of many
+    // figures allocates them once.
     thread_local SegmentBlendLists lists;
     const ListsInUse inUse(lists);
     std::vector<std::vector<ThickCubic>>& spareCubics = lists.spareCubics;
