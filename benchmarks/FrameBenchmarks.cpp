@@ -33,10 +33,14 @@ DrawingStroke waveStroke(int index, int pieces, QPointF offset, double bend) {
     return stroke;
 }
 
+// How key 10's strokes differ from key 0's.
+enum class KeyChange { Reshaped, Refitted, OneInTenReshaped };
+
 // Keys 0 and 10 (Linear), each with 100 figures whose drawing segment holds
 // 10 strokes of 4 cubics; key 10 moves every figure and reshapes every stroke.
-// With `refits`, one stroke in ten of key 10 has 5 cubics instead.
-void buildScene(Director* director, bool refits) {
+// Refitted, one stroke in ten of key 10 has 5 cubics instead; one in ten
+// reshaped, the other nine stay as they are in key 0.
+void buildScene(Director* director, KeyChange change) {
     director->resetScene(1920, 1080);
     Layer& layer = director->layers.front();
     layer.frames.clear();
@@ -54,9 +58,11 @@ void buildScene(Director* director, bool refits) {
             segment.inkLocalSpace = true;
             segment.setInkRestBounds(QRectF(0, 0, 60, 60));
             for (int s = 0; s < 10; ++s) {
-                const int pieces = refits && key == 10 && s == 0 ? 5 : 4;
-                segment.drawingStrokes.push_back(
-                    waveStroke(s, pieces, QPointF(key * 0.5, 0.0), key == 0 ? 2.0 : 5.0));
+                const int pieces = change == KeyChange::Refitted && key == 10 && s == 0 ? 5 : 4;
+                const bool reshaped =
+                    key == 10 && (change != KeyChange::OneInTenReshaped || s == 0);
+                segment.drawingStrokes.push_back(waveStroke(
+                    s, pieces, QPointF(reshaped ? 5.0 : 0.0, 0.0), reshaped ? 5.0 : 2.0));
             }
             figure.segments.push_back(segment);
             frame.figures.push_back(figure);
@@ -68,20 +74,23 @@ void buildScene(Director* director, bool refits) {
 
 void BM_InBetweenUncached(benchmark::State& state) {
     Director* director = Director::instance();
-    buildScene(director, state.range(0) != 0);
+    const auto change = KeyChange(state.range(0));
+    buildScene(director, change);
     for (auto _ : state) {
         director->frames().invalidateCaches();
         benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));
     }
-    state.SetLabel(state.range(0) ? "one stroke in ten refitted" : "equal cubic counts");
+    state.SetLabel(change == KeyChange::Reshaped   ? "equal cubic counts"
+                   : change == KeyChange::Refitted ? "one stroke in ten refitted"
+                                                   : "nine strokes in ten unchanged");
 }
-BENCHMARK(BM_InBetweenUncached)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InBetweenUncached)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The floor under an in-between: key 0's figures copied and every point,
 // pressure and location blended halfway with key 10's, nothing else.
 void BM_CopyAndLerpKeys(benchmark::State& state) {
     Director* director = Director::instance();
-    buildScene(director, false);
+    buildScene(director, KeyChange::Reshaped);
     const Layer& layer = director->layers.front();
     const Frame& a = layer.frames.at(0);
     const Frame& b = layer.frames.at(10);
@@ -119,7 +128,7 @@ BENCHMARK(BM_CopyAndLerpKeys)->Unit(benchmark::kMillisecond);
 
 void BM_InBetweenCached(benchmark::State& state) {
     Director* director = Director::instance();
-    buildScene(director, false);
+    buildScene(director, KeyChange::Reshaped);
     director->frames().getFrameAt(5, 0, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(director->frames().getFrameAt(5, 0, false));

@@ -51,6 +51,20 @@ std::int64_t frameCacheCost(const Frame& frame) {
     return cost;
 }
 
+// A copy of the frame, written over the one the cache dropped for the same
+// frame and layer while it waits to be freed: its figures, segments and
+// strokes, mostly of the same shapes, keep their room, so the copy takes
+// little memory anew and the dropped frame frees little.
+Frame copyOverRetired(std::map<std::pair<int, int>, Frame>& retired, std::pair<int, int> place,
+                      const Frame& frame) {
+    auto dropped = retired.extract(place);
+    if (dropped.empty())
+        return frame;
+    Frame copy = std::move(dropped.mapped());
+    copy = frame;
+    return copy;
+}
+
 } // namespace
 
 void FrameService::setMainWindow(DirectorWindow* window) {
@@ -266,7 +280,8 @@ std::optional<Frame> FrameService::buildInBetween(int frame, int layerIndex, boo
     bool cacheable = false;
     std::optional<Frame> built = composeInBetween(frame, layerIndex, baking, live, cacheable);
     if (built && cacheable)
-        storeInBetween(frame, layerIndex, *built);
+        storeInBetween(frame, layerIndex,
+                       copyOverRetired(m_retiredFrames, {frame, layerIndex}, *built));
     return built;
 }
 

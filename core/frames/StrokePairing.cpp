@@ -5,11 +5,10 @@
 #include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
 #include "geometry/StrokeBuilding.h"
-#include "model/Figure.h"
 #include "geometry/Utilities.h"
+#include "model/Figure.h"
 
-#include <QHash>
-#include <QLineF>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <array>
@@ -19,8 +18,9 @@
 
 namespace {
 
+// Inline: the pairing and the turn of a partner ask it for every stroke.
 double distance(const QPointF& a, const QPointF& b) {
-    return QLineF(a, b).length();
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
 }
 
 const Segment* segmentOf(const Figure& figure, int segmentId) {
@@ -162,7 +162,8 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
     if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
                       b.effectiveFillGradient(figureB.effectiveFillGradient())))
         return false;
-    const auto chainsEqual = [](const std::vector<ThickCubic>& x, const std::vector<ThickCubic>& y) {
+    const auto chainsEqual = [](const std::vector<ThickCubic>& x,
+                                const std::vector<ThickCubic>& y) {
         if (x.size() != y.size())
             return false;
         for (std::size_t i = 0; i < x.size(); ++i) {
@@ -177,6 +178,75 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
     }
     return chainsEqual(a.cubics, b.cubics);
 }
+
+// A stroke both keys hold as it is, resolving the same against both figures,
+// is kept as drawn: blending it would only send its handles through their
+// polar form and back, off by a rounding. A fill blends its paint and holes,
+// so filled strokes are left to the blend.
+bool keptAsDrawn(const DrawingStroke& a, const DrawingStroke& b, const StrokeFallbacks& fallbacks) {
+    return !a.filled && fallbacks.colorsAlike && fallbacks.brushesAlike &&
+           fallbacks.thicknessA == fallbacks.thicknessB && a == b;
+}
+
+// A pair with as many cubics on each side, cubic by cubic, B's turned round
+// when that lies nearer; the cubics go into room a stroke of C gave up.
+DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescriptor& pb, double t,
+                                 const StrokeFallbacks& fallbacks,
+                                 std::vector<std::vector<ThickCubic>>& spareCubics,
+                                 SegmentHandlePolars* segmentPolarsA,
+                                 SegmentHandlePolars* segmentPolarsB) {
+    const DrawingStroke& sa = *pa.stroke;
+    const DrawingStroke& sb = *pb.stroke;
+    const double straight = distance(sa.cubics.front().p0, sb.cubics.front().p0) +
+                            distance(sa.cubics.back().p3, sb.cubics.back().p3);
+    const double crossed = distance(sa.cubics.back().p3, sb.cubics.front().p0) +
+                           distance(sa.cubics.front().p0, sb.cubics.back().p3);
+    const std::optional<DrawingStroke> turned =
+        straight > crossed ? std::optional(sb.reversed()) : std::nullopt;
+    std::vector<ThickCubic> storage;
+    if (!spareCubics.empty()) {
+        storage = std::move(spareCubics.back());
+        spareCubics.pop_back();
+    }
+    // A turned partner is a stroke of its own, not the key's.
+    CubicHandleMemo* memoA =
+        segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa.index)) : nullptr;
+    CubicHandleMemo* memoB =
+        segmentPolarsB && !turned ? segmentPolarsB->stroke(std::size_t(pb.index)) : nullptr;
+    return interpolateDrawingStroke(sa, turned ? *turned : sb, t, fallbacks, std::move(storage),
+                                    memoA, memoB);
+}
+
+// The lists one segment's blend works in.
+struct SegmentBlendLists {
+    std::vector<std::vector<ThickCubic>> spareCubics;
+    std::vector<StrokeDescriptor> strokesA;
+    std::vector<StrokeDescriptor> strokesB;
+    std::vector<int> matchA;
+    std::vector<int> matchB;
+    std::vector<std::pair<std::size_t, std::size_t>> idsOfB;
+    std::vector<StrokeBlendEntry> entries;
+};
+
+// Empties the lists when the blend ends, their room kept: the descriptors
+// point into the keys, and cubics no stroke took back are freed.
+class ListsInUse {
+public:
+    explicit ListsInUse(SegmentBlendLists& lists)
+        : m_lists(lists) {}
+    ~ListsInUse() {
+        m_lists.spareCubics.clear();
+        m_lists.strokesA.clear();
+        m_lists.strokesB.clear();
+        m_lists.idsOfB.clear();
+        m_lists.entries.clear();
+    }
+    ListsInUse(const ListsInUse&) = delete;
+    ListsInUse& operator=(const ListsInUse&) = delete;
+
+private:
+    SegmentBlendLists& m_lists;
+};
 
 } // namespace
 
@@ -204,11 +274,12 @@ const StrokeSamples& StrokeDescriptor::samples() const {
     return s;
 }
 
-std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId) {
-    std::vector<StrokeDescriptor> descriptors;
+void describeSegmentStrokes(const Figure& figure, int segmentId,
+                            std::vector<StrokeDescriptor>& descriptors) {
+    descriptors.clear();
     const Segment* segment = segmentOf(figure, segmentId);
     if (!segment)
-        return descriptors;
+        return;
     descriptors.reserve(segment->drawingStrokes.size());
     for (std::size_t index = 0; index < segment->drawingStrokes.size(); ++index) {
         const DrawingStroke& stroke = segment->drawingStrokes[index];
@@ -220,7 +291,6 @@ std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int s
         d.index = int(index);
         d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
     }
-    return descriptors;
 }
 
 void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,
@@ -276,35 +346,53 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         return;
     // The strokes C copied from A hand their cubics' room to the blended
     // strokes, which mostly need as many: a segment of many strokes then
-    // blends without freeing and allocating one block per stroke.
-    std::vector<std::vector<ThickCubic>> spareCubics;
-    spareCubics.reserve(target->drawingStrokes.size());
+    // blends without freeing and allocating one block per stroke. The lists
+    // of the blend stay from one segment to the next: an in-between of many
+    // figures allocates them once.
+    thread_local SegmentBlendLists lists;
+    const ListsInUse inUse(lists);
+    std::vector<std::vector<ThickCubic>>& spareCubics = lists.spareCubics;
     for (DrawingStroke& stroke : target->drawingStrokes)
         spareCubics.push_back(std::move(stroke.cubics));
     target->drawingStrokes.clear();
 
-    const std::vector<StrokeDescriptor> da =
-        hasA ? describeSegmentStrokes(a, segmentId) : std::vector<StrokeDescriptor>();
-    const std::vector<StrokeDescriptor> db =
-        hasB ? describeSegmentStrokes(b, segmentId) : std::vector<StrokeDescriptor>();
+    std::vector<StrokeDescriptor>& da = lists.strokesA;
+    std::vector<StrokeDescriptor>& db = lists.strokesB;
+    if (hasA)
+        describeSegmentStrokes(a, segmentId, da);
+    if (hasB)
+        describeSegmentStrokes(b, segmentId, db);
 
-    std::vector<int> matchA(da.size(), -1);
-    std::vector<int> matchB(db.size(), -1);
-    QHash<QString, std::size_t> idsOfB;
-    idsOfB.reserve(qsizetype(db.size()));
+    std::vector<int>& matchA = lists.matchA;
+    std::vector<int>& matchB = lists.matchB;
+    matchA.assign(da.size(), -1);
+    matchB.assign(db.size(), -1);
+    // B's strokes with ids by the hashes of their ids, the first of equal
+    // hashes first: each of A's strokes pairs with the first of B's holding
+    // its id, and ids are compared only where their hashes meet.
+    std::vector<std::pair<std::size_t, std::size_t>>& idsOfB = lists.idsOfB;
     for (std::size_t k = 0; k < db.size(); ++k) {
         const QString& id = db[k].stroke->strokeId;
-        if (!id.isEmpty() && !idsOfB.contains(id))
-            idsOfB.insert(id, k);
+        if (!id.isEmpty())
+            idsOfB.emplace_back(qHash(id), k);
     }
+    std::sort(idsOfB.begin(), idsOfB.end());
     for (std::size_t j = 0; j < da.size(); ++j) {
         const QString& id = da[j].stroke->strokeId;
-        const auto k = idsOfB.constFind(id);
-        if (id.isEmpty() || k == idsOfB.cend())
+        if (id.isEmpty())
             continue;
-        if (matchA[j] == -1 && matchB[k.value()] == -1) {
-            matchA[j] = int(k.value());
-            matchB[k.value()] = int(j);
+        const std::size_t hash = qHash(id);
+        auto found =
+            std::lower_bound(idsOfB.begin(), idsOfB.end(), std::pair(hash, std::size_t(0)));
+        while (found != idsOfB.end() && found->first == hash &&
+               db[found->second].stroke->strokeId != id)
+            ++found;
+        if (found == idsOfB.end() || found->first != hash)
+            continue;
+        const std::size_t k = found->second;
+        if (matchA[j] == -1 && matchB[k] == -1) {
+            matchA[j] = int(k);
+            matchB[k] = int(j);
         }
     }
     matchCheapestPairs(
@@ -323,8 +411,7 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         },
         matchA, matchB);
 
-    std::vector<StrokeBlendEntry> entries;
-    entries.reserve(da.size() + db.size());
+    std::vector<StrokeBlendEntry>& entries = lists.entries;
     for (std::size_t j = 0; j < da.size(); ++j) {
         const int k = matchA[j];
         const double order =
@@ -356,8 +443,8 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
     const QColor colorB = b.effectiveColor();
     const QColor fallbackColor = c.effectiveColor();
     const StrokeFallbacks fallbacks(colorA, colorB, a.brush, b.brush, a.thickness, b.thickness);
-    const GradientData fillA = a.effectiveFillGradient();
-    const GradientData fillB = b.effectiveFillGradient();
+    const GradientData& fillA = a.effectiveFillGradient();
+    const GradientData& fillB = b.effectiveFillGradient();
     for (const StrokeBlendEntry& entry : entries) {
         const StrokeDescriptor* pa =
             entry.strokeA == -1 ? nullptr : &da[std::size_t(entry.strokeA)];
@@ -366,29 +453,15 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         const DrawingStroke* sa = pa ? pa->stroke : nullptr;
         const DrawingStroke* sb = pb ? pb->stroke : nullptr;
         if (sa && sb && sa->cubics.size() == sb->cubics.size()) {
-            // Built straight into the result: a segment of many strokes
-            // holds no second copy of them.
-            const double straight = distance(sa->cubics.front().p0, sb->cubics.front().p0) +
-                                    distance(sa->cubics.back().p3, sb->cubics.back().p3);
-            const double crossed = distance(sa->cubics.back().p3, sb->cubics.front().p0) +
-                                   distance(sa->cubics.front().p0, sb->cubics.back().p3);
-            const std::optional<DrawingStroke> turned =
-                straight > crossed ? std::optional(sb->reversed()) : std::nullopt;
-            std::vector<ThickCubic> storage;
-            if (!spareCubics.empty()) {
-                storage = std::move(spareCubics.back());
-                spareCubics.pop_back();
-            }
-            // A turned partner is a stroke of its own, not the key's.
-            CubicHandleMemo* memoA =
-                segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa->index)) : nullptr;
-            CubicHandleMemo* memoB = segmentPolarsB && !turned
-                                         ? segmentPolarsB->stroke(std::size_t(pb->index))
-                                         : nullptr;
-            DrawingStroke stroke = interpolateDrawingStroke(
-                *sa, turned ? *turned : *sb, t, fallbacks, std::move(storage), memoA, memoB);
+            // Kept or built straight into the result: a segment of many
+            // strokes holds no second copy of them.
+            DrawingStroke stroke = keptAsDrawn(*sa, *sb, fallbacks)
+                                       ? *sa
+                                       : blendPairedStrokes(*pa, *pb, t, fallbacks, spareCubics,
+                                                            segmentPolarsA, segmentPolarsB);
+            // Strokes in the segment's own space go in as they are.
             if (bothRef)
-                c.appendStrokeToDrawingSegment(std::move(stroke), segmentId);
+                target->drawingStrokes.push_back(std::move(stroke));
             else
                 c.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
             continue;
@@ -436,9 +509,10 @@ bool drawingSegmentsEqual(const Figure& a, const Figure& b, int segmentId) {
     for (std::size_t i = 0; i < strokesA.size(); ++i) {
         const DrawingStroke* other = &strokesB[i];
         if (byId) {
-            const auto match = std::find_if(
-                strokesB.begin(), strokesB.end(),
-                [&](const DrawingStroke& s) { return s.strokeId == strokesA[i].strokeId; });
+            const auto match =
+                std::find_if(strokesB.begin(), strokesB.end(), [&](const DrawingStroke& s) {
+                    return s.strokeId == strokesA[i].strokeId;
+                });
             if (match == strokesB.end())
                 return false;
             other = &*match;

@@ -45,8 +45,10 @@ private:
 void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int segmentId, double t,
                                bool baking, FigureHandlePolars* polarsA = nullptr,
                                FigureHandlePolars* polarsB = nullptr);
-// One descriptor per stroke of the segment that has a cubic.
-std::vector<StrokeDescriptor> describeSegmentStrokes(const Figure& figure, int segmentId);
+// One descriptor per stroke of the segment that has a cubic, in place of
+// what the list held.
+void describeSegmentStrokes(const Figure& figure, int segmentId,
+                            std::vector<StrokeDescriptor>& descriptors);
 // count samples evenly spaced by arc length, widths alike.
 void resampleStrokeSamples(const std::vector<QPointF>& points, const std::vector<double>& widths,
                            int count, std::vector<QPointF>& outPoints,

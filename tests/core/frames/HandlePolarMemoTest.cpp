@@ -189,6 +189,9 @@ TEST_F(HandlePolarMemoTest, InBetweensAfterEveryKindOfEditEqualFreshBlends) {
         const std::vector<QByteArray> after = shown();
         expectFresh(after, name);
         EXPECT_NE(before, after) << name << " changed no frame: the test shows nothing";
+        // Shown again from the cache, whose copies were written over the
+        // frames the edit dropped, of other shapes.
+        EXPECT_EQ(shown(), after) << name << ", from the cache";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/frames/StrokeInterpolation.h"
 #include "core/frames/StrokePairing.h"
 #include "geometry/ThickCubicGeometry.h"
+#include "model/LazyRecord.h"
 
 #include <QCryptographicHash>
 #include <QLineF>
@@ -209,6 +210,41 @@ TEST(StrokePairing, UnequalCubicCountsAreResampledAndRefitted) {
     }
     EXPECT_NEAR(strokesOf(c).front().cubics.front().p0.x(), 0.0, 3.0);
     EXPECT_NEAR(strokesOf(c).front().cubics.back().p3.x(), 90.0, 3.0);
+}
+
+using KeptStrokes = DirectorTest;
+
+// A stroke both keys hold unchanged shows in every in-between exactly as
+// drawn, while its neighbours still blend; one with its own colour in one key
+// only, or a filled one, still blends.
+TEST_F(KeptStrokes, StrokesUnchangedBetweenKeysStayAsDrawn) {
+    const DrawingStroke kept = wave(0, 4, QPointF(0.3, 0.7), 2.9, QStringLiteral("s0"));
+    DrawingStroke recoloured = wave(2, 4, QPointF(), 1.7, QStringLiteral("s2"));
+    DrawingStroke filled = wave(3, 4, QPointF(), 1.3, QStringLiteral("s3"));
+    filled.setFilled(true);
+    const Figure a = drawing({kept, wave(1, 4, QPointF(), 2.0, QStringLiteral("s1")),
+                              recoloured, filled});
+    recoloured.setColor(QColor(Qt::red));
+    const Figure b = drawing({kept, wave(1, 4, QPointF(5.0, 1.0), 5.0, QStringLiteral("s1")),
+                              recoloured, filled});
+    for (const double t : {0.3, 0.7}) {
+        const Figure c = director->frames().interpolateFigure(a, b, t, false);
+        ASSERT_EQ(strokesOf(c).size(), 4u);
+        // Bit for bit: equality of points is fuzzy.
+        const auto points = [](const DrawingStroke& stroke) {
+            std::vector<QPointF> all;
+            for (const ThickCubic& cubic : stroke.cubics)
+                all.insert(all.end(), {cubic.p0, cubic.cp1, cubic.cp2, cubic.p3});
+            return all;
+        };
+        EXPECT_TRUE(sameStoredValue(points(strokesOf(c)[0]), points(kept))) << "t " << t;
+        EXPECT_EQ(strokesOf(c)[0], kept);
+        EXPECT_NEAR(strokesOf(c)[1].cubics.front().p0.x(), 5.0 * t, 1e-9);
+        EXPECT_TRUE(strokesOf(c)[2].hasColor) << "the colour blends in";
+        EXPECT_NE(strokesOf(c)[2].color, QColor(Qt::red));
+        EXPECT_TRUE(strokesOf(c)[3].filled);
+        EXPECT_TRUE(strokesOf(c)[3].hasFill) << "a fill blends its paint";
+    }
 }
 
 TEST(StrokePairing, EqualDrawingsWithinTolerance) {
