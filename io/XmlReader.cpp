@@ -246,14 +246,14 @@ bool equalName(QByteArrayView bytes, QAnyStringView name) {
 // --- XmlString ---
 
 void XmlString::appendUtf8(std::string& out) const {
-    if (m_kind == Plain) {
-        out.append(m_data, size_t(m_size));
+    if (kind() == Plain) {
+        out.append(m_data, size_t(size()));
         return;
     }
-    for (qsizetype i = 0; i < m_size; ++i) {
+    for (qsizetype i = 0; i < size(); ++i) {
         const char c = m_data[i];
-        if (c == '&' && m_kind != Lines) {
-            const char* end = static_cast<const char*>(std::memchr(m_data + i, ';', m_size - i));
+        if (c == '&' && kind() != Lines) {
+            const char* end = static_cast<const char*>(std::memchr(m_data + i, ';', size() - i));
             const char32_t value = end ? entityValue(m_data + i + 1, end - m_data - i - 1) : 0;
             if (value) {
                 appendCodePoint(out, value);
@@ -262,10 +262,10 @@ void XmlString::appendUtf8(std::string& out) const {
             }
             out += c; // the parser let no other through
         } else if (c == '\r') {
-            out += m_kind == Attribute ? ' ' : '\n';
-            if (i + 1 < m_size && m_data[i + 1] == '\n')
+            out += kind() == Attribute ? ' ' : '\n';
+            if (i + 1 < size() && m_data[i + 1] == '\n')
                 ++i;
-        } else if (m_kind == Attribute && (c == '\n' || c == '\t')) {
+        } else if (kind() == Attribute && (c == '\n' || c == '\t')) {
             out += ' ';
         } else {
             out += c;
@@ -274,15 +274,15 @@ void XmlString::appendUtf8(std::string& out) const {
 }
 
 QString XmlString::toString() const {
-    if (m_kind == Plain)
-        return textOf(m_data, m_size);
+    if (kind() == Plain)
+        return textOf(m_data, size());
     std::string text;
     appendUtf8(text);
     return textOf(text.data(), qsizetype(text.size()));
 }
 
 bool XmlString::operator==(QAnyStringView text) const {
-    if (m_kind == Plain)
+    if (kind() == Plain)
         return equalName(bytes(), text);
     return QAnyStringView::equal(toString(), text);
 }
@@ -322,7 +322,7 @@ template <class Test> bool withUtf8(QAnyStringView text, bool& result, Test test
 
 bool XmlString::startsWith(QAnyStringView text) const {
     bool result = false;
-    if (m_kind == Plain &&
+    if (kind() == Plain &&
         withUtf8(text, result, [this](QByteArrayView part) { return bytes().startsWith(part); }))
         return result;
     return toString().startsWith(text.toString());
@@ -330,7 +330,7 @@ bool XmlString::startsWith(QAnyStringView text) const {
 
 bool XmlString::endsWith(QAnyStringView text) const {
     bool result = false;
-    if (m_kind == Plain &&
+    if (kind() == Plain &&
         withUtf8(text, result, [this](QByteArrayView part) { return bytes().endsWith(part); }))
         return result;
     return toString().endsWith(text.toString());
@@ -338,7 +338,7 @@ bool XmlString::endsWith(QAnyStringView text) const {
 
 bool XmlString::contains(QAnyStringView text) const {
     bool result = false;
-    if (m_kind == Plain &&
+    if (kind() == Plain &&
         withUtf8(text, result, [this](QByteArrayView part) { return bytes().indexOf(part) >= 0; }))
         return result;
     return toString().contains(text.toString());
@@ -351,30 +351,30 @@ int XmlString::compare(QLatin1String text, Qt::CaseSensitivity cs) const {
 XmlString XmlString::mid(qsizetype position) const {
     // Characters to bytes: every byte but a UTF-8 continuation starts one.
     qsizetype from = 0;
-    for (qsizetype skipped = 0; from < m_size && skipped < position; ++skipped) {
+    for (qsizetype skipped = 0; from < size() && skipped < position; ++skipped) {
         ++from;
-        while (from < m_size && (uchar(m_data[from]) & 0xC0) == 0x80)
+        while (from < size() && (uchar(m_data[from]) & 0xC0) == 0x80)
             ++from;
     }
-    return XmlString(m_data + from, m_size - from, m_kind);
+    return XmlString(m_data + from, size() - from, kind());
 }
 
 XmlString XmlString::trimmed() const {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     qsizetype from = 0;
-    qsizetype to = m_size;
+    qsizetype to = size();
     while (from < to && blank(m_data[from]))
         ++from;
     while (to > from && blank(m_data[to - 1]))
         --to;
-    return XmlString(m_data + from, to - from, m_kind);
+    return XmlString(m_data + from, to - from, kind());
 }
 
 bool XmlString::readInteger(qint64& value) const {
-    if (m_kind != Plain || m_size == 0 || m_size > 19)
+    if (kind() != Plain || size() == 0 || size() > 19)
         return false;
     const char* first = m_data + (m_data[0] == '-' ? 1 : 0);
-    const char* last = m_data + m_size;
+    const char* last = m_data + size();
     if (first == last || !std::all_of(first, last, isDigit))
         return false;
     const auto [end, error] = std::from_chars(m_data, last, value);
@@ -382,10 +382,10 @@ bool XmlString::readInteger(qint64& value) const {
 }
 
 bool XmlString::readReal(double& value) const {
-    if (m_kind != Plain || m_size == 0 || m_size >= 64)
+    if (kind() != Plain || size() == 0 || size() >= 64)
         return false;
     const char* c = m_data;
-    const char* last = m_data + m_size;
+    const char* last = m_data + size();
     const bool negative = *c == '-';
     if (negative)
         ++c;

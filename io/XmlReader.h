@@ -28,13 +28,13 @@ public:
     XmlString() = default;
     XmlString(const char* data, qsizetype size, Kind kind = Plain)
         : m_data(data)
-        , m_size(size)
-        , m_kind(kind) {}
+        , m_sizeAndKind(quint64(size) | quint64(kind) << kKindShift) {}
 
-    bool isEmpty() const { return m_size == 0; }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return qsizetype(m_sizeAndKind & kSizeMask); }
     // The bytes as they stand, undecoded.
-    QByteArrayView bytes() const { return {m_data, m_size}; }
-    Kind kind() const { return m_kind; }
+    QByteArrayView bytes() const { return {m_data, size()}; }
+    Kind kind() const { return Kind(m_sizeAndKind >> kKindShift); }
 
     QString toString() const;
     // The decoded text as UTF-8, appended to `out`.
@@ -64,10 +64,14 @@ public:
     double toDouble(bool* ok = nullptr) const;
 
 private:
+    // The kind in the size's top bits: sixteen bytes, so that a string is
+    // passed and returned in registers rather than through memory.
+    static constexpr int kKindShift = 62;
+    static constexpr quint64 kSizeMask = (quint64(1) << kKindShift) - 1;
     const char* m_data = "";
-    qsizetype m_size = 0;
-    Kind m_kind = Plain;
+    quint64 m_sizeAndKind = 0;
 };
+static_assert(sizeof(XmlString) == 16);
 
 // The attributes of a start element. The reader's own set views its bytes;
 // a copy holds its bytes itself, so it outlives the reader's next step.
