@@ -1098,11 +1098,30 @@ XmlReader::Step XmlReader::parseText() {
     return token(Characters, stop);
 }
 
+inline qsizetype XmlReader::shortcutStart() const {
+    // Inside an element, after a whole token: where readNext() would go on
+    // with no more than the bytes below.
+    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
+        m_openStarts.isEmpty())
+        return -1;
+    // Blanks between children are text readNextStartElement() passes over.
+    qsizetype i = m_pos;
+    while (i < m_checked && isBlank(m_data[i]))
+        ++i;
+    return i;
+}
+
 bool XmlReader::readNextStartElement() {
-    if (startWholeChild())
-        return true;
-    if (endParent())
-        return false;
+    // The two shortcuts past the tokenizer, told apart by the byte after '<'.
+    const qsizetype at = shortcutStart();
+    if (at >= 0 && m_checked - at >= 2 && m_data[at] == '<') {
+        if (m_data[at + 1] == '/') {
+            if (endParent(at))
+                return false;
+        } else if (startWholeChild(at)) {
+            return true;
+        }
+    }
     while (readNext() != Invalid) {
         if (m_type == EndElement || m_type == EndDocument)
             return false;
@@ -1122,19 +1141,6 @@ void XmlReader::skipCurrentElement() {
         else if (m_type == EndDocument)
             return;
     }
-}
-
-qsizetype XmlReader::shortcutStart() const {
-    // Inside an element, after a whole token: where readNext() would go on
-    // with no more than the bytes below.
-    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
-        m_openStarts.isEmpty())
-        return -1;
-    // Blanks between children are text readNextStartElement() passes over.
-    qsizetype i = m_pos;
-    while (i < m_checked && isBlank(m_data[i]))
-        ++i;
-    return i;
 }
 
 #ifdef __SSE2__
@@ -1168,9 +1174,8 @@ unsigned textStopBits(__m128i bytes) {
 } // namespace
 #endif
 
-bool XmlReader::startWholeChild() {
-    qsizetype i = shortcutStart();
-    if (i < 0 || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+bool XmlReader::startWholeChild(qsizetype i) {
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return false;
     const char* data = m_data;
     const qsizetype end = m_checked;
@@ -1244,10 +1249,7 @@ bool XmlReader::startWholeChild() {
     return true;
 }
 
-bool XmlReader::endParent() {
-    const qsizetype i = shortcutStart();
-    if (i < 0)
-        return false;
+bool XmlReader::endParent(qsizetype i) {
     const char* data = m_data;
     const qsizetype end = m_checked;
     const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());

@@ -246,8 +246,8 @@ private:
     // The reader stands on its start with the name not yet taken among the
     // open ones; reading its text ends it at once, and any other step takes
     // the name first (openWholeChild), going on as after any start tag.
-    // False, having read nothing, for any other bytes.
-    bool startWholeChild();
+    // False, having read nothing, for any other bytes. `i` is shortcutStart().
+    bool startWholeChild(qsizetype i);
     void openWholeChild();
     // Past the blanks after a whole token inside an element, where
     // startWholeChild() and endParent() look; -1 where only the general
@@ -255,8 +255,8 @@ private:
     qsizetype shortcutStart() const;
     // The open element's end tag, "</name>" after blanks, standing whole in
     // the bytes read: where readNextStartElement() ends a list of children.
-    // False, having read nothing, for any other bytes.
-    bool endParent();
+    // False, having read nothing, for any other bytes. `i` is shortcutStart().
+    bool endParent(qsizetype i);
     XmlString readElementTextPieces(std::string& scratch);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);

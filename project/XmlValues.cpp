@@ -59,14 +59,24 @@ QColor toColor(const XmlString& text) {
     return QColor(text.toString());
 }
 
-bool readFiniteReal(const XmlString& text, double& value) {
+namespace {
+
+// The spellings readReal() leaves, apart from the plain one every number
+// takes: kept out of line, so that the plain reading stays short.
+[[gnu::noinline]] bool readUnusualReal(const XmlString& text, double& value) {
     // Our writer puts no blanks around numbers: trimming waits for a miss.
-    if (text.readReal(value) || text.trimmed().readReal(value))
+    if (text.trimmed().readReal(value))
         return true;
     bool ok = false;
     value = text.toString().trimmed().toDouble(&ok);
     // "nan" and "inf" parse, but no stored value may be one.
     return ok && std::isfinite(value);
+}
+
+} // namespace
+
+bool readFiniteReal(const XmlString& text, double& value) {
+    return text.readReal(value) || readUnusualReal(text, value);
 }
 
 double toReal(const XmlString& text) {
