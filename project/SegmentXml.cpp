@@ -495,8 +495,14 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             read(segment, readText(reader, buffer));
             continue;
         }
-        if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
-            name == QLatin1String("SegmentGradient")) {
+        // Every segment ends with its angle: looked for before the rarer names.
+        if (name == QLatin1String("Angle")) {
+            segment.angle = toReal(readText(reader, buffer));
+            segment.updateVector();
+            figure.appendSegment(std::move(segment));
+            appended = true;
+        } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
+                   name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
             if (name == QLatin1String("SegmentGradient")) {
                 segment.setGradient(readGradientXml(reader));
@@ -520,11 +526,6 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             DrawingStroke stroke;
             if (readDrawingStrokeXml(reader, stroke))
                 segment.drawingStrokes.push_back(std::move(stroke));
-        } else if (name == QLatin1String("Angle")) {
-            segment.angle = toReal(readText(reader, buffer));
-            segment.updateVector();
-            figure.appendSegment(std::move(segment));
-            appended = true;
         } else {
             // Reading the text consumes an unknown child whole.
             readText(reader, buffer);
