@@ -59,11 +59,7 @@ QColor toColor(const XmlString& text) {
     return QColor(text.toString());
 }
 
-namespace {
-
-// The spellings readReal() leaves, apart from the plain one every number
-// takes: kept out of line, so that the plain reading stays short.
-[[gnu::noinline]] bool readUnusualReal(const XmlString& text, double& value) {
+bool readUnusualReal(const XmlString& text, double& value) {
     // Our writer puts no blanks around numbers: trimming waits for a miss.
     if (text.trimmed().readReal(value))
         return true;
@@ -71,17 +67,6 @@ namespace {
     value = text.toString().trimmed().toDouble(&ok);
     // "nan" and "inf" parse, but no stored value may be one.
     return ok && std::isfinite(value);
-}
-
-} // namespace
-
-bool readFiniteReal(const XmlString& text, double& value) {
-    return text.readReal(value) || readUnusualReal(text, value);
-}
-
-double toReal(const XmlString& text) {
-    double value = 0;
-    return readFiniteReal(text, value) ? value : 0.0;
 }
 
 double toReal(QStringView text) {
