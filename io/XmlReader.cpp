@@ -1587,6 +1587,9 @@ bool XmlReader::takeElement(TakenElement& taken) {
     if (scan != Scan::Done)
         return false;
     taken.bytes = QByteArrayView(m_data + m_tokenStart, at);
+    // Shared, the buffer is copied (its rest only) when the reader next
+    // fills it, and never written while a taker holds it.
+    taken.holder = m_buffer;
     taken.firstLine = lineAt(m_tokenStart);
     taken.enclosingDepth = int(m_openStarts.size() - 1 + m_enclosingDepth);
     const qsizetype tagStart = m_tokenStart + endTag;

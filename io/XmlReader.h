@@ -218,6 +218,9 @@ public:
     // DTD, a body that ends first). The view is valid until the next step.
     struct TakenElement {
         QByteArrayView bytes;
+        // The reader's bytes the view lies in, shared: kept, they keep the
+        // view valid past the reader's next step without a copy.
+        QByteArray holder;
         qint64 firstLine = 1;   // where its start tag stands
         int enclosingDepth = 0; // elements open around it
     };
