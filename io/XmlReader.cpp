@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -245,14 +246,14 @@ bool equalName(QByteArrayView bytes, QAnyStringView name) {
 // --- XmlString ---
 
 void XmlString::appendUtf8(std::string& out) const {
-    if (m_kind == Plain) {
-        out.append(m_data, size_t(m_size));
+    if (kind() == Plain) {
+        out.append(m_data, size_t(size()));
         return;
     }
-    for (qsizetype i = 0; i < m_size; ++i) {
+    for (qsizetype i = 0; i < size(); ++i) {
         const char c = m_data[i];
-        if (c == '&' && m_kind != Lines) {
-            const char* end = static_cast<const char*>(std::memchr(m_data + i, ';', m_size - i));
+        if (c == '&' && kind() != Lines) {
+            const char* end = static_cast<const char*>(std::memchr(m_data + i, ';', size() - i));
             const char32_t value = end ? entityValue(m_data + i + 1, end - m_data - i - 1) : 0;
             if (value) {
                 appendCodePoint(out, value);
@@ -261,10 +262,10 @@ void XmlString::appendUtf8(std::string& out) const {
             }
             out += c; // the parser let no other through
         } else if (c == '\r') {
-            out += m_kind == Attribute ? ' ' : '\n';
-            if (i + 1 < m_size && m_data[i + 1] == '\n')
+            out += kind() == Attribute ? ' ' : '\n';
+            if (i + 1 < size() && m_data[i + 1] == '\n')
                 ++i;
-        } else if (m_kind == Attribute && (c == '\n' || c == '\t')) {
+        } else if (kind() == Attribute && (c == '\n' || c == '\t')) {
             out += ' ';
         } else {
             out += c;
@@ -273,15 +274,15 @@ void XmlString::appendUtf8(std::string& out) const {
 }
 
 QString XmlString::toString() const {
-    if (m_kind == Plain)
-        return textOf(m_data, m_size);
+    if (kind() == Plain)
+        return textOf(m_data, size());
     std::string text;
     appendUtf8(text);
     return textOf(text.data(), qsizetype(text.size()));
 }
 
 bool XmlString::operator==(QAnyStringView text) const {
-    if (m_kind == Plain)
+    if (kind() == Plain)
         return equalName(bytes(), text);
     return QAnyStringView::equal(toString(), text);
 }
@@ -321,7 +322,7 @@ template <class Test> bool withUtf8(QAnyStringView text, bool& result, Test test
 
 bool XmlString::startsWith(QAnyStringView text) const {
     bool result = false;
-    if (m_kind == Plain &&
+    if (kind() == Plain &&
         withUtf8(text, result, [this](QByteArrayView part) { return bytes().startsWith(part); }))
         return result;
     return toString().startsWith(text.toString());
@@ -329,7 +330,7 @@ bool XmlString::startsWith(QAnyStringView text) const {
 
 bool XmlString::endsWith(QAnyStringView text) const {
     bool result = false;
-    if (m_kind == Plain &&
+    if (kind() == Plain &&
         withUtf8(text, result, [this](QByteArrayView part) { return bytes().endsWith(part); }))
         return result;
     return toString().endsWith(text.toString());
@@ -337,7 +338,7 @@ bool XmlString::endsWith(QAnyStringView text) const {
 
 bool XmlString::contains(QAnyStringView text) const {
     bool result = false;
-    if (m_kind == Plain &&
+    if (kind() == Plain &&
         withUtf8(text, result, [this](QByteArrayView part) { return bytes().indexOf(part) >= 0; }))
         return result;
     return toString().contains(text.toString());
@@ -350,30 +351,30 @@ int XmlString::compare(QLatin1String text, Qt::CaseSensitivity cs) const {
 XmlString XmlString::mid(qsizetype position) const {
     // Characters to bytes: every byte but a UTF-8 continuation starts one.
     qsizetype from = 0;
-    for (qsizetype skipped = 0; from < m_size && skipped < position; ++skipped) {
+    for (qsizetype skipped = 0; from < size() && skipped < position; ++skipped) {
         ++from;
-        while (from < m_size && (uchar(m_data[from]) & 0xC0) == 0x80)
+        while (from < size() && (uchar(m_data[from]) & 0xC0) == 0x80)
             ++from;
     }
-    return XmlString(m_data + from, m_size - from, m_kind);
+    return XmlString(m_data + from, size() - from, kind());
 }
 
 XmlString XmlString::trimmed() const {
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     qsizetype from = 0;
-    qsizetype to = m_size;
+    qsizetype to = size();
     while (from < to && blank(m_data[from]))
         ++from;
     while (to > from && blank(m_data[to - 1]))
         --to;
-    return XmlString(m_data + from, to - from, m_kind);
+    return XmlString(m_data + from, to - from, kind());
 }
 
 bool XmlString::readInteger(qint64& value) const {
-    if (m_kind != Plain || m_size == 0 || m_size > 19)
+    if (kind() != Plain || size() == 0 || size() > 19)
         return false;
     const char* first = m_data + (m_data[0] == '-' ? 1 : 0);
-    const char* last = m_data + m_size;
+    const char* last = m_data + size();
     if (first == last || !std::all_of(first, last, isDigit))
         return false;
     const auto [end, error] = std::from_chars(m_data, last, value);
@@ -381,28 +382,35 @@ bool XmlString::readInteger(qint64& value) const {
 }
 
 bool XmlString::readReal(double& value) const {
-    if (m_kind != Plain || m_size == 0 || m_size >= 64)
+    if (kind() != Plain || size() == 0 || size() >= 64)
         return false;
     const char* c = m_data;
-    const char* last = m_data + m_size;
+    const char* last = m_data + size();
     const bool negative = *c == '-';
     if (negative)
         ++c;
+    // One pass gathers the digits into an integer and counts the significant
+    // ones (those after the zeros that lead them) and the decimals.
+    quint64 mantissa = 0;
+    int significant = 0;
     const char* integral = c;
-    while (c != last && isDigit(*c))
-        ++c;
-    const char* integralEnd = c;
-    if (integralEnd == integral)
+    for (; c != last && isDigit(*c); ++c) {
+        mantissa = mantissa * 10 + quint64(*c - '0');
+        significant += mantissa != 0;
+    }
+    if (c == integral)
         return false;
-    const char* fraction = c;
+    int decimals = 0;
     if (c != last && *c == '.') {
-        fraction = ++c;
-        while (c != last && isDigit(*c))
-            ++c;
+        const char* fraction = ++c;
+        for (; c != last && isDigit(*c); ++c) {
+            mantissa = mantissa * 10 + quint64(*c - '0');
+            significant += mantissa != 0;
+        }
         if (c == fraction)
             return false;
+        decimals = int(c - fraction);
     }
-    const char* fractionEnd = c;
     bool exponent = false;
     if (c != last && (*c == 'e' || *c == 'E')) {
         exponent = true;
@@ -417,33 +425,13 @@ bool XmlString::readReal(double& value) const {
     }
     if (c != last)
         return false;
-    // The digits without the zeros that lead them: the significant ones.
-    const int decimals = int(fractionEnd - fraction);
-    int digits = int(integralEnd - integral) + decimals;
-    bool nonZero = false;
-    for (const char* d = integral; d != fractionEnd; ++d) {
-        if (*d == '.')
-            continue;
-        if (*d != '0') {
-            nonZero = true;
-            break;
-        }
-        --digits;
-    }
-    // The digits gather into an integer, for the short spellings our writer gives.
-    quint64 mantissa = 0;
-    if (!exponent && digits <= 15) {
-        for (const char* d = integral; d != integralEnd; ++d)
-            mantissa = mantissa * 10 + quint64(*d - '0');
-        for (const char* d = fraction; d != fractionEnd; ++d)
-            mantissa = mantissa * 10 + quint64(*d - '0');
-    }
     // Up to 15 digits over a power of ten up to 22: both are exact doubles,
-    // so one division rounds as the standard's conversion does.
+    // so one division rounds as the standard's conversion does. (Past 15
+    // digits the integer may have wrapped; it is not used then.)
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (!exponent && digits <= 15 && decimals <= 22) {
+    if (!exponent && significant <= 15 && decimals <= 22) {
         // An integer needs no division, whose latency is most of the reading.
         const double magnitude =
             decimals == 0 ? double(mantissa) : double(mantissa) / kPowers[decimals];
@@ -454,7 +442,7 @@ bool XmlString::readReal(double& value) const {
     // the standard's, are left to Qt.
     const auto [end, error] = std::from_chars(m_data, last, value);
     return error == std::errc() && end == last &&
-           (std::isnormal(value) || (value == 0 && !nonZero));
+           (std::isnormal(value) || (value == 0 && significant == 0));
 }
 
 qint64 XmlString::toLongLong(bool* ok) const {
@@ -1110,11 +1098,30 @@ XmlReader::Step XmlReader::parseText() {
     return token(Characters, stop);
 }
 
+inline qsizetype XmlReader::shortcutStart() const {
+    // Inside an element, after a whole token: where readNext() would go on
+    // with no more than the bytes below.
+    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
+        m_openStarts.isEmpty())
+        return -1;
+    // Blanks between children are text readNextStartElement() passes over.
+    qsizetype i = m_pos;
+    while (i < m_checked && isBlank(m_data[i]))
+        ++i;
+    return i;
+}
+
 bool XmlReader::readNextStartElement() {
-    if (startWholeChild())
-        return true;
-    if (endParent())
-        return false;
+    // The two shortcuts past the tokenizer, told apart by the byte after '<'.
+    const qsizetype at = shortcutStart();
+    if (at >= 0 && m_checked - at >= 2 && m_data[at] == '<') {
+        if (m_data[at + 1] == '/') {
+            if (endParent(at))
+                return false;
+        } else if (startWholeChild(at)) {
+            return true;
+        }
+    }
     while (readNext() != Invalid) {
         if (m_type == EndElement || m_type == EndDocument)
             return false;
@@ -1136,22 +1143,39 @@ void XmlReader::skipCurrentElement() {
     }
 }
 
-qsizetype XmlReader::shortcutStart() const {
-    // Inside an element, after a whole token: where readNext() would go on
-    // with no more than the bytes below.
-    if (m_error != NoError || m_pendingEnd || m_wholeTextEnd >= 0 || m_type == NoToken ||
-        m_openStarts.isEmpty())
-        return -1;
-    // Blanks between children are text readNextStartElement() passes over.
-    qsizetype i = m_pos;
-    while (i < m_checked && isBlank(m_data[i]))
-        ++i;
-    return i;
+#ifdef __SSE2__
+namespace {
+
+__m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+__m128i inRange(__m128i bytes, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(char(low - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(high + 1))));
+}
+// Bits of the ASCII name characters among sixteen bytes; a byte from 0x80
+// up is none here (compared as signed, it falls below every range).
+unsigned asciiNameBits(__m128i bytes) {
+    const __m128i letter = inRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i other =
+        _mm_or_si128(_mm_or_si128(inRange(bytes, '-', '.'), inRange(bytes, '0', '9')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(letter, other)));
+}
+// Bits of the bytes that end a value child's plain text (kTextStops).
+unsigned textStopBits(__m128i bytes) {
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(']'))));
+    return unsigned(_mm_movemask_epi8(stops));
 }
 
-bool XmlReader::startWholeChild() {
-    qsizetype i = shortcutStart();
-    if (i < 0 || m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
+} // namespace
+#endif
+
+bool XmlReader::startWholeChild(qsizetype i) {
+    if (m_openStarts.size() + m_enclosingDepth >= kMaxDepth)
         return false;
     const char* data = m_data;
     const qsizetype end = m_checked;
@@ -1159,23 +1183,63 @@ bool XmlReader::startWholeChild() {
     if (end - i < 4 || data[i] != '<' || !isNameStart(data, i + 1, end))
         return false;
     const qsizetype nameStart = ++i;
-    i = nameEnd(data, i, end);
-    if (i >= end || data[i] != '>')
-        return false;
-    const qsizetype nameSize = i - nameStart;
-    const qsizetype textStart = ++i;
-    while (i < end && !kTextStops[uchar(data[i])])
-        ++i;
-    if (i >= end || data[i] != '<')
-        return false;
-    const qsizetype textEnd = i;
-    const qsizetype close = textEnd + 2 + nameSize;
-    if (close >= end || data[textEnd + 1] != '/' || data[close] != '>')
-        return false;
-    // Names are short: compared in place rather than by a call.
-    for (qsizetype k = 0; k < nameSize; ++k)
-        if (data[textEnd + 2 + k] != data[nameStart + k])
+    qsizetype nameSize = 0;
+    qsizetype textEnd = 0;
+    bool found = false;
+#ifdef __SSE2__
+    // The common child, "<name>text</name>" with an ASCII name under 32
+    // bytes, told sixteen bytes at a time; any other goes byte by byte below.
+    if (end - nameStart >= 32) {
+        unsigned nameBits = asciiNameBits(load16(data + nameStart));
+        if (nameBits == 0xFFFF)
+            nameBits |= asciiNameBits(load16(data + nameStart + 16)) << 16;
+        nameSize = std::countr_one(nameBits);
+        const qsizetype textStart = nameStart + nameSize + 1;
+        qsizetype k = textStart;
+        unsigned stops = 0;
+        if (nameSize < 32 && data[nameStart + nameSize] == '>') {
+            while (end - k >= 16 && !(stops = textStopBits(load16(data + k))))
+                k += 16;
+        }
+        textEnd = k + (stops ? std::countr_zero(stops) : 0);
+        // The end tag, compared in two blocks where the bytes reach that far.
+        if (stops && end - (textEnd + 2) >= 32) {
+            if (data[textEnd] != '<' || data[textEnd + 1] != '/' ||
+                data[textEnd + 2 + nameSize] != '>')
+                return false;
+            const char* closeName = data + textEnd + 2;
+            const auto same = [&](int offset) {
+                return unsigned(_mm_movemask_epi8(
+                    _mm_cmpeq_epi8(load16(closeName + offset), load16(data + nameStart + offset))));
+            };
+            const quint64 wanted = (quint64(1) << nameSize) - 1;
+            const quint64 equal = same(0) | (nameSize > 16 ? quint64(same(16)) << 16 : 0);
+            if ((equal & wanted) != wanted)
+                return false;
+            found = true;
+        }
+    }
+#endif
+    if (!found) {
+        i = nameEnd(data, nameStart, end);
+        if (i >= end || data[i] != '>')
             return false;
+        nameSize = i - nameStart;
+        ++i;
+        while (i < end && !kTextStops[uchar(data[i])])
+            ++i;
+        if (i >= end || data[i] != '<')
+            return false;
+        textEnd = i;
+        const qsizetype close = textEnd + 2 + nameSize;
+        if (close >= end || data[textEnd + 1] != '/' || data[close] != '>')
+            return false;
+        // Names are short: compared in place rather than by a call.
+        for (qsizetype k = 0; k < nameSize; ++k)
+            if (data[textEnd + 2 + k] != data[nameStart + k])
+                return false;
+    }
+    const qsizetype textStart = nameStart + nameSize + 1;
     m_name = XmlString(data + nameStart, nameSize);
     m_text = {};
     m_attributes.forget();
@@ -1185,10 +1249,7 @@ bool XmlReader::startWholeChild() {
     return true;
 }
 
-bool XmlReader::endParent() {
-    const qsizetype i = shortcutStart();
-    if (i < 0)
-        return false;
+bool XmlReader::endParent(qsizetype i) {
     const char* data = m_data;
     const qsizetype end = m_checked;
     const QByteArrayView name = QByteArrayView(m_openNames).sliced(m_openStarts.last());
@@ -1526,6 +1587,9 @@ bool XmlReader::takeElement(TakenElement& taken) {
     if (scan != Scan::Done)
         return false;
     taken.bytes = QByteArrayView(m_data + m_tokenStart, at);
+    // Shared, the buffer is copied (its rest only) when the reader next
+    // fills it, and never written while a taker holds it.
+    taken.holder = m_buffer;
     taken.firstLine = lineAt(m_tokenStart);
     taken.enclosingDepth = int(m_openStarts.size() - 1 + m_enclosingDepth);
     const qsizetype tagStart = m_tokenStart + endTag;

@@ -28,13 +28,13 @@ public:
     XmlString() = default;
     XmlString(const char* data, qsizetype size, Kind kind = Plain)
         : m_data(data)
-        , m_size(size)
-        , m_kind(kind) {}
+        , m_sizeAndKind(quint64(size) | quint64(kind) << kKindShift) {}
 
-    bool isEmpty() const { return m_size == 0; }
+    bool isEmpty() const { return size() == 0; }
+    qsizetype size() const { return qsizetype(m_sizeAndKind & kSizeMask); }
     // The bytes as they stand, undecoded.
-    QByteArrayView bytes() const { return {m_data, m_size}; }
-    Kind kind() const { return m_kind; }
+    QByteArrayView bytes() const { return {m_data, size()}; }
+    Kind kind() const { return Kind(m_sizeAndKind >> kKindShift); }
 
     QString toString() const;
     // The decoded text as UTF-8, appended to `out`.
@@ -64,10 +64,14 @@ public:
     double toDouble(bool* ok = nullptr) const;
 
 private:
+    // The kind in the size's top bits: sixteen bytes, so that a string is
+    // passed and returned in registers rather than through memory.
+    static constexpr int kKindShift = 62;
+    static constexpr quint64 kSizeMask = (quint64(1) << kKindShift) - 1;
     const char* m_data = "";
-    qsizetype m_size = 0;
-    Kind m_kind = Plain;
+    quint64 m_sizeAndKind = 0;
 };
+static_assert(sizeof(XmlString) == 16);
 
 // The attributes of a start element. The reader's own set views its bytes;
 // a copy holds its bytes itself, so it outlives the reader's next step.
@@ -214,6 +218,9 @@ public:
     // DTD, a body that ends first). The view is valid until the next step.
     struct TakenElement {
         QByteArrayView bytes;
+        // The reader's bytes the view lies in, shared: kept, they keep the
+        // view valid past the reader's next step without a copy.
+        QByteArray holder;
         qint64 firstLine = 1;   // where its start tag stands
         int enclosingDepth = 0; // elements open around it
     };
@@ -242,8 +249,8 @@ private:
     // The reader stands on its start with the name not yet taken among the
     // open ones; reading its text ends it at once, and any other step takes
     // the name first (openWholeChild), going on as after any start tag.
-    // False, having read nothing, for any other bytes.
-    bool startWholeChild();
+    // False, having read nothing, for any other bytes. `i` is shortcutStart().
+    bool startWholeChild(qsizetype i);
     void openWholeChild();
     // Past the blanks after a whole token inside an element, where
     // startWholeChild() and endParent() look; -1 where only the general
@@ -251,8 +258,8 @@ private:
     qsizetype shortcutStart() const;
     // The open element's end tag, "</name>" after blanks, standing whole in
     // the bytes read: where readNextStartElement() ends a list of children.
-    // False, having read nothing, for any other bytes.
-    bool endParent();
+    // False, having read nothing, for any other bytes. `i` is shortcutStart().
+    bool endParent(qsizetype i);
     XmlString readElementTextPieces(std::string& scratch);
     bool scanEntity(qsizetype& position, qsizetype end);
     Step fail(Error error, const QString& message);

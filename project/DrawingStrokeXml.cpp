@@ -116,7 +116,7 @@ ThickCubic readCubicXml(XmlReader& reader, bool withPressures) {
     while (reader.readNextStartElement()) {
         const CubicChild child = cubicChild(reader.name());
         const XmlString value = readText(reader, buffer);
-        const auto number = [value] { return toReal(value); };
+        const auto number = [&value] { return toReal(value); };
         switch (child) {
         case CubicChild::P0X:
             cubic.p0.setX(number());
@@ -250,8 +250,7 @@ void writeStrokeXml(XmlWriter& writer, int index, const DrawingStroke& stroke) {
     if (stroke.hasFill || stroke.fillLink->linked)
         writePaintXml(writer, QStringLiteral("FillGradient"), stroke.fillGradient, stroke.fillLink);
     if (stroke.hasFillPaintMode && stroke.fillPaintMode != 0)
-        writer.writeTextElement(QStringLiteral("FillPaintMode"),
-                                XmlNumber(stroke.fillPaintMode));
+        writer.writeTextElement(QStringLiteral("FillPaintMode"), XmlNumber(stroke.fillPaintMode));
     if (stroke.hasFillTexture && stroke.fillTexture->textureId > 0)
         writeFillTextureXml(writer, stroke.fillTexture);
     for (size_t i = 0; i < stroke.cubics.size(); ++i)

@@ -13,12 +13,13 @@
 struct FrameBatches::Batch {
     struct Entry {
         int number;
-        qsizetype start;
+        QByteArray holder; // the reader's bytes the frame lies in, shared
+        const char* data;
         qsizetype size;
         qint64 line;
         int enclosingDepth;
     };
-    QByteArray bytes;
+    qsizetype size = 0; // bytes of the frames
     std::vector<Entry> entries;
     std::vector<FrameFields> frames; // read so far, in the entries' order
     bool failed = false;
@@ -40,8 +41,7 @@ void readBatch(Batch& batch, Utilities* utilities) {
     batch.frames.clear();
     batch.frames.reserve(batch.entries.size());
     for (const Batch::Entry& entry : batch.entries) {
-        XmlReader reader(QByteArray::fromRawData(batch.bytes.constData() + entry.start, entry.size),
-                         entry.enclosingDepth);
+        XmlReader reader(QByteArray::fromRawData(entry.data, entry.size), entry.enclosingDepth);
         reader.readNextStartElement();
         Frame frame = readFrameXml(reader, utilities);
         batch.frames.push_back(std::move(frame));
@@ -112,19 +112,13 @@ FrameBatches::~FrameBatches() {
 }
 
 bool FrameBatches::add(XmlReader& reader, int number, const XmlReader::TakenElement& frame) {
-    if (!m_filling) {
+    if (!m_filling)
         m_filling = std::make_shared<Batch>();
-        const std::lock_guard lock(m_mutex);
-        if (!m_spare.empty()) {
-            m_filling->bytes = std::move(m_spare.back());
-            m_filling->bytes.resize(0);
-            m_spare.pop_back();
-        }
-    }
-    m_filling->entries.push_back({number, m_filling->bytes.size(), frame.bytes.size(),
+    // The frame stays in the reader's bytes, which the batch keeps.
+    m_filling->entries.push_back({number, frame.holder, frame.bytes.data(), frame.bytes.size(),
                                   frame.firstLine, frame.enclosingDepth});
-    m_filling->bytes.append(frame.bytes.data(), frame.bytes.size());
-    if (m_filling->bytes.size() < m_reading.batchBytes)
+    m_filling->size += frame.bytes.size();
+    if (m_filling->size < m_reading.batchBytes)
         return true;
     dispatch();
     // What is read goes to the layer at once; when the workers fall behind,
@@ -207,7 +201,8 @@ void FrameBatches::work() {
 void FrameBatches::release(Batch& batch) {
     // A batch read again on the caller's thread keeps its bytes till then.
     if (!batch.onCaller)
-        m_spare.push_back(std::move(batch.bytes));
+        for (Batch::Entry& entry : batch.entries)
+            entry.holder = QByteArray();
     batch.done = true;
 }
 

@@ -57,7 +57,7 @@ private:
     // Reads a batch no worker has taken yet, on the caller's thread as a
     // worker would; false when there is none.
     bool readWaiting();
-    // Marks a batch read, keeping the room of its bytes for the next one.
+    // Marks a batch read, letting go of the bytes it no longer needs.
     // Called holding m_mutex.
     void release(Batch& batch);
     // Gives the front batch's frames to the layer; false when it failed.
@@ -74,7 +74,6 @@ private:
     std::condition_variable m_work;               // a batch waits, or the workers stop
     std::condition_variable m_done;               // a batch is read
     std::deque<std::shared_ptr<Batch>> m_waiting; // not yet taken by a worker
-    std::vector<QByteArray> m_spare;              // room of batches read
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

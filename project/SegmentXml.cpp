@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -321,14 +322,23 @@ public:
     }
 
 private:
-    // The names are short: compared in place rather than by a call.
+    // The names are short: compared in place rather than by a call, as two
+    // words that may overlap (the first and last eight or four bytes).
     static bool equal(std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
+        const size_t size = a.size();
+        if (size != b.size())
             return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
+        const auto same = [&a, &b](size_t at, auto word) {
+            decltype(word) x, y;
+            std::memcpy(&x, a.data() + at, sizeof x);
+            std::memcpy(&y, b.data() + at, sizeof y);
+            return x == y;
+        };
+        if (size >= 8 && size <= 16)
+            return same(0, quint64()) && same(size - 8, quint64());
+        if (size >= 4 && size < 8)
+            return same(0, quint32()) && same(size - 4, quint32());
+        return a == b;
     }
     // Four times the names, so that runs stay short and one is always free.
     static constexpr size_t kMask = 255;
@@ -485,8 +495,14 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             read(segment, readText(reader, buffer));
             continue;
         }
-        if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
-            name == QLatin1String("SegmentGradient")) {
+        // Every segment ends with its angle: looked for before the rarer names.
+        if (name == QLatin1String("Angle")) {
+            segment.angle = toReal(readText(reader, buffer));
+            segment.updateVector();
+            figure.appendSegment(std::move(segment));
+            appended = true;
+        } else if (name == QLatin1String("Color") || name == QLatin1String("FillColor") ||
+                   name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
             if (name == QLatin1String("SegmentGradient")) {
                 segment.setGradient(readGradientXml(reader));
@@ -510,11 +526,6 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
             DrawingStroke stroke;
             if (readDrawingStrokeXml(reader, stroke))
                 segment.drawingStrokes.push_back(std::move(stroke));
-        } else if (name == QLatin1String("Angle")) {
-            segment.angle = toReal(readText(reader, buffer));
-            segment.updateVector();
-            figure.appendSegment(std::move(segment));
-            appended = true;
         } else {
             // Reading the text consumes an unknown child whole.
             readText(reader, buffer);

@@ -59,19 +59,14 @@ QColor toColor(const XmlString& text) {
     return QColor(text.toString());
 }
 
-bool readFiniteReal(const XmlString& text, double& value) {
+bool readUnusualReal(const XmlString& text, double& value) {
     // Our writer puts no blanks around numbers: trimming waits for a miss.
-    if (text.readReal(value) || text.trimmed().readReal(value))
+    if (text.trimmed().readReal(value))
         return true;
     bool ok = false;
     value = text.toString().trimmed().toDouble(&ok);
     // "nan" and "inf" parse, but no stored value may be one.
     return ok && std::isfinite(value);
-}
-
-double toReal(const XmlString& text) {
-    double value = 0;
-    return readFiniteReal(text, value) ? value : 0.0;
 }
 
 double toReal(QStringView text) {

@@ -40,13 +40,21 @@ inline XmlString readText(XmlReader& reader, TextBuffer& buffer) {
 // 0 when the text is not a decimal integer (surrounding blanks allowed).
 int toInt(QStringView text);
 int toInt(const XmlString& text);
+// The spellings of a number XmlString::readReal() leaves: false when the text
+// is not a finite number. Out of line, so that the plain reading stays short.
+bool readUnusualReal(const XmlString& text, double& value);
+// False when the text is not a finite number.
+inline bool readFiniteReal(const XmlString& text, double& value) {
+    return text.readReal(value) || readUnusualReal(text, value);
+}
 // 0 when the text is not a number.
 double toReal(QStringView text);
-double toReal(const XmlString& text);
+inline double toReal(const XmlString& text) {
+    double value = 0;
+    return readFiniteReal(text, value) ? value : 0.0;
+}
 // As QColor(text) gives it, without building a string for our ASCII spellings.
 QColor toColor(const XmlString& text);
-// False when the text is not a finite number.
-bool readFiniteReal(const XmlString& text, double& value);
 // The two flag rules of the body: exactly "true", or anything but exactly "false".
 inline bool isTrue(QStringView text) {
     return text == QLatin1String("true");

@@ -446,6 +446,17 @@ TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
                 "<V4></V4><V5 a=\"1\">5</V5></C><V6>6<!--c--></V6><E/></C" +
                 QByteArray::number(i) + ">";
     body += "</r>";
+    // Value names and texts about the sizes the reader takes sixteen bytes at
+    // a time, and names beyond ASCII.
+    QByteArray sized = "<r>";
+    for (const int size : {1, 14, 15, 16, 17, 31, 32, 33}) {
+        const QByteArray name = "V" + QByteArray(size - 1, 'a');
+        const QByteArray text = QByteArray(size, '7');
+        sized += "<C" + QByteArray::number(size) + "><" + name + ">" + text + "</" + name + ">\n<" +
+                 name + ".\xC3\xA9>-0.5</" + name + ".\xC3\xA9></C" + QByteArray::number(size) +
+                 ">";
+    }
+    sized += "</r>";
     const auto walk = [](auto& reader) {
         QStringList trace;
         const auto children = [&](const auto& self) -> void {
@@ -468,8 +479,8 @@ TEST(XmlReader, DamagedBodiesWalkAsQtWalksThem) {
     };
     const QByteArray damage = "<>/&;] \r\nVCa\"=";
     std::mt19937 random(93);
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray xml = body;
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray xml = round % 3 == 2 ? sized : body;
         // The declaration's spellings are a matter of their own.
         const qsizetype after = xml.indexOf("<r>");
         for (int hits = 1 + int(random() % 3); hits > 0; --hits)
