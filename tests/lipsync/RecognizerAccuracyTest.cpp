@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,15 @@ const char* const scoredSentences[] = {
     "Bill will polish the old bronze bell before noon.",
     "Few wolves roam where the frozen river bends.",
     "My uncle wore a woolly vest to the movie premiere.",
+};
+
+// Sentences without an m, a b or a p: nothing closes the lips.
+const char* const unclosedSentences[] = {
+    "Sid is at the tea house.",
+    "The cat sat on a hot log.",
+    "Jane's dog ran to the yard at night.",
+    "Lucky it is late, said the old sailor.",
+    "Nine tall trees stood near the lake.",
 };
 
 struct Speaker {
@@ -120,25 +130,25 @@ const SpeakerGroup groups[] = {
      {0.70, 0.72, 1.2}},
 };
 
-// The scored sentences spoken by one speaker, heard with or without their
-// script.
-CueAgreement hearSpeaker(const Speaker& speaker, double noiseDb, bool withScript) {
+// The sentences spoken by one voice, heard with or without their script.
+CueAgreement hearSentences(std::span<const char* const> sentences, const Voice& voice,
+                           double noiseDb, bool withScript) {
     QTemporaryDir dir;
     EXPECT_TRUE(dir.isValid());
     constexpr int fps = 24;
     constexpr unsigned noiseSeed = 138;
     CueAgreement total;
-    for (const char* sentence : scoredSentences) {
+    for (const char* sentence : sentences) {
         const QString wav = dir.filePath("voice.wav");
         SpokenSentence spoken;
-        if (!speakSentence(sentence, speaker.voice, wav, spoken) ||
+        if (!speakSentence(sentence, voice, wav, spoken) ||
             (noiseDb > 0.0 && !addPinkNoise(wav, noiseDb, noiseSeed))) {
-            ADD_FAILURE() << speaker.voice.name << " could not speak " << sentence;
+            ADD_FAILURE() << voice.name << " could not speak " << sentence;
             return {};
         }
         for (const SpokenPhoneme& phoneme : spoken.phonemes)
             EXPECT_FALSE(phoneme.phone.isEmpty())
-                << speaker.voice.name << " phone without a mouth: " << phoneme.name.toStdString();
+                << voice.name << " phone without a mouth: " << phoneme.name.toStdString();
         RecognizerRun run;
         QString error;
         const QString cuePath = dir.filePath("cues.dat");
@@ -163,9 +173,10 @@ CueAgreement hearSpeaker(const Speaker& speaker, double noiseDb, bool withScript
 
 void printAgreement(const char* who, int rate, bool withScript, const CueAgreement& heard) {
     std::printf("%s at %d, %s script: within a frame %.3f, exact %.3f, closures %d of %d, "
-                "changes %.2f of the speech's\n",
+                "stray closed frames %.3f, changes %.2f of the speech's\n",
                 who, rate, withScript ? "with" : "without", heard.withinShare(), heard.exactShare(),
-                heard.closuresShown, heard.closures, heard.changeRatio());
+                heard.closuresShown, heard.closures, heard.strayClosureShare(),
+                heard.changeRatio());
 }
 
 class RecognizerAccuracy : public testing::TestWithParam<std::pair<const SpeakerGroup*, bool>> {};
@@ -175,7 +186,8 @@ TEST_P(RecognizerAccuracy, ShowsTheSpokenMouthsWithoutFlicker) {
     const auto [group, withScript] = GetParam();
     CueAgreement all;
     for (const Speaker& speaker : group->speakers) {
-        const CueAgreement heard = hearSpeaker(speaker, group->noiseDb, withScript);
+        const CueAgreement heard =
+            hearSentences(scoredSentences, speaker.voice, group->noiseDb, withScript);
         printAgreement(speaker.voice.name, speaker.voice.rate, withScript, heard);
         EXPECT_GE(heard.withinShare(),
                   (withScript ? speaker.withScript : speaker.withoutScript) - 0.005)
@@ -199,6 +211,25 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.first->name) +
                (info.param.second ? "WithScript" : "WithoutScript");
     });
+
+// Heard without a script, the lips close where something closes them:
+// closing them at every stop and pause would show each m, b and p and
+// mislead the viewer everywhere else. The share of frames closed where no
+// closure is spoken at or beside them, as measured when it was set.
+TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
+    const std::pair<Voice, double> cases[] = {
+        {{festival, "kal_diphone", 100}, 0.092},
+        {{festival, "cmu_us_slt_arctic_hts", 100}, 0.040},
+        {{espeakNg, "en-us", 175}, 0.081},
+        {{espeakNg, "en-gb-x-rp", 175}, 0.120},
+    };
+    for (const auto& [voice, strayShare] : cases) {
+        const CueAgreement heard = hearSentences(unclosedSentences, voice, 0.0, false);
+        printAgreement(voice.name, voice.rate, false, heard);
+        EXPECT_EQ(heard.closures, 0) << voice.name;
+        EXPECT_LE(heard.strayClosureShare(), strayShare + 0.01) << voice.name;
+    }
+}
 
 // The figures above hold in any order of tests only if a sentence sounds the
 // same whatever was spoken before it.

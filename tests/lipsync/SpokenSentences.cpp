@@ -200,6 +200,7 @@ CueAgreement& CueAgreement::operator+=(const CueAgreement& other) {
     exact += other.exact;
     closures += other.closures;
     closuresShown += other.closuresShown;
+    strayClosures += other.strayClosures;
     shownChanges += other.shownChanges;
     spokenChanges += other.spokenChanges;
     return *this;
@@ -221,22 +222,25 @@ CueAgreement compareCues(const SpokenSentence& spoken, const QList<MouthCue>& cu
             if (phoneme.start <= middle && middle < phoneme.end)
                 said[frame] = mouthOf(phoneme);
     }
+    const QLatin1String closed("mbp");
     for (int frame = 1; frame <= agreement.frames; ++frame) {
         const QString& mouth = shown.at(frame);
         agreement.exact += mouth == said.at(frame);
         agreement.withinFrame +=
             mouth == said.at(frame - 1) || mouth == said.at(frame) || mouth == said.at(frame + 1);
+        agreement.strayClosures += mouth == closed && said.at(frame - 1) != closed &&
+                                   said.at(frame) != closed && said.at(frame + 1) != closed;
         agreement.shownChanges += frame > 1 && mouth != shown.at(frame - 1);
         agreement.spokenChanges += frame > 1 && said.at(frame) != said.at(frame - 1);
     }
     for (const SpokenPhoneme& phoneme : spoken.phonemes) {
-        if (mouthOf(phoneme) != QLatin1String("mbp"))
+        if (mouthOf(phoneme) != closed)
             continue;
         ++agreement.closures;
         const int first = std::max(int(phoneme.start * fps), 1);
         const int last = std::min(int(phoneme.end * fps) + 2, agreement.frames + 1);
         for (int frame = first; frame <= last; ++frame)
-            if (shown.at(frame) == QLatin1String("mbp")) {
+            if (shown.at(frame) == closed) {
                 ++agreement.closuresShown;
                 break;
             }

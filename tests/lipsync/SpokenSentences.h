@@ -49,12 +49,14 @@ struct CueAgreement {
     int exact = 0;       // frames whose shown mouth is spoken at it
     int closures = 0;    // spoken m, b and p
     int closuresShown = 0;
-    int shownChanges = 0; // frames whose shown mouth differs from the frame before
+    int strayClosures = 0; // frames closed where no m, b or p is spoken at or beside them
+    int shownChanges = 0;  // frames whose shown mouth differs from the frame before
     int spokenChanges = 0;
 
     CueAgreement& operator+=(const CueAgreement& other);
     double withinShare() const { return double(withinFrame) / std::max(frames, 1); }
     double exactShare() const { return double(exact) / std::max(frames, 1); }
+    double strayClosureShare() const { return double(strayClosures) / std::max(frames, 1); }
     // Cue changes per second over the spoken mouths' changes per second.
     double changeRatio() const { return double(shownChanges) / std::max(spokenChanges, 1); }
 };
