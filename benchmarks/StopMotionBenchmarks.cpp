@@ -17,7 +17,7 @@
 //   writer thread, the key and undo step made from the pictures in memory)
 //   takes at most 0.5x StopMotion/qtJpeg1080p (the same frame written once
 //   with QImageWriter): the click encodes nothing. Its counter
-//   clickOverTurboJpeg is the click over one saveJpegTurbo of the frame,
+//   clickOverTurboJpeg is the click over one writeJpegFile of the frame,
 //   both timed in the same run; StopMotion/turboJpeg1080p shows that encode
 //   alone.
 // - StopMotion/deleteLastCapture and StopMotion/undoDeleteCapture (the key
@@ -168,7 +168,7 @@ void turboJpeg1080p(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("still.jpg"));
     for (auto _ : state) {
-        if (!saveJpegTurbo(frame, path))
+        if (!writeJpegFile(frame, path))
             state.SkipWithError("the still could not be written");
     }
 }
@@ -221,7 +221,7 @@ void captureClick1080p(benchmark::State& state) {
         engine->waitForPendingWrites();
         QCoreApplication::processEvents();
         const Clock::time_point encode = Clock::now();
-        if (!saveJpegTurbo(frame, still))
+        if (!writeJpegFile(frame, still))
             state.SkipWithError("the still could not be written");
         encodes += Clock::now() - encode;
         state.ResumeTiming();

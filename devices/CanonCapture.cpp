@@ -282,7 +282,7 @@ void Canon::downloadImage(const DslrItem& item) {
             } else {
                 written = writeFile(rawPath, bytes);
                 if (written && (!pair || !m_jpegSaved))
-                    written = saveJpegTurbo(done.image, jpegPath);
+                    written = writeJpegFile(done.image, jpegPath);
                 m_rawSaved = written;
             }
             if (!written)

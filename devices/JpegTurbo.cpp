@@ -52,7 +52,7 @@ QSize jpegSize(const QByteArray& jpeg) {
     return QSize(width, height);
 }
 
-bool saveJpegTurbo(const QImage& image, const QString& path) {
+bool writeJpegFile(const QImage& image, const QString& path) {
     if (image.isNull() || image.depth() != 32)
         return false;
     const TjHandle encoder(tjInitCompress());

@@ -17,4 +17,4 @@ QSize jpegSize(const QByteArray& jpeg);
 
 // The image (32-bit pixels) as a JPEG of quality 95 with 4:1:1 chroma,
 // written through a temporary file; false when encoding or writing fails.
-bool saveJpegTurbo(const QImage& image, const QString& path);
+bool writeJpegFile(const QImage& image, const QString& path);

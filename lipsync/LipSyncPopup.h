@@ -182,7 +182,7 @@ private:
     void updateActionButtons();
     QString whyApplyCannotRun() const;
     void restoreOriginalMouth();
-    bool recognizerAvailable() const;
+    bool rhubarbAvailable() const;
 
     // Run.
     void warn(const QString& text);

@@ -26,7 +26,7 @@ void LipSyncPopup::runForMouthSetup() {
     exec();
 }
 
-bool LipSyncPopup::recognizerAvailable() const {
+bool LipSyncPopup::rhubarbAvailable() const {
     return !findRhubarbExecutable(m_director.lipSync().recognizerFolder()).isEmpty();
 }
 
@@ -171,7 +171,7 @@ QString LipSyncPopup::whyApplyCannotRun() const {
                           : tr("Select a segment that has images or a movie clip.");
     if (soundCombo->count() == 0)
         return tr("No sounds cover the current frame or start later in the scene.");
-    if (!recognizerAvailable())
+    if (!rhubarbAvailable())
         return tr("Rhubarb was not found next to the app. Place rhubarb (and its res folder) in a "
                   "“rhubarb” folder beside Vexlora.");
     return {};

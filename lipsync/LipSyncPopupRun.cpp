@@ -135,7 +135,7 @@ void LipSyncPopup::onApplyClicked() {
             warn(tr("Select the segment the mouth should be drawn on."));
         else if (soundCombo->currentIndex() < 0)
             warn(tr("Choose a sound clip to analyze."));
-        else if (!recognizerAvailable())
+        else if (!rhubarbAvailable())
             warn(tr("Rhubarb was not found next to the app."));
         else
             applyGeneratedMouth();
@@ -149,7 +149,7 @@ void LipSyncPopup::onApplyClicked() {
         warn(tr("Choose a sound clip to analyze."));
         return;
     }
-    if (!recognizerAvailable()) {
+    if (!rhubarbAvailable()) {
         warn(tr("Rhubarb was not found next to the app."));
         return;
     }

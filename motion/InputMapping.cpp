@@ -339,7 +339,7 @@ void applyMouthOpenButton(MotionPose& pose, const MotionBinding& binding, const 
     if (!liveMouthSwapsDrawings(setup) || setup.shapeSet != 1)
         return;
     const int frame =
-        frameForPhoneme(setup, shape, services->segmentDrawingCount(figure, binding.mouth));
+        frameForPhoneme(setup, shape, services->motionSegmentImageCount(figure, binding.mouth));
     if (frame < 0)
         return;
     pose.hasLips = false;

@@ -28,7 +28,7 @@ public:
     virtual QRectF segmentBounds(const Figure& figure, int segmentId) const = 0;
     virtual MouthSetup mouthSetupForSegment(const Figure& figure, int segmentId) const = 0;
     // Images of the segment's image group, else frames of its clip.
-    virtual int segmentDrawingCount(const Figure& figure, int segmentId) const = 0;
+    virtual int motionSegmentImageCount(const Figure& figure, int segmentId) const = 0;
     virtual double morphChannelRest(int clipId, const QString& channel) const = 0;
     virtual bool morphChannelHasShapeStops(int clipId, const QString& channel) const = 0;
     // The channel's range in the clip's frames, the last frame having it

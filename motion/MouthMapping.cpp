@@ -329,7 +329,7 @@ void mapMouthDrawing(MotionPose& pose, const MotionSample& sample, const MotionB
     QString name;
     const int index =
         mouthFrameFromFace(setup, trackMouthValues(sample, state),
-                           services.segmentDrawingCount(figure, binding.mouth), &name);
+                           services.motionSegmentImageCount(figure, binding.mouth), &name);
     if (index == state.mouthCandidate) {
         ++state.mouthCandidateCount;
     } else {

@@ -305,7 +305,7 @@ bool readDrawingStrokeXml(XmlReader& reader, DrawingStroke& stroke) {
                 stroke.colorLink.edit().link(link.swatchId);
         } else if (name == QLatin1String("FillGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-            stroke.fillGradient = readGradientXml(reader);
+            stroke.fillGradient = readGradientElement(reader);
             stroke.hasFill = true;
             if (link.linked)
                 stroke.fillLink.edit().link(link.swatchId);

@@ -307,7 +307,7 @@ void readSlotChild(XmlReader& reader, FigureFx& fx, const Slot& slot, bool paint
         return;
     }
     const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-    GradientData gradient = readGradientXml(reader);
+    GradientData gradient = readGradientElement(reader);
     gradient.normalize();
     fx.*slot.paint = gradient;
     if (slot.link && link.linked)

@@ -246,7 +246,7 @@ PolyfillOrderEntry readPolyfillXml(XmlReader& reader) {
         if (name == QLatin1String("PolyfillGradient") ||
             name == QLatin1String("PolyfillStrokeGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-            const GradientData paint = readGradientXml(reader);
+            const GradientData paint = readGradientElement(reader);
             if (name == QLatin1String("PolyfillGradient")) {
                 polyfill.setGradient(paint);
                 if (link.linked)
@@ -316,7 +316,7 @@ bool readFigurePaint(XmlReader& reader, const QString& name, Figure& figure) {
         if (name != QLatin1String(slot.name))
             continue;
         const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-        (figure.*slot.apply)(readGradientXml(reader));
+        (figure.*slot.apply)(readGradientElement(reader));
         if (link.linked)
             (figure.*slot.link).edit().link(link.swatchId);
         return true;

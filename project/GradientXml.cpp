@@ -21,11 +21,11 @@ void writePaintXml(XmlWriter& writer, const QString& name, const GradientData& p
     writeGradientXml(writer, name, paint, link, writeUnlinkedGradientXml);
 }
 
-GradientData readGradientXml(XmlReader& reader) {
-    return readGradientXml(reader, GradientData::fromColor(QColor(242, 242, 240)));
+GradientData readGradientElement(XmlReader& reader) {
+    return readGradientElement(reader, GradientData::fromColor(QColor(242, 242, 240)));
 }
 
-GradientData readGradientXml(XmlReader& reader, const GradientData& withoutStops) {
+GradientData readGradientElement(XmlReader& reader, const GradientData& withoutStops) {
     GradientData paint;
     const XmlAttributes attributes = reader.attributes();
     const XmlString type = attributes.value(QLatin1String("type"));

@@ -15,6 +15,6 @@ void writePaintXml(XmlWriter& writer, const QString& name, const GradientData& p
                    const SwatchLink& link);
 // Reads the element the reader stands on and leaves the reader after its end.
 // An element without a "Stop" gives the solid (242, 242, 240).
-GradientData readGradientXml(XmlReader& reader);
+GradientData readGradientElement(XmlReader& reader);
 // The same with the paint an element without a "Stop" gives.
-GradientData readGradientXml(XmlReader& reader, const GradientData& withoutStops);
+GradientData readGradientElement(XmlReader& reader, const GradientData& withoutStops);

@@ -94,7 +94,7 @@ bool readStructuredChild(XmlReader& reader, PropKeyframeFrameSnapshot& snapshot,
     if (name == QLatin1String("BackgroundGradient")) {
         BackgroundKey& key = present(snapshot.background);
         const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-        key.paint = readGradientXml(reader);
+        key.paint = readGradientElement(reader);
         if (link.linked)
             key.link = link;
         return true;

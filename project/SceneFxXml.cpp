@@ -420,7 +420,7 @@ void readPaintSlot(XmlReader& reader, const PaintSlot& slot, bool colourChild,
         return;
     }
     const SwatchLink link = readLinkedColorAttributes(reader.attributes());
-    GradientData paint = readGradientXml(reader);
+    GradientData paint = readGradientElement(reader);
     paint.normalize();
     fx.*slot.paint = paint;
     if (link.linked)

@@ -505,7 +505,7 @@ void readSegmentXml(XmlReader& reader, Figure& figure) {
                    name == QLatin1String("SegmentGradient")) {
             const SwatchLink link = readLinkedColorAttributes(reader.attributes());
             if (name == QLatin1String("SegmentGradient")) {
-                segment.setGradient(readGradientXml(reader));
+                segment.setGradient(readGradientElement(reader));
                 segment.useSegmentColor = true;
                 if (link.linked)
                     segment.editGradientLink().link(link.swatchId);

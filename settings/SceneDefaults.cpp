@@ -41,7 +41,7 @@ GradientData parseBackgroundGradient(const QString& text, const GradientData& fa
 
 GradientData readBackgroundGradientElement(XmlReader& reader,
                                            const GradientData& fallback) {
-    GradientData paint = readGradientXml(reader, fallback);
+    GradientData paint = readGradientElement(reader, fallback);
     paint.normalize();
     return paint;
 }

@@ -80,7 +80,7 @@ void CaptureFileWriter::write(const QImage& picture, const QString& path, Encode
             if (it != m_pending.end() && it->serial == serial)
                 it->fitted = pixmapReady(scaled);
         }
-        const bool ok = !scaled.isNull() && (encoder == Turbo ? saveJpegTurbo(scaled, path)
+        const bool ok = !scaled.isNull() && (encoder == Turbo ? writeJpegFile(scaled, path)
                                                               : writeBestJpeg(scaled, path));
         finished(path, serial, ok);
     });

@@ -125,7 +125,7 @@ void StopMotion::saveTestShot() {
     const QString picture = base + QStringLiteral(".jpg");
     if (webcamMode) {
         if (!capturedImage.isNull())
-            saveJpegTurbo(capturedImage, tests + picture);
+            writeJpegFile(capturedImage, tests + picture);
     } else {
         moveFileKeepingSource(root + QStringLiteral("temp.jpg"), tests + picture);
         QString raw = Canon::instance().rawSuffix;
@@ -135,7 +135,7 @@ void StopMotion::saveTestShot() {
             moveFileKeepingSource(root + QStringLiteral("temp.") + raw,
                                   tests + base + QLatin1Char('.') + raw);
         if (!QFileInfo::exists(tests + picture) && !capturedImage.isNull())
-            saveJpegTurbo(capturedImage, tests + picture);
+            writeJpegFile(capturedImage, tests + picture);
     }
     // A test that left no picture is not listed: its settings would point at
     // nothing.
@@ -147,7 +147,7 @@ void StopMotion::saveTestShot() {
         if (source.isNull())
             source.load(tests + picture);
         if (!source.isNull())
-            saveJpegTurbo(source.scaledToHeight(thumbnailHeight, Qt::FastTransformation),
+            writeJpegFile(source.scaledToHeight(thumbnailHeight, Qt::FastTransformation),
                           root + QStringLiteral("TestsThumbs/") + picture);
         if (!appendTestShotEntry(tests + filePrefix + QStringLiteral("_tests.xml"), base,
                                  testShotSettings()))

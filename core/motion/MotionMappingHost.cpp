@@ -59,7 +59,7 @@ MouthSetup MotionMappingHost::mouthSetupForSegment(const Figure& figure, int seg
     return group ? group->mouthSetup : MouthSetup{};
 }
 
-int MotionMappingHost::segmentDrawingCount(const Figure& figure, int segmentId) const {
+int MotionMappingHost::motionSegmentImageCount(const Figure& figure, int segmentId) const {
     const int index = segmentId < 0 ? -1 : figure.segmentIndex(segmentId);
     if (index < 0)
         return 0;

@@ -19,7 +19,7 @@ public:
     QSizeF clipContentSize(int clipId) const override;
     QRectF segmentBounds(const Figure& figure, int segmentId) const override;
     MouthSetup mouthSetupForSegment(const Figure& figure, int segmentId) const override;
-    int segmentDrawingCount(const Figure& figure, int segmentId) const override;
+    int motionSegmentImageCount(const Figure& figure, int segmentId) const override;
     double morphChannelRest(int clipId, const QString& channel) const override;
     bool morphChannelHasShapeStops(int clipId, const QString& channel) const override;
     std::pair<double, double> morphChannelRange(int clipId, const QString& channel) const override;

@@ -120,7 +120,7 @@ public:
     // Turns the mouth drawings and morph that older bindings kept into the
     // set-up of the mouth's image group or clip, once a project is read.
     void migrateBindingMouthSetups();
-    int segmentDrawingCount(const Figure& figure, int segmentId) const;
+    int motionSegmentImageCount(const Figure& figure, int segmentId) const;
 
     // ---- Bindings of the selected figure ------------------------------------------------------
     // None when the first selected figure has no binding.

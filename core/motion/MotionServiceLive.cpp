@@ -346,8 +346,8 @@ MouthSetup MotionService::mouthSetupForSegment(const Figure& figure, int segment
     return m_host->mouthSetupForSegment(figure, segmentId);
 }
 
-int MotionService::segmentDrawingCount(const Figure& figure, int segmentId) const {
-    return m_host->segmentDrawingCount(figure, segmentId);
+int MotionService::motionSegmentImageCount(const Figure& figure, int segmentId) const {
+    return m_host->motionSegmentImageCount(figure, segmentId);
 }
 
 void MotionService::applyLiveMotion() {

@@ -138,7 +138,7 @@ std::pair<GradientData, SwatchLink> gradientRoundTrip(const GradientData& paint,
     if (!*written)
         return {};
     const SwatchLink readLink = readLinkedColorAttributes(reader.attributes());
-    return {readGradientXml(reader), readLink};
+    return {readGradientElement(reader), readLink};
 }
 
 TEST(ColorXml, LinkedPaintsKeepTheirLinkAndFallBackWithoutStops) {

@@ -34,7 +34,7 @@ struct FakeMapping final : MotionMappingServices {
     QSizeF clipContentSize(int) const override { return {}; }
     QRectF segmentBounds(const Figure&, int) const override { return {}; }
     MouthSetup mouthSetupForSegment(const Figure&, int) const override { return setup; }
-    int segmentDrawingCount(const Figure&, int) const override { return drawings; }
+    int motionSegmentImageCount(const Figure&, int) const override { return drawings; }
     double morphChannelRest(int, const QString&) const override {
         return std::clamp(0.0, range.first, range.second);
     }

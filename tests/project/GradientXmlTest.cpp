@@ -19,7 +19,7 @@ GradientData twoStops(QColor a, QColor b, double angle = 90.0, int type = 0) {
 
 GradientData readBack(const QString& xml) {
     XmlAt at(xml);
-    return readGradientXml(at.reader);
+    return readGradientElement(at.reader);
 }
 
 } // namespace
