@@ -342,3 +342,15 @@ void Director::livePhysicsRedrawStep() {
     if (physics().livePhysicsFrameChanged(frame))
         tellPictureChanged();
 }
+
+void Hub::showTransientStatus(const QString& text, int timeoutMs) {
+    emit asDirector().transientStatusMessage(text, timeoutMs);
+}
+
+void Hub::showPropTweenState(bool show, int tweenType) {
+    emit asDirector().propTweenStateUpdated(show, tweenType);
+}
+
+void Hub::notifyCharacterWorkspaceChanged() {
+    emit asDirector().characterWorkspaceChanged();
+}

@@ -262,18 +262,16 @@ void Director::clearLayer(int layerIndex) {
     updateThumbnail(0);
 }
 
-void CanvasInputService::clearDrawingStrokeEditTarget() {
-    drawingStrokeEditTarget = DrawingStrokeEditTarget();
-}
-
-void CanvasInputService::clearInkPlacementSources() {
-    inkPlacementCapture = InkPlacementCapture();
-}
-
 int Hub::defaultInterpolation() const {
     return readDefaultInterpolation(frames().settingsStore());
 }
 
 GradientData Hub::defaultCanvasBackground() const {
     return readDefaultCanvasBackground(frames().settingsStore());
+}
+
+QRectF Hub::getSceneRect() const {
+    const double w = sceneWidth;
+    const double h = sceneHeight;
+    return QRectF(-w / 2.0, -h / 2.0, w, h);
 }

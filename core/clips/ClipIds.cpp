@@ -49,3 +49,11 @@ bool ClipService::clipWouldCreateCycle(int clipId) const {
     std::set<int> visited;
     return clipReachesClip(clipId, editedClipId, visited, overrides, m_director.groups);
 }
+
+int ClipService::getGroupIndex(int clipId) const {
+    for (std::size_t i = 0; i < m_director.groups.size(); ++i) {
+        if (m_director.groups[i].id == clipId)
+            return int(i);
+    }
+    return -1;
+}

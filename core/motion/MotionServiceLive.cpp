@@ -32,6 +32,8 @@ const Figure* cachedDrivenFigure(Hub& director, int layer, int frame, int figure
     return cached == cache.end() ? nullptr : cached->second.findFigure(figureId);
 }
 
+constexpr std::int64_t homeSetShownMs = 1500;
+
 } // namespace
 
 void MotionService::ensureDriveTimer() {
@@ -445,4 +447,8 @@ bool MotionService::liveImageIndexFor(int layerIndex, int frame, int figureId, i
         return false;
     out = m_livePose.imageIndex;
     return true;
+}
+
+bool MotionService::homeSetRecently() const {
+    return homeSetClock.isValid() && homeSetClock.elapsed() < homeSetShownMs;
 }

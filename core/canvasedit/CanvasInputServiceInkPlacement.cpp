@@ -1,0 +1,25 @@
+// Where ink laid on a segment was placed when it was drawn, kept so later
+// edits place it the same way.
+#include "core/canvasedit/CanvasInputService.h"
+
+const std::vector<DrawingStroke>* CanvasInputService::capturedInkStrokes(int figureId,
+                                                                         int segmentId) const {
+    return InkPlacementCapture::find(inkPlacementCapture.strokes, figureId, segmentId);
+}
+
+const std::pair<QPointF, QPointF>* CanvasInputService::capturedInkAnchors(int figureId,
+                                                                          int segmentId) const {
+    return InkPlacementCapture::find(inkPlacementCapture.anchors, figureId, segmentId);
+}
+
+const QPointF* CanvasInputService::capturedInkSpineAnchor(int figureId, int segmentId) const {
+    return InkPlacementCapture::find(inkPlacementCapture.spineAnchors, figureId, segmentId);
+}
+
+const double* CanvasInputService::capturedInkStartParameter(int figureId, int segmentId) const {
+    return InkPlacementCapture::find(inkPlacementCapture.startParameters, figureId, segmentId);
+}
+
+void CanvasInputService::clearInkPlacementSources() {
+    inkPlacementCapture = InkPlacementCapture();
+}
