@@ -92,3 +92,7 @@ void ImportExportService::renderPendingThumbnail() {
     if (frame != -1)
         m_director.updateThumbnail(frame);
 }
+
+OffscreenRender* ImportExportService::offscreen() const {
+    return m_director.viewer.isNull() ? nullptr : OffscreenRender::current();
+}
