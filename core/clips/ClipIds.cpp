@@ -1,3 +1,4 @@
+// Clip ids: the next free one, where one stands, and cycles a clip would make.
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
 

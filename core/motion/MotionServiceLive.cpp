@@ -1,3 +1,5 @@
+// The live drive: the tracker camera, the timer that applies its motion to
+// the driven figure each tick, and the follow settings that shape it.
 #include "core/Hub.h"
 
 #include "core/figures/SelectionService.h"
