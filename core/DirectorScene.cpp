@@ -261,17 +261,3 @@ void Director::clearLayer(int layerIndex) {
     frames().invalidateFrameCaches(0);
     updateThumbnail(0);
 }
-
-int Hub::defaultInterpolation() const {
-    return readDefaultInterpolation(frames().settingsStore());
-}
-
-GradientData Hub::defaultCanvasBackground() const {
-    return readDefaultCanvasBackground(frames().settingsStore());
-}
-
-QRectF Hub::getSceneRect() const {
-    const double w = sceneWidth;
-    const double h = sceneHeight;
-    return QRectF(-w / 2.0, -h / 2.0, w, h);
-}
