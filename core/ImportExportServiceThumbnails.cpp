@@ -1,5 +1,5 @@
-// Timeline thumbnails and figure pixmaps, rendered offscreen; requests in one
-// turn of the event loop render once.
+// Timeline thumbnails and figure pixmaps, rendered offscreen; thumbnail
+// requests within one turn of the event loop render the last frame asked, once.
 #include "core/ImportExportService.h"
 
 #include "core/DisplayService.h"

@@ -1,5 +1,5 @@
-// Where ink laid on a segment was placed when it was drawn, kept so later
-// edits place it the same way.
+// The drawings of drawn segments as a drag of them found them: the canvas
+// draws and places their ink from these until the drag ends.
 #include "core/canvasedit/CanvasInputService.h"
 
 const std::vector<DrawingStroke>* CanvasInputService::capturedInkStrokes(int figureId,
