@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/CanvasView.h"
+#include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
@@ -18,6 +19,7 @@
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
+#include <QAction>
 #include <QTimer>
 
 #include <algorithm>
@@ -333,12 +335,20 @@ void Hub::updateFrameText() {
                                        timeCode);
 }
 
-void Director::livePhysicsRedrawStep() {
-    if (!physics().livePhysicsOn || viewer.isNull())
-        return;
-    const int frame = playback().playing || playback().liveViewHeld || playback().onTweenFrame
-                          ? playback().displayedFrame
-                          : playback().playhead;
-    if (physics().livePhysicsFrameChanged(frame))
-        tellPictureChanged();
+void Hub::showTransientStatus(const QString& text, int timeoutMs) {
+    emit asDirector().transientStatusMessage(text, timeoutMs);
+}
+
+void Hub::showPropTweenState(bool show, int tweenType) {
+    emit asDirector().propTweenStateUpdated(show, tweenType);
+}
+
+void Hub::notifyCharacterWorkspaceChanged() {
+    emit asDirector().characterWorkspaceChanged();
+}
+
+void Hub::setActionChecked(const QString& id, bool checked) {
+    QAction* action = Commands::instance()->find(id);
+    if (action && action->isChecked() != checked)
+        action->setChecked(checked);
 }

@@ -261,19 +261,3 @@ void Director::clearLayer(int layerIndex) {
     frames().invalidateFrameCaches(0);
     updateThumbnail(0);
 }
-
-void CanvasInputService::clearDrawingStrokeEditTarget() {
-    drawingStrokeEditTarget = DrawingStrokeEditTarget();
-}
-
-void CanvasInputService::clearInkPlacementSources() {
-    inkPlacementCapture = InkPlacementCapture();
-}
-
-int Hub::defaultInterpolation() const {
-    return readDefaultInterpolation(frames().settingsStore());
-}
-
-GradientData Hub::defaultCanvasBackground() const {
-    return readDefaultCanvasBackground(frames().settingsStore());
-}

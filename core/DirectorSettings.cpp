@@ -1,7 +1,6 @@
 #include "core/Director.h"
 
 #include "assets/ShippedPacks.h"
-#include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
 #include "core/ToolSettingsService.h"
@@ -9,8 +8,6 @@
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 #include "stopmotion/StopMotionHost.h"
-
-#include <QAction>
 
 #include <algorithm>
 
@@ -190,10 +187,4 @@ void Director::loadToolOptions() {
         toolSettings().starPoints = within(*points, 3, 12) ? *points : 5;
     if (const auto indent = storedDouble(store, QStringLiteral("tools/shape/starindent")))
         toolSettings().starIndent = within(*indent, 0.0, 90.0) ? *indent : 62.0;
-}
-
-void Hub::setActionChecked(const QString& id, bool checked) {
-    QAction* action = Commands::instance()->find(id);
-    if (action && action->isChecked() != checked)
-        action->setChecked(checked);
 }

@@ -24,10 +24,6 @@ QString appendRenderErrorDetails(const QString& details, const QString& message)
     return message + QStringLiteral("\n\nDetails:\n") + details;
 }
 
-OffscreenRender* ImportExportService::offscreen() const {
-    return m_director.viewer.isNull() ? nullptr : OffscreenRender::current();
-}
-
 int fileNumberWidth(int start, int count) {
     const qint64 last = std::max<qint64>(count >= 2 ? qint64(start) + count - 1 : start, 0);
     return std::max(4, int(QString::number(last).size()));

@@ -148,3 +148,11 @@ void ToolSettingsService::refreshToolColorBar() {
     if (bar && toolHasColorSlots(m_director.tools().activeTool))
         bar->refreshColorSwatches();
 }
+
+bool ToolSettingsService::saveUserTileTextures() {
+    return m_director.userTileTextures.saveUserTileTextures();
+}
+
+bool ToolSettingsService::saveFillTextureLibrary() {
+    return m_director.fillTextureLibrary.saveFillTextureLibrary();
+}

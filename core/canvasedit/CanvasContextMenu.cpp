@@ -213,3 +213,14 @@ void CanvasInputService::canvasContextMenu(QPointF scenePoint, QPointF screenPoi
     if (CanvasView* canvas = CanvasView::shown(m_director))
         canvas->resetGestureState();
 }
+
+void CanvasInputService::setCanvasMenuRunner(CanvasMenuRunner runner) {
+    canvasMenuRunner = std::move(runner);
+}
+
+void CanvasInputService::runMenu(QMenu& menu, QPoint screenPoint) {
+    if (canvasMenuRunner)
+        canvasMenuRunner(menu, screenPoint);
+    else
+        menu.exec(screenPoint);
+}

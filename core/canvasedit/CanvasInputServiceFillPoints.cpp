@@ -1,3 +1,5 @@
+// The fill tool's points: placing and removing the corners of a polyfill,
+// its colour and link, and finishing it.
 #include "core/Hub.h"
 
 #include "color/ToolFillPaint.h"

@@ -959,17 +959,6 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
     m_director.markModified();
 }
 
-void CanvasInputService::setCanvasMenuRunner(CanvasMenuRunner runner) {
-    canvasMenuRunner = std::move(runner);
-}
-
-void CanvasInputService::runMenu(QMenu& menu, QPoint screenPoint) {
-    if (canvasMenuRunner)
-        canvasMenuRunner(menu, screenPoint);
-    else
-        menu.exec(screenPoint);
-}
-
 void CanvasInputService::rubberBandSelect(const QRectF& band) {
     const Frame* key =
         keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);

@@ -211,3 +211,7 @@ QString CanvasInputService::multiStrokeStatusText() const {
         return tr("Draw Connected — next strokes share a figure (Esc to finish)");
     return QString();
 }
+
+void CanvasInputService::clearDrawingStrokeEditTarget() {
+    drawingStrokeEditTarget = DrawingStrokeEditTarget();
+}

@@ -1,3 +1,5 @@
+// Character commands: creating, duplicating, deleting and renaming
+// characters, and adding, removing, ordering, showing and locking parts.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

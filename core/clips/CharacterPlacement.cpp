@@ -1,3 +1,5 @@
+// Where a character's parts sit: their handle points and links, the groups
+// they are assembled from, and moving, turning and normalising them.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

@@ -1,3 +1,4 @@
+// Putting the active character on the stage, and the humanoid clip set.
 #include "core/Hub.h"
 
 #include "core/Undo.h"

@@ -1,3 +1,5 @@
+// The Character workspace: entering and leaving it, the active part shown
+// on its own, and committing the part back to its clip.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

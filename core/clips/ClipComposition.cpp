@@ -1,3 +1,4 @@
+// Which frame of a clip shows at a scene frame, and the range of its looks.
 #include "core/Hub.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/clips/ClipFrames.h"

@@ -1,3 +1,5 @@
+// Making clips: of keys, of the selection, blank, and replacing figures
+// with a clip.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

@@ -1,3 +1,5 @@
+// Editing a clip in place: entering and leaving the edit, writing the edited
+// clip back recentred, and adding a blank clip or removing one.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

@@ -1,3 +1,4 @@
+// Clip ids: the next free one, where one stands, and cycles a clip would make.
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
 
@@ -48,4 +49,12 @@ bool ClipService::clipWouldCreateCycle(int clipId) const {
             overrides.emplace_back(context.outerClipId, &context.layers);
     std::set<int> visited;
     return clipReachesClip(clipId, editedClipId, visited, overrides, m_director.groups);
+}
+
+int ClipService::getGroupIndex(int clipId) const {
+    for (std::size_t i = 0; i < m_director.groups.size(); ++i) {
+        if (m_director.groups[i].id == clipId)
+            return int(i);
+    }
+    return -1;
 }

@@ -1,3 +1,4 @@
+// The clip service and the runner that shows its messages.
 #include "core/clips/ClipService.h"
 
 #include "core/Hub.h"

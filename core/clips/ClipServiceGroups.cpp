@@ -1,3 +1,4 @@
+// A clip's handles, box and part offsets, and figures added to it.
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"

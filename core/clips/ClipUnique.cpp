@@ -1,3 +1,4 @@
+// Copying a clip, making a used clip unique, and splitting one.
 #include "core/Hub.h"
 
 #include "core/FigureIdRenumbering.h"

@@ -1,3 +1,4 @@
+// Which clips and images the scene's layers still use.
 #include "core/Hub.h"
 #include "core/clips/ClipService.h"
 #include "project/ProjectFileService.h"

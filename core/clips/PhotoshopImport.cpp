@@ -1,3 +1,5 @@
+// A Photoshop file's visible layers imported as parts of the active character,
+// the folders chosen in the dialog as frames of one part.
 #include "core/Hub.h"
 
 #include "core/ImageIds.h"

@@ -6,3 +6,19 @@ FigureEditService::FigureEditService(Hub& director)
     : DirectorService(director) {}
 
 FigureEditService::~FigureEditService() = default;
+
+void FigureEditService::clearSegmentDrawingStrokes(Segment& segment) {
+    segment.drawingStrokes.clear();
+}
+
+QPointF FigureEditService::mapOffsetToSegmentFrame(const QPointF& a, const QPointF& b,
+                                                   const QPointF& r, const QPointF& offset) {
+    const double segmentLength = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const double referenceLength = std::hypot(r.x(), r.y());
+    if (segmentLength <= 1e-8 || referenceLength <= 1e-8)
+        return a + offset;
+    const QPointF u = (b - a) / segmentLength;
+    const QPointF n(-u.y(), u.x());
+    const double s = segmentLength / referenceLength;
+    return a + s * offset.x() * u + s * offset.y() * n;
+}

@@ -147,3 +147,11 @@ bool FigureEditService::removeSegmentLinks(
                            return figure.removeCoMoveGroupsContaining(ids);
                        });
 }
+
+std::vector<int> FigureEditService::resolveCoMoveGroup(const Figure& figure, int segmentId,
+                                                       bool none) const {
+    if (none || segmentId < 0)
+        return {};
+    const std::vector<int>* group = figure.coMoveGroupOf(segmentId);
+    return group ? *group : std::vector<int>();
+}

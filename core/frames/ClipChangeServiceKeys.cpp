@@ -94,6 +94,16 @@ void refreshAfterNewClipKey(Hub& director) {
     director.markModified();
 }
 
+// The examined value of a clip-change entry; -2 (unchanged) marks a key that
+// leaves the clip as it was.
+bool setsClipState(const Frame& key, int figureId, int segmentId, bool secondValue) {
+    const ClipChange* change = key.clipChangeFor(figureId, segmentId);
+    if (!change)
+        return false;
+    const int value = secondValue ? change->imageIndex : change->groupFrame;
+    return value != ClipChange::NotRecorded;
+}
+
 } // namespace
 
 // ---- Reading
@@ -547,4 +557,21 @@ const QMap<QString, double>* ClipChangeService::liveMorphWeightsFor(int layerInd
         return nullptr;
     const auto weights = m_director.motion().liveDriveMorphs.find({figureId, segmentId});
     return weights == m_director.motion().liveDriveMorphs.end() ? nullptr : &weights->second;
+}
+
+int ClipChangeService::seekClipChangeFrame(int frame, int layerIndex, int figureId, int segmentId,
+                                           bool secondValue) const {
+    if (layerIndex < 0 || layerIndex >= int(m_director.layers.size()))
+        return frame;
+    const auto& frames = m_director.layers[std::size_t(layerIndex)].frames;
+    const auto at = frames.find(frame);
+    if (at == frames.end() || !at->second.clipOnlyChange ||
+        setsClipState(at->second, figureId, segmentId, secondValue))
+        return frame;
+    for (auto key = std::make_reverse_iterator(at); key != frames.rend(); ++key) {
+        if (!key->second.clipOnlyChange ||
+            setsClipState(key->second, figureId, segmentId, secondValue))
+            return key->first;
+    }
+    return -1;
 }

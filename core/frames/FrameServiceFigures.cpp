@@ -104,3 +104,34 @@ int FrameService::getFigureCountAt(int totalFrame, int layerIndex) const {
     const Frame* frame = keyAt(m_director.layers, layerIndex, key);
     return frame ? int(frame->figures.size()) : 0;
 }
+
+QPointF FrameService::getSegmentEndPoint(int frame, int figureId, int segmentId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    const int index = figure ? figure->segmentIndex(segmentId) : -1;
+    if (index < 0)
+        return QPointF(-1.0, -1.0);
+    return m_director.utilities->segmentPosition(*figure, figure->segments[std::size_t(index)]);
+}
+
+int FrameService::getSegmentIndex(int frame, int figureId, int segmentId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    return figure ? figure->segmentIndex(segmentId) : -1;
+}
+
+int FrameService::getSegmentType(int frame, int figureId, int segmentId) const {
+    const Frame* key = keyAt(m_director.layers, m_director.currentLayer, frame);
+    const Figure* figure = key ? key->findFigure(figureId) : nullptr;
+    if (!figure || figure->segments.empty() || figure->segments.front().segGroupId >= 0)
+        return -1;
+    const int index = figure->segmentIndex(segmentId);
+    if (index < 0)
+        return -1;
+    const Segment& segment = figure->segments[std::size_t(index)];
+    if (segment.bendy)
+        return 2;
+    if (segment.imageGroupId >= 0)
+        return 3;
+    return segment.type;
+}

@@ -734,3 +734,31 @@ void FrameService::updateLayerButtons() {
 int FrameService::getCurrentLayerLength() const {
     return getTotalFramesInLayer(m_director.currentLayer);
 }
+
+int FrameService::getMaxKeyCount() const {
+    std::size_t most = 0;
+    for (const Layer& layer : m_director.layers)
+        most = std::max(most, layer.frames.size());
+    return int(most);
+}
+
+bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,
+                                       bool& extra) const {
+    extra = false;
+    if (!m_director.isValidLayer(layerIndex))
+        return false;
+    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
+    KeyPosition position = findKeyInLayer(layer, frame, false);
+    if (position.key < 0 && m_director.motion().isRecordingPastLayerEnd(layerIndex, frame) &&
+        !layer.frames.empty()) {
+        // The frame being recorded shows the last key as it stands there,
+        // as the key the recording writes will.
+        position = findKeyInLayer(layer, layer.frames.rbegin()->first, false);
+        extra = position.key >= 0;
+    }
+    if (position.key < 0)
+        return false;
+    key = position.key;
+    offset = position.offset;
+    return true;
+}

@@ -6,3 +6,7 @@ MarkerService::MarkerService(Hub& director)
     : DirectorService(director) {}
 
 MarkerService::~MarkerService() = default;
+
+void MarkerService::updateHasMarkers() {
+    m_director.hasMarkers = !m_director.markers.empty();
+}

@@ -488,3 +488,8 @@ int SceneKeyService::figureCountAt(int frame, int layerIndex) const {
     const Frame* key = keyAt(m_director.layers, layerIndex, frame);
     return key ? int(key->figures.size()) : 0;
 }
+
+int SceneKeyService::nextWindKeyAfter(int frame) const {
+    const auto next = m_director.propKeyframes.windKeys.upper_bound(frame);
+    return next == m_director.propKeyframes.windKeys.end() ? -1 : next->first;
+}

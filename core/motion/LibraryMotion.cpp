@@ -1,3 +1,5 @@
+// A library motion applied to a figure: turn, facing, camera pitch,
+// foreshortening and speed, previewed live before it is applied.
 #include "core/Hub.h"
 
 #include "core/Undo.h"

@@ -1,3 +1,5 @@
+// Editing the selected motion binding: the pads and channels that drive its
+// parts and face, picking segments to bind, mouth looks and expressions.
 #include "core/Hub.h"
 
 #include "core/DefaultMouthLook.h"

@@ -1,3 +1,4 @@
+// Older bindings' mouth frames turned into the mouth setup of their clip.
 #include "core/Hub.h"
 
 #include "core/motion/MotionService.h"

@@ -1,3 +1,5 @@
+// The motion panel's recording and expression settings: countdown, voice,
+// stop frame, blink, turn and nod speeds, expressions and mirroring.
 #include "core/Hub.h"
 
 #include "core/motion/MotionService.h"

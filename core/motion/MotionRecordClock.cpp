@@ -1,3 +1,5 @@
+// The clock a motion recording keeps time by, and the scene's sound played
+// along with it.
 #include "core/Hub.h"
 
 #include "core/DirectorWindow.h"

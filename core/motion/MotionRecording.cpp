@@ -1,3 +1,5 @@
+// Recording a motion take: the countdown, one key written per step, and the
+// take finished or toggled from the pad.
 #include "core/Hub.h"
 
 #include "core/Undo.h"

@@ -1,3 +1,4 @@
+// Picking, by a click on the canvas, the segment a motion part binds to.
 #include "core/motion/MotionSegmentPick.h"
 
 #include "core/Hub.h"

@@ -1,3 +1,5 @@
+// Which figures the motion drives: stopping the drive, mapping the selected
+// figure's limbs, and binding from its clips' names.
 #include "core/Hub.h"
 
 #include "core/clips/ClipService.h"

@@ -1,3 +1,4 @@
+// Mouth and eye clips made for a face binding and applied to its segments.
 #include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"

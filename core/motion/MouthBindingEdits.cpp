@@ -1,3 +1,5 @@
+// A bound mouth's settings from the motion panel: timing, style, lips, its
+// clip, open and closed looks, and the buttons and keys that stop a morph.
 #include "core/Hub.h"
 
 #include "core/motion/MotionService.h"

@@ -1,3 +1,5 @@
+// Recording the voice alongside a motion take: the input device, its offset,
+// and the take imported as a sound clip.
 #include "core/Hub.h"
 
 #include "core/motion/MotionService.h"

@@ -243,7 +243,7 @@ TEST_F(ClipEditTest, RecentringKeepsEveryPlacement) {
                 expected, 1e-9);
 }
 
-// The warning box itself is covered with a main window in DirectorRefreshTest.
+// The warning box itself is covered with a main window in HubRefreshTest.
 TEST_F(ClipEditTest, StrokeToolsOnAMorphAreGated) {
     EXPECT_TRUE(director->clips().canBeginToolEdit(ToolId::Eraser, false));
     director->morphs().morphSessionOpen = true;

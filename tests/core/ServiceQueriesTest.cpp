@@ -121,7 +121,9 @@ TEST_F(QueryTest, CoMoveGroupsAndSoleRoots) {
     EXPECT_FALSE(figure.isSoleRoot(9));
 }
 
-TEST_F(DirectorTest, ClipChangeKeyOfAClipState) {
+using ServiceQueryTest = DirectorTest;
+
+TEST_F(ServiceQueryTest, ClipChangeKeyOfAClipState) {
     Layer& layer = director->layers.front();
     setKeys(layer, {0, 10, 15, 20});
     const auto clipOnly = [&layer](int key, int groupFrame, int imageIndex) {
@@ -255,7 +257,7 @@ TEST_F(QueryTest, FiguresPixmapIsCentredOnTheRectangle) {
     EXPECT_EQ(frame.figures.front().location, QPointF(500, 300)) << "the caller's frame stays";
 }
 
-TEST_F(DirectorTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
+TEST_F(ServiceQueryTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
     EXPECT_TRUE(director->exports().renderFrameThumbnail(0).isNull()) << "no canvas";
     CallLog log;
     FakeViewer viewer(log);
@@ -272,7 +274,7 @@ TEST_F(DirectorTest, FrameThumbnailIs72PixelsHighWithoutHighQuality) {
     director->viewer = nullptr;
 }
 
-TEST_F(DirectorTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
+TEST_F(ServiceQueryTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
@@ -287,7 +289,7 @@ TEST_F(DirectorTest, ThumbnailRequestsRenderOnceOnTheNextTurn) {
     director->viewer = nullptr;
 }
 
-TEST_F(DirectorTest, InkCaptureLookups) {
+TEST_F(ServiceQueryTest, InkCaptureLookups) {
     EXPECT_EQ(director->canvasInput().capturedInkSpineAnchor(1, 2), nullptr);
     director->canvasInput().inkPlacementCapture.spineAnchors[1][2] = QPointF(3, 4);
     director->canvasInput().inkPlacementCapture.startParameters[1][2] = 0.25;
@@ -304,7 +306,7 @@ TEST_F(DirectorTest, InkCaptureLookups) {
     EXPECT_EQ(director->canvasInput().capturedInkStartParameter(1, 2), nullptr);
 }
 
-TEST_F(DirectorTest, OnionKeysCountDrawingsFromTheOwningKey) {
+TEST_F(ServiceQueryTest, OnionKeysCountDrawingsFromTheOwningKey) {
     setKeys(director->layers.front(), {0, 4, 8, 12});
     EXPECT_EQ(director->display().getOnionKeyFrame(6, 1, true, 0), 4) << "an in-between's own key";
     EXPECT_EQ(director->display().getOnionKeyFrame(6, 2, true, 0), 0);
@@ -319,7 +321,7 @@ TEST_F(DirectorTest, OnionKeysCountDrawingsFromTheOwningKey) {
     EXPECT_EQ(director->display().getOnionKeyFrame(0, 1, false, 0), -1);
 }
 
-TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
+TEST_F(ServiceQueryTest, ToolQueriesReadTheSlotOfTheTool) {
     director->toolSettings().toolColorSlot(DrawSlot).precision = 30;
     director->toolSettings().toolColorSlot(DrawSlot).stabilization = 12;
     director->toolSettings().toolColorSlot(BlobSlot).precision = 70;
@@ -359,7 +361,7 @@ TEST_F(DirectorTest, ToolQueriesReadTheSlotOfTheTool) {
     director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
-TEST_F(DirectorTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
+TEST_F(ServiceQueryTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
     director->toolSettings().toolColorSlot(SegmentSlot).thickness = 6;
     // rectangle, relative thickness -> outline width
     const struct {
@@ -380,7 +382,7 @@ TEST_F(DirectorTest, ShapeOutlinesGrowWithTheShapeOnlyWhenAsked) {
     director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
-TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
+TEST_F(ServiceQueryTest, PickedColoursGoWhereTheToolTakesThem) {
     QSignalSpy draw(director, &Director::drawColorChanged);
     QSignalSpy fill(director, &Director::drawFillPaintChanged);
     QSignalSpy polyfill(director, &Director::polyfillGradientChanged);
@@ -419,7 +421,7 @@ TEST_F(DirectorTest, PickedColoursGoWhereTheToolTakesThem) {
     director->toolSettings().toolColorSlots.fill(ToolColorSlot());
 }
 
-TEST_F(DirectorTest, ProjectBrushPresetsWinOverTheCatalogue) {
+TEST_F(ServiceQueryTest, ProjectBrushPresetsWinOverTheCatalogue) {
     EXPECT_EQ(director->strokeBrushForId(-3).brushIndex, 0);
     EXPECT_EQ(director->strokeBrushForId(77), StrokeBrushSettings(77));
 
@@ -445,7 +447,7 @@ TEST_F(DirectorTest, ProjectBrushPresetsWinOverTheCatalogue) {
     EXPECT_TRUE(director->modified);
 }
 
-TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
+TEST_F(ServiceQueryTest, EditedClipIsWrittenBackAndRecentred) {
     Group clip;
     clip.id = 5;
     clip.width = 10.0;
@@ -507,7 +509,7 @@ TEST_F(DirectorTest, EditedClipIsWrittenBackAndRecentred) {
 
 } // namespace
 
-TEST_F(DirectorTest, StrokeLookupEntriesOfOneFigureAreErased) {
+TEST_F(ServiceQueryTest, StrokeLookupEntriesOfOneFigureAreErased) {
     FrameService& frames = director->frames();
     frames.figureStampMeshIndex[{0, 7, 42u, 0u, 0u}] = {3, -1, 0, 7};
     frames.figureStampMeshIndex[{0, 7, 43u, 0u, 1u}] = {4, -1, 0, 7};

@@ -89,7 +89,7 @@ struct SceneState {
     bool operator==(const SceneState&) const = default;
 };
 
-class DirectorSaveTest : public DirectorTest {
+class ProjectSaveTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
@@ -126,7 +126,7 @@ protected:
     PromptScript prompts;
 };
 
-TEST_F(DirectorSaveTest, SaveAsksForAPathWritesAndReports) {
+TEST_F(ProjectSaveTest, SaveAsksForAPathWritesAndReports) {
     buildScene(3);
     QSignalSpy status(director, &Director::transientStatusMessage);
     prompts.path = pathOf(QStringLiteral("walk"));
@@ -150,7 +150,7 @@ TEST_F(DirectorSaveTest, SaveAsksForAPathWritesAndReports) {
     EXPECT_EQ(prompts.asked.size(), 1);
 }
 
-TEST_F(DirectorSaveTest, CancelledDialogsSaveNothing) {
+TEST_F(ProjectSaveTest, CancelledDialogsSaveNothing) {
     buildScene(2);
     EXPECT_FALSE(saveAs(QString()));
     EXPECT_FALSE(director->projectFiles().save()) << "untitled: asks, cancelled";
@@ -167,7 +167,7 @@ TEST_F(DirectorSaveTest, CancelledDialogsSaveNothing) {
     EXPECT_EQ(entriesOf(folder.path()), QStringList{QStringLiteral("kept.vxproj")});
 }
 
-TEST_F(DirectorSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
+TEST_F(ProjectSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
     buildScene(2);
     const QString path = pathOf(QStringLiteral("scene.vxproj"));
     ASSERT_TRUE(saveAs(path));
@@ -208,7 +208,7 @@ TEST_F(DirectorSaveTest, FailedSavesKeepTheOldFileAndTheModifiedMark) {
         << "no temporary file left behind";
 }
 
-TEST_F(DirectorSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
+TEST_F(ProjectSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
     buildScene(2);
     const QString path = pathOf(QStringLiteral("scene.vxproj"));
     bool nestedSave = true;
@@ -229,7 +229,7 @@ TEST_F(DirectorSaveTest, TheWaitKeepsLaterEditsAndRefusesAnotherSave) {
 // The Save command returns once the snapshot is taken: the reel renders a
 // picture per turn of the event loop, then the thread writes and the result
 // clears the modified mark.
-TEST_F(DirectorSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
+TEST_F(ProjectSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
@@ -280,7 +280,7 @@ TEST_F(DirectorSaveTest, ABackgroundSaveRendersItsReelInTurnsThenReports) {
     director->viewer = nullptr;
 }
 
-TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
+TEST_F(ProjectSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
     director->projectFiles().lastSaveOk = false;
     director->projectFiles().saving = true;
     director->projectFiles().saveGeneration = 7;
@@ -298,7 +298,7 @@ TEST_F(DirectorSaveTest, OnlyTheNewestSaveClearsTheSavingMark) {
         << "returns at once with no user save awaited";
 }
 
-TEST_F(DirectorSaveTest, PreviewReelSpreadsTenFramesEvenly) {
+TEST_F(ProjectSaveTest, PreviewReelSpreadsTenFramesEvenly) {
     EXPECT_EQ(ProjectFileService::previewReelFrames(25),
               (std::vector<int>{0, 2, 5, 8, 10, 13, 16, 18, 21, 24}));
     EXPECT_EQ(ProjectFileService::previewReelFrames(1), std::vector<int>{0});
@@ -317,7 +317,7 @@ TEST_F(DirectorSaveTest, PreviewReelSpreadsTenFramesEvenly) {
     EXPECT_EQ(reel[9].pixel(0, 0), QColor(24, 0, 0).rgb());
 }
 
-TEST_F(DirectorSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarryNoPreview) {
+TEST_F(ProjectSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarryNoPreview) {
     buildScene(6);
     for (int frame : {2, 4}) {
         QPixmap thumbnail(4, 2);
@@ -344,7 +344,7 @@ TEST_F(DirectorSaveTest, SnapshotCoverIsTheCurrentKeysThumbnailAndAutosavesCarry
     EXPECT_TRUE(readProjectPreviewReel(pathOf("b.vxproj"), 10).isEmpty());
 }
 
-TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
+TEST_F(ProjectSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     Group clip;
     clip.id = 5;
     clip.clipLayers = {Layer()};
@@ -371,7 +371,7 @@ TEST_F(DirectorSaveTest, SnapshotTakesEditedClipsWithoutClosingTheEdit) {
     director->clips().clipEditSceneLayers.clear();
 }
 
-TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
+TEST_F(ProjectSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNothing) {
     buildScene(2);
     director->projectFiles().projectPath = pathOf(QStringLiteral("scene.vxproj"));
     struct Case {
@@ -394,7 +394,7 @@ TEST_F(DirectorSaveTest, SavingBySuffixWritesContainersOrPlainBodiesAndReportsNo
     EXPECT_TRUE(prompts.asked.isEmpty());
 }
 
-TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
+TEST_F(ProjectSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
     buildScene(4);
     Layer longer;
     for (int k = 0; k < 7; ++k)
@@ -438,7 +438,7 @@ TEST_F(DirectorSaveTest, OpeningMovesTheProjectIntoPlaceUnmodified) {
 // An opened project builds its figures' shapes for the keys at the playhead
 // at once and for the others when they are first drawn or moved to: the same
 // shapes as building every key at open gives.
-TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
+TEST_F(ProjectSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     director->layers.front().frames.clear();
     for (int k = 0; k < 5; ++k) {
         Figure figure = makeFigure(1, {{1, -1}, {2, 1}});
@@ -502,7 +502,7 @@ TEST_F(DirectorSaveTest, OpenedKeysBuildTheirShapesWhenFirstNeeded) {
     EXPECT_EQ(shapesOf(keys.at(3)), eager(3));
 }
 
-TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
+TEST_F(ProjectSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
     buildScene(2);
     const QString other = pathOf(QStringLiteral("other.vxproj"));
     ASSERT_TRUE(saveAs(other));
@@ -520,7 +520,7 @@ TEST_F(DirectorSaveTest, CancelOrAFailedSaveKeepsTheOpenProject) {
     EXPECT_TRUE(SceneState(*director) == before);
 }
 
-TEST_F(DirectorSaveTest, FailedOpensChangeNothing) {
+TEST_F(ProjectSaveTest, FailedOpensChangeNothing) {
     buildScene(3);
     const QString good = pathOf(QStringLiteral("good.vxproj"));
     ASSERT_TRUE(saveAs(good));
@@ -559,7 +559,7 @@ TEST_F(DirectorSaveTest, FailedOpensChangeNothing) {
 }
 
 // Projects written by the program open and save again to the same bytes.
-TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
+TEST_F(ProjectSaveTest, FixturesSaveBackByteForByte) {
     const QDir fixtures(QStringLiteral(VEXLORA_TEST_DATA_DIR "/project"));
     const QStringList names = fixtures.entryList({QStringLiteral("*.vxproj")}, QDir::Files);
     ASSERT_FALSE(names.isEmpty());
@@ -573,7 +573,7 @@ TEST_F(DirectorSaveTest, FixturesSaveBackByteForByte) {
     }
 }
 
-TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem) {
+TEST_F(ProjectSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem) {
     prompts.choice = ProjectPromptAnswer::Discard;
     ASSERT_TRUE(director->projectFiles().openProject(
         QStringLiteral(VEXLORA_TEST_DATA_DIR "/project/effects.vxproj")));
@@ -597,7 +597,7 @@ TEST_F(DirectorSaveTest, OpenedProjectsBringTheirSpritesAndAFailedOpenKeepsThem)
     EXPECT_EQ(findParticleSprite(sprite), nullptr);
 }
 
-TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
+TEST_F(ProjectSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     const QString backups = backupFolderPath();
     QDir(backups).removeRecursively();
     buildScene(3);
@@ -644,7 +644,7 @@ TEST_F(DirectorSaveTest, AutosaveWritesABackupThatRecoversAsAnUnsavedProject) {
     }
 }
 
-TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt) {
+TEST_F(ProjectSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt) {
     const QString path = pathOf(QStringLiteral("scene.vxproj"));
     const QByteArray damaged = fileBytes(
         QStringLiteral(VEXLORA_TEST_DATA_DIR "/fuzz/project/damaged_index_drops_media.vxproj"));
@@ -679,7 +679,7 @@ TEST_F(DirectorSaveTest, ADamagedFileOpensNamingWhatIsGoneAndItsFirstSaveKeepsIt
 
 // A scene side past what a project keeps opens within the limits, and the
 // user is told of the change instead of finding it later.
-TEST_F(DirectorSaveTest, AnOversizedSceneOpensWithinTheLimitsAndSaysSo) {
+TEST_F(ProjectSaveTest, AnOversizedSceneOpensWithinTheLimitsAndSaysSo) {
     const QString path = pathOf(QStringLiteral("wide.vxproj"));
     director->sceneWidth = 9000;
     director->sceneHeight = 1080;
@@ -696,7 +696,7 @@ TEST_F(DirectorSaveTest, AnOversizedSceneOpensWithinTheLimitsAndSaysSo) {
         << prompts.asked[0].toStdString();
 }
 
-TEST_F(DirectorSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
+TEST_F(ProjectSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
     // 50 KB holding a 1000 Hz 8-bit sound of 48 million frames: in the
     // working format it would take 16.9 GB.
     const QString path = pathOf(QStringLiteral("long.vxproj"));
@@ -730,7 +730,7 @@ TEST_F(DirectorSaveTest, ASoundTooLongForAClipOpensSilentNamedAndKept) {
 
 // Whatever opens is never written by the opening, and saves into a file
 // that opens again.
-TEST_F(DirectorSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
+TEST_F(ProjectSaveTest, RoundTripFuzzCorpusOpensSavesAndReopens) {
     const auto corpus = fuzzCorpus("project_roundtrip");
     ASSERT_FALSE(corpus.isEmpty());
     prompts.choice = ProjectPromptAnswer::Discard;
@@ -766,7 +766,7 @@ QColor middleOf(const QPixmap& pixmap) {
 
 } // namespace
 
-TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
+TEST_F(ProjectSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
     // The user's own two-variant stamp and tile, as their stores hold them.
     const int stamp = registerUserStamp({filledCell(Qt::red), filledCell(Qt::blue)}, -1, "Dots");
     ASSERT_GE(stamp, 0);
@@ -852,7 +852,7 @@ TEST_F(DirectorSaveTest, ProjectsCarryTheUserStampsAndTilesTheyUse) {
 // A project stamp and tile whose bytes this machine cannot read: the open
 // names them, the stroke keeps pointing at their records through stand-ins,
 // and every later save carries the bytes as they came.
-TEST_F(DirectorSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNextSave) {
+TEST_F(ProjectSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNextSave) {
     const int stamp =
         registerProjectStampBrush({filledCell(Qt::red)}, nextStampBrushIndex(), "Comet");
     const int tile =
@@ -918,7 +918,7 @@ TEST_F(DirectorSaveTest, AStampOrTileThatCannotBeInstalledIsNamedAndKeptForTheNe
 // the same numbers while the autosave is still writing changes nothing in
 // the backup, and the opened project keeps its own. Run under the
 // sanitizers, a read of the live stores from the save thread shows here.
-TEST_F(DirectorSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
+TEST_F(ProjectSaveTest, AnOpenDuringAnAutosaveLeavesTheBackupItsOwnStamps) {
     const QString backups = backupFolderPath();
     QDir(backups).removeRecursively();
     const auto strokeWith = [this](int brush) {

@@ -49,7 +49,9 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
+using NewSceneTest = DirectorTest;
+
+TEST_F(NewSceneTest, ResetDropsEveryRecordOfTheProject) {
     Director& d = *director;
     d.imageGroups.resize(2);
     d.images.resize(1);
@@ -154,7 +156,7 @@ TEST_F(DirectorTest, ResetDropsEveryRecordOfTheProject) {
     EXPECT_GE(title.count(), 1);
 }
 
-TEST_F(DirectorTest, ResetIsIgnoredDuringPlaybackButStopsLiveDynamics) {
+TEST_F(NewSceneTest, ResetIsIgnoredDuringPlaybackButStopsLiveDynamics) {
     setKeys(director->layers.front(), {0, 5});
     director->physics().liveDynamicsOn = true;
     director->motion().liveMotionDriveActive = true;
@@ -226,7 +228,7 @@ TEST_F(SceneWindowTest, NewStickFigureOnATweenFrameOnlyWarns) {
     EXPECT_TRUE(undo->undoEntries().empty());
 }
 
-TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
+TEST_F(NewSceneTest, NewStickFigureOnALockedPartIsRefused) {
     director->characters.push_back(
         Character{1, QStringLiteral("C"), -1, {CharacterPart{3, QString(), true, true, {}, {}}}});
     director->activeCharacterId = 1;
@@ -240,7 +242,7 @@ TEST_F(DirectorTest, NewStickFigureOnALockedPartIsRefused) {
     EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("This clip is locked."));
 }
 
-TEST_F(DirectorTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
+TEST_F(NewSceneTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
     CallLog log;
     FakeViewer viewer(log);
     director->viewer = &viewer;
@@ -276,7 +278,7 @@ TEST_F(DirectorTest, SceneSizeChangeRerendersTheThumbnailsOfTheCurrentLayer) {
     director->viewer = nullptr;
 }
 
-TEST_F(DirectorTest, ClearLayerEmptiesItsFirstKeyOnly) {
+TEST_F(NewSceneTest, ClearLayerEmptiesItsFirstKeyOnly) {
     Layer& layer = director->layers.front();
     setKeys(layer, {0, 5});
     layer.frames[0] = makeFrame({makeFigure(1, {{1, -1}})}, 3);

@@ -1,26 +1,12 @@
-// What the canvas asks of the Director beyond the frames: its floating
-// buttons' sessions, layer effects and the live state of a recording.
-#include "core/Director.h"
+// A layer's effects at a frame: its effect keys tweened, or its effect clips.
+#include "core/frames/LayerService.h"
 
-#include "core/ToolService.h"
-#include "core/canvasedit/CanvasInputService.h"
-#include "core/figures/SelectionService.h"
+#include "core/Hub.h"
+#include "core/LayerFxState.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxStackBlend.h"
-#include "core/frames/LayerService.h"
 #include "core/frames/TrackKeys.h"
-#include "core/motion/MotionService.h"
 #include "fx/FxClipResolve.h"
-
-#include "core/LayerFxState.h"
-
-#include <QTimer>
-
-namespace {
-
-constexpr std::int64_t homeSetShownMs = 1500;
-
-} // namespace
 
 LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int layerIndex,
                                                       int frame) const {
@@ -60,41 +46,4 @@ LayerFxResolved LayerService::getResolvedLayerFxState(int frame, int layerIndex)
 
 std::vector<FigureFx> LayerService::getResolvedLayerFxStack(int frame, int layerIndex) const {
     return getResolvedLayerFxState(frame, layerIndex).stack;
-}
-
-bool FrameService::findKeyForFrameLive(int layerIndex, int frame, int& key, int& offset,
-                                       bool& extra) const {
-    extra = false;
-    if (!m_director.isValidLayer(layerIndex))
-        return false;
-    const Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    KeyPosition position = findKeyInLayer(layer, frame, false);
-    if (position.key < 0 && m_director.motion().isRecordingPastLayerEnd(layerIndex, frame) &&
-        !layer.frames.empty()) {
-        // The frame being recorded shows the last key as it stands there,
-        // as the key the recording writes will.
-        position = findKeyInLayer(layer, layer.frames.rbegin()->first, false);
-        extra = position.key >= 0;
-    }
-    if (position.key < 0)
-        return false;
-    key = position.key;
-    offset = position.offset;
-    return true;
-}
-
-void Hub::showTransientStatus(const QString& text, int timeoutMs) {
-    emit asDirector().transientStatusMessage(text, timeoutMs);
-}
-
-void Hub::showPropTweenState(bool show, int tweenType) {
-    emit asDirector().propTweenStateUpdated(show, tweenType);
-}
-
-void Hub::notifyCharacterWorkspaceChanged() {
-    emit asDirector().characterWorkspaceChanged();
-}
-
-bool MotionService::homeSetRecently() const {
-    return homeSetClock.isValid() && homeSetClock.elapsed() < homeSetShownMs;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-class DirectorBrushServicesTest : public DirectorTest {
+class BrushPanelServicesTest : public DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
@@ -58,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(DirectorBrushServicesTest, PanelEditsAreTheProjectsPresets) {
+TEST_F(BrushPanelServicesTest, PanelEditsAreTheProjectsPresets) {
     auto panel = makePanel();
     panel->setBrushSettings(StrokeBrushSettings(100));
     panel->findChild<QSlider*>(QStringLiteral("sizeMultiplierSlider"))->setValue(150);
@@ -79,7 +79,7 @@ TEST_F(DirectorBrushServicesTest, PanelEditsAreTheProjectsPresets) {
     EXPECT_FALSE(director->strokeBrushPresets.contains(104));
 }
 
-TEST_F(DirectorBrushServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNextStart) {
+TEST_F(BrushPanelServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNextStart) {
     // A stamp imported through the panel is saved by the Director.
     QTemporaryDir dir;
     QImage image(30, 30, QImage::Format_RGB32);
@@ -127,7 +127,7 @@ TEST_F(DirectorBrushServicesTest, UserStoresSavedByTheDirectorAreLoadedAtTheNext
     }
 }
 
-TEST_F(DirectorBrushServicesTest, FillTexturePresetsSavedByTheDirectorAreLoadedAtTheNextStart) {
+TEST_F(BrushPanelServicesTest, FillTexturePresetsSavedByTheDirectorAreLoadedAtTheNextStart) {
     FillTextureSettings settings;
     settings.textureId = 3;
     settings.rotation = 15.0;
@@ -141,7 +141,7 @@ TEST_F(DirectorBrushServicesTest, FillTexturePresetsSavedByTheDirectorAreLoadedA
               (FillTexturePreset{id, QStringLiteral("Linen"), settings}));
 }
 
-TEST_F(DirectorBrushServicesTest, BrushImageChangesReachTheCanvas) {
+TEST_F(BrushPanelServicesTest, BrushImageChangesReachTheCanvas) {
     // Without a canvas there is nothing to drop.
     brushPanelServices().invalidateBrushTexture(kFirstStampId);
     brushPanelServices().clearStampCache();

@@ -179,12 +179,12 @@ QString saveMarker(qint64 mainProcess) {
 
 } // namespace
 
-TEST(DirectorConstruction, FreshProcessStartsWithTheDefaultScene) {
+TEST(HubStartUp, FreshProcessStartsWithTheDefaultScene) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(checkFreshDirectorAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(DirectorConstruction, WorksWithoutAMediaBackend) {
+TEST(HubStartUp, WorksWithoutAMediaBackend) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child process inherits an environment pointing GStreamer at an empty
     // plugin folder and registry.
@@ -213,7 +213,7 @@ TEST(DirectorConstruction, WorksWithoutAMediaBackend) {
     }
 }
 
-TEST(DirectorConstruction, ExitWaitsForARunningSave) {
+TEST(HubStartUp, ExitWaitsForARunningSave) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QString marker = saveMarker(QCoreApplication::applicationPid());
     QFile::remove(marker);
@@ -222,7 +222,9 @@ TEST(DirectorConstruction, ExitWaitsForARunningSave) {
     QFile::remove(marker);
 }
 
-TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
+using HubStartUpTest = DirectorTest;
+
+TEST_F(HubStartUpTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
     director->layers.push_back(Layer());
     setKeys(director->layers.back(), {0, 4});
     director->layers.front().frames[0].figures.push_back(makeFigure(3, {{1, -1}}));
@@ -257,7 +259,7 @@ TEST_F(DirectorTest, ResetSceneReturnsToAnEmptySceneAndHistory) {
     EXPECT_FALSE(undo->isPending());
 }
 
-TEST_F(DirectorTest, RemovedFiguresLeaveNoCachedSpines) {
+TEST_F(HubStartUpTest, RemovedFiguresLeaveNoCachedSpines) {
     // A curved segment carrying strokes has a spine once asked for.
     Figure figure = makeFigure(5, {{1, -1}});
     figure.segments[0].curve = 30;
@@ -283,7 +285,7 @@ TEST_F(DirectorTest, RemovedFiguresLeaveNoCachedSpines) {
     EXPECT_EQ(utilities.cachedSpineCount(), 0u);
 }
 
-TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {
+TEST_F(HubStartUpTest, ResetSceneClampsARememberedFrameRate) {
     director->playback().rememberFps = true;
     for (const auto& [remembered, expected] : {std::pair{24, 24}, {1, 1}, {0, 12}, {-5, 12}}) {
         director->playback().lastFps = remembered;
@@ -295,7 +297,7 @@ TEST_F(DirectorTest, ResetSceneClampsARememberedFrameRate) {
     EXPECT_EQ(director->fps, 12);
 }
 
-TEST_F(DirectorTest, MainWindowBindsCanvasActionsAndBackground) {
+TEST_F(HubStartUpTest, MainWindowBindsCanvasActionsAndBackground) {
     {
         MainWindow window;
         EXPECT_EQ(director->mainWindow, &window);

@@ -332,7 +332,9 @@ TEST_F(RefreshTest, PlaybackFrameRepaintsWithoutRefreshingPanels) {
     EXPECT_EQ(director->playback().currentKey, 4);
 }
 
-TEST_F(DirectorTest, ValidateSelectionNeverCreatesAFrame) {
+using HubRefreshTest = DirectorTest;
+
+TEST_F(HubRefreshTest, ValidateSelectionNeverCreatesAFrame) {
     setKeys(director->layers.front(), {0, 10});
     director->layers.front().frames[0].figures.push_back(makeFigure(1, {{1, -1}, {2, 1}}));
     director->playback().currentKey = 10;
@@ -380,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ValidateSelection,
                                            SelectionCase{{2, 9}, -1, false},
                                            SelectionCase{{9}, -1, false}));
 
-TEST_F(DirectorTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
+TEST_F(HubRefreshTest, ViewerIsBusyWithoutACanvasOrWhileShowingEffects) {
     EXPECT_TRUE(Director::viewerBusy());
     CallLog log;
     FakeViewer viewer(log);
@@ -450,7 +452,7 @@ struct WarningRecorder {
 
 } // namespace
 
-TEST_F(DirectorTest, OptionalWarningsRespectDontShowAgain) {
+TEST_F(HubRefreshTest, OptionalWarningsRespectDontShowAgain) {
     WarningRecorder recorder;
     director->setWarningRunner([&recorder](QWidget*, const QString& title, const QString&) {
         recorder.titles.append(title);
