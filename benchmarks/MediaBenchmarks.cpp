@@ -73,8 +73,8 @@
 #include <cstring>
 #include <functional>
 
-#include <sys/resource.h>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -83,7 +83,9 @@ namespace {
 double cpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -91,10 +93,13 @@ double cpuSeconds(int who) {
 class CpuCounter {
 public:
     CpuCounter(benchmark::State& state, int who = RUSAGE_SELF)
-        : m_state(state), m_who(who), m_start(cpuSeconds(who)) {}
+        : m_state(state)
+        , m_who(who)
+        , m_start(cpuSeconds(who)) {}
     ~CpuCounter() {
-        m_state.counters["cpuMs"] = 1000.0 * (cpuSeconds(m_who) - m_start) /
-                                   double(std::max<benchmark::IterationCount>(1, m_state.iterations()));
+        m_state.counters["cpuMs"] =
+            1000.0 * (cpuSeconds(m_who) - m_start) /
+            double(std::max<benchmark::IterationCount>(1, m_state.iterations()));
     }
     CpuCounter(const CpuCounter&) = delete;
     CpuCounter& operator=(const CpuCounter&) = delete;
@@ -395,8 +400,8 @@ void renderExportFrames(Viewer& viewer) {
     const ExportRenderState rendering(*Director::instance());
     viewer.setExportScale(1.0);
     for (int frame = 0; frame < kExportFrames; ++frame)
-        benchmark::DoNotOptimize(
-            Director::instance()->exports().offscreen()->renderExportFrame(frame, true, false, true));
+        benchmark::DoNotOptimize(Director::instance()->exports().offscreen()->renderExportFrame(
+            frame, true, false, true));
 }
 
 void renderOf120Frames1080p(benchmark::State& state) {
@@ -512,8 +517,7 @@ void encodeOf120Frames1080p(benchmark::State& state) {
     }
     const CpuCounter cpu(state);
     for (auto _ : state) {
-        if (!frames.encode([&state] { state.PauseTiming(); },
-                           [&state] { state.ResumeTiming(); })) {
+        if (!frames.encode([&state] { state.PauseTiming(); }, [&state] { state.ResumeTiming(); })) {
             state.SkipWithError("a frame could not be encoded");
             return;
         }
@@ -608,7 +612,6 @@ void mp4AgainstStagesOf120Frames1080p(benchmark::State& state) {
     state.counters["overLongerStage"] = median(ratios);
     state.counters["overFfmpeg"] = median(againstFfmpeg);
 }
-
 
 } // namespace
 
