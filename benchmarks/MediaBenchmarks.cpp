@@ -22,9 +22,15 @@
 //   side by side: it takes at most 1.2x the longer of
 //   Media/renderOf120Frames1080p (rendering those frames alone) and
 //   Media/encodeOf120Frames1080p (our encoder alone on the same frames).
-//   On a machine with a GPU it also takes at most 1.5x
+//   Media/mp4AgainstStagesOf120Frames1080p times the three in rounds, one
+//   after the other, and states overLongerStage (that ratio, median of the
+//   rounds) and overFfmpeg (the export over ffmpeg's command line in the
+//   same rounds). On a machine with a GPU the export takes at most 1.5x
 //   Media/ffmpegMp4Of120RawFrames1080p, ffmpeg's command line encoding the
-//   same frames from raw BGRA pixels with the same settings. These run on a
+//   same frames from raw BGRA pixels with the same settings. Each reports
+//   cpuMs, the CPU time of all the process's threads (ffmpeg's, for
+//   ffmpeg): where the machine has no cores to spare, the export cannot
+//   take less than the CPU of both stages allows. These run on a
 //   real GL canvas (under an X display; skipped without OpenGL). Under
 //   Mesa's software rasteriser (llvmpipe, as under Xvfb) the renders' GPU
 //   work runs on the CPU beside the encoder's threads, and clearing and
@@ -51,6 +57,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
@@ -62,11 +69,46 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
+
+// The CPU time of every thread of this process, or of its waited-for children.
+double cpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Reports the CPU time per iteration from its construction to its end.
+class CpuCounter {
+public:
+    CpuCounter(benchmark::State& state, int who = RUSAGE_SELF)
+        : m_state(state)
+        , m_who(who)
+        , m_start(cpuSeconds(who)) {}
+    ~CpuCounter() {
+        m_state.counters["cpuMs"] =
+            1000.0 * (cpuSeconds(m_who) - m_start) /
+            double(std::max<benchmark::IterationCount>(1, m_state.iterations()));
+    }
+    CpuCounter(const CpuCounter&) = delete;
+    CpuCounter& operator=(const CpuCounter&) = delete;
+
+private:
+    benchmark::State& m_state;
+    int m_who;
+    double m_start;
+};
 
 void realTime(benchmark::State& state, double seconds) {
     state.counters["xRealTime"] =
@@ -353,45 +395,63 @@ private:
 
 constexpr int kExportFrames = 120;
 
+// One render of every frame as the export renders them.
+void renderExportFrames(Viewer& viewer) {
+    const ExportRenderState rendering(*Director::instance());
+    viewer.setExportScale(1.0);
+    for (int frame = 0; frame < kExportFrames; ++frame)
+        benchmark::DoNotOptimize(Director::instance()->exports().offscreen()->renderExportFrame(
+            frame, true, false, true));
+}
+
 void renderOf120Frames1080p(benchmark::State& state) {
     Viewer* viewer = shownCanvasOrSkip(state);
     if (!viewer)
         return;
     const ExportScene scene(*viewer);
-    for (auto _ : state) {
-        const ExportRenderState rendering(*Director::instance());
-        viewer->setExportScale(1.0);
-        for (int frame = 0; frame < kExportFrames; ++frame)
-            benchmark::DoNotOptimize(Director::instance()->exports().offscreen()->renderExportFrame(
-                frame, true, false, true));
-    }
+    const CpuCounter cpu(state);
+    for (auto _ : state)
+        renderExportFrames(*viewer);
 }
+
+// The whole export of the scene to an MP4 file, its result box closed as
+// soon as it shows.
+class SceneVideoExport {
+public:
+    SceneVideoExport() {
+        m_settings.format = ExportSettings::Video;
+        m_settings.preset = ExportSettings::Scene;
+        m_settings.destination = m_dir.filePath(QStringLiteral("whole.mp4"));
+        QObject::connect(&m_answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        });
+        m_answer.start(1);
+    }
+    void run() const { Director::instance()->exports().runAnimationExport(m_settings); }
+    bool written() const { return QFileInfo(m_settings.destination).size() > 0; }
+
+private:
+    QTemporaryDir m_dir;
+    ExportSettings m_settings;
+    QTimer m_answer;
+};
 
 void mp4Of120Frames1080p(benchmark::State& state) {
     Viewer* viewer = shownCanvasOrSkip(state);
     if (!viewer)
         return;
     const ExportScene scene(*viewer);
-    const QTemporaryDir dir;
-    ExportSettings settings;
-    settings.format = ExportSettings::Video;
-    settings.preset = ExportSettings::Scene;
-    settings.destination = dir.filePath(QStringLiteral("whole.mp4"));
-    // The result box closes as soon as it shows.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->done(QMessageBox::Ok);
-    });
-    answer.start(1);
+    const SceneVideoExport video;
+    const CpuCounter cpu(state);
     for (auto _ : state)
-        Director::instance()->exports().runAnimationExport(settings);
-    if (QFileInfo(settings.destination).size() <= 0)
+        video.run();
+    if (!video.written())
         state.SkipWithError("no video was written");
 }
 
 // The same 120 frames as rendered for export, as raw BGRA in one file,
-// written once for the ffmpeg side.
+// written once for the encoder and ffmpeg sides.
 struct RawFrames {
     QTemporaryDir dir;
     bool ready = false;
@@ -419,6 +479,29 @@ struct RawFrames {
         ready = true;
     }
     QString path() const { return dir.filePath(QStringLiteral("frames.bgra")); }
+
+    // Our encoder on the frames, read from the file between `pause` and
+    // `resume` so that the reads stay out of the time; false when a frame
+    // could not be read or encoded.
+    bool encode(const std::function<void()>& pause, const std::function<void()>& resume) const {
+        QFile raw(path());
+        if (!ready || !raw.open(QIODevice::ReadOnly))
+            return false;
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        MfVideoExporter::Handle handle;
+        if (!MfVideoExporter::start(handle, 1920, 1080, 24, QString(),
+                                    dir.filePath(QStringLiteral("ours.mp4"))))
+            return false;
+        for (int frame = 0; frame < kExportFrames; ++frame) {
+            pause();
+            const bool read = raw.read(reinterpret_cast<char*>(image.bits()),
+                                       image.sizeInBytes()) == image.sizeInBytes();
+            resume();
+            if (!read || !MfVideoExporter::addFrame(handle, image))
+                return false;
+        }
+        return MfVideoExporter::finish(handle);
+    }
 };
 
 const RawFrames& rawExportFrames() {
@@ -426,36 +509,32 @@ const RawFrames& rawExportFrames() {
     return frames;
 }
 
-// Our encoder alone on the same frames, read from the raw file between
-// frames out of the time.
 void encodeOf120Frames1080p(benchmark::State& state) {
     const RawFrames& frames = rawExportFrames();
-    QFile raw(frames.path());
-    if (!frames.ready || !raw.open(QIODevice::ReadOnly)) {
+    if (!frames.ready) {
         state.SkipWithError("the frames could not be rendered");
         return;
     }
-    const QString out = QDir(frames.dir.path()).filePath(QStringLiteral("ours.mp4"));
-    QImage image(1920, 1080, QImage::Format_RGB32);
+    const CpuCounter cpu(state);
     for (auto _ : state) {
-        MfVideoExporter::Handle handle;
-        if (!MfVideoExporter::start(handle, 1920, 1080, 24, QString(), out)) {
-            state.SkipWithError("the exporter did not start");
+        if (!frames.encode([&state] { state.PauseTiming(); }, [&state] { state.ResumeTiming(); })) {
+            state.SkipWithError("a frame could not be encoded");
             return;
         }
-        raw.seek(0);
-        for (int frame = 0; frame < kExportFrames; ++frame) {
-            state.PauseTiming();
-            const bool read = raw.read(reinterpret_cast<char*>(image.bits()),
-                                       image.sizeInBytes()) == image.sizeInBytes();
-            state.ResumeTiming();
-            if (!read || !MfVideoExporter::addFrame(handle, image)) {
-                state.SkipWithError("a frame could not be encoded");
-                return;
-            }
-        }
-        MfVideoExporter::finish(handle);
     }
+}
+
+// ffmpeg's command line encoding the raw frames with our settings.
+bool ffmpegEncode(const RawFrames& frames) {
+    const QString bitRate = QString::number(videoBitrateFor(1920, 1080, 24));
+    const QString out = QDir(frames.dir.path()).filePath(QStringLiteral("theirs.mp4"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v",          "error", "-y",        "-f",         "rawvideo", "-pix_fmt",
+                  "bgra",        "-s",    "1920x1080", "-framerate", "24",       "-i",
+                  frames.path(), "-c:v",  "libx264",   "-profile:v", "high",     "-preset",
+                  "fast",        "-b:v",  bitRate,     "-pix_fmt",   "yuv420p",  out});
+    return ffmpeg.waitForFinished(600000) && ffmpeg.exitCode() == 0;
 }
 
 void ffmpegMp4Of120RawFrames1080p(benchmark::State& state) {
@@ -464,20 +543,74 @@ void ffmpegMp4Of120RawFrames1080p(benchmark::State& state) {
         state.SkipWithError("the frames could not be rendered");
         return;
     }
-    const QString bitRate = QString::number(videoBitrateFor(1920, 1080, 24));
-    const QString out = QDir(frames.dir.path()).filePath(QStringLiteral("theirs.mp4"));
+    const CpuCounter cpu(state, RUSAGE_CHILDREN);
     for (auto _ : state) {
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v",          "error", "-y",        "-f",         "rawvideo", "-pix_fmt",
-                      "bgra",        "-s",    "1920x1080", "-framerate", "24",       "-i",
-                      frames.path(), "-c:v",  "libx264",   "-profile:v", "high",     "-preset",
-                      "fast",        "-b:v",  bitRate,     "-pix_fmt",   "yuv420p",  out});
-        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
+        if (!ffmpegEncode(frames)) {
             state.SkipWithError("ffmpeg did not encode the frames");
             return;
         }
     }
+}
+
+// The export against its longer stage and against ffmpeg, in rounds of
+// render alone, encode alone, the whole export and ffmpeg, one after the
+// other, so that a change in the machine's other work between the single
+// benchmarks above does not read as the export's cost. Each round gives its
+// ratios; the medians are reported.
+void mp4AgainstStagesOf120Frames1080p(benchmark::State& state) {
+    Viewer* viewer = shownCanvasOrSkip(state);
+    const RawFrames& frames = rawExportFrames();
+    if (!viewer)
+        return;
+    if (!frames.ready) {
+        state.SkipWithError("the frames could not be rendered");
+        return;
+    }
+    const ExportScene scene(*viewer);
+    const SceneVideoExport video;
+    std::vector<double> renders;
+    std::vector<double> encodes;
+    std::vector<double> exports;
+    std::vector<double> theirs;
+    std::vector<double> ratios;
+    std::vector<double> againstFfmpeg;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        renderExportFrames(*viewer);
+        renders.push_back(double(clock.nsecsElapsed()) * 1e-6);
+
+        qint64 reading = 0;
+        qint64 readFrom = 0;
+        clock.restart();
+        const bool encoded = frames.encode([&] { readFrom = clock.nsecsElapsed(); },
+                                           [&] { reading += clock.nsecsElapsed() - readFrom; });
+        encodes.push_back(double(clock.nsecsElapsed() - reading) * 1e-6);
+
+        clock.restart();
+        video.run();
+        exports.push_back(double(clock.nsecsElapsed()) * 1e-6);
+
+        clock.restart();
+        const bool ffmpeg = ffmpegEncode(frames);
+        theirs.push_back(double(clock.nsecsElapsed()) * 1e-6);
+        if (!encoded || !video.written() || !ffmpeg) {
+            state.SkipWithError("a side could not encode the frames, or wrote no video");
+            return;
+        }
+        ratios.push_back(exports.back() / std::max(renders.back(), encodes.back()));
+        againstFfmpeg.push_back(exports.back() / theirs.back());
+    }
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["renderMs"] = median(renders);
+    state.counters["encodeMs"] = median(encodes);
+    state.counters["mp4Ms"] = median(exports);
+    state.counters["ffmpegMs"] = median(theirs);
+    state.counters["overLongerStage"] = median(ratios);
+    state.counters["overFfmpeg"] = median(againstFfmpeg);
 }
 
 } // namespace
@@ -520,6 +653,11 @@ BENCHMARK(encodeOf120Frames1080p)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(mp4AgainstStagesOf120Frames1080p)
+    ->Name("Media/mp4AgainstStagesOf120Frames1080p")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(ffmpegMp4Of120RawFrames1080p)
     ->Name("Media/ffmpegMp4Of120RawFrames1080p")
     ->Unit(benchmark::kMillisecond)

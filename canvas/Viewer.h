@@ -144,6 +144,9 @@ public:
                           const ExportFrameReader::Deliver& deliver);
     // Waits until every queued frame reached its callback.
     void waitForQueuedExportFrames();
+    // Whether its context renders on the processor: one of Mesa's software
+    // rasterisers. False before the context exists.
+    virtual bool rendersOnProcessor();
     // Empties the cached figure renders and stamp layouts.
     void clearRenderCaches();
     void invalidateClipBackdrop() { clipBackdropValid = false; }

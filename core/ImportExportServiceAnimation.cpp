@@ -27,6 +27,7 @@
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -35,9 +36,25 @@
 
 namespace {
 
-// Frames rendered ahead of the video encoder: enough to keep both busy,
-// few enough that a 4K export holds little memory.
-constexpr int kFramesAheadOfEncoder = 3;
+// Frames rendered ahead of the video encoder: eight at 1080p, so that a
+// render that runs ahead while the encoder is busy does not wait for it,
+// and fewer at larger sizes so that the waiting frames hold as much memory
+// as eight of 1080p at most.
+int framesAheadOfEncoder(const QSize& frame) {
+    constexpr double waitingBytes = 8.0 * 1920 * 1080 * 4;
+    const double frameBytes = 4.0 * std::max(1, frame.width()) * std::max(1, frame.height());
+    return std::clamp(int(waitingBytes / frameBytes), 3, 8);
+}
+
+// The encoder's threads beside the renders. A software rasteriser runs a
+// pool as wide as the machine in bursts; libx264's own choice (one and a
+// half threads per core) would put more runnable threads than cores beside
+// it, each burst would wait for them, and the frames in flight would delay
+// the end of the file. A quarter of the cores keeps pace with such renders.
+// A graphics card leaves the processor to the encoder.
+int encoderThreadsBeside(const OffscreenRender& render) {
+    return render.rendersOnProcessor() ? std::max(2, (QThread::idealThreadCount() + 3) / 4) : 0;
+}
 
 // GIF frames wait in the cache folder under a fixed name: a '%' of a project
 // name must never reach the writer's pattern.
@@ -200,8 +217,10 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
         MfVideoExporter::Handle started;
         if (MfVideoExporter::start(started, rendered.width() + rendered.width() % 2,
                                    rendered.height() + rendered.height() % 2, double(fps),
-                                   soundtrackPath, outputPath, &error)) {
-            video = std::make_unique<VideoEncodeQueue>(std::move(started), kFramesAheadOfEncoder);
+                                   soundtrackPath, outputPath, &error,
+                                   encoderThreadsBeside(*render))) {
+            video = std::make_unique<VideoEncodeQueue>(std::move(started),
+                                                       framesAheadOfEncoder(rendered));
         } else {
             videoFailed();
         }

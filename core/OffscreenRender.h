@@ -45,6 +45,9 @@ public:
     }
     // Waits until every queued frame reached its callback.
     virtual void waitForQueuedExportFrames() {}
+    // Whether the renders run on the processor (a software rasteriser), so
+    // that work beside them shares its cores.
+    virtual bool rendersOnProcessor() const { return false; }
     // A frame as its thumbnail is drawn, at `scale`; the export scale stays.
     virtual QImage renderThumbnailFrame(int frame, double scale) = 0;
     // What went wrong in the last export render; empty when nothing did.

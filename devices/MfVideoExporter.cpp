@@ -263,7 +263,8 @@ bool MfVideoExporter::hasAudio() const {
 }
 
 bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
-                            const QString& audioPath, const QString& outputPath, QString* error) {
+                            const QString& audioPath, const QString& outputPath, QString* error,
+                            int encoderThreads) {
     abort(handle);
     if (width < 1 || height < 1)
         return fail(error, tr("Invalid video size."));
@@ -306,6 +307,8 @@ bool MfVideoExporter::start(Handle& handle, int width, int height, double fps,
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ff().av_opt_set(video->priv_data, "profile", "high", 0);
     ff().av_opt_set(video->priv_data, "preset", "fast", 0);
+    if (encoderThreads > 0)
+        video->thread_count = encoderThreads;
     result = ff().avcodec_open2(video, codec, nullptr);
     if (result < 0)
         return failWithCode(error, tr("The H.264 encoder (libx264) could not be opened."), result,

@@ -22,9 +22,10 @@ public:
     using Handle = std::unique_ptr<MfVideoExporter>;
 
     // Odd sizes are evened (yuv420p needs even ones). A missing or unreadable
-    // soundtrack gives a silent video.
+    // soundtrack gives a silent video. The encoder runs on `encoderThreads`
+    // threads; 0 leaves the choice to libx264 (one and a half per core).
     static bool start(Handle& handle, int width, int height, double fps, const QString& audioPath,
-                      const QString& outputPath, QString* error = nullptr);
+                      const QString& outputPath, QString* error = nullptr, int encoderThreads = 0);
     static bool addFrame(Handle& handle, const QImage& image, QString* error = nullptr);
     static bool finish(Handle& handle, QString* error = nullptr);
     // Discards an unfinished export and its temporary file.

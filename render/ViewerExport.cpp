@@ -261,6 +261,18 @@ void Viewer::waitForQueuedExportFrames() {
         exportReader->waitForAll();
 }
 
+bool Viewer::rendersOnProcessor() {
+    if (!isValid())
+        return false;
+    makeCurrent();
+    const auto* name =
+        reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = name ? QByteArray(name) : QByteArray();
+    doneCurrent();
+    return renderer.contains("llvmpipe") || renderer.contains("softpipe") ||
+           renderer.contains("Software Rasterizer");
+}
+
 bool Viewer::renderExportFrameGL(const ExportFrameState& state, bool transparent) {
     lastExportError.clear();
     exportQueued = false;

@@ -39,6 +39,11 @@ void ViewerOffscreenRender::waitForQueuedExportFrames() {
         viewer->waitForQueuedExportFrames();
 }
 
+bool ViewerOffscreenRender::rendersOnProcessor() const {
+    Viewer* viewer = canvas();
+    return viewer && viewer->rendersOnProcessor();
+}
+
 QImage ViewerOffscreenRender::renderThumbnailFrame(int frame, double scale) {
     Viewer* viewer = canvas();
     if (!viewer)

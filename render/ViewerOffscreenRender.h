@@ -16,6 +16,7 @@ public:
     bool queueExportFrame(int frame, bool absolute, bool transparent, bool useCamera,
                           const std::function<void(const QImage&)>& deliver) override;
     void waitForQueuedExportFrames() override;
+    bool rendersOnProcessor() const override;
     QImage renderThumbnailFrame(int frame, double scale) override;
     QString lastExportError() const override;
     double exportScale() const override;

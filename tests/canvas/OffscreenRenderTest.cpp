@@ -246,6 +246,13 @@ TEST_F(OffscreenRender, ExportSamplesDrawWhatMoreSamplesDraw) {
     EXPECT_GT(rough.farShare, 3 * near.farShare);
 }
 
+// Under Xvfb the canvas draws with Mesa's llvmpipe, which the export must
+// know of to leave its cores to it.
+TEST_F(OffscreenRender, TheSoftwareRasteriserIsKnownAsRenderingOnTheProcessor) {
+    ASSERT_TRUE(ready);
+    EXPECT_TRUE(viewer.rendersOnProcessor());
+}
+
 TEST_F(OffscreenRender, ExportSizesFollowTheScaleAndThePad) {
     ASSERT_TRUE(ready);
     viewer.setExportScale(0.5);

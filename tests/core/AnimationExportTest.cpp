@@ -6,6 +6,7 @@
 #include "ExternalTools.h"
 #include "FileSizeLimit.h"
 #include "ModalAnswer.h"
+#include "ProcessThreads.h"
 #include "SoundTracks.h"
 
 #include "core/ExportServices.h"
@@ -23,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 
@@ -183,6 +185,29 @@ TEST_F(AnimationExportTest, AVideoKeepsItsSuffixIsEvenedAndCarriesTheSound) {
                     .entryList(QDir::Files)
                     .isEmpty())
         << "the soundtrack and temporary files are gone";
+}
+
+// Beside renders on the processor the encoder runs on a quarter of the
+// cores, fewer threads than libx264 takes by itself beside a graphics card.
+TEST_F(AnimationExportTest, TheEncoderLeavesASoftwareRasteriserItsCores) {
+    if (QThread::idealThreadCount() < 4)
+        GTEST_SKIP() << "libx264 takes few threads here by itself";
+    const auto threadsWhileRendering = [&](bool onProcessor, const char* name) {
+        viewer.onProcessor = onProcessor;
+        int threads = 0;
+        viewer.onRender = [&threads](int frame) {
+            if (frame == 5)
+                threads = processThreads();
+        };
+        ExportSettings s;
+        s.destination = folder.filePath(QString::fromLatin1(name));
+        EXPECT_EQ(run(s),
+                  QStringList{QStringLiteral("Export Video: Export completed successfully.")});
+        viewer.onRender = nullptr;
+        return threads;
+    };
+    const int besideCard = threadsWhileRendering(false, "card.mp4");
+    EXPECT_LT(threadsWhileRendering(true, "software.mp4"), besideCard);
 }
 
 TEST_F(AnimationExportTest, AGifHoldsEveryFrameAtTheSceneRate) {

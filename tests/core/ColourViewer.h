@@ -31,11 +31,13 @@ public:
         if (onRender)
             onRender(frame);
     }
+    bool rendersOnProcessor() override { return onProcessor; }
     static QColor colourOf(int frame) { return QColor(20 * frame, 120, 200); }
 
     std::vector<int> rendered;
     bool lastTransparent = false;
     bool highQualityWhileRendering = false;
     int failAt = -1;
+    bool onProcessor = false;
     std::function<void(int)> onRender;
 };

@@ -1,4 +1,5 @@
 #include "ExternalTools.h"
+#include "ProcessThreads.h"
 
 #include "devices/MfVideoExporter.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,32 @@ TEST(MfVideoExporter, BitRatesStayWithinTheirLimits) {
     EXPECT_EQ(videoBitrateFor(320, 240, 24), 12000000);
     EXPECT_EQ(videoBitrateFor(7680, 4320, 60), 150000000);
     EXPECT_EQ(videoBitrateFor(1920, 1080, 0), videoBitrateFor(1920, 1080, 12));
+}
+
+// Asked for two threads, libx264 runs on fewer than it takes by itself, and
+// the video holds every frame either way.
+TEST(MfVideoExporter, EncodesOnTheThreadsAsked) {
+    if (QThread::idealThreadCount() < 4)
+        GTEST_SKIP() << "libx264 takes few threads here by itself";
+    const QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("threads.mp4"));
+    const auto threadsWhileEncoding = [&](int asked) {
+        MfVideoExporter::Handle handle;
+        QString error;
+        const int before = processThreads();
+        EXPECT_TRUE(MfVideoExporter::start(handle, 640, 480, 24, QString(), out, &error, asked))
+            << error.toStdString();
+        const int added = processThreads() - before;
+        for (int n = 0; n < 12; ++n)
+            EXPECT_TRUE(MfVideoExporter::addFrame(handle, twoBands(640, 480), &error));
+        EXPECT_TRUE(MfVideoExporter::finish(handle, &error)) << error.toStdString();
+        EXPECT_EQ(
+            streamOf(probeStreams(out), "video").value(QStringLiteral("nb_read_frames")).toString(),
+            QStringLiteral("12"));
+        return added;
+    };
+    const int own = threadsWhileEncoding(0);
+    EXPECT_LT(threadsWhileEncoding(2), own);
 }
 
 // Failures say why, and never touch the file already at the output path.
