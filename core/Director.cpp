@@ -22,7 +22,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/MotionService.h"
 #include "fx/FxService.h"
-#include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
@@ -34,6 +33,7 @@
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
+#include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
@@ -49,6 +49,8 @@ namespace {
 
 constexpr int autosaveIntervalMs = 300000;
 
+ProgramComposition programComposition = nullptr;
+
 } // namespace
 
 Layer Director::defaultSceneLayer(int tweenType) {
@@ -58,6 +60,10 @@ Layer Director::defaultSceneLayer(int tweenType) {
     first.tweenType = tweenType;
     layer.frames[0] = first;
     return layer;
+}
+
+void setProgramComposition(ProgramComposition composition) {
+    programComposition = composition;
 }
 
 Director* Director::instance() {
@@ -104,7 +110,9 @@ Director::Director()
     m_morphs = std::make_unique<MorphService>(*this);
     m_lipSync = std::make_unique<LipSyncService>(*this);
     m_stopMotion = std::make_unique<StopMotionService>(*this, *m_projectFiles);
-    m_libraries = std::make_unique<LibraryService>(*this);
+    if (!programComposition)
+        qFatal("The hub was reached before the program's composition was installed");
+    programComposition(*this);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);

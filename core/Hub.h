@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FeatureService.h"
 #include "core/PanelLinks.h"
 #include "core/SceneDocument.h"
 
@@ -81,6 +82,9 @@ public:
     FxService& effects() const { return *m_effects; }
     ProjectPaletteService& palette() const { return *m_palette; }
 
+    // The feature services, made by the program's composition (core/ProgramComposition.h).
+    void registerFeature(FeatureOwner<LibraryService> service) { m_libraries = std::move(service); }
+
     // ---- Refresh services ------------------------------------------------------------------
 
     void markModified();
@@ -156,7 +160,7 @@ protected:
     Hub();
     ~Hub();
 
-    // The services, made by the Director and gone with it.
+    // The services, made by the Director or registered with it, and gone with it.
     std::unique_ptr<PlaybackService> m_playback;
     std::unique_ptr<DisplayService> m_display;
     std::unique_ptr<ToolSettingsService> m_toolSettings;
@@ -181,7 +185,7 @@ protected:
     std::unique_ptr<MorphService> m_morphs;
     std::unique_ptr<LipSyncService> m_lipSync;
     std::unique_ptr<StopMotionService> m_stopMotion;
-    std::unique_ptr<LibraryService> m_libraries;
+    FeatureOwner<LibraryService> m_libraries;
     std::unique_ptr<MotionService> m_motion;
     std::unique_ptr<ImportExportService> m_exports;
     std::unique_ptr<MarkerService> m_markerCommands;
