@@ -47,7 +47,6 @@ known_cycles=(
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
     "core physics      the hub builds the physics service, which the scene, tools and clips call"
     "core project      the hub builds the project file service, which import, export and clips call"
-    "core rig          the hub builds the rig service, which interpolation and canvas input call"
     "core sound        the hub builds the sound service and plays, records and writes through sound/"
     "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
     "core tools        the hub builds the tool registry from every tool of tools/"
