@@ -22,7 +22,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/MotionService.h"
 #include "fx/FxService.h"
-#include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
@@ -109,7 +108,6 @@ Director::Director()
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
     m_morphs = makeFeature<MorphService>(*this);
-    m_lipSync = makeFeature<LipSyncService>(*this);
     m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
