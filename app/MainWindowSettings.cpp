@@ -3,10 +3,10 @@
 #include "app/ModalDialogs.h"
 #include "core/Commands.h"
 #include "morphs/MorphsPanel.h"
+#include "panels/AboutPopup.h"
 #include "panels/Properties.h"
-#include "settings/AboutPopup.h"
-#include "settings/SettingsWindow.h"
-#include "settings/ShortcutStore.h"
+#include "panels/SettingsWindow.h"
+#include "panels/ShortcutStore.h"
 
 void MainWindow::showSettings(bool) {
     if (!m_settingsWindow)

@@ -1,3 +1,4 @@
+#include "app/FeatureComposition.h"
 #include "app/MainWindow.h"
 #include "app/ProgramLook.h"
 #include "app/QuitWatcher.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents);
     auto app = std::make_unique<QApplication>(argc, argv);
+    installFeatureComposition();
     QCoreApplication::setApplicationName(QStringLiteral("Vexlora"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.2.5"));
     QCoreApplication::setOrganizationName(QStringLiteral("Vexlora"));

@@ -1,3 +1,4 @@
+#include "app/FeatureComposition.h"
 #include "app/ProgramLook.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installFeatureComposition();
     applyProgramStyleAndLook(app);
     std::unique_ptr<benchmark::BenchmarkReporter> chosen = chosenReporter(argc, argv);
     if (!chosen) {

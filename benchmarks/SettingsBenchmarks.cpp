@@ -8,7 +8,7 @@
 //   open) takes at most 1x Settings/plainTable: nothing on it changed.
 #include "core/CommandCatalogue.h"
 #include "core/Commands.h"
-#include "settings/SettingsWindow.h"
+#include "panels/SettingsWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>

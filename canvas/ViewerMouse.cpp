@@ -338,7 +338,7 @@ void Viewer::mousePressEvent(QMouseEvent* event) {
             p, flags.ctrlOnly, flags.altOnly, flags.shiftOnly, flags.ctrlShift, flags.ctrlAlt,
             flags.altShift, flags.ctrlAltShift, false, doubleClick);
         // Read even on single clicks: the flags last one press.
-        const bool rig = director->canvasInput().takeRigEditTargetSet();
+        const bool rig = director->rig().takeRigEditTargetSet();
         const bool straightened = director->rig().takeCurveStraightened();
         if (doubleClick && taken &&
             (straightened || director->figures().straightenSelectedSegment() ||

@@ -22,18 +22,16 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/MotionService.h"
 #include "fx/FxService.h"
-#include "library/LibraryService.h"
-#include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
-#include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
+#include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
@@ -49,6 +47,8 @@ namespace {
 
 constexpr int autosaveIntervalMs = 300000;
 
+ProgramComposition programComposition = nullptr;
+
 } // namespace
 
 Layer Director::defaultSceneLayer(int tweenType) {
@@ -58,6 +58,10 @@ Layer Director::defaultSceneLayer(int tweenType) {
     first.tweenType = tweenType;
     layer.frames[0] = first;
     return layer;
+}
+
+void setProgramComposition(ProgramComposition composition) {
+    programComposition = composition;
 }
 
 Director* Director::instance() {
@@ -97,18 +101,18 @@ Director::Director()
     m_figures = std::make_unique<FigureEditService>(*this);
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
-    m_projectFiles = std::make_unique<ProjectFileService>(*this);
-    m_sound = std::make_unique<SoundService>(*this, *m_projectFiles);
-    m_physics = std::make_unique<PhysicsService>(*this);
-    m_rig = std::make_unique<RigService>(*this);
-    m_morphs = std::make_unique<MorphService>(*this);
-    m_lipSync = std::make_unique<LipSyncService>(*this);
-    m_stopMotion = std::make_unique<StopMotionService>(*this, *m_projectFiles);
-    m_libraries = std::make_unique<LibraryService>(*this);
+    m_projectFiles = makeFeature<ProjectFileService>(*this);
+    m_sound = makeFeature<SoundService>(*this, *m_projectFiles);
+    m_physics = makeFeature<PhysicsService>(*this);
+    if (!programComposition)
+        qFatal("The hub was reached before the program's composition was installed");
+    programComposition(*this);
+    m_morphs = makeFeature<MorphService>(*this);
+    m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
-    m_effects = std::make_unique<FxService>(*this);
+    m_effects = makeFeature<FxService>(*this);
     m_palette = std::make_unique<ProjectPaletteService>(*this);
     resetProjectPalette();
     clearCacheFolder();

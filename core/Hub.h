@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/FeatureService.h"
 #include "core/PanelLinks.h"
 #include "core/SceneDocument.h"
+
+#include <type_traits>
 
 class CanvasInputService;
 class ClipChangeService;
@@ -81,6 +84,30 @@ public:
     FxService& effects() const { return *m_effects; }
     ProjectPaletteService& palette() const { return *m_palette; }
 
+    // The feature services, made by the program's composition (core/ProgramComposition.h).
+    template <class S> void registerFeature(FeatureOwner<S> service) {
+        if constexpr (std::is_same_v<S, ProjectFileService>)
+            m_projectFiles = std::move(service);
+        else if constexpr (std::is_same_v<S, SoundService>)
+            m_sound = std::move(service);
+        else if constexpr (std::is_same_v<S, PhysicsService>)
+            m_physics = std::move(service);
+        else if constexpr (std::is_same_v<S, RigService>)
+            m_rig = std::move(service);
+        else if constexpr (std::is_same_v<S, MorphService>)
+            m_morphs = std::move(service);
+        else if constexpr (std::is_same_v<S, LipSyncService>)
+            m_lipSync = std::move(service);
+        else if constexpr (std::is_same_v<S, StopMotionService>)
+            m_stopMotion = std::move(service);
+        else if constexpr (std::is_same_v<S, LibraryService>)
+            m_libraries = std::move(service);
+        else if constexpr (std::is_same_v<S, FxService>)
+            m_effects = std::move(service);
+        else
+            static_assert(!std::is_same_v<S, S>, "the hub holds no such feature service");
+    }
+
     // ---- Refresh services ------------------------------------------------------------------
 
     void markModified();
@@ -156,7 +183,7 @@ protected:
     Hub();
     ~Hub();
 
-    // The services, made by the Director and gone with it.
+    // The services, made by the Director or registered with it, and gone with it.
     std::unique_ptr<PlaybackService> m_playback;
     std::unique_ptr<DisplayService> m_display;
     std::unique_ptr<ToolSettingsService> m_toolSettings;
@@ -174,18 +201,18 @@ protected:
     std::unique_ptr<FigureEditService> m_figures;
     std::unique_ptr<StyleService> m_styles;
     std::unique_ptr<ClipService> m_clips;
-    std::unique_ptr<ProjectFileService> m_projectFiles;
-    std::unique_ptr<SoundService> m_sound;
-    std::unique_ptr<PhysicsService> m_physics;
-    std::unique_ptr<RigService> m_rig;
-    std::unique_ptr<MorphService> m_morphs;
-    std::unique_ptr<LipSyncService> m_lipSync;
-    std::unique_ptr<StopMotionService> m_stopMotion;
-    std::unique_ptr<LibraryService> m_libraries;
+    FeatureOwner<ProjectFileService> m_projectFiles;
+    FeatureOwner<SoundService> m_sound;
+    FeatureOwner<PhysicsService> m_physics;
+    FeatureOwner<RigService> m_rig;
+    FeatureOwner<MorphService> m_morphs;
+    FeatureOwner<LipSyncService> m_lipSync;
+    FeatureOwner<StopMotionService> m_stopMotion;
+    FeatureOwner<LibraryService> m_libraries;
     std::unique_ptr<MotionService> m_motion;
     std::unique_ptr<ImportExportService> m_exports;
     std::unique_ptr<MarkerService> m_markerCommands;
-    std::unique_ptr<FxService> m_effects;
+    FeatureOwner<FxService> m_effects;
     std::unique_ptr<ProjectPaletteService> m_palette;
     // Each layer's thumbnail keys still to draw, first and last.
     std::map<int, std::pair<int, int>> m_thumbnailTurns;

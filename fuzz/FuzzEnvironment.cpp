@@ -1,5 +1,6 @@
 #include "FuzzEnvironment.h"
 
+#include "app/FeatureComposition.h"
 #include "assets/UserStampStore.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ void ensureFuzzEnvironment() {
         static char name[] = "vexlora-fuzz";
         static char* argv[] = {name, nullptr};
         auto* application = new QApplication(argc, argv);
+        installFeatureComposition();
         QCoreApplication::setOrganizationName("Vexlora");
         QCoreApplication::setApplicationName("Vexlora");
         // Readers print their warnings for every input: keep the output to

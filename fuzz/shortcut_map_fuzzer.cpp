@@ -4,7 +4,7 @@
 #include "FuzzEnvironment.h"
 
 #include "core/Commands.h"
-#include "settings/ShortcutMapFiles.h"
+#include "panels/ShortcutMapFiles.h"
 
 #include <QAction>
 #include <QTemporaryDir>

@@ -6,11 +6,12 @@
 
 #include "assets/FillTextureLibrary.h"
 #include "assets/UserTileTextureStore.h"
+#include "core/frames/Interpolation.h"
+#include "panels/ShortcutMapFiles.h"
+#include "panels/ShortcutStore.h"
 #include "project/RecentFiles.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
-#include "settings/ShortcutMapFiles.h"
-#include "settings/ShortcutStore.h"
 
 #include <QSettings>
 

@@ -1,10 +1,10 @@
 #include "library/LibraryThumbnail.h"
 
 #include "io/XmlReader.h"
+#include "io/XmlValues.h"
 #include "model/Frame.h"
 #include "project/ProjectContainer.h"
 #include "project/SceneBodyDevice.h"
-#include "project/XmlValues.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,7 +11,10 @@
 #include "core/motion/MotionService.h"
 #include "lipsync/CreateEyesDialog.h"
 #include "lipsync/CreateMouthDialog.h"
+#include "lipsync/EyeBuilder.h"
+#include "lipsync/GeneratedMouth.h"
 #include "lipsync/LipSyncPopup.h"
+#include "lipsync/MouthClip.h"
 #include "lipsync/MouthCues.h"
 #include "lipsync/RecognizerRun.h"
 #include "model/MouthSetup.h"
@@ -213,4 +216,20 @@ ClipSelectionContext LipSyncService::mouthSetupContext() const {
     context.segmentId = binding->mouth;
     context.figure = *figure;
     return context;
+}
+
+Group LipSyncService::buildMouthClip(int clipId, int figureId, double length, int style,
+                                     const MouthLook& look, const QString& name) const {
+    return ::buildMouthClip(clipId, figureId, length, style, look, name);
+}
+
+void LipSyncService::buildEyeClip(Group& clip, int figureId, double length, EyeStyle style,
+                                  const EyeOptions& options, bool twoEyes) const {
+    ::buildEyeClip(clip, figureId, length, style, options, twoEyes);
+}
+
+void LipSyncService::drawGeneratedMouth(Segment& segment, const std::vector<QPointF>& outerRing,
+                                        const std::vector<QPointF>& innerRing, int style,
+                                        const CartoonMouth& values, const MouthLook& look) const {
+    ::drawGeneratedMouth(segment, outerRing, innerRing, style, values, look);
 }

@@ -2,6 +2,7 @@
 
 #include "core/DirectorService.h"
 #include "core/MessageRunner.h"
+#include "core/motion/FaceBuildServices.h"
 
 #include <QHash>
 #include <QList>
@@ -33,7 +34,7 @@ struct RecognizeOptions {
 
 // Lip sync: the audio a recognizer hears, the recognizer run, and writing its
 // mouth cues onto the selected mouth segment as keys.
-class LipSyncService : public DirectorService {
+class LipSyncService : public DirectorService, public FaceBuildServices {
     Q_OBJECT
 
 public:
@@ -46,13 +47,21 @@ public:
     void lipSyncCommand();
     // fromMenu false: the set-up of the selected figure's bound mouth, only
     // when that segment is in the driven figure. A new dialog every run.
-    void openLipSyncPopup(bool fromMenu);
+    void openLipSyncPopup(bool fromMenu) override;
     // The modeless create-mouth dialog for that segment; one at a time, a
     // second call raises the open one. Apply builds on the layer and key
     // captured here, then returns the user to where they are.
-    void openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key);
+    void openCreateMouthDialog(int figureId, int segmentId, int layerIndex, int key) override;
     // The create-eyes dialog, run the same way.
-    void openCreateEyesDialog(int figureId, int segmentId, int layerIndex, int key);
+    void openCreateEyesDialog(int figureId, int segmentId, int layerIndex, int key) override;
+    // The clip and mouth builders, for the motion service.
+    Group buildMouthClip(int clipId, int figureId, double length, int style, const MouthLook& look,
+                         const QString& name) const override;
+    void buildEyeClip(Group& clip, int figureId, double length, EyeStyle style,
+                      const EyeOptions& options, bool twoEyes) const override;
+    void drawGeneratedMouth(Segment& segment, const std::vector<QPointF>& outerRing,
+                            const std::vector<QPointF>& innerRing, int style,
+                            const CartoonMouth& values, const MouthLook& look) const override;
     // How the dialog is run; null runs it modally. Tests drive it instead.
     using PopupRunner = std::function<void(LipSyncPopup& popup)>;
     void setPopupRunner(PopupRunner runner) { m_popupRunner = std::move(runner); }

@@ -20,7 +20,6 @@ struct MouthClipShape {
 
 // The ten frames in clip order; "rest" is the last.
 const std::array<MouthClipShape, 10>& mouthClipShapes();
-constexpr int kMouthClipRestFrame = 9;
 
 // One clip frame's figure: a single downward segment `length` long holding
 // the generated mouth, centred on the clip's origin.

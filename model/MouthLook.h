@@ -20,6 +20,10 @@ struct CartoonMouth {
     double wide = 0.0;
 };
 
+// The frame of a generated mouth clip that shows the rest mouth, the last
+// of its ten.
+constexpr int kMouthClipRestFrame = 9;
+
 // How a generated mouth is drawn: its outline, the colours of its parts and
 // the factors that shape it.
 struct MouthLook {

@@ -1,15 +1,15 @@
 #include "project/ClipsXml.h"
 
-#include "io/XmlWriter.h"
-#include "project/FxClipsXml.h"
 #include "core/clips/Character.h"
+#include "geometry/Utilities.h"
+#include "io/XmlValues.h"
+#include "io/XmlWriter.h"
 #include "lipsync/MouthSetupXml.h"
 #include "model/Group.h"
+#include "project/FxClipsXml.h"
 #include "project/LayersXml.h"
 #include "project/LegacyFramesXml.h"
 #include "project/ProjectLoadState.h"
-#include "project/XmlValues.h"
-#include "geometry/Utilities.h"
 
 #include "io/XmlReader.h"
 

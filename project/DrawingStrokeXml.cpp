@@ -4,10 +4,10 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
+#include "color/GradientXml.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/DrawingStroke.h"
-#include "project/GradientXml.h"
-#include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
 

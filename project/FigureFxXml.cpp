@@ -1,10 +1,10 @@
 #include "project/FigureFxXml.h"
 
 #include "color/ColorXml.h"
+#include "color/GradientXml.h"
 #include "fx/FigureAura.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
-#include "project/GradientXml.h"
-#include "project/XmlValues.h"
 
 #include <QHash>
 #include "io/XmlReader.h"

@@ -4,17 +4,17 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "color/ColorXml.h"
+#include "color/GradientXml.h"
 #include "fx/FigureAura.h"
 #include "geometry/FigureRepair.h"
 #include "geometry/Utilities.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/ColorPalette.h"
 #include "model/Frame.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
-#include "project/GradientXml.h"
 #include "project/SegmentXml.h"
-#include "project/XmlValues.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "project/FxClipsXml.h"
 
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
-#include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
 

@@ -1,10 +1,10 @@
 #include "project/ImagesXml.h"
 
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "lipsync/MouthSetupXml.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
-#include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
 

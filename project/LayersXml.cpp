@@ -1,13 +1,13 @@
 #include "project/LayersXml.h"
 
 #include "geometry/FigureRepair.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/Layer.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureFxXml.h"
 #include "project/FigureXml.h"
 #include "project/FxClipsXml.h"
-#include "project/XmlValues.h"
 
 #include <QCoreApplication>
 #include "io/XmlReader.h"

@@ -2,12 +2,12 @@
 
 #include "geometry/FigureRepair.h"
 #include "geometry/Utilities.h"
+#include "io/XmlValues.h"
 #include "morphs/MorphXml.h"
 #include "project/FigureXml.h"
 #include "project/LayersXml.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneInfoAdjustments.h"
-#include "project/XmlValues.h"
 
 #include <QCoreApplication>
 #include "io/XmlReader.h"

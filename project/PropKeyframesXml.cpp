@@ -1,13 +1,13 @@
 #include "project/PropKeyframesXml.h"
 
+#include "color/ColorXml.h"
+#include "color/GradientXml.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/PropKeyframes.h"
 #include "project/FxClipsXml.h"
-#include "project/GradientXml.h"
 #include "project/LayersXml.h"
 #include "project/SoundClipsXml.h"
-#include "project/XmlValues.h"
-#include "color/ColorXml.h"
 
 #include "io/XmlReader.h"
 

@@ -1,11 +1,11 @@
 #include "project/SceneFxXml.h"
 
 #include "color/ColorXml.h"
+#include "color/GradientXml.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "particles/ParticleText.h"
-#include "project/GradientXml.h"
 #include "project/LayersXml.h"
-#include "project/XmlValues.h"
 
 #include <QHash>
 #include <QStringList>

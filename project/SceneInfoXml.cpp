@@ -1,8 +1,8 @@
 #include "project/SceneInfoXml.h"
 
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "project/SceneInfoAdjustments.h"
-#include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
 

@@ -1,12 +1,12 @@
 #include "project/SegmentXml.h"
 
 #include "color/ColorXml.h"
+#include "color/GradientXml.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/Figure.h"
 #include "morphs/MorphXml.h"
 #include "project/DrawingStrokeXml.h"
-#include "project/GradientXml.h"
-#include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
 

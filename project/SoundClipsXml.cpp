@@ -1,9 +1,9 @@
 #include "project/SoundClipsXml.h"
 
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
-#include "project/XmlValues.h"
 #include "sound/ProjectSoundAssets.h"
 
 #include "io/XmlReader.h"

@@ -1,9 +1,9 @@
 #include "project/ThumbnailsXml.h"
 
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "project/LayersXml.h"
 #include "project/ThumbnailDecoder.h"
-#include "project/XmlValues.h"
 
 #include <QBuffer>
 #include "io/XmlReader.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BoneServices.h"
 #include "core/DirectorService.h"
 #include "rig/PictureLattice.h"
 #include "rig/RigEditState.h"
@@ -9,7 +10,7 @@
 #include <set>
 
 // The bone tool's rig target, editing bones in bind pose, and applying rigs.
-class RigService : public DirectorService {
+class RigService : public DirectorService, public BoneServices {
     Q_OBJECT
 
 public:
@@ -49,7 +50,7 @@ public:
     void moveBoneJoint(int segmentId, QPointF worldPoint, bool moveRoot);
     bool bindSegmentAsBone(int segmentId);
     // The selected bone of the target's rig, alone or with its rig descendants.
-    void deleteSelectedBone(bool withChildren);
+    void deleteSelectedBone(bool withChildren) override;
 
     // ---- Applying rigs ---------------------------------------------------------------------
     // Type 0 the selected frames, 1 every frame of the layer, 2 every later frame.
@@ -58,7 +59,9 @@ public:
     bool copyMissingBoneSegments(Figure& target, const Figure& source, int hostId) const;
     void placeCopiedBoneSegments(Figure& figure, int hostId, const std::set<int>& created) const;
     // Adds to the target the bones (and bone segments) the source has.
-    bool reconcileBoneSegments(Figure& target, const Figure& source) const;
+    bool reconcileBoneSegments(Figure& target, const Figure& source) const override;
+    bool skinBonesDiffer(const Figure& a, const Figure& b) const override;
+    std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure) const override;
 
     // ---- Rig settings of the target host on the rig target keys --------------------------
     void setCurvedChain(bool on);
@@ -83,11 +86,17 @@ public:
     // The control point under the pointer; joints win over handles.
     bool pickBoneAt(QPointF point, int& figureId, int& segmentId, bool& part) const;
     bool beginBoneDrag(int figureId, int segmentId, bool part);
-    void dragBone(QPointF point);
+    // The edit and IK tools grab the curve control points of the selected
+    // figures' bones; a double-click on one straightens its bone.
+    bool pressBoneCurveHandle(QPointF point, bool doubleClick) override;
+    bool boneDragging() const override { return boneDrag.dragging; }
+    void dragBone(QPointF point) override;
     // Whether the drag changed anything.
-    bool finishBoneDrag();
+    bool finishBoneDrag() override;
     void straightenBoneCurve(int figureId, int segmentId);
     bool takeCurveStraightened() { return std::exchange(curveStraightened, false); }
+    // Whether a press set a rig edit target; asking clears it.
+    bool takeRigEditTargetSet() { return std::exchange(rigEditTargetSet, false); }
 
     // ---- Rigidity painting on the target host's picture ------------------------------------
     void setRigidityPaintMode(bool on);

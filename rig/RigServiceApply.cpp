@@ -254,6 +254,14 @@ void RigService::placeCopiedBoneSegments(Figure& figure, int hostId,
     }
 }
 
+bool RigService::skinBonesDiffer(const Figure& a, const Figure& b) const {
+    return ::skinBonesDiffer(a, b);
+}
+
+std::map<int, std::pair<QPointF, QPointF>> RigService::skinBoneHandles(const Figure& figure) const {
+    return ::skinBoneHandles(figure);
+}
+
 bool RigService::reconcileBoneSegments(Figure& target, const Figure& source) const {
     return copyMissingBoneSegments(target, source, -1);
 }

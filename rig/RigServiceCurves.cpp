@@ -206,6 +206,17 @@ bool RigService::beginBoneDrag(int figureId, int segmentId, bool part) {
     return true;
 }
 
+bool RigService::pressBoneCurveHandle(QPointF point, bool doubleClick) {
+    int figureId = -1, segmentId = -1;
+    bool part = false;
+    if (!pickBoneAt(point, figureId, segmentId, part))
+        return false;
+    if (!doubleClick)
+        return beginBoneDrag(figureId, segmentId, part);
+    straightenBoneCurve(figureId, segmentId);
+    return true;
+}
+
 void RigService::dragBone(QPointF p) {
     const Utilities* utilities = m_director.utilities;
     Frame* frame = currentKeyFrame();

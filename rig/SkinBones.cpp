@@ -234,6 +234,20 @@ bool shareJoint(const SkinBone& a, const SkinBone& b) {
     return false;
 }
 
+// point in the frame of the chord start -> end, scaled to the segment's length.
+QPointF chordLocalPoint(const QPointF& start, const QPointF& end, const QPointF& segmentVector,
+                        const QPointF& point) {
+    const double a = std::hypot(segmentVector.x(), segmentVector.y());
+    const QPointF chord = end - start;
+    const double d = std::hypot(chord.x(), chord.y());
+    if (a <= 1e-8 || d <= 1e-8)
+        return {a / 3.0, 0.0};
+    const QPointF u = chord / d;
+    const QPointF q = point - start;
+    const double scale = d / a;
+    return {(q.x() * u.x() + q.y() * u.y()) / scale, (-q.x() * u.y() + q.y() * u.x()) / scale};
+}
+
 } // namespace
 
 void assignAutoBoneRadii(std::vector<SkinBone>& bones) {
@@ -268,4 +282,31 @@ QPointF mirrorInBoneFrame(const QPointF& p, const SkinBone& bone, bool flipH, bo
     if (flipH)
         v = -v;
     return bone.restStart + u * bone.restDirection + v * bone.restNormal;
+}
+
+std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure) {
+    std::map<int, std::pair<QPointF, QPointF>> handles;
+    for (const Segment& skinned : figure.segments) {
+        if (skinned.skinBones().empty() || !needsSkinDeform(skinned))
+            continue;
+        std::vector<SkinBone> poses;
+        if (!computeSkinBonePoses(figure, skinned, SkinPictureSpace{false, 1024.0, 1024.0, 1.0},
+                                  &Utilities::instance(), poses))
+            continue;
+        for (const SkinBone& pose : poses) {
+            const int index =
+                pose.host || pose.segmentId < 0 ? -1 : figure.segmentIndex(pose.segmentId);
+            if (index < 0)
+                continue;
+            const Segment* bone = &figure.segments[std::size_t(index)];
+            const QPointF vector(bone->dx, bone->dy);
+            handles[pose.segmentId] =
+                bone->curveGeometry == 2
+                    ? std::pair(bone->bezierHandles().cp1, bone->bezierHandles().cp2)
+                    : std::pair(
+                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control1),
+                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control2));
+        }
+    }
+    return handles;
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 struct CachedMesh;
@@ -134,6 +136,9 @@ bool needsSkinDeform(const Segment& segment);
 // Some image or clip segment of a with a twin in b has skin bones on either
 // side, and the two bone id lists differ.
 bool skinBonesDiffer(const Figure& a, const Figure& b);
+// The Bezier handles, in segment-local coordinates, that the skin bones of
+// the figure's skinned segments give their bone segments, by segment id.
+std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure);
 // The bones of a skinned segment as they stand now, the host record last;
 // false (nothing to bend) without utilities, without bones that need a
 // deformation, or when no bone has length both at rest and posed.

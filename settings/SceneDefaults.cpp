@@ -1,8 +1,7 @@
 #include "settings/SceneDefaults.h"
 
-#include "core/frames/Interpolation.h"
+#include "color/GradientXml.h"
 #include "io/XmlWriter.h"
-#include "project/GradientXml.h"
 #include "settings/SettingsStore.h"
 
 #include "io/XmlReader.h"
@@ -48,12 +47,6 @@ GradientData readBackgroundGradientElement(XmlReader& reader,
 
 int defaultNewSceneTweenType() {
     return 1;
-}
-
-int readDefaultInterpolation(const SettingsStore* settings) {
-    if (!settings || !settings->hasSetting(defaultInterpolationKey()))
-        return defaultInterpolationPreset();
-    return clampTweenType(settings->getSettingInt(defaultInterpolationKey()));
 }
 
 GradientData readDefaultCanvasBackground(const SettingsStore* settings) {

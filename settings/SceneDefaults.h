@@ -27,9 +27,6 @@ GradientData readBackgroundGradientElement(XmlReader& reader,
 
 // Tween type of the first key of a new scene.
 int defaultNewSceneTweenType();
-// The user's default interpolation of new keys (0..16); the built-in preset
-// without a settings store or a valid setting.
-int readDefaultInterpolation(const SettingsStore* settings);
 // The user's default canvas background: the stored gradient when there is
 // one (one white stop when it cannot be read), else the stored colour, else
 // the built-in one.

@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 #include "TestPaths.h"
 
+#include "app/FeatureComposition.h"
 #include "sound/MediaPlayerBackend.h"
 #include "stopmotion/CaptureFileWriter.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    installFeatureComposition();
     QCoreApplication::setOrganizationName("Vexlora");
     QCoreApplication::setApplicationName("Vexlora");
     const int result = RUN_ALL_TESTS();

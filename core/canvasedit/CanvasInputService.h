@@ -197,8 +197,6 @@ public:
     // A double-click on a segment of a selected figure turns that figure back
     // to rotation 0 in every selected key; true when a key changed.
     bool resetPickedSegmentRotation();
-    // Reads and clears the one-shot flag that a press set a rig edit target.
-    bool takeRigEditTargetSet();
     // The edit tool's selection mode from the top bar (2 selects segments only).
     void topBarEditSelectionModeChanged(int index);
     // Line and circle segments take the style of the segment they grow from.

@@ -4,6 +4,7 @@
 #include "core/Hub.h"
 
 #include "brushes/BrushIdKinds.h"
+#include "core/BoneServices.h"
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
@@ -29,7 +30,6 @@
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
-#include "rig/RigService.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
 
@@ -117,19 +117,6 @@ void dragIkChain(Hub& director, QPointF point) {
         director.buildFigure(*key, director.currentLayer, id);
     director.frames().invalidateCaches();
     director.updateViewer(true);
-}
-
-// The edit and IK tools grab the curve control points of the selected
-// figures' bones; a double-click on one straightens its bone.
-bool pressBoneCurveHandle(RigService& rig, QPointF point, bool doubleClick) {
-    int figureId = -1, segmentId = -1;
-    bool part = false;
-    if (!rig.pickBoneAt(point, figureId, segmentId, part))
-        return false;
-    if (!doubleClick)
-        return rig.beginBoneDrag(figureId, segmentId, part);
-    rig.straightenBoneCurve(figureId, segmentId);
-    return true;
 }
 
 ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bool doubleClick) {
@@ -583,8 +570,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     if (!selectsOnPress(tool) && tool != ToolId::Tween)
         return false;
-    if ((tool == ToolId::Edit || tool == ToolId::IK) &&
-        pressBoneCurveHandle(m_director.rig(), point, doubleClick))
+    if ((tool == ToolId::Edit || tool == ToolId::IK) && boneServices().pressBoneCurveHandle(point, doubleClick))
         return true;
     if (isTwoClickTool(tool) && pressTwoClickMode(point))
         return true;
@@ -735,8 +721,8 @@ void CanvasInputService::canvasMouseMove(QPointF point, bool shiftOnly, bool ctr
     if (pressIgnored && (isPickingTool(tool) || tool == ToolId::IK))
         return;
     // The bone tool drives its own curve drags.
-    if (m_director.rig().boneDrag.dragging && tool != ToolId::Bone) {
-        m_director.rig().dragBone(point);
+    if (boneServices().boneDragging() && tool != ToolId::Bone) {
+        boneServices().dragBone(point);
         return;
     }
     if ((bendHandleDrag || ratioHandleDrag) && (isPickingTool(tool) || tool == ToolId::IK)) {
@@ -778,8 +764,8 @@ void CanvasInputService::canvasMouseRelease(QPointF point, bool ctrlOnly, bool c
         endPointerGesture();
         return;
     }
-    if (m_director.rig().boneDrag.dragging && m_director.tools().activeTool != ToolId::Bone) {
-        m_director.rig().finishBoneDrag();
+    if (boneServices().boneDragging() && m_director.tools().activeTool != ToolId::Bone) {
+        boneServices().finishBoneDrag();
         endPointerGesture();
         return;
     }
@@ -877,10 +863,6 @@ bool CanvasInputService::resetPickedSegmentRotation() {
         figure->invalidateRenderCache();
         return true;
     });
-}
-
-bool CanvasInputService::takeRigEditTargetSet() {
-    return std::exchange(m_director.rig().rigEditTargetSet, false);
 }
 
 void CanvasInputService::topBarEditSelectionModeChanged(int index) {

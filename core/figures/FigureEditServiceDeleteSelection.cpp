@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/BoneServices.h"
 #include "core/DeleteDispatch.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -21,7 +22,6 @@
 #include "fx/FxService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
-#include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
@@ -207,7 +207,7 @@ void FigureEditService::deleteSelection(bool replay) {
     const bool framesKind = selection.selectionFocus == 1;
     if (!replay) {
         if (m_director.tools().activeTool == ToolId::Bone) {
-            m_director.rig().deleteSelectedBone(false);
+            boneServices().deleteSelectedBone(false);
             return;
         }
         if (m_director.morphs().morphSessionOpen && !framesKind) {

@@ -1,8 +1,8 @@
 #include "core/frames/FigureInterpolation.h"
 
+#include "core/BoneServices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxStackBlend.h"
-#include "rig/RigService.h"
 
 #include "core/Hub.h"
 #include "core/frames/Interpolation.h"
@@ -10,7 +10,6 @@
 #include "core/frames/StrokePairing.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
-#include "rig/SkinBones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,8 +41,8 @@ void reconcileBezierSegments(Figure& c, const Figure& a, const Figure& b, double
     if (std::none_of(a.segments.begin(), a.segments.end(),
                      [&](const Segment& s) { return oneSided(s.id); }))
         return;
-    const auto handlesA = skinBoneHandles(a);
-    const auto handlesB = skinBoneHandles(b);
+    const auto handlesA = boneServices().skinBoneHandles(a);
+    const auto handlesB = boneServices().skinBoneHandles(b);
     const auto handlesOf = [](const Segment& side,
                               const std::map<int, std::pair<QPointF, QPointF>>& bones) {
         if (side.curveGeometry == 2)
@@ -73,45 +72,6 @@ std::vector<FigureFx> interpolateFigureFxStack(const std::vector<FigureFx>& a,
     return mixPairedFx(a, b, t, FxMix::KeyedFigure);
 }
 
-QPointF chordLocalPoint(const QPointF& start, const QPointF& end, const QPointF& segmentVector,
-                        const QPointF& point) {
-    const double a = std::hypot(segmentVector.x(), segmentVector.y());
-    const QPointF chord = end - start;
-    const double d = std::hypot(chord.x(), chord.y());
-    if (a <= 1e-8 || d <= 1e-8)
-        return {a / 3.0, 0.0};
-    const QPointF u = chord / d;
-    const QPointF q = point - start;
-    const double scale = d / a;
-    return {(q.x() * u.x() + q.y() * u.y()) / scale, (-q.x() * u.y() + q.y() * u.x()) / scale};
-}
-
-std::map<int, std::pair<QPointF, QPointF>> skinBoneHandles(const Figure& figure) {
-    std::map<int, std::pair<QPointF, QPointF>> handles;
-    for (const Segment& skinned : figure.segments) {
-        if (skinned.skinBones().empty() || !needsSkinDeform(skinned))
-            continue;
-        std::vector<SkinBone> poses;
-        if (!computeSkinBonePoses(figure, skinned, SkinPictureSpace{false, 1024.0, 1024.0, 1.0},
-                                  &Utilities::instance(), poses))
-            continue;
-        for (const SkinBone& pose : poses) {
-            const Segment* bone =
-                pose.host || pose.segmentId < 0 ? nullptr : twinOf(figure, pose.segmentId);
-            if (!bone)
-                continue;
-            const QPointF vector(bone->dx, bone->dy);
-            handles[pose.segmentId] =
-                bone->curveGeometry == 2
-                    ? std::pair(bone->bezierHandles().cp1, bone->bezierHandles().cp2)
-                    : std::pair(
-                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control1),
-                          chordLocalPoint(pose.posedStart, pose.posedEnd, vector, pose.control2));
-        }
-    }
-    return handles;
-}
-
 Figure FrameService::blendFigures(const Figure& a, const Figure& b, double t) {
     return interpolateFigure(a, b, std::clamp(t, 0.0, 1.0), false);
 }
@@ -123,11 +83,11 @@ Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double 
 Figure FrameService::interpolateFigure(const Figure& a, const Figure& b, double t, bool baking,
                                        FigureHandlePolars* polarsA, FigureHandlePolars* polarsB) {
     // Bones are reconciled once: the reconciled pair has the same bone lists.
-    if (skinBonesDiffer(a, b)) {
+    if (boneServices().skinBonesDiffer(a, b)) {
         Figure reconciledA = a;
         Figure reconciledB = b;
-        const bool addedToA = m_director.rig().reconcileBoneSegments(reconciledA, b);
-        const bool addedToB = m_director.rig().reconcileBoneSegments(reconciledB, reconciledA);
+        const bool addedToA = boneServices().reconcileBoneSegments(reconciledA, b);
+        const bool addedToB = boneServices().reconcileBoneSegments(reconciledB, reconciledA);
         // The reconciled pair is interpolated without reconciling again, so
         // bone lists that never agree cannot recurse without end. Its
         // segments are not the keys': it takes no memo.

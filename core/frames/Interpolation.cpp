@@ -1,6 +1,8 @@
 #include "core/frames/Interpolation.h"
 
 #include "model/GradientData.h"
+#include "settings/SceneDefaults.h"
+#include "settings/SettingsStore.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -142,6 +144,12 @@ double foldDegreesOnce(double d) {
 
 int clampTweenType(int value) {
     return std::clamp(value, 0, interpolationPresetCount - 1);
+}
+
+int readDefaultInterpolation(const SettingsStore* settings) {
+    if (!settings || !settings->hasSetting(defaultInterpolationKey()))
+        return defaultInterpolationPreset();
+    return clampTweenType(settings->getSettingInt(defaultInterpolationKey()));
 }
 
 const char* interpolationName(int type) {

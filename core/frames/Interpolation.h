@@ -3,6 +3,7 @@
 #include <QColor>
 
 class GradientData;
+class SettingsStore;
 class QComboBox;
 
 // The easing presets of every tweened value, stored as a plain int 0..16.
@@ -30,6 +31,9 @@ inline constexpr int interpolationPresetCount = 17;
 
 // A preset number from outside (settings, files, widgets) brought into 0..16.
 int clampTweenType(int value);
+// The user's default interpolation of new keys (0..16); the built-in preset
+// without a settings store or a valid setting.
+int readDefaultInterpolation(const SettingsStore* settings);
 // The display name of a preset, untranslated; empty outside 0..16.
 const char* interpolationName(int type);
 // Clears the box and lists the presets; the item index is the preset number.

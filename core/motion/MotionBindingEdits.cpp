@@ -4,8 +4,8 @@
 
 #include "core/DefaultMouthLook.h"
 #include "core/figures/SelectionService.h"
+#include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
-#include "lipsync/LipSyncService.h"
 
 #include <algorithm>
 
@@ -187,7 +187,7 @@ void MotionService::assignPickedSegment(int segmentId) {
     changed(true);
     // A picked mouth is set up at once.
     if (openMouthSetup)
-        m_director.lipSync().openLipSyncPopup(false);
+        faceBuildServices().openLipSyncPopup(false);
 }
 
 MouthLook MotionService::mouthLookForStyle(int style) const {

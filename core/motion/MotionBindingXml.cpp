@@ -3,8 +3,8 @@
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/DefaultMouthLook.h"
 #include "io/XmlReader.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
-#include "project/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "core/motion/MotionPoseApply.h"
 
+#include "core/motion/FaceBuildServices.h"
 #include "core/motion/LimbMapping.h"
 #include "core/motion/MotionBinding.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
-#include "lipsync/GeneratedMouth.h"
 #include "model/Figure.h"
 #include "model/Frame.h"
 #include "motion/BodyPoseMapping.h"
@@ -247,8 +247,8 @@ void applyPoseImage(Figure& figure, const MotionPose& pose) {
         return;
     Segment& segment = figure.segments[std::size_t(index)];
     if (pose.hasLips)
-        drawGeneratedMouth(segment, pose.outerLip, pose.innerLip, pose.lipStyle, pose.mouthValues,
-                           pose.mouthLook);
+        faceBuildServices().drawGeneratedMouth(segment, pose.outerLip, pose.innerLip, pose.lipStyle,
+                                               pose.mouthValues, pose.mouthLook);
     else if (pose.imageIndex >= 0 && pose.imageIsGroup)
         segment.imageIndex = pose.imageIndex;
     else if (pose.imageIndex >= 0)

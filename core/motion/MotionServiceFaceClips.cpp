@@ -1,16 +1,15 @@
 // Mouth and eye clips made for a face binding and applied to its segments.
 #include "core/Hub.h"
-#include "core/figures/SelectionService.h"
-#include "core/frames/PlaybackService.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/Character.h"
 #include "core/clips/ClipService.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/PlaybackService.h"
+#include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
-#include "lipsync/EyeBuilder.h"
-#include "lipsync/LipSyncService.h"
-#include "lipsync/MouthClip.h"
+#include "model/MouthLook.h"
 
 #include <algorithm>
 #include <functional>
@@ -157,19 +156,20 @@ void MotionService::createMouth(bool) {
     int segmentId = -1;
     if (!faceClipTarget(m_director, figureId, segmentId))
         return;
-    m_director.lipSync().openCreateMouthDialog(figureId, segmentId, m_director.currentLayer,
-                                               m_director.playback().currentKey);
+    faceBuildServices().openCreateMouthDialog(figureId, segmentId, m_director.currentLayer,
+                                              m_director.playback().currentKey);
 }
 
 bool MotionService::applyMouthClip(int figureId, int segmentId, int style,
                                    const MouthLook& look) {
     if (style <= 0)
         return false;
-    return finishFaceClip(placeFaceClip(
-        m_director, figureId, segmentId, kMouthClipRestFrame,
-        [&](int clipId, int clipFigureId, double length) {
-            return buildMouthClip(clipId, clipFigureId, length, style, look, tr("Mouth"));
-        }));
+    return finishFaceClip(placeFaceClip(m_director, figureId, segmentId, kMouthClipRestFrame,
+                                        [&](int clipId, int clipFigureId, double length) {
+                                            return faceBuildServices().buildMouthClip(
+                                                clipId, clipFigureId, length, style, look,
+                                                tr("Mouth"));
+                                        }));
 }
 
 void MotionService::createEyes(bool) {
@@ -182,8 +182,8 @@ void MotionService::createEyes(bool) {
     int segmentId = -1;
     if (!faceClipTarget(m_director, figureId, segmentId))
         return;
-    m_director.lipSync().openCreateEyesDialog(figureId, segmentId, m_director.currentLayer,
-                                              m_director.playback().currentKey);
+    faceBuildServices().openCreateEyesDialog(figureId, segmentId, m_director.currentLayer,
+                                             m_director.playback().currentKey);
 }
 
 bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, int twoEyes,
@@ -191,8 +191,8 @@ bool MotionService::applyEyeClip(int figureId, int segmentId, EyeStyle style, in
     return finishFaceClip(placeFaceClip(
         m_director, figureId, segmentId, 0, [&](int clipId, int clipFigureId, double length) {
             Group clip;
-            buildEyeClip(clip, clipFigureId, std::max(1.0, length), style, options,
-                         twoEyes == 1);
+            faceBuildServices().buildEyeClip(clip, clipFigureId, std::max(1.0, length), style,
+                                             options, twoEyes == 1);
             clip.id = clipId;
             clip.name = tr("Eyes");
             return clip;

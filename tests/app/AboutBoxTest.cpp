@@ -5,8 +5,8 @@
 #include "TestEnvironment.h"
 #include "TestPaths.h"
 #include "core/Commands.h"
-#include "settings/AboutPopup.h"
-#include "settings/ComponentLicenses.h"
+#include "panels/AboutPopup.h"
+#include "panels/ComponentLicenses.h"
 #include "widgets/DesktopLinks.h"
 
 #include <QAction>

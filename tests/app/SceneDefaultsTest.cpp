@@ -1,3 +1,4 @@
+#include "core/frames/Interpolation.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
 

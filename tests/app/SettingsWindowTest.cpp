@@ -6,13 +6,13 @@
 
 #include "TestEnvironment.h"
 #include "core/Commands.h"
+#include "panels/SettingsWindow.h"
+#include "panels/ShortcutKeyDelegate.h"
+#include "panels/ShortcutMapFiles.h"
+#include "panels/ShortcutStore.h"
 #include "panels/StatusBar.h"
 #include "panels/TopBar.h"
 #include "settings/SceneDefaults.h"
-#include "settings/SettingsWindow.h"
-#include "settings/ShortcutKeyDelegate.h"
-#include "settings/ShortcutMapFiles.h"
-#include "settings/ShortcutStore.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "io/AtomicFile.h"
 #include "io/JsonFiles.h"
 #include "library/Library.h"
-#include "settings/ShortcutStore.h"
+#include "panels/ShortcutStore.h"
 
 #include <QDir>
 #include <QFile>

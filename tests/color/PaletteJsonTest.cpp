@@ -1,9 +1,9 @@
 #include "color/PaletteJson.h"
 #include "color/ColorXml.h"
+#include "color/GradientXml.h"
 #include "io/XmlReader.h"
 #include "io/XmlWriter.h"
 #include "model/SwatchLink.h"
-#include "project/GradientXml.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "settings/ComponentLicenses.h"
+#include "panels/ComponentLicenses.h"
 
 QList<ComponentLicense> componentLicenses() {
     // The rows name what the build links (see the area CMakeLists and

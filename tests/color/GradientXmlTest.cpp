@@ -1,9 +1,9 @@
-#include "XmlTestSupport.h"
+#include "project/XmlTestSupport.h"
 
+#include "color/GradientXml.h"
 #include "model/Figure.h"
 #include "model/GradientData.h"
 #include "model/SwatchLink.h"
-#include "project/GradientXml.h"
 
 #include <gtest/gtest.h>
 

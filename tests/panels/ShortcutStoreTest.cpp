@@ -1,6 +1,6 @@
-#include "settings/ShortcutStore.h"
+#include "panels/ShortcutStore.h"
 #include "core/Commands.h"
-#include "settings/ShortcutMapFiles.h"
+#include "panels/ShortcutMapFiles.h"
 
 #include "FuzzCorpus.h"
 

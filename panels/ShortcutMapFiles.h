@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ShortcutStore.h"
+#include "panels/ShortcutStore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "settings/ShortcutStore.h"
+#include "panels/ShortcutStore.h"
 
 #include "core/Commands.h"
 #include "io/JsonFiles.h"

@@ -1,4 +1,4 @@
-#include "settings/ShortcutMapFiles.h"
+#include "panels/ShortcutMapFiles.h"
 
 #include "core/Commands.h"
 #include "io/AtomicFile.h"

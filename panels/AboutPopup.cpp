@@ -1,6 +1,6 @@
-#include "settings/AboutPopup.h"
+#include "panels/AboutPopup.h"
 
-#include "settings/ComponentLicenses.h"
+#include "panels/ComponentLicenses.h"
 #include "tools/DialogAccessibility.h"
 #include "widgets/DesktopLinks.h"
 

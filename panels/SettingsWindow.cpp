@@ -1,4 +1,4 @@
-#include "settings/SettingsWindow.h"
+#include "panels/SettingsWindow.h"
 
 #include "color/ColorPickerPopup.h"
 #include "color/SwatchIcon.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/GradientData.h"
-#include "settings/ShortcutStore.h"
+#include "panels/ShortcutStore.h"
 
 #include <QColor>
 #include <QDialog>

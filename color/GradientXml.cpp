@@ -1,10 +1,10 @@
-#include "project/GradientXml.h"
+#include "color/GradientXml.h"
 
 #include "color/ColorXml.h"
+#include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/GradientData.h"
 #include "model/SwatchLink.h"
-#include "project/XmlValues.h"
 
 #include "io/XmlReader.h"
 

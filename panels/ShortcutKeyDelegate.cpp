@@ -1,4 +1,4 @@
-#include "settings/ShortcutKeyDelegate.h"
+#include "panels/ShortcutKeyDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "project/XmlValues.h"
+#include "io/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>

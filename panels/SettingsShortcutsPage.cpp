@@ -1,8 +1,8 @@
-#include "settings/SettingsWindow.h"
+#include "panels/SettingsWindow.h"
 
 #include "core/Commands.h"
-#include "settings/ShortcutKeyDelegate.h"
-#include "settings/ShortcutMapFiles.h"
+#include "panels/ShortcutKeyDelegate.h"
+#include "panels/ShortcutMapFiles.h"
 
 #include <QAction>
 #include <QDate>
