@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 
 #include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
 #include "settings/SceneDefaults.h"
 
 int Hub::defaultInterpolation() const {

@@ -570,7 +570,8 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
         return true;
     if (!selectsOnPress(tool) && tool != ToolId::Tween)
         return false;
-    if ((tool == ToolId::Edit || tool == ToolId::IK) && boneServices().pressBoneCurveHandle(point, doubleClick))
+    if ((tool == ToolId::Edit || tool == ToolId::IK) &&
+        boneServices().pressBoneCurveHandle(point, doubleClick))
         return true;
     if (isTwoClickTool(tool) && pressTwoClickMode(point))
         return true;
