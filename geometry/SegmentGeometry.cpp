@@ -71,10 +71,6 @@ bool Segment::hasDrawingReferenceRect() const {
     return rest.isValid() && rest.width() > 1e-6 && rest.height() > 1e-6;
 }
 
-double Segment::drawingThicknessFactor() const {
-    return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
-}
-
 SegmentAxis segmentSampleAxis(const Segment& segment, const DrawingAnchorMapping* mapping,
                               const Figure* figure, const Utilities* utilities, bool drawingSpace) {
     SegmentAxis axis;

@@ -171,3 +171,7 @@ void Segment::setGradientEnabled(bool on) {
     setPaintGradientEnabled(gradient, kept, color, on);
     storeGradientEndColor(kept);
 }
+
+double Segment::drawingThicknessFactor() const {
+    return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
+}
