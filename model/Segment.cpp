@@ -175,3 +175,21 @@ void Segment::setGradientEnabled(bool on) {
 double Segment::drawingThicknessFactor() const {
     return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
 }
+
+bool Segment::acceptsDrawingStrokes() const {
+    return !polyfillPlaceholder && imageGroupId == -1 && segGroupId == -1 &&
+           (!drawingStrokes.empty() || type < 2);
+}
+
+bool Segment::isEmptyDrawingTarget() const {
+    return !polyfillPlaceholder && drawingStrokes.empty();
+}
+
+bool Segment::isBareLimb() const {
+    return !polyfillPlaceholder && drawingStrokes.empty() && imageGroupId == -1 &&
+           segGroupId == -1 && type < 2;
+}
+
+bool Segment::hasNoDrawingStrokes() const {
+    return drawingStrokes.empty();
+}
