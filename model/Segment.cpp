@@ -193,3 +193,16 @@ bool Segment::isBareLimb() const {
 bool Segment::hasNoDrawingStrokes() const {
     return drawingStrokes.empty();
 }
+
+bool Segment::hasTaper() const {
+    const SegmentTaper& t = taper();
+    return std::fabs(t.start - 1) > 1e-9 || std::fabs(t.middle - 1) > 1e-9 ||
+           std::fabs(t.end - 1) > 1e-9;
+}
+
+bool Segment::hasDrawingReferenceRect() const {
+    if (!inkLocalSpace)
+        return false;
+    const QRectF& rest = inkRestBounds();
+    return rest.isValid() && rest.width() > 1e-6 && rest.height() > 1e-6;
+}
