@@ -8,6 +8,7 @@
 #include "model/SceneFx.h"
 #include "particles/ParticleBatch.h"
 #include "particles/ParticleSprites.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,7 @@ void ParticleEvaluation(benchmark::State& state) {
     int frame = 60;
     for (auto _ : state) {
         std::vector<ParticleBatch> batches;
-        fx.evaluate(frame, 1920, 1080, 24, batches);
+        evaluate(fx, frame, 1920, 1080, 24, batches);
         drawn = batches.empty() ? 0 : batches.front().instances.size();
         benchmark::DoNotOptimize(batches.data());
         frame = frame == 60 ? 61 : 60;

@@ -1,5 +1,5 @@
 #include "geometry/CubicFitting.h"
-#include "geometry/DrawingStrokeAttributes.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "model/ToolId.h"
 #include "reference/BenchmarkShapes.h"
 #include "reference/PreviousGeometry.h"

@@ -4,11 +4,12 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/DrawingStrokeAttributes.h"
+#include "geometry/RenderThickness.h"
 #include "geometry/SampleChains.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePolylines.h"
 #include "geometry/WobbleKey.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "model/Figure.h"
 #include "strokes/FillMesh.h"
 #include "strokes/InkMeshBounds.h"
@@ -49,7 +50,7 @@ QRectF drawingSegmentBounds(const Figure& figure, const Segment& segment, const 
     }
     for (const DrawingStroke& stroke : segment.drawingStrokes) {
         margin =
-            std::max(margin, stroke.renderThickness(figure, &segment, figure.scale, options) / 2);
+            std::max(margin, renderThickness(stroke, figure, &segment, figure.scale, options) / 2);
         if (isStampBrushId(stroke.effectiveBrushIndex(figure.brush))) {
             for (const SampleChain& chain :
                  sampleDrawingStroke(figure, stroke, smoothing, &segment, options))

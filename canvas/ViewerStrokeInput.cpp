@@ -9,8 +9,8 @@
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/DrawnStroke.h"
-#include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/Utilities.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "morphs/MorphService.h"
 
 #include <cmath>

@@ -5,6 +5,7 @@
 
 #include "particles/ParticleBatch.h"
 #include "particles/ParticlePresetStore.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <cstdlib>
 
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int kind : {SceneFx::Particles, SceneFx::Light}) {
         for (const ParticlePreset& preset : listUserParticlePresets(kind)) {
             std::vector<ParticleBatch> batches;
-            preset.fx.evaluate(30, 1920, 1080, 24, batches);
+            evaluate(preset.fx, 30, 1920, 1080, 24, batches);
             std::size_t count = 0;
             for (const ParticleBatch& batch : batches)
                 count += batch.instances.size();

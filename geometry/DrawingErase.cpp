@@ -4,11 +4,11 @@
 
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingAnchors.h"
-#include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokePolylines.h"
 #include "geometry/Utilities.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "model/Figure.h"
 
 #include <algorithm>

@@ -65,34 +65,6 @@ bool isDrawingSegment(const Segment& segment) {
     return !segment.drawingStrokes.empty() && !segment.polyfillPlaceholder;
 }
 
-bool Segment::acceptsDrawingStrokes() const {
-    return !polyfillPlaceholder && imageGroupId == -1 && segGroupId == -1 &&
-           (!drawingStrokes.empty() || type < 2);
-}
-
-bool Segment::isEmptyDrawingTarget() const {
-    return !polyfillPlaceholder && drawingStrokes.empty();
-}
-
-bool Segment::isBareLimb() const {
-    return !polyfillPlaceholder && drawingStrokes.empty() && imageGroupId == -1 &&
-           segGroupId == -1 && type < 2;
-}
-
-bool Segment::hasNoDrawingStrokes() const {
-    return drawingStrokes.empty();
-}
-
-bool Figure::hasBareSegment() const {
-    return std::any_of(segments.begin(), segments.end(),
-                       [](const Segment& s) { return s.isBareLimb(); });
-}
-
-bool Figure::hasOnlyBareSegments() const {
-    return !segments.empty() && std::all_of(segments.begin(), segments.end(),
-                                            [](const Segment& s) { return s.isBareLimb(); });
-}
-
 const Segment* Figure::drawingTargetSegment(int segmentId) const {
     if (segmentId >= 0) {
         const int index = segmentIndex(segmentId);
@@ -123,14 +95,6 @@ void Figure::appendStrokeToDrawingSegment(DrawingStroke stroke, int segmentId) {
     if (stroke.cubics.empty() || !segment)
         return;
     segment->drawingStrokes.push_back(std::move(stroke));
-}
-
-const DrawingStroke* Figure::drawingStrokeAt(int segmentId, int index) const {
-    const int segment = segmentIndex(segmentId);
-    if (segment < 0 || index < 0)
-        return nullptr;
-    const auto& strokes = segments[size_t(segment)].drawingStrokes;
-    return index < int(strokes.size()) ? &strokes[size_t(index)] : nullptr;
 }
 
 double wrapAngleDelta(double a, double b) {
@@ -380,25 +344,5 @@ void Figure::restoreDrawingSegmentLengths(const Utilities* utilities) {
         segment.dx = 0;
         segment.dy = rect.height() > 0.001 ? rect.height() : longest;
         segment.updateAngleAndLength();
-    }
-}
-
-void Figure::rotateChildSegments(int segmentId, double angle) {
-    // Breadth first with a visited mark: a damaged file may hold a parent cycle.
-    std::vector<bool> turned(segments.size(), false);
-    std::vector<int> pending{segmentId};
-    while (!pending.empty()) {
-        const int parentId = pending.back();
-        pending.pop_back();
-        for (std::size_t i = 0; i < segments.size(); ++i) {
-            Segment& child = segments[i];
-            if (turned[i] || child.parent != parentId || child.id == segmentId)
-                continue;
-            turned[i] = true;
-            child.angle = std::atan2(child.dy, child.dx) + angle;
-            child.rotatePicture(angle);
-            child.updateVector();
-            pending.push_back(child.id);
-        }
     }
 }

@@ -3,13 +3,13 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/SampleChains.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePolylines.h"
 #include "geometry/Utilities.h"
 #include "geometry/WobbleKey.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "model/Figure.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingRestBounds.h"
 #include "geometry/DrawingSegments.h"
-#include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/PointMath.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeEditGuard.h"
@@ -14,6 +13,7 @@
 #include "geometry/StrokePoints.h"
 #include "geometry/StrokePolylines.h"
 #include "geometry/Utilities.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "model/FillPaintData.h"
 #include "model/Layer.h"
 

@@ -4,6 +4,7 @@
 #include "geometry/ChainWidths.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/DrawingSegments.h"
+#include "geometry/RenderThickness.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
@@ -233,7 +234,7 @@ std::vector<SampleChain> sampleDrawingStroke(const Figure& figure, const Drawing
     if (stroke.cubics.empty())
         return out;
     const double s = std::clamp(smoothingPercent / 100, 0.0, 1.0);
-    const double width = stroke.renderThickness(figure, segment, figure.scale, options);
+    const double width = renderThickness(stroke, figure, segment, figure.scale, options);
 
     CubicSampling how;
     how.segment = segment;
@@ -356,7 +357,7 @@ std::vector<StrokeSample> drawingStrokeRenderGeometry(const Figure& figure,
             bending = false;
         }
     }
-    const double width = stroke.renderThickness(figure, segment, figure.scale, o);
+    const double width = renderThickness(stroke, figure, segment, figure.scale, o);
     if (width <= 0)
         return out;
     const bool tapered = segment && segment->hasTaper();
@@ -423,7 +424,7 @@ std::vector<StrokeSample> figureStrokeSamples(const Figure& figure, Utilities* u
                                         : 1.0;
         for (const DrawingStroke& stroke : strokes) {
             const double width =
-                stroke.renderThickness(figure, &segment, figure.scale, placement.options);
+                renderThickness(stroke, figure, &segment, figure.scale, placement.options);
             if (width <= 0)
                 continue;
             for (const ThickCubic& cubic : stroke.cubics)

@@ -53,26 +53,9 @@ double taperQuartic(double start, double middle, double end, double t) {
     return ((a * t + b) * t + c) * t * t + start;
 }
 
-bool Segment::hasTaper() const {
-    const SegmentTaper& t = taper();
-    return std::fabs(t.start - 1) > 1e-9 || std::fabs(t.middle - 1) > 1e-9 ||
-           std::fabs(t.end - 1) > 1e-9;
-}
-
 double Segment::taperProfileAt(double t) const {
     const SegmentTaper& factors = taper();
     return taperQuartic(factors.start, factors.middle, factors.end, std::clamp(t, 0.0, 1.0));
-}
-
-bool Segment::hasDrawingReferenceRect() const {
-    if (!inkLocalSpace)
-        return false;
-    const QRectF& rest = inkRestBounds();
-    return rest.isValid() && rest.width() > 1e-6 && rest.height() > 1e-6;
-}
-
-double Segment::drawingThicknessFactor() const {
-    return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
 }
 
 SegmentAxis segmentSampleAxis(const Segment& segment, const DrawingAnchorMapping* mapping,

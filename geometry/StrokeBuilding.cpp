@@ -3,11 +3,11 @@
 
 #include "geometry/ClipperUtil.h"
 #include "geometry/CubicFitting.h"
-#include "geometry/DrawingStrokeAttributes.h"
 #include "geometry/PointMath.h"
 #include "geometry/PolylineCleanup.h"
 #include "geometry/PressureProfile.h"
 #include "geometry/StrokePolylines.h"
+#include "model/DrawingStrokeAttributes.h"
 
 #include <algorithm>
 #include <cmath>

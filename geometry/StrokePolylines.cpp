@@ -5,6 +5,7 @@
 #include "geometry/DrawingTransforms.h"
 #include "geometry/InkPlacement.h"
 #include "geometry/PolylineThinning.h"
+#include "geometry/RenderThickness.h"
 #include "geometry/Utilities.h"
 #include "geometry/WobbleKey.h"
 #include "model/Figure.h"
@@ -138,7 +139,7 @@ drawingStrokePolylines(const Figure& figure, const DrawingStroke& stroke, const 
         local.localSpace = true;
         local.bendByTaper = false;
     }
-    const double width = stroke.renderThickness(figure, segment, figure.scale, local);
+    const double width = renderThickness(stroke, figure, segment, figure.scale, local);
     std::vector<std::vector<QPointF>> contours = drawingStrokeContours(stroke, width, quality);
     if (wobble && wobble->isActive()) {
         const WobbleKey closed = wobble->closedVariant();

@@ -2,8 +2,8 @@
 
 #include "lipsync/GeneratedMouthStyles.h"
 
-#include "geometry/DrawingStrokeAttributes.h"
 #include "model/DrawingStroke.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "model/Segment.h"
 #include "model/StrokeJoinStyle.h"
 #include "model/ThickCubic.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/LazyRecord.h"
 #include "model/FillTextureSettings.h"
 #include "model/GradientData.h"
+#include "model/LazyRecord.h"
 #include "model/StrokeBrushSettings.h"
 #include "model/StrokeJoinStyle.h"
 #include "model/SwatchLink.h"
@@ -15,7 +15,6 @@
 #include <vector>
 
 class Figure;
-struct DrawingRenderOptions;
 struct FillPaintData;
 struct LiveDrawSettings;
 struct LiveStrokeStyle;
@@ -33,13 +32,11 @@ struct DrawingStroke {
     bool operator==(const DrawingStroke& other) const = default;
 
     // Attribute resolution against the owning figure and segment, setters, ids
-    // and pressures; defined with the figure geometry.
+    // and pressures.
     double effectiveThickness(double fallback) const;
     // Own or figure thickness, times the segment's drawing thickness factor
     // (1 without a segment) and the factor.
     double worldThickness(const Figure& figure, const Segment* segment, double factor) const;
-    double renderThickness(const Figure& figure, const Segment* segment, double figureScale,
-                           const DrawingRenderOptions& options) const;
     StrokeBrushSettings effectiveBrushSettings(const StrokeBrushSettings& figureBrush) const;
     int effectiveBrushIndex(const StrokeBrushSettings& figureBrush) const;
     // A linked colour resolves through the palette (to the stored colour when

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 
@@ -43,7 +44,6 @@ const GradientData& figureTextStrokeDefault() {
     static const GradientData paint = GradientData::fromColor(kTextStrokeColor);
     return paint;
 }
-
 
 int Figure::segmentIndex(int segmentId) const {
     for (size_t i = 0; i < segments.size(); ++i) {
@@ -407,5 +407,43 @@ void Figure::rebuildPolyfillPlaceholders() {
             ++passed;
         }
         insertPolyfillPlaceholder(polyfill.id, place);
+    }
+}
+
+bool Figure::hasBareSegment() const {
+    return std::any_of(segments.begin(), segments.end(),
+                       [](const Segment& s) { return s.isBareLimb(); });
+}
+
+bool Figure::hasOnlyBareSegments() const {
+    return !segments.empty() && std::all_of(segments.begin(), segments.end(),
+                                            [](const Segment& s) { return s.isBareLimb(); });
+}
+
+const DrawingStroke* Figure::drawingStrokeAt(int segmentId, int index) const {
+    const int segment = segmentIndex(segmentId);
+    if (segment < 0 || index < 0)
+        return nullptr;
+    const auto& strokes = segments[size_t(segment)].drawingStrokes;
+    return index < int(strokes.size()) ? &strokes[size_t(index)] : nullptr;
+}
+
+void Figure::rotateChildSegments(int segmentId, double angle) {
+    // Breadth first with a visited mark: a damaged file may hold a parent cycle.
+    std::vector<bool> turned(segments.size(), false);
+    std::vector<int> pending{segmentId};
+    while (!pending.empty()) {
+        const int parentId = pending.back();
+        pending.pop_back();
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            Segment& child = segments[i];
+            if (turned[i] || child.parent != parentId || child.id == segmentId)
+                continue;
+            turned[i] = true;
+            child.angle = std::atan2(child.dy, child.dx) + angle;
+            child.rotatePicture(angle);
+            child.updateVector();
+            pending.push_back(child.id);
+        }
     }
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-
 namespace {
 
 struct KindInfo {
@@ -216,4 +215,23 @@ bool SceneFx::hasVisibleEffect() const {
     default:
         return true;
     }
+}
+
+void SceneFx::setParticleColors(const QColor& start, const QColor& end) {
+    particleColor = start;
+    particleColorEnd = end;
+    particleColorGradient = GradientData::fromColor(start);
+    particleColorEndGradient = GradientData::fromColor(end);
+}
+
+void SceneFx::setParticleSprite(const QString& ref) {
+    particleSpriteRef = ref;
+    if (ref == QLatin1String("builtin:square"))
+        particleShape = 1;
+    else if (ref == QLatin1String("builtin:diamond"))
+        particleShape = 2;
+    else if (ref == QLatin1String("builtin:line"))
+        particleShape = 3;
+    else
+        particleShape = 0;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 struct FxClip;
-struct ParticleBatch;
 
 // Keyed emitter position; for light effects the second point is the end point.
 struct EmitterMotionKey {
@@ -86,15 +85,6 @@ struct SceneFx {
     // at the frame (this kind's settings only).
     void applyFxClip(const FxClip& clip, double frame);
 
-    // Appends the particle batches of an enabled particle or light effect at the
-    // frame (scene units, origin at the scene centre); other kinds add nothing.
-    // The same frame always gives the same batches.
-    void evaluate(int frame, int sceneWidth, int sceneHeight, int framesPerSecond,
-                  std::vector<ParticleBatch>& batches) const;
-    void evaluateParticles(int frame, int sceneWidth, int sceneHeight, int framesPerSecond,
-                           std::vector<ParticleBatch>& batches) const;
-    void evaluateLight(int frame, int sceneWidth, int sceneHeight,
-                       std::vector<ParticleBatch>& batches) const;
     // Sets both particle colours and makes their paints solid paints of them;
     // the swatch links stay.
     void setParticleColors(const QColor& start, const QColor& end);

@@ -171,3 +171,38 @@ void Segment::setGradientEnabled(bool on) {
     setPaintGradientEnabled(gradient, kept, color, on);
     storeGradientEndColor(kept);
 }
+
+double Segment::drawingThicknessFactor() const {
+    return !drawingStrokes.empty() && thickness > 1e-6 ? thickness : 1.0;
+}
+
+bool Segment::acceptsDrawingStrokes() const {
+    return !polyfillPlaceholder && imageGroupId == -1 && segGroupId == -1 &&
+           (!drawingStrokes.empty() || type < 2);
+}
+
+bool Segment::isEmptyDrawingTarget() const {
+    return !polyfillPlaceholder && drawingStrokes.empty();
+}
+
+bool Segment::isBareLimb() const {
+    return !polyfillPlaceholder && drawingStrokes.empty() && imageGroupId == -1 &&
+           segGroupId == -1 && type < 2;
+}
+
+bool Segment::hasNoDrawingStrokes() const {
+    return drawingStrokes.empty();
+}
+
+bool Segment::hasTaper() const {
+    const SegmentTaper& t = taper();
+    return std::fabs(t.start - 1) > 1e-9 || std::fabs(t.middle - 1) > 1e-9 ||
+           std::fabs(t.end - 1) > 1e-9;
+}
+
+bool Segment::hasDrawingReferenceRect() const {
+    if (!inkLocalSpace)
+        return false;
+    const QRectF& rest = inkRestBounds();
+    return rest.isValid() && rest.width() > 1e-6 && rest.height() > 1e-6;
+}

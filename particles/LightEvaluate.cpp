@@ -189,104 +189,107 @@ void addBoltBranches(const SceneFx& fx, const std::vector<QPointF>& bolt,
     }
 }
 
-void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
-                            std::vector<ParticleBatch>& batches) const {
-    const int S = particleStartFrame;
+void evaluateLight(const SceneFx& fx, int frame, int sceneWidth, int sceneHeight,
+                   std::vector<ParticleBatch>& batches) {
+    const int S = fx.particleStartFrame;
     const int F = frame;
-    if (F < S || (particleEndFrame >= S && F > particleEndFrame))
+    if (F < S || (fx.particleEndFrame >= S && F > fx.particleEndFrame))
         return;
     // A file may hold anything; a setting that is no number draws nothing.
     for (double value :
-         {lightJaggedness, lightBranchLength, lightFlicker, lightArcRadius, lightPulseRadius,
-          lightRingWidth, lightOrbRadius, lightOrbPulse, lightCoreWidth, lightGlowWidth,
-          lightIntensity, lightSparkSpeed, lightSparkLife, lightSparkSize, lightFlashStrength})
+         {fx.lightJaggedness, fx.lightBranchLength, fx.lightFlicker, fx.lightArcRadius,
+          fx.lightPulseRadius, fx.lightRingWidth, fx.lightOrbRadius, fx.lightOrbPulse,
+          fx.lightCoreWidth, fx.lightGlowWidth, fx.lightIntensity, fx.lightSparkSpeed,
+          fx.lightSparkLife, fx.lightSparkSize, fx.lightFlashStrength})
         if (!std::isfinite(value))
             return;
     const double W = sceneWidth;
     const double H = sceneHeight;
-    const int id = particleEmitterId;
+    const int id = fx.particleEmitterId;
     // A start a file put beyond the int range draws nothing rather than overflow.
     if (qint64(F) - S > std::numeric_limits<int>::max())
         return;
     const int rel = F - S;
     const double u = std::max(std::min(W, H), 1.0);
-    const double I = std::max(lightIntensity, 0.0);
-    const int regen = std::max(lightRegenFrames, 1);
+    const double I = std::max(fx.lightIntensity, 0.0);
+    const int regen = std::max(fx.lightRegenFrames, 1);
     const QColor coreColour =
-        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::LightCoreSlot)
+        LinkedColorScene::resolvedSceneFxSlotPaint(fx, LinkedColorScene::LightCoreSlot)
             .firstColor();
     const QColor glowColour =
-        LinkedColorScene::resolvedSceneFxSlotPaint(*this, LinkedColorScene::LightGlowSlot)
+        LinkedColorScene::resolvedSceneFxSlotPaint(fx, LinkedColorScene::LightGlowSlot)
             .firstColor();
-    const LightStrokeStyle base{std::max(lightCoreWidth, 0.5), std::max(lightGlowWidth, 1.0),
+    const LightStrokeStyle base{std::max(fx.lightCoreWidth, 0.5), std::max(fx.lightGlowWidth, 1.0),
                                 coreColour, glowColour};
-    const int sparkCount = lightSparksEnabled ? std::clamp(lightSparkCount, 0, kMaxSparks) : 0;
-    const double lifeMax = std::clamp(lightSparkLife, 1.0, kMaxSparkLife);
+    const int sparkCount =
+        fx.lightSparksEnabled ? std::clamp(fx.lightSparkCount, 0, kMaxSparks) : 0;
+    const double lifeMax = std::clamp(fx.lightSparkLife, 1.0, kMaxSparkLife);
     const int sparkSpan = int(std::ceil(lifeMax));
-    const int mode = std::clamp(lightMode, 0, 3);
-    const LightPoints now = pointsAt(*this, F, W, H);
+    const int mode = std::clamp(fx.lightMode, 0, 3);
+    const LightPoints now = pointsAt(fx, F, W, H);
     std::vector<SparkEvent> events;
     LightBatches out;
 
     if (mode == 0) {
-        const int strike = std::max(lightStrikeFrames, 1);
+        const int strike = std::max(fx.lightStrikeFrames, 1);
         // 64-bit: a strike and a pause of a file's choosing must not overflow.
-        const qint64 cycle = qint64(strike) + std::max(lightStrikeInterval, 0);
+        const qint64 cycle = qint64(strike) + std::max(fx.lightStrikeInterval, 0);
         const int phase = int(rel % cycle);
         const int k = int(rel / cycle);
         if (phase < strike) {
             const std::uint32_t seed = lightSeed(id, k, phase / regen, 0);
             const double flicker = unit(lightSeed(id, k, phase, 77));
-            const double alpha =
-                (1.0 - double(phase) / strike * 0.7) * I * (1.0 - flicker * clamp01(lightFlicker));
+            const double alpha = (1.0 - double(phase) / strike * 0.7) * I *
+                                 (1.0 - flicker * clamp01(fx.lightFlicker));
             const QPointF end =
                 now.end + QPointF((unit(lightSeed(id, k, 0, 5)) - 0.5) * 0.08 * u, 0.0);
             const std::vector<QPointF> bolt =
-                buildBolt(now.start, end, lightDetail, lightJaggedness, seed);
-            emitBoltWithBranches(*this, bolt, base, alpha, seed, out);
-            const int flashFrames = std::max(lightFlashFrames, 1);
-            if (lightFlashEnabled && phase < flashFrames)
+                buildBolt(now.start, end, fx.lightDetail, fx.lightJaggedness, seed);
+            emitBoltWithBranches(fx, bolt, base, alpha, seed, out);
+            const int flashFrames = std::max(fx.lightFlashFrames, 1);
+            if (fx.lightFlashEnabled && phase < flashFrames)
                 appendLightInstance(
                     out.flash, {0, 0}, 2 * W, 2 * H, 0, glowColour,
-                    clamp01(lightFlashStrength) * I * (1.0 - double(phase) / flashFrames), 0, 0);
+                    clamp01(fx.lightFlashStrength) * I * (1.0 - double(phase) / flashFrames), 0, 0);
         }
         if (sparkCount > 0)
             for (int i = int(std::max<qint64>(0, (rel - sparkSpan) / cycle)); i <= k; ++i) {
                 const double birth = S + double(i) * cycle;
-                const QPointF at = pointsAt(*this, birth, W, H).end;
+                const QPointF at = pointsAt(fx, birth, W, H).end;
                 events.push_back(
                     {at.x(), at.y(), birth, lightSeed(id, i, 0, 41), sparkCount, kRandomDirection});
             }
     } else if (mode == 1) {
         const std::uint32_t seed = lightSeed(id, rel / regen, 0, 9);
-        const double alpha = (1.0 - clamp01(lightFlicker) * unit(seed + 3u)) * I;
-        if (lightArcCircle) {
-            const double radius = std::max(u * lightArcRadius * 0.5, 1.0);
+        const double alpha = (1.0 - clamp01(fx.lightFlicker) * unit(seed + 3u)) * I;
+        if (fx.lightArcCircle) {
+            const double radius = std::max(u * fx.lightArcRadius * 0.5, 1.0);
             emitLightStroke(
-                buildJaggedRing(now.start, radius, lightDetail, lightJaggedness * 0.5, seed), true,
-                base, alpha, out.glow, out.core);
-            emitLightStroke(
-                buildJaggedRing(now.start, radius, lightDetail, lightJaggedness * 0.7, seed + 999u),
-                true, scaled(base, 0.6), alpha * 0.5, out.glow, out.core);
+                buildJaggedRing(now.start, radius, fx.lightDetail, fx.lightJaggedness * 0.5, seed),
+                true, base, alpha, out.glow, out.core);
+            emitLightStroke(buildJaggedRing(now.start, radius, fx.lightDetail,
+                                            fx.lightJaggedness * 0.7, seed + 999u),
+                            true, scaled(base, 0.6), alpha * 0.5, out.glow, out.core);
         } else {
             const std::vector<QPointF> bolt =
-                buildBolt(now.start, now.end, lightDetail, lightJaggedness, seed);
+                buildBolt(now.start, now.end, fx.lightDetail, fx.lightJaggedness, seed);
             emitLightStroke(bolt, false, base, alpha, out.glow, out.core);
-            emitLightStroke(
-                buildBolt(now.start, now.end, lightDetail, lightJaggedness * 1.3, seed + 4242u),
-                false, scaled(base, 0.55), alpha * 0.45, out.glow, out.core);
-            addBoltBranches(*this, bolt, base, alpha, seed,
-                            std::clamp(lightBranches, 0, kMaxBranches), out.glow, out.core);
+            emitLightStroke(buildBolt(now.start, now.end, fx.lightDetail, fx.lightJaggedness * 1.3,
+                                      seed + 4242u),
+                            false, scaled(base, 0.55), alpha * 0.45, out.glow, out.core);
+            addBoltBranches(fx, bolt, base, alpha, seed,
+                            std::clamp(fx.lightBranches, 0, kMaxBranches), out.glow, out.core);
         }
         if (sparkCount > 0)
             for (int i = std::max(0, rel - sparkSpan); i <= rel; ++i) {
                 const double birth = S + double(i);
                 const std::uint32_t es = lightSeed(id, i, 0, 63);
-                const LightPoints then = pointsAt(*this, birth, W, H);
+                const LightPoints then = pointsAt(fx, birth, W, H);
                 QPointF at;
-                if (lightArcCircle) {
+                if (fx.lightArcCircle) {
                     const double w = unit(es) * 2.0 * M_PI;
-                    at = then.start + QPointF(std::cos(w), std::sin(w)) * u * lightArcRadius * 0.5;
+                    at = then.start +
+                         QPointF(std::cos(w), std::sin(w)) * u * fx.lightArcRadius * 0.5;
                 } else {
                     at = unit(es) < 0.5 ? then.start : then.end;
                 }
@@ -294,13 +297,13 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
                     {at.x(), at.y(), birth, es, std::max(sparkCount / 6, 1), kRandomDirection});
             }
     } else if (mode == 2) {
-        const int period = std::max(lightPulsePeriod, 2);
+        const int period = std::max(fx.lightPulsePeriod, 2);
         const int n = rel / period;
         const double v = double(rel % period) / period;
-        const double R = std::max(u * lightPulseRadius * 0.5, 1.0);
+        const double R = std::max(u * fx.lightPulseRadius * 0.5, 1.0);
         const double radius = (1.0 - (1.0 - v) * (1.0 - v)) * R;
         const double alpha = std::pow(1.0 - v, 1.3) * I;
-        const double ringWidth = std::max(lightRingWidth, 1.0);
+        const double ringWidth = std::max(fx.lightRingWidth, 1.0);
         const int segments = std::clamp(int(radius * 0.25), 24, 128);
         std::vector<QPointF> ring(segments);
         for (int j = 0; j < segments; ++j) {
@@ -321,17 +324,17 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
             for (int i = std::max(0, (rel - sparkSpan) / period); i <= n; ++i) {
                 const double birth = S + double(i) * period;
                 const std::uint32_t es = lightSeed(id, i, 0, 81);
-                const QPointF at = pointsAt(*this, birth, W, H).start;
+                const QPointF at = pointsAt(fx, birth, W, H).start;
                 for (int j = 0; j < 8; ++j)
                     events.push_back({at.x(), at.y(), birth, es + 1000u * std::uint32_t(j),
                                       std::max(sparkCount / 8, 1), j * 0.125 * 2.0 * M_PI});
             }
     } else {
-        const int period = std::max(lightPulsePeriod, 2);
-        const double dim = 1.0 - clamp01(lightFlicker) * 0.35 * unit(lightSeed(id, rel, 0, 99));
+        const int period = std::max(fx.lightPulsePeriod, 2);
+        const double dim = 1.0 - clamp01(fx.lightFlicker) * 0.35 * unit(lightSeed(id, rel, 0, 99));
         const double r =
-            (clamp01(lightOrbPulse) * std::sin(rel * 2.0 * M_PI / period) * 0.5 + 1.0) *
-            (lightOrbRadius > 1.0 ? lightOrbRadius : 1.0) * dim;
+            (clamp01(fx.lightOrbPulse) * std::sin(rel * 2.0 * M_PI / period) * 0.5 + 1.0) *
+            (fx.lightOrbRadius > 1.0 ? fx.lightOrbRadius : 1.0) * dim;
         appendLightInstance(out.blobs, now.start, 2.4 * r, 2.4 * r, 0, glowColour, I * 0.55 * dim,
                             0, 0);
         appendLightInstance(out.blobs, now.start, 0.75 * r, 0.75 * r, 0, coreColour, dim * I, 0, 0);
@@ -340,16 +343,16 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
                 const std::uint32_t es = lightSeed(id, i, 0, 71);
                 const double w = unit(es) * 2.0 * M_PI;
                 const double birth = S + double(i);
-                const QPointF at = pointsAt(*this, birth, W, H).start +
-                                   QPointF(std::cos(w), std::sin(w)) * r * 0.6;
+                const QPointF at =
+                    pointsAt(fx, birth, W, H).start + QPointF(std::cos(w), std::sin(w)) * r * 0.6;
                 events.push_back({at.x(), at.y(), birth, es, std::max(sparkCount / 10, 1), w});
             }
     }
 
-    const double halfWidth = std::max(lightSparkSize, 0.5) * 0.5;
+    const double halfWidth = std::max(fx.lightSparkSize, 0.5) * 0.5;
     const double k = -std::log(0.92);
     const double gy = 0.18 / k;
-    const double speedScale = lightSparkSpeed > 0.1 ? lightSparkSpeed : 0.1;
+    const double speedScale = fx.lightSparkSpeed > 0.1 ? fx.lightSparkSpeed : 0.1;
     for (const SparkEvent& event : events) {
         const double d = F - event.birth;
         if (d < 0.0 || d > lifeMax || event.count <= 0)
@@ -378,7 +381,7 @@ void SceneFx::evaluateLight(int frame, int sceneWidth, int sceneHeight,
                 coreColour.alphaF());
             appendLightInstance(out.sparks, {x, y}, std::hypot(vx, vy) * 1.2 + halfWidth, halfWidth,
                                 std::atan2(vy, vx), colour,
-                                clamp01(lightIntensity) * std::pow(1.0 - t, 1.2), t, 0);
+                                clamp01(fx.lightIntensity) * std::pow(1.0 - t, 1.2), t, 0);
         }
     }
     for (ParticleBatch* batch : {&out.flash, &out.glow, &out.blobs, &out.core, &out.sparks})

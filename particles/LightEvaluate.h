@@ -9,7 +9,10 @@
 struct ParticleBatch;
 struct SceneFx;
 
-// The pieces of the light effect's evaluation (SceneFx::evaluateLight).
+// The light effect's batches at the frame (see evaluate), and the pieces of
+// its evaluation.
+void evaluateLight(const SceneFx& fx, int frame, int sceneWidth, int sceneHeight,
+                   std::vector<ParticleBatch>& batches);
 
 // Widths in scene units and the two colours of one light stroke.
 struct LightStrokeStyle {

@@ -24,25 +24,6 @@ void lightColours(SceneFx& fx, const QColor& core, const QColor& glow) {
 
 } // namespace
 
-void SceneFx::setParticleColors(const QColor& start, const QColor& end) {
-    particleColor = start;
-    particleColorEnd = end;
-    particleColorGradient = GradientData::fromColor(start);
-    particleColorEndGradient = GradientData::fromColor(end);
-}
-
-void SceneFx::setParticleSprite(const QString& ref) {
-    particleSpriteRef = ref;
-    if (ref == QLatin1String("builtin:square"))
-        particleShape = 1;
-    else if (ref == QLatin1String("builtin:diamond"))
-        particleShape = 2;
-    else if (ref == QLatin1String("builtin:line"))
-        particleShape = 3;
-    else
-        particleShape = 0;
-}
-
 ParticleCurve particleCurveShape(int index) {
     switch (index) {
     case 1:

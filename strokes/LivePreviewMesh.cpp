@@ -4,6 +4,7 @@
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingRenderOptions.h"
 #include "geometry/PointMath.h"
+#include "geometry/RenderThickness.h"
 #include "geometry/SampleChainOutline.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/StrokeOutlines.h"
@@ -157,7 +158,7 @@ PreviewStroke previewStroke(const std::vector<QPointF>& points,
 
 // The fill of a stroke on a bare figure: its contours at its render width.
 InkMesh strokeFillMesh(const Figure& figure, const DrawingStroke& stroke, int quality) {
-    const double width = stroke.renderThickness(figure, nullptr, 1.0, DrawingRenderOptions());
+    const double width = renderThickness(stroke, figure, nullptr, 1.0, DrawingRenderOptions());
     return fillMeshFromContours(drawingStrokeContours(stroke, width, quality), false);
 }
 

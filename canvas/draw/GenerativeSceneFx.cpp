@@ -3,12 +3,13 @@
 #include "canvas/draw/GenerativeSceneFx.h"
 
 #include "canvas/Viewer.h"
-#include "core/Hub.h"
 #include "core/DisplayService.h"
+#include "core/Hub.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/SceneState.h"
 #include "model/EmitterKeys.h"
 #include "particles/ParticleBatch.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <QPainter>
 
@@ -103,10 +104,10 @@ std::vector<ParticleBatch> placementBatches(const Viewer& viewer, Hub* director,
             continue;
         if (placement == 1 && (layer < 0 || effectiveRenderLayer(*fx, layerCount) != layer))
             continue;
-        if (const SceneFxEvaluator& evaluate = sceneFxEvaluator())
-            evaluate(*fx, frame, fps, batches);
+        if (const SceneFxEvaluator& evaluator = sceneFxEvaluator())
+            evaluator(*fx, frame, fps, batches);
         else
-            fx->evaluate(frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
+            evaluate(*fx, frame, viewer.sceneWidth, viewer.sceneHeight, fps, batches);
     }
     return batches;
 }

@@ -12,6 +12,7 @@
 #include "particles/ParticleBatch.h"
 #include "particles/ParticlePreset.h"
 #include "particles/ParticleSprites.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,7 +61,7 @@ Figure energyArm() {
 // The snow's brightest particles of the frame that lie inside the scene.
 std::vector<QPointF> snowProbes(const SceneFx& snow, int frame) {
     std::vector<ParticleBatch> batches;
-    snow.evaluate(frame, 1920, 1080, Director::instance()->fps, batches);
+    evaluate(snow, frame, 1920, 1080, Director::instance()->fps, batches);
     std::vector<QPointF> probes;
     if (batches.empty())
         return probes;

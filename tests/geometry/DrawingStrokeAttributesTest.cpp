@@ -1,5 +1,6 @@
-#include "geometry/DrawingStrokeAttributes.h"
+#include "model/DrawingStrokeAttributes.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/RenderThickness.h"
 #include "model/Figure.h"
 #include "model/FillPaintData.h"
 
@@ -138,12 +139,12 @@ TEST(StrokeThickness, OwnFigureAndSegmentFactors) {
     stroke.setThickness(4);
 
     DrawingRenderOptions options;
-    EXPECT_DOUBLE_EQ(stroke.renderThickness(figure, &segment, 1.5, options), 4 * 1.5 * 3);
+    EXPECT_DOUBLE_EQ(renderThickness(stroke, figure, &segment, 1.5, options), 4 * 1.5 * 3);
     options.mapped = true;
     options.widthScale = 2;
-    EXPECT_DOUBLE_EQ(stroke.renderThickness(figure, &segment, 1.5, options), 8);
+    EXPECT_DOUBLE_EQ(renderThickness(stroke, figure, &segment, 1.5, options), 8);
     options.widthScale = -1;
-    EXPECT_DOUBLE_EQ(stroke.renderThickness(figure, &segment, 1.5, options), 0);
+    EXPECT_DOUBLE_EQ(renderThickness(stroke, figure, &segment, 1.5, options), 0);
 }
 
 TEST(StrokeBrush, OwnBrushOrTheFigures) {

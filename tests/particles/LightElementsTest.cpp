@@ -1,6 +1,7 @@
 #include "model/SceneFx.h"
 #include "particles/LightEvaluate.h"
 #include "particles/ParticleBatch.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ SceneFx light(int mode) {
 
 std::vector<ParticleBatch> at(const SceneFx& fx, int frame) {
     std::vector<ParticleBatch> batches;
-    fx.evaluate(frame, 1920, 1080, 24, batches);
+    evaluate(fx, frame, 1920, 1080, 24, batches);
     return batches;
 }
 

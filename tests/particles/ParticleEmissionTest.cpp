@@ -3,6 +3,7 @@
 #include "model/SceneFx.h"
 #include "particles/ParticleBatch.h"
 #include "particles/ParticleMotion.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ SceneFx particles() {
 
 std::vector<ParticleBatch> at(const SceneFx& fx, int frame) {
     std::vector<ParticleBatch> batches;
-    fx.evaluate(frame, kWidth, kHeight, 24, batches);
+    evaluate(fx, frame, kWidth, kHeight, 24, batches);
     return batches;
 }
 

@@ -5,6 +5,7 @@
 #include "particles/ParticlePresetFiles.h"
 #include "particles/ParticlePresetStore.h"
 #include "particles/ParticleSprites.h"
+#include "particles/SceneFxEvaluate.h"
 
 #include <QDir>
 #include <QFile>
@@ -375,7 +376,7 @@ TEST(ParticlePresetStore, FuzzCorpusReadsAndDrawsBounded) {
             for (const ParticlePreset& preset : *list)
                 for (int frame : {0, 30, 100000}) {
                     std::vector<ParticleBatch> batches;
-                    preset.fx.evaluate(frame, 1920, 1080, 24, batches);
+                    evaluate(preset.fx, frame, 1920, 1080, 24, batches);
                     std::size_t count = 0;
                     for (const ParticleBatch& batch : batches)
                         count += batch.instances.size();

@@ -1,7 +1,6 @@
 // Drawing-stroke attributes resolved against their figure and segment, and the setters.
-#include "geometry/DrawingStrokeAttributes.h"
+#include "model/DrawingStrokeAttributes.h"
 
-#include "geometry/DrawingRenderOptions.h"
 #include "model/ColorPalette.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
@@ -56,18 +55,6 @@ double DrawingStroke::worldThickness(const Figure& figure, const Segment* segmen
                                      double factor) const {
     const double segmentFactor = segment ? segment->drawingThicknessFactor() : 1.0;
     return effectiveThickness(figure.thickness) * segmentFactor * factor;
-}
-
-double DrawingStroke::renderThickness(const Figure& figure, const Segment* segment,
-                                      double figureScale,
-                                      const DrawingRenderOptions& options) const {
-    double base = effectiveThickness(figure.thickness);
-    if (!options.inkPlaced && !options.mapped && !options.rawWidths) {
-        base *= figureScale;
-        if (segment)
-            base *= segment->drawingThicknessFactor();
-    }
-    return std::max(options.widthScale, 0.0) * base;
 }
 
 StrokeBrushSettings
