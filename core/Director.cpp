@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "core/BoneServices.h"
 #include "core/DirectorUtilitiesHost.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
@@ -20,6 +21,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
+#include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
 #include "fx/FxService.h"
 #include "morphs/MorphService.h"
@@ -153,6 +155,9 @@ Director::~Director() {
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
+    // The composition registered this hub's rig and lip sync; they go with it.
+    setBoneServices(nullptr);
+    setFaceBuildServices(nullptr);
     brushAssetSources() = {};
 }
 
