@@ -38,7 +38,6 @@
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
-#include "settings/SettingsStore.h"
 #include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
@@ -71,14 +70,7 @@ Director* Director::instance() {
     return &director;
 }
 
-Hub* Hub::instance() {
-    return Director::instance();
-}
-
-Director& Hub::asDirector() {
-    return static_cast<Director&>(*this);
-}
-
+// The hub owns every service, so it is made and unmade where they are all known.
 Hub::Hub()
     : m_warningRunner(showOptionalWarningBox) {}
 
@@ -161,29 +153,10 @@ Director::~Director() {
     brushAssetSources() = {};
 }
 
-void Hub::clearGroupCache() {
-    groupFrameCache.clear();
-    ++groupsRevision;
-}
-
 void Director::clearCacheFolder() {
     removeCacheFiles(applicationCacheFolder());
 }
 
 void Director::resetProjectPalette() {
     palette().resetProjectPalette();
-}
-
-void Hub::setWarningRunner(OptionalWarningRunner runner) {
-    m_warningRunner = runner ? std::move(runner) : OptionalWarningRunner(showOptionalWarningBox);
-}
-
-void Hub::showOptionalWarning(const QString& settingsKey, const QString& title,
-                                   const QString& text) {
-    // The choice lives in the settings file, so without a window there is no
-    // one to ask and nowhere to keep the answer.
-    if (!mainWindow || mainWindow->settings().getSettingBool(settingsKey))
-        return;
-    if (m_warningRunner(mainWindow, title, text))
-        mainWindow->settings().updateSettingBool(settingsKey, true);
 }
