@@ -1,5 +1,5 @@
-// The canvas's left and right gestures, lasso, context menu and camera keys as
-// the Director takes them: the tool object first, else figure selection and,
+// The canvas's left and right gestures as the hub takes them: the tool
+// object first, else what the press picks (core/canvasedit/PressPick.h) and,
 // with the move tool, dragging figures and turning their segments.
 #include "core/Hub.h"
 
@@ -16,6 +16,7 @@
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PressEdits.h"
+#include "core/canvasedit/PressPick.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
 #include "core/figures/SegmentEdit.h"
@@ -127,118 +128,6 @@ ToolPointerEvent toolEvent(QPointF point, bool control, bool alt, bool shift, bo
     event.shift = shift;
     event.doubleClick = doubleClick;
     return event;
-}
-
-// The segment of the figure under the point: the topmost of the one whose
-// shape holds it and the clip segment whose content does; -1 for none.
-int segmentUnder(const Figure& figure, QPointF point, const Utilities& shapes) {
-    const int shape = figure.segmentIndex(shapes.pickSegmentAt(point, figure));
-    const int clip = shapes.pickClipSegmentAt(point, figure);
-    if (clip >= 0 && (shape < 0 || figure.segments[std::size_t(clip)].drawOver || clip > shape))
-        return clip;
-    return shape;
-}
-
-// The topmost figure of the key under the point, or null.
-const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shapes) {
-    for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
-        if (segmentUnder(*it, point, shapes) >= 0 ||
-            shapes.pickInFigure(point, *it).distance < 20000.0)
-            return &*it;
-    }
-    return nullptr;
-}
-
-// What a left press finds on the current key and, when it found a drawn
-// stroke's body, which stroke.
-struct PressPick {
-    const Figure* figure = nullptr;
-    PickResult handle;
-    int strokeIndex = -1;
-    int strokeSegmentId = -1;
-};
-
-// What the press may pick: the edit tool's "Segments" mode leaves drawings
-// out, its "Drawings" mode joints and limb bodies.
-struct PickSwitches {
-    bool handles = true;
-    bool bodies = true;
-    bool drawings = true;
-};
-
-PickSwitches pickSwitches(const Hub& director, int tool) {
-    const int mode = tool == ToolId::Edit ? director.tools().editSelectionMode : 0;
-    return {mode != 2, mode == 0, mode != 1};
-}
-
-// A segment end or origin under the point, or a nearer bend dot or ellipse
-// handle while the dots are shown, else (not for the line and circle tools) a
-// limb's body or a clip, else a drawn stroke. Ctrl alone leaves bodies,
-// clips and dots out, so that it may start a lasso over them.
-PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, bool nearest,
-                           bool ctrlOnly, bool dots = false) {
-    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
-    const Frame* key =
-        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-    PressPick found;
-    if (!key)
-        return found;
-    if (switches.handles)
-        found.handle = shapes.pickAt(point);
-    if (switches.handles && dots && !ctrlOnly && director.display().drawMiddleDots)
-        for (const PickResult& dot : {shapes.pickMiddleDot(point), shapes.pickRatioHandle(point)}) {
-            // Only a selected figure's dots are grabbed: a press on another
-            // figure's limb takes the figure. A drawing is grabbed by its
-            // origin and strokes, not by the dots of the segments along it.
-            // An ellipse's middle dot is its centre, where its body is grabbed.
-            const Figure* owner = key->findFigure(dot.figureId);
-            const int index = owner ? owner->segmentIndex(dot.segmentId) : -1;
-            if (index < 0 ||
-                (dot.middleDot && owner->segments[std::size_t(index)].type == Segment::Ellipse))
-                continue;
-            const auto& selected = director.selection().selectedFigureIds;
-            if (!figureHasDrawingStrokes(*owner) &&
-                std::find(selected.begin(), selected.end(), owner->id) != selected.end() &&
-                dot.distance < found.handle.distance)
-                found.handle = dot;
-        }
-    const bool bodies = nearest && switches.bodies && !ctrlOnly;
-    if (found.handle.figureId == -1 && bodies) {
-        found.handle = shapes.pickNearestFigure(point);
-        found.handle.segmentId = -1;
-    }
-    found.figure = key->findFigure(found.handle.figureId);
-    if (!found.figure && bodies)
-        found.figure = figureUnder(*key, point, shapes); // what a clip segment shows
-    if (!found.figure && nearest && switches.drawings)
-        found.figure = key->findFigure(drawingStrokeFigureAt(
-            director, *key, point, &found.strokeIndex, &found.strokeSegmentId));
-    return found;
-}
-
-// With "Pick Across Layers" on, a press that found nothing tries the other
-// visible layers in order; the first with a find becomes the current layer.
-PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches, bool ctrlOnly) {
-    const int startLayer = director.currentLayer;
-    const int startKey = director.playback().currentKey;
-    for (int layer = 0; layer < int(director.layers.size()); ++layer) {
-        if (layer == startLayer || !director.layers[std::size_t(layer)].visible)
-            continue;
-        director.currentLayer = layer;
-        director.playback().syncCurrentKeyFromPlayhead();
-        const PressPick found = pickOnCurrentKey(director, point, switches, true, ctrlOnly);
-        const int figureId = found.figure ? found.figure->id : -1;
-        director.currentLayer = startLayer;
-        director.playback().currentKey = startKey;
-        if (figureId == -1 || !director.layerCommands().switchToLayer(layer))
-            continue;
-        const Frame* key =
-            keyAt(director.layers, director.currentLayer, director.playback().currentKey);
-        PressPick there = found;
-        there.figure = key ? key->findFigure(figureId) : nullptr;
-        return there;
-    }
-    return {};
 }
 
 // The selected figures with the figures attached to them: what a drag of
@@ -940,58 +829,4 @@ void CanvasInputService::canvasRightRelease(QPointF point) {
         return;
     m_director.refreshAfterEdit(m_director.playback().currentKey);
     m_director.markModified();
-}
-
-void CanvasInputService::rubberBandSelect(const QRectF& band) {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (!key || band.isEmpty())
-        return;
-    for (const Figure& figure : key->figures)
-        if (band.contains(figure.location))
-            m_director.selection().selectedFigureIds.push_back(figure.id);
-    m_director.selection().primaryFigureId = m_director.selection().selectedFigureIds.empty()
-                                                 ? -1
-                                                 : m_director.selection().selectedFigureIds.front();
-    if (!m_director.selection().selectedFigureIds.empty())
-        m_director.playback().setSelectionMode(2);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-}
-
-void CanvasInputService::lassoSelect(const std::vector<QPointF>& points, bool shiftLasso) {
-    const Frame* key =
-        keyAt(m_director.layers, m_director.currentLayer, m_director.playback().currentKey);
-    if (points.size() < 2 || !key) {
-        endPointerGesture();
-        return;
-    }
-    SelectionService& selection = m_director.selection();
-    selection.selectedFigureIds.clear();
-    selection.selectedSegment = -1;
-    const QPolygonF polygon(QList<QPointF>(points.begin(), points.end()));
-    // Shift gathers figures by origin; Ctrl gathers segments by their ends
-    // and leaves the figure selection empty.
-    if (shiftLasso) {
-        for (const Figure& figure : key->figures)
-            if (polygon.containsPoint(figure.location, Qt::OddEvenFill))
-                selection.selectedFigureIds.push_back(figure.id);
-    } else {
-        selection.selectedSegmentPairs.clear();
-        const Utilities& shapes =
-            m_director.utilities ? *m_director.utilities : Utilities::instance();
-        for (const Figure& figure : key->figures)
-            for (const Segment& segment : figure.segments)
-                if (!segment.polyfillPlaceholder &&
-                    polygon.containsPoint(shapes.segmentPosition(figure, segment), Qt::OddEvenFill))
-                    selection.selectedSegmentPairs.emplace_back(figure.id, segment.id);
-    }
-    selection.primaryFigureId =
-        selection.selectedFigureIds.empty() ? -1 : selection.selectedFigureIds.front();
-    m_director.playback().setSelectionMode(
-        selection.selectedFigureIds.empty() && selection.selectedSegmentPairs.empty() ? 0 : 2);
-    m_director.updateViewer(false);
-    m_director.updateProperties();
-    endPointerGesture();
-    m_director.updateTopBar();
 }

@@ -1,0 +1,102 @@
+#include "core/canvasedit/PressPick.h"
+
+#include "core/DisplayService.h"
+#include "core/Hub.h"
+#include "core/ToolService.h"
+#include "core/canvasedit/PressEdits.h"
+#include "core/figures/SelectionService.h"
+#include "core/frames/KeyLookup.h"
+#include "core/frames/LayerService.h"
+#include "core/frames/PlaybackService.h"
+#include "geometry/DrawingSegments.h"
+#include "model/Figure.h"
+#include "model/Frame.h"
+#include "model/ToolId.h"
+
+#include <algorithm>
+
+int segmentUnder(const Figure& figure, QPointF point, const Utilities& shapes) {
+    const int shape = figure.segmentIndex(shapes.pickSegmentAt(point, figure));
+    const int clip = shapes.pickClipSegmentAt(point, figure);
+    if (clip >= 0 && (shape < 0 || figure.segments[std::size_t(clip)].drawOver || clip > shape))
+        return clip;
+    return shape;
+}
+
+const Figure* figureUnder(const Frame& key, QPointF point, const Utilities& shapes) {
+    for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
+        if (segmentUnder(*it, point, shapes) >= 0 ||
+            shapes.pickInFigure(point, *it).distance < 20000.0)
+            return &*it;
+    }
+    return nullptr;
+}
+
+PickSwitches pickSwitches(const Hub& director, int tool) {
+    const int mode = tool == ToolId::Edit ? director.tools().editSelectionMode : 0;
+    return {mode != 2, mode == 0, mode != 1};
+}
+
+PressPick pickOnCurrentKey(Hub& director, QPointF point, PickSwitches switches, bool nearest,
+                           bool ctrlOnly, bool dots) {
+    Utilities& shapes = director.utilities ? *director.utilities : Utilities::instance();
+    const Frame* key =
+        keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+    PressPick found;
+    if (!key)
+        return found;
+    if (switches.handles)
+        found.handle = shapes.pickAt(point);
+    if (switches.handles && dots && !ctrlOnly && director.display().drawMiddleDots)
+        for (const PickResult& dot : {shapes.pickMiddleDot(point), shapes.pickRatioHandle(point)}) {
+            // Only a selected figure's dots are grabbed: a press on another
+            // figure's limb takes the figure. A drawing is grabbed by its
+            // origin and strokes, not by the dots of the segments along it.
+            // An ellipse's middle dot is its centre, where its body is grabbed.
+            const Figure* owner = key->findFigure(dot.figureId);
+            const int index = owner ? owner->segmentIndex(dot.segmentId) : -1;
+            if (index < 0 ||
+                (dot.middleDot && owner->segments[std::size_t(index)].type == Segment::Ellipse))
+                continue;
+            const auto& selected = director.selection().selectedFigureIds;
+            if (!figureHasDrawingStrokes(*owner) &&
+                std::find(selected.begin(), selected.end(), owner->id) != selected.end() &&
+                dot.distance < found.handle.distance)
+                found.handle = dot;
+        }
+    const bool bodies = nearest && switches.bodies && !ctrlOnly;
+    if (found.handle.figureId == -1 && bodies) {
+        found.handle = shapes.pickNearestFigure(point);
+        found.handle.segmentId = -1;
+    }
+    found.figure = key->findFigure(found.handle.figureId);
+    if (!found.figure && bodies)
+        found.figure = figureUnder(*key, point, shapes); // what a clip segment shows
+    if (!found.figure && nearest && switches.drawings)
+        found.figure = key->findFigure(drawingStrokeFigureAt(
+            director, *key, point, &found.strokeIndex, &found.strokeSegmentId));
+    return found;
+}
+
+PressPick pickOnOtherLayers(Hub& director, QPointF point, PickSwitches switches, bool ctrlOnly) {
+    const int startLayer = director.currentLayer;
+    const int startKey = director.playback().currentKey;
+    for (int layer = 0; layer < int(director.layers.size()); ++layer) {
+        if (layer == startLayer || !director.layers[std::size_t(layer)].visible)
+            continue;
+        director.currentLayer = layer;
+        director.playback().syncCurrentKeyFromPlayhead();
+        const PressPick found = pickOnCurrentKey(director, point, switches, true, ctrlOnly);
+        const int figureId = found.figure ? found.figure->id : -1;
+        director.currentLayer = startLayer;
+        director.playback().currentKey = startKey;
+        if (figureId == -1 || !director.layerCommands().switchToLayer(layer))
+            continue;
+        const Frame* key =
+            keyAt(director.layers, director.currentLayer, director.playback().currentKey);
+        PressPick there = found;
+        there.figure = key ? key->findFigure(figureId) : nullptr;
+        return there;
+    }
+    return {};
+}
