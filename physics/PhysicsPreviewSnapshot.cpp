@@ -6,7 +6,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ void PhysicsPreviewSnapshot::restore(Hub& director) const {
     director.updateProperties();
     tellShowKey(
         director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey));
-    director.sound().invalidateSoundCache();
+    tellSoundClipsChanged();
 }
 
 void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before) {
