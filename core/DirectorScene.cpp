@@ -194,7 +194,7 @@ void Director::refreshAfterSceneChange() {
     }
 
     sound().sceneSoundtrack.reset();
-    sound().invalidateSoundCache();
+    tellSoundClipsChanged();
     stopMotion().invalidateCaptureImages();
     stopMotion().markLinkedImageCacheDirty();
     updateProperties();
@@ -259,6 +259,6 @@ void Director::clearLayer(int layerIndex) {
         return;
     // The key stays where it is, so the span up to the next key is kept.
     *first = Frame();
-    frames().invalidateFrameCaches(0);
+    tellKeyContentChanged(0);
     updateThumbnail(0);
 }

@@ -147,6 +147,7 @@ struct SequenceImportBefore {
         hub.markers = markers;
         hub.thumbnails = thumbnails;
         hub.soundClips = sound;
+        tellSoundClipsChanged();
         hub.currentLayer = currentLayer;
         hub.playback().currentKey = currentKey;
         SelectionService& selection = hub.selection();

@@ -738,7 +738,7 @@ void ProjectPaletteService::applyToSelectedKeyFrames(const std::function<void(Fr
         after.push_back(key);
         m_director.updateThumbnail(k);
     }
-    m_director.frames().invalidateFramesCaches(keys);
+    tellKeysContentChanged(keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          m_director.currentLayer, -1, QPointF(), QPointF());
     if (m_director.selection().selectedFrames.size() > 1)

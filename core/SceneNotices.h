@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointF>
 
-// What an edit changed, as far as the views' caches care. Services say it;
-// each view that keeps such a cache listens and drops just that, so no
-// service needs to know which widget draws what.
+#include <vector>
+
+// What an edit changed, as far as the caches care. Services say it; each
+// view or service that keeps such a cache listens and drops just that, so no
+// edit needs to know which widget draws what or which cache reads what.
 struct SceneChange {
     enum Part {
         OnionSkins = 1,         // frames around the current one look different
@@ -42,6 +44,11 @@ struct SceneChange {
         CurrentLayer = 16777216,
         // Live dynamics started or stopped: the switches that show it follow.
         LiveDynamics = 33554432,
+        // What a key or a scene key at frame `firstFrame` holds changed, on
+        // any layer: the frames built from it are stale.
+        KeyContent = 67108864,
+        // Sound clips came, went, moved or changed what they play.
+        SoundClips = 134217728,
     };
     int parts = Picture;
     // Whose meshes, with InkMeshes, Stamps (-1: all), FillMesh, SegmentInk or InkMoved.
@@ -51,7 +58,8 @@ struct SceneChange {
     QPointF offset{};   // how far, with InkMoved
     // With OnionSkins: only the pictures of frames firstFrame..lastFrame of
     // `layer` changed (keys there may have come, gone or moved). Layer -1:
-    // any picture may have, so every onion skin goes.
+    // any picture may have, so every onion skin goes. With KeyContent:
+    // firstFrame is the key's frame.
     int layer = -1;
     int firstFrame = 0;
     int lastFrame = 0;
@@ -75,6 +83,16 @@ inline void tellOnionSkinsChanged() {
 }
 inline void tellFramesChanged(int layer, int firstFrame, int lastFrame) {
     tellSceneChange({SceneChange::OnionSkins, -1, -1, -1, {}, layer, firstFrame, lastFrame});
+}
+inline void tellKeyContentChanged(int frame) {
+    tellSceneChange({SceneChange::KeyContent, -1, -1, -1, {}, -1, frame, frame});
+}
+inline void tellKeysContentChanged(const std::vector<int>& frames) {
+    for (const int frame : frames)
+        tellKeyContentChanged(frame);
+}
+inline void tellSoundClipsChanged() {
+    tellSceneChange({SceneChange::SoundClips, -1});
 }
 inline void tellInkMeshesChanged(int figureId) {
     tellSceneChange({SceneChange::InkMeshes, figureId});

@@ -3,7 +3,6 @@
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
-#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 
 int closeOpenFrameEdit(Hub& director) {
@@ -70,7 +69,7 @@ void ToolEditStep::cancel(Hub& director) {
     Undo& undo = *Undo::instance();
     if (Frame* key = keyAt(director.layers, m_layer, m_key)) {
         *key = undo.pendingEntry()->frameBefore;
-        director.frames().invalidateFrameCaches(m_key);
+        tellKeyContentChanged(m_key);
         director.updateThumbnail(m_key);
         director.updateViewer(false);
     }

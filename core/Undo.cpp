@@ -1,6 +1,7 @@
 #include "core/Undo.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -138,7 +139,7 @@ void Undo::addFrames(std::vector<int> keys, std::vector<Frame> framesBefore,
 void Undo::addFramesWithState(std::vector<int> keys, std::vector<Frame> framesBefore,
                               std::vector<Frame> framesAfter, int layerIndex, int partIndex,
                               QPointF partOffsetBefore, QPointF partOffsetAfter) {
-    m_director->frames().invalidateFramesCaches(keys);
+    tellKeysContentChanged(keys);
     UndoItem item =
         framesEntry(std::move(keys), std::move(framesBefore), std::move(framesAfter), layerIndex);
     item.partIndex = partIndex;
@@ -159,7 +160,7 @@ void Undo::addFigureInsert(Figure figure, int index, int key, int layerIndex) {
     item.frameAfter.figures.push_back(std::move(figure));
     item.posA = index;
     item.frameKey = key;
-    m_director->frames().invalidateFrameCaches(key);
+    tellKeyContentChanged(key);
     record(std::move(item));
 }
 
@@ -368,7 +369,7 @@ void Undo::commitFrameEdit(Frame frame) {
     if (pendingKind() != FrameEditUndo)
         return;
     m_pendingItem.frameAfter = std::move(frame);
-    m_director->frames().invalidateFrameCaches(m_pendingItem.frameKey);
+    tellKeyContentChanged(m_pendingItem.frameKey);
     commitPending();
 }
 
@@ -395,7 +396,7 @@ void Undo::commitFramesEdit(std::vector<Frame> framesAfter) {
     if (pendingKind() != FramesEditUndo)
         return;
     m_pendingItem.framesAfter = std::move(framesAfter);
-    m_director->frames().invalidateFramesCaches(m_pendingItem.keys);
+    tellKeysContentChanged(m_pendingItem.keys);
     commitPending();
 }
 

@@ -10,7 +10,6 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -73,7 +72,7 @@ void putFrames(Hub& director, int layerIndex, const std::vector<int>& keys,
     for (std::size_t i = 0; i < n; ++i) {
         putFrame(director, layerIndex, keys[i], frames[i]);
         director.updateThumbnail(keys[i]);
-        director.frames().invalidateFrameCaches(keys[i]);
+        tellKeyContentChanged(keys[i]);
     }
 }
 
@@ -96,7 +95,7 @@ void restoreImagesAndClips(Hub& director, const UndoItem& item, bool undo) {
 
 void restoreFrameEdit(Hub& director, const UndoItem& item, bool undo) {
     putFrame(director, item.layerIndex, item.frameKey, undo ? item.frameBefore : item.frameAfter);
-    director.frames().invalidateFrameCaches(item.frameKey);
+    tellKeyContentChanged(item.frameKey);
     putFrames(director, item.layerIndex, item.keys, undo ? item.framesBefore : item.framesAfter);
     director.playback().currentKey = item.frameKey;
     dropStaleSelection(director, item.layerIndex, item.frameKey);
@@ -119,7 +118,7 @@ void restoreFigureInsert(Hub& director, const UndoItem& item, bool undo) {
         if (!undo)
             figures.insert(figures.begin() + std::ptrdiff_t(at), added);
     }
-    director.frames().invalidateFrameCaches(item.frameKey);
+    tellKeyContentChanged(item.frameKey);
     director.playback().currentKey = item.frameKey;
     dropStaleSelection(director, item.layerIndex, item.frameKey);
     director.updateThumbnail(item.frameKey);
@@ -195,9 +194,8 @@ void restoreFrameRange(Hub& director, const UndoItem& item, bool undo) {
 void restorePropKeyMove(Hub& director, const UndoItem& item, bool undo) {
     director.propKeyframes.setKeysAt(item.posA, undo ? item.snapshotABefore : item.snapshotAAfter);
     director.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
-    director.frames().invalidateFrameCaches(item.posA);
-    director.frames().invalidateFrameCaches(item.posB);
-    director.sound().invalidateSoundCache();
+    tellKeyContentChanged(item.posA);
+    tellKeyContentChanged(item.posB);
     director.updateViewer(false);
 }
 
@@ -217,7 +215,7 @@ void restoreFramesEdit(Hub& director, const UndoItem& item, bool undo) {
     if (undo) {
         for (const int key : item.extraKeys) {
             dropKey(director, item.layerIndex, key);
-            director.frames().invalidateFrameCaches(key);
+            tellKeyContentChanged(key);
         }
     } else {
         putFrames(director, item.layerIndex, item.extraKeys, item.extraFrames);
@@ -236,7 +234,7 @@ void restorePropKeyframes(Hub& director, const UndoItem& item, bool undo) {
     const std::size_t n = std::min(item.propKeys.size(), snapshots.size());
     for (std::size_t i = 0; i < n; ++i) {
         director.propKeyframes.setKeysAt(item.propKeys[i], snapshots[i]);
-        director.frames().invalidateFrameCaches(item.propKeys[i]);
+        tellKeyContentChanged(item.propKeys[i]);
     }
     if (item.sceneFxClipsIncluded) {
         director.propKeyframes.sceneFxClips =
@@ -245,7 +243,6 @@ void restorePropKeyframes(Hub& director, const UndoItem& item, bool undo) {
             undo ? item.nextSceneFxClipIdBefore : item.nextSceneFxClipIdAfter;
         director.frames().invalidateCaches();
     }
-    director.sound().invalidateSoundCache();
     director.updateViewer(false);
 }
 
@@ -285,7 +282,7 @@ void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
     }
     if (item.soundIncluded) {
         director.soundClips = undo ? item.soundClipsBefore : item.soundClipsAfter;
-        director.sound().invalidateSoundCache();
+        tellSoundClipsChanged();
     }
     if (!item.tracksIncluded) {
         for (const int key : keys)
@@ -442,7 +439,7 @@ void UndoItem::restore(Hub& director, bool undo) {
         break;
     case SoundClipsUndo:
         director.soundClips = undo ? soundClipsBefore : soundClipsAfter;
-        director.sound().invalidateSoundCache();
+        tellSoundClipsChanged();
         director.updateViewer(false);
         break;
     default:

@@ -340,7 +340,7 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
         if (writeDrawingIndexAt(&m_director, layer, key, selection.figureId, selection.segmentId,
                                 index, selection.isImageGroup)) {
             m_director.updateThumbnail(key);
-            m_director.frames().invalidateFrameCaches(key);
+            tellKeyContentChanged(key);
         }
     }
     int written = 0;
@@ -352,7 +352,7 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
         const Frame* key = keyOf(m_director, layer, frame);
         if (key && !key->clipOnlyChange)
             m_director.updateThumbnail(frame);
-        m_director.frames().invalidateFrameCaches(frame);
+        tellKeyContentChanged(frame);
     }
     if (written == 0) {
         restoreLayer(m_director, layer, before);
@@ -363,7 +363,6 @@ bool LipSyncService::applyLipSyncToShapes(const ClipSelectionContext& selection,
     m_director.refreshAfterEdit(pairs.front().first);
     // Keys all along the sound changed, not just the first one's frames.
     tellOnionSkinsChanged();
-    m_director.sound().invalidateSoundCache();
     return true;
 }
 
@@ -571,6 +570,5 @@ bool LipSyncService::applyLipSyncToGeneratedMouth(const QList<MouthCue>& cues, b
     m_director.refreshAfterEdit(start);
     // Keys all along the sound changed, not just the first one's frames.
     tellOnionSkinsChanged();
-    m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -72,7 +72,6 @@ PhysicsPreviewDialog::PhysicsPreviewDialog(Hub& director, int frameCount, QWidge
         m_director.setPlayheadFrame(frame, true, false);
         tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer,
                                                    m_director.playback().currentKey));
-        m_director.sound().invalidateSoundCache();
     });
     connect(applyButton, &QPushButton::clicked, this, &PhysicsPreviewDialog::apply);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
@@ -110,7 +109,6 @@ void PhysicsPreviewDialog::jumpTo(int frame) {
         m_director.frames().getKeyForFrameOrIndex(frame, m_director.currentLayer), true, false);
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
-    m_director.sound().invalidateSoundCache();
 }
 
 void PhysicsPreviewDialog::preview() {
@@ -178,7 +176,6 @@ void PhysicsPreviewDialog::restoreOpeningScene() {
     tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, m_savedCurrent));
     m_director.updateViewer(false);
     m_director.updateProperties();
-    m_director.sound().invalidateSoundCache();
     m_director.physics().previewActive = false;
     m_director.physics().previewBackup.reset();
 }

@@ -6,7 +6,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Hub& director) {
     PhysicsPreviewSnapshot snapshot;
     snapshot.layers = director.layers;
     snapshot.propKeyframes = director.propKeyframes;
+    snapshot.soundClips = director.soundClips;
     snapshot.markers = director.markers;
     snapshot.thumbnails = director.thumbnails;
     snapshot.currentFrame = director.playback().currentKey;
@@ -34,6 +34,7 @@ PhysicsPreviewSnapshot PhysicsPreviewSnapshot::take(const Hub& director) {
 void PhysicsPreviewSnapshot::restore(Hub& director) const {
     director.layers = layers;
     director.propKeyframes = propKeyframes;
+    director.soundClips = soundClips;
     director.markers = markers;
     director.hasMarkers = !markers.empty();
     director.thumbnails = thumbnails;
@@ -47,7 +48,7 @@ void PhysicsPreviewSnapshot::restore(Hub& director) const {
     director.updateProperties();
     tellShowKey(
         director.frames().keyIndexOf(director.currentLayer, director.playback().currentKey));
-    director.sound().invalidateSoundCache();
+    tellSoundClipsChanged();
 }
 
 void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before) {
@@ -65,7 +66,8 @@ void recordBakeUndo(Hub& director, const PhysicsPreviewSnapshot& before) {
         undo->addTimelineEdit(std::move(keysBefore), std::move(framesBefore), std::move(keysAfter),
                               std::move(framesAfter), int(i), before.propKeyframes,
                               director.propKeyframes, first, before.markers, director.markers,
-                              before.thumbnails, director.thumbnails, {}, {}, false);
+                              before.thumbnails, director.thumbnails, before.soundClips,
+                              director.soundClips, first);
         if (n > 1)
             undo->setTopEntryMode(first ? LinkFirst : i + 1 == n ? LinkLast : LinkInside);
     }

@@ -2,6 +2,7 @@
 
 #include "model/Layer.h"
 #include "model/PropKeyframes.h"
+#include "model/SoundClips.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -15,6 +16,8 @@ class Hub;
 struct PhysicsPreviewSnapshot {
     std::vector<Layer> layers;
     PropKeyframes propKeyframes;
+    // The bake shifts the clips after it with the keys.
+    SoundClips soundClips;
     std::map<int, QColor> markers;
     std::map<int, QPixmap> thumbnails;
     int currentFrame = 0;

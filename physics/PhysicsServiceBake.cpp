@@ -8,7 +8,6 @@
 #include "physics/PhysicsPreviewDialog.h"
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
-#include "sound/SoundService.h"
 
 #include "core/DirectorWindow.h"
 
@@ -148,6 +147,5 @@ bool PhysicsService::bakePhysicsFrames(int frameCount, bool markModified) {
     tellShowKey(frames.keyIndexOf(m_director.currentLayer, first));
     if (markModified)
         m_director.markModified();
-    m_director.sound().invalidateSoundCache();
     return true;
 }

@@ -9,7 +9,6 @@
 #include "physics/PhysicsPreviewSnapshot.h"
 #include "physics/PhysicsService.h"
 #include "physics/PhysicsSimulation.h"
-#include "sound/SoundService.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -184,6 +183,5 @@ bool PhysicsService::bakeLivePhysicsWindow() {
     recordBakeUndo(m_director, before);
     tellKeyCountChanged();
     tellOnionSkinsChanged();
-    m_director.sound().invalidateSoundCache();
     return true;
 }

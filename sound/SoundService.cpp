@@ -1,6 +1,7 @@
 #include "sound/SoundService.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "sound/TSoundOutputDevice.h"
 #include "sound/TSoundTrack.h"
 
@@ -9,7 +10,13 @@
 SoundService::SoundService(Hub& director, SoundProjectFiles& projectFiles)
     : DirectorService(director)
     , m_projectFiles(projectFiles)
-    , m_decodePool(std::make_unique<QThreadPool>()) {}
+    , m_decodePool(std::make_unique<QThreadPool>()) {
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & SceneChange::SoundClips)
+                    invalidateSoundCache();
+            });
+}
 
 SoundService::~SoundService() {
     // A decode still running tells this service when it ends.

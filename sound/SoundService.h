@@ -80,14 +80,14 @@ public:
     // sound is still being decoded; views are told when it is ready.
     const TSoundTrack* processedSoundTrackIfDecoded(int clipId);
 
-    void invalidateSoundCache();
     bool sceneSoundtrackStale() const;
     void rebuildSceneSoundtrack();
     // The last rebuild mixed at least one clip.
     bool hasSceneSoundtrack() const { return sceneSoundtrack != nullptr; }
     // Whether a scrub at the frame can play from the soundtrack mixed last:
-    // key edits mark the soundtrack stale too, yet only changed clips, another
-    // frame rate or a frame past the mix that a clip sounds at need a new mix.
+    // a longer scene marks the soundtrack stale too, yet only changed clips,
+    // another frame rate or a frame past the mix that a clip sounds at need a
+    // new mix.
     bool soundtrackServesScrub(int frame) const;
 
     // ---- Hearing sound -----------------------------------------------------------------------
@@ -155,6 +155,10 @@ signals:
     void allSoundsStopped();
 
 private:
+    // Marks the soundtrack for a new mix and drops what gone clips left;
+    // an edit elsewhere asks for it with a SoundClips notice.
+    void invalidateSoundCache();
+
     struct ProcessedTrack {
         // Shared with the preview playing it, so an edit meanwhile leaves
         // that one whole.

@@ -15,7 +15,6 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
-#include "sound/SoundService.h"
 #include "stopmotion/CaptureFileWriter.h"
 #include "stopmotion/CaptureImageCache.h"
 #include "stopmotion/CaptureStore.h"
@@ -102,7 +101,6 @@ int StopMotionService::prepareStopMotionCapture(int holdFrames) {
     m_director.setPlayheadFrame(slot, true, false);
     tellKeyCountChanged();
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
     m_director.markModified();
     return slot;
 }
@@ -317,6 +315,7 @@ void StopMotionService::rollBackCaptureSlot(int slot) {
             layer.frames[m_pendingCapture.keysBefore[i]] = m_pendingCapture.framesBefore[i];
         m_director.propKeyframes = m_pendingCapture.tracks;
         m_director.soundClips = m_pendingCapture.sound;
+        tellSoundClipsChanged();
         m_director.markers = m_pendingCapture.markers;
         m_director.hasMarkers = !m_director.markers.empty();
         m_director.thumbnails = m_pendingCapture.thumbnails;

@@ -454,7 +454,7 @@ void StopMotionService::invalidateFramesShowingCaptures(const std::set<int>& ind
         collect();
     }
     if (!keys.empty())
-        m_director.frames().invalidateFramesCaches(keys);
+        tellKeysContentChanged(keys);
 }
 
 void StopMotionService::prepareStopMotionFrame(int frame) {

@@ -2,6 +2,7 @@
 // neighbourhood and the frame being rendered, so that a long imported
 // sequence never sits in memory whole.
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
@@ -102,7 +103,7 @@ void StopMotionService::ensureLinkedImagesForFrame(int frame) {
         loadedLinkedImageIds.erase(victim);
     }
     if (changed)
-        m_director.frames().invalidateFrameCaches(frame);
+        tellKeyContentChanged(frame);
 }
 
 void StopMotionService::markLinkedImageCacheDirty() {

@@ -3,6 +3,7 @@
 #include "timeline/ATTrackContent.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
@@ -553,7 +554,7 @@ void ATTrackContent::keyPressEvent(QKeyEvent* event) {
     if (dragMode == TrackDragMode::SoundClipEdit) {
         if (soundEditClipId >= 0) {
             director.soundClips = soundClipsBefore;
-            director.sound().invalidateSoundCache();
+            tellSoundClipsChanged();
             director.updateProperties();
             resetSoundDrag();
             if (m_timeline)

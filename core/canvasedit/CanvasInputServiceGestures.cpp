@@ -255,7 +255,7 @@ void dragGrabbedSelection(Hub& director, QPointF point, bool shiftOnly, bool alt
     if (onlyMoves) {
         // What the step left stale: the frames built from the key. The
         // figures' meshes moved with them.
-        frames.invalidateFrameCaches(director.playback().playhead);
+        tellKeyContentChanged(director.playback().playhead);
     } else {
         for (const int id : movableFigureIds(director, *key))
             director.buildFigure(*key, director.currentLayer, id);

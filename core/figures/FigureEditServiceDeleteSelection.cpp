@@ -381,12 +381,12 @@ bool FigureEditService::purgeClipChanges(int layerIndex, int key,
         if (frame.clipChanges.empty())
             emptied.push_back(it->first);
         else
-            m_director.frames().invalidateFrameCaches(it->first);
+            tellKeyContentChanged(it->first);
     }
     for (const int k : emptied) {
         layer.frames.erase(k);
         m_director.thumbnails.erase(k);
-        m_director.frames().invalidateFrameCaches(k);
+        tellKeyContentChanged(k);
     }
     return purged;
 }
@@ -484,7 +484,6 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     selection.selectedFrames = {current};
     frames.invalidateCaches();
     refreshKeyStrip();
-    m_director.sound().invalidateSoundCache();
 }
 
 void FigureEditService::refreshKeyStrip() {

@@ -7,7 +7,6 @@
 #include "core/figures/SegmentEdit.h"
 #include "core/figures/SelectionService.h"
 #include "core/figures/StyleEdits.h"
-#include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 
@@ -127,9 +126,7 @@ void StyleService::setFigureFillPaint(FillPaintData paint, bool dragging) {
     dragSelectedFigures(
         m_director, dragging,
         [&normalized](Frame&, Figure& figure) { writeFillPaint(figure, normalized); },
-        [this] {
-            m_director.frames().invalidateFramesCaches(m_director.selection().selectedFrames);
-        });
+        [this] { tellKeysContentChanged(m_director.selection().selectedFrames); });
     if (!dragging)
         m_director.updateProperties();
 }

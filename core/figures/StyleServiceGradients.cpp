@@ -54,7 +54,7 @@ bool editSelectedPolyfill(Hub& director, const std::function<void(Polyfill&)>& w
     }
     if (keys.empty())
         return false;
-    director.frames().invalidateFramesCaches(keys);
+    tellKeysContentChanged(keys);
     Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                          director.currentLayer, -1, QPointF(), QPointF());
     return true;

@@ -111,7 +111,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
             changed = apply(k) || changed;
         if (changed && frames.size() >= 2)
             tellOnionSkinsChanged();
-        m_director.frames().invalidateFramesCaches(frames);
+        tellKeysContentChanged(frames);
         if (call == EditCall::DragStep) {
             m_director.updateViewer(true);
             m_director.markModified();
@@ -152,7 +152,7 @@ bool StyleService::modifyActiveDrawingStroke(const StrokeEdit& edit, bool rebuil
     if (recorded) {
         if (frames.size() >= 2)
             tellOnionSkinsChanged();
-        m_director.frames().invalidateFramesCaches(keys);
+        tellKeysContentChanged(keys);
         Undo::instance()->addFramesWithState(std::move(keys), std::move(before), std::move(after),
                                              layer, -1, QPointF(), QPointF());
     }

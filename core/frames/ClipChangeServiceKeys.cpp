@@ -11,7 +11,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <utility>
@@ -90,7 +89,6 @@ void refreshAfterNewClipKey(Hub& director) {
     tellKeyCountChanged();
     director.updateViewer(false);
     director.updateProperties();
-    director.sound().invalidateSoundCache();
     director.markModified();
 }
 

@@ -1,6 +1,7 @@
 #include "core/frames/FrameService.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
@@ -12,7 +13,15 @@
 #include <utility>
 
 FrameService::FrameService(Hub& director)
-    : DirectorService(director) {}
+    : DirectorService(director) {
+    // Made before any view, so the frames are dropped before a view that
+    // hears the same notice reads them.
+    connect(&SceneNotices::instance(), &SceneNotices::changed, this,
+            [this](const SceneChange& change) {
+                if (change.parts & SceneChange::KeyContent)
+                    invalidateFrameCaches(change.firstFrame);
+            });
+}
 
 FrameService::~FrameService() = default;
 

@@ -72,8 +72,6 @@ public:
     void invalidateCaches();
     // The handle polars of the keys blended; they outlive invalidateCaches.
     const HandlePolarMemo& handlePolars() const { return m_handlePolars; }
-    void invalidateFrameCaches(int totalFrame);
-    void invalidateFramesCaches(const std::vector<int>& frames);
     void invalidateCachedShapes(int layerIndex, int figureId);
     void invalidateCachedPixmaps(int layerIndex, int figureId);
     void invalidateMeshCache(int layerIndex, int figureId);
@@ -127,6 +125,9 @@ public:
     bool liveDynamicsStepRunning = false;
 
 private:
+    // Drops the frames that can show frame `totalFrame`, on every layer;
+    // edits ask for it with a KeyContent notice.
+    void invalidateFrameCaches(int totalFrame);
     // Whether frames may be built ahead now: not while playing, recording,
     // holding a live view, dragging on the canvas or running live dynamics.
     bool prebuildAllowed() const;

@@ -526,12 +526,6 @@ void FrameService::invalidateFrameCaches(int totalFrame) {
     }
 }
 
-void FrameService::invalidateFramesCaches(const std::vector<int>& frames) {
-    m_director.groupFrameCache.clear();
-    for (const int frame : frames)
-        invalidateFrameCaches(frame);
-}
-
 namespace {
 
 // Erases the entries of a cache keyed (frame, layer, figure, ...) that belong
@@ -652,7 +646,10 @@ void FrameService::shiftSceneKeys(int fromFrame, int delta) {
     if (delta == 0)
         return;
     m_director.propKeyframes.shiftFrames(fromFrame, delta);
+    const SoundClips soundBefore = m_director.soundClips;
     m_director.soundClips.shiftFrames(fromFrame, delta);
+    if (!(m_director.soundClips == soundBefore))
+        tellSoundClipsChanged();
     shiftMarkers(fromFrame, delta);
 }
 

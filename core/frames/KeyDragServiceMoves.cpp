@@ -10,7 +10,6 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "model/GlobalConstants.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <set>
@@ -119,7 +118,6 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
     pushKeyDrag(before, false);
 
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
     tellKeyCountChanged();
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
@@ -166,7 +164,6 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     pushKeyDrag(before, false);
 
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
     tellKeyCountChanged();
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
@@ -210,7 +207,6 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     pushKeyDrag(before, true);
 
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
     tellKeyCountChanged();
     tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, target));
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
@@ -283,7 +279,7 @@ void KeyDragService::deleteClipChangeKey(int layerIndex, int frame) {
     m_director.thumbnails.erase(frame);
     m_director.keys().pushLayerKeysUndo(layerIndex, before);
     m_director.selection().timelineSelection.reset();
-    m_director.frames().invalidateFrameCaches(frame);
+    tellKeyContentChanged(frame);
     if (layerIndex == m_director.currentLayer) {
         m_director.playback().syncCurrentKeyFromPlayhead();
         m_director.selection().selectedFrames = {m_director.playback().currentKey};
@@ -401,7 +397,6 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
         m_director.propKeyframes.removeCameraKey(from);
     });
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
     if (m_director.layerCommands().cameraShown)
         tellOnionSkinsChanged();
     m_director.markModified();

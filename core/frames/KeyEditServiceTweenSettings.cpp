@@ -1,12 +1,12 @@
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <functional>
@@ -31,10 +31,9 @@ void writeSelectedKeys(Hub& director, const std::function<void(Frame&)>& write) 
 void refreshAfterTweenSetting(Hub& director, bool dragging) {
     director.groupFrameCache.clear();
     for (const int key : director.selection().selectedFrames)
-        director.frames().invalidateFrameCaches(key);
+        tellKeyContentChanged(key);
     director.updateViewer(dragging);
     director.markModified();
-    director.sound().invalidateSoundCache();
 }
 
 } // namespace
@@ -144,5 +143,4 @@ void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool appl
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();
-    m_director.sound().invalidateSoundCache();
 }

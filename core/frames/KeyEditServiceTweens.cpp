@@ -9,7 +9,6 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 
@@ -144,7 +143,6 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     }
     pushLayerKeysUndo(layerIndex, before);
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     m_director.updateViewer(false);
@@ -201,7 +199,6 @@ void KeyEditService::insertKeyFromTween(int frame) {
     m_director.updateViewer(false);
     m_director.updateProperties();
     tellShowKey(m_director.frames().keyIndexOf(L, frame));
-    m_director.sound().invalidateSoundCache();
     m_director.markModified();
 }
 

@@ -421,7 +421,6 @@ void PlaybackService::onFpsChanged(int rate) {
                                                                m_director.fps);
     }
     m_director.markModified();
-    m_director.sound().invalidateSoundCache();
     m_director.updateFrameText();
 }
 

@@ -3,6 +3,7 @@
 #include "core/motion/ActionPlacement.h"
 
 #include "core/Hub.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -165,7 +166,7 @@ bool MotionService::placeActionOnTimeline(const MotionClip& take, bool facesLeft
         else
             key.figures.push_back(working);
         m_director.buildFigure(key, layerIndex, stick.id);
-        m_director.frames().invalidateFrameCaches(number);
+        tellKeyContentChanged(number);
     }
     std::vector<int> keysAfter;
     std::vector<Frame> framesAfter;

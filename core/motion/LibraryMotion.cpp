@@ -2,8 +2,8 @@
 // foreshortening and speed, previewed live before it is applied.
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
-#include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionPoseApply.h"
 #include "core/motion/MotionService.h"
@@ -313,7 +313,7 @@ bool MotionService::applyMotionLibraryItem(bool pose, int index, int firstFrame,
             target->location = motion.hasPosition ? motion.position : base;
         applyMotionPose(*target, motion);
         m_director.buildFigure(*key, layer, figure.id);
-        m_director.frames().invalidateFrameCaches(n);
+        tellKeyContentChanged(n);
         ++written;
     }
     if (written == 0)

@@ -2,6 +2,7 @@
 // take finished or toggled from the pad.
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/frames/ClipChangeService.h"
 #include "core/frames/FrameService.h"
@@ -246,7 +247,7 @@ void MotionService::recordMotionFrame() {
                 applyMotionPose(figure, pose, &m_recordFramesBefore);
         m_director.buildFigure(*key, layer, m_recordFigureId);
     }
-    m_director.frames().invalidateFrameCaches(frame);
+    tellKeyContentChanged(frame);
     playback.playhead = frame + 1;
     playback.displayedFrame = frame + 1;
     playback.currentKey =
@@ -292,7 +293,7 @@ Frame* MotionService::motionRecordKey(int layerIndex, int frame, int figureId) {
         made.tweenType = keys.at(position.key).tweenType;
     made.clipOnlyChange = false;
     keys[frame] = std::move(made);
-    m_director.frames().invalidateFrameCaches(frame);
+    tellKeyContentChanged(frame);
     return &keys[frame];
 }
 

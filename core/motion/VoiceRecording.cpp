@@ -2,6 +2,7 @@
 // and the take imported as a sound clip.
 #include "core/Hub.h"
 
+#include "core/SceneNotices.h"
 #include "core/motion/MotionService.h"
 #include "core/motion/VoiceTake.h"
 #include "sound/AudioInput.h"
@@ -177,6 +178,6 @@ bool MotionService::importVoiceTake(const QString& path) {
     settings.displayName = QStringLiteral("Voice");
     settings.trimStart = trimStartMs;
     m_director.soundClips.addClip(start, settings);
-    sound.invalidateSoundCache();
+    tellSoundClipsChanged();
     return true;
 }

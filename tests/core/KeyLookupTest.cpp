@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "core/Commands.h"
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 
@@ -114,7 +115,7 @@ TEST_F(DirectorTest, InBetweenCacheStaysWithinItsBudget) {
     EXPECT_GT(director->frames().inBetweenCacheBytes, 0);
 
     // A changed key drops itself and the tween that blends toward it.
-    director->frames().invalidateFrameCaches(10);
+    tellKeyContentChanged(10);
     EXPECT_FALSE(director->frames().inBetweenCache.contains({10, 0}));
     EXPECT_FALSE(director->frames().inBetweenCache.contains({9, 0}));
     EXPECT_TRUE(director->frames().inBetweenCache.empty());
@@ -154,7 +155,7 @@ TEST_P(FrameCacheDrop, DropsTheFramesOfTheGoverningKey) {
     const int last = layer.frames.rbegin()->first;
     director->frames().prebuildInbetweens(0, last);
 
-    director->frames().invalidateFrameCaches(c.changedFrame);
+    tellKeyContentChanged(c.changedFrame);
     std::vector<int> dropped;
     for (int frame = 0; frame <= last; ++frame) {
         if (!director->frames().inBetweenCache.contains({frame, 0}))

@@ -4,6 +4,7 @@
 #include "SoundTracks.h"
 #include "TestPaths.h"
 #include "app/MainWindow.h"
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
@@ -255,7 +256,7 @@ protected:
         tone.soundFile = QStringLiteral("tone.wav");
         director->sound().cacheSoundTrack(tone.soundFile, silentFrames(500, 50));
         director->soundClips.addClip(0, tone);
-        director->sound().invalidateSoundCache();
+        tellSoundClipsChanged();
     }
 
     void TearDown() override {

@@ -6,6 +6,9 @@
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
+#include "core/frames/KeyDragService.h"
+#include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
@@ -111,8 +114,8 @@ TEST_F(SoundClipsTest, TheSoundtrackCoversTheSceneAndPlacesClips) {
     EXPECT_FALSE(sound().sceneSoundtrackStale());
 
     addClip(12, 100, QStringLiteral("late.wav"));
-    EXPECT_FALSE(sound().sceneSoundtrackStale()) << "only edits through the service invalidate";
-    sound().invalidateSoundCache();
+    EXPECT_FALSE(sound().sceneSoundtrackStale()) << "only an edit that says so invalidates";
+    tellSoundClipsChanged();
     EXPECT_TRUE(sound().sceneSoundtrackStale());
     sound().rebuildSceneSoundtrack();
     const auto& mix = sound().sceneSoundtrack;
@@ -130,19 +133,20 @@ TEST_F(SoundClipsTest, TheSoundtrackCoversTheSceneAndPlacesClips) {
         << "a clip after the end adds nothing";
 }
 
-// Key edits mark the soundtrack stale as well; a scrub keeps playing from
-// the mix it has until a clip, the frame rate or the decoded sounds change,
-// or it reaches a frame past the mix that a clip sounds at.
+// A notice or a longer scene marks the soundtrack stale as well; a scrub
+// keeps playing from the mix it has until a clip, the frame rate or the
+// decoded sounds change, or it reaches a frame past the mix that a clip
+// sounds at.
 TEST_F(SoundClipsTest, AScrubRemixesOnlyWhenTheClipsChanged) {
     const int clip = addClip(0, 3000);
-    sound().invalidateSoundCache();
+    tellSoundClipsChanged();
     EXPECT_FALSE(sound().soundtrackServesScrub(5)) << "never mixed";
     sound().rebuildSceneSoundtrack();
     const TSoundTrack* mix = sound().sceneSoundtrack.get();
     ASSERT_TRUE(mix);
     EXPECT_TRUE(sound().soundtrackServesScrub(5));
 
-    sound().invalidateSoundCache(); // what a key edit does
+    tellSoundClipsChanged(); // said, yet the clips are as mixed
     setKeys(director->layers.front(), {0, 59});
     EXPECT_TRUE(sound().sceneSoundtrackStale()) << "playback wants the longer mix";
     EXPECT_TRUE(sound().soundtrackServesScrub(5));
@@ -169,16 +173,58 @@ TEST_F(SoundClipsTest, AScrubRemixesOnlyWhenTheClipsChanged) {
     for (const Change& change : changes) {
         sound().rebuildSceneSoundtrack();
         change.apply();
-        sound().invalidateSoundCache();
+        tellSoundClipsChanged();
         EXPECT_FALSE(sound().soundtrackServesScrub(5)) << change.what;
     }
+}
+
+// An edit says what it changed: a key's easing leaves the mix, a retime
+// that moves a clip with the keys after it mixes again, and so does its undo.
+TEST_F(SoundClipsTest, KeyEditsRemixOnlyWhenTheyMoveAClip) {
+    setKeys(director->layers.front(), {0, 10, 47});
+    // A longer second layer holds the scene's length, so only the clips tell.
+    Layer longer = director->layers.front();
+    setKeys(longer, {0, 99});
+    director->layers.push_back(longer);
+    const int clip = addClip(20, 500);
+    tellSoundClipsChanged();
+    sound().rebuildSceneSoundtrack();
+    const TSoundTrack* mix = sound().sceneSoundtrack.get();
+    ASSERT_TRUE(mix);
+    director->currentLayer = 0;
+    director->playback().currentKey = 10;
+    director->selection().selectedFrames = {10};
+
+    director->keys().setTweenType(EaseInOut);
+    ASSERT_EQ(director->layers.front().frames.at(10).tweenType, EaseInOut);
+    EXPECT_FALSE(sound().sceneSoundtrackStale()) << "an easing moves no clip";
+    EXPECT_EQ(sound().sceneSoundtrack.get(), mix);
+
+    const auto soundStartsAt = [this] {
+        sound().rebuildSceneSoundtrack();
+        const TSoundTrack& track = *sound().sceneSoundtrack;
+        int sample = 0;
+        while (sample < track.sampleCount() && track.sampleValue(sample, 0) == 0.0)
+            ++sample;
+        return sample;
+    };
+    director->keyDrags().rippleRetimeKey(14);
+    ASSERT_EQ(director->soundClips.findById(clip)->startFrame, 24);
+    EXPECT_TRUE(sound().sceneSoundtrackStale());
+    EXPECT_FALSE(sound().soundtrackServesScrub(5));
+    EXPECT_EQ(soundStartsAt(), 44100) << "frame 24";
+
+    undo->undoIt();
+    ASSERT_EQ(director->soundClips.findById(clip)->startFrame, 20);
+    EXPECT_TRUE(sound().sceneSoundtrackStale());
+    EXPECT_EQ(soundStartsAt(), 36750) << "frame 20";
 }
 
 TEST_F(SoundClipsTest, VolumesWeighTheMixAndLoudVolumesAreLouder) {
     const int clip = addClip(0, 2000);
     const auto levelAt = [this, clip](int volume) {
         director->soundClips.findById(clip)->volume = volume;
-        sound().invalidateSoundCache();
+        tellSoundClipsChanged();
         sound().rebuildSceneSoundtrack();
         return sound().sceneSoundtrack->sampleValue(1000, 0);
     };
@@ -215,7 +261,7 @@ TEST_F(SoundClipsTest, ProcessedTracksAreCachedBySignature) {
     const TSoundTrack* fast = sound().processedSoundTrack(clip);
     ASSERT_TRUE(fast);
     EXPECT_NEAR(fast->duration(), 0.75, 0.001);
-    sound().invalidateSoundCache(); // what a key edit does
+    tellSoundClipsChanged();
     EXPECT_EQ(sound().processedSoundTrack(clip), fast) << "an unchanged clip keeps its sound";
     const QString file = director->soundClips.findById(clip)->soundFile;
     sound().cacheSoundTrack(file, sound().cachedSoundTrack(file)->clone());

@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         physics().setPhysicsMessageRunner(nullptr);
         physics().setPhysicsPreviewRunner(nullptr);
+        director->soundClips.clear();
         DirectorTest::TearDown();
     }
     PhysicsService& physics() { return director->physics(); }
@@ -106,6 +107,8 @@ TEST_F(PhysicsBake, nothingToSimulateIsReported) {
 }
 
 TEST_F(PhysicsBake, cancelRestoresTheSceneExactly) {
+    // A clip after the bake moves with the keys while the preview stands.
+    const int clip = director->soundClips.addClip(30, SoundKey{});
     const std::string before = describeScene(*director);
     director->modified = false;
     int previewed = 0;
@@ -118,6 +121,7 @@ TEST_F(PhysicsBake, cancelRestoresTheSceneExactly) {
         dialog.previewButton->click();
         // Previews never stack: only the second one's keys are there.
         previewed = int(director->layers.front().frames.size());
+        EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 35);
         EXPECT_TRUE(dialog.applyButton->isEnabled());
         EXPECT_EQ(dialog.firstBakedFrame(), 20);
         EXPECT_EQ(dialog.lastBakedFrame(), 24);
@@ -132,6 +136,7 @@ TEST_F(PhysicsBake, cancelRestoresTheSceneExactly) {
 }
 
 TEST_F(PhysicsBake, applyKeepsTheBakeAsOneUndoStep) {
+    const int clip = director->soundClips.addClip(30, SoundKey{});
     const std::string before = describeScene(*director);
     const size_t entries = undo->undoEntries().size();
     physics().setPhysicsPreviewRunner([](PhysicsPreviewDialog& dialog) {
@@ -141,12 +146,14 @@ TEST_F(PhysicsBake, applyKeepsTheBakeAsOneUndoStep) {
     });
     physics().generatePhysicsFrames();
     EXPECT_EQ(keysOf(0).size(), 8u);
+    EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 35);
     EXPECT_TRUE(director->modified);
     EXPECT_GT(undo->undoEntries().size(), entries);
     undo->undoIt();
     EXPECT_EQ(describeScene(*director), before);
     undo->redo();
     EXPECT_EQ(keysOf(0).size(), 8u);
+    EXPECT_EQ(director->soundClips.findById(clip)->startFrame, 35);
 }
 
 TEST_F(PhysicsBake, thePanelsCountPreviewsAtOnce) {

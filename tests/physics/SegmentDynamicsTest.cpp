@@ -1,5 +1,6 @@
 #include "core/DirectorTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "physics/PhysicsService.h"
@@ -165,7 +166,7 @@ TEST_F(SegmentDynamicsTimeline, KeptPosesEqualAFreshResolveAfterAnEdit) {
     play();
     Segment& tail = director->layers.front().frames[0].figures.front().segments[1];
     tail.setTaperStart(3.0);
-    director->frames().invalidateFrameCaches(0);
+    tellKeyContentChanged(0);
     figureAt(60);
     const Figure keptAfterEdit = figureAt(40);
     dynamics.clearCache();

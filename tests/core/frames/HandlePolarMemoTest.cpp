@@ -1,6 +1,7 @@
 #include "../DirectorTestSupport.h"
 #include "WaveStroke.h"
 
+#include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/HandlePolarMemo.h"
 #include "core/frames/Interpolation.h"
@@ -199,7 +200,7 @@ TEST_F(HandlePolarMemoTest, InBetweensAfterEveryKindOfEditEqualFreshBlends) {
 TEST_F(HandlePolarMemoTest, AnEditedKeyIsTakenAgainAfterItsFramesAloneAreDropped) {
     shown();
     layer().frames[8].figures[0].segments[0].drawingStrokes[0].cubics[0].cp1 += QPointF(2, 2);
-    director->frames().invalidateFrameCaches(8);
+    tellKeyContentChanged(8);
     expectFresh(shown(), "a handle of the middle key moved");
 }
 

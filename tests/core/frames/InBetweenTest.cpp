@@ -1,5 +1,6 @@
 #include "../DirectorTestSupport.h"
 
+#include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/Interpolation.h"
@@ -147,7 +148,7 @@ TEST_F(InBetweenTest, DynamicsStepOnlyOutsideItsOwnReads) {
     EXPECT_EQ(cache.at(0).frames.size(), 6u) << "every frame from 0 is simulated and kept";
     EXPECT_FALSE(director->frames().dynamicsStepRunning);
 
-    director->frames().invalidateFrameCaches(10);
+    tellKeyContentChanged(10);
     EXPECT_EQ(cache.at(0).lastFrame, -1)
         << "a changed key drops the simulation of the tween toward it";
 }
