@@ -1,5 +1,6 @@
 #include "lipsync/recognizer/PhoneSearch.h"
 
+#include "lipsync/recognizer/LipClosures.h"
 #include "lipsync/recognizer/SpeechInput.h"
 
 #include <QByteArrayList>
@@ -9,10 +10,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr int speechRate = 16000;
+// The decoder's word insertion for the script and the heard phones' second
+// hearing: each phone is a word of the grammar. The script takes the
+// model's own; a stop slipped between two heard phones is made likelier,
+// as much as the tuning sentences' right mouths allow.
+constexpr const char* scriptInsertion = "0.65";
+constexpr const char* closureInsertion = "10";
 
 QString grammarWord(const QString& phone) {
     return phone == QLatin1String("SIL") ? QStringLiteral("pau") : phone.toLower();
@@ -127,11 +135,10 @@ std::vector<double> frameLoudness(SpeechSamples speech) {
 // pause comes before it, as the end of the pause. Where the sound at a
 // pause's end stays within 15 dB of the speech's loud frames for at least
 // two frames (up to a tenth of a second), the lips close there.
-void closeHummedPauseEnds(SpeechSamples speech, std::vector<HeardPhone>& heard) {
+void closeHummedPauseEnds(const std::vector<double>& loudness, std::vector<HeardPhone>& heard) {
     constexpr double humBelowSpeech = 15.0;
     constexpr int minHumFrames = 2;
     constexpr int maxHumFrames = 10;
-    const std::vector<double> loudness = frameLoudness(speech);
     std::vector<double> sorted = loudness;
     // The loud frames: the speech's vowels, whatever the share of pauses.
     std::nth_element(sorted.begin(), sorted.begin() + qsizetype((sorted.size() - 1) * 9 / 10),
@@ -160,7 +167,69 @@ void closeHummedPauseEnds(SpeechSamples speech, std::vector<HeardPhone>& heard) 
     }
 }
 
+// A phone with a mouth; pauses and noise have none.
+bool isSpeechPhone(const QString& phone) {
+    return shapeForPhone(phone) != QLatin1String("rest");
+}
+
+// The phones a grammar over the heard ones names: those, a pause and the
+// stops that may come between them.
+QSet<QString> spokenPhonesOf(const std::vector<HeardPhone>& heard) {
+    QSet<QString> phones{QStringLiteral("SIL"), QStringLiteral("M"), QStringLiteral("B"),
+                         QStringLiteral("P"),   QStringLiteral("T"), QStringLiteral("D"),
+                         QStringLiteral("K"),   QStringLiteral("G")};
+    for (const HeardPhone& phone : heard)
+        if (isSpeechPhone(phone.phone))
+            phones.insert(phone.phone);
+    return phones;
+}
+
+// What phone by phone the model hears for a p or a b: a stop at the back
+// of the mouth (espeak-ng's p before an l sounds like a k) or a fricative
+// at the lips or teeth.
+bool mistakenForClosure(const QString& phone) {
+    static const QSet<QString> phones{QStringLiteral("K"),  QStringLiteral("G"),
+                                      QStringLiteral("TH"), QStringLiteral("DH"),
+                                      QStringLiteral("F"),  QStringLiteral("V")};
+    return phones.contains(phone);
+}
+
+// Lips closed on a stop or a hum are quieter than the sounds either side:
+// a closure heard where the sound does not fall by that much is a guess.
+bool quietBetweenLouder(const std::vector<double>& loudness, const HeardPhone& closure) {
+    constexpr double dipBelowNeighbours = 12.0;
+    constexpr int reach = 8;
+    const int last = int(loudness.size()) - 1;
+    double quietest = std::numeric_limits<double>::max();
+    for (int f = std::max(closure.startFrame, 0); f <= std::min(closure.endFrame + 1, last); ++f)
+        quietest = std::min(quietest, loudness[size_t(f)]);
+    double before = std::numeric_limits<double>::lowest();
+    for (int f = std::max(closure.startFrame - reach, 0); f < closure.startFrame && f <= last; ++f)
+        before = std::max(before, loudness[size_t(f)]);
+    double after = std::numeric_limits<double>::lowest();
+    for (int f = closure.endFrame + 1; f <= std::min(closure.endFrame + reach, last); ++f)
+        after = std::max(after, loudness[size_t(f)]);
+    return std::min(before, after) - quietest >= dipBelowNeighbours;
+}
+
+// The heard phones in order, pauses optional, with an optional stop before,
+// between and after them; a phone the model often hears for a p or a b may
+// be a closure instead. The stops behind the lips are offered too, so that
+// the quiet of a t or a k is heard as one rather than as lips closing.
+QString closureGrammar(const std::vector<HeardPhone>& heard) {
+    QString rule = QStringLiteral("[ pau ] [ m | b | p ]");
+    for (const HeardPhone& phone : heard)
+        rule += (!isSpeechPhone(phone.phone)  ? QStringLiteral(" [ pau ]")
+                 : mistakenForClosure(phone.phone)
+                     ? QStringLiteral(" ( /1/ %1 | /100/ m | /100/ b | /100/ p )")
+                           .arg(grammarWord(phone.phone))
+                     : QLatin1Char(' ') + grammarWord(phone.phone)) +
+                QStringLiteral(" [ m | b | p | t | d | k | g ]");
+    return QStringLiteral("#JSGF V1.0;\ngrammar closures;\npublic <closures> = %1 ;\n").arg(rule);
+}
+
 } // namespace
+
 
 QString scriptPhoneGrammar(const ScriptSpelling& spelling) {
     QString rule = QStringLiteral("[ pau ]");
@@ -184,31 +253,39 @@ bool PhoneSearch::align(const ScriptSpelling& spelling, SpeechSamples speech,
                         const HeardShare& heardShare, std::vector<HeardPhone>& heard) const {
     if (spelling.words.isEmpty())
         return false;
-    // The grammar is a single path: a wide beam costs little and keeps the
-    // path alive where the voice runs ahead of the model's timing.
-    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-beam",
-                     "1e-250", "-pbeam", "1e-250", "-wbeam", "1e-250", "-fsgusefiller", "no"});
-    if (!decoder.ps)
-        return false;
     QSet<QString> phones{QStringLiteral("SIL")};
     for (const SpelledWord& word : spelling.words)
         for (const QStringList& pronunciation : word.pronunciations)
             for (const QString& phone : pronunciation)
                 phones.insert(phone);
-    for (const QString& phone : phones)
-        if (ps_add_word(decoder.ps, grammarWord(phone).toLatin1().constData(),
-                        phone.toLatin1().constData(), FALSE) < 0)
-            return false;
-    if (ps_set_jsgf_string(decoder.ps, "script",
-                           scriptPhoneGrammar(spelling).toLatin1().constData()) < 0 ||
-        ps_set_search(decoder.ps, "script") < 0)
-        return false;
     // Synthetic and gated speech is still between sounds, quieter than any
     // room: the search takes a stop's closure for a pause between words and
     // squeezes the phones beside it. A floor 30 dB below the speech, as a
     // quiet recording has, keeps the closures within their words.
     const std::vector<std::int16_t> floored = withNoiseFloor(speech.data, speech.count, 30.0);
-    return decoder.decode({floored.data(), speech.count}, heardShare, heard) && !heard.empty();
+    return followGrammar(scriptPhoneGrammar(spelling), phones, {floored.data(), speech.count},
+                         scriptInsertion, heardShare, heard);
+}
+
+bool PhoneSearch::followGrammar(const QString& grammar, const QSet<QString>& phones,
+                                SpeechSamples speech, const char* wordInsertion,
+                                const HeardShare& heardShare,
+                                std::vector<HeardPhone>& heard) const {
+    // The grammar holds few paths: a wide beam costs little and keeps the
+    // path alive where the voice runs ahead of the model's timing.
+    Decoder decoder({"-hmm", (m_modelDir + QStringLiteral("/en-us")).toLocal8Bit(), "-beam",
+                     "1e-250", "-pbeam", "1e-250", "-wbeam", "1e-250", "-fsgusefiller", "no",
+                     "-wip", wordInsertion});
+    if (!decoder.ps)
+        return false;
+    for (const QString& phone : phones)
+        if (ps_add_word(decoder.ps, grammarWord(phone).toLatin1().constData(),
+                        phone.toLatin1().constData(), FALSE) < 0)
+            return false;
+    if (ps_set_jsgf_string(decoder.ps, "grammar", grammar.toLatin1().constData()) < 0 ||
+        ps_set_search(decoder.ps, "grammar") < 0)
+        return false;
+    return decoder.decode(speech, heardShare, heard) && !heard.empty();
 }
 
 bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
@@ -231,10 +308,30 @@ bool PhoneSearch::recognize(SpeechSamples speech, const HeardShare& heardShare,
     if (!hearPhones({floored.data(), speech.count}, "0.5", true, heard) ||
         !hearPhones({floored.data(), speech.count}, "30", false, withClosures))
         return false;
+    // Each closure either search hears is judged by its sound, so that the
+    // quiet of a t or a k is not shown as lips closing. The odds each must
+    // reach were chosen on the tuning sentences: the more eager search's
+    // own phones give the closures it hears better odds from the start.
+    const std::vector<double> loudness = frameLoudness(speech);
+    const LipClosures lips(speech, loudness);
+    constexpr double phoneByPhoneOdds = 2.5;
+    constexpr double rehearingOdds = 1.0;
     for (const HeardPhone& closure : withClosures)
-        if (isClosure(closure.phone))
+        if (isClosure(closure.phone) && lips.lipOdds(closure, true) >= phoneByPhoneOdds)
             placeClosure(closure, heard);
-    closeHummedPauseEnds(speech, heard);
+    // Phone by phone the model loses a p or a b beside another consonant
+    // (before an l, after a d). Heard again through the phones found, with
+    // the model's phone contexts and a stop allowed between any two, it
+    // finds most of them; the closures where the sound falls as lips
+    // closing, and that sound like lips, join.
+    std::vector<HeardPhone> rehearing;
+    if (followGrammar(closureGrammar(heard), spokenPhonesOf(heard), {floored.data(), speech.count},
+                      closureInsertion, [](double) {}, rehearing))
+        for (const HeardPhone& closure : rehearing)
+            if (isClosure(closure.phone) && quietBetweenLouder(loudness, closure) &&
+                lips.lipOdds(closure, false) >= rehearingOdds)
+                placeClosure(closure, heard);
+    closeHummedPauseEnds(loudness, heard);
     heardShare(1.0);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "lipsync/PhoneCues.h"
 #include "lipsync/recognizer/ScriptSpelling.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -43,6 +44,13 @@ private:
     // or without the front end's spectral noise subtraction.
     bool hearPhones(SpeechSamples speech, const char* insertionProbability, bool removeNoise,
                     std::vector<HeardPhone>& heard) const;
+
+    // The path through the grammar over those phones (its words) that the
+    // sound takes, with the model's phone contexts; false when it reaches
+    // no end.
+    bool followGrammar(const QString& grammar, const QSet<QString>& phones, SpeechSamples speech,
+                       const char* wordInsertion, const HeardShare& heardShare,
+                       std::vector<HeardPhone>& heard) const;
 
     QString m_modelDir;
 };

@@ -95,39 +95,39 @@ const SpeakerGroup groups[] = {
     // festival's two diphone voices and its HTS voice at their own speed
     // and half as fast again.
     {"Festival",
-     {{{festival, "kal_diphone", 100}, 0.984, 0.846},
-      {{festival, "kal_diphone", 145}, 0.963, 0.819},
-      {{festival, "ked_diphone", 100}, 0.972, 0.775},
-      {{festival, "ked_diphone", 145}, 0.939, 0.769},
-      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.802},
+     {{{festival, "kal_diphone", 100}, 0.984, 0.838},
+      {{festival, "kal_diphone", 145}, 0.963, 0.810},
+      {{festival, "ked_diphone", 100}, 0.972, 0.772},
+      {{festival, "ked_diphone", 145}, 0.939, 0.760},
+      {{festival, "cmu_us_slt_arctic_hts", 100}, 0.971, 0.806},
       {{festival, "cmu_us_slt_arctic_hts", 145}, 0.946, 0.759}},
      0.0,
      {0.95, 1.0, 1.2},
-     {0.79, 0.85, 1.2}},
+     {0.79, 0.91, 1.2}},
     // The voices the settings were chosen with, on the scored sentences.
     {"EspeakNgTuningVoices",
-     {{{espeakNg, "en-us", 150}, 0.931, 0.723},
+     {{{espeakNg, "en-us", 150}, 0.931, 0.715},
       {{espeakNg, "en-us", 210}, 0.921, 0.717},
       {{espeakNg, "en-us+f3", 150}, 0.931, 0.698},
-      {{espeakNg, "en-us+f3", 210}, 0.928, 0.660}},
+      {{espeakNg, "en-us+f3", 210}, 0.928, 0.670}},
      0.0,
      {0.90, 1.0, 1.2},
-     {0.69, 0.68, 1.2}},
+     {0.69, 0.79, 1.2}},
     // British voices, whose vowels (and Scottish "wh") US English lacks.
     {"EspeakNgOtherVoices",
-     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.687},
-      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.641},
+     {{{espeakNg, "en-gb-x-rp", 150}, 0.919, 0.700},
+      {{espeakNg, "en-gb-x-rp", 210}, 0.905, 0.646},
       {{espeakNg, "en-gb-scotland", 150}, 0.927, 0.657},
-      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.659}},
+      {{espeakNg, "en-gb-scotland", 210}, 0.924, 0.649}},
      0.0,
      {0.90, 1.0, 1.2},
-     {0.65, 0.70, 1.2}},
+     {0.65, 0.86, 1.2}},
     {"PinkNoise",
-     {{{festival, "kal_diphone", 100}, 0.979, 0.750},
-      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.639}},
+     {{{festival, "kal_diphone", 100}, 0.979, 0.766},
+      {{espeakNg, "en-gb-x-rp", 175}, 0.937, 0.655}},
      20.0,
      {0.90, 1.0, 1.2},
-     {0.70, 0.72, 1.2}},
+     {0.70, 0.82, 1.2}},
 };
 
 // The sentences spoken by one voice, heard with or without their script.
@@ -218,10 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
 // closure is spoken at or beside them, as measured when it was set.
 TEST(OwnRecognizer, ClosesTheLipsOnlyWhereSomethingClosesThem) {
     const std::pair<Voice, double> cases[] = {
-        {{festival, "kal_diphone", 100}, 0.092},
+        {{festival, "kal_diphone", 100}, 0.112},
         {{festival, "cmu_us_slt_arctic_hts", 100}, 0.040},
-        {{espeakNg, "en-us", 175}, 0.081},
-        {{espeakNg, "en-gb-x-rp", 175}, 0.120},
+        {{espeakNg, "en-us", 175}, 0.115},
+        {{espeakNg, "en-gb-x-rp", 175}, 0.155},
     };
     for (const auto& [voice, strayShare] : cases) {
         const CueAgreement heard = hearSentences(unclosedSentences, voice, 0.0, false);
