@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a folder of a higher layer, when folders
 # include each other round a cycle that is not written down below, when an
-# engine includes a service, or when the Director's header or a service
+# engine includes a service, when CONTRIBUTING.md's list of the layers names
+# other folders than the table, or when the Director's header or a service
 # header grows past 400 lines. The table below is the one place the layers
 # are written down; a folder may include its own layer and every layer
 # beneath it. An upward call goes through an interface that the lower layer
