@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/DrawingSegmentLookup.h"
+#include "model/SegmentGeometrySnapshot.h"
+
 #include <QPointF>
 #include <QRectF>
 
@@ -10,21 +13,6 @@ struct Segment;
 // in the world or in the segment's drawing space. These are the records and
 // predicates around that arrangement; the set-up and alignment operations are
 // members of Figure and Segment.
-
-// A segment's own geometry, taken before a change and written back after it.
-struct SegmentGeometrySnapshot {
-    double dx = 0.0;
-    double dy = 0.0;
-    double length = 0.0;
-    double angle = 0.0;
-    double curve = 0.0;
-    int type = 0;
-    bool isStatic = false;
-    double thickness = 1.0;
-    int curveGeometry = 0;
-
-    static SegmentGeometrySnapshot of(const Segment& segment);
-};
 
 // Where a drawing segment's drawing sat before the segment tree was rebuilt.
 struct DrawingPlacementSnapshot {
@@ -37,11 +25,6 @@ struct DrawingPlacementSnapshot {
     bool inkLocalSpace = false;
     double thickness = 1.0;
 };
-
-// Some segment of the figure holds drawing strokes.
-bool figureHasDrawingStrokes(const Figure& figure);
-// Holds strokes and is no polyfill placeholder.
-bool isDrawingSegment(const Segment& segment);
 
 // The difference b - a wrapped into [-pi, pi).
 double wrapAngleDelta(double a, double b);

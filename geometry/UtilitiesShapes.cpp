@@ -341,11 +341,6 @@ QPointF cubicDerivative(const std::array<QPointF, 4>& c, double t) {
 
 } // namespace
 
-bool Segment::needsSpine() const {
-    const bool content = !drawingStrokes.empty() || imageGroupId != -1 || segGroupId != -1;
-    return content && (bendy || std::fabs(curve) > 1e-9 || hasTaper());
-}
-
 int Figure::rubberTarget(const Segment& segment) const {
     if (!segment.rubber || !isPlainStraightLimb(segment) || segment.imageGroupId != -1)
         return -1;

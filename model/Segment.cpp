@@ -206,3 +206,8 @@ bool Segment::hasDrawingReferenceRect() const {
     const QRectF& rest = inkRestBounds();
     return rest.isValid() && rest.width() > 1e-6 && rest.height() > 1e-6;
 }
+
+bool Segment::needsSpine() const {
+    const bool content = !drawingStrokes.empty() || imageGroupId != -1 || segGroupId != -1;
+    return content && (bendy || std::fabs(curve) > 1e-9 || hasTaper());
+}

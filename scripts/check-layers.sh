@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a folder of a higher layer, when folders
 # include each other round a cycle that is not written down below, when an
-# engine includes a service, or when the Director's header or a service
+# engine includes a service, when CONTRIBUTING.md's list of the layers names
+# other folders than the table, or when the Director's header or a service
 # header grows past 400 lines. The table below is the one place the layers
 # are written down; a folder may include its own layer and every layer
 # beneath it. An upward call goes through an interface that the lower layer
@@ -10,6 +11,8 @@
 #   check-layers.sh           check every source and header
 #   check-layers.sh --table   print the table, each layer's order and the
 #                             known cycles
+#   check-layers.sh --layers  print the table alone, a layer's folders a line,
+#                             lowest first: the build makes a library of each
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -62,6 +65,12 @@ service_files='^sound/(SoundService|SoundClipPreview[.]|SoundClipSelection[.])'
 failed=0
 table=0
 [[ "${1:-}" == "--table" ]] && table=1
+if [[ "${1:-}" == "--layers" ]]; then
+    for folders in "${layers[@]}"; do
+        echo $folders
+    done
+    exit 0
+fi
 
 cd "$root"
 # Every source and header git knows or would add, so build folders never
@@ -86,6 +95,32 @@ for folder in $(printf '%s\n' "${sources[@]}" | cut -d/ -f1 | sort -u); do
         failed=1
     fi
 done
+
+# CONTRIBUTING.md lists the layers too, a numbered entry each naming its
+# folders in backticks: it must name the same folders in the same layers.
+if [[ -f CONTRIBUTING.md ]]; then
+    written=$(awk '
+        /^## / { in_layers = ($0 == "## Layers") }
+        in_layers && /^[0-9]+\. / { n = $1 + 0 }
+        in_layers && !/^([0-9]+\. |   )/ { n = 0 }
+        n {
+            while (match($0, /`[a-z]+\/`/)) {
+                print n, substr($0, RSTART + 1, RLENGTH - 3)
+                $0 = substr($0, RSTART + RLENGTH)
+            }
+        }' CONTRIBUTING.md | sort -u)
+    tabled=$(for i in "${!layers[@]}"; do
+                 for folder in ${layers[$i]}; do echo "$((i + 1)) $folder"; done
+             done | sort)
+    while read -r layer folder; do
+        echo "CONTRIBUTING.md's list of the layers has no $folder/ in layer $layer"
+        failed=1
+    done < <(comm -23 <(echo "$tabled") <(echo "$written") | grep .)
+    while read -r layer folder; do
+        echo "CONTRIBUTING.md's list of the layers puts $folder/ in layer $layer, the table does not"
+        failed=1
+    done < <(comm -13 <(echo "$tabled") <(echo "$written") | grep .)
+fi
 
 # One awk pass over every include line (a process per line made the check
 # take minutes). An include resolves as the compiler finds it: beside the

@@ -32,6 +32,7 @@ run_start=$(date +%s)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check-layers.sh"
 bash "$root/tests/scripts/check-layers-test.sh"
+bash "$root/tests/scripts/check-layer-symbols-test.sh"
 
 start=$(date +%s)
 if ((cores >= 8)); then

@@ -167,9 +167,9 @@ TEST(ComponentLicenses, EveryLinkedLibraryHasARowAndEveryRowIsLinkedOrSaysHowItS
     }
     QStringList linkedRows;
     for (const QString& item : QString::fromUtf8(VEXLORA_LINKED_LIBRARIES).split(';')) {
-        // CMake's scope markers, our own library and the C library's dl.
+        // CMake's scope markers, our own libraries and the C library's dl.
         if (item.isEmpty() || item.startsWith(QLatin1String("::@")) ||
-            item == QLatin1String("vexlora_core") || item == QLatin1String("dl"))
+            item.startsWith(QLatin1String("vexlora_")) || item == QLatin1String("dl"))
             continue;
         const auto cover = std::find_if(covers.begin(), covers.end(), [&item](const auto& entry) {
             return item.contains(entry.first, Qt::CaseInsensitive);

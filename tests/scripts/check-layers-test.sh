@@ -13,6 +13,10 @@ inc() {
     echo "#include \"$2\"" >>"$1"
 }
 drop() { rm "$1"; }
+# Takes a folder out of CONTRIBUTING.md's list of the layers, or names
+# another in its place.
+unlist() { sed -i "/^## Layers/,/^## /s|\`$1/\`, ||" CONTRIBUTING.md; }
+relist() { sed -i "/^## Layers/,/^## /s|\`$1/\`|\`$2/\`|" CONTRIBUTING.md; }
 
 # model/ at the bottom, a line of features (stopmotion/ below motion/ below
 # lipsync/), a sound engine beside its service, and canvas/ and render/
@@ -20,6 +24,7 @@ drop() { rm "$1"; }
 clean_tree() {
     mkdir -p "$1/scripts"
     cp "$root/scripts/check-layers.sh" "$1/scripts/"
+    cp "$root/CONTRIBUTING.md" "$1/"
     cd "$1"
     mkdir -p model
     echo "struct Record {};" >model/Record.h
@@ -52,6 +57,8 @@ cases=(
     "device engine reaching a service|inc devices/Webcam.cpp sound/SoundService.h|devices/Webcam.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
     "known cycle's include gone|drop render/ViewerPaint.cpp|no render/ file includes canvas/ any more"
     "known cycle no longer a cycle|drop canvas/Viewer.h|canvas/ no longer reaches render/, so its include closes no cycle"
+    "written layers leave a folder out|unlist particles|CONTRIBUTING.md's list of the layers has no particles/ in layer 6"
+    "written layers name another folder|relist particles strokes|CONTRIBUTING.md's list of the layers puts strokes/ in layer 6, the table does not"
 )
 
 failures=0
