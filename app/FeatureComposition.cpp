@@ -2,8 +2,10 @@
 
 #include "core/BoneServices.h"
 #include "core/Director.h"
+#include "core/EffectServices.h"
 #include "core/ProgramComposition.h"
 #include "core/motion/FaceBuildServices.h"
+#include "fx/FxService.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "rig/RigService.h"
@@ -11,6 +13,9 @@
 namespace {
 
 void composeFeatures(Director& hub) {
+    auto effects = makeFeature<FxService>(hub);
+    setEffectServices(effects.get());
+    hub.registerFeature(std::move(effects));
     auto rig = makeFeature<RigService>(hub);
     setBoneServices(rig.get());
     hub.registerFeature(std::move(rig));

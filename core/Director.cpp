@@ -3,6 +3,7 @@
 #include "core/BoneServices.h"
 #include "core/DirectorUtilitiesHost.h"
 #include "core/DisplayService.h"
+#include "core/EffectServices.h"
 #include "core/ImportExportService.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -23,7 +24,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
@@ -114,7 +114,6 @@ Director::Director()
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
-    m_effects = makeFeature<FxService>(*this);
     m_palette = std::make_unique<ProjectPaletteService>(*this);
     resetProjectPalette();
     clearCacheFolder();
@@ -159,6 +158,8 @@ Director::~Director() {
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
     brushAssetSources() = {};
+    // And its effects.
+    setEffectServices(nullptr);
 }
 
 void Hub::clearGroupCache() {

@@ -3,6 +3,7 @@
 #include "core/CanvasView.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/EffectServices.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,7 +14,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
@@ -167,7 +167,7 @@ void Hub::updateProperties() {
         frames().getTweenFrameCount(playback().currentKey, currentLayer),
         frames().getKeyTweenType(playback().currentKey, currentLayer), stepAmount);
     sceneKeys().emitPropTweenState();
-    effects().enableTrimmedClipsOnce();
+    effectServices().enableTrimmedClipsOnce();
     updateFrameText();
 }
 

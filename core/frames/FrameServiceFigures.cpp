@@ -1,9 +1,9 @@
 #include "core/Hub.h"
 
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 
