@@ -3,11 +3,13 @@
 #include "core/BoneServices.h"
 #include "core/Director.h"
 #include "core/EffectServices.h"
+#include "core/MorphServices.h"
 #include "core/ProgramComposition.h"
 #include "core/motion/FaceBuildServices.h"
 #include "fx/FxService.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
+#include "morphs/MorphService.h"
 #include "rig/RigService.h"
 
 namespace {
@@ -16,6 +18,9 @@ void composeFeatures(Director& hub) {
     auto effects = makeFeature<FxService>(hub);
     setEffectServices(effects.get());
     hub.registerFeature(std::move(effects));
+    auto morphs = makeFeature<MorphService>(hub);
+    setMorphServices(morphs.get());
+    hub.registerFeature(std::move(morphs));
     auto rig = makeFeature<RigService>(hub);
     setBoneServices(rig.get());
     hub.registerFeature(std::move(rig));

@@ -5,6 +5,7 @@
 #include "core/DisplayService.h"
 #include "core/EffectServices.h"
 #include "core/ImportExportService.h"
+#include "core/MorphServices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -24,7 +25,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
-#include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
@@ -109,7 +109,6 @@ Director::Director()
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
-    m_morphs = makeFeature<MorphService>(*this);
     m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
@@ -158,8 +157,9 @@ Director::~Director() {
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
     brushAssetSources() = {};
-    // And its effects.
+    // And its effects and morphs.
     setEffectServices(nullptr);
+    setMorphServices(nullptr);
 }
 
 void Hub::clearGroupCache() {

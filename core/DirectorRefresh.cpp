@@ -5,6 +5,7 @@
 #include "core/DirectorWindow.h"
 #include "core/EffectServices.h"
 #include "core/ImportExportService.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -14,7 +15,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
-#include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
@@ -44,8 +44,7 @@ void Hub::markModified() {
             physics().invalidateLivePhysicsCache();
         }
     }
-    if (morphs().morphSessionOpen)
-        morphs().morphSessionEdited = true;
+    morphServices().markMorphSessionEdited();
     tellSceneChange({SceneChange::FigureOutlines, -1});
     ++editCount;
     if (!modified) {
@@ -151,7 +150,7 @@ void Hub::refreshWhileDragging() {
 void Hub::updateProperties() {
     const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
     tellSceneChange({SceneChange::FramePicker, -1});
-    emit morphs().refreshDue();
+    morphServices().tellMorphsRefreshDue();
     if (!stopMotion) {
         if (playback().propertiesHeld) {
             playback().propertiesOwed = true;

@@ -3,6 +3,7 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
 #include "core/Undo.h"
@@ -15,7 +16,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
@@ -167,17 +167,7 @@ bool Director::clearSceneState(int width, int height) {
     clips().clipEditStack.clear();
     clips().pendingBlankClipPlacement = {};
     clips().pendingSegmentAssignment = {};
-    // The old scene's session is forgotten, never put back into the new one.
-    morphs().morphSessionOpen = false;
-    morphs().morphSessionEdited = false;
-    morphs().morphSessionKey = -1;
-    morphs().morphBaseDrawing = Frame();
-    morphs().morphSliderValues.clear();
-    morphs().armedMorphChannel.clear();
-    morphs().armedMorphValue = 0.0;
-    morphs().clearStrokeHooks();
-    morphs().lastReplacedStrokeId.clear();
-    morphs().forgetMorphRenames();
+    morphServices().resetMorphState();
     motion().motionBindings.clear();
     strokeBrushPresets.clear();
     clearEmbeddedStamps(embeddedStamps);

@@ -2,6 +2,7 @@
 // on its own, and committing the part back to its clip.
 #include "core/Hub.h"
 
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -14,7 +15,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 
 #include <algorithm>
@@ -85,8 +85,8 @@ void ClipService::enterCharacterWorkspace() {
 void ClipService::leaveCharacterWorkspace() {
     if (!characterWorkspaceActive)
         return;
-    if (m_director.morphs().morphSessionOpen)
-        m_director.morphs().commitMorphSession();
+    if (morphServices().isMorphSessionOpen())
+        morphServices().commitMorphSession();
     commitActiveCharacterPart(true);
     m_director.layers = savedAnimationLayers;
     characterWorkspaceActive = false;
@@ -181,8 +181,8 @@ QRectF ClipService::partViewArtBounds() const {
 void ClipService::commitActiveCharacterPart(bool allowRecentre) {
     if (!characterWorkspaceActive || m_director.activeCharacterPart < 0)
         return;
-    if (m_director.morphs().morphSessionOpen)
-        m_director.morphs().commitMorphSession();
+    if (morphServices().isMorphSessionOpen())
+        morphServices().commitMorphSession();
     Character* character = activeCharacter();
     const int active = m_director.activeCharacterPart;
     if (!character || active >= int(character->parts.size()))

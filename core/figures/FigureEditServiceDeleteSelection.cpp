@@ -3,6 +3,7 @@
 #include "core/BoneServices.h"
 #include "core/DeleteDispatch.h"
 #include "core/EffectServices.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -21,7 +22,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
@@ -210,7 +210,7 @@ void FigureEditService::deleteSelection(bool replay) {
             boneServices().deleteSelectedBone(false);
             return;
         }
-        if (m_director.morphs().morphSessionOpen && !framesKind) {
+        if (morphServices().isMorphSessionOpen() && !framesKind) {
             m_director.warnMorphTopologyBlocked();
             return;
         }

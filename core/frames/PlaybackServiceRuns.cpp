@@ -2,13 +2,13 @@
 
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
@@ -48,8 +48,7 @@ void PlaybackService::setLiveViewHold(bool hold) {
 }
 
 void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
-    if (m_director.morphs().morphSessionOpen && key != m_director.morphs().morphSessionKey)
-        m_director.morphs().commitMorphSession();
+    morphServices().commitMorphSessionOffKey(key);
 
     const Frame* owning = keyAt(m_director.layers, m_director.currentLayer, key);
     if (!owning) {
