@@ -4,12 +4,14 @@
 #include "core/Director.h"
 #include "core/EffectServices.h"
 #include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/ProgramComposition.h"
 #include "core/motion/FaceBuildServices.h"
 #include "fx/FxService.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
+#include "physics/PhysicsService.h"
 #include "rig/RigService.h"
 
 namespace {
@@ -21,6 +23,9 @@ void composeFeatures(Director& hub) {
     auto morphs = makeFeature<MorphService>(hub);
     setMorphServices(morphs.get());
     hub.registerFeature(std::move(morphs));
+    auto physics = makeFeature<PhysicsService>(hub);
+    setPhysicsServices(physics.get());
+    hub.registerFeature(std::move(physics));
     auto rig = makeFeature<RigService>(hub);
     setBoneServices(rig.get());
     hub.registerFeature(std::move(rig));

@@ -6,6 +6,7 @@
 #include "core/EffectServices.h"
 #include "core/ImportExportService.h"
 #include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -25,7 +26,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
@@ -105,7 +105,6 @@ Director::Director()
     m_clips = std::make_unique<ClipService>(*this);
     m_projectFiles = makeFeature<ProjectFileService>(*this);
     m_sound = makeFeature<SoundService>(*this, *m_projectFiles);
-    m_physics = makeFeature<PhysicsService>(*this);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
@@ -125,12 +124,6 @@ Director::Director()
             &ProjectFileService::autosave);
     projectFiles().autosaveTimer->start(autosaveIntervalMs);
 
-    physics().liveDynamicsRedrawTimer = new QTimer(this);
-    connect(physics().liveDynamicsRedrawTimer, &QTimer::timeout, this,
-            &Director::livePhysicsRedrawStep);
-    physics().liveDynamicsTimer = new QTimer(this);
-    connect(physics().liveDynamicsTimer, &QTimer::timeout, &physics(),
-            [this] { physics().tickLiveDynamics(true); });
     sound().soundPreviewTimer = new QTimer(this);
     connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(),
             &SoundService::updateSoundPreviewPosition);
@@ -157,9 +150,10 @@ Director::~Director() {
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
     brushAssetSources() = {};
-    // And its effects and morphs.
+    // And its effects, morphs and physics.
     setEffectServices(nullptr);
     setMorphServices(nullptr);
+    setPhysicsServices(nullptr);
 }
 
 void Hub::clearGroupCache() {

@@ -6,6 +6,7 @@
 #include "core/EffectServices.h"
 #include "core/ImportExportService.h"
 #include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -15,7 +16,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
-#include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -34,16 +34,7 @@ QString twoDigits(int value) {
 
 void Hub::markModified() {
     frames().invalidateCaches();
-    if (physics().livePhysicsOn) {
-        if (canvasInput().canvasDragActive) {
-            // The simulation restarts once, when the drag ends.
-            physics().livePhysicsPendingInvalidate = true;
-        } else {
-            physics().livePhysicsPendingInvalidate = false;
-            physics().livePhysicsSession.invalidate();
-            physics().invalidateLivePhysicsCache();
-        }
-    }
+    physicsServices().invalidateLivePhysics();
     morphServices().markMorphSessionEdited();
     tellSceneChange({SceneChange::FigureOutlines, -1});
     ++editCount;
@@ -72,8 +63,7 @@ void Hub::updateViewer(bool interactive) {
     if (!interactive)
         frames().schedulePrebuild();
 
-    if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
-        physics().tickLiveDynamics(false);
+    physicsServices().tickLiveDynamics(false);
 
     if (!viewer.isNull())
         tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});

@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 
 #include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -15,7 +16,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "physics/PhysicsService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,8 +97,7 @@ void ClipService::leaveCharacterWorkspace() {
     const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
     m_director.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     refreshAfterPartViewChange(m_director);
     m_director.notifyCharacterWorkspaceChanged();
 }
@@ -122,7 +121,7 @@ void ClipService::rebuildCharacterPartView() {
         layer.frames[0] = emptyKey(tween);
         m_director.layers.push_back(std::move(layer));
         m_director.frames().invalidateCaches();
-        m_director.physics().invalidateLivePhysicsCache();
+        physicsServices().invalidateLivePhysicsCache();
         return;
     }
     const CharacterPart& part = character->parts[std::size_t(active)];
@@ -145,8 +144,7 @@ void ClipService::rebuildCharacterPartView() {
             for (auto& [key, frame] : layer.frames)
                 offsetFrameFigures(frame, part.offset, false);
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
         m_director.updateThumbnail(frame);
 }

@@ -5,6 +5,7 @@
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
 #include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
@@ -20,7 +21,6 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "widgets/WaitDialog.h"
 
@@ -136,8 +136,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         m_director.layers.front().frames[0] = Frame();
     }
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     m_director.selection().selectedSegment = -1;
     m_director.selection().selectedFigureIds.clear();
     editedClipId = clipId;
@@ -196,8 +195,7 @@ void ClipService::endClipEdit(bool cancel) {
     clipEditStack.pop_back();
     m_director.layers = std::move(context.layers);
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     m_director.selection().selectedSegment = -1;
     m_director.selection().selectedFigureIds.clear();
     const int lastLayer = std::max(int(m_director.layers.size()) - 1, 0);

@@ -3,13 +3,13 @@
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
@@ -32,11 +32,6 @@
 namespace {
 
 constexpr int reportIntervalMs = 100;
-
-// The live-dynamics tick follows the frame rate; whole milliseconds, never 0.
-int liveDynamicsInterval(int fps) {
-    return std::max(1, 1000 / std::max(fps, 1));
-}
 
 } // namespace
 
@@ -119,8 +114,8 @@ void PlaybackService::togglePlay() {
 
     playing = !playing;
     emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, playing);
-    if (playing && m_director.physics().liveDynamicsTimer)
-        m_director.physics().liveDynamicsTimer->stop();
+    if (playing)
+        physicsServices().syncLiveDynamicsTimer();
 
     const int total = m_director.frames().getTotalFrames();
     const int last = total - 1;
@@ -160,9 +155,9 @@ void PlaybackService::togglePlay() {
         tellOnionSkinsChanged();
         playing = false;
         emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
-        if (m_director.physics().liveDynamicsOn)
-            m_director.physics().resetLiveDynamics();
-        syncLiveDynamicsTimer();
+        if (physicsServices().isLiveDynamicsOn())
+            physicsServices().resetLiveDynamics();
+        physicsServices().syncLiveDynamicsTimer();
         restoreCanvasFlags();
         tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
         tellOnionSkinsChanged();
@@ -186,7 +181,7 @@ void PlaybackService::togglePlay() {
             // playing flag on, which would hold back saving indefinitely.
             playing = false;
             emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
-            syncLiveDynamicsTimer();
+            physicsServices().syncLiveDynamicsTimer();
         }
     }
 
@@ -389,30 +384,15 @@ void PlaybackService::shortPlay() {
 void PlaybackService::stopPlaying() {
     playing = false;
     emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
-    if (m_director.physics().liveDynamicsOn)
-        m_director.physics().resetLiveDynamics();
-    syncLiveDynamicsTimer();
-}
-
-void PlaybackService::syncLiveDynamicsTimer() {
-    if (!m_director.physics().liveDynamicsTimer)
-        return;
-    if (!m_director.physics().liveDynamicsOn || playing) {
-        m_director.physics().liveDynamicsTimer->stop();
-        return;
-    }
-    m_director.physics().liveDynamicsTimer->setInterval(liveDynamicsInterval(m_director.fps));
-    m_director.physics().liveDynamicsTimer->start();
+    if (physicsServices().isLiveDynamicsOn())
+        physicsServices().resetLiveDynamics();
+    physicsServices().syncLiveDynamicsTimer();
 }
 
 void PlaybackService::onFpsChanged(int rate) {
     m_director.fps = m_director.validFrameRate(rate);
     StopMotionHost::instance()->framesPerSecond = m_director.fps;
-    for (QTimer* timer :
-         {m_director.physics().liveDynamicsTimer, m_director.physics().liveDynamicsRedrawTimer}) {
-        if (timer && timer->isActive())
-            timer->setInterval(liveDynamicsInterval(m_director.fps));
-    }
+    physicsServices().setLiveTimersRate(m_director.fps);
     if (rememberFps) {
         lastFps = m_director.fps;
         if (m_director.mainWindow)
