@@ -16,22 +16,20 @@
 
 namespace {
 
+// Makes the feature, hands the scene services the interface it implements
+// and gives it to the hub.
+template <class S, class I> void composeFeature(Director& hub, void (*setServices)(I*)) {
+    auto service = makeFeature<S>(hub);
+    setServices(service.get());
+    hub.registerFeature(std::move(service));
+}
+
 void composeFeatures(Director& hub) {
-    auto effects = makeFeature<FxService>(hub);
-    setEffectServices(effects.get());
-    hub.registerFeature(std::move(effects));
-    auto morphs = makeFeature<MorphService>(hub);
-    setMorphServices(morphs.get());
-    hub.registerFeature(std::move(morphs));
-    auto physics = makeFeature<PhysicsService>(hub);
-    setPhysicsServices(physics.get());
-    hub.registerFeature(std::move(physics));
-    auto rig = makeFeature<RigService>(hub);
-    setBoneServices(rig.get());
-    hub.registerFeature(std::move(rig));
-    auto lipSync = makeFeature<LipSyncService>(hub);
-    setFaceBuildServices(lipSync.get());
-    hub.registerFeature(std::move(lipSync));
+    composeFeature<FxService>(hub, setEffectServices);
+    composeFeature<MorphService>(hub, setMorphServices);
+    composeFeature<PhysicsService>(hub, setPhysicsServices);
+    composeFeature<RigService>(hub, setBoneServices);
+    composeFeature<LipSyncService>(hub, setFaceBuildServices);
     hub.registerFeature(makeFeature<LibraryService>(hub));
 }
 
