@@ -6,7 +6,7 @@
 //   layer, no clips): figures without clips keep their stacks untouched.
 #include "core/Director.h"
 #include "core/frames/FrameService.h"
-#include "fx/FxClipResolve.h"
+#include "core/frames/FxClipResolve.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FeatureInterface.h"
+
 #include <QPointF>
 
 #include <map>
@@ -29,5 +31,9 @@ protected:
     ~BoneServices() = default;
 };
 
-BoneServices& boneServices();
-void setBoneServices(BoneServices* services);
+inline BoneServices& boneServices() {
+    return FeatureInterface<BoneServices>::get("the rig");
+}
+inline void setBoneServices(BoneServices* services) {
+    FeatureInterface<BoneServices>::set(services);
+}

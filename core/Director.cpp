@@ -3,7 +3,10 @@
 #include "core/BoneServices.h"
 #include "core/DirectorUtilitiesHost.h"
 #include "core/DisplayService.h"
+#include "core/EffectServices.h"
 #include "core/ImportExportService.h"
+#include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -23,9 +26,6 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxService.h"
-#include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
@@ -97,16 +97,13 @@ Director::Director()
     m_clips = std::make_unique<ClipService>(*this);
     m_projectFiles = makeFeature<ProjectFileService>(*this);
     m_sound = makeFeature<SoundService>(*this, *m_projectFiles);
-    m_physics = makeFeature<PhysicsService>(*this);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
-    m_morphs = makeFeature<MorphService>(*this);
     m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
-    m_effects = makeFeature<FxService>(*this);
     m_palette = std::make_unique<ProjectPaletteService>(*this);
     resetProjectPalette();
     clearCacheFolder();
@@ -119,12 +116,6 @@ Director::Director()
             &ProjectFileService::autosave);
     projectFiles().autosaveTimer->start(autosaveIntervalMs);
 
-    physics().liveDynamicsRedrawTimer = new QTimer(this);
-    connect(physics().liveDynamicsRedrawTimer, &QTimer::timeout, this,
-            &Director::livePhysicsRedrawStep);
-    physics().liveDynamicsTimer = new QTimer(this);
-    connect(physics().liveDynamicsTimer, &QTimer::timeout, &physics(),
-            [this] { physics().tickLiveDynamics(true); });
     sound().soundPreviewTimer = new QTimer(this);
     connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(),
             &SoundService::updateSoundPreviewPosition);
@@ -151,6 +142,10 @@ Director::~Director() {
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
     brushAssetSources() = {};
+    // And its effects, morphs and physics.
+    setEffectServices(nullptr);
+    setMorphServices(nullptr);
+    setPhysicsServices(nullptr);
 }
 
 void Director::clearCacheFolder() {

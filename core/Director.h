@@ -88,7 +88,6 @@ private:
     void loadUserAssetStores();
     void loadFrameRateSettings();
     void loadToolOptions();
-    void livePhysicsRedrawStep();
 
     SceneSizeRunner m_sceneSizeRunner;
 };

@@ -3,6 +3,8 @@
 #include "brushes/EmbeddedBrushAssets.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
 #include "core/Undo.h"
@@ -15,8 +17,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
 #include "sound/SoundService.h"
@@ -63,9 +63,9 @@ void Director::resetScene(int width, int height) {
 
 bool Director::clearSceneState(int width, int height) {
     motion().resetMotionState();
-    physics().stopLiveDynamics();
+    physicsServices().stopLiveDynamics();
     // The old scene's simulation must not show over the new one.
-    physics().endLivePhysics();
+    physicsServices().endLivePhysics();
     if (playback().playing || projectFiles().saveInProgress())
         return false;
 
@@ -86,9 +86,7 @@ bool Director::clearSceneState(int width, int height) {
     images.clear();
     setSceneSize(*this, width, height);
     // A new scene starts with the default physics; an opened one reads its own.
-    physics().gravityAngle = 90.0;
-    physics().gravityStrength = 1.0;
-    physics().canvasBounds = true;
+    physicsServices().resetGravity();
     explosions.clear();
     nextExplosionId = 1;
 
@@ -139,7 +137,7 @@ bool Director::clearSceneState(int width, int height) {
     staticWindAngle = 0.0;
     staticWindStrength = 0.0;
     staticWindTurbulence = 3.0;
-    physics().invalidateLivePhysicsCache();
+    physicsServices().invalidateLivePhysicsCache();
     hasMarkers = false;
     selection().selectedPolyfill = -1;
     playback().playRangeStart = -1;
@@ -167,17 +165,7 @@ bool Director::clearSceneState(int width, int height) {
     clips().clipEditStack.clear();
     clips().pendingBlankClipPlacement = {};
     clips().pendingSegmentAssignment = {};
-    // The old scene's session is forgotten, never put back into the new one.
-    morphs().morphSessionOpen = false;
-    morphs().morphSessionEdited = false;
-    morphs().morphSessionKey = -1;
-    morphs().morphBaseDrawing = Frame();
-    morphs().morphSliderValues.clear();
-    morphs().armedMorphChannel.clear();
-    morphs().armedMorphValue = 0.0;
-    morphs().clearStrokeHooks();
-    morphs().lastReplacedStrokeId.clear();
-    morphs().forgetMorphRenames();
+    morphServices().resetMorphState();
     motion().motionBindings.clear();
     strokeBrushPresets.clear();
     clearEmbeddedStamps(embeddedStamps);

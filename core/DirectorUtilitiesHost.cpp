@@ -11,8 +11,8 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/PlaybackService.h"
-#include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 
 #include <QMessageBox>

@@ -3,10 +3,10 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
@@ -258,10 +258,10 @@ QString DisplayService::livePhysicsDebugText(int viewerFrame) const {
     QStringList lines;
     lines << QStringLiteral("viewer abs=%1").arg(viewerFrame)
           << QStringLiteral("timelineAbsForUi=%1").arg(m_director.playback().playhead)
-          << QStringLiteral("livePhysicsEnabled=%1").arg(flag(m_director.physics().livePhysicsOn));
+          << QStringLiteral("livePhysicsEnabled=%1").arg(flag(physicsServices().isLivePhysicsOn()));
     int start = 0;
     int end = -1;
-    const bool valid = m_director.physics().resolveSimWindow(start, end);
+    const bool valid = physicsServices().resolveSimWindow(start, end);
     lines << QStringLiteral("simWindow: entireScene=%1 startUi=%2 endUi=%3 abs=[%4,%5] valid=%6")
                  .arg(flag(m_director.simulateEntireScene))
                  .arg(m_director.physicsRangeStart)

@@ -3,7 +3,10 @@
 #include "core/CanvasView.h"
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/EffectServices.h"
 #include "core/ImportExportService.h"
+#include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
@@ -13,9 +16,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxService.h"
-#include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -34,18 +34,8 @@ QString twoDigits(int value) {
 
 void Hub::markModified() {
     frames().invalidateCaches();
-    if (physics().livePhysicsOn) {
-        if (canvasInput().canvasDragActive) {
-            // The simulation restarts once, when the drag ends.
-            physics().livePhysicsPendingInvalidate = true;
-        } else {
-            physics().livePhysicsPendingInvalidate = false;
-            physics().livePhysicsSession.invalidate();
-            physics().invalidateLivePhysicsCache();
-        }
-    }
-    if (morphs().morphSessionOpen)
-        morphs().morphSessionEdited = true;
+    physicsServices().invalidateLivePhysics();
+    morphServices().markMorphSessionEdited();
     tellSceneChange({SceneChange::FigureOutlines, -1});
     ++editCount;
     if (!modified) {
@@ -73,8 +63,7 @@ void Hub::updateViewer(bool interactive) {
     if (!interactive)
         frames().schedulePrebuild();
 
-    if (physics().liveDynamicsOn && !playback().playing && !physics().liveDynamicsTickRunning)
-        physics().tickLiveDynamics(false);
+    physicsServices().tickLiveDynamics(false);
 
     if (!viewer.isNull())
         tellSceneChange({SceneChange::FloatingButtons | SceneChange::Picture, -1});
@@ -151,7 +140,7 @@ void Hub::refreshWhileDragging() {
 void Hub::updateProperties() {
     const bool stopMotion = mainWindow && mainWindow->workspaceMode() == 1;
     tellSceneChange({SceneChange::FramePicker, -1});
-    emit morphs().refreshDue();
+    morphServices().tellMorphsRefreshDue();
     if (!stopMotion) {
         if (playback().propertiesHeld) {
             playback().propertiesOwed = true;
@@ -167,7 +156,7 @@ void Hub::updateProperties() {
         frames().getTweenFrameCount(playback().currentKey, currentLayer),
         frames().getKeyTweenType(playback().currentKey, currentLayer), stepAmount);
     sceneKeys().emitPropTweenState();
-    effects().enableTrimmedClipsOnce();
+    effectServices().enableTrimmedClipsOnce();
     updateFrameText();
 }
 

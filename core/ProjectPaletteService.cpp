@@ -1,11 +1,11 @@
 #include "core/ProjectPaletteService.h"
 
-#include "fx/FxPropertyCatalog.h"
-
 #include "color/LinkedColorScene.h"
 #include "color/SwatchIcon.h"
 #include "color/SwatchNames.h"
 #include "core/Director.h"
+#include "core/EffectServices.h"
+#include "core/FxPropertyCatalog.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -20,8 +20,6 @@
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "fx/FxPropertyCatalog.h"
-#include "fx/FxService.h"
 
 #include <QUuid>
 
@@ -281,7 +279,7 @@ SwatchLink ProjectPaletteService::activeStrokeLink(bool fill) const {
 }
 
 SwatchLink ProjectPaletteService::effectTargetLink() const {
-    const FxColorTarget target = m_director.effects().activeFxColorTarget();
+    const FxColorTarget target = effectServices().activeFxColorTarget();
     if (target.stackIndex < 0)
         return {};
     const std::size_t index = std::size_t(target.stackIndex);
@@ -327,7 +325,7 @@ bool ProjectPaletteService::linkedColorTargetHasRecipient(LinkedColorTarget targ
     if (target == ToolStrokeTarget || target == ToolFillTarget)
         return toolColors;
     if (target == EffectTarget) {
-        const FxColorTarget fx = m_director.effects().activeFxColorTarget();
+        const FxColorTarget fx = effectServices().activeFxColorTarget();
         if (fx.stackIndex < 0)
             return false;
         if (fx.ownerKind == 1)
@@ -473,7 +471,7 @@ void ProjectPaletteService::applyProjectLinkedSwatch(const QString& id, LinkedCo
             });
         return;
     case EffectTarget: {
-        const FxColorTarget fx = m_director.effects().activeFxColorTarget();
+        const FxColorTarget fx = effectServices().activeFxColorTarget();
         if (fx.stackIndex < 0)
             return;
         const std::size_t index = std::size_t(fx.stackIndex);
@@ -597,7 +595,7 @@ bool ProjectPaletteService::unlinkLinkedColorTarget(LinkedColorTarget target) {
         });
         return true;
     case EffectTarget: {
-        const FxColorTarget fx = m_director.effects().activeFxColorTarget();
+        const FxColorTarget fx = effectServices().activeFxColorTarget();
         if (fx.stackIndex < 0)
             return false;
         const std::size_t index = std::size_t(fx.stackIndex);
@@ -675,7 +673,7 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
     // through the effects' own command, one undo step. That command leaves
     // the cards as they are, the card having made the edit; this one comes
     // from the palette, so the cards reload to show it.
-    FxService& effects = m_director.effects();
+    EffectServices& effects = effectServices();
     const std::size_t index = std::size_t(fx.stackIndex);
     if (fx.ownerKind == 2) {
         std::vector<SceneFx> stack = effects.sceneFxStackAtPlayhead();
@@ -700,7 +698,7 @@ bool ProjectPaletteService::editClipBackedFxEntry(const FxColorTarget& fx,
 
 std::optional<std::vector<FigureFx>>
 ProjectPaletteService::clipBackedFigureFxStack(const FxColorTarget& fx) const {
-    const FxService& effects = m_director.effects();
+    const EffectServices& effects = effectServices();
     const bool clipBacked =
         fx.ownerKind == 1
             ? effects.layerFxEntryUsesPropertyKeys(fx.stackIndex)
@@ -770,7 +768,7 @@ void ProjectPaletteService::applyToCurrentLayerFxKey(
 }
 
 void ProjectPaletteService::applyToSceneFxKeys(const std::function<void(SceneFx&)>& write) {
-    const FxColorTarget fx = m_director.effects().activeFxColorTarget();
+    const FxColorTarget fx = effectServices().activeFxColorTarget();
     const SelectionService& selection = m_director.selection();
     std::vector<int> frames;
     if (selection.timelineSelection.kind == TimelineRowSelection::ScenePropertyKey &&

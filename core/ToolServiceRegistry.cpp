@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/DirectorWindow.h"
+#include "core/PhysicsServices.h"
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
@@ -11,7 +12,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
 #include "tools/BucketTool.h"
@@ -161,8 +161,8 @@ void ToolService::cancel(bool) {
         panel->closePopups();
     }
 
-    if (m_director.physics().liveDynamicsOn) {
-        m_director.physics().stopLiveDynamics();
+    if (physicsServices().isLiveDynamicsOn()) {
+        physicsServices().stopLiveDynamics();
         m_director.updateViewer(false);
         m_director.showTransientStatus(tr("Live dynamics preview off."), 4000);
     }

@@ -1,12 +1,12 @@
 #include "core/Undo.h"
 
 #include "core/Hub.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-#include "morphs/MorphService.h"
 #include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
@@ -634,9 +634,7 @@ void Undo::refreshAfterRestore() {
 void Undo::undoIt() {
     for (;;) {
         Hub& director = *m_director;
-        if (director.morphs().morphSessionOpen &&
-            int(m_undoStack.size()) <= director.morphs().morphSessionUndoDepth)
-            director.morphs().commitMorphSession();
+        morphServices().commitMorphSessionAtUndoDepth(int(m_undoStack.size()));
         // While the fill tool collects a new polyfill, undo takes back points.
         if (director.tools().activeTool == ToolId::Fill &&
             director.selection().selectedPolyfill == -1 &&
@@ -655,7 +653,7 @@ void Undo::undoIt() {
         m_redoStack.push_back(std::move(item));
         refreshAfterRestore();
         if (mode != LinkLast && mode != LinkInside) {
-            director.morphs().resyncMorphSession();
+            morphServices().resyncMorphSession();
             return;
         }
     }
@@ -672,7 +670,7 @@ void Undo::redo() {
         pushUndo(std::move(item));
         refreshAfterRestore();
         if (mode != LinkInside && mode != LinkFirst) {
-            m_director->morphs().resyncMorphSession();
+            morphServices().resyncMorphSession();
             return;
         }
     }

@@ -2,6 +2,7 @@
 #include "core/ToolService.h"
 
 #include "core/Hub.h"
+#include "core/MorphServices.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
 #include "core/clips/ClipService.h"
@@ -9,7 +10,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "morphs/MorphService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -426,9 +426,9 @@ void UndoItem::restore(Hub& director, bool undo) {
         break;
     case MorphRenameUndo:
         if (undo)
-            director.morphs().undoMorphRename(morphNameOld, morphNameNew);
+            morphServices().undoMorphRename(morphNameOld, morphNameNew);
         else
-            director.morphs().redoMorphRename(morphNameOld, morphNameNew);
+            morphServices().redoMorphRename(morphNameOld, morphNameNew);
         director.frames().invalidateCaches();
         tellOnionSkinsChanged();
         director.updateViewer(false);

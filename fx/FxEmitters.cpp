@@ -8,10 +8,10 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/EffectEdits.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-#include "fx/FxClipResolve.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,17 +1,17 @@
 #include "fx/FxService.h"
 
 #include "core/Director.h"
+#include "core/FxPropertyCatalog.h"
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "fx/FxClipResolve.h"
-#include "fx/FxPropertyCatalog.h"
 
 #include <algorithm>
 

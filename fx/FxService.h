@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/EffectServices.h"
 #include "model/FigureFx.h"
 #include "model/FxClip.h"
 #include "model/Layer.h"
@@ -11,19 +12,10 @@
 
 #include <vector>
 
-// The effect colour the linked-colour actions act on: owner 0 a figure
-// effect, 1 a layer effect, 2 a scene effect; the entry's index in its stack;
-// its colour slot (0 Glow … 5 Bloom, 6 particle colour … 10 light glow).
-struct FxColorTarget {
-    int ownerKind = -1;
-    int stackIndex = -1;
-    int slot = -1;
-};
-
 // Effect stacks, effect clips and their property tracks: the edits of
 // figure, layer and scene effects. Each user action is one undo step; the
 // first edit of an owner's keyed stack moves it into clips.
-class FxService : public DirectorService {
+class FxService : public DirectorService, public EffectServices {
     Q_OBJECT
 
 public:
@@ -32,19 +24,19 @@ public:
 
     // ---- Stacks at the playhead ----------------------------------------------------------------
     // -1 when no figure is selected.
-    int firstSelectedFigureId() const;
+    int firstSelectedFigureId() const override;
     // The figure's effects on the current layer at the playhead; empty for a
     // bad layer or figure.
-    std::vector<FigureFx> figureFxStackAtPlayhead(int figureId) const;
-    std::vector<FigureFx> layerFxStackAtPlayhead() const;
-    std::vector<SceneFx> sceneFxStackAtPlayhead() const;
+    std::vector<FigureFx> figureFxStackAtPlayhead(int figureId) const override;
+    std::vector<FigureFx> layerFxStackAtPlayhead() const override;
+    std::vector<SceneFx> sceneFxStackAtPlayhead() const override;
 
     int selectedFigureFxIndex() const { return m_selectedFxIndex; }
     // An emitter id no scene-effect key uses yet.
     int unusedEmitterId() const;
     // Recorded by a card opening its colour popup.
     void setActiveFxColorTarget(FxColorTarget target) { m_activeColorTarget = target; }
-    FxColorTarget activeFxColorTarget() const { return m_activeColorTarget; }
+    FxColorTarget activeFxColorTarget() const override { return m_activeColorTarget; }
     int selectedFigureFxFigureId() const { return m_selectedFxFigureId; }
 
     // ---- Property tracks -----------------------------------------------------------------------
@@ -54,13 +46,13 @@ public:
     const FxProperty* layerFxPropertyAt(int stackIndex, const QString& propertyId) const;
     const FxProperty* sceneFxPropertyAt(int stackIndex, const QString& propertyId) const;
     // Whether a clip backs the entry (emitters never have one).
-    bool figureFxEntryUsesPropertyKeys(int stackIndex) const;
-    bool layerFxEntryUsesPropertyKeys(int stackIndex) const;
-    bool sceneFxEntryUsesPropertyKeys(int stackIndex) const;
+    bool figureFxEntryUsesPropertyKeys(int stackIndex) const override;
+    bool layerFxEntryUsesPropertyKeys(int stackIndex) const override;
+    bool sceneFxEntryUsesPropertyKeys(int stackIndex) const override;
 
     // Once a run: clips older versions switched off to hide them outside
     // their trim are switched on, as their range now hides them.
-    void enableTrimmedClipsOnce();
+    void enableTrimmedClipsOnce() override;
 
     // Every scene-effect key keeps only its emitters; keys left empty go.
     void stripClipEffectsFromFxKeys();
@@ -71,17 +63,17 @@ public:
 public slots:
     // ---- Stack commands ------------------------------------------------------------------------
     void figureFxStackSet(std::vector<FigureFx> newStack);
-    void applyFigureFxPropertyEdit(int stackIndex, FigureFx updated);
+    void applyFigureFxPropertyEdit(int stackIndex, FigureFx updated) override;
     void layerFxStackSet(std::vector<FigureFx> newStack, int stackTweenType, double stackOpacity);
     // A drag calls it on every move and once more with dragging false: one undo step.
     void layerFxOpacitySet(int layerIndex, double stackOpacity, bool dragging = false);
-    void applyLayerFxPropertyEdit(int stackIndex, FigureFx updated);
+    void applyLayerFxPropertyEdit(int stackIndex, FigureFx updated) override;
     // Other effects become clips; emitters go into the edit frames' keys,
     // which never gain another key's emitter nor lose their own.
     void sceneFxStackSet(std::vector<SceneFx> newStack);
     void addSceneFxEntry(SceneFx entry);
     void removeSceneFxEntry(int stackIndex);
-    void applySceneFxPropertyEdit(int stackIndex, SceneFx updated);
+    void applySceneFxPropertyEdit(int stackIndex, SceneFx updated) override;
     void applyNonTweenSceneFxEdit(int stackIndex, SceneFx updated);
     void setSelectedFigureFx(int stackIndex);
     // An Energy entry edited by its canvas handles: a drag writes every move
@@ -104,13 +96,13 @@ public slots:
 
     // ---- Timeline keys and clip trims ----------------------------------------------------------
     // The selected layer-effect, scene-effect or wind key.
-    void clearLayerFxFrame();
+    void clearLayerFxFrame() override;
     void clearSceneFxFrame();
-    void clearWindFrame();
+    void clearWindFrame() override;
     // The wind key when the selected frame holds one and no scene-effect key.
-    void clearFxRowSelection();
+    void clearFxRowSelection() override;
     // The keys of the selected effect property cell.
-    void deleteFxTimelineKeys();
+    void deleteFxTimelineKeys() override;
     void retimeFxTimelineKeys(int clipId, int layerIndex, int emitterId, const QString& propertyId,
                               int fromFrame, int toFrame);
     // The clip behind an effect bar (the occurrence-th entry of that kind),

@@ -10,9 +10,9 @@
 #include "core/frames/EffectEdits.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipKeys.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "fx/FxClipResolve.h"
 #include "model/EmitterKeys.h"
 
 #include <algorithm>

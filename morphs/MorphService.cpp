@@ -8,6 +8,7 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
 #include "model/MorphCapture.h"
+#include "morphs/MorphFromFrames.h"
 
 #include <QDebug>
 
@@ -305,6 +306,39 @@ void MorphService::commitMorphSession() {
 void MorphService::cancelMorphSession() {
     if (morphSessionOpen)
         closeMorphSession();
+}
+
+void MorphService::commitMorphSessionOffKey(int key) {
+    if (morphSessionOpen && key != morphSessionKey)
+        commitMorphSession();
+}
+
+void MorphService::commitMorphSessionAtUndoDepth(int undoDepth) {
+    if (morphSessionOpen && undoDepth <= morphSessionUndoDepth)
+        commitMorphSession();
+}
+
+void MorphService::markMorphSessionEdited() {
+    if (morphSessionOpen)
+        morphSessionEdited = true;
+}
+
+void MorphService::resetMorphState() {
+    // The old scene's session is forgotten, never put back into the new one.
+    morphSessionOpen = false;
+    morphSessionEdited = false;
+    morphSessionKey = -1;
+    morphBaseDrawing = Frame();
+    morphSliderValues.clear();
+    armedMorphChannel.clear();
+    armedMorphValue = 0.0;
+    clearStrokeHooks();
+    lastReplacedStrokeId.clear();
+    forgetMorphRenames();
+}
+
+void MorphService::morphFromFrames() {
+    ::morphFromFrames(m_director);
 }
 
 void MorphService::resyncMorphSession() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/MorphServices.h"
 #include "model/Frame.h"
 #include "model/Layer.h"
 #include "morphs/MorphSpans.h"
@@ -10,7 +11,7 @@ class Group;
 // Morph channels of the drawing being edited: the session that shows their
 // blend and records reshapes as stops, the channel and stop commands, morph
 // links, and the renames a clip edit carries out to its instances.
-class MorphService : public DirectorService {
+class MorphService : public DirectorService, public MorphServices {
     Q_OBJECT
 
 public:
@@ -21,7 +22,7 @@ public:
 
     // The key of the current layer at the current key, while a clip or a
     // character part is edited; null otherwise.
-    Frame* editedMorphDrawing();
+    Frame* editedMorphDrawing() override;
     bool editingMorphs() const;
     bool hasMorphChannels();
     // The current layers with an open session's drawing at its rest shape.
@@ -31,22 +32,25 @@ public:
 
     void setMorphSliderValue(const QString& name, double value);
     void soloMorphChannel(const QString& name);
-    void resetMorphSliders();
+    void resetMorphSliders() override;
     // Before a stroke is reshaped: arms the drawing's last channel at its
     // maximum so that the reshape becomes its stop.
-    void autoArmMorphChannel();
+    void autoArmMorphChannel() override;
     // Opens, blends into the drawing or closes the session to match the sliders.
     void syncMorphSession();
     // Turns the live drawing's difference from the blend into a stop.
     bool recordMorphStop();
     // After every canvas edit of a drawing.
-    void recordMorphEdit();
-    void commitMorphSession();
+    void recordMorphEdit() override;
+    void commitMorphSession() override;
     // Closes an open session without recording it.
-    void cancelMorphSession();
+    void cancelMorphSession() override;
     void closeMorphSession();
+    void commitMorphSessionOffKey(int key) override;
+    void commitMorphSessionAtUndoDepth(int undoDepth) override;
+    void markMorphSessionEdited() override;
     // After undo and redo.
-    void resyncMorphSession();
+    void resyncMorphSession() override;
     Frame blendedMorphFrame(const MorphWeights& weights);
     Frame morphBlendWithoutArmed();
     bool allMorphSlidersAtRest() const;
@@ -54,6 +58,11 @@ public:
     void refreshMorphFigures(Frame& frame);
     // The stroke the last one-for-one replacement kept; reading clears it.
     QString takeLastReplacedStrokeId();
+    void noteReplacedStroke(const QString& strokeId) override { lastReplacedStrokeId = strokeId; }
+    bool isMorphSessionOpen() const override { return morphSessionOpen; }
+    void resetMorphState() override;
+    void tellMorphsRefreshDue() override { emit refreshDue(); }
+    void morphFromFrames() override;
 
     // ---- Live span alignment -------------------------------------------------------------------
 
@@ -70,8 +79,8 @@ public:
                          std::vector<ThickCubic>& liveChain, bool closed,
                          std::vector<MorphChannel>& channels, bool force);
     // Installed while a clip is edited, cleared when it ends.
-    void installStrokeHooks();
-    void clearStrokeHooks();
+    void installStrokeHooks() override;
+    void clearStrokeHooks() override;
 
     // ---- Channel commands ----------------------------------------------------------------------
 
@@ -88,18 +97,18 @@ public:
     void setMorphLink(const QString& parent, int figureId, int segmentId, const QString& child);
     void clearMorphLink(const QString& parent, int figureId, int segmentId);
     // Renames run by the undo history.
-    void redoMorphRename(const QString& oldName, const QString& newName);
-    void undoMorphRename(const QString& oldName, const QString& newName);
+    void redoMorphRename(const QString& oldName, const QString& newName) override;
+    void undoMorphRename(const QString& oldName, const QString& newName) override;
     // Carries the renames of a clip edit out to the clip's instances and
     // links; each only once, however many saves the edit sees.
-    void applyPendingMorphRenames();
+    void applyPendingMorphRenames() override;
     // A cancelled edit: the instances get back the names they had.
-    void revertAppliedMorphRenames();
-    void forgetMorphRenames();
+    void revertAppliedMorphRenames() override;
+    void forgetMorphRenames() override;
     // A nested edit begins: the renames are carried out and handed over to
     // wait for the outer edit, which takes them back with resumeMorphRenames.
-    std::vector<std::pair<QString, QString>> setMorphRenamesAside();
-    void resumeMorphRenames(std::vector<std::pair<QString, QString>> renames);
+    std::vector<std::pair<QString, QString>> setMorphRenamesAside() override;
+    void resumeMorphRenames(std::vector<std::pair<QString, QString>> renames) override;
 
     // ---- State ---------------------------------------------------------------------------------
 

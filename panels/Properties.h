@@ -3,10 +3,10 @@
 #include "model/FigureFx.h"
 #include "model/FillPaintData.h"
 #include "model/GradientData.h"
+#include "model/PhysicsExplosion.h"
 #include "model/SceneFx.h"
 #include "model/StrokeBrushSettings.h"
 #include "model/SwatchLink.h"
-#include "physics/PhysicsExplosion.h"
 
 #include <QColor>
 #include <QPixmap>

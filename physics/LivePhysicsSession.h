@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/PhysicsExplosion.h"
 #include "physics/PhysicsBodySpec.h"
-#include "physics/PhysicsExplosion.h"
 
 #include <QElapsedTimer>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "physics/PhysicsExplosion.h"
+#include "model/PhysicsExplosion.h"
 
 #include <QGroupBox>
 

@@ -3,7 +3,15 @@
 #include "core/Hub.h"
 #include "physics/PhysicsPreviewSnapshot.h"
 
+#include <QTimer>
+
 PhysicsService::PhysicsService(Hub& director)
-    : DirectorService(director) {}
+    : DirectorService(director) {
+    liveDynamicsRedrawTimer = new QTimer(this);
+    connect(liveDynamicsRedrawTimer, &QTimer::timeout, this,
+            &PhysicsService::livePhysicsRedrawStep);
+    liveDynamicsTimer = new QTimer(this);
+    connect(liveDynamicsTimer, &QTimer::timeout, this, [this] { tickLiveDynamics(true); });
+}
 
 PhysicsService::~PhysicsService() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/PhysicsServices.h"
 #include "physics/LivePhysicsPreview.h"
 #include "physics/LivePhysicsSession.h"
 #include "physics/SegmentDynamics.h"
@@ -13,7 +14,7 @@ class PhysicsPreviewDialog;
 struct PhysicsPreviewSnapshot;
 
 // Physics, live physics and live dynamics.
-class PhysicsService : public DirectorService {
+class PhysicsService : public DirectorService, public PhysicsServices {
     Q_OBJECT
 
 public:
@@ -24,7 +25,7 @@ public:
     // ------------------------------------------------------------
     // The wind in force at a frame: the scene wind without keys, else the
     // keys tweened.
-    WindState resolveWindAt(int frame) const;
+    WindState resolveWindAt(int frame) const override;
 
     // ---- Scene physics settings (not in the undo history) -----------------
     void setPhysicsGravityAngle(double value);
@@ -82,30 +83,42 @@ public:
     // writes no keys, so switching it off keeps every edit made meanwhile.
     bool setLivePhysics(bool on);
     // Ends the mode when the scene is replaced.
-    void endLivePhysics();
+    void endLivePhysics() override;
     // Writes the simulated window as keys, one undo step; false with a message.
     bool bakeLivePhysicsWindow();
     // Simulates the window start..end into the live cache; false when nothing can take part.
     bool buildLivePhysicsCache(int start, int end);
     // Drops the session's progress and the cache now, or after a canvas drag.
-    void invalidateLivePhysics();
+    void invalidateLivePhysics() override;
     void refreshLivePhysics();
     bool livePhysicsDebugOverlay = false;
 
-    void invalidateLivePhysicsCache();
+    void invalidateLivePhysicsCache() override;
+    void resetLivePhysicsSession() override;
     bool livePhysicsFrameChanged(int frame);
-    void stopLiveDynamics();
-    void resetLiveDynamics();
+    void stopLiveDynamics() override;
+    void resetLiveDynamics() override;
+    void syncLiveDynamicsTimer() override;
+    void setLiveTimersRate(int fps) override;
     // Live physics over its window of frames.
     // Inside the window of the current layer; also tells the fallback session
     // the window.
-    bool isLivePhysicsActiveAtFrame(int frame);
-    bool livePhysicsFrameAt(int frame, int layerIndex, Frame& out);
+    bool isLivePhysicsActiveAtFrame(int frame) override;
+    bool livePhysicsFrameAt(int frame, int layerIndex, Frame& out) override;
     // Where the fallback session puts a figure the preview did not supply.
     LivePhysicsResult evaluateLivePhysics(int frame, int layerIndex, const Figure& figure);
+    void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) override;
     // Advances the segment dynamics of the layer to the frame and writes their
     // angles into it; true when it changed the frame.
-    bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate);
+    bool applySegmentDynamics(Frame& frame, int frameNumber, int layerIndex, int rate) override;
+    bool applyLiveSegmentDynamics(int layerIndex, Frame& shown) override {
+        return segmentDynamics.applyLive(layerIndex, shown);
+    }
+    void clearSegmentDynamicsCache() override { segmentDynamics.clearCache(); }
+    void invalidateSegmentDynamicsFrom(int frame) override {
+        segmentDynamics.invalidateFrom(frame);
+    }
+    bool simulationCarriesEdits() const override;
     // The wind's push at a frame (or a tick of the live preview) of a clock at fps.
     QPointF windForceAt(int frame, int fps) const;
 
@@ -139,15 +152,20 @@ public:
     double gravityStrength = 1.0;
     // Walls just outside the scene rectangle hold the bodies in.
     bool canvasBounds = true;
+    void resetGravity() override;
     // Gravity in px/s^2: 980 x strength along the angle (90 degrees is down).
     QPointF physicsGravity() const;
     // Set while the physics simulation reads the keyed animation.
     bool livePhysicsBuilding = false;
 
+    bool isLivePhysicsOn() const override { return livePhysicsOn; }
+    bool isLiveDynamicsOn() const override { return liveDynamicsOn; }
+    bool isLivePhysicsBuilding() const override { return livePhysicsBuilding; }
+
 public slots:
     // Steps the preview by the real time since the last tick, at most 8
     // steps, and repaints when asked.
-    void tickLiveDynamics(bool redraw = true);
+    void tickLiveDynamics(bool redraw = true) override;
 
     // The physics tab's switches (one undo step each) and values (one undo
     // step per drag).
@@ -178,11 +196,14 @@ public slots:
     void windTurbulenceChanged(double value, bool dragging);
 
 public:
-    bool resolveSimWindow(int& start, int& end) const;
+    bool resolveSimWindow(int& start, int& end) const override;
 
     bool setLiveDynamics(bool on);
 
 private:
+    // The redraw timer's step: the canvas redraws when the simulation has
+    // moved on at the frame it shows.
+    void livePhysicsRedrawStep();
     void setFigureSwitch(const std::function<void(Figure&)>& write);
     void setFigureValue(bool dragging, const std::function<void(Figure&)>& write);
     // After a scene physics setting changed: the live cache goes, the frames

@@ -55,11 +55,22 @@ bool PhysicsService::setLiveDynamics(bool on) {
         liveDynamicsTickCount = 0;
         resetLiveDynamics();
         liveDynamicsClock.start();
-        m_director.playback().syncLiveDynamicsTimer();
+        syncLiveDynamicsTimer();
     }
     m_director.updateViewer(false);
     tellSceneChange({SceneChange::FloatingButtons | SceneChange::LiveDynamics, -1});
     return true;
+}
+
+bool PhysicsService::simulationCarriesEdits() const {
+    // Wind follows the current layer's keys and dynamics step every frame
+    // from the ones before it.
+    if (livePhysicsOn || liveDynamicsOn)
+        return true;
+    return std::any_of(m_director.layers.begin(), m_director.layers.end(), [](const Layer& layer) {
+        return std::any_of(layer.frames.begin(), layer.frames.end(),
+                           [](const auto& key) { return frameHasDynamicSegments(key.second); });
+    });
 }
 
 void PhysicsService::invalidateLivePhysicsCache() {

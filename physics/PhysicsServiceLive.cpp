@@ -15,6 +15,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// The live timers follow the frame rate; whole milliseconds, never 0.
+int liveTimerInterval(int fps) {
+    return std::max(1, 1000 / std::max(fps, 1));
+}
+
+} // namespace
+
 bool PhysicsService::setLivePhysics(bool on) {
     if (on == livePhysicsOn)
         return true;
@@ -35,7 +44,7 @@ bool PhysicsService::setLivePhysics(bool on) {
     invalidateLivePhysicsCache();
     m_director.frames().invalidateCaches();
     if (liveDynamicsRedrawTimer) {
-        liveDynamicsRedrawTimer->setInterval(std::max(1000 / std::max(m_director.fps, 1), 1));
+        liveDynamicsRedrawTimer->setInterval(liveTimerInterval(m_director.fps));
         liveDynamicsRedrawTimer->start();
     }
     m_director.updateViewer(false);
@@ -56,6 +65,58 @@ bool PhysicsService::turnLivePhysicsOff() {
     m_director.updateViewer(false);
     m_director.updateProperties();
     return true;
+}
+
+void PhysicsService::syncLiveDynamicsTimer() {
+    if (!liveDynamicsOn || m_director.playback().playing) {
+        liveDynamicsTimer->stop();
+        return;
+    }
+    liveDynamicsTimer->setInterval(liveTimerInterval(m_director.fps));
+    liveDynamicsTimer->start();
+}
+
+void PhysicsService::setLiveTimersRate(int fps) {
+    for (QTimer* timer : {liveDynamicsTimer, liveDynamicsRedrawTimer}) {
+        if (timer->isActive())
+            timer->setInterval(liveTimerInterval(fps));
+    }
+}
+
+void PhysicsService::livePhysicsRedrawStep() {
+    if (!livePhysicsOn || m_director.viewer.isNull())
+        return;
+    const PlaybackService& playback = m_director.playback();
+    const int frame = playback.playing || playback.liveViewHeld || playback.onTweenFrame
+                          ? playback.displayedFrame
+                          : playback.playhead;
+    if (livePhysicsFrameChanged(frame))
+        tellPictureChanged();
+}
+
+void PhysicsService::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
+    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
+    for (Figure& figure : frame.figures) {
+        const LivePhysicsResult state = evaluateLivePhysics(totalFrame, layerIndex, figure);
+        if (!state.isDynamic)
+            continue;
+        figure.setLocation(state.position);
+        if (!figure.physicsLockedRotation())
+            figure.rotation = state.rotation;
+        figure.setPhysicsLinearVelocityX(state.velocity.x());
+        figure.setPhysicsLinearVelocityY(state.velocity.y());
+        figure.setPhysicsAngularVelocity(state.angularVelocity);
+        for (Segment& segment : figure.segments) {
+            if (!segment.polyfillPlaceholder)
+                segment.shape = shapes.segmentPath(figure, segment);
+        }
+    }
+    shapes.updateAttachmentsInFrame(frame, true, false);
+}
+
+void PhysicsService::resetLivePhysicsSession() {
+    invalidateLivePhysicsCache();
+    livePhysicsSession.reset();
 }
 
 void PhysicsService::endLivePhysics() {

@@ -40,6 +40,12 @@ void PhysicsService::commitSceneSetting() {
     m_director.updateProperties();
 }
 
+void PhysicsService::resetGravity() {
+    gravityAngle = 90.0;
+    gravityStrength = 1.0;
+    canvasBounds = true;
+}
+
 void PhysicsService::setPhysicsGravityAngle(double value) {
     const double a = wrapDegrees(value);
     if (!std::isfinite(a) || qFuzzyCompare(a, gravityAngle))

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/PhysicsExplosion.h"
 #include "model/SceneLimits.h"
-#include "physics/PhysicsExplosion.h"
 
 #include <vector>
 

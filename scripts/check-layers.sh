@@ -44,10 +44,7 @@ layers=(
 known_cycles=(
     "brushes assets    the brush catalogue reads the bundled and the user's stamp and texture stores, which assets/ fills with brush records"
     "brushes color     the brush panel opens the colour picker popup"
-    "core fx           the hub builds the effect service and the frame services resolve effect clips"
-    "core morphs       the hub builds the morph service, which undo, the scene and canvas input call"
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
-    "core physics      the hub builds the physics service, which the scene, tools and clips call"
     "core project      the hub builds the project file service, which import, export and clips call"
     "core sound        the hub builds the sound service and plays, records and writes through sound/"
     "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"

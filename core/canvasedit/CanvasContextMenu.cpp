@@ -5,6 +5,7 @@
 #include "core/CanvasView.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
+#include "core/MorphServices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PressEdits.h"
@@ -15,7 +16,6 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "morphs/MorphFromFrames.h"
 #include "tools/Tool.h"
 
 #include <QAction>
@@ -120,7 +120,8 @@ void CanvasInputService::buildFigureMenu(QMenu& menu, const Figure& figure) {
             m_director.clips().clipEditActive ||
             (m_director.clips().characterWorkspaceActive && m_director.activeCharacterPart >= 0);
         if (editingParts && framesToMorph)
-            menu.addAction(tr("Morph from Frames"), this, [this] { morphFromFrames(m_director); });
+            menu.addAction(tr("Morph from Frames"), this,
+                           [] { morphServices().morphFromFrames(); });
         addActions(menu, {s->segGroupId == -1 ? "replace_with_clip" : "make_unique_clip"});
         if (!stopMotionLayer)
             addActions(menu, {"add_images"});

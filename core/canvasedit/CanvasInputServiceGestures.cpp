@@ -7,6 +7,7 @@
 #include "core/BoneServices.h"
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolEditStep.h"
 #include "core/ToolIds.h"
@@ -30,7 +31,6 @@
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
-#include "morphs/MorphService.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
 
@@ -432,7 +432,7 @@ bool CanvasInputService::canvasMousePress(QPointF point, bool ctrlOnly, bool alt
     // grab; the fill tool takes every press as a corner.
     if (canvasGestureActive && m_director.tools().activeTool != ToolId::Fill)
         return true;
-    if (m_director.morphs().morphSessionOpen &&
+    if (morphServices().isMorphSessionOpen() &&
         toolAddsOrErasesStrokes(m_director.tools().activeTool)) {
         m_director.warnMorphTopologyBlocked();
         return true;

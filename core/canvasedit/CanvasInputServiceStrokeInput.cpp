@@ -3,6 +3,7 @@
 #include "core/Director.h"
 
 #include "brushes/BrushIdKinds.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolIds.h"
 #include "core/ToolService.h"
@@ -26,7 +27,6 @@
 #include "geometry/Utilities.h"
 #include "model/DrawingStroke.h"
 #include "model/Figure.h"
-#include "morphs/MorphService.h"
 #include "strokes/LivePreviewMesh.h"
 #include "strokes/PressurePump.h"
 #include "strokes/SculptBrush.h"
@@ -76,7 +76,7 @@ ThickCubic straightPiece(QPointF a, QPointF b, double pa, double pb) {
 bool CanvasInputService::canBeginStroke(int tool, bool ctrlOnly) {
     if (m_director.clips().activeCharacterPartLocked())
         return false;
-    if (m_director.morphs().morphSessionOpen && toolAddsOrErasesStrokes(tool)) {
+    if (morphServices().isMorphSessionOpen() && toolAddsOrErasesStrokes(tool)) {
         m_director.warnMorphTopologyBlocked();
         return false;
     }
@@ -138,7 +138,7 @@ void CanvasInputService::startEraserStroke() {
         m_director.warnTweenActionBlocked();
         return;
     }
-    if (m_director.morphs().morphSessionOpen) {
+    if (morphServices().isMorphSessionOpen()) {
         m_director.warnMorphTopologyBlocked();
         return;
     }
@@ -556,8 +556,8 @@ void CanvasInputService::pickStrokeTarget(QPointF point) {
     }
 }
 
-int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point,
-                          int* strokeIndex, int* segmentId) {
+int drawingStrokeFigureAt(const Hub& director, const Frame& key, QPointF point, int* strokeIndex,
+                          int* segmentId) {
     Utilities* shapes = director.utilities ? director.utilities : &Utilities::instance();
     for (auto it = key.figures.rbegin(); it != key.figures.rend(); ++it) {
         std::int64_t hit = hitTestDrawingStroke(*it, point);
@@ -602,7 +602,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     if (!target.isComplete() || strokes.empty())
         return false;
     // A drawing with morphs may take the reshape as a stop of its last channel.
-    m_director.morphs().autoArmMorphChannel();
+    morphServices().autoArmMorphChannel();
     const int current = m_director.playback().currentKey;
     Frame* key = keyAt(m_director.layers, m_director.currentLayer, current);
     Figure* figure = key ? key->findFigure(target.figureId) : nullptr;
@@ -628,7 +628,7 @@ bool CanvasInputService::replaceTargetStroke(const StrokeReplaceTarget& target,
     // its place, and the segment's other strokes stay.
     strokes.front().strokeId = target.strokeId;
     if (strokes.size() == 1)
-        m_director.morphs().lastReplacedStrokeId = target.strokeId;
+        morphServices().noteReplacedStroke(target.strokeId);
     for (DrawingStroke& stroke : strokes)
         stroke.ensureStrokeId();
     const auto at = list.erase(place);
@@ -682,7 +682,7 @@ void commitStroke(Hub& director, DrawingStroke stroke, int figureId) {
     if (addStrokeToSessionFigure(director, stroke, slot))
         return;
     // A morph being recorded reshapes what is there; it takes no new figure.
-    if (director.morphs().morphSessionOpen) {
+    if (morphServices().isMorphSessionOpen()) {
         director.warnMorphTopologyBlocked();
         return;
     }
@@ -726,13 +726,13 @@ void CanvasInputService::addPenStroke(DrawingStroke stroke) {
                                                         slot.behind, false, false, -1));
 }
 
-bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke,
-                              const ToolColorSlot& slot, bool behind) {
+bool addStrokeToSessionFigure(Hub& director, const DrawingStroke& stroke, const ToolColorSlot& slot,
+                              bool behind) {
     const MultiStrokeBuildSession& session = director.canvasInput().multiStrokeSession;
     const int sessionFigure = session.isActive() ? session.figureId : -1;
     if (sessionFigure < 0)
         return false;
-    if (director.morphs().morphSessionOpen) {
+    if (morphServices().isMorphSessionOpen()) {
         director.warnMorphTopologyBlocked();
         return true;
     }
@@ -854,7 +854,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
                           ? key->findFigure(multiStrokeSession.figureId)
                           : nullptr;
     if (session) {
-        if (m_director.morphs().morphSessionOpen) {
+        if (morphServices().isMorphSessionOpen()) {
             m_director.warnMorphTopologyBlocked();
             return;
         }
@@ -863,9 +863,8 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
             session->drawingTargetSegment(m_director.tools().multiStrokeTargetSegment());
         // Touching fills of the blob's paint in the segment become one with it.
         std::vector<DrawingStroke> strokes =
-            target ? unitedFillStrokes(regions, *session, *target,
-                                       settings.toolFillPaint(BlobSlot), style, options,
-                                       m_director.utilities)
+            target ? unitedFillStrokes(regions, *session, *target, settings.toolFillPaint(BlobSlot),
+                                       style, options, m_director.utilities)
                    : fillStrokesOf(regions, style, options);
         if (strokes.empty()) {
             Undo::instance()->abandonPending(FrameEditUndo);
@@ -892,7 +891,7 @@ void CanvasInputService::commitBlobStroke(const std::vector<QPointF>& points,
         replaceTargetStroke(replace, std::move(strokes));
         return;
     }
-    if (m_director.morphs().morphSessionOpen) {
+    if (morphServices().isMorphSessionOpen()) {
         m_director.warnMorphTopologyBlocked();
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/canvasedit/StrokeDeletes.h"
 
 #include "core/Hub.h"
+#include "core/MorphServices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -8,7 +9,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
-#include "morphs/MorphService.h"
 #include "strokes/AnchorEditing.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ bool refused(Hub& director) {
         director.warnTweenActionBlocked();
         return true;
     }
-    if (director.morphs().morphSessionOpen) {
+    if (morphServices().isMorphSessionOpen()) {
         director.warnMorphTopologyBlocked();
         return true;
     }

@@ -2,6 +2,8 @@
 // on its own, and committing the part back to its clip.
 #include "core/Hub.h"
 
+#include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
@@ -14,8 +16,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,8 +85,8 @@ void ClipService::enterCharacterWorkspace() {
 void ClipService::leaveCharacterWorkspace() {
     if (!characterWorkspaceActive)
         return;
-    if (m_director.morphs().morphSessionOpen)
-        m_director.morphs().commitMorphSession();
+    if (morphServices().isMorphSessionOpen())
+        morphServices().commitMorphSession();
     commitActiveCharacterPart(true);
     m_director.layers = savedAnimationLayers;
     characterWorkspaceActive = false;
@@ -97,8 +97,7 @@ void ClipService::leaveCharacterWorkspace() {
     const int last = std::max(m_director.frames().getTotalFrames() - 1, 0);
     m_director.setPlayheadFrame(std::clamp(savedPlayheadFrame, 0, last), true, false);
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     refreshAfterPartViewChange(m_director);
     m_director.notifyCharacterWorkspaceChanged();
 }
@@ -122,7 +121,7 @@ void ClipService::rebuildCharacterPartView() {
         layer.frames[0] = emptyKey(tween);
         m_director.layers.push_back(std::move(layer));
         m_director.frames().invalidateCaches();
-        m_director.physics().invalidateLivePhysicsCache();
+        physicsServices().invalidateLivePhysicsCache();
         return;
     }
     const CharacterPart& part = character->parts[std::size_t(active)];
@@ -145,8 +144,7 @@ void ClipService::rebuildCharacterPartView() {
             for (auto& [key, frame] : layer.frames)
                 offsetFrameFigures(frame, part.offset, false);
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     for (int frame = 0; frame < m_director.frames().getMaxKeyCount(); ++frame)
         m_director.updateThumbnail(frame);
 }
@@ -181,8 +179,8 @@ QRectF ClipService::partViewArtBounds() const {
 void ClipService::commitActiveCharacterPart(bool allowRecentre) {
     if (!characterWorkspaceActive || m_director.activeCharacterPart < 0)
         return;
-    if (m_director.morphs().morphSessionOpen)
-        m_director.morphs().commitMorphSession();
+    if (morphServices().isMorphSessionOpen())
+        morphServices().commitMorphSession();
     Character* character = activeCharacter();
     const int active = m_director.activeCharacterPart;
     if (!character || active >= int(character->parts.size()))

@@ -4,6 +4,8 @@
 
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
@@ -19,8 +21,6 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "widgets/WaitDialog.h"
 
@@ -110,10 +110,10 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     // The renames of the edit this one nests in reach its instances now and
     // wait for it to end; the new edit starts a list of its own.
     if (clipEditActive)
-        context.morphRenames = m_director.morphs().setMorphRenamesAside();
-    m_director.morphs().forgetMorphRenames();
-    m_director.morphs().resetMorphSliders();
-    m_director.morphs().installStrokeHooks();
+        context.morphRenames = morphServices().setMorphRenamesAside();
+    morphServices().forgetMorphRenames();
+    morphServices().resetMorphSliders();
+    morphServices().installStrokeHooks();
     if (!clipEditActive && !characterWorkspaceActive)
         clipEditSceneLayers = m_director.layers;
     if (!clipEditActive)
@@ -136,8 +136,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
         m_director.layers.front().frames[0] = Frame();
     }
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     m_director.selection().selectedSegment = -1;
     m_director.selection().selectedFigureIds.clear();
     editedClipId = clipId;
@@ -159,15 +158,15 @@ void ClipService::endClipEdit(bool cancel) {
     if (!clipEditActive || clipEditStack.empty())
         return;
     if (cancel)
-        m_director.morphs().cancelMorphSession();
+        morphServices().cancelMorphSession();
     else
-        m_director.morphs().commitMorphSession();
+        morphServices().commitMorphSession();
     Undo::instance()->clear();
     m_director.clearGroupCache();
     const bool isNew = pendingBlankClipPlacement.active || pendingSegmentAssignment.active;
     int index = getGroupIndex(editedClipId);
     if (!cancel && index >= 0 && !m_director.layers.empty()) {
-        m_director.morphs().applyPendingMorphRenames();
+        morphServices().applyPendingMorphRenames();
         Group& clip = m_director.groups[std::size_t(index)];
         clip.clipLayers = m_director.layers;
         clip.dropMissingSegmentIds();
@@ -178,10 +177,10 @@ void ClipService::endClipEdit(bool cancel) {
                               !hasAnyFigure(m_director.groups[std::size_t(index)].clipLayers);
     // A save during a cancelled edit carried its renames out already.
     if (cancel)
-        m_director.morphs().revertAppliedMorphRenames();
+        morphServices().revertAppliedMorphRenames();
     else
-        m_director.morphs().forgetMorphRenames();
-    m_director.morphs().resetMorphSliders();
+        morphServices().forgetMorphRenames();
+    morphServices().resetMorphSliders();
     if (cancel && index >= 0) {
         Group& clip = m_director.groups[std::size_t(index)];
         clip.morphLinks = clipEditMorphLinksBackup;
@@ -196,8 +195,7 @@ void ClipService::endClipEdit(bool cancel) {
     clipEditStack.pop_back();
     m_director.layers = std::move(context.layers);
     m_director.frames().invalidateCaches();
-    m_director.physics().invalidateLivePhysicsCache();
-    m_director.physics().livePhysicsSession.reset();
+    physicsServices().resetLivePhysicsSession();
     m_director.selection().selectedSegment = -1;
     m_director.selection().selectedFigureIds.clear();
     const int lastLayer = std::max(int(m_director.layers.size()) - 1, 0);
@@ -208,7 +206,7 @@ void ClipService::endClipEdit(bool cancel) {
         m_director.setPlayheadFrame(std::clamp(context.playhead, 0, last), true, false);
     };
     if (context.wasEditingClip) {
-        m_director.morphs().resumeMorphRenames(std::move(context.morphRenames));
+        morphServices().resumeMorphRenames(std::move(context.morphRenames));
         clipEditMorphLinksBackup = std::move(context.morphLinksBackup);
         clipEditLookTargetsBackup = std::move(context.lookTargetsBackup);
         editedClipId = context.outerClipId;
@@ -220,7 +218,7 @@ void ClipService::endClipEdit(bool cancel) {
     } else {
         editedClipId = -1;
         clipEditActive = false;
-        m_director.morphs().clearStrokeHooks();
+        morphServices().clearStrokeHooks();
         clipEditSceneLayers.clear();
         m_director.projectFiles().projectPath = context.projectPath;
         if (m_director.mainWindow)
@@ -351,7 +349,7 @@ void ClipService::recentreGroup(Group& clip, bool isNew, bool refit) {
 void ClipService::writeBackEditedGroup(bool refit) {
     if (!clipEditActive || m_director.layers.empty())
         return;
-    m_director.morphs().applyPendingMorphRenames();
+    morphServices().applyPendingMorphRenames();
     const int index = getGroupIndex(editedClipId);
     if (index < 0)
         return;
@@ -370,7 +368,7 @@ void ClipService::writeBackEditedGroup(bool refit) {
 bool ClipService::canBeginToolEdit(int toolId, bool flag) {
     if (activeCharacterPartLocked())
         return false;
-    if (!m_director.morphs().morphSessionOpen)
+    if (!morphServices().isMorphSessionOpen())
         return true;
     bool allowed = true;
     switch (toolId) {

@@ -2,6 +2,8 @@
 
 #include "core/BoneServices.h"
 #include "core/DeleteDispatch.h"
+#include "core/EffectServices.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -19,9 +21,7 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
-#include "fx/FxService.h"
 #include "geometry/Utilities.h"
-#include "morphs/MorphService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
@@ -84,21 +84,21 @@ bool runDeleteStep(Hub& d, DeleteStep step) {
         return true;
     case DeleteStep::SceneFxKey:
         jumpToSelectedCell(d);
-        d.effects().clearFxRowSelection();
+        effectServices().clearFxRowSelection();
         return true;
     case DeleteStep::LayerFxKey:
         jumpToSelectedCell(d);
-        d.effects().clearLayerFxFrame();
+        effectServices().clearLayerFxFrame();
         return true;
     case DeleteStep::ClipChangeKey:
         d.keyDrags().deleteClipChangeKey(d.selection().timelineSelection.row,
                                          d.selection().timelineSelection.frame);
         return true;
     case DeleteStep::EffectTimelineKeys:
-        d.effects().deleteFxTimelineKeys();
+        effectServices().deleteFxTimelineKeys();
         return true;
     case DeleteStep::WindKey:
-        d.effects().clearWindFrame();
+        effectServices().clearWindFrame();
         return true;
     case DeleteStep::TimelineFrames:
         d.keys().deleteSelectedFrames(false);
@@ -210,7 +210,7 @@ void FigureEditService::deleteSelection(bool replay) {
             boneServices().deleteSelectedBone(false);
             return;
         }
-        if (m_director.morphs().morphSessionOpen && !framesKind) {
+        if (morphServices().isMorphSessionOpen() && !framesKind) {
             m_director.warnMorphTopologyBlocked();
             return;
         }

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/FigureEditService.h"
@@ -11,7 +12,6 @@
 #include "geometry/DrawingTransforms.h"
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
-#include "physics/PhysicsService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +154,7 @@ void FigureEditService::setSegmentDynamics(bool enabled) {
                  [enabled](Frame&, Figure&, Segment& segment) { segment.dynamics = enabled; },
                  {{}, [this] {
                       // The simulation restarts from rest with the new setting.
-                      m_director.physics().segmentDynamics.clearCache();
+                      physicsServices().clearSegmentDynamicsCache();
                       m_director.updateProperties();
                   }});
 }
@@ -170,7 +170,7 @@ void FigureEditService::setSegmentDynamicsValue(int field, double value, bool dr
                  [member, value](Frame&, Figure&, Segment& segment) {
                      segment.editDynamicsTuning().*member = value;
                  },
-                 {{}, [this] { m_director.physics().segmentDynamics.clearCache(); }});
+                 {{}, [this] { physicsServices().clearSegmentDynamicsCache(); }});
 }
 
 void FigureEditService::setSegmentDynamicsWeight(double value, bool dragging) {

@@ -1,6 +1,6 @@
 #include "core/Hub.h"
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
-#include "morphs/MorphService.h"
 
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -134,7 +134,7 @@ void restackSelection(Hub& director, Stacking step) {
         figure->invalidateRenderCache();
         return true;
     });
-    director.morphs().recordMorphEdit();
+    morphServices().recordMorphEdit();
 }
 
 // The index of the stroke with that id, else the fallback when it lies in
@@ -285,7 +285,7 @@ bool FigureEditService::reorderDrawingStroke(int direction) {
         Undo::instance()->addFramesWithState(std::move(edited.keys), std::move(edited.before),
                                              std::move(edited.after), layerIndex, -1, QPointF(),
                                              QPointF());
-    m_director.morphs().recordMorphEdit();
+    morphServices().recordMorphEdit();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "core/Hub.h"
 
+#include "core/MorphServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -10,7 +11,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "morphs/MorphService.h"
 
 #include <algorithm>
 #include <utility>
@@ -339,9 +339,8 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
     const int segmentId = m_director.selection().selectedSegment;
     if (figureId < 0 || segmentId < 0 || !m_director.isValidLayer(m_director.currentLayer))
         return;
-    if (Frame* session = m_director.morphs().morphSessionOpen
-                             ? m_director.morphs().editedMorphDrawing()
-                             : nullptr) {
+    if (Frame* session =
+            morphServices().isMorphSessionOpen() ? morphServices().editedMorphDrawing() : nullptr) {
         // Inside a morph session the value poses the drawing; no key, no undo step.
         if (Segment* segment = segmentIn(*session, figureId, segmentId)) {
             if (inImageMode(*segment))
@@ -354,7 +353,7 @@ void ClipChangeService::setClipIndex(int value, bool dragging) {
             m_director.updateViewer(true);
             m_director.updateProperties();
         } else {
-            m_director.morphs().recordMorphEdit();
+            morphServices().recordMorphEdit();
             m_director.updateViewer(false);
         }
         return;

@@ -1,11 +1,11 @@
 #include "core/frames/FrameService.h"
 
 #include "core/Hub.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "physics/PhysicsService.h"
 
 #include <QTimer>
 
@@ -30,7 +30,7 @@ bool FrameService::prebuildAllowed() const {
     const CanvasInputService& input = m_director.canvasInput();
     return !playback.playing && !m_director.motion().motionRecording && !playback.liveViewHeld &&
            !input.canvasDragActive && !input.canvasGestureActive && !m_director.layers.empty() &&
-           !m_director.physics().liveDynamicsOn;
+           !physicsServices().isLiveDynamicsOn();
 }
 
 void FrameService::schedulePrebuild() {

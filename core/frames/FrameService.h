@@ -152,7 +152,6 @@ private:
                                           bool& cacheable);
     // Effect clips, then (unless baking) dynamics and live performance.
     Frame finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking, bool dragging);
-    void applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex);
     // The figures of a key with the layer's effect clips resolved.
     std::vector<Figure> keyFiguresWithClips(int layerIndex, int key, int totalFrame) const;
     // blendFrames with the handle polar memos of the two frames' figures when

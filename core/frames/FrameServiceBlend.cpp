@@ -1,11 +1,11 @@
 #include "core/Hub.h"
 
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/IKChain.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/Wiggle.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "core/Hub.h"
 
+#include "core/PhysicsServices.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
-#include "physics/PhysicsService.h"
 
 std::vector<Figure> FrameService::keyFiguresWithClips(int layerIndex, int key,
                                                       int totalFrame) const {
@@ -22,7 +22,7 @@ std::vector<Figure> FrameService::keyFiguresWithClips(int layerIndex, int key,
 }
 
 bool FrameService::isLiveDynamicsFrame(int totalFrame) const {
-    return m_director.physics().liveDynamicsOn && !m_director.playback().playing &&
+    return physicsServices().isLiveDynamicsOn() && !m_director.playback().playing &&
            !m_director.playback().scrubbing && totalFrame == m_director.playback().playhead;
 }
 
@@ -51,7 +51,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         if (Frame* key = keyAt(m_director.layers, layerIndex, position.key))
             buildPendingShapes(*key, layerIndex);
         Frame shown;
-        if (position.offset != 0 || m_director.physics().isLivePhysicsActiveAtFrame(last))
+        if (position.offset != 0 || physicsServices().isLivePhysicsActiveAtFrame(last))
             shown.figures = getFrameAt(last, layerIndex, false).figures;
         else
             shown.figures = keyFiguresWithClips(layerIndex, position.key, last);
@@ -70,7 +70,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         Frame shown = getFrameAt(totalFrame, layerIndex, true);
         if (isLiveDynamicsFrame(totalFrame) && !liveDynamicsStepRunning) {
             liveDynamicsStepRunning = true;
-            const bool changed = m_director.physics().segmentDynamics.applyLive(layerIndex, shown);
+            const bool changed = physicsServices().applyLiveSegmentDynamics(layerIndex, shown);
             liveDynamicsStepRunning = false;
             if (changed)
                 refreshDynamicFigures(shown, layerIndex);
@@ -78,7 +78,7 @@ std::vector<Figure> FrameService::getFiguresAt(int totalFrame, int layerIndex) {
         m_director.motion().applyLivePerformance(shown, totalFrame, layerIndex);
         return shown.figures;
     }
-    if (position.offset != 0 || m_director.physics().isLivePhysicsActiveAtFrame(totalFrame))
+    if (position.offset != 0 || physicsServices().isLivePhysicsActiveAtFrame(totalFrame))
         return getFrameAt(totalFrame, layerIndex, false).figures;
     std::vector<Figure> figures = keyFiguresWithClips(layerIndex, position.key, totalFrame);
     if (!m_director.motion().isLivePerformanceActive())

@@ -2,20 +2,20 @@
 
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TrackKeys.h"
 #include "core/frames/Wiggle.h"
 #include "core/motion/MotionService.h"
-#include "fx/FxClipResolve.h"
 #include "geometry/Utilities.h"
 #include "model/GlobalConstants.h"
-#include "physics/PhysicsService.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
 #include "widgets/DeferredIcon.h"
@@ -258,12 +258,12 @@ int FrameService::nextFullKeyAfter(int layerIndex, int totalFrame) const {
 Frame FrameService::getFrameAt(int frame, int layerIndex, bool baking) {
     const bool dragging = m_director.canvasInput().canvasDragActive;
     bool live = false;
-    if (m_director.physics().livePhysicsOn && !dragging &&
-        !m_director.physics().livePhysicsBuilding &&
-        m_director.physics().isLivePhysicsActiveAtFrame(frame)) {
+    if (physicsServices().isLivePhysicsOn() && !dragging &&
+        !physicsServices().isLivePhysicsBuilding() &&
+        physicsServices().isLivePhysicsActiveAtFrame(frame)) {
         live = true;
         Frame simulated;
-        if (m_director.physics().livePhysicsFrameAt(frame, layerIndex, simulated))
+        if (physicsServices().livePhysicsFrameAt(frame, layerIndex, simulated))
             return finishFrame(std::move(simulated), frame, layerIndex, baking, dragging);
     }
     if (!dragging && !baking && !live) {
@@ -321,7 +321,7 @@ std::optional<Frame> FrameService::composeInBetween(int frame, int layerIndex, b
         shapes.updateAttachmentsInFrame(built, true, true);
     }
     if (live)
-        applyLivePhysicsState(built, frame, layerIndex);
+        physicsServices().applyLivePhysicsState(built, frame, layerIndex);
     cacheable = !m_director.canvasInput().canvasDragActive && !live && !wiggle;
     return built;
 }
@@ -363,27 +363,6 @@ const Frame* FrameService::ensureInBetween(int frame, int layerIndex) {
     return built && cacheable ? storeInBetween(frame, layerIndex, std::move(*built)) : nullptr;
 }
 
-void FrameService::applyLivePhysicsState(Frame& frame, int totalFrame, int layerIndex) {
-    Utilities& shapes = m_director.utilities ? *m_director.utilities : Utilities::instance();
-    for (Figure& figure : frame.figures) {
-        const LivePhysicsResult state =
-            m_director.physics().evaluateLivePhysics(totalFrame, layerIndex, figure);
-        if (!state.isDynamic)
-            continue;
-        figure.setLocation(state.position);
-        if (!figure.physicsLockedRotation())
-            figure.rotation = state.rotation;
-        figure.setPhysicsLinearVelocityX(state.velocity.x());
-        figure.setPhysicsLinearVelocityY(state.velocity.y());
-        figure.setPhysicsAngularVelocity(state.angularVelocity);
-        for (Segment& segment : figure.segments) {
-            if (!segment.polyfillPlaceholder)
-                segment.shape = shapes.segmentPath(figure, segment);
-        }
-    }
-    shapes.updateAttachmentsInFrame(frame, true, false);
-}
-
 Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, bool baking,
                                 bool dragging) {
     if (m_director.isValidLayer(layerIndex) &&
@@ -396,11 +375,11 @@ Frame FrameService::finishFrame(Frame frame, int totalFrame, int layerIndex, boo
         return frame;
     // Dynamics resolve earlier frames through getFrameAt; the guard keeps
     // those nested reads from stepping again.
-    if (!dynamicsStepRunning && !dragging && !m_director.physics().livePhysicsBuilding &&
+    if (!dynamicsStepRunning && !dragging && !physicsServices().isLivePhysicsBuilding() &&
         totalFrame >= 0 && layerIndex >= 0) {
         dynamicsStepRunning = true;
-        const bool changed = m_director.physics().applySegmentDynamics(frame, totalFrame,
-                                                                       layerIndex, m_director.fps);
+        const bool changed =
+            physicsServices().applySegmentDynamics(frame, totalFrame, layerIndex, m_director.fps);
         dynamicsStepRunning = false;
         if (changed)
             refreshDynamicFigures(frame, layerIndex);
@@ -476,7 +455,7 @@ void FrameService::invalidateCaches() {
     inBetweenCacheBytes = 0;
     // The memo checks every cubic it serves: only keys gone need dropping.
     m_handlePolars.prune(m_director.layers);
-    m_director.physics().segmentDynamics.clearCache();
+    physicsServices().clearSegmentDynamicsCache();
     outlinePathCache.clear();
     figurePixmapCache.clear();
     figureStampMeshes.clear();
@@ -513,7 +492,7 @@ void FrameService::invalidateFrameCaches(int totalFrame) {
         const int next = nextFullKeyAfter(i, key);
         ranges[std::size_t(i)] = {first, next > key ? next - 1 : layer.frames.rbegin()->first};
     }
-    m_director.physics().segmentDynamics.invalidateFrom(earliest);
+    physicsServices().invalidateSegmentDynamicsFrom(earliest);
     m_handlePolars.prune(m_director.layers);
     if (m_director.layers.empty())
         return;

@@ -1,10 +1,9 @@
 #include "core/frames/KeySpans.h"
 
 #include "core/Hub.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "model/Layer.h"
-#include "physics/PhysicsService.h"
-#include "physics/SegmentDynamics.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,25 +42,13 @@ template <typename Keys> FrameSpan spanIn(const Keys& keys, int key) {
     return span;
 }
 
-// Dynamics step every frame from the ones before it, and wind follows the
-// current layer's keys: a key edit may then change any picture.
-bool simulationCarriesEdits(const Hub& director) {
-    const PhysicsService& physics = director.physics();
-    if (physics.livePhysicsOn || physics.liveDynamicsOn)
-        return true;
-    return std::any_of(director.layers.begin(), director.layers.end(), [](const Layer& layer) {
-        return std::any_of(layer.frames.begin(), layer.frames.end(),
-                           [](const auto& key) { return frameHasDynamicSegments(key.second); });
-    });
-}
-
 void widen(FrameSpan& span, FrameSpan more) {
     span.first = std::min(span.first, more.first);
     span.last = std::max(span.last, more.last);
 }
 
 void tellSpan(const Hub& director, int layer, FrameSpan span) {
-    if (!director.isValidLayer(layer) || simulationCarriesEdits(director))
+    if (!director.isValidLayer(layer) || physicsServices().simulationCarriesEdits())
         tellOnionSkinsChanged();
     else
         tellFramesChanged(layer, span.first, span.last);

@@ -4,9 +4,9 @@
 #include "core/Hub.h"
 #include "core/LayerFxState.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/FxStackBlend.h"
 #include "core/frames/TrackKeys.h"
-#include "fx/FxClipResolve.h"
 
 LayerFxResolved LayerService::getResolvedLayerFxState(const Layer& layer, int layerIndex,
                                                       int frame) const {

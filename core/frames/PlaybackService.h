@@ -15,7 +15,6 @@ public:
     void applyPlayheadFrame(int key, int offset, bool settled, bool stepping);
     void setLiveViewHold(bool hold);
     // Times the live-dynamics tick from the frame rate; stopped while playing.
-    void syncLiveDynamicsTimer();
 
     // ---- Playhead and key selection ------------------------------------------------------------
     void syncCurrentKeyFromPlayhead();

@@ -2,14 +2,14 @@
 
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
+#include "core/MorphServices.h"
+#include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "morphs/MorphService.h"
-#include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
@@ -33,11 +33,6 @@ namespace {
 
 constexpr int reportIntervalMs = 100;
 
-// The live-dynamics tick follows the frame rate; whole milliseconds, never 0.
-int liveDynamicsInterval(int fps) {
-    return std::max(1, 1000 / std::max(fps, 1));
-}
-
 } // namespace
 
 void PlaybackService::setLiveViewHold(bool hold) {
@@ -48,8 +43,7 @@ void PlaybackService::setLiveViewHold(bool hold) {
 }
 
 void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
-    if (m_director.morphs().morphSessionOpen && key != m_director.morphs().morphSessionKey)
-        m_director.morphs().commitMorphSession();
+    morphServices().commitMorphSessionOffKey(key);
 
     const Frame* owning = keyAt(m_director.layers, m_director.currentLayer, key);
     if (!owning) {
@@ -120,8 +114,8 @@ void PlaybackService::togglePlay() {
 
     playing = !playing;
     emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, playing);
-    if (playing && m_director.physics().liveDynamicsTimer)
-        m_director.physics().liveDynamicsTimer->stop();
+    if (playing)
+        physicsServices().syncLiveDynamicsTimer();
 
     const int total = m_director.frames().getTotalFrames();
     const int last = total - 1;
@@ -161,9 +155,9 @@ void PlaybackService::togglePlay() {
         tellOnionSkinsChanged();
         playing = false;
         emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
-        if (m_director.physics().liveDynamicsOn)
-            m_director.physics().resetLiveDynamics();
-        syncLiveDynamicsTimer();
+        if (physicsServices().isLiveDynamicsOn())
+            physicsServices().resetLiveDynamics();
+        physicsServices().syncLiveDynamicsTimer();
         restoreCanvasFlags();
         tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, currentKey));
         tellOnionSkinsChanged();
@@ -187,7 +181,7 @@ void PlaybackService::togglePlay() {
             // playing flag on, which would hold back saving indefinitely.
             playing = false;
             emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
-            syncLiveDynamicsTimer();
+            physicsServices().syncLiveDynamicsTimer();
         }
     }
 
@@ -390,30 +384,15 @@ void PlaybackService::shortPlay() {
 void PlaybackService::stopPlaying() {
     playing = false;
     emit m_director.asDirector().playbackFpsUpdated(0.0, m_director.fps, false);
-    if (m_director.physics().liveDynamicsOn)
-        m_director.physics().resetLiveDynamics();
-    syncLiveDynamicsTimer();
-}
-
-void PlaybackService::syncLiveDynamicsTimer() {
-    if (!m_director.physics().liveDynamicsTimer)
-        return;
-    if (!m_director.physics().liveDynamicsOn || playing) {
-        m_director.physics().liveDynamicsTimer->stop();
-        return;
-    }
-    m_director.physics().liveDynamicsTimer->setInterval(liveDynamicsInterval(m_director.fps));
-    m_director.physics().liveDynamicsTimer->start();
+    if (physicsServices().isLiveDynamicsOn())
+        physicsServices().resetLiveDynamics();
+    physicsServices().syncLiveDynamicsTimer();
 }
 
 void PlaybackService::onFpsChanged(int rate) {
     m_director.fps = m_director.validFrameRate(rate);
     StopMotionHost::instance()->framesPerSecond = m_director.fps;
-    for (QTimer* timer :
-         {m_director.physics().liveDynamicsTimer, m_director.physics().liveDynamicsRedrawTimer}) {
-        if (timer && timer->isActive())
-            timer->setInterval(liveDynamicsInterval(m_director.fps));
-    }
+    physicsServices().setLiveTimersRate(m_director.fps);
     if (rememberFps) {
         lastFps = m_director.fps;
         if (m_director.mainWindow)

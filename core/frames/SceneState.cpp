@@ -1,13 +1,13 @@
 #include "core/frames/SceneState.h"
 
 #include "core/Hub.h"
+#include "core/PhysicsServices.h"
 #include "core/ProjectPalette.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/FxPairing.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
-#include "fx/FxClipResolve.h"
-#include "physics/PhysicsService.h"
 #include "settings/SceneDefaults.h"
 #include "sound/SoundService.h"
 
@@ -121,7 +121,7 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
         return layerKey ? layerKey->tweenStepAmount : 1;
     };
     const auto wind = [&] {
-        const WindState blowing = m_director.physics().resolveWindAt(frame);
+        const WindState blowing = physicsServices().resolveWindAt(frame);
         state.windAngle = blowing.angle;
         state.windStrength = blowing.strength;
         state.windTurbulence = blowing.turbulence;

@@ -5,12 +5,12 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipKeys.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
-#include "fx/FxClipResolve.h"
 #include "sound/SoundService.h"
 
 #include <iterator>

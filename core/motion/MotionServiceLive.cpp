@@ -2,6 +2,7 @@
 // motion to the driven figure each tick, shaped by the follow settings.
 #include "core/Hub.h"
 
+#include "core/PhysicsServices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -13,7 +14,6 @@
 #include "motion/BodyPoseMapping.h"
 #include "motion/InputMapping.h"
 #include "motion/MotionTracker.h"
-#include "physics/PhysicsService.h"
 #include "stopmotion/StopMotion.h"
 
 #include <QTimer>
@@ -27,7 +27,7 @@ namespace {
 // when that frame is not cached. The drive asks on every tick: reading it
 // there saves composing and copying the frame again.
 const Figure* cachedDrivenFigure(Hub& director, int layer, int frame, int figureId) {
-    if (director.physics().livePhysicsOn)
+    if (physicsServices().isLivePhysicsOn())
         return nullptr;
     const auto& cache = director.frames().inBetweenCache;
     const auto cached = cache.find({frame, layer});

@@ -4,6 +4,7 @@
 
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
+#include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -106,6 +107,16 @@ TEST_F(PhysicsPath, aStickFigureFallsAsBakedKeysAndLive) {
     ASSERT_TRUE(live);
     live->trigger();
     ASSERT_TRUE(physics.livePhysicsOn);
+    // Standing still inside the window, the canvas repaints on the live
+    // physics' own timer: nothing else tells it to.
+    int repaints = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &SceneNotices::instance(), &SceneNotices::changed, [&](const SceneChange& change) {
+            if (change.parts & SceneChange::Picture)
+                ++repaints;
+        });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return repaints >= 3; }, 2000));
+    QObject::disconnect(counting);
     director->playback().togglePlay();
     QTest::qWait(300);
     director->playback().stopPlaying();

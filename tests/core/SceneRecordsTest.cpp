@@ -1,6 +1,6 @@
 #include "core/TimelineRowSelection.h"
 #include "core/ToolColorSlot.h"
-#include "physics/PhysicsExplosion.h"
+#include "model/PhysicsExplosion.h"
 
 #include <gtest/gtest.h>
 

@@ -503,7 +503,7 @@ TEST_F(SettingsTest, LiveDynamicsTimersFollowTheFrameRate) {
     open({});
     director->physics().liveDynamicsOn = true;
     director->fps = 24;
-    director->playback().syncLiveDynamicsTimer();
+    director->physics().syncLiveDynamicsTimer();
     EXPECT_TRUE(director->physics().liveDynamicsTimer->isActive());
     EXPECT_EQ(director->physics().liveDynamicsTimer->interval(), 41);
     director->physics().liveDynamicsRedrawTimer->start(5);
@@ -514,7 +514,7 @@ TEST_F(SettingsTest, LiveDynamicsTimersFollowTheFrameRate) {
     EXPECT_TRUE(director->modified);
 
     director->playback().playing = true;
-    director->playback().syncLiveDynamicsTimer();
+    director->physics().syncLiveDynamicsTimer();
     EXPECT_FALSE(director->physics().liveDynamicsTimer->isActive()) << "playback drives the canvas";
     director->playback().playing = false;
     director->physics().liveDynamicsRedrawTimer->stop();

@@ -4,11 +4,11 @@
 #include "core/clips/ClipService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
+#include "core/frames/FxClipResolve.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-#include "fx/FxClipResolve.h"
 #include "fx/FxService.h"
 
 namespace {

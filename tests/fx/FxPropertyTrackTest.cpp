@@ -1,4 +1,4 @@
-#include "fx/FxClipResolve.h"
+#include "core/frames/FxClipResolve.h"
 #include "model/FxClip.h"
 
 #include <gtest/gtest.h>

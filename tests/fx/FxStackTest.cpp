@@ -1,5 +1,5 @@
-#include "fx/FxClipResolve.h"
-#include "fx/FxPropertyCatalog.h"
+#include "core/FxPropertyCatalog.h"
+#include "core/frames/FxClipResolve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "model/FxClip.h"
-#include "fx/FxClipResolve.h"
+#include "core/frames/FxClipResolve.h"
 #include "model/Figure.h"
 
 #include <gtest/gtest.h>

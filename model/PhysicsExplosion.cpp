@@ -1,4 +1,4 @@
-#include "physics/PhysicsExplosion.h"
+#include "model/PhysicsExplosion.h"
 
 #include <QtGlobal>
 

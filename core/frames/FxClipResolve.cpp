@@ -1,6 +1,6 @@
-#include "fx/FxClipResolve.h"
+#include "core/frames/FxClipResolve.h"
 
-#include "fx/FxPropertyCatalog.h"
+#include "core/FxPropertyCatalog.h"
 #include "model/Figure.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "fx/FxPropertyCatalog.h"
+#include "core/FxPropertyCatalog.h"
 
 #include "color/LinkedColorScene.h"
 

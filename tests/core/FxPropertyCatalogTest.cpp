@@ -1,4 +1,4 @@
-#include "fx/FxPropertyCatalog.h"
+#include "core/FxPropertyCatalog.h"
 #include "model/FigureFx.h"
 #include "model/SceneFx.h"
 
