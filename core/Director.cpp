@@ -30,6 +30,7 @@
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
+#include "audio/TSoundOutputDevice.h"
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
@@ -39,7 +40,6 @@
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
-#include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
 

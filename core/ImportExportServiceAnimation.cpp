@@ -3,6 +3,8 @@
 // soundtrack beside them.
 #include "core/Hub.h"
 
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ExportServices.h"
@@ -16,8 +18,6 @@
 #include "io/ExportDialog.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
 #include <QDir>

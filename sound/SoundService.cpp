@@ -1,8 +1,8 @@
 #include "sound/SoundService.h"
 
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
 #include "core/Hub.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 
 #include <QThreadPool>
 

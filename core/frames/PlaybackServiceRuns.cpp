@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "audio/TSoundOutputDevice.h"
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
@@ -13,7 +14,6 @@
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 

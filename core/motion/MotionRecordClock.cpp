@@ -2,12 +2,12 @@
 // along with it.
 #include "core/Hub.h"
 
+#include "audio/AudioInput.h"
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
 #include "core/DirectorWindow.h"
 #include "core/motion/MotionService.h"
-#include "sound/AudioInput.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 
 #include <QElapsedTimer>
 

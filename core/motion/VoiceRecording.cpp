@@ -2,13 +2,13 @@
 // and the take imported as a sound clip.
 #include "core/Hub.h"
 
+#include "audio/AudioInput.h"
+#include "audio/AudioWriterWAV.h"
+#include "audio/ProjectSoundAssets.h"
+#include "audio/TSoundTrack.h"
 #include "core/motion/MotionService.h"
 #include "core/motion/VoiceTake.h"
-#include "sound/AudioInput.h"
-#include "sound/AudioWriterWAV.h"
-#include "sound/ProjectSoundAssets.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 
 #include <QCryptographicHash>
 #include <QDir>
