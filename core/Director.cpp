@@ -27,15 +27,14 @@
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
-#include "audio/TSoundOutputDevice.h"
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
+#include "core/SoundServices.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
@@ -104,7 +103,6 @@ Director::Director()
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
     m_projectFiles = makeFeature<ProjectFileService>(*this);
-    m_sound = makeFeature<SoundService>(*this, *m_projectFiles);
     m_physics = makeFeature<PhysicsService>(*this);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
@@ -133,10 +131,6 @@ Director::Director()
     physics().liveDynamicsTimer = new QTimer(this);
     connect(physics().liveDynamicsTimer, &QTimer::timeout, &physics(),
             [this] { physics().tickLiveDynamics(true); });
-    sound().soundPreviewTimer = new QTimer(this);
-    connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(),
-            &SoundService::updateSoundPreviewPosition);
-    sound().setSoundOutput(nullptr);
 
     playback().currentKey = 0;
     selection().selectedFrames = {0};
@@ -155,9 +149,10 @@ Director::~Director() {
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig and lip sync; they go with it.
+    // The composition registered this hub's rig, lip sync and sound; they go with it.
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
+    setSoundServices(nullptr);
     brushAssetSources() = {};
 }
 

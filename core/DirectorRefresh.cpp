@@ -5,6 +5,7 @@
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -16,7 +17,6 @@
 #include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
 #include <QAction>
@@ -223,7 +223,7 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
         kind == TimelineRowSelection::SoundClip)
         selection().timelineSelection.reset();
     if (!settled && playback().playhead != old)
-        sound().scrubSoundAtFrame(playback().playhead);
+        soundServices().scrubSoundAtFrame(playback().playhead);
     updateFrameText();
 }
 

@@ -5,6 +5,7 @@
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -19,7 +20,6 @@
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -77,7 +77,7 @@ bool Director::clearSceneState(int width, int height) {
     propKeyframes.clear();
     soundClips.clear();
     // No clip is left, so this lets go of every decoded sound.
-    sound().reloadSoundTracks();
+    soundServices().reloadSoundTracks();
     frames().drawingHashIndex.clear();
     resetProjectPalette();
     markers.clear();
@@ -193,8 +193,8 @@ void Director::refreshAfterSceneChange() {
             clips().enterCharacterWorkspace();
     }
 
-    sound().sceneSoundtrack.reset();
-    sound().invalidateSoundCache();
+    soundServices().dropSceneSoundtrack();
+    soundServices().invalidateSoundCache();
     stopMotion().invalidateCaptureImages();
     stopMotion().markLinkedImageCacheDirty();
     updateProperties();

@@ -2,6 +2,7 @@
 #include "core/ToolService.h"
 
 #include "core/Hub.h"
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
 #include "core/clips/ClipService.h"
@@ -10,7 +11,6 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "morphs/MorphService.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 #include "stopmotion/StopMotionSession.h"
@@ -197,7 +197,7 @@ void restorePropKeyMove(Hub& director, const UndoItem& item, bool undo) {
     director.propKeyframes.setKeysAt(item.posB, undo ? item.snapshotBBefore : item.snapshotBAfter);
     director.frames().invalidateFrameCaches(item.posA);
     director.frames().invalidateFrameCaches(item.posB);
-    director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     director.updateViewer(false);
 }
 
@@ -245,7 +245,7 @@ void restorePropKeyframes(Hub& director, const UndoItem& item, bool undo) {
             undo ? item.nextSceneFxClipIdBefore : item.nextSceneFxClipIdAfter;
         director.frames().invalidateCaches();
     }
-    director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     director.updateViewer(false);
 }
 
@@ -285,7 +285,7 @@ void restoreTimelineEdit(Hub& director, const UndoItem& item, bool undo) {
     }
     if (item.soundIncluded) {
         director.soundClips = undo ? item.soundClipsBefore : item.soundClipsAfter;
-        director.sound().invalidateSoundCache();
+        soundServices().invalidateSoundCache();
     }
     if (!item.tracksIncluded) {
         for (const int key : keys)
@@ -442,7 +442,7 @@ void UndoItem::restore(Hub& director, bool undo) {
         break;
     case SoundClipsUndo:
         director.soundClips = undo ? soundClipsBefore : soundClipsAfter;
-        director.sound().invalidateSoundCache();
+        soundServices().invalidateSoundCache();
         director.updateViewer(false);
         break;
     default:

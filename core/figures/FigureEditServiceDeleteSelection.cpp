@@ -3,6 +3,7 @@
 #include "core/BoneServices.h"
 #include "core/DeleteDispatch.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -22,7 +23,6 @@
 #include "fx/FxService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
 
@@ -65,13 +65,13 @@ bool runDeleteStep(Hub& d, DeleteStep step) {
     case DeleteStep::LockedPart:
         return d.clips().activeCharacterPartLocked();
     case DeleteStep::SoundClip:
-        d.sound().deleteSoundClip(d.selection().timelineSelection.soundClipId);
+        soundServices().deleteSoundClip(d.selection().timelineSelection.soundClipId);
         return true;
     case DeleteStep::SoundAtPlayhead: {
         jumpToSelectedCell(d);
-        const std::vector<int> sounding = d.sound().soundClipsAtFrame(d.playback().playhead);
+        const std::vector<int> sounding = soundServices().soundClipsAtFrame(d.playback().playhead);
         if (!sounding.empty())
-            d.sound().deleteSoundClip(sounding.front());
+            soundServices().deleteSoundClip(sounding.front());
         return true;
     }
     case DeleteStep::CameraKey:
@@ -484,7 +484,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     selection.selectedFrames = {current};
     frames.invalidateCaches();
     refreshKeyStrip();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
 }
 
 void FigureEditService::refreshKeyStrip() {

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -11,7 +12,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <utility>
@@ -90,7 +90,7 @@ void refreshAfterNewClipKey(Hub& director) {
     tellKeyCountChanged();
     director.updateViewer(false);
     director.updateProperties();
-    director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     director.markModified();
 }
 

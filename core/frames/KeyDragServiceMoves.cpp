@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -10,7 +11,6 @@
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "model/GlobalConstants.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <set>
@@ -119,7 +119,7 @@ void KeyDragService::moveSelectedKeys(int targetFrame) {
     pushKeyDrag(before, false);
 
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     tellKeyCountChanged();
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
     // Moving the playhead may have replaced the selection.
@@ -166,7 +166,7 @@ void KeyDragService::duplicateSelectedKeys(int targetFrame) {
     pushKeyDrag(before, false);
 
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     tellKeyCountChanged();
     tellShowKey(
         m_director.frames().keyIndexOf(m_director.currentLayer, m_director.playback().currentKey));
@@ -210,7 +210,7 @@ void KeyDragService::rippleRetimeKey(int targetFrame) {
     pushKeyDrag(before, true);
 
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     tellKeyCountChanged();
     tellShowKey(m_director.frames().keyIndexOf(m_director.currentLayer, target));
     m_director.setPlayheadFrame(std::max(0, playheadBefore + delta), true, false);
@@ -401,7 +401,7 @@ void KeyDragService::moveCameraKeyBetweenCells(int fromCell, int toCell) {
         m_director.propKeyframes.removeCameraKey(from);
     });
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     if (m_director.layerCommands().cameraShown)
         tellOnionSkinsChanged();
     m_director.markModified();

@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/TimelineView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -12,7 +13,6 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ int lastKeyOf(const Layer& layer) {
 void KeyEditService::finishFrameInsert() {
     tellKeyCountChanged();
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     m_director.markModified();
     m_director.playback().setSelectionMode(1);
 }
@@ -264,7 +264,7 @@ void insertAfterCurrentKey(Hub& director, bool blank) {
     // The strip addresses keys by index: the playhead goes to the new key.
     director.playback().setFrame(director.frames().keyIndexOf(L, a), false);
     Undo::instance()->addFrameInsert(fresh, a, L);
-    director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     director.markModified();
 }
 
@@ -407,6 +407,6 @@ void KeyEditService::deleteSelectedKeys() {
     tellShowKey(m_director.frames().keyIndexOf(L, m_director.playback().currentKey));
     tellOnionSkinsChanged();
     m_director.updateViewer(false);
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     m_director.markModified();
 }

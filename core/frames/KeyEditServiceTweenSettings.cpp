@@ -1,12 +1,12 @@
 #include "core/Hub.h"
 
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <functional>
@@ -34,7 +34,7 @@ void refreshAfterTweenSetting(Hub& director, bool dragging) {
         director.frames().invalidateFrameCaches(key);
     director.updateViewer(dragging);
     director.markModified();
-    director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
 }
 
 } // namespace
@@ -144,5 +144,5 @@ void KeyEditService::setTweenFrames(int key, int layerIndex, int span, bool appl
     m_director.updateProperties();
     m_director.updateViewer(false);
     m_director.markModified();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
 }

@@ -3,13 +3,13 @@
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 
@@ -144,7 +144,7 @@ bool KeyEditService::explodeKeys(const std::vector<int>& keys, int layerIndex) {
     }
     pushLayerKeysUndo(layerIndex, before);
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     m_director.updateViewer(false);
@@ -201,7 +201,7 @@ void KeyEditService::insertKeyFromTween(int frame) {
     m_director.updateViewer(false);
     m_director.updateProperties();
     tellShowKey(m_director.frames().keyIndexOf(L, frame));
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     m_director.markModified();
 }
 

@@ -1,12 +1,12 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/TimelineView.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <iterator>
@@ -122,7 +122,7 @@ void KeyEditService::finishKeyWrite(const std::vector<int>& keys, const LayerKey
     m_director.playback().currentKey = keys.back();
     pushLayerKeysUndo(m_director.currentLayer, before);
     m_director.frames().invalidateCaches();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     tellKeyCountChanged();
     tellOnionSkinsChanged();
     m_director.setPlayheadFrame(keys.front(), true, false);

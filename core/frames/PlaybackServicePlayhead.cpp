@@ -1,11 +1,11 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -356,7 +356,7 @@ QPixmap PlaybackService::thumbnailAtIndex(int index) const {
 }
 
 QString PlaybackService::soundLabelAtIndex(int index) const {
-    return index < m_director.frames().getMaxKeyCount() ? m_director.sound().soundPathAt(index)
+    return index < m_director.frames().getMaxKeyCount() ? soundServices().soundPathAt(index)
                                                         : QString();
 }
 

@@ -4,6 +4,7 @@
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -13,7 +14,6 @@
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
-#include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionSession.h"
 
@@ -67,7 +67,7 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
         setLiveViewHold(!settled);
         onTweenFrame = settled && offset > 0;
     } else {
-        m_director.sound().stopAllSounds();
+        soundServices().stopAllSounds();
         setLiveViewHold(false);
         onTweenFrame = offset > 0;
     }
@@ -95,7 +95,7 @@ void PlaybackService::togglePlay() {
         playLimit = 0;
         return;
     }
-    m_director.sound().stopAllSounds();
+    soundServices().stopAllSounds();
     // Kept per call: a toggle from inside the loop must not overwrite what
     // the running playback restores when it ends.
     CanvasView* canvas = CanvasView::shown(m_director);
@@ -132,8 +132,8 @@ void PlaybackService::togglePlay() {
                                 ? start
                                 : -1;
     const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
-    if (soundOn && m_director.sound().sceneSoundtrackStale())
-        m_director.sound().rebuildSceneSoundtrack();
+    if (soundOn && soundServices().sceneSoundtrackStale())
+        soundServices().rebuildSceneSoundtrack();
 
     if (playing && total > 0) {
         const PlaybackRange range = playbackRange(start);
@@ -146,8 +146,8 @@ void PlaybackService::togglePlay() {
             outcome = runTimerPlayback(range);
         const auto [shown, stoppedByUser] = *outcome;
 
-        if (soundOn && m_director.sound().soundOutputDevice()->isPlaying())
-            m_director.sound().soundOutputDevice()->stop();
+        if (soundOn && soundServices().soundOutputDevice()->isPlaying())
+            soundServices().soundOutputDevice()->stop();
         if (stoppedByUser) {
             if (m_director.frames().getMaxKeyCount() > 0)
                 selectCellAfterStop(shown);
@@ -261,7 +261,7 @@ std::pair<int, bool> PlaybackService::runTimerPlayback(const PlaybackRange& rang
 std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const PlaybackRange& range) {
     const int rate = m_director.fps;
     if (rate < 1 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn() ||
-        !m_director.sound().sceneSoundtrack)
+        !soundServices().hasSceneSoundtrack())
         return std::nullopt;
     const qint64 periodUs = std::llround(1e6 / rate);
     const int count = range.last - range.first + 1;
@@ -269,13 +269,13 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
         return std::nullopt;
 
     const bool loopHere = loopPlayback && playLimit == 0;
-    m_director.sound().soundOutputDevice()->stop();
-    m_director.sound().soundOutputDevice()->setVolume(1.0);
-    if (!m_director.sound().soundOutputDevice()->play(*m_director.sound().sceneSoundtrack,
+    soundServices().soundOutputDevice()->stop();
+    soundServices().soundOutputDevice()->setVolume(1.0);
+    if (!soundServices().soundOutputDevice()->play(*soundServices().mixedSoundtrack(),
                                                       double(range.first) / rate,
                                                       double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";
-        m_director.sound().reportMissingOutput();
+        soundServices().reportMissingOutput();
         return std::nullopt;
     }
 
@@ -286,7 +286,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
     changeTimer.start();
     reportTimer.start();
     while (true) {
-        qint64 position = m_director.sound().soundOutputDevice()->processedUSecs();
+        qint64 position = soundServices().soundOutputDevice()->processedUSecs();
         if (loopHere)
             position %= qint64(count) * periodUs;
         const int frame =
@@ -305,7 +305,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (!playing)
             return std::pair{shown, true};
-        if (!loopHere && !m_director.sound().soundOutputDevice()->isPlaying() && position > 0) {
+        if (!loopHere && !soundServices().soundOutputDevice()->isPlaying() && position > 0) {
             if (shown < range.last) {
                 m_director.showPlaybackFrame(range.last);
                 shown = range.last;
@@ -421,7 +421,7 @@ void PlaybackService::onFpsChanged(int rate) {
                                                                m_director.fps);
     }
     m_director.markModified();
-    m_director.sound().invalidateSoundCache();
+    soundServices().invalidateSoundCache();
     m_director.updateFrameText();
 }
 

@@ -6,9 +6,9 @@
 #include "audio/AudioWriterWAV.h"
 #include "audio/ProjectSoundAssets.h"
 #include "audio/TSoundTrack.h"
+#include "core/SoundServices.h"
 #include "core/motion/MotionService.h"
 #include "core/motion/VoiceTake.h"
-#include "sound/SoundService.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -150,7 +150,7 @@ bool MotionService::importVoiceTake(const QString& path) {
     const bool newAsset = m_director.soundAssets.find(digest) == m_director.soundAssets.end();
     m_director.soundAssets[digest] = bytes;
     const QString ref = projectAssetRef(digest);
-    SoundService& sound = m_director.sound();
+    SoundServices& sound = soundServices();
     if (!sound.cachedSoundTrack(ref)) {
         std::unique_ptr<TSoundTrack> track = sound.loadSoundTrack(ref);
         if (!track) {
