@@ -5,12 +5,14 @@
 #include "core/Director.h"
 #include "core/ProgramComposition.h"
 #include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/motion/FaceBuildServices.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "project/ProjectFileService.h"
 #include "rig/RigService.h"
 #include "sound/SoundService.h"
+#include "stopmotion/StopMotionService.h"
 
 #include <QTimer>
 
@@ -26,8 +28,15 @@ void composeSound(Director& hub) {
     hub.registerFeature(std::move(sound));
 }
 
+void composeStopMotion(Director& hub) {
+    auto stopMotion = makeFeature<StopMotionService>(hub, hub.projectFiles());
+    setStopMotionServices(stopMotion.get());
+    hub.registerFeature(std::move(stopMotion));
+}
+
 void composeFeatures(Director& hub) {
     composeSound(hub);
+    composeStopMotion(hub);
     auto rig = makeFeature<RigService>(hub);
     setBoneServices(rig.get());
     hub.registerFeature(std::move(rig));

@@ -4,6 +4,7 @@
 #include "core/DirectorUtilitiesHost.h"
 #include "core/DisplayService.h"
 #include "core/ImportExportService.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -27,7 +28,6 @@
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
@@ -108,7 +108,6 @@ Director::Director()
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
     m_morphs = makeFeature<MorphService>(*this);
-    m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
@@ -149,10 +148,12 @@ Director::~Director() {
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig, lip sync and sound; they go with it.
+    // The composition registered this hub's rig, lip sync, sound and stop motion; they go
+    // with it.
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
     setSoundServices(nullptr);
+    setStopMotionServices(nullptr);
     brushAssetSources() = {};
 }
 

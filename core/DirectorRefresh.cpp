@@ -6,6 +6,7 @@
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
 #include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -17,7 +18,6 @@
 #include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include <QAction>
 #include <QTimer>
@@ -192,8 +192,8 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
     playback().onTweenFrame = false;
     playback().playhead = std::max(frame, 0);
     if (playback().playhead != old) {
-        stopMotion().updateCaptureImageCache();
-        stopMotion().refreshLinkedImageCache();
+        stopMotionServices().updateCaptureImageCache();
+        stopMotionServices().refreshLinkedImageCache();
     }
 
     const int total = frames().getTotalFrames();
@@ -250,8 +250,8 @@ void Hub::onionSkinsAfterMove(bool settled, bool stepping) {
 void Hub::showPlaybackFrame(int frame) {
     playback().displayedFrame = frame;
     playback().playhead = frame;
-    stopMotion().updateCaptureImageCache();
-    stopMotion().refreshLinkedImageCache();
+    stopMotionServices().updateCaptureImageCache();
+    stopMotionServices().refreshLinkedImageCache();
     const KeyPosition position = frames().findKeyForFrame(frame, currentLayer, true);
     if (position.key == -1) {
         selection().selectedFigureIds.clear();

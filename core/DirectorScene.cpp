@@ -6,6 +6,7 @@
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
 #include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -20,9 +21,6 @@
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionService.h"
-#include "stopmotion/StopMotionSession.h"
 #include "widgets/ChangeResPopup.h"
 #include "widgets/DeferredIcon.h"
 
@@ -51,13 +49,13 @@ void Director::resetScene(int width, int height) {
 
     fps = playback().rememberFps ? validFrameRate(playback().lastFps) : 12;
     projectFps = fps;
-    StopMotionHost::instance()->framesPerSecond = fps;
+    stopMotionServices().setStopMotionFrameRate(fps);
     emit updateFps(fps);
     modified = false;
     projectFiles().projectPath = QStringLiteral("Untitled");
     projectFiles().savePathUnconfirmed = false;
     emit updateTitle();
-    StopMotionSession::instance()->resetForNewScene();
+    stopMotionServices().resetForNewScene();
     refreshAfterSceneChange();
 }
 
@@ -195,8 +193,8 @@ void Director::refreshAfterSceneChange() {
 
     soundServices().dropSceneSoundtrack();
     soundServices().invalidateSoundCache();
-    stopMotion().invalidateCaptureImages();
-    stopMotion().markLinkedImageCacheDirty();
+    stopMotionServices().invalidateCaptureImages();
+    stopMotionServices().markLinkedImageCacheDirty();
     updateProperties();
 }
 

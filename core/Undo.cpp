@@ -1,12 +1,12 @@
 #include "core/Undo.h"
 
 #include "core/Hub.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "morphs/MorphService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -626,8 +626,8 @@ void Undo::refreshAfterRestore() {
     m_director->validateSelection();
     m_director->updateProperties();
     m_director->updateTopBar();
-    m_director->stopMotion().updateCaptureImageCache();
-    m_director->stopMotion().refreshLinkedImageCache();
+    stopMotionServices().updateCaptureImageCache();
+    stopMotionServices().refreshLinkedImageCache();
 }
 
 void Undo::undoIt() {

@@ -46,7 +46,6 @@ known_cycles=(
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
     "core physics      the hub builds the physics service, which the scene, tools and clips call"
     "core project      the hub builds the project file service, which import, export and clips call"
-    "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
     "core tools        the hub builds the tool registry from every tool of tools/"
     "render canvas     the canvas widget's drawing members are defined in render/"
 )

@@ -4,6 +4,7 @@
 #include "core/DeleteDispatch.h"
 #include "core/SceneNotices.h"
 #include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -23,7 +24,6 @@
 #include "fx/FxService.h"
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
-#include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void jumpToSelectedCell(Hub& d) {
 bool runDeleteStep(Hub& d, DeleteStep step) {
     switch (step) {
     case DeleteStep::MotionPathSelection:
-        return d.tools().tryDeleteMotionPathSelection();
+        return stopMotionServices().deleteMotionPathSelection();
     case DeleteStep::LockedPart:
         return d.clips().activeCharacterPartLocked();
     case DeleteStep::SoundClip:
@@ -399,7 +399,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     if (frames.getMaxKeyCount() < 1)
         return;
     Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    const int cameraAt = StopMotionSession::instance()->cameraAt();
+    const int cameraAt = stopMotionServices().cameraAt();
     if (frames.getMaxKeyCount() <= 1 && layer.hasFrame(0) &&
         selection.selectedFrames == std::vector<int>{0}) {
         // The layer never loses its last key: frame 0 is emptied instead.

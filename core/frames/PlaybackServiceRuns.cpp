@@ -5,6 +5,7 @@
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -14,8 +15,6 @@
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,7 +43,7 @@ void PlaybackService::setLiveViewHold(bool hold) {
     if (hold == liveViewHeld)
         return;
     liveViewHeld = hold;
-    StopMotionSession::instance()->pauseLiveView(hold);
+    stopMotionServices().pauseLiveView(hold);
 }
 
 void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
@@ -126,9 +125,9 @@ void PlaybackService::togglePlay() {
     const int total = m_director.frames().getTotalFrames();
     const int last = total - 1;
     const int start = playhead;
-    StopMotionSession* session = StopMotionSession::instance();
-    const int returnFrame = session->isWorkspaceActive() && session->isLiveViewActive() &&
-                                    start == session->cameraAt() && start >= last
+    StopMotionServices& session = stopMotionServices();
+    const int returnFrame = session.stopMotionWorkspaceActive() && session.isLiveViewActive() &&
+                                    start == session.cameraAt() && start >= last
                                 ? start
                                 : -1;
     const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
@@ -137,7 +136,7 @@ void PlaybackService::togglePlay() {
 
     if (playing && total > 0) {
         const PlaybackRange range = playbackRange(start);
-        session->pauseLiveView(true);
+        session.pauseLiveView(true);
         inPlayLoop = true;
         m_director.frames().prebuildInbetweens(
             range.first, std::min(range.first + std::max(m_director.fps, 1) - 1, range.last));
@@ -172,14 +171,14 @@ void PlaybackService::togglePlay() {
         if (!stoppedByUser && returnFrame >= 0) {
             m_director.selection().selectedFrames.clear();
             m_director.setPlayheadFrame(returnFrame, true, false);
-            StopMotionHost::instance()->frameNumber = returnFrame;
+            stopMotionServices().showStopMotionFrame(returnFrame);
         } else {
             m_director.setPlayheadFrame(
                 m_director.frames().getKeyForFrameOrIndex(currentKey, m_director.currentLayer),
                 true, false);
         }
         inPlayLoop = false;
-        session->pauseLiveView(false);
+        session.pauseLiveView(false);
     } else {
         restoreCanvasFlags();
         if (playing) {
@@ -408,7 +407,7 @@ void PlaybackService::syncLiveDynamicsTimer() {
 
 void PlaybackService::onFpsChanged(int rate) {
     m_director.fps = m_director.validFrameRate(rate);
-    StopMotionHost::instance()->framesPerSecond = m_director.fps;
+    stopMotionServices().setStopMotionFrameRate(m_director.fps);
     for (QTimer* timer :
          {m_director.physics().liveDynamicsTimer, m_director.physics().liveDynamicsRedrawTimer}) {
         if (timer && timer->isActive())
