@@ -1,19 +1,11 @@
 #include "core/BoneServices.h"
 
-#include <QtGlobal>
-
-namespace {
-
-BoneServices* registered = nullptr;
-
-} // namespace
+#include "core/FeatureRegistration.h"
 
 BoneServices& boneServices() {
-    if (!registered)
-        qFatal("The scene asked for the rig before the program's composition registered it");
-    return *registered;
+    return FeatureRegistration<BoneServices>::get("the rig");
 }
 
 void setBoneServices(BoneServices* services) {
-    registered = services;
+    FeatureRegistration<BoneServices>::set(services);
 }

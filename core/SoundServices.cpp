@@ -1,19 +1,11 @@
 #include "core/SoundServices.h"
 
-#include <QtGlobal>
-
-namespace {
-
-SoundServices* registered = nullptr;
-
-} // namespace
+#include "core/FeatureRegistration.h"
 
 SoundServices& soundServices() {
-    if (!registered)
-        qFatal("The scene asked for sound before the program's composition registered it");
-    return *registered;
+    return FeatureRegistration<SoundServices>::get("sound");
 }
 
 void setSoundServices(SoundServices* services) {
-    registered = services;
+    FeatureRegistration<SoundServices>::set(services);
 }

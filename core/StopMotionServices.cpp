@@ -1,19 +1,11 @@
 #include "core/StopMotionServices.h"
 
-#include <QtGlobal>
-
-namespace {
-
-StopMotionServices* registered = nullptr;
-
-} // namespace
+#include "core/FeatureRegistration.h"
 
 StopMotionServices& stopMotionServices() {
-    if (!registered)
-        qFatal("The scene asked for stop motion before the program's composition registered it");
-    return *registered;
+    return FeatureRegistration<StopMotionServices>::get("stop motion");
 }
 
 void setStopMotionServices(StopMotionServices* services) {
-    registered = services;
+    FeatureRegistration<StopMotionServices>::set(services);
 }
