@@ -1,18 +1,26 @@
 #include "app/FeatureComposition.h"
 
+#include "audio/TSoundOutputDevice.h"
 #include "core/BoneServices.h"
 #include "core/Director.h"
 #include "core/EffectServices.h"
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
 #include "core/ProgramComposition.h"
+#include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/motion/FaceBuildServices.h"
 #include "fx/FxService.h"
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
+#include "project/ProjectFileService.h"
 #include "rig/RigService.h"
+#include "sound/SoundService.h"
+#include "stopmotion/StopMotionService.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -24,7 +32,25 @@ template <class S, class I> void composeFeature(Director& hub, void (*setService
     hub.registerFeature(std::move(service));
 }
 
+void composeSound(Director& hub) {
+    auto sound = makeFeature<SoundService>(hub, hub.projectFiles());
+    sound->soundPreviewTimer = new QTimer(&hub);
+    QObject::connect(sound->soundPreviewTimer, &QTimer::timeout, sound.get(),
+                     &SoundService::updateSoundPreviewPosition);
+    sound->setSoundOutput(nullptr);
+    setSoundServices(sound.get());
+    hub.registerFeature(std::move(sound));
+}
+
+void composeStopMotion(Director& hub) {
+    auto stopMotion = makeFeature<StopMotionService>(hub, hub.projectFiles());
+    setStopMotionServices(stopMotion.get());
+    hub.registerFeature(std::move(stopMotion));
+}
+
 void composeFeatures(Director& hub) {
+    composeSound(hub);
+    composeStopMotion(hub);
     composeFeature<FxService>(hub, setEffectServices);
     composeFeature<MorphService>(hub, setMorphServices);
     composeFeature<PhysicsService>(hub, setPhysicsServices);

@@ -2,6 +2,7 @@
 
 #include "app/ClipEditActions.h"
 #include "app/TitleBar.h"
+#include "audio/AudioInput.h"
 #include "canvas/Viewer.h"
 #include "core/Commands.h"
 #include "core/Hub.h"
@@ -17,7 +18,6 @@
 #include "panels/StatusBar.h"
 #include "panels/Toolbar.h"
 #include "project/ProjectFileService.h"
-#include "sound/AudioInput.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionService.h"

@@ -8,6 +8,7 @@
 // - LipSync/generatedMouthOver2400Frames at most 2x
 //   LipSync/mouthsOf2400Frames: writing the keys costs little beside
 //   drawing the mouths themselves.
+#include "audio/TSoundTrack.h"
 #include "core/Director.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -17,7 +18,6 @@
 #include "lipsync/MouthTiming.h"
 #include "lipsync/RecognizerRun.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 
 #include <QCoreApplication>
 #include <QDir>

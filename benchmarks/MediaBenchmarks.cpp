@@ -38,6 +38,7 @@
 //   into it, so there the export falls short of the ffmpeg ratio.
 #include "ShownCanvas.h"
 
+#include "audio/TSoundTrack.h"
 #include "canvas/Viewer.h"
 #include "core/Director.h"
 #include "core/ExportServices.h"
@@ -53,7 +54,6 @@
 #include "model/Layer.h"
 #include "reference/StrokeGrid.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 
 #include <QApplication>
 #include <QDir>

@@ -19,15 +19,15 @@
 //   0.01x Sound/decodeSong (reading the song into the working format, as
 //   the worker does): the call never waits for the decode. Sound/previewDecoded
 //   (the same preview once the sound is decoded) shows what starting it costs.
+#include "audio/SceneSoundtrack.h"
+#include "audio/SoundClipEffects.h"
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/Director.h"
 #include "core/Undo.h"
-#include "sound/SceneSoundtrack.h"
-#include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -18,13 +18,13 @@
 //   Timeline/refreshRun/canvasShown): the canvas shows no new picture.
 #include "ShownCanvas.h"
 
+#include "audio/TSoundTrack.h"
 #include "core/Director.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"

@@ -7,6 +7,7 @@
 #include "core/ImportExportService.h"
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -27,18 +28,16 @@
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
 #include "project/ProjectFileService.h"
-#include "sound/SoundService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
+#include "core/SoundServices.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
-#include "sound/TSoundOutputDevice.h"
 #include "tools/IKTool.h"
 #include "tools/Tool.h"
 
@@ -96,11 +95,9 @@ Director::Director()
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
     m_projectFiles = makeFeature<ProjectFileService>(*this);
-    m_sound = makeFeature<SoundService>(*this, *m_projectFiles);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
-    m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
@@ -116,10 +113,6 @@ Director::Director()
             &ProjectFileService::autosave);
     projectFiles().autosaveTimer->start(autosaveIntervalMs);
 
-    sound().soundPreviewTimer = new QTimer(this);
-    connect(sound().soundPreviewTimer, &QTimer::timeout, &sound(),
-            &SoundService::updateSoundPreviewPosition);
-    sound().setSoundOutput(nullptr);
 
     playback().currentKey = 0;
     selection().selectedFrames = {0};
@@ -138,9 +131,12 @@ Director::~Director() {
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig and lip sync; they go with it.
+    // The composition registered this hub's rig, lip sync, sound and stop motion; they go
+    // with it.
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
+    setSoundServices(nullptr);
+    setStopMotionServices(nullptr);
     brushAssetSources() = {};
     // And its effects, morphs and physics.
     setEffectServices(nullptr);

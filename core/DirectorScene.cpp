@@ -7,6 +7,8 @@
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
 #include "core/SceneSize.h"
+#include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/clips/ClipService.h"
@@ -19,10 +21,6 @@
 #include "geometry/Utilities.h"
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
-#include "sound/SoundService.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionService.h"
-#include "stopmotion/StopMotionSession.h"
 #include "widgets/ChangeResPopup.h"
 #include "widgets/DeferredIcon.h"
 
@@ -51,13 +49,13 @@ void Director::resetScene(int width, int height) {
 
     fps = playback().rememberFps ? validFrameRate(playback().lastFps) : 12;
     projectFps = fps;
-    StopMotionHost::instance()->framesPerSecond = fps;
+    stopMotionServices().setStopMotionFrameRate(fps);
     emit updateFps(fps);
     modified = false;
     projectFiles().projectPath = QStringLiteral("Untitled");
     projectFiles().savePathUnconfirmed = false;
     emit updateTitle();
-    StopMotionSession::instance()->resetForNewScene();
+    stopMotionServices().resetForNewScene();
     refreshAfterSceneChange();
 }
 
@@ -77,7 +75,7 @@ bool Director::clearSceneState(int width, int height) {
     propKeyframes.clear();
     soundClips.clear();
     // No clip is left, so this lets go of every decoded sound.
-    sound().reloadSoundTracks();
+    soundServices().reloadSoundTracks();
     frames().drawingHashIndex.clear();
     resetProjectPalette();
     markers.clear();
@@ -181,10 +179,10 @@ void Director::refreshAfterSceneChange() {
             clips().enterCharacterWorkspace();
     }
 
-    sound().sceneSoundtrack.reset();
+    soundServices().dropSceneSoundtrack();
     tellSoundClipsChanged();
-    stopMotion().invalidateCaptureImages();
-    stopMotion().markLinkedImageCacheDirty();
+    stopMotionServices().invalidateCaptureImages();
+    stopMotionServices().markLinkedImageCacheDirty();
     updateProperties();
 }
 

@@ -3,11 +3,11 @@
 #include "assets/ShippedPacks.h"
 #include "core/DirectorWindow.h"
 #include "core/DisplayService.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/PlaybackService.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
-#include "stopmotion/StopMotionHost.h"
 
 #include <algorithm>
 
@@ -118,7 +118,7 @@ void Director::loadFrameRateSettings() {
     if (!playback().rememberFps)
         return;
     fps = playback().lastFps;
-    StopMotionHost::instance()->framesPerSecond = fps;
+    stopMotionServices().setStopMotionFrameRate(fps);
     emit updateFps(fps);
 }
 

@@ -6,8 +6,7 @@
 #include "core/Hub.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
-#include "stopmotion/StopMotionService.h"
-#include "stopmotion/StopMotionSession.h"
+#include "core/StopMotionServices.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -71,9 +70,9 @@ ExportRenderState::ExportRenderState(Hub& director)
     if (const OffscreenRender* render = director.exports().offscreen())
         m_exportScale = render->exportScale();
     // Frames show the full captured images, not their live-view copies.
-    StopMotionSession* session = StopMotionSession::instance();
-    if (director.stopMotion().stopMotionCaptureCount() >= 1 && session->preferLiveView()) {
-        session->setPreferLiveView(false);
+    StopMotionServices& stopMotion = stopMotionServices();
+    if (stopMotion.stopMotionCaptureCount() >= 1 && stopMotion.preferLiveView()) {
+        stopMotion.setPreferLiveView(false);
         m_liveViewSwitchedOff = true;
     }
 }
@@ -85,5 +84,5 @@ ExportRenderState::~ExportRenderState() {
     if (OffscreenRender* render = m_director.exports().offscreen())
         render->setExportScale(m_exportScale);
     if (m_liveViewSwitchedOff)
-        StopMotionSession::instance()->setPreferLiveView(true);
+        stopMotionServices().setPreferLiveView(true);
 }

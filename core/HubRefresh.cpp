@@ -8,6 +8,8 @@
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -16,8 +18,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/SceneKeyService.h"
 #include "core/motion/MotionService.h"
-#include "sound/SoundService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include <QAction>
 #include <QTimer>
@@ -181,8 +181,8 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
     playback().onTweenFrame = false;
     playback().playhead = std::max(frame, 0);
     if (playback().playhead != old) {
-        stopMotion().updateCaptureImageCache();
-        stopMotion().refreshLinkedImageCache();
+        stopMotionServices().updateCaptureImageCache();
+        stopMotionServices().refreshLinkedImageCache();
     }
 
     const int total = frames().getTotalFrames();
@@ -212,7 +212,7 @@ void Hub::setPlayheadFrame(int frame, bool settled, bool stepping) {
         kind == TimelineRowSelection::SoundClip)
         selection().timelineSelection.reset();
     if (!settled && playback().playhead != old)
-        sound().scrubSoundAtFrame(playback().playhead);
+        soundServices().scrubSoundAtFrame(playback().playhead);
     updateFrameText();
 }
 
@@ -239,8 +239,8 @@ void Hub::onionSkinsAfterMove(bool settled, bool stepping) {
 void Hub::showPlaybackFrame(int frame) {
     playback().displayedFrame = frame;
     playback().playhead = frame;
-    stopMotion().updateCaptureImageCache();
-    stopMotion().refreshLinkedImageCache();
+    stopMotionServices().updateCaptureImageCache();
+    stopMotionServices().refreshLinkedImageCache();
     const KeyPosition position = frames().findKeyForFrame(frame, currentLayer, true);
     if (position.key == -1) {
         selection().selectedFigureIds.clear();

@@ -9,6 +9,7 @@
 #include "core/ImageSequenceImport.h"
 #include "core/ImportExportService.h"
 #include "core/SceneNotices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -20,7 +21,6 @@
 #include "geometry/Utilities.h"
 #include "io/ImageSequence.h"
 #include "model/ImageReading.h"
-#include "stopmotion/StopMotionService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,7 +157,7 @@ struct SequenceImportBefore {
         selection.primaryFigureId = primaryFigureId;
         selection.selectedSegment = selectedSegment;
         hub.frames().updateLayerButtons();
-        StopMotionService& cache = hub.stopMotion();
+        StopMotionServices& cache = stopMotionServices();
         cache.markLinkedImageCacheDirty();
         cache.refreshLinkedImageCache();
         hub.frames().invalidateCaches();
@@ -313,7 +313,7 @@ int ImportExportService::importImageSequenceFiles(const QStringList& files, cons
     selection.selectedSegment = 1;
     selection.selectedSegmentPairs = {{figureId, 1}};
 
-    StopMotionService& cache = hub.stopMotion();
+    StopMotionServices& cache = stopMotionServices();
     cache.markLinkedImageCacheDirty();
     cache.refreshLinkedImageCache();
     for (int f = v; f < v + count; ++f) {

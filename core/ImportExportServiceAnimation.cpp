@@ -3,11 +3,14 @@
 // soundtrack beside them.
 #include "core/Hub.h"
 
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
+#include "core/SoundServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/FrameService.h"
 #include "devices/GifWriter.h"
@@ -15,9 +18,6 @@
 #include "devices/VideoEncodeQueue.h"
 #include "io/ExportDialog.h"
 #include "project/ProjectFileService.h"
-#include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,17 +158,17 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     // The soundtrack, cut to the range unless every frame is exported.
     QString soundtrackPath;
     if (format == ExportSettings::Video || format == ExportSettings::ImageSequence) {
-        m_director.sound().rebuildSceneSoundtrack();
-        if (m_director.sound().hasSceneSoundtrack()) {
+        soundServices().rebuildSceneSoundtrack();
+        if (soundServices().hasSceneSoundtrack()) {
             const QString path = format == ExportSettings::Video
                                      ? cacheFolder + QStringLiteral("/soundtrack.wav")
                                      : sequenceFolder + QStringLiteral("soundtrack.wav");
-            const TSoundTrack& track = *m_director.sound().sceneSoundtrack;
+            const std::shared_ptr<const TSoundTrack> track = soundServices().mixedSoundtrack();
             std::unique_ptr<TSoundTrack> cut;
             if (!settings.allFrames && fps >= 1)
-                cut = track.extractSeconds(double(first) / fps, double(end) / fps);
+                cut = track->extractSeconds(double(first) / fps, double(end) / fps);
             // Without a WAV the export goes on silent.
-            if (TSoundTrackWriterWav(path).save(cut ? *cut : track))
+            if (TSoundTrackWriterWav(path).save(cut ? *cut : *track))
                 soundtrackPath = path;
         }
     }

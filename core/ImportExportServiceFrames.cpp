@@ -6,6 +6,7 @@
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipFrameResolution.h"
 #include "core/frames/FrameService.h"
@@ -16,10 +17,6 @@
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "project/ProjectFileService.h"
-#include "stopmotion/CaptureFiles.h"
-#include "stopmotion/StopMotion.h"
-#include "stopmotion/StopMotionService.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,7 +141,7 @@ QString captureNameAt(const Hub& director, int layerIndex, int frame, int captur
     const auto key = layer.frames.find(at.key);
     if (at.key < 0 || key == layer.frames.end())
         return {};
-    const int captures = director.stopMotion().stopMotionCaptureCount();
+    const int captures = stopMotionServices().stopMotionCaptureCount();
     for (const Figure& figure : key->second.figures) {
         for (const Segment& segment : figure.segments) {
             if (segment.imageGroupId != captureGroupId)
@@ -155,7 +152,7 @@ QString captureNameAt(const Hub& director, int layerIndex, int frame, int captur
                                             segment.id);
             if (index < 0 || index >= captures)
                 continue;
-            const int row = director.stopMotion().captureImageRow(index);
+            const int row = stopMotionServices().captureImageRow(index);
             if (row >= 0 && !director.images[std::size_t(row)].captureFileName.isEmpty())
                 return director.images[std::size_t(row)].captureFileName;
         }
@@ -176,11 +173,11 @@ void ImportExportService::exportStopMotionSequence() {
     }
     if (layerIndex < 0)
         return tell(tr("This project has no Stop Motion layer."));
-    const QString captureFolder = m_director.stopMotion().captureFolder();
+    const QString captureFolder = stopMotionServices().captureFolder();
     if (captureFolder.isEmpty())
         return tell(tr("No stop-motion capture folder is available for this project."));
-    const int groupIndex = m_director.stopMotion().stopMotionImageGroupIndex();
-    if (groupIndex < 0 || m_director.stopMotion().stopMotionCaptureCount() < 1)
+    const int groupIndex = stopMotionServices().stopMotionImageGroupIndex();
+    if (groupIndex < 0 || stopMotionServices().stopMotionCaptureCount() < 1)
         return tell(tr("There are no stop-motion captures to export."));
     const int length = m_director.frames().getTotalFramesInLayer(layerIndex);
     if (length <= 0)
@@ -197,8 +194,8 @@ void ImportExportService::exportStopMotionSequence() {
 
     const int groupId = m_director.imageGroups[std::size_t(groupIndex)].groupId;
     const int width = fileNumberWidth(1, length);
-    const bool fromWebcam = StopMotionSession::instance()->capturesFromWebcam();
-    StopMotionSession::instance()->stopMotion()->waitForPendingWrites();
+    const bool fromWebcam = stopMotionServices().capturesFromWebcam();
+    stopMotionServices().waitForCaptureWrites();
     QProgressDialog progress(tr("Exporting stop-motion sequence…"), tr("Cancel"), 0, length,
                              parent);
     progress.setWindowTitle(title);
@@ -221,7 +218,8 @@ void ImportExportService::exportStopMotionSequence() {
         const QString name = captureNameAt(m_director, layerIndex, i, groupId);
         if (name.isEmpty())
             continue;
-        const QStringList files = gatherCaptureSourceFiles(captureFolder, name, fromWebcam);
+        const QStringList files =
+            stopMotionServices().captureSourceFiles(captureFolder, name, fromWebcam);
         if (files.isEmpty()) {
             ++missing;
             continue;

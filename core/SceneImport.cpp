@@ -6,6 +6,7 @@
 #include "core/ImportExportService.h"
 #include "core/ImportedContent.h"
 #include "core/SceneNotices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
@@ -13,8 +14,6 @@
 #include "core/frames/TimelineGrowth.h"
 #include "geometry/Utilities.h"
 #include "project/ProjectLoadState.h"
-#include "stopmotion/StopMotionSections.h"
-#include "stopmotion/StopMotionSession.h"
 #include "widgets/WaitDialog.h"
 
 #include <QDir>
@@ -136,14 +135,14 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     // Every project names its captures alike: an imported capture takes a
     // copy of its own still, or stays behind.
     const QString captureRoot = loaded.stopMotion.captureRoot.isEmpty()
-                                    ? stopMotionFolderFor(path)
+                                    ? stopMotionServices().captureFolderFor(path)
                                     : loaded.stopMotion.captureRoot;
     int leftOut = 0;
     IdTable imageTable;
     for (Image& image : loaded.images) {
         if (!image.captureFileName.isEmpty() && image.encodedData.isEmpty()) {
             const QString own =
-                StopMotionSession::instance()->importCapture(captureRoot, image.captureFileName);
+                stopMotionServices().importCapture(captureRoot, image.captureFileName);
             if (own.isEmpty()) {
                 ++leftOut;
                 continue;

@@ -22,7 +22,6 @@ public:
     // Selects again the stroke with that id after its frame was replaced.
     void restoreActiveDrawingStroke(int segmentId, const QString& strokeId);
     int multiStrokeTargetSegment() const;
-    bool tryDeleteMotionPathSelection();
     // Control, alt and shift, as held now.
     static std::array<bool, 3> currentModifiers();
 

@@ -4,6 +4,7 @@
 #include "core/PhysicsServices.h"
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -12,7 +13,6 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "stopmotion/StopMotionHost.h"
 #include "tools/BindTool.h"
 #include "tools/BucketTool.h"
 #include "tools/ClipHandlesTool.h"
@@ -102,11 +102,8 @@ void ToolService::setActiveTool(int tool) {
     if (previous == ToolId::Fill && m_director.canvasInput().buildingPolyfill &&
         !m_director.canvasInput().fillPoints.empty())
         m_director.canvasInput().addPolyfill();
-    if (tool != previous) {
-        StopMotionHost* host = StopMotionHost::instance();
-        if (host->pathsOverlayVisible && host->activePathTool > 1)
-            host->setActivePathTool(1);
-    }
+    if (tool != previous)
+        stopMotionServices().leavePathTools();
 
     activeTool = tool;
     m_director.canvasInput().replaceTarget = StrokeReplaceTarget();
@@ -257,20 +254,6 @@ int ToolService::multiStrokeTargetSegment() const {
     return m_director.canvasInput().multiStrokeSession.segmentId >= 0
                ? m_director.canvasInput().multiStrokeSession.segmentId
                : m_director.selection().selectedSegment;
-}
-
-bool ToolService::tryDeleteMotionPathSelection() {
-    StopMotionHost* host = StopMotionHost::instance();
-    if (!host->pathsOverlayVisible)
-        return false;
-    if (host->deleteTarget == StopMotionHost::DeleteGraphPoint)
-        return host->deleteSelectedPathPoint();
-    if (host->deleteTarget == StopMotionHost::DeleteSelectedPath && host->selectedPath >= 0) {
-        host->deleteSelectedPath();
-        tellPictureChanged();
-        return true;
-    }
-    return false;
 }
 
 std::array<bool, 3> ToolService::currentModifiers() {

@@ -3,11 +3,11 @@
 #include "core/Hub.h"
 #include "core/MorphServices.h"
 #include "core/SceneNotices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -627,8 +627,8 @@ void Undo::refreshAfterRestore() {
     m_director->validateSelection();
     m_director->updateProperties();
     m_director->updateTopBar();
-    m_director->stopMotion().updateCaptureImageCache();
-    m_director->stopMotion().refreshLinkedImageCache();
+    stopMotionServices().updateCaptureImageCache();
+    stopMotionServices().refreshLinkedImageCache();
 }
 
 void Undo::undoIt() {

@@ -3,6 +3,7 @@
 
 #include "core/Hub.h"
 #include "core/MorphServices.h"
+#include "core/StopMotionServices.h"
 #include "core/Undo.h"
 #include "core/UndoItem.h"
 #include "core/clips/ClipService.h"
@@ -10,9 +11,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionService.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <algorithm>
 
@@ -49,8 +47,7 @@ void refreshLayers(Hub& director) {
 }
 
 void moveStopMotionCamera(Hub& director, int frame) {
-    StopMotionSession::instance()->setCameraAt(frame);
-    StopMotionHost::instance()->cameraAtFrame = frame;
+    stopMotionServices().restoreCameraAt(frame);
     director.setPlayheadFrame(frame, true, false);
 }
 
@@ -82,10 +79,10 @@ void restoreImagesAndClips(Hub& director, const UndoItem& item, bool undo) {
         !item.imageGroupsBefore.empty() || !item.imageGroupsAfter.empty()) {
         director.images = undo ? item.imagesBefore : item.imagesAfter;
         director.imageGroups = undo ? item.imageGroupsBefore : item.imageGroupsAfter;
-        director.stopMotion().invalidateCaptureImages();
-        director.stopMotion().updateCaptureImageCache();
-        director.stopMotion().markLinkedImageCacheDirty();
-        director.stopMotion().refreshLinkedImageCache();
+        stopMotionServices().invalidateCaptureImages();
+        stopMotionServices().updateCaptureImageCache();
+        stopMotionServices().markLinkedImageCacheDirty();
+        stopMotionServices().refreshLinkedImageCache();
     }
     if (!item.groupsBefore.empty() || !item.groupsAfter.empty()) {
         director.groups = undo ? item.groupsBefore : item.groupsAfter;

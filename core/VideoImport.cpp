@@ -4,12 +4,12 @@
 
 #include "core/ImageSequenceImport.h"
 #include "core/ImportExportService.h"
+#include "core/SoundServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/PlaybackService.h"
 #include "io/ImageSequence.h"
 #include "io/MediaTools.h"
 #include "project/ProjectFileService.h"
-#include "sound/SoundService.h"
 #include "widgets/VideoImportRangeDialog.h"
 
 #include <QCoreApplication>
@@ -127,7 +127,7 @@ int ImportExportService::importVideoFile(const QString& path) {
         return count;
     }
     if (audio) {
-        m_director.sound().setSound(wav);
+        soundServices().setSound(wav);
         m_director.showTransientStatus(
             tr("Imported %1 frames at %2 fps with audio").arg(count).arg(fps), 4000);
     } else {

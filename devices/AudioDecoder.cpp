@@ -2,8 +2,8 @@
 // libswresample), with libmpg123 for the MP3s FFmpeg cannot read.
 #include "devices/AudioDecoder.h"
 
+#include "audio/TSoundTrackWriterWav.h"
 #include "devices/FfmpegLibraries.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

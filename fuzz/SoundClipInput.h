@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/SoundClipEffects.h"
+#include "audio/SoundClipEffects.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 #include "FuzzEnvironment.h"
 #include "SoundClipInput.h"
 
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ensureFuzzEnvironment();

@@ -1,7 +1,7 @@
 #include "FuzzEnvironment.h"
 
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
 
 // A WAV the reader takes in is brought to the working format as a sound clip
 // would be; lengths in the header never reach an allocation unchecked.

@@ -1,15 +1,15 @@
 #include "library/AudioLibrary.h"
 
+#include "audio/AudioInput.h"
+#include "audio/AudioRecordingPopup.h"
+#include "audio/MediaPlayerBackend.h"
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
 #include "core/Hub.h"
 #include "core/ToolSettingsService.h"
 #include "devices/AudioDecoder.h"
 #include "geometry/AppRelativePath.h"
-#include "sound/AudioInput.h"
-#include "sound/AudioRecordingPopup.h"
-#include "sound/MediaPlayerBackend.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
 #include "tools/DialogAccessibility.h"
 
 #include <QAudioOutput>

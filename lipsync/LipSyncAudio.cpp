@@ -1,9 +1,9 @@
 #include "core/Hub.h"
 
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "lipsync/LipSyncService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
 #include <QDir>

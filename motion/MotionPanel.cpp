@@ -1,12 +1,12 @@
 #include "motion/MotionPanel.h"
 
+#include "audio/AudioInput.h"
 #include "core/Hub.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
 #include "motion/MotionCaptureWindow.h"
 #include "motion/MotionLibraryPage.h"
 #include "motion/MotionPanelWidgets.h"
-#include "sound/AudioInput.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "panels/Properties.h"
 
+#include "audio/AudioInput.h"
+#include "audio/ProjectSoundAssets.h"
 #include "core/Hub.h"
 #include "library/AudioLibrary.h"
 #include "panels/PropertiesBuilders.h"
 #include "panels/SoundFadeWidget.h"
-#include "sound/AudioInput.h"
-#include "sound/ProjectSoundAssets.h"
 #include "sound/SoundService.h"
 #include "widgets/DeferredIcon.h"
 #include "widgets/QuietSetters.h"

@@ -1,7 +1,7 @@
 #include "panels/SoundFadeWidget.h"
 
-#include "sound/SoundFades.h"
-#include "sound/TSoundTrack.h"
+#include "audio/SoundFades.h"
+#include "audio/TSoundTrack.h"
 #include "widgets/FontSizing.h"
 
 #include <QMouseEvent>

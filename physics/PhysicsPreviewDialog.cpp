@@ -1,5 +1,6 @@
 #include "physics/PhysicsPreviewDialog.h"
 
+#include "audio/TSoundOutputDevice.h"
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
@@ -7,7 +8,6 @@
 #include "core/frames/PlaybackService.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
 #include "widgets/NumericLineEdit.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "core/Hub.h"
 
+#include "audio/ProjectSoundAssets.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectFileService.h"
 #include "project/RecentFiles.h"
-#include "sound/ProjectSoundAssets.h"
 
 void ProjectFileService::addRecentFile(const QString& path) {
     recentFiles = withRecentFile(recentFiles, path);

@@ -1,5 +1,6 @@
 #include "core/Director.h"
 
+#include "audio/ProjectSoundAssets.h"
 #include "brushes/EmbeddedBrushAssets.h"
 #include "core/DirectorWindow.h"
 #include "core/ImportExportService.h"
@@ -19,7 +20,6 @@
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
-#include "sound/ProjectSoundAssets.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>

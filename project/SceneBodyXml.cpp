@@ -1,6 +1,7 @@
 #include "project/SceneBodyXml.h"
 
 #include "assets/EmbeddedAssetsXml.h"
+#include "audio/ProjectSoundAssets.h"
 #include "color/PaletteJson.h"
 #include "geometry/Utilities.h"
 #include "io/XmlWriter.h"
@@ -19,7 +20,6 @@
 #include "project/SceneInfoAdjustments.h"
 #include "project/SoundClipsXml.h"
 #include "project/ThumbnailsXml.h"
-#include "sound/ProjectSoundAssets.h"
 
 #include "io/XmlReader.h"
 #include <QBuffer>

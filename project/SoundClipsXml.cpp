@@ -1,10 +1,10 @@
 #include "project/SoundClipsXml.h"
 
+#include "audio/ProjectSoundAssets.h"
 #include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
-#include "sound/ProjectSoundAssets.h"
 
 #include "io/XmlReader.h"
 #include <QFile>

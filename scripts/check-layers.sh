@@ -25,8 +25,8 @@ layers=(
     "strokes"
     "widgets"
     "brushes assets io color"
-    "core project tools rig fx particles physics sound stopmotion devices motion morphs
-     lipsync library settings resources"
+    "core project tools rig fx particles physics sound audio stopmotion devices motion
+     morphs lipsync library settings resources"
     "canvas render timeline panels"
     "app tests benchmarks fuzz"
 )
@@ -46,18 +46,13 @@ known_cycles=(
     "brushes color     the brush panel opens the colour picker popup"
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
     "core project      the hub builds the project file service, which import, export and clips call"
-    "core sound        the hub builds the sound service and plays, records and writes through sound/"
-    "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
     "core tools        the hub builds the tool registry from every tool of tools/"
-    "core devices      export writes through the video and GIF encoders, the canvas reads GIF frames, live motion the webcam"
     "render canvas     the canvas widget's drawing members are defined in render/"
 )
 
 # The engines that read, mix, write and encode sound and pictures, and talk
-# to devices, depend on no service, not even one of their own folder: every
-# file of devices/, and sound/'s files but the sound service's own.
-engine_files='^(devices|sound)/'
-service_files='^sound/(SoundService|SoundClipPreview[.]|SoundClipSelection[.])'
+# to devices, depend on no service: every file of audio/ and devices/.
+engine_files='^(audio|devices)/'
 
 failed=0
 table=0
@@ -123,7 +118,7 @@ fi
 # take minutes). An include resolves as the compiler finds it: beside the
 # including file first, then from the top of the tree.
 status=0
-awk -v table="$table" -v engine_files="$engine_files" -v service_files="$service_files" '
+awk -v table="$table" -v engine_files="$engine_files" '
 function normal(path,    parts, kept, n, k, i, s) {
     n = split(path, parts, "/")
     k = 0
@@ -136,7 +131,7 @@ function normal(path,    parts, kept, n, k, i, s) {
     for (i = 2; i <= k; i++) s = s "/" kept[i]
     return s
 }
-function is_engine(path) { return path ~ engine_files && path !~ service_files }
+function is_engine(path) { return path ~ engine_files }
 function folder_of(path) { return substr(path, 1, index(path, "/") - 1) }
 # reaches[a, b]: a reaches b through includes of its own layer, leaving out
 # the known ones unless with_known.

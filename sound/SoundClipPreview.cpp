@@ -1,11 +1,11 @@
 #include "sound/SoundClipPreview.h"
 
+#include "audio/ProjectSoundAssets.h"
+#include "audio/SoundClipEffects.h"
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
 #include "core/Hub.h"
-#include "sound/ProjectSoundAssets.h"
-#include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "sound/SoundService.h"
 
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
 #include "core/Hub.h"
 #include "core/SceneNotices.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/SoundServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ class QTimer;
 
 // Sound clips, their decoded and processed sound, the scene soundtrack and
 // the ways of hearing them while editing.
-class SoundService : public DirectorService {
+class SoundService : public DirectorService, public SoundServices {
     Q_OBJECT
 
 public:
@@ -32,11 +33,11 @@ public:
     // ---- Playback --------------------------------------------------------------------------
     // The playback device; tests put a stand-in here.
     void setSoundOutput(std::unique_ptr<TSoundOutputDevice> device);
-    TSoundOutputDevice* soundOutputDevice() const { return m_soundOutput.get(); }
+    TSoundOutputDevice* soundOutputDevice() const override { return m_soundOutput.get(); }
 
     // ---- Clips and their lengths -----------------------------------------------------------
-    QString soundPathAt(int frameOrIndex) const;
-    const SoundClip* soundClipById(int clipId) const;
+    QString soundPathAt(int frameOrIndex) const override;
+    const SoundClip* soundClipById(int clipId) const override;
     // The selected clip, else the one starting at the playhead; -1 when none.
     int currentSoundClipId() const;
     // Milliseconds of the clip's decoded sound; 0 until it is decoded.
@@ -48,7 +49,7 @@ public:
     int soundClipDurationMs(int clipId) const;
     int soundClipFrameCount(int clipId) const;
     // Ids of the clips sounding at a frame, in table order.
-    std::vector<int> soundClipsAtFrame(int frame) const;
+    std::vector<int> soundClipsAtFrame(int frame) const override;
     // Frames a source length lasts at a speed, and the reverse.
     int framesForSourceMs(int milliseconds, int speedPercent) const;
     int sourceMsForFrames(int frames, int speedPercent) const;
@@ -65,14 +66,14 @@ public:
     // regular local file holding a WAV; null when unreadable or, with
     // `tooLong` set, longer than kMaxSoundSeconds.
     std::unique_ptr<TSoundTrack> loadSoundTrack(const QString& soundFile,
-                                                bool* tooLong = nullptr) const;
+                                                bool* tooLong = nullptr) const override;
     // The decoded sound, waited for while a worker still decodes it.
-    const TSoundTrack* cachedSoundTrack(const QString& soundFile) const;
-    void cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track);
+    const TSoundTrack* cachedSoundTrack(const QString& soundFile) const override;
+    void cacheSoundTrack(const QString& soundFile, std::unique_ptr<TSoundTrack> track) override;
     // Decodes the sound of every clip after a project is opened. A clip
     // whose sound is missing or too long keeps its reference (it stays
     // silent); the names of the too long ones are kept for the opener.
-    void reloadSoundTracks();
+    void reloadSoundTracks() override;
     const QStringList& soundsTooLong() const { return m_soundsTooLong; }
     // The clip's track with its effects, cached until the clip changes.
     const TSoundTrack* processedSoundTrack(int clipId);
@@ -80,10 +81,12 @@ public:
     // sound is still being decoded; views are told when it is ready.
     const TSoundTrack* processedSoundTrackIfDecoded(int clipId);
 
-    bool sceneSoundtrackStale() const;
-    void rebuildSceneSoundtrack();
+    bool sceneSoundtrackStale() const override;
+    void rebuildSceneSoundtrack() override;
     // The last rebuild mixed at least one clip.
-    bool hasSceneSoundtrack() const { return sceneSoundtrack != nullptr; }
+    bool hasSceneSoundtrack() const override { return sceneSoundtrack != nullptr; }
+    std::shared_ptr<const TSoundTrack> mixedSoundtrack() const override { return sceneSoundtrack; }
+    void dropSceneSoundtrack() override { sceneSoundtrack.reset(); }
     // Whether a scrub at the frame can play from the soundtrack mixed last:
     // a longer scene marks the soundtrack stale too, yet only changed clips,
     // another frame rate or a frame past the mix that a clip sounds at need a
@@ -92,7 +95,7 @@ public:
 
     // ---- Hearing sound -----------------------------------------------------------------------
     // Plays one frame's span of the soundtrack.
-    void scrubSoundAtFrame(int frame);
+    void scrubSoundAtFrame(int frame) override;
     // Stops every sound, then plays that one clip alone with its effects
     // through the output device; nothing for a clip without a readable sound.
     // Never waits for a decode: while a worker still decodes the sound the
@@ -100,21 +103,21 @@ public:
     // it was stopped, replaced or its clip removed meanwhile.
     void previewSoundClip(int clipId);
     // Ends the clip preview when one plays or is starting.
-    void stopFrameSoundPreview();
+    void stopFrameSoundPreview() override;
     bool isFrameSoundPreviewPlaying() const;
     // A preview waits for its sound's decode to finish.
     bool isFrameSoundPreviewStarting() const { return m_startingPreviewClip >= 0; }
     // Says once per output device on the status line that it plays no
     // sound, when playing sound found none.
-    void reportMissingOutput();
+    void reportMissingOutput() override;
 
     // ---- Clip editing (one undo step each) -----------------------------------------------------
     // Adds a clip for the sound at the playhead (a local file is kept in the
     // project); an empty path deletes the current clip. False when nothing
     // was added.
-    bool setSound(const QString& path);
+    bool setSound(const QString& path) override;
     // Removes the sound clip as one undo step; nothing for an unknown id.
-    void deleteSoundClip(int clipId);
+    void deleteSoundClip(int clipId) override;
     void setVolume(int volume);
     void setSoundPitch(int semitones);
     void setSoundSpeed(int percent);
@@ -144,7 +147,7 @@ public slots:
     // Follows the clip preview on the fade editors and ends it when the
     // device has played it out.
     void updateSoundPreviewPosition();
-    void stopAllSounds();
+    void stopAllSounds() override;
 
 signals:
     // The clip preview plays at this many milliseconds into the clip.

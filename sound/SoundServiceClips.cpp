@@ -1,17 +1,17 @@
 #include "core/Hub.h"
 
+#include "audio/ProjectSoundAssets.h"
+#include "audio/SceneSoundtrack.h"
+#include "audio/SoundClipEffects.h"
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
 #include "core/frames/FrameService.h"
 #include "model/HashCombine.h"
-#include "sound/ProjectSoundAssets.h"
-#include "sound/SceneSoundtrack.h"
-#include "sound/SoundClipEffects.h"
 #include "sound/SoundProjectFiles.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
 #include "widgets/ProjectPrompt.h"
 
 #include <QThreadPool>

@@ -1,16 +1,16 @@
 #include "core/Hub.h"
 
+#include "audio/ProjectSoundAssets.h"
+#include "audio/TSoundTrack.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineCellService.h"
-#include "sound/ProjectSoundAssets.h"
 #include "sound/SoundClipSelection.h"
 #include "sound/SoundProjectFiles.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "core/DirectorService.h"
 #include "core/MessageRunner.h"
+#include "core/StopMotionServices.h"
 #include "model/Frame.h"
 #include "model/ImageGroup.h"
 #include "model/PropKeyframes.h"
@@ -25,7 +26,7 @@ class Layer;
 class StopMotionProjectFiles;
 
 // Stop-motion captures and images linked to files.
-class StopMotionService : public DirectorService {
+class StopMotionService : public DirectorService, public StopMotionServices {
     Q_OBJECT
 
 public:
@@ -46,8 +47,8 @@ public:
     // While live view runs in the Stop Motion workspace the camera frame is
     // one more frame after the last capture: the steps land on it and come
     // back. True when the step was taken here.
-    bool stopMotionStepForward();
-    bool stopMotionStepBack();
+    bool stopMotionStepForward() override;
+    bool stopMotionStepBack() override;
 
     // ---- Committing captures -----------------------------------------------------------------
     // Opens room on the stop-motion layer at the camera frame; the slot.
@@ -70,13 +71,13 @@ public:
     // ---- Capture images ----------------------------------------------------------------------
     // The image group holding the captures: the first with an image that has
     // a capture file name; -1 when none.
-    int stopMotionImageGroupIndex() const;
+    int stopMotionImageGroupIndex() const override;
     int ensureStopMotionImageGroup();
     // Images in that group; 0 without one.
-    int stopMotionCaptureCount() const;
+    int stopMotionCaptureCount() const override;
     // The project-image row of the group's index-th image when it is a
     // capture; -1 otherwise.
-    int captureImageRow(int index) const;
+    int captureImageRow(int index) const override;
     // The capture indices every layer shows at the frame.
     void captureIndicesAtFrame(int frame, std::set<int>& indices) const;
     QSet<QString> captureFileNames() const;
@@ -99,8 +100,8 @@ public:
     // Drops a capture's pixmap when its file can give it back.
     bool unloadCaptureImage(int index);
     // Keeps the captures around the playhead in memory and drops the rest.
-    void updateCaptureImageCache();
-    void invalidateCaptureImages();
+    void updateCaptureImageCache() override;
+    void invalidateCaptureImages() override;
     // After the preferred folder changed: every capture in use again.
     void reloadCaptureImages();
     // What one frame shows, for a render away from the canvas; at most the
@@ -118,11 +119,11 @@ public:
     void collectLinkedImageIdsAt(int frame, std::unordered_set<int>& ids) const;
     // Loads what the frame shows, then drops the farthest until at most
     // max(31, what it shows) stay loaded.
-    void ensureLinkedImagesForFrame(int frame);
+    void ensureLinkedImagesForFrame(int frame) override;
     // Follows the playhead: its frame, its neighbours and the ends of every
     // sequence stay loaded, the rest is released.
-    void refreshLinkedImageCache();
-    void markLinkedImageCacheDirty();
+    void refreshLinkedImageCache() override;
+    void markLinkedImageCacheDirty() override;
     // Drops a loaded linked image whose file is still there.
     bool releaseLinkedImagePixmap(int imageId);
 
@@ -147,7 +148,7 @@ public:
 
     // ---- Captures' folder ----------------------------------------------------------------------
     // The project's capture folder with a trailing "/"; empty while none.
-    QString captureFolder() const;
+    QString captureFolder() const override;
     // A capture's file in its kind's sub-folder: 0 (and unknown kinds)
     // "Images", 1 "LiveView", 2 "Thumbs", 3 "FullRes"; empty while none.
     QString captureFilePath(const QString& fileName, int kind) const;
@@ -157,6 +158,31 @@ public:
     bool captureImagesStale = true;
     bool linkedImageCacheDirty = false;
     std::unordered_set<int> loadedLinkedImageIds;
+
+    // ---- The scene's calls to the session, the workspace and the paths ----------------------
+    void waitForCaptureWrites() override;
+    bool capturesFromWebcam() const override;
+    QStringList captureSourceFiles(const QString& captureFolder, const QString& fileName,
+                                   bool fromWebcam) const override;
+    QString captureFolderFor(const QString& projectPath) const override;
+    QString importCapture(const QString& fromRoot, const QString& name) override;
+    bool stopMotionWorkspaceActive() const override;
+    bool isLiveViewActive() const override;
+    void pauseLiveView(bool pause) override;
+    int cameraAt() const override;
+    void setCameraAt(int frame) override;
+    int endCameraFrame() const override;
+    void restoreCameraAt(int frame) override;
+    void showStopMotionFrame(int frame) override;
+    void setStopMotionFrameRate(double framesPerSecond) override;
+    bool preferLiveView() const override;
+    void setPreferLiveView(bool prefer) override;
+    void resetForNewScene() override;
+    Webcam& captureWebcam() override;
+    bool captureLiveViewOn() const override;
+    void leavePathTools() override;
+    void forgetPathDeleteTarget() override;
+    bool deleteMotionPathSelection() override;
 
 private:
     void rollBackCaptureSlot(int slot);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/AudioInput.h"
+#include "audio/AudioInput.h"
 
 #include <QAudioFormat>
 #include <QIODevice>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
 
 #include <QElapsedTimer>
 

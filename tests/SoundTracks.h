@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/TSoundTrack.h"
+#include "audio/TSoundTrack.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 #include "TestPaths.h"
 
 #include "app/FeatureComposition.h"
-#include "sound/MediaPlayerBackend.h"
+#include "audio/MediaPlayerBackend.h"
 #include "stopmotion/CaptureFileWriter.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "core/figures/SelectionService.h"
 
+#include "audio/TSoundTrack.h"
 #include "core/Hub.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -7,7 +8,6 @@
 #include "fx/FxTypeRegistry.h"
 #include "sound/SoundClipSelection.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 #include "timeline/ATTrackContent.h"
 #include "timeline/AdvancedTimeline.h"
 #include "timeline/TimelineRows.h"

@@ -1,6 +1,7 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/StopMotionServices.h"
 #include "core/canvasedit/ImageCommandService.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/SegmentEdit.h"
@@ -9,7 +10,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
-#include "stopmotion/StopMotionService.h"
 
 #include <algorithm>
 
@@ -91,10 +91,10 @@ void stepSegmentImages(Hub& director, int direction) {
     // The shown images change: the capture and linked-image caches follow
     // before the canvas draws them.
     editSelectedKeys(director, step, [&director] {
-        director.stopMotion().invalidateCaptureImages();
-        director.stopMotion().updateCaptureImageCache();
-        director.stopMotion().markLinkedImageCacheDirty();
-        director.stopMotion().refreshLinkedImageCache();
+        stopMotionServices().invalidateCaptureImages();
+        stopMotionServices().updateCaptureImageCache();
+        stopMotionServices().markLinkedImageCacheDirty();
+        stopMotionServices().refreshLinkedImageCache();
     });
 }
 

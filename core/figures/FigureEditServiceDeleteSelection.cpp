@@ -5,6 +5,8 @@
 #include "core/EffectServices.h"
 #include "core/MorphServices.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -22,8 +24,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "geometry/Utilities.h"
-#include "sound/SoundService.h"
-#include "stopmotion/StopMotionSession.h"
 #include "tools/PenTool.h"
 
 #include <algorithm>
@@ -61,17 +61,17 @@ void jumpToSelectedCell(Hub& d) {
 bool runDeleteStep(Hub& d, DeleteStep step) {
     switch (step) {
     case DeleteStep::MotionPathSelection:
-        return d.tools().tryDeleteMotionPathSelection();
+        return stopMotionServices().deleteMotionPathSelection();
     case DeleteStep::LockedPart:
         return d.clips().activeCharacterPartLocked();
     case DeleteStep::SoundClip:
-        d.sound().deleteSoundClip(d.selection().timelineSelection.soundClipId);
+        soundServices().deleteSoundClip(d.selection().timelineSelection.soundClipId);
         return true;
     case DeleteStep::SoundAtPlayhead: {
         jumpToSelectedCell(d);
-        const std::vector<int> sounding = d.sound().soundClipsAtFrame(d.playback().playhead);
+        const std::vector<int> sounding = soundServices().soundClipsAtFrame(d.playback().playhead);
         if (!sounding.empty())
-            d.sound().deleteSoundClip(sounding.front());
+            soundServices().deleteSoundClip(sounding.front());
         return true;
     }
     case DeleteStep::CameraKey:
@@ -399,7 +399,7 @@ void FigureEditService::deleteSelectedKeyBlocks(bool replay) {
     if (frames.getMaxKeyCount() < 1)
         return;
     Layer& layer = m_director.layers[std::size_t(layerIndex)];
-    const int cameraAt = StopMotionSession::instance()->cameraAt();
+    const int cameraAt = stopMotionServices().cameraAt();
     if (frames.getMaxKeyCount() <= 1 && layer.hasFrame(0) &&
         selection.selectedFrames == std::vector<int>{0}) {
         // The layer never loses its last key: frame 0 is emptied instead.

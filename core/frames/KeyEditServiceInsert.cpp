@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/SceneNotices.h"
+#include "core/StopMotionServices.h"
 #include "core/TimelineView.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
@@ -12,7 +13,6 @@
 #include "core/frames/KeyEditService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <algorithm>
 #include <functional>
@@ -288,19 +288,19 @@ int KeyEditService::lastFilledFrameOfLayer(int layerIndex) const {
 
 void KeyEditService::pullBackStopMotionCamera(int cameraAtBefore, int lastFilledDeleted,
                                               bool shifted, int removedBefore, bool pushUndo) {
-    StopMotionSession* session = StopMotionSession::instance();
-    if (!session->isWorkspaceActive() || !m_director.isValidLayer(m_director.currentLayer) ||
+    StopMotionServices& session = stopMotionServices();
+    if (!session.stopMotionWorkspaceActive() || !m_director.isValidLayer(m_director.currentLayer) ||
         m_director.layers[std::size_t(m_director.currentLayer)].role != 1)
         return;
     int target = -1;
     // After the new last capture and the frames it is exposed for.
     if (lastFilledDeleted >= 0 && lastFilledDeleted < cameraAtBefore)
-        target = session->endCameraFrame();
+        target = session.endCameraFrame();
     else if (shifted && removedBefore > 0)
         target = std::max(cameraAtBefore - removedBefore, 0);
     if (target < 0 || target == cameraAtBefore)
         return;
-    session->setCameraAt(target);
+    session.setCameraAt(target);
     // The move undoes with the deletion that caused it.
     if (pushUndo)
         Undo::instance()->patchTopEntry(cameraAtBefore, target);
@@ -326,7 +326,7 @@ void KeyEditService::deleteSelectedKeys() {
         return;
     const int keyCount = int(m_director.layers[std::size_t(L)].frames.size());
     const int maxKeys = m_director.frames().getMaxKeyCount();
-    const int cameraAt = StopMotionSession::instance()->cameraAt();
+    const int cameraAt = stopMotionServices().cameraAt();
     const int lastFilled = lastFilledFrameOfLayer(L);
     const bool hasZero = m_director.layers[std::size_t(L)].hasFrame(0);
 

@@ -1,7 +1,7 @@
 #include "core/frames/PlaybackService.h"
 
+#include "audio/TSoundOutputDevice.h"
 #include "core/Hub.h"
-#include "sound/TSoundOutputDevice.h"
 
 PlaybackService::PlaybackService(Hub& director)
     : DirectorService(director) {}

@@ -1,13 +1,12 @@
 #include "core/Hub.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
-#include "sound/SoundService.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionService.h"
 
 
 #include <algorithm>
@@ -162,7 +161,7 @@ void PlaybackService::setPlayRange(int start, int end) {
 void PlaybackService::setSelectionMode(int mode) {
     m_director.selection().selectionFocus = mode;
     if (mode >= 0 && mode <= 3)
-        StopMotionHost::instance()->deleteTarget = StopMotionHost::DeleteNothing;
+        stopMotionServices().forgetPathDeleteTarget();
 }
 
 void PlaybackService::firstFrame() {
@@ -192,7 +191,7 @@ void PlaybackService::lastFrame() {
 }
 
 void PlaybackService::nextFrame() {
-    if (playing || m_director.stopMotion().stopMotionStepForward())
+    if (playing || stopMotionServices().stopMotionStepForward())
         return;
     if (advancedTimelineActive()) {
         m_director.setPlayheadFrame(playhead + 1, true, true);
@@ -207,7 +206,7 @@ void PlaybackService::nextFrame() {
 }
 
 void PlaybackService::prevFrame() {
-    if (playing || m_director.stopMotion().stopMotionStepBack())
+    if (playing || stopMotionServices().stopMotionStepBack())
         return;
     if (advancedTimelineActive()) {
         m_director.setPlayheadFrame(std::max(playhead - 1, 0), true, true);
@@ -356,7 +355,7 @@ QPixmap PlaybackService::thumbnailAtIndex(int index) const {
 }
 
 QString PlaybackService::soundLabelAtIndex(int index) const {
-    return index < m_director.frames().getMaxKeyCount() ? m_director.sound().soundPathAt(index)
+    return index < m_director.frames().getMaxKeyCount() ? soundServices().soundPathAt(index)
                                                         : QString();
 }
 

@@ -1,10 +1,13 @@
 #include "core/Director.h"
 
+#include "audio/TSoundOutputDevice.h"
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
+#include "core/StopMotionServices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -12,10 +15,6 @@
 #include "core/motion/MotionService.h"
 #include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
-#include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "stopmotion/StopMotionHost.h"
-#include "stopmotion/StopMotionSession.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -39,7 +38,7 @@ void PlaybackService::setLiveViewHold(bool hold) {
     if (hold == liveViewHeld)
         return;
     liveViewHeld = hold;
-    StopMotionSession::instance()->pauseLiveView(hold);
+    stopMotionServices().pauseLiveView(hold);
 }
 
 void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool stepping) {
@@ -61,7 +60,7 @@ void PlaybackService::applyPlayheadFrame(int key, int offset, bool settled, bool
         setLiveViewHold(!settled);
         onTweenFrame = settled && offset > 0;
     } else {
-        m_director.sound().stopAllSounds();
+        soundServices().stopAllSounds();
         setLiveViewHold(false);
         onTweenFrame = offset > 0;
     }
@@ -89,7 +88,7 @@ void PlaybackService::togglePlay() {
         playLimit = 0;
         return;
     }
-    m_director.sound().stopAllSounds();
+    soundServices().stopAllSounds();
     // Kept per call: a toggle from inside the loop must not overwrite what
     // the running playback restores when it ends.
     CanvasView* canvas = CanvasView::shown(m_director);
@@ -120,18 +119,18 @@ void PlaybackService::togglePlay() {
     const int total = m_director.frames().getTotalFrames();
     const int last = total - 1;
     const int start = playhead;
-    StopMotionSession* session = StopMotionSession::instance();
-    const int returnFrame = session->isWorkspaceActive() && session->isLiveViewActive() &&
-                                    start == session->cameraAt() && start >= last
+    StopMotionServices& session = stopMotionServices();
+    const int returnFrame = session.stopMotionWorkspaceActive() && session.isLiveViewActive() &&
+                                    start == session.cameraAt() && start >= last
                                 ? start
                                 : -1;
     const bool soundOn = m_director.mainWindow && m_director.mainWindow->isSoundOn();
-    if (soundOn && m_director.sound().sceneSoundtrackStale())
-        m_director.sound().rebuildSceneSoundtrack();
+    if (soundOn && soundServices().sceneSoundtrackStale())
+        soundServices().rebuildSceneSoundtrack();
 
     if (playing && total > 0) {
         const PlaybackRange range = playbackRange(start);
-        session->pauseLiveView(true);
+        session.pauseLiveView(true);
         inPlayLoop = true;
         m_director.frames().prebuildInbetweens(
             range.first, std::min(range.first + std::max(m_director.fps, 1) - 1, range.last));
@@ -140,8 +139,8 @@ void PlaybackService::togglePlay() {
             outcome = runTimerPlayback(range);
         const auto [shown, stoppedByUser] = *outcome;
 
-        if (soundOn && m_director.sound().soundOutputDevice()->isPlaying())
-            m_director.sound().soundOutputDevice()->stop();
+        if (soundOn && soundServices().soundOutputDevice()->isPlaying())
+            soundServices().soundOutputDevice()->stop();
         if (stoppedByUser) {
             if (m_director.frames().getMaxKeyCount() > 0)
                 selectCellAfterStop(shown);
@@ -166,14 +165,14 @@ void PlaybackService::togglePlay() {
         if (!stoppedByUser && returnFrame >= 0) {
             m_director.selection().selectedFrames.clear();
             m_director.setPlayheadFrame(returnFrame, true, false);
-            StopMotionHost::instance()->frameNumber = returnFrame;
+            stopMotionServices().showStopMotionFrame(returnFrame);
         } else {
             m_director.setPlayheadFrame(
                 m_director.frames().getKeyForFrameOrIndex(currentKey, m_director.currentLayer),
                 true, false);
         }
         inPlayLoop = false;
-        session->pauseLiveView(false);
+        session.pauseLiveView(false);
     } else {
         restoreCanvasFlags();
         if (playing) {
@@ -255,7 +254,7 @@ std::pair<int, bool> PlaybackService::runTimerPlayback(const PlaybackRange& rang
 std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const PlaybackRange& range) {
     const int rate = m_director.fps;
     if (rate < 1 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn() ||
-        !m_director.sound().sceneSoundtrack)
+        !soundServices().hasSceneSoundtrack())
         return std::nullopt;
     const qint64 periodUs = std::llround(1e6 / rate);
     const int count = range.last - range.first + 1;
@@ -263,13 +262,13 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
         return std::nullopt;
 
     const bool loopHere = loopPlayback && playLimit == 0;
-    m_director.sound().soundOutputDevice()->stop();
-    m_director.sound().soundOutputDevice()->setVolume(1.0);
-    if (!m_director.sound().soundOutputDevice()->play(*m_director.sound().sceneSoundtrack,
+    soundServices().soundOutputDevice()->stop();
+    soundServices().soundOutputDevice()->setVolume(1.0);
+    if (!soundServices().soundOutputDevice()->play(*soundServices().mixedSoundtrack(),
                                                       double(range.first) / rate,
                                                       double(range.last + 1) / rate, loopHere)) {
         qDebug() << "[Director] no sound output; playback follows the clock";
-        m_director.sound().reportMissingOutput();
+        soundServices().reportMissingOutput();
         return std::nullopt;
     }
 
@@ -280,7 +279,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
     changeTimer.start();
     reportTimer.start();
     while (true) {
-        qint64 position = m_director.sound().soundOutputDevice()->processedUSecs();
+        qint64 position = soundServices().soundOutputDevice()->processedUSecs();
         if (loopHere)
             position %= qint64(count) * periodUs;
         const int frame =
@@ -299,7 +298,7 @@ std::optional<std::pair<int, bool>> PlaybackService::runSoundPlayback(const Play
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (!playing)
             return std::pair{shown, true};
-        if (!loopHere && !m_director.sound().soundOutputDevice()->isPlaying() && position > 0) {
+        if (!loopHere && !soundServices().soundOutputDevice()->isPlaying() && position > 0) {
             if (shown < range.last) {
                 m_director.showPlaybackFrame(range.last);
                 shown = range.last;
@@ -391,7 +390,7 @@ void PlaybackService::stopPlaying() {
 
 void PlaybackService::onFpsChanged(int rate) {
     m_director.fps = m_director.validFrameRate(rate);
-    StopMotionHost::instance()->framesPerSecond = m_director.fps;
+    stopMotionServices().setStopMotionFrameRate(m_director.fps);
     physicsServices().setLiveTimersRate(m_director.fps);
     if (rememberFps) {
         lastFps = m_director.fps;

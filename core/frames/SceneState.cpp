@@ -3,13 +3,13 @@
 #include "core/Hub.h"
 #include "core/PhysicsServices.h"
 #include "core/ProjectPalette.h"
+#include "core/SoundServices.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/FxClipResolve.h"
 #include "core/frames/FxPairing.h"
 #include "core/frames/Interpolation.h"
 #include "core/frames/SceneKeyService.h"
 #include "settings/SceneDefaults.h"
-#include "sound/SoundService.h"
 
 #include <algorithm>
 #include <iterator>
@@ -163,9 +163,9 @@ ResolvedSceneState SceneKeyService::getResolvedSceneState(int frame) const {
         state.cameraTweenType = key.tweenType;
     }
 
-    const std::vector<int> sounding = m_director.sound().soundClipsAtFrame(frame);
+    const std::vector<int> sounding = soundServices().soundClipsAtFrame(frame);
     if (!sounding.empty()) {
-        if (const SoundClip* clip = m_director.sound().soundClipById(sounding.front())) {
+        if (const SoundClip* clip = soundServices().soundClipById(sounding.front())) {
             state.soundFile = clip->soundFile;
             state.soundVolume = clip->volume;
         }

@@ -1,6 +1,7 @@
 #include "core/Director.h"
 
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -11,7 +12,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "core/frames/TrackKeys.h"
-#include "sound/SoundService.h"
 
 #include <iterator>
 #include <utility>
@@ -257,7 +257,7 @@ void TimelineCellService::setFxPropertyTweenType(int preset) {
 }
 
 void TimelineCellService::selectSoundClip(int clipId) {
-    const SoundClip* clip = m_director.sound().soundClipById(clipId);
+    const SoundClip* clip = soundServices().soundClipById(clipId);
     if (!clip)
         return;
     m_director.selection().timelineSelection.reset();

@@ -1,20 +1,11 @@
 #include "core/motion/FaceBuildServices.h"
 
-#include <QtGlobal>
-
-namespace {
-
-FaceBuildServices* registered = nullptr;
-
-} // namespace
+#include "core/FeatureInterface.h"
 
 FaceBuildServices& faceBuildServices() {
-    if (!registered)
-        qFatal("The motion service asked for lip sync before the program's composition "
-               "registered it");
-    return *registered;
+    return FeatureInterface<FaceBuildServices>::get("lip sync");
 }
 
 void setFaceBuildServices(FaceBuildServices* services) {
-    registered = services;
+    FeatureInterface<FaceBuildServices>::set(services);
 }

@@ -2,12 +2,12 @@
 // along with it.
 #include "core/Hub.h"
 
+#include "audio/AudioInput.h"
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrack.h"
 #include "core/DirectorWindow.h"
+#include "core/SoundServices.h"
 #include "core/motion/MotionService.h"
-#include "sound/AudioInput.h"
-#include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrack.h"
 
 #include <QElapsedTimer>
 
@@ -56,7 +56,7 @@ qint64 MotionService::recordElapsedUs() {
         m_director.showTransientStatus(m_recordMessage, 6000);
     }
     if (m_recordClock.withSceneAudio) {
-        const TSoundOutputDevice* device = m_director.sound().soundOutputDevice();
+        const TSoundOutputDevice* device = soundServices().soundOutputDevice();
         const qint64 played = device->processedUSecs();
         const bool playing = device->isPlaying();
         if (played > 0 && playing)
@@ -76,10 +76,10 @@ void MotionService::startSceneAudio() {
     const int fps = m_director.fps;
     if (fps <= 0 || !m_director.mainWindow || !m_director.mainWindow->isSoundOn())
         return;
-    SoundService& sound = m_director.sound();
+    SoundServices& sound = soundServices();
     if (sound.sceneSoundtrackStale())
         sound.rebuildSceneSoundtrack();
-    const std::shared_ptr<const TSoundTrack> track = sound.sceneSoundtrack;
+    const std::shared_ptr<const TSoundTrack> track = sound.mixedSoundtrack();
     if (!track)
         return;
     const double start = double(m_recordStartFrame) / fps;
@@ -105,5 +105,5 @@ void MotionService::stopSceneAudio() {
         return;
     m_recordClock.withSceneAudio = false;
     m_recordClock.sceneAudioFramesLeft = 0;
-    m_director.sound().soundOutputDevice()->stop();
+    soundServices().soundOutputDevice()->stop();
 }

@@ -2,6 +2,7 @@
 // take finished or toggled from the pad.
 #include "core/Hub.h"
 
+#include "audio/AudioInput.h"
 #include "core/SceneNotices.h"
 #include "core/Undo.h"
 #include "core/frames/ClipChangeService.h"
@@ -10,7 +11,6 @@
 #include "core/motion/MotionMappingHost.h"
 #include "core/motion/MotionPoseApply.h"
 #include "core/motion/MotionService.h"
-#include "sound/AudioInput.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "core/motion/MotionService.h"
 
+#include "audio/AudioInput.h"
+#include "audio/AudioWriterWAV.h"
 #include "core/Hub.h"
 #include "core/motion/MotionMappingHost.h"
-#include "sound/AudioInput.h"
-#include "sound/AudioWriterWAV.h"
 
 #include <QTemporaryFile>
 

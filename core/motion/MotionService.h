@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioInput.h"
 #include "core/DirectorService.h"
 #include "core/motion/LibraryMotionState.h"
 #include "core/motion/MotionBinding.h"
@@ -7,7 +8,6 @@
 #include "model/SoundClips.h"
 #include "motion/LiveMotionState.h"
 #include "motion/MotionPose.h"
-#include "sound/AudioInput.h"
 
 #include <QImage>
 #include <QStringList>

@@ -2,14 +2,14 @@
 // the chosen one opened, and what the motion panel shows of it.
 #include "core/Hub.h"
 
+#include "core/StopMotionServices.h"
 #include "core/motion/MotionMappingHost.h"
 #include "core/motion/MotionService.h"
 #include "devices/Webcam.h"
 #include "motion/MotionTracker.h"
-#include "stopmotion/StopMotion.h"
 
 bool MotionService::openMotionCamera() {
-    Webcam& webcam = StopMotion::instance()->webcam();
+    Webcam& webcam = stopMotionServices().captureWebcam();
     const QList<WebcamDevice> cameras = webcam.getWebcams();
     if (cameras.isEmpty()) {
         m_cameraMessage = tr("No camera found.");
@@ -18,7 +18,7 @@ bool MotionService::openMotionCamera() {
     if (m_cameraIndex < 0 || m_cameraIndex >= cameras.size())
         m_cameraIndex = 0;
     // Stop motion's live view keeps its camera; the drive borrows it.
-    if (webcam.isOpen() && StopMotion::instance()->isLiveViewOn()) {
+    if (webcam.isOpen() && stopMotionServices().captureLiveViewOn()) {
         m_cameraOwned = false;
         m_cameraMessage = tr("Using the stop-motion camera.");
         return true;
@@ -43,8 +43,8 @@ bool MotionService::openMotionCamera() {
 }
 
 void MotionService::releaseMotionCamera() {
-    if (m_cameraOwned && !StopMotion::instance()->isLiveViewOn())
-        StopMotion::instance()->webcam().releaseWebcam();
+    if (m_cameraOwned && !stopMotionServices().captureLiveViewOn())
+        stopMotionServices().captureWebcam().releaseWebcam();
     m_cameraOwned = false;
     m_lastCameraFrame = QImage();
     m_cameraMessage.clear();
@@ -52,7 +52,7 @@ void MotionService::releaseMotionCamera() {
 
 QStringList MotionService::motionCameraNames() const {
     QStringList names;
-    const QList<WebcamDevice> cameras = StopMotion::instance()->webcam().getWebcams();
+    const QList<WebcamDevice> cameras = stopMotionServices().captureWebcam().getWebcams();
     for (int i = 0; i < cameras.size(); ++i)
         names.append(cameras[i].name.isEmpty() ? tr("Camera %1").arg(i + 1) : cameras[i].name);
     return names;

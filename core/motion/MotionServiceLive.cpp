@@ -3,6 +3,7 @@
 #include "core/Hub.h"
 
 #include "core/PhysicsServices.h"
+#include "core/StopMotionServices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
@@ -14,7 +15,6 @@
 #include "motion/BodyPoseMapping.h"
 #include "motion/InputMapping.h"
 #include "motion/MotionTracker.h"
-#include "stopmotion/StopMotion.h"
 
 #include <QTimer>
 
@@ -48,7 +48,7 @@ void MotionService::ensureDriveTimer() {
 
 void MotionService::motionDriveTick() {
     if (m_cameraOn && !m_director.playback().playing) {
-        Webcam& webcam = StopMotion::instance()->webcam();
+        Webcam& webcam = stopMotionServices().captureWebcam();
         if (webcam.isOpen()) {
             const QImage image = webcam.getWebcamImage();
             if (!image.isNull()) {

@@ -2,14 +2,14 @@
 // and the take imported as a sound clip.
 #include "core/Hub.h"
 
+#include "audio/AudioInput.h"
+#include "audio/AudioWriterWAV.h"
+#include "audio/ProjectSoundAssets.h"
+#include "audio/TSoundTrack.h"
 #include "core/SceneNotices.h"
+#include "core/SoundServices.h"
 #include "core/motion/MotionService.h"
 #include "core/motion/VoiceTake.h"
-#include "sound/AudioInput.h"
-#include "sound/AudioWriterWAV.h"
-#include "sound/ProjectSoundAssets.h"
-#include "sound/SoundService.h"
-#include "sound/TSoundTrack.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -151,7 +151,7 @@ bool MotionService::importVoiceTake(const QString& path) {
     const bool newAsset = m_director.soundAssets.find(digest) == m_director.soundAssets.end();
     m_director.soundAssets[digest] = bytes;
     const QString ref = projectAssetRef(digest);
-    SoundService& sound = m_director.sound();
+    SoundServices& sound = soundServices();
     if (!sound.cachedSoundTrack(ref)) {
         std::unique_ptr<TSoundTrack> track = sound.loadSoundTrack(ref);
         if (!track) {

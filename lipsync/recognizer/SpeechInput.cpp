@@ -1,6 +1,6 @@
 #include "lipsync/recognizer/SpeechInput.h"
 
-#include "sound/TSoundTrack.h"
+#include "audio/TSoundTrack.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 // mouth cues they show as a cue file. Progress, notes and failure go to
 // standard error in the tool's machine-readable notation.
 
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
 #include "lipsync/PhoneCues.h"
 #include "lipsync/recognizer/PhoneSearch.h"
 #include "lipsync/recognizer/ScriptSpelling.h"
 #include "lipsync/recognizer/SpeechInput.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
 
 #include <QCoreApplication>
 #include <QFile>

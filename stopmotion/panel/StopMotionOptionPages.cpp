@@ -2,11 +2,11 @@
 // sound of the Options page.
 #include "stopmotion/panel/StopMotionController.h"
 
+#include "audio/MediaPlayerBackend.h"
 #include "color/ColorPickerPopup.h"
 #include "color/ScreenColorPick.h"
 #include "devices/Webcam.h"
 #include "model/FillPaintData.h"
-#include "sound/MediaPlayerBackend.h"
 #include "stopmotion/StopMotion.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionLight.h"

@@ -3,10 +3,10 @@
 #include "MainWindowFixture.h"
 #include "SoundTracks.h"
 
+#include "audio/TSoundTrackWriterWav.h"
 #include "library/AudioLibrary.h"
 #include "panels/Properties.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 #include "widgets/IconicTabBar.h"
 
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "SoundTracks.h"
 #include "TestEnvironment.h"
 
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/DisplayService.h"
 #include "core/ToolSettingsService.h"
 #include "core/figures/StyleService.h"
@@ -25,7 +26,6 @@
 #include "panels/Properties.h"
 #include "panels/TopBar.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 #include "stopmotion/StopMotionControls.h"
 #include "stopmotion/panel/StopMotionController.h"
 #include "widgets/IconicTabBar.h"

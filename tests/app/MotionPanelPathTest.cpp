@@ -1,7 +1,7 @@
 #include "FakeAudioInput.h"
 #include "MotionPanelFixture.h"
+#include "audio/AudioInput.h"
 #include "motion/MotionLibraryPage.h"
-#include "sound/AudioInput.h"
 
 #include <QComboBox>
 #include <QLineEdit>

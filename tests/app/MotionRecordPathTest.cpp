@@ -10,6 +10,8 @@
 #include "canvas/CanvasTestSupport.h"
 
 #include "app/ModalDialogs.h"
+#include "audio/AudioInput.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "core/clips/ClipFrameResolution.h"
@@ -24,9 +26,7 @@
 #include "lipsync/MouthCues.h"
 #include "motion/MotionTracker.h"
 #include "project/ProjectFileService.h"
-#include "sound/AudioInput.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 #include "stopmotion/StopMotion.h"
 #include "timeline/ATLayerPanel.h"
 #include "timeline/AdvancedTimeline.h"

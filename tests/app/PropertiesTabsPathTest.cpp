@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "app/ProgramLook.h"
 
+#include "audio/TSoundTrackWriterWav.h"
 #include "canvas/Viewer.h"
 #include "core/Undo.h"
 #include "core/figures/SelectionService.h"
@@ -14,7 +15,6 @@
 #include "panels/Properties.h"
 #include "physics/PhysicsService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 #include "widgets/IconicTabBar.h"
 #include "widgets/SliderEdit.h"
 #include "widgets/WheelUnlessFocusedSlider.h"
@@ -23,8 +23,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>

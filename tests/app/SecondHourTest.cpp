@@ -13,6 +13,8 @@
 #include "StepClock.h"
 #include "TestEnvironment.h"
 
+#include "audio/TSoundOutputDevice.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
@@ -40,8 +42,6 @@
 #include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
-#include "sound/TSoundTrackWriterWav.h"
 #include "strokes/StrokeEditSpace.h"
 #include "timeline/ATScrubBar.h"
 #include "timeline/ATTrackContent.h"

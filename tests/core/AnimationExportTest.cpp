@@ -9,13 +9,13 @@
 #include "ProcessThreads.h"
 #include "SoundTracks.h"
 
+#include "audio/TSoundTrackReaderWav.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/ToolSettingsService.h"
 #include "io/ExportSettings.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackReaderWav.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QDir>
 #include <QFile>

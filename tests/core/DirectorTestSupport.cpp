@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "audio/TSoundOutputDevice.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/frames/PlaybackService.h"
@@ -11,7 +12,6 @@
 #include "physics/PhysicsService.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <sstream>

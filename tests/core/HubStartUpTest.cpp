@@ -1,6 +1,7 @@
 #include "DirectorTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "audio/MediaPlayerBackend.h"
 #include "core/CacheFolder.h"
 #include "core/Clipboard.h"
 #include "core/Commands.h"
@@ -15,7 +16,6 @@
 #include "physics/PhysicsService.h"
 #include "project/Backups.h"
 #include "project/ProjectFileService.h"
-#include "sound/MediaPlayerBackend.h"
 #include "sound/SoundService.h"
 #include "tools/IKTool.h"
 

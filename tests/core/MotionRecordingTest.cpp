@@ -5,13 +5,13 @@
 #include "TestSegments.h"
 
 #include "FakeCameras.h"
+#include "audio/AudioInput.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/LayerService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "devices/GamepadState.h"
-#include "sound/AudioInput.h"
 
 #include <QSignalSpy>
 

@@ -4,13 +4,13 @@
 #include "SoundTracks.h"
 #include "TestPaths.h"
 #include "app/MainWindow.h"
+#include "audio/TSoundOutputDevice.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundOutputDevice.h"
 #include "stopmotion/StopMotionSession.h"
 
 #include <QElapsedTimer>

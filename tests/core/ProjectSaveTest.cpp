@@ -4,6 +4,7 @@
 #include "TestPaths.h"
 #include "assets/UserStampStore.h"
 #include "assets/UserTileTextureStore.h"
+#include "audio/ProjectSoundAssets.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "core/ToolSettingsService.h"
@@ -19,7 +20,6 @@
 #include "project/ProjectSaveThread.h"
 #include "project/SaveSnapshot.h"
 #include "project/SceneBodyXml.h"
-#include "sound/ProjectSoundAssets.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionSession.h"
 

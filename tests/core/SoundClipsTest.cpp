@@ -3,6 +3,9 @@
 #include "MemoryCap.h"
 #include "SoundTracks.h"
 
+#include "audio/ProjectSoundAssets.h"
+#include "audio/SoundClipEffects.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/SceneNotices.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -13,10 +16,7 @@
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
 #include "project/SceneBodyXml.h"
-#include "sound/ProjectSoundAssets.h"
-#include "sound/SoundClipEffects.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCryptographicHash>
 #include <QDir>

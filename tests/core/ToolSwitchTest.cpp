@@ -6,6 +6,7 @@
 #include "core/figures/SelectionService.h"
 #include "physics/PhysicsService.h"
 #include "stopmotion/StopMotionHost.h"
+#include "stopmotion/StopMotionService.h"
 #include "tools/PenTool.h"
 
 #include <QSignalSpy>
@@ -277,18 +278,19 @@ TEST_F(ToolTest, DeleteGoesToTheCameraPathToolFirst) {
                      [&](QObject* target) { removals += target == &graph; });
     host->timingGraph = &graph;
     host->selectedPathPoint = 1;
-    EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "path tool not active";
+    EXPECT_FALSE(director->stopMotion().deleteMotionPathSelection()) << "path tool not active";
 
     host->pathsOverlayVisible = true;
     host->deleteTarget = StopMotionHost::DeleteGraphPoint;
-    EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
-    EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection()) << "no point selected any more";
+    EXPECT_TRUE(director->stopMotion().deleteMotionPathSelection());
+    EXPECT_FALSE(director->stopMotion().deleteMotionPathSelection())
+        << "no point selected any more";
     EXPECT_EQ(removals, 1);
     host->deleteTarget = StopMotionHost::DeleteSelectedPath;
-    EXPECT_TRUE(director->tools().tryDeleteMotionPathSelection());
+    EXPECT_TRUE(director->stopMotion().deleteMotionPathSelection());
     EXPECT_EQ(host->selectedPath, -1);
     EXPECT_TRUE(host->paths().empty());
-    EXPECT_FALSE(director->tools().tryDeleteMotionPathSelection());
+    EXPECT_FALSE(director->stopMotion().deleteMotionPathSelection());
     host->pathsOverlayVisible = false;
     host->deleteTarget = StopMotionHost::DeleteNothing;
 }

@@ -3,8 +3,8 @@
 #include "FuzzCorpus.h"
 #include "MemoryCap.h"
 #include "SoundTracks.h"
-#include "sound/TSoundTrackReaderWav.h"
-#include "sound/TSoundTrackWriterWav.h"
+#include "audio/TSoundTrackReaderWav.h"
+#include "audio/TSoundTrackWriterWav.h"
 
 #include <QFile>
 #include <QFileInfo>

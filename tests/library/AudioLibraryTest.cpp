@@ -2,11 +2,11 @@
 #include "ExternalTools.h"
 #include "FakeAudioInput.h"
 #include "TestEnvironment.h"
+#include "audio/AudioInput.h"
+#include "audio/AudioRecordingPopup.h"
+#include "audio/MediaPlayerBackend.h"
 #include "core/Director.h"
 #include "devices/AudioDecoder.h"
-#include "sound/AudioInput.h"
-#include "sound/AudioRecordingPopup.h"
-#include "sound/MediaPlayerBackend.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "core/DirectorTestSupport.h"
 
 #include "SoundTracks.h"
+#include "audio/TSoundTrackReaderWav.h"
 #include "canvas/Viewer.h"
 #include "core/figures/ClipSelectionContext.h"
 #include "core/figures/SelectionService.h"
@@ -11,7 +12,6 @@
 #include "lipsync/MouthCues.h"
 #include "lipsync/MouthTiming.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackReaderWav.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
 #include "SpokenSentences.h"
 
+#include "audio/TSoundTrack.h"
+#include "audio/TSoundTrackReaderWav.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "lipsync/PhoneCues.h"
-#include "sound/TSoundTrack.h"
-#include "sound/TSoundTrackReaderWav.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -7,23 +7,23 @@
 #include "TestEnvironment.h"
 #include "fakes/FakeMediapipe.h"
 
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/Undo.h"
+#include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
-#include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "lipsync/LipSyncPopup.h"
 #include "lipsync/MouthPreviews.h"
 #include "motion/MotionCaptureWindow.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 

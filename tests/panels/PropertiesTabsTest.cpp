@@ -2,6 +2,8 @@
 
 #include "../core/DirectorTestSupport.h"
 #include "SoundTracks.h"
+#include "audio/ProjectSoundAssets.h"
+#include "audio/TSoundTrackWriterWav.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "fx/FxPropertyKeyBar.h"
@@ -9,9 +11,7 @@
 #include "panels/SoundFadeWidget.h"
 #include "physics/PhysicsExplosionWidget.h"
 #include "physics/PhysicsService.h"
-#include "sound/ProjectSoundAssets.h"
 #include "sound/SoundService.h"
-#include "sound/TSoundTrackWriterWav.h"
 #include "widgets/AngleWheelWidget.h"
 #include "widgets/IconicTabBar.h"
 #include "widgets/NumericLineEdit.h"

@@ -1,8 +1,8 @@
 #include "ProjectFixture.h"
 
+#include "audio/ProjectSoundAssets.h"
 #include "model/StrokeBrushSettings.h"
 #include "particles/ParticleSprites.h"
-#include "sound/ProjectSoundAssets.h"
 
 #include <QBuffer>
 

@@ -1,9 +1,9 @@
 #include "XmlTestSupport.h"
 
+#include "audio/ProjectSoundAssets.h"
 #include "model/GlobalConstants.h"
 #include "model/SoundClips.h"
 #include "project/SoundClipsXml.h"
-#include "sound/ProjectSoundAssets.h"
 
 #include <QFile>
 #include <QTemporaryDir>

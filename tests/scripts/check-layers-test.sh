@@ -19,7 +19,7 @@ unlist() { sed -i "/^## Layers/,/^## /s|\`$1/\`, ||" CONTRIBUTING.md; }
 relist() { sed -i "/^## Layers/,/^## /s|\`$1/\`|\`$2/\`|" CONTRIBUTING.md; }
 
 # model/ at the bottom, a line of features (stopmotion/ below motion/ below
-# lipsync/), a sound engine beside its service, and canvas/ and render/
+# lipsync/), the sound engines below their service, and canvas/ and render/
 # closing their known cycle.
 clean_tree() {
     mkdir -p "$1/scripts"
@@ -33,11 +33,11 @@ clean_tree() {
     inc motion/Tracker.cpp stopmotion/Capture.h
     inc lipsync/LipSync.h motion/Tracker.h
     inc motion/Tracker.h model/Record.h
-    inc sound/TSoundTrack.h model/Record.h
-    inc sound/TSoundTrack.cpp TSoundTrack.h
-    inc sound/SoundService.h sound/TSoundTrack.h
+    inc audio/TSoundTrack.h model/Record.h
+    inc audio/TSoundTrack.cpp TSoundTrack.h
+    inc sound/SoundService.h audio/TSoundTrack.h
     inc sound/SoundService.cpp stopmotion/Capture.h
-    inc devices/Webcam.cpp sound/TSoundTrack.h
+    inc devices/Webcam.cpp audio/TSoundTrack.h
     inc canvas/Viewer.h render/RenderTargets.h
     inc render/RenderTargets.h model/Record.h
     inc render/ViewerPaint.cpp canvas/Viewer.h
@@ -53,7 +53,7 @@ cases=(
     "three-folder cycle|inc stopmotion/Commit.cpp lipsync/LipSync.h|stopmotion/ motion/ lipsync/ include each other round a cycle: stopmotion/Commit.cpp:1 includes lipsync/LipSync.h; lipsync/LipSync.h:1 includes motion/Tracker.h; motion/Tracker.cpp:1 includes stopmotion/Capture.h;"
     "two folders of a lower layer|inc io/Palette.cpp ../color/Swatch.h|io/ color/ include each other round a cycle: io/Palette.cpp:1 includes color/Swatch.h; color/Swatch.h:1 includes io/Reader.h;"
     "upward include|inc model/Record.h geometry/Shape.h|model/Record.h:2: model/ (layer 1) includes geometry/Shape.h of geometry/ (layer 2): a layer never includes a higher one"
-    "engine reaching its own service|inc sound/TSoundTrack.cpp SoundService.h|sound/TSoundTrack.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
+    "sound engine reaching a service|inc audio/TSoundTrack.cpp sound/SoundService.h|audio/TSoundTrack.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
     "device engine reaching a service|inc devices/Webcam.cpp sound/SoundService.h|devices/Webcam.cpp:2: an engine includes sound/SoundService.h: engines depend on no service"
     "known cycle's include gone|drop render/ViewerPaint.cpp|no render/ file includes canvas/ any more"
     "known cycle no longer a cycle|drop canvas/Viewer.h|canvas/ no longer reaches render/, so its include closes no cycle"
