@@ -7,6 +7,7 @@
 #include "library/LibraryService.h"
 #include "lipsync/LipSyncService.h"
 #include "rig/RigService.h"
+#include "tools/ToolRegistry.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void composeFeatures(Director& hub) {
     setFaceBuildServices(lipSync.get());
     hub.registerFeature(std::move(lipSync));
     hub.registerFeature(makeFeature<LibraryService>(hub));
+    fillToolRegistry(hub);
 }
 
 } // namespace

@@ -35,13 +35,12 @@
 #include "core/DirectorWindow.h"
 #include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
+#include "core/canvasedit/IKTool.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
 #include "settings/SettingsStore.h"
 #include "sound/TSoundOutputDevice.h"
-#include "tools/IKTool.h"
-#include "tools/Tool.h"
 
 #include <QTimer>
 
@@ -141,7 +140,6 @@ Director::Director()
     playback().currentKey = 0;
     selection().selectedFrames = {0};
     tools().ikTool = std::make_unique<IKTool>(this);
-    tools().fillToolRegistry();
     projectFiles().pruneBackups();
     setBrushPanelServices(this);
     brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures,

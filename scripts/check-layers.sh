@@ -48,7 +48,6 @@ known_cycles=(
     "core project      the hub builds the project file service, which import, export and clips call"
     "core sound        the hub builds the sound service and plays, records and writes through sound/"
     "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
-    "core tools        the hub builds the tool registry from every tool of tools/"
     "core devices      export writes through the video and GIF encoders, the canvas reads GIF frames, live motion the webcam"
     "render canvas     the canvas widget's drawing members are defined in render/"
 )

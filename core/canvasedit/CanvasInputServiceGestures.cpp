@@ -8,6 +8,7 @@
 #include "core/DisplayService.h"
 #include "core/ImageIds.h"
 #include "core/SceneNotices.h"
+#include "core/Tool.h"
 #include "core/ToolEditStep.h"
 #include "core/ToolIds.h"
 #include "core/ToolOptionsView.h"
@@ -15,6 +16,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/IKTool.h"
 #include "core/canvasedit/PressEdits.h"
 #include "core/clips/ClipService.h"
 #include "core/figures/FigureEditService.h"
@@ -30,8 +32,6 @@
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
 #include "morphs/MorphService.h"
-#include "tools/IKTool.h"
-#include "tools/Tool.h"
 
 #include <QFileInfo>
 #include <QImageReader>
