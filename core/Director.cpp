@@ -26,7 +26,6 @@
 #include "fx/FxService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
-#include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
 
@@ -35,6 +34,7 @@
 #include "core/DirectorWindow.h"
 #include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
+#include "core/SceneProjectFiles.h"
 #include "core/canvasedit/IKTool.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
@@ -45,8 +45,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int autosaveIntervalMs = 300000;
 
 ProgramComposition programComposition = nullptr;
 
@@ -102,14 +100,11 @@ Director::Director()
     m_figures = std::make_unique<FigureEditService>(*this);
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
-    m_projectFiles = makeFeature<ProjectFileService>(*this);
-    m_sound = makeFeature<SoundService>(*this, *m_projectFiles);
     m_physics = makeFeature<PhysicsService>(*this);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
     m_morphs = makeFeature<MorphService>(*this);
-    m_stopMotion = makeFeature<StopMotionService>(*this, *m_projectFiles);
     m_motion = std::make_unique<MotionService>(*this);
     m_exports = std::make_unique<ImportExportService>(*this);
     m_markerCommands = std::make_unique<MarkerService>(*this);
@@ -120,11 +115,6 @@ Director::Director()
     utilities = &Utilities::instance();
     layers.push_back(defaultSceneLayer(defaultNewSceneTweenType()));
     new DirectorUtilitiesHost(*this, *utilities);
-
-    projectFiles().autosaveTimer = new QTimer(this);
-    connect(projectFiles().autosaveTimer, &QTimer::timeout, &projectFiles(),
-            &ProjectFileService::autosave);
-    projectFiles().autosaveTimer->start(autosaveIntervalMs);
 
     physics().liveDynamicsRedrawTimer = new QTimer(this);
     connect(physics().liveDynamicsRedrawTimer, &QTimer::timeout, this,
@@ -140,7 +130,6 @@ Director::Director()
     playback().currentKey = 0;
     selection().selectedFrames = {0};
     tools().ikTool = std::make_unique<IKTool>(this);
-    projectFiles().pruneBackups();
     setBrushPanelServices(this);
     brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures,
                            &fillTextureLibrary};
@@ -148,14 +137,15 @@ Director::Director()
 
 Director::~Director() {
     // A save in progress finishes before the scene it reads goes away.
-    projectFiles().finishSaves();
+    sceneProjectFiles().finishSaves();
     // Services go before the host (a child) does.
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig and lip sync; they go with it.
+    // The composition registered this hub's rig, lip sync and project files; they go with it.
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
+    setSceneProjectFiles(nullptr);
     brushAssetSources() = {};
 }
 

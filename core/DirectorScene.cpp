@@ -4,6 +4,7 @@
 #include "core/Commands.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SceneSize.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -17,7 +18,6 @@
 #include "geometry/Utilities.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
-#include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionHost.h"
@@ -54,8 +54,7 @@ void Director::resetScene(int width, int height) {
     StopMotionHost::instance()->framesPerSecond = fps;
     emit updateFps(fps);
     modified = false;
-    projectFiles().projectPath = QStringLiteral("Untitled");
-    projectFiles().savePathUnconfirmed = false;
+    sceneProjectFiles().forgetProjectPath();
     emit updateTitle();
     StopMotionSession::instance()->resetForNewScene();
     refreshAfterSceneChange();
@@ -66,7 +65,7 @@ bool Director::clearSceneState(int width, int height) {
     physics().stopLiveDynamics();
     // The old scene's simulation must not show over the new one.
     physics().endLivePhysics();
-    if (playback().playing || projectFiles().saveInProgress())
+    if (playback().playing || sceneProjectFiles().saveInProgress())
         return false;
 
     frames().invalidateCaches();

@@ -6,13 +6,13 @@
 #include "core/ImportExportService.h"
 #include "core/ImportedContent.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/clips/ClipService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineGrowth.h"
 #include "geometry/Utilities.h"
-#include "project/ProjectLoadState.h"
 #include "stopmotion/StopMotionSections.h"
 #include "stopmotion/StopMotionSession.h"
 #include "widgets/WaitDialog.h"
@@ -86,8 +86,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     }
     const std::unique_ptr<QDialog> waiting =
         showWaitDialog(m_director.mainWindow, Director::tr("Importing Scene. Please wait.    "));
-    ProjectLoadState loaded(path);
-    if (!readImportedContent(path, loaded, clips))
+    ImportedScene loaded;
+    if (!sceneProjectFiles().readImportedScene(path, loaded))
         return false;
     const int count = int(loaded.layers.front().frames.size());
     const std::size_t taken = std::min(layers.size(), loaded.layers.size());
@@ -135,9 +135,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
 
     // Every project names its captures alike: an imported capture takes a
     // copy of its own still, or stays behind.
-    const QString captureRoot = loaded.stopMotion.captureRoot.isEmpty()
-                                    ? stopMotionFolderFor(path)
-                                    : loaded.stopMotion.captureRoot;
+    const QString captureRoot =
+        loaded.captureRoot.isEmpty() ? stopMotionFolderFor(path) : loaded.captureRoot;
     int leftOut = 0;
     IdTable imageTable;
     for (Image& image : loaded.images) {

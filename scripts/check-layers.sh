@@ -45,7 +45,6 @@ known_cycles=(
     "core morphs       the hub builds the morph service, which undo, the scene and canvas input call"
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
     "core physics      the hub builds the physics service, which the scene, tools and clips call"
-    "core project      the hub builds the project file service, which import, export and clips call"
     "core sound        the hub builds the sound service and plays, records and writes through sound/"
     "core stopmotion   the hub builds the stop-motion service, which playback, import and undo call"
     "core devices      export writes through the video and GIF encoders, the canvas reads GIF frames, live motion the webcam"

@@ -3,6 +3,7 @@
 #include "core/CanvasView.h"
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
@@ -10,7 +11,6 @@
 #include "core/motion/MotionService.h"
 #include "morphs/MorphService.h"
 #include "physics/PhysicsService.h"
-#include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
 #include "sound/SoundService.h"
 #include "sound/TSoundOutputDevice.h"
@@ -194,7 +194,7 @@ void PlaybackService::togglePlay() {
     playLimit = 0;
     if (inPlayLoop)
         return;
-    runDeferredRequests();
+    sceneProjectFiles().runDeferredRequests();
 }
 
 PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStart) const {
@@ -349,32 +349,6 @@ void PlaybackService::selectCellAfterStop(int lastShown) {
     m_director.selection().selectedFrames = {
         m_director.frames().keyAtIndex(m_director.currentLayer, target)};
     setFrame(target, true);
-}
-
-void PlaybackService::runDeferredRequests() {
-    if (m_director.projectFiles().pendingSave) {
-        m_director.projectFiles().pendingSave = false;
-        m_director.projectFiles().pendingSaveAs = false;
-        m_director.projectFiles().pendingAutosave = false;
-        const bool closeAfterSave = m_director.projectFiles().pendingCloseAfterSave;
-        m_director.projectFiles().pendingCloseAfterSave = false;
-        if (m_director.projectFiles().save() && closeAfterSave && m_director.mainWindow) {
-            const QPointer<DirectorWindow> window = m_director.mainWindow;
-            QTimer::singleShot(0, this, [window] {
-                if (window)
-                    window->close();
-            });
-        }
-        return;
-    }
-    m_director.projectFiles().pendingCloseAfterSave = false;
-    if (m_director.projectFiles().pendingSaveAs) {
-        m_director.projectFiles().pendingSaveAs = false;
-        m_director.projectFiles().pendingAutosave = false;
-        m_director.projectFiles().saveAs();
-    } else if (m_director.projectFiles().pendingAutosave) {
-        m_director.projectFiles().autosave();
-    }
 }
 
 void PlaybackService::playFifty() {
