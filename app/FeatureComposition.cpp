@@ -7,6 +7,7 @@
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
 #include "core/ProgramComposition.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SoundServices.h"
 #include "core/StopMotionServices.h"
 #include "core/motion/FaceBuildServices.h"
@@ -19,10 +20,13 @@
 #include "rig/RigService.h"
 #include "sound/SoundService.h"
 #include "stopmotion/StopMotionService.h"
+#include "tools/ToolRegistry.h"
 
 #include <QTimer>
 
 namespace {
+
+constexpr int autosaveIntervalMs = 300000;
 
 // Makes the feature, hands the scene services the interface it implements
 // and gives it to the hub.
@@ -32,8 +36,8 @@ template <class S, class I> void composeFeature(Director& hub, void (*setService
     hub.registerFeature(std::move(service));
 }
 
-void composeSound(Director& hub) {
-    auto sound = makeFeature<SoundService>(hub, hub.projectFiles());
+void composeSound(Director& hub, ProjectFileService& projectFiles) {
+    auto sound = makeFeature<SoundService>(hub, projectFiles);
     sound->soundPreviewTimer = new QTimer(&hub);
     QObject::connect(sound->soundPreviewTimer, &QTimer::timeout, sound.get(),
                      &SoundService::updateSoundPreviewPosition);
@@ -42,21 +46,36 @@ void composeSound(Director& hub) {
     hub.registerFeature(std::move(sound));
 }
 
-void composeStopMotion(Director& hub) {
-    auto stopMotion = makeFeature<StopMotionService>(hub, hub.projectFiles());
+void composeStopMotion(Director& hub, ProjectFileService& projectFiles) {
+    auto stopMotion = makeFeature<StopMotionService>(hub, projectFiles);
     setStopMotionServices(stopMotion.get());
     hub.registerFeature(std::move(stopMotion));
 }
 
+// The project's files, and the sound and stop-motion services that keep
+// their media in them.
+void composeProjectFiles(Director& hub) {
+    auto projectFiles = makeFeature<ProjectFileService>(hub);
+    setSceneProjectFiles(projectFiles.get());
+    projectFiles->autosaveTimer = new QTimer(projectFiles.get());
+    QObject::connect(projectFiles->autosaveTimer, &QTimer::timeout, projectFiles.get(),
+                     &ProjectFileService::autosave);
+    projectFiles->autosaveTimer->start(autosaveIntervalMs);
+    projectFiles->pruneBackups();
+    composeSound(hub, *projectFiles);
+    composeStopMotion(hub, *projectFiles);
+    hub.registerFeature(std::move(projectFiles));
+}
+
 void composeFeatures(Director& hub) {
-    composeSound(hub);
-    composeStopMotion(hub);
+    composeProjectFiles(hub);
     composeFeature<FxService>(hub, setEffectServices);
     composeFeature<MorphService>(hub, setMorphServices);
     composeFeature<PhysicsService>(hub, setPhysicsServices);
     composeFeature<RigService>(hub, setBoneServices);
     composeFeature<LipSyncService>(hub, setFaceBuildServices);
     hub.registerFeature(makeFeature<LibraryService>(hub));
+    fillToolRegistry(hub);
 }
 
 } // namespace

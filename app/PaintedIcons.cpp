@@ -1,6 +1,6 @@
 #include "app/PaintedIcons.h"
 
-#include "tools/ShapeOutline.h"
+#include "geometry/ShapeOutline.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -6,10 +6,10 @@
 // - BM_PenHover/200 costs at most 30x BM_PenHover/10.
 #include "core/Director.h"
 #include "core/ToolService.h"
+#include "core/canvasedit/IKTool.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/KeyLookup.h"
 #include "core/frames/PlaybackService.h"
-#include "tools/IKTool.h"
 #include "tools/PenTool.h"
 
 #include <benchmark/benchmark.h>

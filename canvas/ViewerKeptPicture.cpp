@@ -90,7 +90,7 @@ bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     if (tool == ToolId::Line || tool == ToolId::Circle || tool == ToolId::Shape ||
         tool == ToolId::Bone)
         return false;
-    return !(tool == ToolId::Pen && d.tools().penTool() && !d.tools().penTool()->nodes.isEmpty());
+    return !(tool == ToolId::Pen && penTool(d.tools()) && !penTool(d.tools())->nodes.isEmpty());
 }
 
 bool Viewer::onionCompositeComplete(int frame) const {

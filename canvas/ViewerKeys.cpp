@@ -180,7 +180,7 @@ void Viewer::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    PenTool* pen = tool == ToolId::Pen ? director->tools().penTool() : nullptr;
+    PenTool* pen = tool == ToolId::Pen ? penTool(director->tools()) : nullptr;
     if (pen && key == Qt::Key_Escape) {
         if (pen->cancelPenPath())
             update();
@@ -249,7 +249,7 @@ void Viewer::keyReleaseEvent(QKeyEvent* e) {
         updateEyedropperCursor();
     }
     PenTool* pen =
-        director->tools().activeTool == ToolId::Pen ? director->tools().penTool() : nullptr;
+        director->tools().activeTool == ToolId::Pen ? penTool(director->tools()) : nullptr;
     if (pen && (key == Qt::Key_Shift || key == Qt::Key_Alt) && !e->isAutoRepeat())
         penModifiersChanged(*pen, e->modifiers() & ~modifierFlagForKey(key));
     QWidget::keyReleaseEvent(e);

@@ -19,13 +19,13 @@
 #include "core/motion/MotionService.h"
 
 #include "core/Hub.h"
+#include "core/Tool.h"
 #include "core/ToolIds.h"
 #include "morphs/MorphService.h"
 #include "rig/RigService.h"
 #include "stopmotion/StopMotionHost.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
-#include "tools/Tool.h"
 
 #include <QApplication>
 #include <QMouseEvent>

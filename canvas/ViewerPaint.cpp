@@ -43,7 +43,7 @@ namespace {
 bool penPathUnfinished(const Hub& director) {
     if (director.tools().activeTool != ToolId::Pen)
         return false;
-    const PenTool* pen = director.tools().penTool();
+    const PenTool* pen = penTool(director.tools());
     return pen && !pen->nodes.isEmpty();
 }
 

@@ -27,25 +27,22 @@
 #include "core/frames/TimelineCellService.h"
 #include "core/motion/FaceBuildServices.h"
 #include "core/motion/MotionService.h"
-#include "project/ProjectFileService.h"
 
 #include "brushes/BrushAssetSources.h"
 #include "core/CacheFolder.h"
 #include "core/DirectorWindow.h"
 #include "core/ProgramComposition.h"
 #include "core/ProjectPaletteService.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SoundServices.h"
+#include "core/canvasedit/IKTool.h"
 #include "geometry/Utilities.h"
 #include "model/ColorPalette.h"
 #include "settings/SceneDefaults.h"
-#include "tools/IKTool.h"
-#include "tools/Tool.h"
 
 #include <QTimer>
 
 namespace {
-
-constexpr int autosaveIntervalMs = 300000;
 
 ProgramComposition programComposition = nullptr;
 
@@ -94,7 +91,6 @@ Director::Director()
     m_figures = std::make_unique<FigureEditService>(*this);
     m_styles = std::make_unique<StyleService>(*this);
     m_clips = std::make_unique<ClipService>(*this);
-    m_projectFiles = makeFeature<ProjectFileService>(*this);
     if (!programComposition)
         qFatal("The hub was reached before the program's composition was installed");
     programComposition(*this);
@@ -108,17 +104,10 @@ Director::Director()
     layers.push_back(defaultSceneLayer(defaultNewSceneTweenType()));
     new DirectorUtilitiesHost(*this, *utilities);
 
-    projectFiles().autosaveTimer = new QTimer(this);
-    connect(projectFiles().autosaveTimer, &QTimer::timeout, &projectFiles(),
-            &ProjectFileService::autosave);
-    projectFiles().autosaveTimer->start(autosaveIntervalMs);
-
 
     playback().currentKey = 0;
     selection().selectedFrames = {0};
     tools().ikTool = std::make_unique<IKTool>(this);
-    tools().fillToolRegistry();
-    projectFiles().pruneBackups();
     setBrushPanelServices(this);
     brushAssetSources() = {&userStamps, &userTileTextures, &embeddedStamps, &embeddedTextures,
                            &fillTextureLibrary};
@@ -126,17 +115,18 @@ Director::Director()
 
 Director::~Director() {
     // A save in progress finishes before the scene it reads goes away.
-    projectFiles().finishSaves();
+    sceneProjectFiles().finishSaves();
     // Services go before the host (a child) does.
     if (utilities)
         utilities->setHost(nullptr);
     setBrushPanelServices(nullptr);
-    // The composition registered this hub's rig, lip sync, sound and stop motion; they go
-    // with it.
+    // The composition registered this hub's rig, lip sync, sound, stop motion and project
+    // files; they go with it.
     setBoneServices(nullptr);
     setFaceBuildServices(nullptr);
     setSoundServices(nullptr);
     setStopMotionServices(nullptr);
+    setSceneProjectFiles(nullptr);
     brushAssetSources() = {};
     // And its effects, morphs and physics.
     setEffectServices(nullptr);

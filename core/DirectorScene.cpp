@@ -6,6 +6,7 @@
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SceneSize.h"
 #include "core/SoundServices.h"
 #include "core/StopMotionServices.h"
@@ -19,7 +20,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
 #include "geometry/Utilities.h"
-#include "project/ProjectFileService.h"
 #include "settings/SceneDefaults.h"
 #include "widgets/ChangeResPopup.h"
 #include "widgets/DeferredIcon.h"
@@ -52,8 +52,7 @@ void Director::resetScene(int width, int height) {
     stopMotionServices().setStopMotionFrameRate(fps);
     emit updateFps(fps);
     modified = false;
-    projectFiles().projectPath = QStringLiteral("Untitled");
-    projectFiles().savePathUnconfirmed = false;
+    sceneProjectFiles().forgetProjectPath();
     emit updateTitle();
     stopMotionServices().resetForNewScene();
     refreshAfterSceneChange();
@@ -64,7 +63,7 @@ bool Director::clearSceneState(int width, int height) {
     physicsServices().stopLiveDynamics();
     // The old scene's simulation must not show over the new one.
     physicsServices().endLivePhysics();
-    if (playback().playing || projectFiles().saveInProgress())
+    if (playback().playing || sceneProjectFiles().saveInProgress())
         return false;
 
     frames().invalidateCaches();

@@ -10,6 +10,7 @@
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SoundServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/FrameService.h"
@@ -17,7 +18,6 @@
 #include "devices/MfVideoExporter.h"
 #include "devices/VideoEncodeQueue.h"
 #include "io/ExportDialog.h"
-#include "project/ProjectFileService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,7 +95,7 @@ void ImportExportService::exportAnimation(int format) {
     ExportDialog dialog(m_director.mainWindow);
     dialog.setSceneSize(m_director.sceneWidth, m_director.sceneHeight);
     dialog.setTotalFrames(m_director.frames().getMaxFrameCount());
-    dialog.setProjectName(exportProjectName(m_director.projectFiles().getProjectPath()));
+    dialog.setProjectName(exportProjectName(sceneProjectFiles().getProjectPath()));
     dialog.setExportFolder(m_director.toolSettings().lastExportFolder);
     dialog.setFps(m_director.fps);
     dialog.setInitialFormat(format);
@@ -118,7 +118,7 @@ void ImportExportService::runAnimationExport(const ExportSettings& settings) {
     const int percent = settings.outputScalePercent(m_director.sceneWidth, m_director.sceneHeight);
     // Video is always opaque.
     const bool transparent = settings.transparent && format != ExportSettings::Video;
-    const QString projectName = exportProjectName(m_director.projectFiles().getProjectPath());
+    const QString projectName = exportProjectName(sceneProjectFiles().getProjectPath());
     const int fps = m_director.fps;
 
     const QString title = format == ExportSettings::Video           ? tr("Export Video")

@@ -6,6 +6,7 @@
 #include "core/ExportServices.h"
 #include "core/ImportExportService.h"
 #include "core/OffscreenRender.h"
+#include "core/SceneProjectFiles.h"
 #include "core/StopMotionServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/clips/ClipFrameResolution.h"
@@ -16,7 +17,6 @@
 #include "io/StartFolders.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
-#include "project/ProjectFileService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -183,7 +183,7 @@ void ImportExportService::exportStopMotionSequence() {
     if (length <= 0)
         return tell(tr("There are no stop-motion frames to export."));
 
-    const QString projectName = exportProjectName(m_director.projectFiles().getProjectPath());
+    const QString projectName = exportProjectName(sceneProjectFiles().getProjectPath());
     const QString start =
         startFolder(m_director.toolSettings().lastExportFolder, StartFolderUse::Pictures);
     const QString folder = QFileDialog::getExistingDirectory(

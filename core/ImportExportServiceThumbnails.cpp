@@ -6,7 +6,7 @@
 #include "core/Hub.h"
 #include "core/OffscreenRender.h"
 #include "geometry/Utilities.h"
-#include "project/ThumbnailDecoder.h"
+#include "io/ThumbnailDecoder.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -4,13 +4,8 @@
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
 
-#include <QString>
-
 #include <map>
 #include <vector>
-
-class ClipService;
-struct ProjectLoadState;
 
 // What scene import and library placement share when they bring a file's
 // content into the open scene.
@@ -23,12 +18,6 @@ template <typename Visit> void forEachSegment(std::vector<Layer>& layers, Visit 
                 for (Segment& segment : figure.segments)
                     visit(segment);
 }
-
-// Reads the file into the state; the reason there is nothing to bring (the
-// reader's own error, or that the file holds no frame), or empty.
-QString readImportedContentProblem(const QString& path, ProjectLoadState& state);
-// The same, telling the user the reason; false when there is nothing to bring.
-bool readImportedContent(const QString& path, ProjectLoadState& state, const ClipService& clips);
 
 // Points the segments' image groups through the table of the groups brought
 // along; any other id (one the file does not carry, or 0) shows no picture.

@@ -6,6 +6,7 @@
 #include "core/ImportExportService.h"
 #include "core/ImportedContent.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/StopMotionServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
@@ -13,7 +14,6 @@
 #include "core/frames/PlaybackService.h"
 #include "core/frames/TimelineGrowth.h"
 #include "geometry/Utilities.h"
-#include "project/ProjectLoadState.h"
 #include "widgets/WaitDialog.h"
 
 #include <QDir>
@@ -85,8 +85,8 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
     }
     const std::unique_ptr<QDialog> waiting =
         showWaitDialog(m_director.mainWindow, Director::tr("Importing Scene. Please wait.    "));
-    ProjectLoadState loaded(path);
-    if (!readImportedContent(path, loaded, clips))
+    ImportedScene loaded;
+    if (!sceneProjectFiles().readImportedScene(path, loaded))
         return false;
     const int count = int(loaded.layers.front().frames.size());
     const std::size_t taken = std::min(layers.size(), loaded.layers.size());
@@ -134,9 +134,9 @@ bool ImportExportService::importSceneFile(const QString& path, int start, int im
 
     // Every project names its captures alike: an imported capture takes a
     // copy of its own still, or stays behind.
-    const QString captureRoot = loaded.stopMotion.captureRoot.isEmpty()
+    const QString captureRoot = loaded.captureRoot.isEmpty()
                                     ? stopMotionServices().captureFolderFor(path)
-                                    : loaded.stopMotion.captureRoot;
+                                    : loaded.captureRoot;
     int leftOut = 0;
     IdTable imageTable;
     for (Image& image : loaded.images) {

@@ -1,8 +1,8 @@
 #include "core/ToolService.h"
 
 #include "core/Hub.h"
-#include "tools/IKTool.h"
-#include "tools/Tool.h"
+#include "core/Tool.h"
+#include "core/canvasedit/IKTool.h"
 
 ToolService::ToolService(Hub& director)
     : DirectorService(director) {}

@@ -3,7 +3,6 @@
 #include "core/DirectorService.h"
 #include "model/ToolId.h"
 
-class PenTool;
 struct ThickCubic;
 
 // The current tool, the tool objects and switching between them.
@@ -30,8 +29,6 @@ public:
     Tool* toolObject(int toolId) const;
     // Deactivates the current tool object and activates the one of the id.
     void switchToolObject(int toolId);
-    // The pen tool of the registry.
-    PenTool* penTool() const;
 
     // ---- What the canvas overlays show -----------------------------------------------------
     // The shape tool's outline of a type fitted into the rectangle, with the
@@ -68,8 +65,6 @@ public slots:
     void cancel(bool checked = false);
     // Return: leaves a numeric field, or closes a polyfill or a pen path.
     void enterCommand();
-
-    void fillToolRegistry();
 
 signals:
     // Escape cancelled what was in progress: the library panel's search goes too.

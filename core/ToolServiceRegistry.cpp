@@ -5,6 +5,7 @@
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
 #include "core/StopMotionServices.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,17 +14,7 @@
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
-#include "tools/BindTool.h"
-#include "tools/BucketTool.h"
-#include "tools/ClipHandlesTool.h"
-#include "tools/FillTool.h"
-#include "tools/IKTool.h"
-#include "tools/LineCircleTool.h"
-#include "tools/PenTool.h"
-#include "tools/ShapeOutline.h"
-#include "tools/ShapeTool.h"
-#include "tools/TextTool.h"
-#include "tools/TweenTool.h"
+#include "geometry/ShapeOutline.h"
 #include "widgets/NumericLineEdit.h"
 
 #include <QApplication>
@@ -33,27 +24,9 @@
 #include <cmath>
 #include <iterator>
 
-void ToolService::fillToolRegistry() {
-    toolRegistry.emplace(ToolId::Bucket, std::make_unique<BucketTool>(&m_director));
-    toolRegistry.emplace(ToolId::Fill, std::make_unique<FillTool>(&m_director));
-    toolRegistry.emplace(ToolId::Text, std::make_unique<TextTool>(&m_director));
-    toolRegistry.emplace(ToolId::Tween, std::make_unique<TweenTool>(&m_director));
-    // Line and circle share a class but not their state.
-    toolRegistry.emplace(ToolId::Line, std::make_unique<LineCircleTool>(&m_director));
-    toolRegistry.emplace(ToolId::Circle, std::make_unique<LineCircleTool>(&m_director));
-    toolRegistry.emplace(ToolId::Shape, std::make_unique<ShapeTool>(&m_director));
-    toolRegistry.emplace(ToolId::Pen, std::make_unique<PenTool>(&m_director));
-    toolRegistry.emplace(ToolId::ClipHandles, std::make_unique<ClipHandlesTool>(&m_director));
-    toolRegistry.emplace(ToolId::Bone, std::make_unique<BindTool>(&m_director));
-}
-
 Tool* ToolService::toolObject(int toolId) const {
     const auto it = toolRegistry.find(toolId);
     return it == toolRegistry.end() ? nullptr : it->second.get();
-}
-
-PenTool* ToolService::penTool() const {
-    return dynamic_cast<PenTool*>(toolObject(ToolId::Pen));
 }
 
 void ToolService::switchToolObject(int toolId) {
@@ -133,7 +106,8 @@ void ToolService::cancel(bool) {
     if (activeTool == ToolId::Draw || activeTool == ToolId::Bucket || activeTool == ToolId::Blob ||
         activeTool == ToolId::Pencil)
         cancelStrokeBuild();
-    else if (activeTool == ToolId::Pen && !(penTool() && penTool()->cancelPenPath()))
+    else if (activeTool == ToolId::Pen &&
+             !(toolObject(ToolId::Pen) && toolObject(ToolId::Pen)->cancel()))
         cancelStrokeBuild();
 
     if (attachFigureModeActive)
@@ -270,8 +244,8 @@ void ToolService::enterCommand() {
     if (activeTool == ToolId::Fill && m_director.canvasInput().buildingPolyfill &&
         m_director.canvasInput().fillPoints.size() >= 2)
         m_director.canvasInput().addPolyfill();
-    else if (activeTool == ToolId::Pen && penTool())
-        penTool()->commitPenPath();
+    else if (activeTool == ToolId::Pen && toolObject(ToolId::Pen))
+        toolObject(ToolId::Pen)->commit();
 }
 
 std::vector<ThickCubic> ToolService::shapePathForTool(int type, const QRectF& rect) const {

@@ -2,10 +2,10 @@
 
 #include "core/DirectorWindow.h"
 #include "core/SceneNotices.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
 #include "settings/SettingsStore.h"
-#include "tools/PenTool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,16 +221,16 @@ void ToolSettingsService::topBarShapeStarIndentChanged(double value, bool draggi
 void ToolSettingsService::penAutoCurveToggled(bool value) {
     toolColorSlot(PenSlot).autocurve = value;
     persistToolSettings(PenSlot, true);
-    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(ToolId::Pen)))
-        pen->refreshAutoCurve();
+    if (Tool* pen = m_director.tools().toolObject(ToolId::Pen))
+        pen->optionsChanged();
 }
 
 void ToolSettingsService::penAutoCurveStrengthChanged(double value, bool) {
     // Written on every call: the pen path follows the slider as it moves.
     toolColorSlot(PenSlot).autocurveStrength = std::clamp(finiteOr(value, 50.0), 0.0, 100.0);
     persistToolSettings(PenSlot, true);
-    if (auto* pen = dynamic_cast<PenTool*>(m_director.tools().toolObject(ToolId::Pen)))
-        pen->refreshAutoCurve();
+    if (Tool* pen = m_director.tools().toolObject(ToolId::Pen))
+        pen->optionsChanged();
 }
 
 void ToolSettingsService::topBarMoveDragModeChanged(int index) {

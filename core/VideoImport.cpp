@@ -4,12 +4,12 @@
 
 #include "core/ImageSequenceImport.h"
 #include "core/ImportExportService.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SoundServices.h"
 #include "core/ToolSettingsService.h"
 #include "core/frames/PlaybackService.h"
 #include "io/ImageSequence.h"
 #include "io/MediaTools.h"
-#include "project/ProjectFileService.h"
 #include "widgets/VideoImportRangeDialog.h"
 
 #include <QCoreApplication>
@@ -20,16 +20,16 @@
 
 namespace {
 
-bool hasProjectFile(const Hub& director) {
-    const QString path = director.projectFiles().getProjectPath();
+bool hasProjectFile() {
+    const QString path = sceneProjectFiles().getProjectPath();
     return !path.isEmpty() && path != QLatin1String("Untitled");
 }
 
 // True when the project has a file on disk, after offering to save it.
-bool ensureProjectSavedForVideoImport(Hub& director, const MessageRunner& tell) {
-    if (hasProjectFile(director))
+bool ensureProjectSavedForVideoImport(const MessageRunner& tell) {
+    if (hasProjectFile())
         return true;
-    if (director.projectFiles().saveAs() && hasProjectFile(director))
+    if (sceneProjectFiles().saveAs() && hasProjectFile())
         return true;
     tell(QObject::tr("Import Video extracts frames next to your project file (in a "
                      "<project>_VideoImport folder).\n\nSave the project, then choose Import "
@@ -47,7 +47,7 @@ void ImportExportService::importVideo(bool) {
         m_importMessageRunner(ffmpegMissingMessage(), tr("Import Video"));
         return;
     }
-    if (!ensureProjectSavedForVideoImport(m_director, m_importMessageRunner))
+    if (!ensureProjectSavedForVideoImport(m_importMessageRunner))
         return;
     const QString path = QFileDialog::getOpenFileName(
         nullptr, tr("Import Video"), m_director.toolSettings().browseStartFolder(),
@@ -68,7 +68,7 @@ int ImportExportService::importVideoFile(const QString& path) {
             [&](const QString& text) { m_importMessageRunner(text, title); }, start, duration))
         return 0;
 
-    const QFileInfo project(m_director.projectFiles().getProjectPath());
+    const QFileInfo project(sceneProjectFiles().getProjectPath());
     const QString root = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() +
                          QStringLiteral("_VideoImport");
     const QString folder = uniqueImportFolderPath(root, QFileInfo(path).completeBaseName());

@@ -1,6 +1,6 @@
 #include "library/LibraryItemContent.h"
 
-#include "core/ImportedContent.h"
+#include "project/ImportedProjectContent.h"
 #include "library/LibraryThumbnail.h"
 #include "project/ProjectContainer.h"
 #include "project/ProjectLoadState.h"

@@ -7,3 +7,8 @@ ProjectFileService::ProjectFileService(Hub& director)
     : DirectorService(director) {}
 
 ProjectFileService::~ProjectFileService() = default;
+
+void ProjectFileService::forgetProjectPath() {
+    projectPath = QStringLiteral("Untitled");
+    savePathUnconfirmed = false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DirectorService.h"
+#include "core/SceneProjectFiles.h"
 #include "sound/SoundProjectFiles.h"
 #include "stopmotion/StopMotionProjectFiles.h"
 
@@ -8,9 +9,10 @@
 
 struct PendingReelSave;
 
-// Project files: saving, opening, backups and recent files. The sound and
-// stop-motion services reach the project through what they declare.
+// Project files: saving, opening, backups and recent files. The scene,
+// sound and stop-motion services reach the project through what they declare.
 class ProjectFileService : public DirectorService,
+                           public SceneProjectFiles,
                            public SoundProjectFiles,
                            public StopMotionProjectFiles {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
     void pruneBackups();
 
     QString getProjectPath() const override { return projectPath; }
+    void setProjectPath(const QString& path) override { projectPath = path; }
+    void forgetProjectPath() override;
 
     // ---- Project files ---------------------------------------------------------------------
     // Saves to the project path, asking for one when the project has none,
@@ -42,7 +46,7 @@ public:
     void startSave(const QString& path, bool preview, bool userSave);
     // Starts the thread of a save whose reel is still rendering, with the
     // pictures it has, and waits for the save thread to end.
-    void finishSaves();
+    void finishSaves() override;
     // Fills the snapshot from copies of the scene; never closes an edit in
     // progress (clip, character part or morph session).
     void prepareSaveSnapshot(SaveSnapshot& snapshot, const std::vector<Layer>& sourceLayers,
@@ -73,9 +77,9 @@ public:
     bool waitForSave();
     // A user save is waiting for its result: saving, opening, a new scene
     // and closing are refused meanwhile.
-    bool saveInProgress() const { return userSaveGeneration != 0; }
+    bool saveInProgress() const override { return userSaveGeneration != 0; }
     // The top-level layers: those kept aside while a clip or character is edited.
-    const std::vector<Layer>& topLevelLayers() const;
+    const std::vector<Layer>& topLevelLayers() const override;
     // Opens a project, asking for the file when the path is empty; true when
     // it was opened. A failed open says why and changes nothing.
     bool openProject(const QString& path = QString());
@@ -112,8 +116,13 @@ public:
     QTimer* autosaveTimer = nullptr;
     std::thread saveThread;
 
+    // Saves asked for while playback ran, once it stopped: a save (closing
+    // the window after it when asked), else a save as, else an autosave.
+    void runDeferredRequests() override;
+    bool readImportedScene(const QString& path, ImportedScene& scene) override;
+
 public slots:
-    void autosave();
+    void autosave() override;
     // Opens the newest backup.
     void recover(bool checked = false);
 

@@ -19,6 +19,7 @@
 #include "physics/PhysicsService.h"
 #include "project/Backups.h"
 #include "project/DamagedProjectFiles.h"
+#include "project/ImportedProjectContent.h"
 #include "project/LayersXml.h"
 #include "project/ProjectFileService.h"
 #include "project/ProjectLoadState.h"
@@ -321,4 +322,19 @@ QStringList ProjectFileService::applyLoadedProject(ProjectLoadState& state) {
         runProjectPrompt(prompt);
     }
     return embedded.leftOut;
+}
+
+bool ProjectFileService::readImportedScene(const QString& path, ImportedScene& scene) {
+    ProjectLoadState loaded(path);
+    const QString problem = readImportedContentProblem(path, loaded);
+    if (!problem.isEmpty()) {
+        m_director.clips().showMessage(problem);
+        return false;
+    }
+    scene.layers = std::move(loaded.layers);
+    scene.images = std::move(loaded.images);
+    scene.imageGroups = std::move(loaded.imageGroups);
+    scene.clips = std::move(loaded.clips);
+    scene.captureRoot = loaded.stopMotion.captureRoot;
+    return true;
 }

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -467,4 +468,30 @@ bool ProjectFileService::waitForSave() {
     while (userSaveGeneration != 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return lastSaveOk;
+}
+
+void ProjectFileService::runDeferredRequests() {
+    if (pendingSave) {
+        pendingSave = false;
+        pendingSaveAs = false;
+        pendingAutosave = false;
+        const bool closeAfterSave = pendingCloseAfterSave;
+        pendingCloseAfterSave = false;
+        if (save() && closeAfterSave && m_director.mainWindow) {
+            const QPointer<DirectorWindow> window = m_director.mainWindow;
+            QTimer::singleShot(0, this, [window] {
+                if (window)
+                    window->close();
+            });
+        }
+        return;
+    }
+    pendingCloseAfterSave = false;
+    if (pendingSaveAs) {
+        pendingSaveAs = false;
+        pendingAutosave = false;
+        saveAs();
+    } else if (pendingAutosave) {
+        autosave();
+    }
 }

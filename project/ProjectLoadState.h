@@ -16,7 +16,7 @@
 #include "particles/ParticleSprites.h"
 #include "project/LayersXml.h"
 #include "project/SceneInfoXml.h"
-#include "project/ThumbnailDecoder.h"
+#include "io/ThumbnailDecoder.h"
 #include "stopmotion/StopMotionSections.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 #include "io/XmlValues.h"
 #include "io/XmlWriter.h"
 #include "project/LayersXml.h"
-#include "project/ThumbnailDecoder.h"
+#include "io/ThumbnailDecoder.h"
 
 #include <QBuffer>
 #include "io/XmlReader.h"

@@ -45,8 +45,6 @@ known_cycles=(
     "brushes assets    the brush catalogue reads the bundled and the user's stamp and texture stores, which assets/ fills with brush records"
     "brushes color     the brush panel opens the colour picker popup"
     "core motion       the motion service of core/ applies poses, mappings and library actions of motion/"
-    "core project      the hub builds the project file service, which import, export and clips call"
-    "core tools        the hub builds the tool registry from every tool of tools/"
     "render canvas     the canvas widget's drawing members are defined in render/"
 )
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Tool.h"
+#include "core/Tool.h"
 
 // Fills the region under a click; Alt alone chooses the drawing later
 // strokes join instead.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Tool.h"
+#include "core/Tool.h"
 
 #include "model/Frame.h"
 

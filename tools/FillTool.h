@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Tool.h"
+#include "core/Tool.h"
 
 // Builds polyfills by clicking segments of a figure one after the other:
 // clicking the first again closes it; with a polyfill selected, clicks add

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/Tool.h"
+#include "core/Tool.h"
 
 // Drags out a line or circle segment; the line and circle tools are two objects.
 // The first drag makes a figure of one segment; with one figure selected, each

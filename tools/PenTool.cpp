@@ -6,8 +6,8 @@
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
+#include "geometry/ShapeOutline.h"
 #include "model/DrawingStroke.h"
-#include "tools/ShapeOutline.h"
 
 #include <QGuiApplication>
 #include <QtMath>
@@ -582,4 +582,8 @@ void PenTool::commit(bool closed) {
     director->canvasInput().addPenStroke(std::move(stroke));
     director->playback().setSelectionMode(2);
     director->updateViewer(false);
+}
+
+PenTool* penTool(const ToolService& tools) {
+    return dynamic_cast<PenTool*>(tools.toolObject(ToolId::Pen));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Tool.h"
 #include "model/ThickCubic.h"
-#include "tools/Tool.h"
 
 #include <QPointF>
 #include <QVector>
@@ -47,6 +47,10 @@ public:
     bool release(const ToolPointerEvent& event) override;
     void activate() override;
     void deactivate() override;
+    bool cancel() override { return cancelPenPath(); }
+    bool commit() override { return commitPenPath(); }
+    bool removeLast() override { return removeLastNode(); }
+    void optionsChanged() override { refreshAutoCurve(); }
 
     void clearPath();
     // ---- Curves ------------------------------------------------------------------------------
@@ -117,3 +121,8 @@ private:
     // curve gives it some.
     bool computedHandles(int index, PenHandles& handles) const;
 };
+
+class ToolService;
+
+// The pen tool of the tool service's registry; null before it is filled.
+PenTool* penTool(const ToolService& tools);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Tool.h"
 #include "core/ToolEditStep.h"
-#include "tools/Tool.h"
 
 #include <QPointF>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Tool.h"
 #include "core/ToolEditStep.h"
-#include "tools/Tool.h"
 
 // Re-poses the figure the press picked by dragging sideways: right pulls it
 // toward its pose in the next key, left toward the previous one, fully after

@@ -17,6 +17,7 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/DrawingTransforms.h"
 #include "geometry/InkPlacement.h"
+#include "geometry/ShapeOutline.h"
 #include "geometry/StrokeOutlines.h"
 #include "geometry/StrokePolylines.h"
 #include "geometry/Utilities.h"
@@ -26,7 +27,6 @@
 #include "model/FillPaintData.h"
 #include "render/FigureModelMatrix.h"
 #include "render/GLDiagnostics.h"
-#include "tools/ShapeOutline.h"
 
 #include <QMatrix4x4>
 #include <QPainter>

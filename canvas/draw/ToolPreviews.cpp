@@ -14,12 +14,12 @@
 
 #include "brushes/BrushIdKinds.h"
 #include "core/Hub.h"
+#include "geometry/ShapeOutline.h"
 #include "geometry/StrokePolylines.h"
 #include "model/Figure.h"
 #include "model/HashCombine.h"
 #include "strokes/LivePreviewMesh.h"
 #include "tools/PenTool.h"
-#include "tools/ShapeOutline.h"
 
 #include <QDateTime>
 #include <QLineF>
@@ -339,7 +339,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
     if (tool == ToolId::Shape)
         drawShapePreview(*this, painter);
     if (tool == ToolId::Pen) {
-        const PenTool* pen = director->tools().penTool();
+        const PenTool* pen = penTool(director->tools());
         if (pen && !pen->nodes.isEmpty()) {
             endNativePaintingIfActive(painter);
             painter.save();

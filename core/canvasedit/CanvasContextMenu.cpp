@@ -6,6 +6,7 @@
 #include "core/Clipboard.h"
 #include "core/Commands.h"
 #include "core/MorphServices.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/canvasedit/CanvasInputService.h"
 #include "core/canvasedit/PressEdits.h"
@@ -16,7 +17,6 @@
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
 #include "model/Figure.h"
-#include "tools/Tool.h"
 
 #include <QAction>
 #include <QApplication>

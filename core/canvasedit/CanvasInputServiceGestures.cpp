@@ -9,6 +9,7 @@
 #include "core/ImageIds.h"
 #include "core/MorphServices.h"
 #include "core/SceneNotices.h"
+#include "core/Tool.h"
 #include "core/ToolEditStep.h"
 #include "core/ToolIds.h"
 #include "core/ToolOptionsView.h"
@@ -16,6 +17,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/IKTool.h"
 #include "core/canvasedit/PressEdits.h"
 #include "core/canvasedit/PressPick.h"
 #include "core/clips/ClipService.h"
@@ -31,8 +33,6 @@
 #include "geometry/Utilities.h"
 #include "geometry/UtilitiesJoin.h"
 #include "model/Figure.h"
-#include "tools/IKTool.h"
-#include "tools/Tool.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -8,6 +8,7 @@
 #include "core/PhysicsServices.h"
 #include "core/PropertiesView.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SceneSize.h"
 #include "core/ToolOptionsView.h"
 #include "core/ToolService.h"
@@ -21,7 +22,6 @@
 #include "core/frames/PlaybackService.h"
 #include "geometry/DrawingSegments.h"
 #include "geometry/Utilities.h"
-#include "project/ProjectFileService.h"
 #include "widgets/WaitDialog.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     context.hostFigureId = hostFigureId;
     context.canvasSceneWidth = m_director.sceneWidth;
     context.canvasSceneHeight = m_director.sceneHeight;
-    context.projectPath = m_director.projectFiles().projectPath;
+    context.projectPath = sceneProjectFiles().getProjectPath();
     context.morphLinksBackup = clipEditMorphLinksBackup;
     context.lookTargetsBackup = clipEditLookTargetsBackup;
     context.pendingSegment = std::exchange(pendingSegmentAssignment, {});
@@ -105,7 +105,7 @@ bool ClipService::beginEditMovieClipGroup(int clipId, int hostFigureId) {
     const std::unique_ptr<QDialog> waiting =
         showWaitDialog(m_director.mainWindow, tr("Preparing to Edit Movie. Please wait."));
     // A backup first: the undo history does not survive the switch.
-    m_director.projectFiles().autosave();
+    sceneProjectFiles().autosave();
     Undo::instance()->clear();
     // The renames of the edit this one nests in reach its instances now and
     // wait for it to end; the new edit starts a list of its own.
@@ -220,7 +220,7 @@ void ClipService::endClipEdit(bool cancel) {
         clipEditActive = false;
         morphServices().clearStrokeHooks();
         clipEditSceneLayers.clear();
-        m_director.projectFiles().projectPath = context.projectPath;
+        sceneProjectFiles().setProjectPath(context.projectPath);
         if (m_director.mainWindow)
             m_director.mainWindow->setClipEditMode(false);
         if (PropertiesView* panel = PropertiesView::current())

@@ -1,7 +1,7 @@
 // Which clips and images the scene's layers still use.
 #include "core/Hub.h"
+#include "core/SceneProjectFiles.h"
 #include "core/clips/ClipService.h"
-#include "project/ProjectFileService.h"
 
 #include <set>
 
@@ -33,7 +33,7 @@ void addClipIds(const std::vector<Layer>& layers, std::set<int>& ids) {
 
 std::vector<const std::vector<Layer>*> ClipService::sceneLayerLists() const {
     // Outside an edit the saved layers are the canvas's: one walk does.
-    const std::vector<Layer>& topLevel = m_director.projectFiles().topLevelLayers();
+    const std::vector<Layer>& topLevel = sceneProjectFiles().topLevelLayers();
     if (&topLevel == &m_director.layers)
         return {&topLevel};
     return {&m_director.layers, &topLevel};

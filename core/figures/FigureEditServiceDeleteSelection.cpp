@@ -7,6 +7,7 @@
 #include "core/SceneNotices.h"
 #include "core/SoundServices.h"
 #include "core/StopMotionServices.h"
+#include "core/Tool.h"
 #include "core/ToolService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -24,7 +25,6 @@
 #include "core/frames/SceneKeyService.h"
 #include "core/frames/TimelineCellService.h"
 #include "geometry/Utilities.h"
-#include "tools/PenTool.h"
 
 #include <algorithm>
 
@@ -107,8 +107,8 @@ bool runDeleteStep(Hub& d, DeleteStep step) {
         d.canvasInput().deleteLastFillPoint(false);
         return true;
     case DeleteStep::LastPenPoint: {
-        PenTool* pen = d.tools().penTool();
-        return pen && pen->removeLastNode();
+        Tool* pen = d.tools().toolObject(ToolId::Pen);
+        return pen && pen->removeLast();
     }
     case DeleteStep::StrokeEditAnchor:
         return deleteDrawingStrokeEditAnchor(d);

@@ -103,5 +103,4 @@ private:
     std::optional<std::pair<int, bool>> runSoundPlayback(const PlaybackRange& range);
     void reportPlaybackRate(QElapsedTimer& reportTimer);
     void selectCellAfterStop(int lastShown);
-    void runDeferredRequests();
 };

@@ -6,6 +6,7 @@
 #include "core/MorphServices.h"
 #include "core/PhysicsServices.h"
 #include "core/SceneNotices.h"
+#include "core/SceneProjectFiles.h"
 #include "core/SoundServices.h"
 #include "core/StopMotionServices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -13,7 +14,6 @@
 #include "core/frames/FrameService.h"
 #include "core/frames/PlaybackService.h"
 #include "core/motion/MotionService.h"
-#include "project/ProjectFileService.h"
 #include "settings/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -187,7 +187,7 @@ void PlaybackService::togglePlay() {
     playLimit = 0;
     if (inPlayLoop)
         return;
-    runDeferredRequests();
+    sceneProjectFiles().runDeferredRequests();
 }
 
 PlaybackService::PlaybackRange PlaybackService::playbackRange(int playheadAtStart) const {
@@ -342,32 +342,6 @@ void PlaybackService::selectCellAfterStop(int lastShown) {
     m_director.selection().selectedFrames = {
         m_director.frames().keyAtIndex(m_director.currentLayer, target)};
     setFrame(target, true);
-}
-
-void PlaybackService::runDeferredRequests() {
-    if (m_director.projectFiles().pendingSave) {
-        m_director.projectFiles().pendingSave = false;
-        m_director.projectFiles().pendingSaveAs = false;
-        m_director.projectFiles().pendingAutosave = false;
-        const bool closeAfterSave = m_director.projectFiles().pendingCloseAfterSave;
-        m_director.projectFiles().pendingCloseAfterSave = false;
-        if (m_director.projectFiles().save() && closeAfterSave && m_director.mainWindow) {
-            const QPointer<DirectorWindow> window = m_director.mainWindow;
-            QTimer::singleShot(0, this, [window] {
-                if (window)
-                    window->close();
-            });
-        }
-        return;
-    }
-    m_director.projectFiles().pendingCloseAfterSave = false;
-    if (m_director.projectFiles().pendingSaveAs) {
-        m_director.projectFiles().pendingSaveAs = false;
-        m_director.projectFiles().pendingAutosave = false;
-        m_director.projectFiles().saveAs();
-    } else if (m_director.projectFiles().pendingAutosave) {
-        m_director.projectFiles().autosave();
-    }
 }
 
 void PlaybackService::playFifty() {

@@ -8,6 +8,7 @@
 #include "core/ToolSettingsService.h"
 #include "core/Undo.h"
 #include "core/canvasedit/CanvasInputService.h"
+#include "core/canvasedit/IKTool.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/FrameService.h"
 #include "core/frames/KeyLookup.h"
@@ -16,7 +17,6 @@
 #include "geometry/SegmentGeometry.h"
 #include "geometry/Utilities.h"
 #include "panels/TopBar.h"
-#include "tools/IKTool.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -9,6 +9,7 @@
 #include "core/ProjectPalette.h"
 #include "core/ToolService.h"
 #include "core/ToolSettingsService.h"
+#include "core/canvasedit/IKTool.h"
 #include "core/figures/SelectionService.h"
 #include "core/frames/PlaybackService.h"
 #include "geometry/Utilities.h"
@@ -17,7 +18,6 @@
 #include "project/Backups.h"
 #include "project/ProjectFileService.h"
 #include "sound/SoundService.h"
-#include "tools/IKTool.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "DirectorTestSupport.h"
 
 #include "core/ToolService.h"
+#include "core/canvasedit/IKTool.h"
 #include "tools/BucketTool.h"
-#include "tools/IKTool.h"
 #include "tools/LineCircleTool.h"
 #include "tools/PenTool.h"
 

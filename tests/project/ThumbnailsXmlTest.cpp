@@ -1,6 +1,6 @@
 #include "XmlTestSupport.h"
 
-#include "project/ThumbnailDecoder.h"
+#include "io/ThumbnailDecoder.h"
 #include "project/ThumbnailsXml.h"
 
 #include <QBuffer>

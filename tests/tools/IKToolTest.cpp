@@ -3,7 +3,7 @@
 #include "core/ToolSettingsService.h"
 #include "geometry/FigureFixtures.h"
 #include "geometry/Utilities.h"
-#include "tools/IKTool.h"
+#include "core/canvasedit/IKTool.h"
 
 #include <array>
 #include <cmath>

@@ -1,9 +1,13 @@
 #include "ToolTestSupport.h"
 
 #include "core/ToolSettingsService.h"
+#include "core/figures/FigureEditService.h"
 #include "tools/PenTool.h"
 
+#include <QLineF>
+
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -69,7 +73,7 @@ protected:
         ToolTest::SetUp();
         director->toolSettings().toolColorSlot(PenSlot).thickness = 4; // close radius 8
         director->tools().setActiveTool(ToolId::Pen);
-        pen = director->tools().penTool();
+        pen = penTool(director->tools());
     }
     void TearDown() override {
         director->toolSettings().toolColorSlots.fill(ToolColorSlot());
@@ -187,6 +191,46 @@ TEST_F(PenToolTest, SwitchingToolsDiscardsThePath) {
     director->tools().setActiveTool(ToolId::Pen);
     EXPECT_TRUE(pen->nodes.isEmpty());
     EXPECT_TRUE(strokes().empty());
+}
+
+// Return and Delete reach the path through the tool service and the delete
+// command, which know the pen only as a tool of the registry (Escape: the
+// tool switch tests).
+struct PenKeyCase {
+    const char* name;
+    void (*run)(Director&);
+    int nodesLeft;
+    std::size_t strokesMade;
+};
+
+class PenKeys : public PenToolTest, public ::testing::WithParamInterface<PenKeyCase> {};
+
+TEST_P(PenKeys, ReachThePathThroughTheToolService) {
+    click({0, 0});
+    click({60, 0});
+    click({60, 60});
+    GetParam().run(*director);
+    EXPECT_EQ(pen->nodes.size(), GetParam().nodesLeft);
+    EXPECT_EQ(strokes().size(), GetParam().strokesMade);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PenKeys,
+    ::testing::Values(PenKeyCase{"ReturnCommitsIt", [](Director& d) { d.tools().enterCommand(); },
+                                 0, 1},
+                      PenKeyCase{"DeleteTakesTheLastNodeBack",
+                                 [](Director& d) { d.figures().deletePressed(); }, 2, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PenToolTest, TurningAutoCurveOnSmoothsThePathAlreadyPlaced) {
+    setAutoCurve(false);
+    click({0, 0});
+    click({60, 0});
+    click({60, 60});
+    expectPoint(pen->nodes[1].outHandle, {60, 0});
+    setAutoCurve(true);
+    EXPECT_GT(QLineF(pen->nodes[1].outHandle, {60, 0}).length(), 1)
+        << "the settings reach the pen's path";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "ToolTestSupport.h"
 
 #include "core/ToolSettingsService.h"
-#include "tools/ShapeOutline.h"
+#include "geometry/ShapeOutline.h"
 #include "tools/ShapeTool.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "ToolTestSupport.h"
 
+#include "core/canvasedit/IKTool.h"
 #include "core/figures/StyleService.h"
 #include "core/frames/FrameService.h"
 #include "io/XmlWriter.h"
 #include "project/FigureXml.h"
-#include "tools/IKTool.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "project/ThumbnailDecoder.h"
+#include "io/ThumbnailDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "tools/IKTool.h"
+#include "core/canvasedit/IKTool.h"
 
 #include "core/Hub.h"
 #include "core/canvasedit/CanvasInputService.h"

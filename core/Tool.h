@@ -33,6 +33,13 @@ public:
     virtual bool followsHover() const { return false; }
     virtual void activate() {}
     virtual void deactivate() {}
+    // Escape, Return and Backspace while the tool is current: each returns
+    // true when the tool dropped, ended or took back work of its own.
+    virtual bool cancel() { return false; }
+    virtual bool commit() { return false; }
+    virtual bool removeLast() { return false; }
+    // The tool's options changed in the settings.
+    virtual void optionsChanged() {}
 
 protected:
     Hub* const director;

@@ -1,4 +1,4 @@
-#include "tools/ShapeOutline.h"
+#include "geometry/ShapeOutline.h"
 
 #include <gtest/gtest.h>
 
