@@ -1,7 +1,8 @@
 #pragma once
 
-#include "model/StrokeBrushSettings.h"
 #include "model/DrawingStroke.h"
+#include "model/LazyRecord.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/ThickCubic.h"
 
 #include <QColor>
@@ -48,12 +49,25 @@ CubicHandlePolars cubicHandlePolars(const ThickCubic& cubic);
 // polars taken again.
 struct CubicHandleMemo {
     // The cubic's polars, kept when none are or they are not its vectors'.
-    CubicHandlePolars of(const ThickCubic& cubic);
+    // Inline: the in-between asks it for both sides of every cubic.
+    CubicHandlePolars of(const ThickCubic& cubic) {
+        // The vectors as the polars are taken from them, compared bit for
+        // bit: a signed zero turns a handle half a turn.
+        const QPointF v1 = cubic.cp1 - cubic.p0;
+        const QPointF v2 = cubic.cp2 - cubic.p3;
+        if (polars.length1 >= 0.0 && sameStoredValue(v1, vector1) && sameStoredValue(v2, vector2))
+            return polars;
+        return take(cubic, v1, v2);
+    }
 
     QPointF vector1;
     QPointF vector2;
     // Nothing kept while length1 is negative.
     CubicHandlePolars polars{0.0, -1.0, 0.0, -1.0};
+
+private:
+    // The polars taken anew, kept when both handles have a direction.
+    CubicHandlePolars take(const ThickCubic& cubic, const QPointF& v1, const QPointF& v2);
 };
 
 // Ends lerped; each handle turns the short way about its end point and
