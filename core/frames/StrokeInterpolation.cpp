@@ -160,20 +160,19 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        const StrokeBrushSettings& fallbackBrushB,
                                        double fallbackThicknessA, double fallbackThicknessB,
                                        std::vector<ThickCubic> cubicStorage) {
-    return interpolateDrawingStroke(a, b, t,
-                                    StrokeFallbacks(fallbackColorA, fallbackColorB, fallbackBrushA,
-                                                    fallbackBrushB, fallbackThicknessA,
-                                                    fallbackThicknessB),
-                                    std::move(cubicStorage));
+    DrawingStroke r;
+    r.cubics = std::move(cubicStorage);
+    interpolateDrawingStroke(r, a, b, t,
+                             StrokeFallbacks(fallbackColorA, fallbackColorB, fallbackBrushA,
+                                             fallbackBrushB, fallbackThicknessA,
+                                             fallbackThicknessB));
+    return r;
 }
 
-DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
-                                       const StrokeFallbacks& fallbacks,
-                                       std::vector<ThickCubic> cubicStorage, CubicHandleMemo* memoA,
-                                       CubicHandleMemo* memoB) {
-    DrawingStroke r;
+void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const DrawingStroke& b,
+                              double t, const StrokeFallbacks& fallbacks, CubicHandleMemo* memoA,
+                              CubicHandleMemo* memoB) {
     const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
-    r.cubics = std::move(cubicStorage);
     r.cubics.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const ThickCubic& x = a.cubics[i];
@@ -207,7 +206,6 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
     if (a.filled || b.filled)
         interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbacks.colorA),
                               GradientData::fromColor(fallbacks.colorB));
-    return r;
 }
 
 void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,

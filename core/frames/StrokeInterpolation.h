@@ -102,14 +102,13 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        const StrokeBrushSettings& fallbackBrushB,
                                        double fallbackThicknessA, double fallbackThicknessB,
                                        std::vector<ThickCubic> cubicStorage = {});
-// The same with the fallbacks given. A side's memo, when given, holds one
-// entry per cubic of its stroke and serves (and is refreshed with) its
+// The same with the fallbacks given, written into a stroke just made (whose
+// cubics' room is reused) where it is kept. A side's memo, when given, holds
+// one entry per cubic of its stroke and serves (and is refreshed with) its
 // handle polars.
-DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
-                                       const StrokeFallbacks& fallbacks,
-                                       std::vector<ThickCubic> cubicStorage,
-                                       CubicHandleMemo* memoA = nullptr,
-                                       CubicHandleMemo* memoB = nullptr);
+void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const DrawingStroke& b,
+                              double t, const StrokeFallbacks& fallbacks,
+                              CubicHandleMemo* memoA = nullptr, CubicHandleMemo* memoB = nullptr);
 // Fits cubics through the plan (finer when baking), dresses the stroke and
 // appends it to the figure's segment.
 void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,

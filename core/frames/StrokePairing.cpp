@@ -189,12 +189,12 @@ bool keptAsDrawn(const DrawingStroke& a, const DrawingStroke& b, const StrokeFal
 }
 
 // A pair with as many cubics on each side, cubic by cubic, B's turned round
-// when that lies nearer; the cubics go into room a stroke of C gave up.
-DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescriptor& pb, double t,
-                                 const StrokeFallbacks& fallbacks,
-                                 std::vector<std::vector<ThickCubic>>& spareCubics,
-                                 SegmentHandlePolars* segmentPolarsA,
-                                 SegmentHandlePolars* segmentPolarsB) {
+// when that lies nearer, written into a stroke just made; the cubics go into
+// room a stroke of C gave up.
+void blendPairedStrokes(DrawingStroke& r, const StrokeDescriptor& pa, const StrokeDescriptor& pb,
+                        double t, const StrokeFallbacks& fallbacks,
+                        std::vector<std::vector<ThickCubic>>& spareCubics,
+                        SegmentHandlePolars* segmentPolarsA, SegmentHandlePolars* segmentPolarsB) {
     const DrawingStroke& sa = *pa.stroke;
     const DrawingStroke& sb = *pb.stroke;
     const double straight = distance(sa.cubics.front().p0, sb.cubics.front().p0) +
@@ -203,9 +203,8 @@ DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescrip
                            distance(sa.cubics.front().p0, sb.cubics.back().p3);
     const std::optional<DrawingStroke> turned =
         straight > crossed ? std::optional(sb.reversed()) : std::nullopt;
-    std::vector<ThickCubic> storage;
     if (!spareCubics.empty()) {
-        storage = std::move(spareCubics.back());
+        r.cubics = std::move(spareCubics.back());
         spareCubics.pop_back();
     }
     // A turned partner is a stroke of its own, not the key's.
@@ -213,8 +212,7 @@ DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescrip
         segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa.index)) : nullptr;
     CubicHandleMemo* memoB =
         segmentPolarsB && !turned ? segmentPolarsB->stroke(std::size_t(pb.index)) : nullptr;
-    return interpolateDrawingStroke(sa, turned ? *turned : sb, t, fallbacks, std::move(storage),
-                                    memoA, memoB);
+    interpolateDrawingStroke(r, sa, turned ? *turned : sb, t, fallbacks, memoA, memoB);
 }
 
 // The lists one segment's blend works in.
@@ -454,16 +452,23 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         const DrawingStroke* sb = pb ? pb->stroke : nullptr;
         if (sa && sb && sa->cubics.size() == sb->cubics.size()) {
             // Kept or built straight into the result: a segment of many
-            // strokes holds no second copy of them.
-            DrawingStroke stroke = keptAsDrawn(*sa, *sb, fallbacks)
-                                       ? *sa
-                                       : blendPairedStrokes(*pa, *pb, t, fallbacks, spareCubics,
-                                                            segmentPolarsA, segmentPolarsB);
-            // Strokes in the segment's own space go in as they are.
-            if (bothRef)
-                target->drawingStrokes.push_back(std::move(stroke));
-            else
+            // strokes holds no second copy of them. Strokes in the segment's
+            // own space go in as they are, and are blended where they stay.
+            const bool kept = keptAsDrawn(*sa, *sb, fallbacks);
+            if (bothRef && kept) {
+                target->drawingStrokes.push_back(*sa);
+            } else if (bothRef) {
+                blendPairedStrokes(target->drawingStrokes.emplace_back(), *pa, *pb, t, fallbacks,
+                                   spareCubics, segmentPolarsA, segmentPolarsB);
+            } else {
+                DrawingStroke stroke;
+                if (kept)
+                    stroke = *sa;
+                else
+                    blendPairedStrokes(stroke, *pa, *pb, t, fallbacks, spareCubics, segmentPolarsA,
+                                       segmentPolarsB);
                 c.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
+            }
             continue;
         }
         const StrokeBlendPlan plan = pa && pb ? sampledBlend(*pa, *pb, a, b, colorA, colorB, t)
