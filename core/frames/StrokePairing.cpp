@@ -152,16 +152,6 @@ StrokeBlendPlan sampledBlend(const StrokeDescriptor& da, const StrokeDescriptor&
 
 bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const DrawingStroke& b,
                          const Figure& figureB) {
-    if (a.cubics.size() != b.cubics.size() ||
-        a.effectiveColor(figureA.effectiveColor()) != b.effectiveColor(figureB.effectiveColor()) ||
-        !(a.effectiveBrushSettings(figureA.brush) == b.effectiveBrushSettings(figureB.brush)) ||
-        a.effectiveThickness(figureA.thickness) != b.effectiveThickness(figureB.thickness) ||
-        a.hasThickness != b.hasThickness || a.filled != b.filled ||
-        a.holes.size() != b.holes.size())
-        return false;
-    if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
-                      b.effectiveFillGradient(figureB.effectiveFillGradient())))
-        return false;
     const auto chainsEqual = [](const std::vector<ThickCubic>& x,
                                 const std::vector<ThickCubic>& y) {
         if (x.size() != y.size())
@@ -172,11 +162,23 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
         }
         return true;
     };
+    // The shapes first: strokes that differ mostly differ there, and the
+    // attributes are resolved against the figures at more cost.
+    if (!chainsEqual(a.cubics, b.cubics) ||
+        a.effectiveColor(figureA.effectiveColor()) != b.effectiveColor(figureB.effectiveColor()) ||
+        !(a.effectiveBrushSettings(figureA.brush) == b.effectiveBrushSettings(figureB.brush)) ||
+        a.effectiveThickness(figureA.thickness) != b.effectiveThickness(figureB.thickness) ||
+        a.hasThickness != b.hasThickness || a.filled != b.filled ||
+        a.holes.size() != b.holes.size())
+        return false;
+    if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
+                      b.effectiveFillGradient(figureB.effectiveFillGradient())))
+        return false;
     for (std::size_t i = 0; i < a.holes.size(); ++i) {
         if (!chainsEqual(a.holes[i], b.holes[i]))
             return false;
     }
-    return chainsEqual(a.cubics, b.cubics);
+    return true;
 }
 
 // A stroke both keys hold as it is, resolving the same against both figures,
@@ -253,6 +255,7 @@ const StrokeSamples& StrokeDescriptor::samples() const {
         return *m_samples;
     m_samples = std::make_unique<StrokeSamples>();
     StrokeSamples& s = *m_samples;
+    const double worldThickness = stroke->worldThickness(*figure, segment, figure->scale);
     for (const ThickCubic& cubic : stroke->cubics) {
         const CubicArcTable arc(cubic);
         const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
@@ -286,8 +289,9 @@ void describeSegmentStrokes(const Figure& figure, int segmentId,
             continue;
         StrokeDescriptor& d = descriptors.emplace_back();
         d.stroke = &stroke;
+        d.figure = &figure;
+        d.segment = segment;
         d.index = int(index);
-        d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
     }
 }
 
