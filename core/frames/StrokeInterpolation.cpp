@@ -16,11 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 // A handle no longer than this has no direction of its own.
 constexpr double shortestHandle = 1e-9;
 
@@ -30,16 +28,6 @@ double distance(const QPointF& a, const QPointF& b) {
 
 QPointF lerpPoint(const QPointF& a, const QPointF& b, double t) {
     return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t)};
-}
-
-double wrapPi(double d) {
-    d += pi;
-    // fmod returns an operand already within a turn unchanged: skip the call.
-    if (!(std::abs(d) < 2.0 * pi))
-        d = std::fmod(d, 2.0 * pi);
-    if (d < 0.0)
-        d += 2.0 * pi;
-    return d - pi;
 }
 
 // A handle in polar form about its end point; a zero handle takes the chord.
@@ -66,9 +54,9 @@ std::pair<double, double> handlePolar(const QPointF& handle, const QPointF& end,
     r.p3 = lerpPoint(a.p3, b.p3, t);
     // Each handle turns the short way about its end point and changes its
     // length; both turns are taken at once.
-    const SinCosPair::Result turned = SinCosPair::of(
-        SinCosPair::Pair{polarsA.angle1 + wrapPi(polarsB.angle1 - polarsA.angle1) * t,
-                         polarsA.angle2 + wrapPi(polarsB.angle2 - polarsA.angle2) * t});
+    const SinCosPair::Result turned =
+        SinCosPair::of(SinCosPair::Pair{handleTurnAngle(polarsA.angle1, polarsB.angle1, t),
+                                        handleTurnAngle(polarsA.angle2, polarsB.angle2, t)});
     r.cp1 =
         r.p0 + lerp(polarsA.length1, polarsB.length1, t) * QPointF(turned.cos[0], turned.sin[0]);
     r.cp2 =

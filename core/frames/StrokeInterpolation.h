@@ -9,6 +9,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 class Figure;
@@ -69,6 +71,19 @@ private:
     // The polars taken anew, kept when both handles have a direction.
     CubicHandlePolars take(const ThickCubic& cubic, const QPointF& v1, const QPointF& v2);
 };
+
+// The angle of a handle turning the short way from `from` toward `to`, a
+// fraction t of the turn. Inline: blends ask it for every handle.
+inline double handleTurnAngle(double from, double to, double t) {
+    constexpr double pi = std::numbers::pi;
+    double d = to - from + pi;
+    // fmod returns an operand already within a turn unchanged: skip the call.
+    if (!(std::abs(d) < 2.0 * pi))
+        d = std::fmod(d, 2.0 * pi);
+    if (d < 0.0)
+        d += 2.0 * pi;
+    return from + (d - pi) * t;
+}
 
 // Ends lerped; each handle turns the short way about its end point and
 // changes its length; pressures lerped; corner flags of the nearer key.

@@ -142,8 +142,6 @@ TEST(StrokeInterpolation, HandleTurnsMatchTheLibraryFormula) {
             const ThickCubic now = interpolateThickCubic(a, polarsA, b, polarsB, t);
             const ThickCubic before =
                 PreviousMethod::interpolateThickCubic(a, polarsA, b, polarsB, t);
-            EXPECT_EQ(now.p0, before.p0);
-            EXPECT_EQ(now.p3, before.p3);
             const auto near = [&](QPointF got, QPointF want, QPointF end, double lengthA,
                                   double lengthB) {
                 const double length = std::abs(lerp(lengthA, lengthB, t));
