@@ -2,11 +2,12 @@
 
 #include "core/frames/CheapestPairs.h"
 #include "core/frames/Interpolation.h"
+#include "geometry/CubicFitting.h"
+#include "geometry/SinCosPair.h"
 #include "geometry/StrokeBuilding.h"
 #include "geometry/ThickCubicGeometry.h"
-#include "model/Figure.h"
-#include "geometry/CubicFitting.h"
 #include "geometry/Utilities.h"
+#include "model/Figure.h"
 #include "model/LazyRecord.h"
 
 #include <QLineF>
@@ -15,11 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
 // A handle no longer than this has no direction of its own.
 constexpr double shortestHandle = 1e-9;
 
@@ -29,16 +28,6 @@ double distance(const QPointF& a, const QPointF& b) {
 
 QPointF lerpPoint(const QPointF& a, const QPointF& b, double t) {
     return {lerp(a.x(), b.x(), t), lerp(a.y(), b.y(), t)};
-}
-
-double wrapPi(double d) {
-    d += pi;
-    // fmod returns an operand already within a turn unchanged: skip the call.
-    if (!(std::abs(d) < 2.0 * pi))
-        d = std::fmod(d, 2.0 * pi);
-    if (d < 0.0)
-        d += 2.0 * pi;
-    return d - pi;
 }
 
 // A handle in polar form about its end point; a zero handle takes the chord.
@@ -55,11 +44,30 @@ std::pair<double, double> handlePolar(const QPointF& handle, const QPointF& end,
     return {0.0, length};
 }
 
-QPointF lerpHandle(const QPointF& end, const std::pair<double, double>& a,
-                   const std::pair<double, double>& b, double t) {
-    const double angle = a.first + wrapPi(b.first - a.first) * t;
-    const double length = lerp(a.second, b.second, t);
-    return end + length * QPointF(std::cos(angle), std::sin(angle));
+// Written where the cubic is kept: a cubic handed back by value was stored
+// piecemeal and read back whole, and the reload stalled on the stores.
+[[gnu::always_inline]] inline void blendCubicInto(ThickCubic& r, const ThickCubic& a,
+                                                  const CubicHandlePolars& polarsA,
+                                                  const ThickCubic& b,
+                                                  const CubicHandlePolars& polarsB, double t) {
+    r.p0 = lerpPoint(a.p0, b.p0, t);
+    r.p3 = lerpPoint(a.p3, b.p3, t);
+    // Each handle turns the short way about its end point and changes its
+    // length; both turns are taken at once.
+    const SinCosPair::Result turned =
+        SinCosPair::of(SinCosPair::Pair{handleTurnAngle(polarsA.angle1, polarsB.angle1, t),
+                                        handleTurnAngle(polarsA.angle2, polarsB.angle2, t)});
+    r.cp1 =
+        r.p0 + lerp(polarsA.length1, polarsB.length1, t) * QPointF(turned.cos[0], turned.sin[0]);
+    r.cp2 =
+        r.p3 + lerp(polarsA.length2, polarsB.length2, t) * QPointF(turned.cos[1], turned.sin[1]);
+    r.pressure0 = lerp(a.pressure0, b.pressure0, t);
+    r.pressureCp1 = lerp(a.pressureCp1, b.pressureCp1, t);
+    r.pressureCp2 = lerp(a.pressureCp2, b.pressureCp2, t);
+    r.pressure1 = lerp(a.pressure1, b.pressure1, t);
+    const ThickCubic& near = t < 0.5 ? a : b;
+    r.cornerP0 = near.cornerP0;
+    r.cornerP3 = near.cornerP3;
 }
 
 const DrawingStroke& nearer(const DrawingStroke& a, const DrawingStroke& b, double t) {
@@ -97,13 +105,8 @@ CubicHandlePolars cubicHandlePolars(const ThickCubic& cubic) {
     return {angle1, length1, angle2, length2};
 }
 
-CubicHandlePolars CubicHandleMemo::of(const ThickCubic& cubic) {
-    // The vectors as handlePolar takes them, compared bit for bit: a signed
-    // zero turns a handle half a turn.
-    const QPointF v1 = cubic.cp1 - cubic.p0;
-    const QPointF v2 = cubic.cp2 - cubic.p3;
-    if (polars.length1 >= 0.0 && sameStoredValue(v1, vector1) && sameStoredValue(v2, vector2))
-        return polars;
+CubicHandlePolars CubicHandleMemo::take(const ThickCubic& cubic, const QPointF& v1,
+                                        const QPointF& v2) {
     const CubicHandlePolars taken = cubicHandlePolars(cubic);
     // Both handles long enough (NaN is not): their arc tangents, which their
     // vectors alone decide.
@@ -122,19 +125,7 @@ ThickCubic interpolateThickCubic(const ThickCubic& a, const ThickCubic& b, doubl
 ThickCubic interpolateThickCubic(const ThickCubic& a, const CubicHandlePolars& polarsA,
                                  const ThickCubic& b, const CubicHandlePolars& polarsB, double t) {
     ThickCubic r;
-    r.p0 = lerpPoint(a.p0, b.p0, t);
-    r.p3 = lerpPoint(a.p3, b.p3, t);
-    r.cp1 =
-        lerpHandle(r.p0, {polarsA.angle1, polarsA.length1}, {polarsB.angle1, polarsB.length1}, t);
-    r.cp2 =
-        lerpHandle(r.p3, {polarsA.angle2, polarsA.length2}, {polarsB.angle2, polarsB.length2}, t);
-    r.pressure0 = lerp(a.pressure0, b.pressure0, t);
-    r.pressureCp1 = lerp(a.pressureCp1, b.pressureCp1, t);
-    r.pressureCp2 = lerp(a.pressureCp2, b.pressureCp2, t);
-    r.pressure1 = lerp(a.pressure1, b.pressure1, t);
-    const ThickCubic& near = t < 0.5 ? a : b;
-    r.cornerP0 = near.cornerP0;
-    r.cornerP3 = near.cornerP3;
+    blendCubicInto(r, a, polarsA, b, polarsB, t);
     return r;
 }
 
@@ -157,28 +148,25 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        const StrokeBrushSettings& fallbackBrushB,
                                        double fallbackThicknessA, double fallbackThicknessB,
                                        std::vector<ThickCubic> cubicStorage) {
-    return interpolateDrawingStroke(a, b, t,
-                                    StrokeFallbacks(fallbackColorA, fallbackColorB, fallbackBrushA,
-                                                    fallbackBrushB, fallbackThicknessA,
-                                                    fallbackThicknessB),
-                                    std::move(cubicStorage));
+    DrawingStroke r;
+    r.cubics = std::move(cubicStorage);
+    interpolateDrawingStroke(r, a, b, t,
+                             StrokeFallbacks(fallbackColorA, fallbackColorB, fallbackBrushA,
+                                             fallbackBrushB, fallbackThicknessA,
+                                             fallbackThicknessB));
+    return r;
 }
 
-DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
-                                       const StrokeFallbacks& fallbacks,
-                                       std::vector<ThickCubic> cubicStorage, CubicHandleMemo* memoA,
-                                       CubicHandleMemo* memoB) {
-    DrawingStroke r;
+void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const DrawingStroke& b,
+                              double t, const StrokeFallbacks& fallbacks, CubicHandleMemo* memoA,
+                              CubicHandleMemo* memoB) {
     const std::size_t count = std::min(a.cubics.size(), b.cubics.size());
-    r.cubics = std::move(cubicStorage);
-    r.cubics.clear();
-    r.cubics.reserve(count);
+    r.cubics.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const ThickCubic& x = a.cubics[i];
         const ThickCubic& y = b.cubics[i];
-        r.cubics.push_back(interpolateThickCubic(x, memoA ? memoA[i].of(x) : cubicHandlePolars(x),
-                                                 y, memoB ? memoB[i].of(y) : cubicHandlePolars(y),
-                                                 t));
+        blendCubicInto(r.cubics[i], x, memoA ? memoA[i].of(x) : cubicHandlePolars(x), y,
+                       memoB ? memoB[i].of(y) : cubicHandlePolars(y), t);
     }
 
     // Strokes with no colour or brush of their own take their figures': the
@@ -206,18 +194,18 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
     if (a.filled || b.filled)
         interpolateStrokeFill(r, &a, &b, t, GradientData::fromColor(fallbacks.colorA),
                               GradientData::fromColor(fallbacks.colorB));
-    return r;
 }
 
 void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,
                               const QColor& fallbackColor, bool intoDrawingSegment, int segmentId,
                               const DrawingStroke* a, const DrawingStroke* b, double t,
-                              const GradientData& fallbackFillA, const GradientData& fallbackFillB) {
+                              const GradientData& fallbackFillA,
+                              const GradientData& fallbackFillB) {
     if (plan.points.size() < 2 || plan.widths.size() < 2)
         return;
     const double thickness = plan.thickness > 1e-6 ? plan.thickness : figure.thickness;
     const int segmentIndex = figure.segmentIndex(segmentId);
-    const Segment* segment = segmentId == -1 ? figure.drawingTargetSegment(-1)
+    const Segment* segment = segmentId == -1     ? figure.drawingTargetSegment(-1)
                              : segmentIndex >= 0 ? &figure.segments[std::size_t(segmentIndex)]
                                                  : nullptr;
     const double factor =

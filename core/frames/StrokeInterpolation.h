@@ -1,13 +1,16 @@
 #pragma once
 
-#include "model/StrokeBrushSettings.h"
 #include "model/DrawingStroke.h"
+#include "model/LazyRecord.h"
+#include "model/StrokeBrushSettings.h"
 #include "model/ThickCubic.h"
 
 #include <QColor>
 #include <QPointF>
 #include <QString>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 class Figure;
@@ -48,13 +51,39 @@ CubicHandlePolars cubicHandlePolars(const ThickCubic& cubic);
 // polars taken again.
 struct CubicHandleMemo {
     // The cubic's polars, kept when none are or they are not its vectors'.
-    CubicHandlePolars of(const ThickCubic& cubic);
+    // Inline: the in-between asks it for both sides of every cubic.
+    CubicHandlePolars of(const ThickCubic& cubic) {
+        // The vectors as the polars are taken from them, compared bit for
+        // bit: a signed zero turns a handle half a turn.
+        const QPointF v1 = cubic.cp1 - cubic.p0;
+        const QPointF v2 = cubic.cp2 - cubic.p3;
+        if (polars.length1 >= 0.0 && sameStoredValue(v1, vector1) && sameStoredValue(v2, vector2))
+            return polars;
+        return take(cubic, v1, v2);
+    }
 
     QPointF vector1;
     QPointF vector2;
     // Nothing kept while length1 is negative.
     CubicHandlePolars polars{0.0, -1.0, 0.0, -1.0};
+
+private:
+    // The polars taken anew, kept when both handles have a direction.
+    CubicHandlePolars take(const ThickCubic& cubic, const QPointF& v1, const QPointF& v2);
 };
+
+// The angle of a handle turning the short way from `from` toward `to`, a
+// fraction t of the turn. Inline: blends ask it for every handle.
+inline double handleTurnAngle(double from, double to, double t) {
+    constexpr double pi = std::numbers::pi;
+    double d = to - from + pi;
+    // fmod returns an operand already within a turn unchanged: skip the call.
+    if (!(std::abs(d) < 2.0 * pi))
+        d = std::fmod(d, 2.0 * pi);
+    if (d < 0.0)
+        d += 2.0 * pi;
+    return from + (d - pi) * t;
+}
 
 // Ends lerped; each handle turns the short way about its end point and
 // changes its length; pressures lerped; corner flags of the nearer key.
@@ -88,14 +117,13 @@ DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStro
                                        const StrokeBrushSettings& fallbackBrushB,
                                        double fallbackThicknessA, double fallbackThicknessB,
                                        std::vector<ThickCubic> cubicStorage = {});
-// The same with the fallbacks given. A side's memo, when given, holds one
-// entry per cubic of its stroke and serves (and is refreshed with) its
+// The same with the fallbacks given, written into a stroke just made (whose
+// cubics' room is reused) where it is kept. A side's memo, when given, holds
+// one entry per cubic of its stroke and serves (and is refreshed with) its
 // handle polars.
-DrawingStroke interpolateDrawingStroke(const DrawingStroke& a, const DrawingStroke& b, double t,
-                                       const StrokeFallbacks& fallbacks,
-                                       std::vector<ThickCubic> cubicStorage,
-                                       CubicHandleMemo* memoA = nullptr,
-                                       CubicHandleMemo* memoB = nullptr);
+void interpolateDrawingStroke(DrawingStroke& r, const DrawingStroke& a, const DrawingStroke& b,
+                              double t, const StrokeFallbacks& fallbacks,
+                              CubicHandleMemo* memoA = nullptr, CubicHandleMemo* memoB = nullptr);
 // Fits cubics through the plan (finer when baking), dresses the stroke and
 // appends it to the figure's segment.
 void appendInterpolatedStroke(Figure& figure, const StrokeBlendPlan& plan, bool baking,

@@ -152,16 +152,6 @@ StrokeBlendPlan sampledBlend(const StrokeDescriptor& da, const StrokeDescriptor&
 
 bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const DrawingStroke& b,
                          const Figure& figureB) {
-    if (a.cubics.size() != b.cubics.size() ||
-        a.effectiveColor(figureA.effectiveColor()) != b.effectiveColor(figureB.effectiveColor()) ||
-        !(a.effectiveBrushSettings(figureA.brush) == b.effectiveBrushSettings(figureB.brush)) ||
-        a.effectiveThickness(figureA.thickness) != b.effectiveThickness(figureB.thickness) ||
-        a.hasThickness != b.hasThickness || a.filled != b.filled ||
-        a.holes.size() != b.holes.size())
-        return false;
-    if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
-                      b.effectiveFillGradient(figureB.effectiveFillGradient())))
-        return false;
     const auto chainsEqual = [](const std::vector<ThickCubic>& x,
                                 const std::vector<ThickCubic>& y) {
         if (x.size() != y.size())
@@ -172,11 +162,23 @@ bool drawingStrokesEqual(const DrawingStroke& a, const Figure& figureA, const Dr
         }
         return true;
     };
+    // The shapes first: strokes that differ mostly differ there, and the
+    // attributes are resolved against the figures at more cost.
+    if (!chainsEqual(a.cubics, b.cubics) ||
+        a.effectiveColor(figureA.effectiveColor()) != b.effectiveColor(figureB.effectiveColor()) ||
+        !(a.effectiveBrushSettings(figureA.brush) == b.effectiveBrushSettings(figureB.brush)) ||
+        a.effectiveThickness(figureA.thickness) != b.effectiveThickness(figureB.thickness) ||
+        a.hasThickness != b.hasThickness || a.filled != b.filled ||
+        a.holes.size() != b.holes.size())
+        return false;
+    if (a.filled && !(a.effectiveFillGradient(figureA.effectiveFillGradient()) ==
+                      b.effectiveFillGradient(figureB.effectiveFillGradient())))
+        return false;
     for (std::size_t i = 0; i < a.holes.size(); ++i) {
         if (!chainsEqual(a.holes[i], b.holes[i]))
             return false;
     }
-    return chainsEqual(a.cubics, b.cubics);
+    return true;
 }
 
 // A stroke both keys hold as it is, resolving the same against both figures,
@@ -189,12 +191,12 @@ bool keptAsDrawn(const DrawingStroke& a, const DrawingStroke& b, const StrokeFal
 }
 
 // A pair with as many cubics on each side, cubic by cubic, B's turned round
-// when that lies nearer; the cubics go into room a stroke of C gave up.
-DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescriptor& pb, double t,
-                                 const StrokeFallbacks& fallbacks,
-                                 std::vector<std::vector<ThickCubic>>& spareCubics,
-                                 SegmentHandlePolars* segmentPolarsA,
-                                 SegmentHandlePolars* segmentPolarsB) {
+// when that lies nearer, written into a stroke just made; the cubics go into
+// room a stroke of C gave up.
+void blendPairedStrokes(DrawingStroke& r, const StrokeDescriptor& pa, const StrokeDescriptor& pb,
+                        double t, const StrokeFallbacks& fallbacks,
+                        std::vector<std::vector<ThickCubic>>& spareCubics,
+                        SegmentHandlePolars* segmentPolarsA, SegmentHandlePolars* segmentPolarsB) {
     const DrawingStroke& sa = *pa.stroke;
     const DrawingStroke& sb = *pb.stroke;
     const double straight = distance(sa.cubics.front().p0, sb.cubics.front().p0) +
@@ -203,9 +205,8 @@ DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescrip
                            distance(sa.cubics.front().p0, sb.cubics.back().p3);
     const std::optional<DrawingStroke> turned =
         straight > crossed ? std::optional(sb.reversed()) : std::nullopt;
-    std::vector<ThickCubic> storage;
     if (!spareCubics.empty()) {
-        storage = std::move(spareCubics.back());
+        r.cubics = std::move(spareCubics.back());
         spareCubics.pop_back();
     }
     // A turned partner is a stroke of its own, not the key's.
@@ -213,8 +214,7 @@ DrawingStroke blendPairedStrokes(const StrokeDescriptor& pa, const StrokeDescrip
         segmentPolarsA ? segmentPolarsA->stroke(std::size_t(pa.index)) : nullptr;
     CubicHandleMemo* memoB =
         segmentPolarsB && !turned ? segmentPolarsB->stroke(std::size_t(pb.index)) : nullptr;
-    return interpolateDrawingStroke(sa, turned ? *turned : sb, t, fallbacks, std::move(storage),
-                                    memoA, memoB);
+    interpolateDrawingStroke(r, sa, turned ? *turned : sb, t, fallbacks, memoA, memoB);
 }
 
 // The lists one segment's blend works in.
@@ -255,6 +255,7 @@ const StrokeSamples& StrokeDescriptor::samples() const {
         return *m_samples;
     m_samples = std::make_unique<StrokeSamples>();
     StrokeSamples& s = *m_samples;
+    const double worldThickness = stroke->worldThickness(*figure, segment, figure->scale);
     for (const ThickCubic& cubic : stroke->cubics) {
         const CubicArcTable arc(cubic);
         const int h = std::max(3, int(std::ceil(arc.length() / 6.0)));
@@ -288,8 +289,9 @@ void describeSegmentStrokes(const Figure& figure, int segmentId,
             continue;
         StrokeDescriptor& d = descriptors.emplace_back();
         d.stroke = &stroke;
+        d.figure = &figure;
+        d.segment = segment;
         d.index = int(index);
-        d.worldThickness = stroke.worldThickness(figure, segment, figure.scale);
     }
 }
 
@@ -454,16 +456,23 @@ void interpolateDrawingSegment(Figure& c, const Figure& a, const Figure& b, int 
         const DrawingStroke* sb = pb ? pb->stroke : nullptr;
         if (sa && sb && sa->cubics.size() == sb->cubics.size()) {
             // Kept or built straight into the result: a segment of many
-            // strokes holds no second copy of them.
-            DrawingStroke stroke = keptAsDrawn(*sa, *sb, fallbacks)
-                                       ? *sa
-                                       : blendPairedStrokes(*pa, *pb, t, fallbacks, spareCubics,
-                                                            segmentPolarsA, segmentPolarsB);
-            // Strokes in the segment's own space go in as they are.
-            if (bothRef)
-                target->drawingStrokes.push_back(std::move(stroke));
-            else
+            // strokes holds no second copy of them. Strokes in the segment's
+            // own space go in as they are, and are blended where they stay.
+            const bool kept = keptAsDrawn(*sa, *sb, fallbacks);
+            if (bothRef && kept) {
+                target->drawingStrokes.push_back(*sa);
+            } else if (bothRef) {
+                blendPairedStrokes(target->drawingStrokes.emplace_back(), *pa, *pb, t, fallbacks,
+                                   spareCubics, segmentPolarsA, segmentPolarsB);
+            } else {
+                DrawingStroke stroke;
+                if (kept)
+                    stroke = *sa;
+                else
+                    blendPairedStrokes(stroke, *pa, *pb, t, fallbacks, spareCubics, segmentPolarsA,
+                                       segmentPolarsB);
                 c.addDrawingStroke(std::move(stroke), &Utilities::instance(), segmentId, false, -1);
+            }
             continue;
         }
         const StrokeBlendPlan plan = pa && pb ? sampledBlend(*pa, *pb, a, b, colorA, colorB, t)

@@ -9,6 +9,7 @@ class Figure;
 class FigureHandlePolars;
 
 struct DrawingStroke;
+struct Segment;
 
 // Points along a stroke's cubics with their widths, and what pairing reads
 // of them.
@@ -29,9 +30,11 @@ struct StrokeDescriptor {
     const StrokeSamples& samples() const;
 
     const DrawingStroke* stroke = nullptr;
+    // Its figure and segment, which give its width in world units: only the
+    // samples read it.
+    const Figure* figure = nullptr;
+    const Segment* segment = nullptr;
     int index = 0;
-    // The stroke's width in world units.
-    double worldThickness = 0.0;
 
 private:
     // Out of line: most strokes never build theirs.

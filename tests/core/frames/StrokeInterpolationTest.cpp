@@ -2,16 +2,19 @@
 #include "WaveStroke.h"
 
 #include "core/frames/FrameService.h"
+#include "core/frames/Interpolation.h"
 #include "core/frames/StrokeInterpolation.h"
 #include "core/frames/StrokePairing.h"
 #include "geometry/ThickCubicGeometry.h"
 #include "model/LazyRecord.h"
+#include "reference/PreviousInterpolation.h"
 
 #include <QCryptographicHash>
 #include <QLineF>
 #include <QPainterPath>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -69,7 +72,8 @@ const std::vector<DrawingStroke>& strokesOf(const Figure& figure) {
 // The largest distance from the points of the path to the polyline.
 double distanceToLine(QPointF p, QPointF a, QPointF b) {
     const QPointF d = b - a;
-    const double u = std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+    const double u =
+        std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
     return QLineF(p, a + d * u).length();
 }
 
@@ -99,6 +103,59 @@ TEST(StrokeInterpolation, CubicsBlendHandlesInPolarForm) {
     EXPECT_LT(interpolateThickCubic(up, down, 0.5).cp1.x(), -9.9);
 }
 
+// The handle turns are taken two at a time by a polynomial sine and cosine:
+// they land where the library's functions put them, within a few roundings
+// of the handle's end point and length, on handles whose turn is delicate.
+TEST(StrokeInterpolation, HandleTurnsMatchTheLibraryFormula) {
+    constexpr double pi = std::numbers::pi;
+    const auto handle = [](double angle, double length) {
+        return QPointF(length * std::cos(angle), length * std::sin(angle));
+    };
+    struct Turn {
+        const char* name;
+        QPointF fromA; // handle vectors, A's then B's, of the first handle
+        QPointF fromB;
+    };
+    const Turn turns[] = {
+        {"across +pi, the short way", handle(pi - 1e-3, 8.0), handle(-pi + 2e-3, 12.0)},
+        {"across -pi", handle(-pi + 1e-9, 3.0), handle(pi - 1e-9, 3.0)},
+        {"exactly opposite", handle(0.4, 5.0), handle(0.4 - pi, 5.0)},
+        {"pointing along -x", QPointF(-7.0, 0.0), QPointF(-7.0, -0.0)},
+        {"equal handles", QPointF(3.0, -4.0), QPointF(3.0, -4.0)},
+        {"zero length on one side", QPointF(0.0, 0.0), QPointF(0.0, 9.0)},
+        {"zero length on both sides", QPointF(0.0, 0.0), QPointF(0.0, 0.0)},
+        {"a quarter turn, long", handle(pi / 2, 1e4), handle(pi, 2e4)},
+        {"tiny and turning", handle(2.0, 1e-6), handle(-2.5, 3e-6)},
+    };
+    for (const Turn& turn : turns) {
+        ThickCubic a = straight(QPointF(120.5, -40.25), QPointF(160.0, -10.0));
+        ThickCubic b = straight(QPointF(-300.0, 75.0), QPointF(-250.0, 90.0));
+        a.cp1 = a.p0 + turn.fromA;
+        b.cp1 = b.p0 + turn.fromB;
+        // The second handle turns the other way round.
+        a.cp2 = a.p3 + turn.fromB;
+        b.cp2 = b.p3 + turn.fromA;
+        const CubicHandlePolars polarsA = cubicHandlePolars(a);
+        const CubicHandlePolars polarsB = cubicHandlePolars(b);
+        // Eased tweens overshoot both ends.
+        for (const double t : {0.0, 0.1, 0.3, 0.5, 0.7, 1.0, -0.2, 1.3}) {
+            const ThickCubic now = interpolateThickCubic(a, polarsA, b, polarsB, t);
+            const ThickCubic before =
+                PreviousMethod::interpolateThickCubic(a, polarsA, b, polarsB, t);
+            const auto near = [&](QPointF got, QPointF want, QPointF end, double lengthA,
+                                  double lengthB) {
+                const double length = std::abs(lerp(lengthA, lengthB, t));
+                const double tolerance = 8.0 * std::numeric_limits<double>::epsilon() *
+                                         (length + std::abs(end.x()) + std::abs(end.y()));
+                EXPECT_LE(std::abs(got.x() - want.x()), tolerance) << turn.name << " at " << t;
+                EXPECT_LE(std::abs(got.y() - want.y()), tolerance) << turn.name << " at " << t;
+            };
+            near(now.cp1, before.cp1, now.p0, polarsA.length1, polarsB.length1);
+            near(now.cp2, before.cp2, now.p3, polarsA.length2, polarsB.length2);
+        }
+    }
+}
+
 TEST(StrokeInterpolation, AttributesAndFillFollowTheNearerKey) {
     DrawingStroke a = line(QPointF(0, 0), QPointF(10, 0));
     DrawingStroke b = a;
@@ -113,12 +170,12 @@ TEST(StrokeInterpolation, AttributesAndFillFollowTheNearerKey) {
     DrawingStroke filled = a;
     filled.setFilled(true);
     filled.setFillGradient(GradientData::fromColor(Qt::red));
-    const DrawingStroke early = interpolateDrawingStroke(filled, a, 0.4, fallback, fallback, {}, {},
-                                                         4.0, 4.0);
+    const DrawingStroke early =
+        interpolateDrawingStroke(filled, a, 0.4, fallback, fallback, {}, {}, 4.0, 4.0);
     EXPECT_TRUE(early.filled);
     EXPECT_EQ(early.fillGradient->firstColor(), QColor(Qt::red));
-    EXPECT_FALSE(interpolateDrawingStroke(filled, a, 0.5, fallback, fallback, {}, {}, 4.0, 4.0)
-                     .filled)
+    EXPECT_FALSE(
+        interpolateDrawingStroke(filled, a, 0.5, fallback, fallback, {}, {}, 4.0, 4.0).filled)
         << "unfilled from the middle on";
 }
 
@@ -222,11 +279,11 @@ TEST_F(KeptStrokes, StrokesUnchangedBetweenKeysStayAsDrawn) {
     DrawingStroke recoloured = wave(2, 4, QPointF(), 1.7, QStringLiteral("s2"));
     DrawingStroke filled = wave(3, 4, QPointF(), 1.3, QStringLiteral("s3"));
     filled.setFilled(true);
-    const Figure a = drawing({kept, wave(1, 4, QPointF(), 2.0, QStringLiteral("s1")),
-                              recoloured, filled});
+    const Figure a =
+        drawing({kept, wave(1, 4, QPointF(), 2.0, QStringLiteral("s1")), recoloured, filled});
     recoloured.setColor(QColor(Qt::red));
-    const Figure b = drawing({kept, wave(1, 4, QPointF(5.0, 1.0), 5.0, QStringLiteral("s1")),
-                              recoloured, filled});
+    const Figure b = drawing(
+        {kept, wave(1, 4, QPointF(5.0, 1.0), 5.0, QStringLiteral("s1")), recoloured, filled});
     for (const double t : {0.3, 0.7}) {
         const Figure c = director->frames().interpolateFigure(a, b, t, false);
         ASSERT_EQ(strokesOf(c).size(), 4u);
