@@ -129,14 +129,6 @@ double defaultEndFade(int i) {
     return tuned(i, 0.0, {{{102, 111}, 0.1}, {{105}, 0.05}});
 }
 
-double defaultWidthJitterAmount(int i) {
-    return tuned(i, 0.0, {{{52}, 0.18}});
-}
-
-double defaultWidthJitterSpacing(int) {
-    return 8.0;
-}
-
 int stampTipSourceId(int i) {
     return i == kDenseFoliage ? 100 : i;
 }

@@ -23,8 +23,6 @@ double defaultSaturationJitter(int brushIndex);
 double defaultAlphaJitter(int brushIndex);
 double defaultAspectRatio(int brushIndex);
 double defaultEndFade(int brushIndex);
-double defaultWidthJitterAmount(int brushIndex);
-double defaultWidthJitterSpacing(int brushIndex);
 
 // The tip the GPU stamp renderer samples ("Dense Foliage" draws "Foliage" leaves).
 int stampTipSourceId(int brushIndex);

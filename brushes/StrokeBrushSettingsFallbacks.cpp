@@ -4,6 +4,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "geometry/LivelyInk.h"
 
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "geometry/LivelyInk.h"
 
+#include "model/StrokeBrushSettings.h"
+
 namespace {
 
 double keyValue(std::uint32_t seed, std::uint64_t key, double amount) {
@@ -21,4 +23,24 @@ double widthJitterFactor(std::uint64_t index, double amount, std::uint64_t perio
     const double j1 = keyValue(seed, k + 1, amount);
     const double f = double(index % p) / double(p);
     return j0 + (j1 - j0) * f * f * (3.0 - 2.0 * f);
+}
+
+double defaultWidthJitterAmount(int brushIndex) {
+    return brushIndex == 52 ? 0.18 : 0.0;
+}
+
+double defaultWidthJitterSpacing(int) {
+    return 8.0;
+}
+
+double builtinWidthJitterAmount(const StrokeBrushSettings& brush) {
+    return brush.isSet(BrushSetting::WidthJitterAmount)
+               ? brush.storedValue(BrushSetting::WidthJitterAmount)
+               : defaultWidthJitterAmount(brush.brushIndex);
+}
+
+double builtinWidthJitterSpacing(const StrokeBrushSettings& brush) {
+    return brush.isSet(BrushSetting::WidthJitterSpacing)
+               ? brush.storedValue(BrushSetting::WidthJitterSpacing)
+               : defaultWidthJitterSpacing(brush.brushIndex);
 }

@@ -1,4 +1,5 @@
 // Sample chains of drawing strokes.
+#include "geometry/LivelyInk.h"
 #include "geometry/SampleChains.h"
 
 #include "geometry/ChainWidths.h"
@@ -66,8 +67,8 @@ struct BrushWidthProfile {
         const int index = brush.brushIndex;
         if (index == kLivelyInk) {
             jitter = true;
-            amount = brush.effectiveWidthJitterAmount();
-            spacing = jitterSpacingSamples(brush.effectiveWidthJitterSpacing() * detail);
+            amount = builtinWidthJitterAmount(brush);
+            spacing = jitterSpacingSamples(builtinWidthJitterSpacing(brush) * detail);
         } else if (index >= 50 && index <= 99) {
             taper = true;
             endFactor = taperEndWidth(index);

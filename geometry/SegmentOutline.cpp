@@ -1,3 +1,4 @@
+#include "geometry/LivelyInk.h"
 #include "geometry/SegmentOutline.h"
 
 #include "geometry/ChainWidths.h"
@@ -33,8 +34,8 @@ void applyBrushWidthProfile(SampleChain& chain, const StrokeBrushSettings& brush
                             const Segment& segment, bool closed) {
     const int index = brush.brushIndex;
     if (index == kLivelyInk) {
-        jitterChainWidths(chain, brush.effectiveWidthJitterAmount(),
-                          jitterSpacingSamples(brush.effectiveWidthJitterSpacing()),
+        jitterChainWidths(chain, builtinWidthJitterAmount(brush),
+                          jitterSpacingSamples(builtinWidthJitterSpacing(brush)),
                           std::uint32_t(segment.id));
         return;
     }

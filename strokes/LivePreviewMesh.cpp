@@ -3,6 +3,7 @@
 #include "geometry/ChainWidths.h"
 #include "geometry/ClipperUtil.h"
 #include "geometry/DrawingRenderOptions.h"
+#include "geometry/LivelyInk.h"
 #include "geometry/PointMath.h"
 #include "geometry/RenderThickness.h"
 #include "geometry/SampleChainOutline.h"
@@ -102,8 +103,8 @@ SampleChain liveStrokeSamples(const std::vector<QPointF>& points,
         }
     } else if (index == jitterBrush) {
         // The same block jitter as drawn strokes, with seed 0 and the live floor.
-        jitterChainWidths(samples, brush.effectiveWidthJitterAmount(),
-                          blockLength(brush.effectiveWidthJitterSpacing()), 0);
+        jitterChainWidths(samples, builtinWidthJitterAmount(brush),
+                          blockLength(builtinWidthJitterSpacing(brush)), 0);
         for (StrokeSample& sample : samples)
             sample.width = std::max(sample.width, 0.5);
     }
