@@ -7,6 +7,7 @@
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushLibrary.h"
 #include "brushes/BrushTextureReference.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -38,7 +39,7 @@ QJsonObject writePackBrushSettingsJson(const StrokeBrushSettings& settings) {
     QJsonObject object{
         {QStringLiteral("texture"), portableBrushTextureRefJson(settings.brushIndex)}};
     for (const BrushSettingInfo& info : brushSettingInfos()) {
-        const double value = settings.effectiveValue(info.setting);
+        const double value = effectiveValue(settings, info.setting);
         if (info.isInteger())
             object.insert(QLatin1String(info.jsonKey), int(value));
         else
@@ -74,7 +75,7 @@ bool readStrokeBrushSettingsWithTexture(const QJsonObject& object, StrokeBrushSe
 StrokeBrushSettings explicitStrokeBrushSettings(const StrokeBrushSettings& settings) {
     StrokeBrushSettings explicitSettings(settings.brushIndex);
     for (const BrushSettingInfo& info : brushSettingInfos())
-        explicitSettings.setOverride(info.setting, settings.effectiveValue(info.setting));
+        explicitSettings.setOverride(info.setting, effectiveValue(settings, info.setting));
     return explicitSettings;
 }
 

@@ -17,11 +17,10 @@ bool isStampBrushId(int id) {
     return id >= kFirstStampId && !isTextureBrushId(id);
 }
 
-// Defined here, beside the brush kinds it asks about.
-bool Figure::usesStampBrushes() const {
-    for (const Segment& segment : segments)
+bool usesStampBrushes(const Figure& figure) {
+    for (const Segment& segment : figure.segments)
         for (const DrawingStroke& stroke : segment.drawingStrokes)
-            if (isStampBrushId(stroke.effectiveBrushIndex(brush)))
+            if (isStampBrushId(stroke.effectiveBrushIndex(figure.brush)))
                 return true;
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class Figure;
+
 // Which route a brush or fill id takes when it is drawn. Pure tests over the
 // brush catalogue's lists.
 
@@ -9,3 +11,5 @@ bool isTextureBrushId(int id);
 bool isFillTextureId(int id);
 // 100 and up, except the textures that isTextureBrushId accepts.
 bool isStampBrushId(int id);
+// Some stroke of the figure is drawn with a stamp brush.
+bool usesStampBrushes(const Figure& figure);

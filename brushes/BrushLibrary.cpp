@@ -1,4 +1,5 @@
 #include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "brushes/StrokeBrushSettingsJson.h"
 
 #include "assets/BrushCategories.h"
@@ -23,14 +24,14 @@ QString newId() {
 StrokeBrushSettings stripDefaultOverrides(const StrokeBrushSettings& settings) {
     StrokeBrushSettings stripped(settings.brushIndex);
     for (const BrushSettingInfo& info : brushSettingInfos())
-        if (settings.overrideDiffers(info.setting, settings.brushIndex))
+        if (overrideDiffers(settings, info.setting, settings.brushIndex))
             stripped.setOverride(info.setting, settings.storedValue(info.setting));
     return stripped;
 }
 
 QString defaultPresetName(const StrokeBrushSettings& settings) {
     QString name = brushDisplayName(settings.brushIndex);
-    if (settings.differsFromDefaults())
+    if (differsFromDefaults(settings))
         name += QStringLiteral(" (custom)");
     return name;
 }

@@ -4,6 +4,7 @@
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushTexturePixmaps.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/LivelyInk.h"
 
@@ -147,7 +148,7 @@ void paintPlainBrushPreview(QPainter& painter, const QColor& colour, const QSize
 void paintTexturedBrushPreview(QPainter& painter, const StrokeBrushSettings& settings,
                                const QColor& colour, const QSize& size) {
     QBrush brush(tintedBrushTexture(settings.brushIndex, colour));
-    brush.setTransform(settings.tileBrushTransform());
+    brush.setTransform(tileBrushTransform(settings));
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
     painter.drawPath(previewStrokeOutline(
@@ -164,8 +165,8 @@ void paintTaperBrushPreview(QPainter& painter, int brushIndex, const QColor& col
 
 void paintLivelyInkPreview(QPainter& painter, const StrokeBrushSettings& settings,
                            const QColor& colour, const QSize& size) {
-    const double amount = settings.effectiveWidthJitterAmount();
-    const std::uint64_t period = jitterPeriod(settings.effectiveWidthJitterSpacing());
+    const double amount = effectiveWidthJitterAmount(settings);
+    const std::uint64_t period = jitterPeriod(effectiveWidthJitterSpacing(settings));
     paintSegments(painter, colour, previewSampleCurve(size, sampleCount(PreviewKind::LivelyInk)),
                   [amount, period](qsizetype k, qsizetype segments) {
                       return livelyInkWidth(sineAt(k, segments), std::uint64_t(k), amount, period);
@@ -179,9 +180,9 @@ void paintStampBrushPreview(QPainter& painter, const StrokeBrushSettings& settin
     const QList<QPointF> points = previewSampleCurve(size, sampleCount(PreviewKind::Stamp));
     if (points.size() < 2)
         return;
-    const double spacing = settings.effectiveSpacing();
-    const double sizeMultiplier = settings.effectiveSizeMultiplier();
-    const double angleOffset = settings.effectiveAngleOffset();
+    const double spacing = effectiveSpacing(settings);
+    const double sizeMultiplier = effectiveSizeMultiplier(settings);
+    const double angleOffset = effectiveAngleOffset(settings);
     const int h = std::max(1, tip.height());
     const double dabSize = sizeMultiplier * kReferenceWidth;
     // A floor on the step keeps a zero or negative size from looping forever.
@@ -274,8 +275,8 @@ PreviewStrokeSamples previewStrokeSamples(const StrokeBrushSettings& settings, c
     samples.points = previewSampleCurve(size, n);
     samples.widths.reserve(n);
     const double e = taperEndWidth(index);
-    const double amount = settings.effectiveWidthJitterAmount();
-    const std::uint64_t period = jitterPeriod(settings.effectiveWidthJitterSpacing());
+    const double amount = effectiveWidthJitterAmount(settings);
+    const std::uint64_t period = jitterPeriod(effectiveWidthJitterSpacing(settings));
     for (int k = 0; k < n; ++k) {
         const double t = n > 1 ? double(k) / double(n - 1) : 0.0;
         const double sine = std::sin(kPi * t);

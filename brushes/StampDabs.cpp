@@ -2,6 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "model/HashCombine.h"
 #include "model/StrokeBrushSettings.h"
 
@@ -37,9 +38,9 @@ double smoothFade(double arcFrac, double endFade) {
 void placeDabsAlongChains(std::vector<Dab>& out, const std::vector<SampleChain>& chains,
                           const StrokeBrushSettings& brush) {
     out.clear();
-    const double spacing = brush.effectiveSpacing();
-    const double sizeMul = brush.effectiveSizeMultiplier();
-    const int perStep = std::max(1, int(brush.effectiveCountPerStep()));
+    const double spacing = effectiveSpacing(brush);
+    const double sizeMul = effectiveSizeMultiplier(brush);
+    const int perStep = std::max(1, int(effectiveCountPerStep(brush)));
     std::vector<double> lengths;
     for (const SampleChain& chain : chains) {
         if (chain.size() < 2)
@@ -202,22 +203,23 @@ void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabSt
     out.buildPalette(baseColour);
 }
 
-void StrokeBrushSettings::toDabStyle(int figId, const QColor& baseColour, DabStyle& out) const {
-    fillBrushDefaults(brushIndex, figId, baseColour, out);
-    out.spacing = float(effectiveSpacing());
-    out.angOffset = float(effectiveAngleOffset());
-    out.sizeMul = float(effectiveSizeMultiplier());
-    out.angJitter = float(effectiveAngleJitter());
-    out.sclJitter = float(effectiveScaleJitter());
-    out.scatterAmt = float(effectiveScatterAmount());
-    out.countPerStep = std::max(1, int(effectiveCountPerStep()));
-    out.orientMode = effectiveOrientationMode();
-    out.hueJitter = float(effectiveHueJitter());
-    out.lightnessJitter = float(effectiveLightnessJitter());
-    out.saturationJitter = float(effectiveSaturationJitter());
-    out.alphaJitter = float(effectiveAlphaJitter());
-    out.aspectRatio = float(effectiveAspectRatio());
-    out.endFade = float(effectiveEndFade());
+void toDabStyle(const StrokeBrushSettings& brush, int figId, const QColor& baseColour,
+                DabStyle& out) {
+    fillBrushDefaults(brush.brushIndex, figId, baseColour, out);
+    out.spacing = float(effectiveSpacing(brush));
+    out.angOffset = float(effectiveAngleOffset(brush));
+    out.sizeMul = float(effectiveSizeMultiplier(brush));
+    out.angJitter = float(effectiveAngleJitter(brush));
+    out.sclJitter = float(effectiveScaleJitter(brush));
+    out.scatterAmt = float(effectiveScatterAmount(brush));
+    out.countPerStep = std::max(1, int(effectiveCountPerStep(brush)));
+    out.orientMode = effectiveOrientationMode(brush);
+    out.hueJitter = float(effectiveHueJitter(brush));
+    out.lightnessJitter = float(effectiveLightnessJitter(brush));
+    out.saturationJitter = float(effectiveSaturationJitter(brush));
+    out.alphaJitter = float(effectiveAlphaJitter(brush));
+    out.aspectRatio = float(effectiveAspectRatio(brush));
+    out.endFade = float(effectiveEndFade(brush));
     out.buildPalette(baseColour);
 }
 
@@ -321,7 +323,7 @@ void InkStrokeMesh::buildDabs(const std::vector<SampleChain>& chains,
     vertices.clear();
     dabs.clear();
     built = false;
-    brush.toDabStyle(seedId, colour, dabStyle);
+    toDabStyle(brush, seedId, colour, dabStyle);
     dabStyle.stampRngSeed = wobbleSeed;
     built = true;
     placeDabsAlongChains(dabs, chains, brush);

@@ -120,6 +120,9 @@ void placeDabsAlongChains(std::vector<Dab>& out, const std::vector<SampleChain>&
 
 // The style a brush index gives by itself (its per-brush defaults).
 void dabStyleForBrush(int brushIndex, int figId, const QColor& baseColour, DabStyle& out);
+// The per-draw style of the stamp renderer with this brush's effective values.
+void toDabStyle(const StrokeBrushSettings& brush, int figId, const QColor& baseColour,
+                DabStyle& out);
 
 // Empties out and appends the quads of every dab in order.
 void generateStampDabs(const std::vector<Dab>& dabs, const DabStyle& style,

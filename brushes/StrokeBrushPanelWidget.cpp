@@ -11,6 +11,7 @@
 #include "brushes/BrushIdKinds.h"
 #include "brushes/BrushPanelServices.h"
 #include "brushes/BrushStripRowWidget.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -419,7 +420,7 @@ void StrokeBrushPanelWidget::syncControlsFromSettings() {
     for (int row = 0; row < SliderRowCount; ++row) {
         const SliderRule& rule = kSliderRules[row];
         QSlider* slider = settingRows[row].slider;
-        const double effective = brush.effectiveValue(rule.setting);
+        const double effective = effectiveValue(brush, rule.setting);
         int position = 0;
         if (rule.scale == SliderScale::PercentOfDefault) {
             position = sliderPercent(effective, rule.defaultOf(i), rule.base, slider->minimum(),
@@ -451,7 +452,7 @@ void StrokeBrushPanelWidget::syncControlsFromSettings() {
         }
         settingRows[row].value->setText(text);
     }
-    const int orientation = orientationCombo->findData(brush.effectiveOrientationMode());
+    const int orientation = orientationCombo->findData(effectiveOrientationMode(brush));
     if (orientation >= 0)
         orientationCombo->setCurrentIndex(orientation);
     updating = wasUpdating;

@@ -1,5 +1,7 @@
 // What the brush settings record gives for an unset override: the pack
 // preset of its brush, else the per-brush default.
+#include "brushes/StrokeBrushSettingsFallbacks.h"
+
 #include "model/StrokeBrushSettings.h"
 
 #include "brushes/BrushCatalogue.h"
@@ -58,113 +60,117 @@ double perBrushDefault(BrushSetting setting, int brushIndex) {
 
 } // namespace
 
-double StrokeBrushSettings::fallbackValue(BrushSetting setting, int index) {
+double fallbackValue(BrushSetting setting, int index) {
     StrokeBrushSettings preset;
     if (findPackBrushPreset(index, preset) && preset.isSet(setting))
         return preset.storedValue(setting);
     return perBrushDefault(setting, index);
 }
 
-double StrokeBrushSettings::effectiveValue(BrushSetting setting) const {
-    if (isSet(setting))
-        return storedValue(setting);
-    return fallbackValue(setting, brushIndex);
+double effectiveValue(const StrokeBrushSettings& brush, BrushSetting setting) {
+    if (brush.isSet(setting))
+        return brush.storedValue(setting);
+    return fallbackValue(setting, brush.brushIndex);
 }
 
-double StrokeBrushSettings::effectiveSpacing() const {
-    return effectiveValue(B::Spacing);
+double effectiveSpacing(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::Spacing);
 }
 
-double StrokeBrushSettings::effectiveAngleOffset() const {
-    return effectiveValue(B::AngleOffset);
+double effectiveAngleOffset(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::AngleOffset);
 }
 
-double StrokeBrushSettings::effectiveSizeMultiplier() const {
-    return effectiveValue(B::SizeMultiplier);
+double effectiveSizeMultiplier(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::SizeMultiplier);
 }
 
-double StrokeBrushSettings::effectiveTileScale() const {
-    return effectiveValue(B::TileScale);
+double effectiveTileScale(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::TileScale);
 }
 
-double StrokeBrushSettings::effectiveRotation() const {
-    return effectiveValue(B::Rotation);
+double effectiveRotation(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::Rotation);
 }
 
-double StrokeBrushSettings::effectiveScatterAmount() const {
-    return effectiveValue(B::ScatterAmount);
+double effectiveScatterAmount(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::ScatterAmount);
 }
 
-double StrokeBrushSettings::effectiveAngleJitter() const {
-    return effectiveValue(B::AngleJitter);
+double effectiveAngleJitter(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::AngleJitter);
 }
 
-double StrokeBrushSettings::effectiveScaleJitter() const {
-    return effectiveValue(B::ScaleJitter);
+double effectiveScaleJitter(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::ScaleJitter);
 }
 
-std::int32_t StrokeBrushSettings::effectiveCountPerStep() const {
-    return std::int32_t(effectiveValue(B::CountPerStep));
+std::int32_t effectiveCountPerStep(const StrokeBrushSettings& brush) {
+    return std::int32_t(effectiveValue(brush, B::CountPerStep));
 }
 
-std::int32_t StrokeBrushSettings::effectiveOrientationMode() const {
-    return std::int32_t(effectiveValue(B::OrientationMode));
+std::int32_t effectiveOrientationMode(const StrokeBrushSettings& brush) {
+    return std::int32_t(effectiveValue(brush, B::OrientationMode));
 }
 
-double StrokeBrushSettings::effectiveHueJitter() const {
-    return effectiveValue(B::HueJitter);
+double effectiveHueJitter(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::HueJitter);
 }
 
-double StrokeBrushSettings::effectiveLightnessJitter() const {
-    return effectiveValue(B::LightnessJitter);
+double effectiveLightnessJitter(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::LightnessJitter);
 }
 
-double StrokeBrushSettings::effectiveSaturationJitter() const {
-    return effectiveValue(B::SaturationJitter);
+double effectiveSaturationJitter(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::SaturationJitter);
 }
 
-double StrokeBrushSettings::effectiveAlphaJitter() const {
-    return effectiveValue(B::AlphaJitter);
+double effectiveAlphaJitter(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::AlphaJitter);
 }
 
-double StrokeBrushSettings::effectiveAspectRatio() const {
-    return effectiveValue(B::AspectRatio);
+double effectiveAspectRatio(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::AspectRatio);
 }
 
-double StrokeBrushSettings::effectiveEndFade() const {
-    return effectiveValue(B::EndFade);
+double effectiveEndFade(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::EndFade);
 }
 
-double StrokeBrushSettings::effectiveWidthJitterAmount() const {
-    return effectiveValue(B::WidthJitterAmount);
+double effectiveWidthJitterAmount(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::WidthJitterAmount);
 }
 
-double StrokeBrushSettings::effectiveWidthJitterSpacing() const {
-    return effectiveValue(B::WidthJitterSpacing);
+double effectiveWidthJitterSpacing(const StrokeBrushSettings& brush) {
+    return effectiveValue(brush, B::WidthJitterSpacing);
 }
 
-QTransform StrokeBrushSettings::tileBrushTransform() const {
-    const double scale = effectiveTileScale() / brushTextureTileSizePx(brushIndex);
+QTransform tileBrushTransform(const StrokeBrushSettings& brush) {
+    const double scale = effectiveTileScale(brush) / brushTextureTileSizePx(brush.brushIndex);
     QTransform transform;
-    transform.rotate(effectiveRotation());
+    transform.rotate(effectiveRotation(brush));
     transform.scale(scale, scale);
     return transform;
 }
 
-bool StrokeBrushSettings::overrideDiffers(BrushSetting setting, int index) const {
-    if (!isSet(setting))
+bool overrideDiffers(const StrokeBrushSettings& brush, BrushSetting setting, int index) {
+    if (!brush.isSet(setting))
         return false;
     const double fallback = fallbackValue(setting, index);
     const BrushSettingInfo& info = brushSettingInfo(setting);
     if (info.isInteger())
-        return double(this->*info.intValue) != fallback;
+        return double(brush.*info.intValue) != fallback;
     // A NaN override differs from everything.
-    return !(std::abs(this->*info.doubleValue - fallback) <= kDefaultTolerance);
+    return !(std::abs(brush.*info.doubleValue - fallback) <= kDefaultTolerance);
 }
 
-bool StrokeBrushSettings::differsFromDefaults(int index) const {
+bool differsFromDefaults(const StrokeBrushSettings& brush, int index) {
     for (const BrushSettingInfo& info : brushSettingInfos())
-        if (overrideDiffers(info.setting, index))
+        if (overrideDiffers(brush, info.setting, index))
             return true;
     return false;
+}
+
+bool differsFromDefaults(const StrokeBrushSettings& brush) {
+    return differsFromDefaults(brush, brush.brushIndex);
 }

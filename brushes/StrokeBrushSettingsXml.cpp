@@ -1,6 +1,7 @@
 #include "brushes/StrokeBrushSettingsXml.h"
 
 #include "brushes/BrushTextureReference.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "io/XmlWriter.h"
 
 #include "io/XmlReader.h"
@@ -44,7 +45,7 @@ void writeStrokeBrushSettingsXml(XmlWriter& writer, const StrokeBrushSettings& s
         // An override equal to what the brush gives without it is left out;
         // the comparison is with the real fallback, so reading the file back
         // gives the same effective value.
-        if (!settings.overrideDiffers(info.setting, settings.brushIndex))
+        if (!overrideDiffers(settings, info.setting, settings.brushIndex))
             continue;
         const QString text = info.intValue ? QString::number(settings.*info.intValue)
                                            : QString::number(settings.*info.doubleValue, 'g', 16);

@@ -280,8 +280,6 @@ public:
     std::uint64_t drawingRenderHash(const std::vector<DrawingStroke>& strokes) const;
     // Some stroke has its own colour with an alpha below 255.
     bool hasTranslucentStrokeColor() const;
-    // Some stroke is drawn with a stamp brush.
-    bool usesStampBrushes() const;
     // Appends the particle batches of the enabled Energy effects of the stack
     // for this figure at the frame.
     void generateAuraParticles(int frame, const std::vector<FigureFx>& stack,

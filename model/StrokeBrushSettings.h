@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdint>
 
-struct DabStyle;
-
 // The eighteen overridable settings, in slot order: the order of the fields,
 // of equality, of the cache hash and of every stored form.
 enum class BrushSetting {
@@ -43,49 +41,8 @@ struct StrokeBrushSettings {
     bool operator==(const StrokeBrushSettings& other) const;
     bool hasOverrides() const;
 
-    // The value in force: the own override, else the preset a shipped pack
-    // registered for the brush index, else the per-brush default.
-    double effectiveSpacing() const;
-    double effectiveAngleOffset() const;
-    double effectiveSizeMultiplier() const;
-    double effectiveTileScale() const;
-    double effectiveRotation() const;
-    double effectiveScatterAmount() const;
-    double effectiveAngleJitter() const;
-    double effectiveScaleJitter() const;
-    std::int32_t effectiveCountPerStep() const;
-    std::int32_t effectiveOrientationMode() const;
-    double effectiveHueJitter() const;
-    double effectiveLightnessJitter() const;
-    double effectiveSaturationJitter() const;
-    double effectiveAlphaJitter() const;
-    double effectiveAspectRatio() const;
-    double effectiveEndFade() const;
-    double effectiveWidthJitterAmount() const;
-    double effectiveWidthJitterSpacing() const;
-    double effectiveValue(BrushSetting setting) const;
-
-    // What an unset override of the setting gives for a brush index: the pack
-    // preset's value when it sets it, else the per-brush default.
-    static double fallbackValue(BrushSetting setting, int brushIndex);
-
     // Render-cache key: the brush index combined with every set override.
     std::uint64_t cacheHash() const;
-
-    // Brush-space transform of the tiled texture brush: rotation, then a scale
-    // that makes one tile cover the effective tile scale in scene units.
-    QTransform tileBrushTransform() const;
-
-    // True when a set override differs from what the brush index gives without
-    // it (doubles beyond 1e-6, integers when unequal). Dropping the overrides
-    // for which this is false never changes an effective value.
-    bool differsFromDefaults(int brushIndex) const;
-    // The same test for one setting: false while the override is not set.
-    bool overrideDiffers(BrushSetting setting, int brushIndex) const;
-    bool differsFromDefaults() const { return differsFromDefaults(brushIndex); }
-
-    // The per-draw style of the stamp renderer with this brush's effective values.
-    void toDabStyle(int figId, const QColor& baseColour, DabStyle& out) const;
 
     bool isSet(BrushSetting setting) const;
     // The stored value (integers widened); meaningless while the flag is clear.

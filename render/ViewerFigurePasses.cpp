@@ -268,7 +268,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
         figure.strokeText() && figure.effectiveTextStrokeGradient().firstColor().alpha() < 255;
     const bool groupOpacity =
         !placeholder && highQuality && (effective.alpha() < 255 || textStrokeTranslucent) &&
-        (!hasStrokes || !(figure.hasTranslucentStrokeColor() || figure.usesStampBrushes()));
+        (!hasStrokes || !(figure.hasTranslucentStrokeColor() || usesStampBrushes(figure)));
     const bool imageDeform = !hasStrokes && !placeholder && deformsImages(figure);
 
     const auto drawDirect = [&] {

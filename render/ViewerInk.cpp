@@ -1,5 +1,6 @@
 // The GPU ink-mesh renderer: drawing strokes and fills as triangle meshes,
 // its mesh caches and the "[InkGL]" diagnostics.
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
@@ -265,9 +266,9 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         settings.brushIndex = brushIndex;
         tile->bind(2);
         program.setUniformValue("uTileBrushTex", 2);
-        program.setUniformValue("uTileBrushWorldScale", float(settings.effectiveTileScale()));
+        program.setUniformValue("uTileBrushWorldScale", float(effectiveTileScale(settings)));
         program.setUniformValue(l.tileBrushRotation,
-                                float(settings.effectiveRotation() * std::numbers::pi / 180.0));
+                                float(effectiveRotation(settings) * std::numbers::pi / 180.0));
     }
 
     program.setUniformValue(l.useFillTexture, fill ? 1 : 0);

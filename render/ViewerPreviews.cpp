@@ -133,7 +133,7 @@ void Viewer::drawSegmentStrokesGL(QPainter& painter, Figure& figure, Segment& se
             InkStrokeMesh& batch = previewStampMesh;
             batch.vertices.clear();
             batch.dabs.clear();
-            settings.toDabStyle(-9998, colour, batch.dabStyle);
+            toDabStyle(settings, -9998, colour, batch.dabStyle);
             batch.dabStyle.stampRngSeed = effectsShown ? figure.wobbleSeed(drawnFrame) : 0;
             batch.built = true;
             placeDabsAlongChains(batch.dabs, {chain}, settings);
@@ -221,7 +221,7 @@ void Viewer::drawBrushPreviewStroke(QPainter& painter, const StrokeBrushSettings
     InkStrokeMesh& batch = previewStampMesh;
     batch.vertices.clear();
     batch.dabs.clear();
-    settings.toDabStyle(-9997, colour, batch.dabStyle);
+    toDabStyle(settings, -9997, colour, batch.dabStyle);
     batch.dabStyle.stampRngSeed = 0;
     batch.built = true;
     placeDabsAlongChains(batch.dabs, {chain}, settings);

@@ -1,6 +1,7 @@
 // Limbs painted with the figure's brush, and the wobble (line boil) of paths.
 #include "canvas/draw/BrushedLimbs.h"
 
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "canvas/Viewer.h"
 #include "canvas/draw/FigurePaths.h"
 #include "canvas/draw/WarpedPaths.h"
@@ -179,7 +180,7 @@ void Viewer::drawBrushedLimbs(QPainter& painter, Figure& figure, const QColor& c
         }
         QBrush textured(tinted);
         if (b < 50 || b >= 100)
-            textured.setTransform(figure.brush->tileBrushTransform());
+            textured.setTransform(tileBrushTransform(*figure.brush));
         painter.fillPath(path, textured);
     }
 }

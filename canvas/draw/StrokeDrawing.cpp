@@ -1,5 +1,6 @@
 // The freehand strokes of a drawing segment: GPU ink meshes and stamps when
 // the painter is GL-backed, painter paths and tip images otherwise.
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "canvas/Viewer.h"
 
 #include "brushes/BrushIdKinds.h"
@@ -212,7 +213,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 const QPixmap texture = tintedBrushTexture(b, colour);
                 if (!texture.isNull()) {
                     QBrush textured(texture);
-                    textured.setTransform(settings.tileBrushTransform());
+                    textured.setTransform(tileBrushTransform(settings));
                     painter.fillPath(outline, textured);
                     continue;
                 }

@@ -14,6 +14,7 @@
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/Viewer.h"
 #include "color/ColorPickerPopup.h"
@@ -267,7 +268,7 @@ TEST_F(BrushAssetsPath, APhotoshopBrushFileImportsAsAStampWhosePresetDraws) {
     ASSERT_EQ(int(library->entries().size()), presetsBefore + 1);
     const BrushLibraryEntry preset = library->entries().back();
     EXPECT_EQ(preset.settings.brushIndex, stamp.brushIndex);
-    EXPECT_NEAR(preset.settings.effectiveSpacing(), 0.4, 1e-9);
+    EXPECT_NEAR(effectiveSpacing(preset.settings), 0.4, 1e-9);
 
     // The stamp is listed among the custom brushes.
     panelTabButton(*panel, QStringLiteral("custom"))->click();

@@ -9,6 +9,7 @@
 #include "brushes/BrushPanelTestSupport.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "color/ColorPickerPopup.h"
 #include "color/FillTextureGridCellWidget.h"
 #include "core/Commands.h"
@@ -115,10 +116,10 @@ TEST_F(ShippedPacksPath, TheBrushPanelOffersTheShippedStampsAndTexturesWithTheir
     ASSERT_GE(leaf, 0);
     ASSERT_GE(chalk, 0);
     ASSERT_GE(grain, 0);
-    EXPECT_DOUBLE_EQ(StrokeBrushSettings(leaf).effectiveSpacing(), 0.9);
-    EXPECT_DOUBLE_EQ(StrokeBrushSettings(leaf).effectiveAngleJitter(), 180.0);
-    EXPECT_DOUBLE_EQ(StrokeBrushSettings(chalk).effectiveAlphaJitter(), 0.3);
-    EXPECT_DOUBLE_EQ(StrokeBrushSettings(grain).effectiveTileScale(), 96.0);
+    EXPECT_DOUBLE_EQ(effectiveSpacing(StrokeBrushSettings(leaf)), 0.9);
+    EXPECT_DOUBLE_EQ(effectiveAngleJitter(StrokeBrushSettings(leaf)), 180.0);
+    EXPECT_DOUBLE_EQ(effectiveAlphaJitter(StrokeBrushSettings(chalk)), 0.3);
+    EXPECT_DOUBLE_EQ(effectiveTileScale(StrokeBrushSettings(grain)), 96.0);
     // The leaf's three drawn variants came in as one stamp.
     EXPECT_EQ(stampVariantCount(leaf), 3);
 }

@@ -6,6 +6,7 @@
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "io/JsonFiles.h"
 
 #include "AbrTestFile.h"
@@ -354,7 +355,7 @@ TEST_F(AbrImportFiles, StampsCarryTheTipAndThePresetItsSettings) {
     const BrushLibraryEntry preset = library.entries()[0];
     EXPECT_EQ(preset.name, QStringLiteral("Square"));
     EXPECT_EQ(preset.settings.brushIndex, stamp.brushIndex);
-    EXPECT_NEAR(preset.settings.effectiveSizeMultiplier(), 300.0 / stamp.cellSize, 1e-9);
+    EXPECT_NEAR(effectiveSizeMultiplier(preset.settings), 300.0 / stamp.cellSize, 1e-9);
 }
 
 TEST_F(AbrImportFiles, FeatureWarningsAreCollectedOnce) {

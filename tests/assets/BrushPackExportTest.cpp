@@ -4,6 +4,7 @@
 #include "brushes/BrushAssetSources.h"
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,6 +151,6 @@ TEST(BrushPackFormat, ExplicitSettingsSetEveryOverrideToItsEffectiveValue) {
     const StrokeBrushSettings made = explicitStrokeBrushSettings(settings);
     for (const BrushSettingInfo& info : brushSettingInfos()) {
         EXPECT_TRUE(made.isSet(info.setting)) << info.jsonKey;
-        EXPECT_DOUBLE_EQ(made.effectiveValue(info.setting), settings.effectiveValue(info.setting));
+        EXPECT_DOUBLE_EQ(effectiveValue(made, info.setting), effectiveValue(settings, info.setting));
     }
 }

@@ -12,6 +12,7 @@
 #include "FuzzCorpus.h"
 #include "MemoryCap.h"
 #include "assets/UserStoreMessages.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -124,7 +125,7 @@ TEST_F(PackImportTest, PresetsLandOnTheStampsTheyCameWithAndUnknownOnesAreSkippe
     ASSERT_EQ(library.entries().size(), 2);
     for (const BrushLibraryEntry& entry : library.entries()) {
         EXPECT_EQ(entry.settings.brushIndex, leaf.brushIndex);
-        EXPECT_DOUBLE_EQ(entry.settings.effectiveValue(BrushSetting::Spacing), 0.5);
+        EXPECT_DOUBLE_EQ(effectiveValue(entry.settings, BrushSetting::Spacing), 0.5);
     }
 }
 
@@ -206,7 +207,7 @@ TEST(PackBrushSettings, ValuesAreClampedToWhatThePanelCanSet) {
         StrokeBrushSettings settings(100);
         readPackBrushSettingsJson({{c.key, c.value}}, settings);
         EXPECT_TRUE(settings.isSet(c.setting)) << c.key;
-        EXPECT_DOUBLE_EQ(settings.effectiveValue(c.setting), c.expected) << c.key;
+        EXPECT_DOUBLE_EQ(effectiveValue(settings, c.setting), c.expected) << c.key;
     }
 }
 
@@ -425,8 +426,8 @@ TEST_F(PackImportTest, EveryFuzzInputImportsOrGivesAReason) {
             EXPECT_TRUE(findTexture(tiles, "paper").has_value());
             const StrokeBrushSettings& first =
                 library.entries().at(library.entries().size() - 2).settings;
-            EXPECT_DOUBLE_EQ(first.effectiveValue(BrushSetting::Spacing), 0.01);
-            EXPECT_EQ(first.effectiveValue(BrushSetting::CountPerStep), 12);
+            EXPECT_DOUBLE_EQ(effectiveValue(first, BrushSetting::Spacing), 0.01);
+            EXPECT_EQ(effectiveValue(first, BrushSetting::CountPerStep), 12);
         }
     }
 }

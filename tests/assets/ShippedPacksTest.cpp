@@ -4,6 +4,7 @@
 #include "assets/PackContainer.h"
 #include "assets/ShippedPackIntake.h"
 #include "brushes/BrushCatalogue.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "model/FillTextureSettings.h"
 #include "model/StrokeBrushSettings.h"
 
@@ -125,9 +126,9 @@ TEST_F(ShippedPacksTest, CategoryFoldersAndTheirPacksAreTakenInInNameOrder) {
 
     StrokeBrushSettings preset(0);
     ASSERT_TRUE(findPackBrushPreset(oak, preset));
-    EXPECT_DOUBLE_EQ(preset.effectiveSpacing(), 0.3);
+    EXPECT_DOUBLE_EQ(effectiveSpacing(preset), 0.3);
     ASSERT_TRUE(findPackBrushPreset(blot, preset));
-    EXPECT_DOUBLE_EQ(preset.effectiveSpacing(), 0.7);
+    EXPECT_DOUBLE_EQ(effectiveSpacing(preset), 0.7);
     EXPECT_FALSE(findPackBrushPreset(pine, preset));
 
     EXPECT_TRUE(bundledBrushCategories().contains(QStringLiteral("leafy_things")));

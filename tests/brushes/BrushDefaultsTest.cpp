@@ -1,4 +1,5 @@
 #include "brushes/BrushDefaults.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "geometry/ChainWidths.h"
 #include "model/StrokeBrushSettings.h"
 
@@ -30,7 +31,7 @@ class GeneralDefaults : public ::testing::TestWithParam<int> {};
 TEST_P(GeneralDefaults, ApplyToUntunedBrushes) {
     const StrokeBrushSettings settings(GetParam());
     for (const Expectation& e : kGeneral)
-        EXPECT_EQ(settings.effectiveValue(e.setting), e.general)
+        EXPECT_EQ(effectiveValue(settings, e.setting), e.general)
             << brushSettingInfo(e.setting).xmlName;
 }
 
@@ -45,7 +46,7 @@ struct TunedCase {
 class TunedDefaults : public ::testing::TestWithParam<TunedCase> {};
 
 TEST_P(TunedDefaults, DifferPerBuiltinStamp) {
-    EXPECT_EQ(StrokeBrushSettings(GetParam().brush).effectiveValue(GetParam().setting),
+    EXPECT_EQ(effectiveValue(StrokeBrushSettings(GetParam().brush), GetParam().setting),
               GetParam().value);
 }
 

@@ -4,6 +4,7 @@
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
 #include "brushes/BrushLibrary.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "brushes/StrokeBrushSettingsJson.h"
 
 #include <QDir>
@@ -223,10 +224,10 @@ TEST_F(BrushLibraryStore, SaveAndLoadKeepEffectiveValues) {
         EXPECT_EQ(read.name, saved.name);
         EXPECT_EQ(read.settings, saved.settings);
         for (const BrushSettingInfo& info : brushSettingInfos())
-            EXPECT_EQ(read.settings.effectiveValue(info.setting),
-                      saved.settings.effectiveValue(info.setting));
+            EXPECT_EQ(effectiveValue(read.settings, info.setting),
+                      effectiveValue(saved.settings, info.setting));
     }
-    EXPECT_EQ(loaded.findById(packId)->settings.effectiveSpacing(), 0.4);
+    EXPECT_EQ(effectiveSpacing(loaded.findById(packId)->settings), 0.4);
 
     ASSERT_TRUE(library.updatePreset(plain, withOverride(5, B::Rotation, 0.0)));
     ASSERT_TRUE(library.save());

@@ -64,7 +64,7 @@ TEST(StampDabs, WithoutJitterEveryInstanceIsItsDab) {
 TEST(StampDabs, DeterministicForASeedAndChangedByANewOne) {
     const std::vector<Dab> dabs = rowOfDabs(40);
     DabStyle style;
-    StrokeBrushSettings(100).toDabStyle(3, QColor(20, 120, 40), style);
+    toDabStyle(StrokeBrushSettings(100), 3, QColor(20, 120, 40), style);
     style.stampRngSeed = 11;
     std::vector<StampInstance> first;
     std::vector<StampInstance> second;

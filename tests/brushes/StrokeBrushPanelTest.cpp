@@ -6,6 +6,7 @@
 #include "brushes/BrushPreviewCache.h"
 #include "brushes/BrushStripRowWidget.h"
 #include "brushes/StrokeBrushPanelWidget.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -247,9 +248,9 @@ TEST_F(PanelTest, TileScaleShowsTheEffectiveScaleAndResetBringsBackThePackPreset
     slider(*panel, "tileScale")->setValue(100);
     EXPECT_DOUBLE_EQ(panel->brushSettings().tileScale, 100);
     tool(*panel, "Reset")->click();
-    EXPECT_DOUBLE_EQ(panel->brushSettings().effectiveTileScale(), 300);
+    EXPECT_DOUBLE_EQ(effectiveTileScale(panel->brushSettings()), 300);
     EXPECT_EQ(slider(*panel, "tileScale")->value(), 300);
-    EXPECT_DOUBLE_EQ(emitted.last().brush.effectiveTileScale(), 300);
+    EXPECT_DOUBLE_EQ(effectiveTileScale(emitted.last().brush), 300);
 }
 
 TEST_F(PanelTest, GivenSettingsWithoutOverridesShowTheProjectsPreset) {

@@ -2,6 +2,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "model/StrokeBrushSettings.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(BrushSettings, UnsetValuesTakeNoPart) {
     b.setOverride(BrushSetting::EndFade, 0.25);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.cacheHash(), b.cacheHash());
-    EXPECT_EQ(a.effectiveSpacing(), b.effectiveSpacing());
+    EXPECT_EQ(effectiveSpacing(a), effectiveSpacing(b));
 
     // Same value in another slot: same hash, different settings.
     const auto spacing = withOverride(0, BrushSetting::Spacing, 2.0);
@@ -68,7 +69,7 @@ TEST(BrushSettings, OverridesAtTheirDefaultStillCount) {
     const auto atDefault = withOverride(110, BrushSetting::Spacing, defaultSpacing(110));
     EXPECT_TRUE(atDefault.hasOverrides());
     EXPECT_FALSE(atDefault == StrokeBrushSettings(110));
-    EXPECT_FALSE(atDefault.differsFromDefaults());
+    EXPECT_FALSE(differsFromDefaults(atDefault));
     EXPECT_FALSE(StrokeBrushSettings(110).hasOverrides());
 
     const auto nan =
@@ -80,41 +81,41 @@ TEST(BrushSettings, OverridesAtTheirDefaultStillCount) {
 
 TEST(BrushSettings, EffectiveValuesFallBackToDefaults) {
     const StrokeBrushSettings brush3(3);
-    EXPECT_EQ(brush3.effectiveRotation(), 0.0);
-    EXPECT_EQ(brush3.effectiveTileScale(), 128.0);
-    EXPECT_EQ(brush3.tileBrushTransform(), QTransform());
+    EXPECT_EQ(effectiveRotation(brush3), 0.0);
+    EXPECT_EQ(effectiveTileScale(brush3), 128.0);
+    EXPECT_EQ(tileBrushTransform(brush3), QTransform());
 
     const int tile =
         registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Tile", 300, 90, false);
     const StrokeBrushSettings onTile(tile);
-    EXPECT_EQ(onTile.effectiveTileScale(), 300.0);
-    EXPECT_EQ(onTile.tileBrushTransform(), QTransform());
+    EXPECT_EQ(effectiveTileScale(onTile), 300.0);
+    EXPECT_EQ(tileBrushTransform(onTile), QTransform());
 
     const StrokeBrushSettings bristle(102);
-    EXPECT_EQ(bristle.effectiveAngleOffset(), 90.0);
-    EXPECT_EQ(bristle.effectiveOrientationMode(), 2);
-    EXPECT_EQ(StrokeBrushSettings(108).effectiveCountPerStep(), 7);
-    EXPECT_EQ(withOverride(108, BrushSetting::CountPerStep, 0).effectiveCountPerStep(), 0);
-    EXPECT_EQ(StrokeBrushSettings(52).effectiveWidthJitterAmount(), 0.18);
+    EXPECT_EQ(effectiveAngleOffset(bristle), 90.0);
+    EXPECT_EQ(effectiveOrientationMode(bristle), 2);
+    EXPECT_EQ(effectiveCountPerStep(StrokeBrushSettings(108)), 7);
+    EXPECT_EQ(effectiveCountPerStep(withOverride(108, BrushSetting::CountPerStep, 0)), 0);
+    EXPECT_EQ(effectiveWidthJitterAmount(StrokeBrushSettings(52)), 0.18);
 }
 
 TEST(BrushSettings, TileBrushTransformRotatesThenScales) {
     StrokeBrushSettings settings(3);
     settings.setOverride(BrushSetting::TileScale, 256.0);
     settings.setOverride(BrushSetting::Rotation, 90.0);
-    const QPointF mapped = settings.tileBrushTransform().map(QPointF(1.0, 0.0));
+    const QPointF mapped = tileBrushTransform(settings).map(QPointF(1.0, 0.0));
     EXPECT_NEAR(mapped.x(), 0.0, 1e-9);
     EXPECT_NEAR(mapped.y(), 2.0, 1e-9);
 }
 
 TEST(BrushSettings, PackPresetsSitBetweenOverridesAndDefaults) {
     const int stamp = newPackStamp();
-    EXPECT_EQ(StrokeBrushSettings(stamp).effectiveSpacing(), 0.4);
+    EXPECT_EQ(effectiveSpacing(StrokeBrushSettings(stamp)), 0.4);
     setBundledBrushDefaults(withOverride(stamp, BrushSetting::Spacing, 0.9));
     const StrokeBrushSettings plain(stamp);
-    EXPECT_EQ(plain.effectiveSpacing(), 0.9);
-    EXPECT_EQ(plain.effectiveAngleOffset(), defaultAngleOffset(stamp));
-    EXPECT_EQ(withOverride(stamp, BrushSetting::Spacing, 0.3).effectiveSpacing(), 0.3);
+    EXPECT_EQ(effectiveSpacing(plain), 0.9);
+    EXPECT_EQ(effectiveAngleOffset(plain), defaultAngleOffset(stamp));
+    EXPECT_EQ(effectiveSpacing(withOverride(stamp, BrushSetting::Spacing, 0.3)), 0.3);
 }
 
 struct DiffCase {
@@ -138,7 +139,7 @@ TEST_P(DifferenceFromFallback, ComparesWithTheRealFallback) {
         registerUserTileTextureBrush(solidPixmap(300, 90, Qt::gray), -1, "Wide", 300, 90, false);
     const DiffCase& c = GetParam();
     const int index = c.setting == BrushSetting::TileScale ? tile : stamp;
-    EXPECT_EQ(withOverride(index, c.setting, c.value).differsFromDefaults(), c.differs);
+    EXPECT_EQ(differsFromDefaults(withOverride(index, c.setting, c.value)), c.differs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 
 #include "brushes/BrushCatalogue.h"
 #include "brushes/BrushDefaults.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "brushes/StrokeBrushSettingsXml.h"
 #include "io/XmlWriter.h"
 
@@ -69,7 +70,7 @@ ProjectBrushPresets readPresetsXml(const QString& text, bool* found = nullptr) {
 
 void expectSameEffectiveValues(const StrokeBrushSettings& a, const StrokeBrushSettings& b) {
     for (const BrushSettingInfo& info : brushSettingInfos())
-        EXPECT_EQ(a.effectiveValue(info.setting), b.effectiveValue(info.setting)) << info.xmlName;
+        EXPECT_EQ(effectiveValue(a, info.setting), effectiveValue(b, info.setting)) << info.xmlName;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "brushes/BrushCatalogue.h"
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "geometry/LivelyInk.h"
 #include "model/StrokeBrushSettings.h"
 
@@ -17,9 +18,9 @@ TEST(BuiltinWidthJitter, IsTheCataloguesEffectiveValue) {
                 brush.setOverride(BrushSetting::WidthJitterAmount, 0.4);
                 brush.setOverride(BrushSetting::WidthJitterSpacing, 3);
             }
-            EXPECT_EQ(builtinWidthJitterAmount(brush), brush.effectiveWidthJitterAmount())
+            EXPECT_EQ(builtinWidthJitterAmount(brush), effectiveWidthJitterAmount(brush))
                 << index << " " << overridden;
-            EXPECT_EQ(builtinWidthJitterSpacing(brush), brush.effectiveWidthJitterSpacing())
+            EXPECT_EQ(builtinWidthJitterSpacing(brush), effectiveWidthJitterSpacing(brush))
                 << index << " " << overridden;
         }
 }

@@ -1,3 +1,4 @@
+#include "brushes/BrushIdKinds.h"
 #include "geometry/DrawingAnchors.h"
 #include "geometry/GeometryRenderKey.h"
 #include "geometry/Utilities.h"
@@ -144,11 +145,11 @@ TEST(DrawingRenderHash, EmptyListDependsOnThicknessAndSmoothingOnly) {
 
 TEST(UsesStampBrushes, EffectiveBrushOfAnyStroke) {
     Figure f = drawnFigure();
-    EXPECT_FALSE(f.usesStampBrushes());
+    EXPECT_FALSE(usesStampBrushes(f));
     f.brush = StrokeBrushSettings(104);
-    EXPECT_TRUE(f.usesStampBrushes());
+    EXPECT_TRUE(usesStampBrushes(f));
     firstStroke(f).setBrushSettings(StrokeBrushSettings(51));
-    EXPECT_FALSE(f.usesStampBrushes());
+    EXPECT_FALSE(usesStampBrushes(f));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "geometry/ChainWidths.h"
 #include "geometry/SegmentOutline.h"
 #include "model/StrokeBrushSettings.h"
@@ -87,8 +88,8 @@ TEST(ApplyBrushWidthProfile, BrushProfileReplacesTheSegmentTaper) {
     applyBrushWidthProfile(lively, StrokeBrushSettings(52), tapered, false);
     SampleChain expected = chain;
     const StrokeBrushSettings ink(52);
-    jitterChainWidths(expected, ink.effectiveWidthJitterAmount(),
-                      std::uint32_t(ink.effectiveWidthJitterSpacing()), 12);
+    jitterChainWidths(expected, effectiveWidthJitterAmount(ink),
+                      std::uint32_t(effectiveWidthJitterSpacing(ink)), 12);
     EXPECT_EQ(lively, expected);
     EXPECT_NE(lively, chain);
 }

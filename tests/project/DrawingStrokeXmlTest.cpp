@@ -1,5 +1,6 @@
 #include "XmlTestSupport.h"
 
+#include "brushes/StrokeBrushSettingsFallbacks.h"
 #include "model/StrokeBrushSettings.h"
 #include "model/DrawingStroke.h"
 #include "project/DrawingStrokeXml.h"
@@ -90,7 +91,7 @@ TEST(DrawingStrokeXml, WriterOmitsWhatEqualsItsDefault) {
     stroke.hasFillTexture = true; // texture id 0: no texture children at all
     stroke.brush = StrokeBrushSettings(2);
     stroke.brush.edit().setOverride(BrushSetting::Spacing,
-                             StrokeBrushSettings::fallbackValue(BrushSetting::Spacing, 2));
+                             fallbackValue(BrushSetting::Spacing, 2));
     stroke.hasBrush = true;
     const QString xml = strokeXml(stroke);
     EXPECT_FALSE(xml.contains("FillTexture")) << xml.toStdString();
