@@ -113,7 +113,7 @@ Viewer* glCanvas() {
         if (!v->context())
             return static_cast<Viewer*>(nullptr);
         v->repaint();
-        if (v->textureCompositeProgram)
+        if (v->renderer.textureCompositeProgram)
             canvasHolder() = std::move(v);
         return canvasHolder().get();
     }();
@@ -225,7 +225,7 @@ void StampAnchors(benchmark::State& state, bool gpu) {
         return;
     }
     Viewer* viewer = glCanvas();
-    if (!viewer || !viewer->gpuAnchorPlacementAvailable) {
+    if (!viewer || !viewer->renderer.gpuAnchorPlacementAvailable) {
         state.SkipWithError("no GPU anchor placement");
         return;
     }

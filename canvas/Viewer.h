@@ -4,6 +4,7 @@
 #include "canvas/CanvasHandleLists.h"
 #include "canvas/GroupWarp.h"
 #include "canvas/draw/ClipOutlines.h"
+#include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
 #include "render/EffectPrograms.h"
 #include "render/EffectTargets.h"
@@ -87,13 +88,6 @@ class GradientData;
 // The fill-texture cache key: colour mode, texture id and (tinted textures
 // only) the tint colour.
 std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFlag);
-
-// Builds a program from its GLSL 1.50 texts, else its 1.20 texts; an existing
-// program is left alone. False, with the program null, when neither links.
-bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
-                          std::unique_ptr<QOpenGLShaderProgram>& program,
-                          const QByteArray& fragment150, const QByteArray& fragment120,
-                          bool* linked150);
 
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
@@ -576,7 +570,6 @@ public:
     // Composites a premultiplied texture over the painter's current target.
     void drawTexture(QPainter& painter, GLuint texture, float alpha);
     void setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight);
-    void drawFullscreenQuad(QOpenGLShaderProgram* program);
 
     // ---- Ink meshes ---------------------------------------------------------------------
 
@@ -628,10 +621,6 @@ public:
     void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
     void clearStampCache();
     void invalidateStampCache(int figureKey);
-    // Rebuilds the stamp programs, without the instanced forms when asked
-    // (the CPU-expanded quads then draw every dab); context current.
-    void releaseStampPrograms();
-    void buildStampPrograms(bool tryInstanced);
 
     // ---- Group warp on the GPU ------------------------------------------------------------
 
@@ -1143,46 +1132,9 @@ public:
     int textureSourceWidth = 0;
     int textureSourceHeight = 0;
 
-    // ---- Programs and buffers ---------------------------------------------------------------
+    // ---- The OpenGL renderer ------------------------------------------------------------
 
-    ProgramPtr textureCompositeProgram;
-    bool textureCompositeIs150 = false;
-    std::unique_ptr<QOpenGLBuffer> quadVbo;
-    std::unique_ptr<QOpenGLVertexArrayObject> quadVao;
-    ProgramPtr solidMaskProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> solidMaskVao;
-    std::unique_ptr<QOpenGLBuffer> solidMaskVbo, solidMaskIbo;
-    int solidMaskPosLocation = -1;
-    int solidMaskSceneToNdcLocation = -1;
-    ProgramPtr alphaToGrayProgram;
-    ProgramPtr screenCopyProgram;
-    ProgramPtr maskThresholdProgram;
-    ProgramPtr coverageResolveProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> coverageVao;
-    std::unique_ptr<QOpenGLBuffer> coverageVbo;
-    bool coverageProgramFailed = false;
-    ProgramPtr stampProgram;
-    bool stampProgramInstanced = false;
-    bool instancedStampsAvailable = false;
-    std::unique_ptr<QOpenGLVertexArrayObject> stampVao;
-    std::unique_ptr<QOpenGLBuffer> stampCornerVbo, stampInstanceVbo, stampLegacyVbo;
-    ProgramPtr stampAnchorProgram;
-    bool gpuAnchorPlacementAvailable = false;
-    std::unique_ptr<QOpenGLVertexArrayObject> stampAnchorVao;
-    std::unique_ptr<QOpenGLBuffer> stampAnchorVbo;
-    ProgramPtr inkProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
-    InkProgramLocations inkLocations;
-    // Plain colours only, one per vertex: null where GLSL 150 is missing.
-    ProgramPtr inkPlainProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainVao;
-    InkPlainLocations inkPlainLocations;
-    // The plain program for draws neither placed nor warped: null where it
-    // failed to build (those draws then take the plain program).
-    ProgramPtr inkPlainDirectProgram;
-    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainDirectVao;
-    InkPlainLocations inkPlainDirectLocations;
-    EffectPrograms effectPrograms;
+    CanvasRenderer renderer;
 
     // ---- GPU caches -------------------------------------------------------------------------
 
@@ -1257,8 +1209,6 @@ private:
                          Qt::KeyboardModifiers modifiers, const QPointingDevice* device);
     // The GL objects go with the context; called with it current.
     void releaseGLResources();
-    // The programs half of initGL: builds the programs still missing.
-    void buildPrograms();
     // Runs initGL when the canvas targets have no size yet; false when they
     // still have none.
     bool canvasTargetsSized();
@@ -1274,18 +1224,6 @@ private:
     // A change of another layer at the composite's frame: draws again only the
     // composite that layer lies in. False when the whole composite goes.
     bool redoOnionCompositeOf(const SceneChange& change);
-    bool buildInkProgram();
-    void buildInkPlainProgram();
-    void buildStampAnchorProgram();
-    bool setupInkMeshBuffers();
-    bool setupStampInstanceBuffers();
-    bool setupStampLegacyBuffers();
-    bool setupStampAnchorBuffers();
-    bool ensureSolidMaskProgram();
-    bool ensureAlphaToGrayProgram();
-    bool ensureCoverageProgram();
-    bool ensureScreenCopyProgram();
-    bool ensureMaskThresholdProgram();
     void reportInkFailure(const char* stage, std::uint64_t ownerKey, const QString& message);
     void reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
                        const QColor& color);

@@ -64,8 +64,8 @@ bool Viewer::keyCannotSee(const Figure& figure) {
 
 bool Viewer::keptPictureAllowed(bool sceneEffects) const {
     const Hub& d = *director;
-    if (!context() || !textureCompositeProgram || sceneEffects || playingSnapshot || !viewSettled ||
-        previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
+    if (!context() || !renderer.textureCompositeProgram || sceneEffects || playingSnapshot ||
+        !viewSettled || previewFrameShown || cameraPreviewShown || thumbnailMode || exportRendering)
         return false;
     if (d.playback().liveViewHeld || d.playback().onTweenFrame || d.motion().isMotionRecording() ||
         d.clips().clipEditActive || d.clips().characterWorkspaceActive ||

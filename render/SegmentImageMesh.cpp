@@ -104,8 +104,8 @@ bool beginTextureMesh(Viewer& v, QPainter& painter) {
         return false;
     if (QOpenGLContext::currentContext() != v.context())
         v.makeCurrent();
-    if (!QOpenGLContext::currentContext() || !v.textureCompositeProgram ||
-        !v.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(v))
+    if (!QOpenGLContext::currentContext() || !v.renderer.textureCompositeProgram ||
+        !v.renderer.textureCompositeProgram->isLinked() || !ensureTextureMeshBuffer(v))
         return false;
     if (!v.nativePaintingActive) {
         painter.beginNativePainting();
@@ -139,7 +139,7 @@ bool drawTextureMesh(Viewer& v, const QPixmap& pixmap, const std::vector<float>&
     gl->glEnable(GL_BLEND);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl->glDisable(GL_DEPTH_TEST);
-    QOpenGLShaderProgram& program = *v.textureCompositeProgram;
+    QOpenGLShaderProgram& program = *v.renderer.textureCompositeProgram;
     program.bind();
     program.setUniformValue("uTexture", 0);
     program.setUniformValue("uAlpha", float(colour.alpha() / 255.0));

@@ -220,8 +220,8 @@ QOpenGLFramebufferObject* Viewer::drawTextureTarget(QPainter& painter, QSize& si
 }
 
 void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
-    if (!textureCompositeProgram || !textureCompositeProgram->isLinked() || !quadVbo ||
-        !quadVbo->isCreated())
+    if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked() ||
+        !renderer.quadVbo || !renderer.quadVbo->isCreated())
         return;
     painter.resetTransform();
     painter.beginNativePainting();
@@ -245,7 +245,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     bool sampleMask = false;
     GLboolean scissorWasOn = GL_FALSE;
     GLint scissorBox[4] = {0, 0, 0, 0};
-    if (softMask && textureCompositeIs150 &&
+    if (softMask && renderer.textureCompositeIs150 &&
         !(stencilClipActive && stencilClipFbo == framebuffer)) {
         scissorWasOn = gl->glIsEnabled(GL_SCISSOR_TEST);
         gl->glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
@@ -255,7 +255,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
             gl->glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
         }
     }
-    QOpenGLShaderProgram& program = *textureCompositeProgram;
+    QOpenGLShaderProgram& program = *renderer.textureCompositeProgram;
     program.bind();
     if (sampleMask) {
         program.setUniformValue("uUseMask", 2);
@@ -290,7 +290,7 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
     setTextureCrop(size.width(), size.height(),
                    textureSourceWidth > 0 ? textureSourceWidth : size.width(),
                    textureSourceHeight > 0 ? textureSourceHeight : size.height());
-    drawFullscreenQuad(&program);
+    renderer.drawFullscreenQuad(&program);
     program.setUniformValue("uUseMask", 0);
     program.release();
     gl->glBindTexture(GL_TEXTURE_2D, 0);
@@ -316,11 +316,11 @@ void Viewer::drawTexture(QPainter& painter, GLuint texture, float alpha) {
 }
 
 void Viewer::setTextureCrop(int targetWidth, int targetHeight, int sourceWidth, int sourceHeight) {
-    if (!textureCompositeProgram || !textureCompositeProgram->isLinked())
+    if (!renderer.textureCompositeProgram || !renderer.textureCompositeProgram->isLinked())
         return;
     const TextureCrop crop =
         textureCropFor(pad, targetWidth, targetHeight, sourceWidth, sourceHeight);
-    textureCompositeProgram->bind();
-    textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
-    textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);
+    renderer.textureCompositeProgram->bind();
+    renderer.textureCompositeProgram->setUniformValue("uTexCropOrigin", crop.origin);
+    renderer.textureCompositeProgram->setUniformValue("uTexCropScale", crop.scale);
 }

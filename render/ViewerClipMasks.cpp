@@ -94,9 +94,9 @@ bool Viewer::beginSoftIsolate(QPainter& painter) {
     if (!exporting && device && device->devType() == QInternal::Pixmap)
         return false;
     makeCurrent();
-    if (!textureCompositeProgram)
+    if (!renderer.textureCompositeProgram)
         initGL();
-    if (!textureCompositeProgram)
+    if (!renderer.textureCompositeProgram)
         return false;
     endNativePaintingIfActive(painter);
     const PainterTarget target = painterTargetFramebuffer(painter);

@@ -75,7 +75,7 @@ void writeColour(QDataStream& out, const QColor& colour) {
 
 bool Viewer::effectProgramsReady(const std::vector<FigureFx>& stack) {
     const auto linked = [this](EffectShader shader) {
-        return effectPrograms.program(shader) != nullptr;
+        return renderer.effectPrograms.program(shader) != nullptr;
     };
     for (const FigureFx& fx : stack) {
         if (!fx.enabled || !fx.active)
@@ -338,7 +338,7 @@ void Viewer::prepareDrawFigure(QPainter& painter, Figure& figure, bool onion, in
     QOpenGLContext* context = QOpenGLContext::currentContext();
     const bool glPass = context && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
                         (!exportRendering || exporting) && !rasterDevice(painter) &&
-                        textureCompositeProgram &&
+                        renderer.textureCompositeProgram &&
                         (!effectsApply || effectProgramsReady(figure.fxStack));
     if (!glPass) {
         // The raster pass: one translucent picture, without the effects.

@@ -181,7 +181,7 @@ bool Viewer::drawThroughGroupFbo(QPainter& painter, float opacity, Figure* effec
                                  const std::function<void(QPainter&)>& content) {
     // The group painter cannot draw into its own target.
     const QPaintDevice* device = painter.device();
-    if (&painter == groupPainter.get() || covPass || !textureCompositeProgram ||
+    if (&painter == groupPainter.get() || covPass || !renderer.textureCompositeProgram ||
         !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         (!exporting && device && device->devType() == QInternal::Pixmap))
         return false;

@@ -181,17 +181,18 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                                                                 : QStringLiteral("no")));
         return false;
     }
-    if (!inkProgram || !inkProgram->isLinked()) {
+    if (!renderer.inkProgram || !renderer.inkProgram->isLinked()) {
         reportInkFailure("shader", ownerKey,
-                         inkProgram ? QStringLiteral("link failed")
-                                    : QStringLiteral("null program"));
+                         renderer.inkProgram ? QStringLiteral("link failed")
+                                             : QStringLiteral("null program"));
         return false;
     }
-    if (!setupInkMeshBuffers()) {
+    if (!renderer.setupInkMeshBuffers()) {
         reportInkFailure("vao", ownerKey, QStringLiteral("VAO/VBO/IBO setup failed"));
         return false;
     }
-    if (inkLocations.position < 0 || inkLocations.sceneToNdc < 0 || inkLocations.modelToWorld < 0) {
+    if (renderer.inkLocations.position < 0 || renderer.inkLocations.sceneToNdc < 0 ||
+        renderer.inkLocations.modelToWorld < 0) {
         reportInkFailure("attrib", ownerKey, QStringLiteral("shader locations missing"));
         return false;
     }
@@ -205,8 +206,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
     bool uploaded = false;
-    InkBufferCache::Buffers* buffers =
-        inkBuffers.acquire(ownerKey, partKey, contentHash, secondHash, mesh, *inkVao, uploaded);
+    InkBufferCache::Buffers* buffers = inkBuffers.acquire(
+        ownerKey, partKey, contentHash, secondHash, mesh, *renderer.inkVao, uploaded);
     if (!buffers) {
         reportInkFailure("upload", ownerKey, QStringLiteral("GPU buffer upload failed"));
         return false;
@@ -234,7 +235,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     GradientUniforms gradientUniforms;
     if (gradient && gradientRect && !gradientRect->isEmpty())
         gradient->toGradientUniforms(*gradientRect, gradientUniforms);
-    if (inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
+    if (renderer.inkPlainProgram && !tile && !fill && !gradientUniforms.active) {
         const PlainInkBlend blend(gl, color.alphaF() >= 1.0f);
         drawPlainInkBuffers(painter, *buffers, indexCount, &color, modelToWorld,
                             placed ? placement : nullptr, segment, gpuWarp);
@@ -242,15 +243,15 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         return true;
     }
 
-    QOpenGLShaderProgram& program = *inkProgram;
+    QOpenGLShaderProgram& program = *renderer.inkProgram;
     // The one vertex array points at this mesh's buffers.
-    inkVao->bind();
+    renderer.inkVao->bind();
     buffers->vertices.bind();
-    program.setAttributeBuffer(inkLocations.position, GL_FLOAT, 0, 2, 8);
+    program.setAttributeBuffer(renderer.inkLocations.position, GL_FLOAT, 0, 2, 8);
     buffers->indices.bind();
     program.bind();
 
-    const InkProgramLocations& l = inkLocations;
+    const InkProgramLocations& l = renderer.inkLocations;
     program.setUniformValue(l.sceneToNdc, sceneToNdcMatrix(painter));
     program.setUniformValue(l.modelToWorld, modelToWorld && !placed ? *modelToWorld : QMatrix4x4());
     program.setUniformValue("uColor", QVector4D(float(color.redF()), float(color.greenF()),
@@ -312,7 +313,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         fill->release(3);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
-    inkVao->release();
+    renderer.inkVao->release();
     buffers->vertices.release();
     reportInkDraw(ownerKey, indexCount, mesh.vertexCount(), color);
     return true;
@@ -342,10 +343,12 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
                                  bool gpuWarp) {
     const bool placed = placement && placement->valid;
     // Neither placed nor warped: the program without that code.
-    const bool direct = !placed && !gpuWarp && inkPlainDirectProgram;
-    QOpenGLShaderProgram& program = direct ? *inkPlainDirectProgram : *inkPlainProgram;
-    const InkPlainLocations& l = direct ? inkPlainDirectLocations : inkPlainLocations;
-    QOpenGLVertexArrayObject& vao = direct ? *inkPlainDirectVao : *inkPlainVao;
+    const bool direct = !placed && !gpuWarp && renderer.inkPlainDirectProgram;
+    QOpenGLShaderProgram& program =
+        direct ? *renderer.inkPlainDirectProgram : *renderer.inkPlainProgram;
+    const InkPlainLocations& l =
+        direct ? renderer.inkPlainDirectLocations : renderer.inkPlainLocations;
+    QOpenGLVertexArrayObject& vao = direct ? *renderer.inkPlainDirectVao : *renderer.inkPlainVao;
     vao.bind();
     buffers.vertices.bind();
     if (colour) {
@@ -394,9 +397,9 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
     const bool placed = placement && placement->valid;
     const bool gpuWarp = !placed && groupWarp.active;
     // A warp the GPU cannot do moves every mesh's vertices on the CPU.
-    if (meshes.empty() || meshes.size() != colours.size() || !inkPlainProgram ||
+    if (meshes.empty() || meshes.size() != colours.size() || !renderer.inkPlainProgram ||
         !canUseGL(painter) || (groupWarp.active && !groupWarpChainOnGpu()) ||
-        !setupInkMeshBuffers() || (gpuWarp && !ensureWarpSpineTexture()))
+        !renderer.setupInkMeshBuffers() || (gpuWarp && !ensureWarpSpineTexture()))
         return false;
     std::uint64_t hash = contentHash;
     HashCombine::add(hash, std::uint64_t(meshes.size()));
@@ -429,8 +432,8 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
     bool uploaded = false;
-    InkBufferCache::Buffers* buffers =
-        inkBuffers.acquire(ownerKey, partKey, hash, secondHash, build, *inkPlainVao, uploaded);
+    InkBufferCache::Buffers* buffers = inkBuffers.acquire(ownerKey, partKey, hash, secondHash,
+                                                          build, *renderer.inkPlainVao, uploaded);
     if (!buffers)
         return false;
     if (uploaded)

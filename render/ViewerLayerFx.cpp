@@ -86,7 +86,7 @@ bool Viewer::compositeLayerFx(QPainter& painter, int frame, int layerIndex, bool
         exporting ? exportLayerCompositeFbo.get() : layerCompositeFbo.get();
     if ((effectsApply && !layerEffectProgramsReady(state.stack)) ||
         (exportRendering && !exporting) || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
-        !textureCompositeProgram || !layerTarget || !layerTarget->isValid())
+        !renderer.textureCompositeProgram || !layerTarget || !layerTarget->isValid())
         return false;
 
     bool painterEnded = false;

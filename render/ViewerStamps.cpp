@@ -25,9 +25,9 @@ int variantCountOf(const InkStrokeMesh& mesh, int brushIndex) {
 } // namespace
 
 void Viewer::setStampUniforms(const DabStyle& params) {
-    if (!stampAnchorProgram)
+    if (!renderer.stampAnchorProgram)
         return;
-    QOpenGLShaderProgram& p = *stampAnchorProgram;
+    QOpenGLShaderProgram& p = *renderer.stampAnchorProgram;
     p.setUniformValue("uBrushIndex", params.brushIndex);
     p.setUniformValue("uFigId", params.figId);
     p.setUniformValue("uStampRngSeed", params.stampRngSeed);
@@ -71,9 +71,10 @@ void Viewer::uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& e
                                     float(dab.variant), dab.red, dab.green, dab.blue, dab.alpha});
         }
     }
-    stampInstanceVbo->bind();
-    stampInstanceVbo->allocate(entry.instances.data(), int(entry.instances.size() * sizeof(float)));
-    stampInstanceVbo->release();
+    renderer.stampInstanceVbo->bind();
+    renderer.stampInstanceVbo->allocate(entry.instances.data(),
+                                        int(entry.instances.size() * sizeof(float)));
+    renderer.stampInstanceVbo->release();
     entry.instanceCount = int(entry.instances.size() / 12);
 }
 
@@ -105,10 +106,10 @@ void Viewer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry
             }
         }
     }
-    stampLegacyVbo->bind();
-    stampLegacyVbo->allocate(entry.quadVertices.data(),
-                             int(entry.quadVertices.size() * sizeof(float)));
-    stampLegacyVbo->release();
+    renderer.stampLegacyVbo->bind();
+    renderer.stampLegacyVbo->allocate(entry.quadVertices.data(),
+                                      int(entry.quadVertices.size() * sizeof(float)));
+    renderer.stampLegacyVbo->release();
     entry.vertexCount = int(entry.quadVertices.size() / 8);
 }
 
@@ -134,17 +135,20 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     const bool spineReady = !warp || ensureWarpSpineTexture();
 
     StampPath path = StampPath::None;
-    if ((!warp || groupWarpChainOnGpu()) && gpuAnchorPlacementAvailable && stampAnchorProgram &&
-        stampAnchorProgram->isLinked() && stampAnchorVao && stampAnchorVbo &&
-        stampAnchorVbo->isCreated() && stampCornerVbo && stampCornerVbo->isCreated() &&
-        mesh.built && !mesh.dabs.empty() && spineReady)
+    if ((!warp || groupWarpChainOnGpu()) && renderer.gpuAnchorPlacementAvailable &&
+        renderer.stampAnchorProgram && renderer.stampAnchorProgram->isLinked() &&
+        renderer.stampAnchorVao && renderer.stampAnchorVbo &&
+        renderer.stampAnchorVbo->isCreated() && renderer.stampCornerVbo &&
+        renderer.stampCornerVbo->isCreated() && mesh.built && !mesh.dabs.empty() && spineReady)
         path = StampPath::Anchors;
-    else if (instancedStampsAvailable && stampProgram && stampProgram->isLinked() &&
-             stampProgramInstanced && stampCornerVbo && stampInstanceVbo &&
-             stampInstanceVbo->isCreated() && stampVao)
+    else if (renderer.instancedStampsAvailable && renderer.stampProgram &&
+             renderer.stampProgram->isLinked() && renderer.stampProgramInstanced &&
+             renderer.stampCornerVbo && renderer.stampInstanceVbo &&
+             renderer.stampInstanceVbo->isCreated() && renderer.stampVao)
         path = StampPath::Instanced;
-    else if (stampProgram && stampProgram->isLinked() && !stampProgramInstanced && stampLegacyVbo &&
-             stampLegacyVbo->isCreated() && stampVao)
+    else if (renderer.stampProgram && renderer.stampProgram->isLinked() &&
+             !renderer.stampProgramInstanced && renderer.stampLegacyVbo &&
+             renderer.stampLegacyVbo->isCreated() && renderer.stampVao)
         path = StampPath::Legacy;
     else
         return false;
@@ -212,9 +216,9 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
         }
         const int bytes = int(entry.anchors.size() * sizeof(Dab)) & ~31;
         if (bytes > 0) {
-            stampAnchorVbo->bind();
-            stampAnchorVbo->allocate(entry.anchors.data(), bytes);
-            stampAnchorVbo->release();
+            renderer.stampAnchorVbo->bind();
+            renderer.stampAnchorVbo->allocate(entry.anchors.data(), bytes);
+            renderer.stampAnchorVbo->release();
         }
     } else {
         entry.brushIndex = brushIndex;
@@ -258,7 +262,7 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    QOpenGLShaderProgram& program = anchors ? *stampAnchorProgram : *stampProgram;
+    QOpenGLShaderProgram& program = anchors ? *renderer.stampAnchorProgram : *renderer.stampProgram;
     program.bind();
     program.setUniformValue("uTipTex", 0);
     program.setUniformValue("uSceneToNdc", sceneToNdcMatrix(painter));
@@ -267,26 +271,26 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
         if (warp)
             warpSpineTexture->bind(1);
         setStampUniforms(mesh.dabStyle);
-        stampAnchorVao->bind();
+        renderer.stampAnchorVao->bind();
         for (const char* name : {"aAnchor0", "aAnchor1"})
             if (const int location = program.attributeLocation(name); location >= 0)
                 extra->glVertexAttribDivisor(GLuint(location), GLuint(entry.leafCount));
         extra->glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
-        stampAnchorVao->release();
+        renderer.stampAnchorVao->release();
         if (warp)
             warpSpineTexture->release(1);
         gl->glActiveTexture(GL_TEXTURE0);
     } else if (path == StampPath::Instanced) {
         program.setUniformValue("uShapeVariantCount", variantCountOf(*source, brushIndex));
-        stampVao->bind();
+        renderer.stampVao->bind();
         extra->glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
-        stampVao->release();
+        renderer.stampVao->release();
     } else {
-        stampVao->bind();
-        stampLegacyVbo->bind();
+        renderer.stampVao->bind();
+        renderer.stampLegacyVbo->bind();
         gl->glDrawArrays(GL_TRIANGLES, 0, count);
-        stampLegacyVbo->release();
-        stampVao->release();
+        renderer.stampLegacyVbo->release();
+        renderer.stampVao->release();
     }
     program.release();
     tip->release(0);

@@ -111,8 +111,8 @@ TEST_F(OffscreenRender, StrokeMeshesExportedAgainAreNotSentAgainAndDrawTheSame) 
 // over each other and a stamp stroke and a filled one breaking the run.
 TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     ASSERT_TRUE(ready);
-    ASSERT_TRUE(viewer.inkPlainProgram);
-    ASSERT_TRUE(viewer.inkPlainDirectProgram);
+    ASSERT_TRUE(viewer.renderer.inkPlainProgram);
+    ASSERT_TRUE(viewer.renderer.inkPlainDirectProgram);
     Figure figure = manyStrokes(1, QPointF(-300, -150));
     std::vector<DrawingStroke>& strokes = figure.segments.front().drawingStrokes;
     for (std::size_t i = 0; i < strokes.size(); ++i) {
@@ -130,12 +130,12 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
     setUpLayers(*director, {keys});
     viewer.setExportScale(0.5);
 
-    Viewer::ProgramPtr plain = std::move(viewer.inkPlainProgram);
-    Viewer::ProgramPtr direct = std::move(viewer.inkPlainDirectProgram);
+    Viewer::ProgramPtr plain = std::move(viewer.renderer.inkPlainProgram);
+    Viewer::ProgramPtr direct = std::move(viewer.renderer.inkPlainDirectProgram);
     viewer.renderExportFrame(0, true, false, false);
     const QImage oneByOne = viewer.exportImage.copy();
     ASSERT_FALSE(oneByOne.isNull()) << viewer.lastExportError.toStdString();
-    viewer.inkPlainProgram = std::move(plain);
+    viewer.renderer.inkPlainProgram = std::move(plain);
     struct Programs {
         const char* name;
         bool direct;
@@ -144,7 +144,7 @@ TEST_F(OffscreenRender, BatchedStrokesExportTheFullProgramsPixels) {
          {Programs{"plain program only", false}, Programs{"plain and unplaced programs", true}}) {
         SCOPED_TRACE(set.name);
         if (set.direct)
-            viewer.inkPlainDirectProgram = std::move(direct);
+            viewer.renderer.inkPlainDirectProgram = std::move(direct);
         for (const char* pass : {"cold", "warm"}) {
             SCOPED_TRACE(pass);
             if (std::string_view(pass) == "cold")

@@ -185,8 +185,8 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    ASSERT_TRUE(v.inkPlainProgram) << "GLSL 150 under Mesa";
-    ASSERT_TRUE(v.inkPlainDirectProgram);
+    ASSERT_TRUE(v.renderer.inkPlainProgram) << "GLSL 150 under Mesa";
+    ASSERT_TRUE(v.renderer.inkPlainDirectProgram);
     std::vector<InkMesh> meshes;
     for (int i = 0; i < 6; ++i) {
         QPainterPath path;
@@ -249,8 +249,8 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
         {"plain program only", true, false},
         {"plain and unplaced programs", true, true},
     };
-    Viewer::ProgramPtr plain = std::move(v.inkPlainProgram);
-    Viewer::ProgramPtr direct = std::move(v.inkPlainDirectProgram);
+    Viewer::ProgramPtr plain = std::move(v.renderer.inkPlainProgram);
+    Viewer::ProgramPtr direct = std::move(v.renderer.inkPlainDirectProgram);
     const auto give = [](bool wanted, Viewer::ProgramPtr& held, Viewer::ProgramPtr& canvas) {
         if (wanted && held)
             canvas = std::move(held);
@@ -258,8 +258,8 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
             held = std::move(canvas);
     };
     const auto use = [&](const Programs& set) {
-        give(set.plain, plain, v.inkPlainProgram);
-        give(set.direct, direct, v.inkPlainDirectProgram);
+        give(set.plain, plain, v.renderer.inkPlainProgram);
+        give(set.direct, direct, v.renderer.inkPlainDirectProgram);
     };
     const std::uint64_t owner = RenderCacheKey::segment(5, 1);
     const auto oneByOne = [&](const Case& c) {

@@ -56,15 +56,15 @@ TEST(StampRenderer, EveryRouteDrawsOnePicture) {
 
     const QImage cpu = renderWithPainter(
         canvasSize, [&](QPainter& p) { Viewer::paintStampMesh(p, batch, stampBrush); });
-    ASSERT_TRUE(v.gpuAnchorPlacementAvailable);
+    ASSERT_TRUE(v.renderer.gpuAnchorPlacementAvailable);
     const QImage anchors = drawOnGpu(canvas, batch);
-    v.gpuAnchorPlacementAvailable = false;
+    v.renderer.gpuAnchorPlacementAvailable = false;
     const QImage instanced = drawOnGpu(canvas, batch);
     v.makeCurrent();
-    v.releaseStampPrograms();
-    v.buildStampPrograms(false);
+    v.renderer.releaseStampPrograms();
+    v.renderer.buildStampPrograms(false);
     v.doneCurrent();
-    ASSERT_FALSE(v.stampProgramInstanced);
+    ASSERT_FALSE(v.renderer.stampProgramInstanced);
     const QImage legacy = drawOnGpu(canvas, batch);
     savePicture(cpu, QStringLiteral("stamps-cpu"));
     savePicture(anchors, QStringLiteral("stamps-anchors"));
@@ -124,7 +124,7 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
     GLCanvas canvas(canvasSize);
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
-    v.gpuAnchorPlacementAvailable = false; // the instanced form keeps prepared dabs
+    v.renderer.gpuAnchorPlacementAvailable = false; // the instanced form keeps prepared dabs
     InkStrokeMesh batch = waveBatch(7);
     generateStampDabs(batch.dabs, batch.dabStyle, batch.vertices);
     batch.dabs.clear();

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "render/EffectPrograms.h"
+#include "render/InkMeshCache.h"
+
+#include <QOpenGLBuffer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+
+#include <memory>
+
+// Builds a program from its GLSL 1.50 texts, else its 1.20 texts; an existing
+// program is left alone. False, with the program null, when neither links.
+bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex120,
+                          std::unique_ptr<QOpenGLShaderProgram>& program,
+                          const QByteArray& fragment150, const QByteArray& fragment120,
+                          bool* linked150);
+
+// The canvas's OpenGL drawing: its programs and buffers. The canvas widget
+// holds one and draws through it; it knows nothing of the widget.
+class CanvasRenderer {
+public:
+    using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
+
+    // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
+
+    // Builds the programs still missing.
+    void buildPrograms();
+    void drawFullscreenQuad(QOpenGLShaderProgram* program);
+    bool ensureSolidMaskProgram();
+    bool ensureAlphaToGrayProgram();
+    bool ensureCoverageProgram();
+    bool ensureScreenCopyProgram();
+    bool ensureMaskThresholdProgram();
+    // Rebuilds the stamp programs, without the instanced forms when asked
+    // (the CPU-expanded quads then draw every dab).
+    void releaseStampPrograms();
+    void buildStampPrograms(bool tryInstanced);
+    void buildStampAnchorProgram();
+    bool buildInkProgram();
+    void buildInkPlainProgram();
+    bool setupInkMeshBuffers();
+    bool setupStampInstanceBuffers();
+    bool setupStampLegacyBuffers();
+    bool setupStampAnchorBuffers();
+
+    ProgramPtr textureCompositeProgram;
+    bool textureCompositeIs150 = false;
+    std::unique_ptr<QOpenGLBuffer> quadVbo;
+    std::unique_ptr<QOpenGLVertexArrayObject> quadVao;
+    ProgramPtr solidMaskProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> solidMaskVao;
+    std::unique_ptr<QOpenGLBuffer> solidMaskVbo, solidMaskIbo;
+    int solidMaskPosLocation = -1;
+    int solidMaskSceneToNdcLocation = -1;
+    ProgramPtr alphaToGrayProgram;
+    ProgramPtr screenCopyProgram;
+    ProgramPtr maskThresholdProgram;
+    ProgramPtr coverageResolveProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> coverageVao;
+    std::unique_ptr<QOpenGLBuffer> coverageVbo;
+    bool coverageProgramFailed = false;
+    ProgramPtr stampProgram;
+    bool stampProgramInstanced = false;
+    bool instancedStampsAvailable = false;
+    std::unique_ptr<QOpenGLVertexArrayObject> stampVao;
+    std::unique_ptr<QOpenGLBuffer> stampCornerVbo, stampInstanceVbo, stampLegacyVbo;
+    ProgramPtr stampAnchorProgram;
+    bool gpuAnchorPlacementAvailable = false;
+    std::unique_ptr<QOpenGLVertexArrayObject> stampAnchorVao;
+    std::unique_ptr<QOpenGLBuffer> stampAnchorVbo;
+    ProgramPtr inkProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkVao;
+    InkProgramLocations inkLocations;
+    // Plain colours only, one per vertex: null where GLSL 150 is missing.
+    ProgramPtr inkPlainProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainVao;
+    InkPlainLocations inkPlainLocations;
+    // The plain program for draws neither placed nor warped: null where it
+    // failed to build (those draws then take the plain program).
+    ProgramPtr inkPlainDirectProgram;
+    std::unique_ptr<QOpenGLVertexArrayObject> inkPlainDirectVao;
+    InkPlainLocations inkPlainDirectLocations;
+    EffectPrograms effectPrograms;
+};
