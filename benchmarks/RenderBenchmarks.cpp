@@ -199,7 +199,7 @@ void FigureFills(benchmark::State& state, bool warm) {
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
-            viewer->fillMeshCache.clear();
+            viewer->renderer.fillMeshCache.clear();
             state.ResumeTiming();
         }
         drawAll();
@@ -328,7 +328,7 @@ void ExportFrames(benchmark::State& state, int frames) {
     }
     const GLScene scene(*viewer, 320, 180, std::move(layer));
     viewer->renderExportFrame(0, true, true, false);
-    const InkRenderCounters before = viewer->inkCounters;
+    const InkRenderCounters before = viewer->renderer.inkCounters;
     for (auto _ : state) {
         for (int frame = 0; frame < frames; ++frame)
             viewer->renderExportFrame(frames == 1 ? 0 : frame, true, true, false);
@@ -337,9 +337,11 @@ void ExportFrames(benchmark::State& state, int frames) {
     // What a frame still rebuilds: a moving figure keeps its triangulated fill.
     const double rendered = double(state.iterations()) * frames;
     state.counters["fillTriangulations/frame"] =
-        (viewer->inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
-    state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / rendered;
-    state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / rendered;
+        (viewer->renderer.inkCounters.fillTriangulations - before.fillTriangulations) / rendered;
+    state.counters["uploads/frame"] =
+        (viewer->renderer.inkCounters.uploads - before.uploads) / rendered;
+    state.counters["inkDraws/frame"] =
+        (viewer->renderer.inkCounters.draws - before.draws) / rendered;
 }
 
 // Fifty discs moving across a 1920 x 1080 scene, one key per frame.
@@ -424,7 +426,7 @@ void ExportStrokes(benchmark::State& state, bool warm) {
     const GLScene scene(*viewer, 320, 180, std::move(layer));
     viewer->renderExportFrame(0, true, true, false);
     finishGL(*viewer);
-    const InkRenderCounters before = viewer->inkCounters;
+    const InkRenderCounters before = viewer->renderer.inkCounters;
     for (auto _ : state) {
         if (!warm)
             viewer->invalidateInkMeshes(1);
@@ -432,8 +434,9 @@ void ExportStrokes(benchmark::State& state, bool warm) {
         finishGL(*viewer);
     }
     const double frames = double(state.iterations());
-    state.counters["uploads/frame"] = (viewer->inkCounters.uploads - before.uploads) / frames;
-    state.counters["inkDraws/frame"] = (viewer->inkCounters.draws - before.draws) / frames;
+    state.counters["uploads/frame"] =
+        (viewer->renderer.inkCounters.uploads - before.uploads) / frames;
+    state.counters["inkDraws/frame"] = (viewer->renderer.inkCounters.draws - before.draws) / frames;
 }
 
 // A frame as users draw them, over a 1920 x 1080 scene: twelve filled

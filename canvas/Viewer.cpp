@@ -3,6 +3,7 @@
 #include "brushes/DrawBrushOverlay.h"
 #include "canvas/ClearedPictureJobs.h"
 #include "canvas/ViewerCanvasView.h"
+#include "canvas/ViewerOffscreenRender.h"
 #include "core/Director.h"
 #include "core/SceneNotices.h"
 #include "core/canvasedit/CanvasInputService.h"
@@ -11,7 +12,6 @@
 #include "geometry/Utilities.h"
 #include "physics/PhysicsService.h"
 #include "render/ParticleGLState.h"
-#include "render/ViewerOffscreenRender.h"
 #include "stopmotion/StopMotionViewportOverlay.h"
 #include "stopmotion/paths/MotionPathViewport.h"
 

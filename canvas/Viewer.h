@@ -2,7 +2,6 @@
 
 #include "brushes/StampDabs.h"
 #include "canvas/CanvasHandleLists.h"
-#include "canvas/GroupWarp.h"
 #include "canvas/draw/ClipOutlines.h"
 #include "render/CanvasRenderer.h"
 #include "render/ClipMaskState.h"
@@ -11,6 +10,7 @@
 #include "render/ExportFrameReader.h"
 #include "render/FigureFxResultCache.h"
 #include "render/FigureRenderCache.h"
+#include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/KeptPicture.h"
@@ -84,10 +84,6 @@ struct SegmentStrokePlacement;
 struct StrokeBrushSettings;
 struct WobbleKey;
 class GradientData;
-
-// The fill-texture cache key: colour mode, texture id and (tinted textures
-// only) the tint colour.
-std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFlag);
 
 // The canvas. The Director drives it through the virtual services below,
 // which a headless test can replace. Its OpenGL side (targets, programs, the
@@ -601,14 +597,6 @@ public:
     bool invalidateFillMesh(int figureId);
     // Moves a dragged figure's cached meshes instead of rebuilding them.
     void offsetInkMeshes(int figureId, const QPointF& delta, const Figure& figure);
-
-    // ---- Textures -----------------------------------------------------------------------
-
-    QOpenGLTexture* stampTipTexture(int tipId);
-    QOpenGLTexture* tileBrushTexture(int brushId);
-    QOpenGLTexture* fillTextureForGL(int textureId, const QColor& tint, bool tintFlag);
-    // A user stamp changed or went away: its tip texture is built again.
-    void invalidateBrushTexture(int tipId);
 
     // ---- Stamps -------------------------------------------------------------------------
 
@@ -1134,19 +1122,10 @@ public:
 
     // ---- The OpenGL renderer ------------------------------------------------------------
 
-    CanvasRenderer renderer;
+    CanvasRenderer renderer{*this};
 
     // ---- GPU caches -------------------------------------------------------------------------
 
-    std::unordered_map<std::uint64_t, InkMeshCacheEntry> inkMeshCache;
-    std::unordered_map<std::uint64_t, InkMeshCacheEntry> fillMeshCache;
-    InkBufferCache inkBuffers;
-    InkRenderCounters inkCounters;
-    std::unordered_map<std::uint64_t, StampLayoutEntry> stampLayoutCache;
-    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;
-    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
-    std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
-    PixmapTextureCache pixmapTextureCache;
     // The current warp chain's spines, two RGBA32F texels a sample.
     std::unique_ptr<QOpenGLTexture> warpSpineTexture;
     std::uint64_t warpSpineHash = 0;

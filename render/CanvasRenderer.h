@@ -1,13 +1,26 @@
 #pragma once
 
 #include "render/EffectPrograms.h"
+#include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
+#include "render/PixmapTextureCache.h"
+#include "render/StampLayoutCache.h"
 
 #include <QOpenGLBuffer>
 #include <QOpenGLShaderProgram>
+#include <QOpenGLTexture>
 #include <QOpenGLVertexArrayObject>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
+
+class QColor;
+class QOpenGLWidget;
+
+// The fill-texture cache key: colour mode, texture id and (tinted textures
+// only) the tint colour.
+std::uint64_t fillTextureCacheKey(int textureId, const QColor& tint, bool tintFlag);
 
 // Builds a program from its GLSL 1.50 texts, else its 1.20 texts; an existing
 // program is left alone. False, with the program null, when neither links.
@@ -16,11 +29,15 @@ bool buildFallbackProgram(const QByteArray& vertex150, const QByteArray& vertex1
                           const QByteArray& fragment150, const QByteArray& fragment120,
                           bool* linked150);
 
-// The canvas's OpenGL drawing: its programs and buffers. The canvas widget
-// holds one and draws through it; it knows nothing of the widget.
+// The canvas's OpenGL drawing: its programs, buffers and GPU caches. The
+// canvas widget holds one and draws through it; of the widget it knows only
+// the GL surface, whose context its GL objects live in.
 class CanvasRenderer {
 public:
     using ProgramPtr = std::unique_ptr<QOpenGLShaderProgram>;
+
+    explicit CanvasRenderer(QOpenGLWidget& surface)
+        : surface(surface) {}
 
     // ---- Programs (render/CanvasRendererPrograms.cpp); each wants the context current ----
 
@@ -82,4 +99,27 @@ public:
     std::unique_ptr<QOpenGLVertexArrayObject> inkPlainDirectVao;
     InkPlainLocations inkPlainDirectLocations;
     EffectPrograms effectPrograms;
+
+    // ---- Textures (render/CanvasRendererTextures.cpp) ------------------------------------
+
+    QOpenGLTexture* stampTipTexture(int tipId);
+    QOpenGLTexture* tileBrushTexture(int brushId);
+    QOpenGLTexture* fillTextureForGL(int textureId, const QColor& tint, bool tintFlag);
+    // A user stamp changed or went away: its tip texture is built again.
+    void invalidateBrushTexture(int tipId);
+
+    // ---- GPU caches ------------------------------------------------------------------------
+
+    std::unordered_map<std::uint64_t, InkMeshCacheEntry> inkMeshCache;
+    std::unordered_map<std::uint64_t, InkMeshCacheEntry> fillMeshCache;
+    InkBufferCache inkBuffers;
+    InkRenderCounters inkCounters;
+    std::unordered_map<std::uint64_t, StampLayoutEntry> stampLayoutCache;
+    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> stampTipTextureCache;
+    std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
+    std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
+    PixmapTextureCache pixmapTextureCache;
+
+private:
+    QOpenGLWidget& surface;
 };

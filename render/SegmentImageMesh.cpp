@@ -121,7 +121,7 @@ bool drawTextureMesh(Viewer& v, const QPixmap& pixmap, const std::vector<float>&
                      const std::vector<std::pair<int, int>>& runs, const QColor& colour) {
     if (data.empty())
         return false;
-    const std::shared_ptr<QOpenGLTexture> texture = v.pixmapTextureCache.texture(pixmap);
+    const std::shared_ptr<QOpenGLTexture> texture = v.renderer.pixmapTextureCache.texture(pixmap);
     if (!texture)
         return false;
     QOpenGLFunctions* gl = glFunctions();

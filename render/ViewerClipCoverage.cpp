@@ -486,7 +486,7 @@ QOpenGLTexture* Viewer::imageTexture(int imageIndex) {
     if (pixmap.isNull())
         return nullptr;
     // The alpha mask reads alpha only: the segment images' texture cache serves.
-    return pixmapTextureCache.texture(pixmap).get();
+    return renderer.pixmapTextureCache.texture(pixmap).get();
 }
 
 bool Viewer::buildImageClipMask(QPainter& painter, Figure& figure, const Segment& host) {

@@ -206,14 +206,14 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
     bool uploaded = false;
-    InkBufferCache::Buffers* buffers = inkBuffers.acquire(
+    InkBufferCache::Buffers* buffers = renderer.inkBuffers.acquire(
         ownerKey, partKey, contentHash, secondHash, mesh, *renderer.inkVao, uploaded);
     if (!buffers) {
         reportInkFailure("upload", ownerKey, QStringLiteral("GPU buffer upload failed"));
         return false;
     }
     if (uploaded)
-        ++inkCounters.uploads;
+        ++renderer.inkCounters.uploads;
 
     if (!nativePaintingActive) {
         painter.beginNativePainting();
@@ -227,11 +227,12 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
     gl->glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const int indexCount = int(mesh.indices.size()); // what the index buffer holds
 
-    QOpenGLTexture* tile = isTextureBrushId(brushIndex) ? tileBrushTexture(brushIndex) : nullptr;
+    QOpenGLTexture* tile =
+        isTextureBrushId(brushIndex) ? renderer.tileBrushTexture(brushIndex) : nullptr;
     QOpenGLTexture* fill = nullptr;
     if (fillTexture && fillTexture->textureId > 0 && fillTextureColor)
-        fill = fillTextureForGL(fillTexture->textureId, *fillTextureColor,
-                                fillTexture->tintWithFillColor);
+        fill = renderer.fillTextureForGL(fillTexture->textureId, *fillTextureColor,
+                                         fillTexture->tintWithFillColor);
     GradientUniforms gradientUniforms;
     if (gradient && gradientRect && !gradientRect->isEmpty())
         gradient->toGradientUniforms(*gradientRect, gradientUniforms);
@@ -321,7 +322,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
 
 void Viewer::reportInkDraw(std::uint64_t ownerKey, int indexCount, std::uint32_t vertexCount,
                            const QColor& color) {
-    ++inkCounters.draws;
+    ++renderer.inkCounters.draws;
     static QSet<std::uint64_t> loggedDraws;
     if (inkGlDebugEnabled() && !loggedDraws.contains(ownerKey)) {
         loggedDraws.insert(ownerKey);
@@ -432,12 +433,12 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
     if (QOpenGLContext::currentContext() != context())
         makeCurrent();
     bool uploaded = false;
-    InkBufferCache::Buffers* buffers = inkBuffers.acquire(ownerKey, partKey, hash, secondHash,
-                                                          build, *renderer.inkPlainVao, uploaded);
+    InkBufferCache::Buffers* buffers = renderer.inkBuffers.acquire(
+        ownerKey, partKey, hash, secondHash, build, *renderer.inkPlainVao, uploaded);
     if (!buffers)
         return false;
     if (uploaded)
-        ++inkCounters.uploads;
+        ++renderer.inkCounters.uploads;
     int indexCount = 0;
     std::uint32_t vertexCount = 0;
     for (const InkMesh* mesh : meshes) {
@@ -469,13 +470,13 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
     const std::uint64_t key = RenderCacheKey::figureFill(figure.id);
     std::uint64_t hash = figureSpacePathHash(path, figure.location);
     HashCombine::add(hash, std::uint64_t(0xF11F0003u));
-    InkMeshCacheEntry& entry = fillMeshCache[key];
+    InkMeshCacheEntry& entry = renderer.fillMeshCache[key];
     entry.key = key;
     if (entry.renderHash != hash) {
         entry.mesh = meshFromPainterPath(path);
         entry.mesh.offsetBy(-figure.location);
         entry.renderHash = hash;
-        ++inkCounters.fillTriangulations;
+        ++renderer.inkCounters.fillTriangulations;
     }
     const QColor color = fill.paint.stops.empty() ? QColor(Qt::white) : fill.paint.firstColor();
     const FillTextureSettings* texture = fill.texture.textureId > 0 ? &fill.texture : nullptr;
@@ -496,20 +497,20 @@ bool Viewer::fillFigurePathGL(QPainter& painter, const Figure& figure, const QPa
 
 void Viewer::invalidateInkMeshes(int figureId) {
     keptPicture.sceneEdited();
-    std::erase_if(inkMeshCache, [figureId](const auto& item) {
+    std::erase_if(renderer.inkMeshCache, [figureId](const auto& item) {
         return RenderCacheKey::denotesFigure(item.first, figureId);
     });
-    inkBuffers.forgetFigure(figureId);
+    renderer.inkBuffers.forgetFigure(figureId);
 }
 
 void Viewer::invalidateInkMesh(int figureId, int segmentId) {
     const std::uint64_t key = RenderCacheKey::segment(figureId, segmentId);
-    inkMeshCache.erase(key);
-    inkBuffers.forgetOwner(key);
+    renderer.inkMeshCache.erase(key);
+    renderer.inkBuffers.forgetOwner(key);
 }
 
 bool Viewer::invalidateFillMesh(int figureId) {
-    return fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
+    return renderer.fillMeshCache.erase(RenderCacheKey::figureFill(figureId)) > 0;
 }
 
 void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
@@ -517,7 +518,7 @@ void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
     if (delta.isNull())
         return;
     bool moved = false;
-    for (auto& [key, entry] : inkMeshCache) {
+    for (auto& [key, entry] : renderer.inkMeshCache) {
         if (!RenderCacheKey::denotesFigure(key, figureId) || entry.pinned)
             continue;
         // Ink placed by the anchor mapping follows the anchors on the GPU;
@@ -540,5 +541,5 @@ void Viewer::offsetInkMeshes(int figureId, const QPointF& delta,
     }
     // The vertices changed under unchanged content hashes: upload them again.
     if (moved)
-        inkBuffers.forgetFigure(figureId);
+        renderer.inkBuffers.forgetFigure(figureId);
 }

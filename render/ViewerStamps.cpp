@@ -114,11 +114,11 @@ void Viewer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry
 }
 
 void Viewer::clearStampCache() {
-    stampLayoutCache.clear();
+    renderer.stampLayoutCache.clear();
 }
 
 void Viewer::invalidateStampCache(int figureKey) {
-    std::erase_if(stampLayoutCache,
+    std::erase_if(renderer.stampLayoutCache,
                   [figureKey](const auto& item) { return item.second.figureKey == figureKey; });
 }
 
@@ -128,7 +128,7 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
         return false;
     if (mesh.vertices.empty() && mesh.dabs.empty())
         return true;
-    QOpenGLTexture* tip = stampTipTexture(tipIdOfBrush(brushIndex));
+    QOpenGLTexture* tip = renderer.stampTipTexture(tipIdOfBrush(brushIndex));
     if (!tip)
         return false;
     const bool warp = warpFlag && groupWarp.active;
@@ -186,7 +186,8 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
                                   : QPointF(source->vertices.front().x, source->vertices.front().y);
 
     StampLayoutEntry& entry =
-        stampLayoutCache[RenderCacheKey::stampLayout(figureKey, segmentKey, warp, brushIndex)];
+        renderer
+            .stampLayoutCache[RenderCacheKey::stampLayout(figureKey, segmentKey, warp, brushIndex)];
     entry.figureKey = figureKey;
     const int leafCount = mesh.built ? std::max(mesh.dabStyle.leafCount, 1) : 1;
     const bool deepWarp = groupWarp.skinned || groupWarp.parent;

@@ -167,7 +167,7 @@ void Viewer::releaseGLResources() {
     renderer.releaseStampPrograms();
     renderer.effectPrograms.release();
     renderer.inkVao.reset();
-    inkBuffers.clear();
+    renderer.inkBuffers.clear();
     renderer.inkProgram.reset();
     renderer.inkPlainVao.reset();
     renderer.inkPlainProgram.reset();
@@ -195,14 +195,14 @@ void Viewer::releaseGLResources() {
     releasePreviewTarget();
     figureRenderCache.clear();
     figureFxResults.clear();
-    for (auto& entry : stampTipTextureCache)
+    for (auto& entry : renderer.stampTipTextureCache)
         entry.second->destroy();
-    stampTipTextureCache.clear();
-    for (auto& entry : tileBrushTextureCache)
+    renderer.stampTipTextureCache.clear();
+    for (auto& entry : renderer.tileBrushTextureCache)
         entry.second->destroy();
-    tileBrushTextureCache.clear();
-    fillTextureCache.clear();
-    pixmapTextureCache.clear();
+    renderer.tileBrushTextureCache.clear();
+    renderer.fillTextureCache.clear();
+    renderer.pixmapTextureCache.clear();
     warpSpineTexture.reset();
     nativePaintingActive = false;
 }

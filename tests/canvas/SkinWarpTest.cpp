@@ -2,12 +2,12 @@
 // drawing and hit tests taking the skin route.
 #include "CanvasTestSupport.h"
 
-#include "canvas/GroupWarp.h"
 #include "core/ToolService.h"
 #include "geometry/Utilities.h"
 #include "model/Image.h"
 #include "model/ImageGroup.h"
 #include "model/Layer.h"
+#include "render/GroupWarp.h"
 #include "rig/RigService.h"
 #include "rig/SkinMeshMapping.h"
 

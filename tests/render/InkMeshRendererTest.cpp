@@ -139,17 +139,17 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
         });
     };
     draw(owner, 5);
-    const int first = v.inkCounters.uploads;
+    const int first = v.renderer.inkCounters.uploads;
     draw(owner, 5);
-    EXPECT_EQ(v.inkCounters.uploads, first); // same mesh: nothing sent
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first); // same mesh: nothing sent
     draw(owner, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 1); // new content
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 1); // new content
     v.invalidateInkMeshes(8);
     draw(owner, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 1); // another figure's invalidation
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 1); // another figure's invalidation
     v.invalidateInkMeshes(7);
     draw(owner, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 2);
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 2);
 
     // Every mesh keeps its own buffers: drawing others in between sends
     // nothing again, and dropping one figure's meshes leaves the others'.
@@ -157,11 +157,11 @@ TEST(InkMeshRenderer, UploadsOnlyWhatChanged) {
     draw(other, 6);
     draw(owner, 6);
     draw(other, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 3);
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 3);
     v.invalidateInkMesh(9, 1);
     draw(owner, 6);
     draw(other, 6);
-    EXPECT_EQ(v.inkCounters.uploads, first + 4);
+    EXPECT_EQ(v.renderer.inkCounters.uploads, first + 4);
 
     // An empty mesh draws nothing and says so.
     canvas.render(canvasSize, [&](QPainter& p) {
@@ -283,7 +283,7 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
             // A new content hash for each: the run is uploaded once, then drawn
             // again from the buffer it left.
             ++content;
-            const int uploads = v.inkCounters.uploads;
+            const int uploads = v.renderer.inkCounters.uploads;
             for (int pass = 0; pass < 2; ++pass) {
                 const QImage batched = canvas.render(canvasSize, [&](QPainter& p) {
                     EXPECT_TRUE(v.drawInkBatch(p, pointers, c.colours, owner,
@@ -292,7 +292,7 @@ TEST(InkMeshRenderer, PlainAndBatchedDrawsLeaveTheFullProgramsPixels) {
                 });
                 EXPECT_EQ(batched, full);
             }
-            EXPECT_EQ(v.inkCounters.uploads, uploads + 1);
+            EXPECT_EQ(v.renderer.inkCounters.uploads, uploads + 1);
         }
         savePicture(full, QStringLiteral("ink-batch-%1")
                               .arg(QString::fromLatin1(c.name).replace(' ', '-').remove('\'')));
@@ -349,8 +349,8 @@ TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
         for (std::uint64_t key :
              {RenderCacheKey::figure(figure), RenderCacheKey::segment(figure, 0),
               RenderCacheKey::segment(figure, 3), RenderCacheKey::segment(figure, 9999)})
-            viewer.inkMeshCache[key].key = key;
-        viewer.fillMeshCache[RenderCacheKey::figureFill(figure)].key =
+            viewer.renderer.inkMeshCache[key].key = key;
+        viewer.renderer.fillMeshCache[RenderCacheKey::figureFill(figure)].key =
             RenderCacheKey::figureFill(figure);
     }
     for (int gone : {0, 7}) {
@@ -358,20 +358,21 @@ TEST(InkMeshCache, InvalidatingAFigureKeepsEveryOtherFigure) {
         viewer.invalidateInkMeshes(gone);
         for (int figure : figures) {
             const bool kept = figure != 0 && (gone == 0 || figure != 7);
-            EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::figure(figure)), kept ? 1u : 0u)
+            EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::figure(figure)),
+                      kept ? 1u : 0u)
                 << figure;
-            EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(figure, 9999)),
+            EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(figure, 9999)),
                       kept ? 1u : 0u)
                 << figure;
         }
     }
     // Fill meshes are dropped on their own.
-    EXPECT_EQ(viewer.fillMeshCache.size(), std::size(figures));
+    EXPECT_EQ(viewer.renderer.fillMeshCache.size(), std::size(figures));
     EXPECT_TRUE(viewer.invalidateFillMesh(7));
     EXPECT_FALSE(viewer.invalidateFillMesh(7));
     viewer.invalidateInkMesh(1, 3);
-    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(1, 3)), 0u);
-    EXPECT_EQ(viewer.inkMeshCache.count(RenderCacheKey::segment(1, 0)), 1u);
+    EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(1, 3)), 0u);
+    EXPECT_EQ(viewer.renderer.inkMeshCache.count(RenderCacheKey::segment(1, 0)), 1u);
 }
 
 TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
@@ -381,18 +382,18 @@ TEST(InkMeshCache, OffsettingMovesUnpinnedMeshesOnly) {
     InkMesh triangle;
     triangle.addTriangle(triangle.addVertex({0, 0}), triangle.addVertex({10, 0}),
                          triangle.addVertex({0, 10}));
-    auto& moving = viewer.inkMeshCache[RenderCacheKey::figure(4)];
+    auto& moving = viewer.renderer.inkMeshCache[RenderCacheKey::figure(4)];
     moving.strokeMeshes = {triangle};
     moving.renderHash = 1;
-    auto& pinned = viewer.inkMeshCache[RenderCacheKey::segment(4, 1)];
+    auto& pinned = viewer.renderer.inkMeshCache[RenderCacheKey::segment(4, 1)];
     pinned.strokeMeshes = {triangle};
     pinned.pinned = true;
     pinned.renderHash = 2;
-    auto& other = viewer.inkMeshCache[RenderCacheKey::figure(40)];
+    auto& other = viewer.renderer.inkMeshCache[RenderCacheKey::figure(40)];
     other.strokeMeshes = {triangle};
     // Anchor-placed ink follows its anchors; a silhouette and the fills are
     // built in the scene.
-    auto& placed = viewer.inkMeshCache[RenderCacheKey::segment(4, 2)];
+    auto& placed = viewer.renderer.inkMeshCache[RenderCacheKey::segment(4, 2)];
     placed.anchorPlaced = true;
     placed.strokeMeshes = {triangle, triangle};
     placed.silhouetteFlags = {0, 1};
@@ -429,9 +430,9 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
         });
     };
     const QImage first = fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 1);
     fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 1);
     const QImage reference =
         renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
     EXPECT_LE(maxDifferenceAwayFromEdges(first, reference, EdgeMask(reference)), 2);
@@ -443,17 +444,17 @@ TEST(FigureFill, ReusesItsTriangulationUntilThePathChanges) {
         path.translate(2.3, -1.1);
     }
     const QImage moved = fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 1);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 1);
     const QImage movedReference =
         renderWithPainter(canvasSize, [&](QPainter& p) { p.fillPath(path, QColor(200, 60, 90)); });
     EXPECT_LE(maxDifferenceAwayFromEdges(moved, movedReference, EdgeMask(movedReference)), 2);
 
     path.translate(1, 0);
     fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 2);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 2);
     EXPECT_TRUE(v.invalidateFillMesh(3));
     fillOnce();
-    EXPECT_EQ(v.inkCounters.fillTriangulations, 3);
+    EXPECT_EQ(v.renderer.inkCounters.fillTriangulations, 3);
 
     canvas.render(canvasSize, [&](QPainter& p) {
         EXPECT_FALSE(v.fillFigurePathGL(p, figure, QPainterPath(), fill, QRectF(0, 0, 5, 5)));

@@ -50,7 +50,7 @@ protected:
         canvas.viewer().makeCurrent();
     }
     void TearDown() override { canvas.viewer().doneCurrent(); }
-    PixmapTextureCache& cache() { return canvas.viewer().pixmapTextureCache; }
+    PixmapTextureCache& cache() { return canvas.viewer().renderer.pixmapTextureCache; }
 
     GLCanvas canvas;
 };
@@ -195,7 +195,7 @@ protected:
     }
     // The next bent image is built afresh.
     static void forgetBentMesh() { bentImageMeshCache().vertices.clear(); }
-    bool textured() { return canvas.viewer().pixmapTextureCache.contains(pixmapKey()); }
+    bool textured() { return canvas.viewer().renderer.pixmapTextureCache.contains(pixmapKey()); }
     qint64 pixmapKey() const { return images.front().pixmap.cacheKey(); }
 
     GLCanvas canvas{imageCanvasSize};

@@ -130,7 +130,7 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
     batch.dabs.clear();
     batch.built = false;
     const auto entry = [&]() -> const StampLayoutEntry& {
-        return v.stampLayoutCache.at(RenderCacheKey::stampLayout(7, 1, false, stampBrush));
+        return v.renderer.stampLayoutCache.at(RenderCacheKey::stampLayout(7, 1, false, stampBrush));
     };
     drawOnGpu(canvas, batch, 7);
     const QPointF first = entry().firstPosition;
@@ -144,11 +144,14 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
 
     drawOnGpu(canvas, batch, 70000);
     v.invalidateStampCache(7);
-    EXPECT_EQ(v.stampLayoutCache.count(RenderCacheKey::stampLayout(7, 1, false, stampBrush)), 0u);
-    EXPECT_EQ(v.stampLayoutCache.count(RenderCacheKey::stampLayout(70000, 1, false, stampBrush)),
-              1u);
+    EXPECT_EQ(
+        v.renderer.stampLayoutCache.count(RenderCacheKey::stampLayout(7, 1, false, stampBrush)),
+        0u);
+    EXPECT_EQ(
+        v.renderer.stampLayoutCache.count(RenderCacheKey::stampLayout(70000, 1, false, stampBrush)),
+        1u);
     v.clearStampCache();
-    EXPECT_TRUE(v.stampLayoutCache.empty());
+    EXPECT_TRUE(v.renderer.stampLayoutCache.empty());
 }
 
 TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
@@ -156,41 +159,41 @@ TEST(StampRenderer, TipTexturesAreBuiltOnceAndDroppedOnRequest) {
     ASSERT_TRUE(canvas.ready());
     Viewer& v = canvas.viewer();
     v.makeCurrent();
-    QOpenGLTexture* tip = v.stampTipTexture(stampBrush);
+    QOpenGLTexture* tip = v.renderer.stampTipTexture(stampBrush);
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->wrapMode(QOpenGLTexture::DirectionS), QOpenGLTexture::ClampToEdge);
-    EXPECT_EQ(v.stampTipTexture(stampBrush), tip);
-    v.invalidateBrushTexture(4321); // nothing cached: nothing changes
-    EXPECT_EQ(v.stampTipTextureCache.size(), 1u);
-    v.invalidateBrushTexture(stampBrush);
-    EXPECT_TRUE(v.stampTipTextureCache.empty());
-    EXPECT_NE(v.stampTipTexture(stampBrush), nullptr);
+    EXPECT_EQ(v.renderer.stampTipTexture(stampBrush), tip);
+    v.renderer.invalidateBrushTexture(4321); // nothing cached: nothing changes
+    EXPECT_EQ(v.renderer.stampTipTextureCache.size(), 1u);
+    v.renderer.invalidateBrushTexture(stampBrush);
+    EXPECT_TRUE(v.renderer.stampTipTextureCache.empty());
+    EXPECT_NE(v.renderer.stampTipTexture(stampBrush), nullptr);
     // The brush panel asks with no context current: the canvas's is used and
     // released again.
     v.doneCurrent();
-    v.invalidateBrushTexture(stampBrush);
-    EXPECT_TRUE(v.stampTipTextureCache.empty());
+    v.renderer.invalidateBrushTexture(stampBrush);
+    EXPECT_TRUE(v.renderer.stampTipTextureCache.empty());
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
     v.makeCurrent();
-    EXPECT_NE(v.stampTipTexture(stampBrush), nullptr);
+    EXPECT_NE(v.renderer.stampTipTexture(stampBrush), nullptr);
 
-    QOpenGLTexture* tile = v.tileBrushTexture(1);
+    QOpenGLTexture* tile = v.renderer.tileBrushTexture(1);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->wrapMode(QOpenGLTexture::DirectionS), QOpenGLTexture::Repeat);
-    EXPECT_EQ(v.tileBrushTexture(0), nullptr);
-    EXPECT_EQ(v.fillTextureForGL(0, Qt::red, true), nullptr);
+    EXPECT_EQ(v.renderer.tileBrushTexture(0), nullptr);
+    EXPECT_EQ(v.renderer.fillTextureForGL(0, Qt::red, true), nullptr);
     // A tinted texture per tint colour; an untinted one per id.
-    QOpenGLTexture* red = v.fillTextureForGL(1, Qt::red, true);
-    QOpenGLTexture* blue = v.fillTextureForGL(1, Qt::blue, true);
+    QOpenGLTexture* red = v.renderer.fillTextureForGL(1, Qt::red, true);
+    QOpenGLTexture* blue = v.renderer.fillTextureForGL(1, Qt::blue, true);
     EXPECT_NE(red, blue);
-    EXPECT_EQ(v.fillTextureForGL(1, Qt::red, true), red);
+    EXPECT_EQ(v.renderer.fillTextureForGL(1, Qt::red, true), red);
     QImage grey(8, 8, QImage::Format_ARGB32);
     grey.fill(QColor(90, 90, 90));
     const int tileId = registerUserTileTextureBrush(QPixmap::fromImage(grey), -1,
                                                     QStringLiteral("grey"), 8, 8, false);
     ASSERT_GT(tileId, 0);
-    EXPECT_EQ(v.fillTextureForGL(tileId, Qt::red, false),
-              v.fillTextureForGL(tileId, Qt::blue, false));
+    EXPECT_EQ(v.renderer.fillTextureForGL(tileId, Qt::red, false),
+              v.renderer.fillTextureForGL(tileId, Qt::blue, false));
     v.doneCurrent();
 }
 
