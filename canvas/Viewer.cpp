@@ -129,9 +129,9 @@ Viewer::Viewer(QWidget* parent, Qt::WindowFlags flags)
                 }
                 if (change.parts & SceneChange::Stamps) {
                     if (change.figureId < 0)
-                        clearStampCache();
+                        renderer.clearStampCache();
                     else
-                        invalidateStampCache(change.figureId);
+                        renderer.invalidateStampCache(change.figureId);
                 }
                 if ((change.parts & SceneChange::InkMoved) && director) {
                     const Frame* key = keyAt(director->layers, director->currentLayer,
@@ -270,7 +270,7 @@ void Viewer::resizeEvent(QResizeEvent* event) {
 
 void Viewer::clearRenderCaches() {
     keptPicture.drop();
-    clearStampCache();
+    renderer.clearStampCache();
     figureRenderCache.clear();
     figureFxResults.clear();
 }

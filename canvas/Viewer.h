@@ -604,21 +604,6 @@ public:
     // cannot draw it (the caller then uses paintStampMesh).
     bool drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
                     int segmentKey, bool warp);
-    void setStampUniforms(const DabStyle& params);
-    void uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
-    void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
-    void clearStampCache();
-    void invalidateStampCache(int figureKey);
-
-    // ---- Group warp on the GPU ------------------------------------------------------------
-
-    // The current chain fits the GPU: no skin warp and at most 3 levels.
-    bool groupWarpChainOnGpu() const;
-    bool ensureWarpSpineTexture();
-    void setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable);
-    std::uint64_t groupWarpChainHash() const;
-    // (mesh key x FNV prime) XOR serial of the current warp.
-    std::uint64_t groupWarpIdentity() const;
 
     // ---- Owner, scene size and display switches ------------------------------------------
 
@@ -919,8 +904,6 @@ public:
     QImage exportImage;
     // Figures are being rendered onto an image (renders, thumbnails).
     bool figureImageRendering = false;
-    // The warp of the clip being drawn, linked to its enclosing clip's warp.
-    GroupWarpData groupWarp;
     // Clip placements of the clip content being drawn (seven doubles each).
     bool insideClip = false;
     bool clipWarpActive = false;
@@ -1123,15 +1106,6 @@ public:
     // ---- The OpenGL renderer ------------------------------------------------------------
 
     CanvasRenderer renderer{*this};
-
-    // ---- GPU caches -------------------------------------------------------------------------
-
-    // The current warp chain's spines, two RGBA32F texels a sample.
-    std::unique_ptr<QOpenGLTexture> warpSpineTexture;
-    std::uint64_t warpSpineHash = 0;
-    std::vector<std::pair<int, int>> warpSpineLayout;
-    int warpSpineSampleCount = 0;
-    int warpSpineSourceSamples = 0;
 
 signals:
     void locationPicked(QPointF canvasPos);

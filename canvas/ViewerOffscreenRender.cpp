@@ -117,5 +117,5 @@ void ViewerOffscreenRender::invalidateBrushTexture(int brushIndex) {
 
 void ViewerOffscreenRender::clearStampCache() {
     if (Viewer* viewer = canvas())
-        viewer->clearStampCache();
+        viewer->renderer.clearStampCache();
 }

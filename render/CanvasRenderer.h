@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/EffectPrograms.h"
+#include "render/GroupWarp.h"
 #include "render/InkBufferCache.h"
 #include "render/InkMeshCache.h"
 #include "render/PixmapTextureCache.h"
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QColor;
 class QOpenGLWidget;
@@ -119,6 +122,33 @@ public:
     std::unordered_map<int, std::shared_ptr<QOpenGLTexture>> tileBrushTextureCache;
     std::unordered_map<std::uint64_t, std::shared_ptr<QOpenGLTexture>> fillTextureCache;
     PixmapTextureCache pixmapTextureCache;
+
+    // ---- Stamp layouts (render/CanvasRendererStamps.cpp) ------------------------------------
+
+    void setStampUniforms(const DabStyle& params);
+    void uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
+    void uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild);
+    void clearStampCache();
+    void invalidateStampCache(int figureKey);
+
+    // ---- Group warp on the GPU (render/CanvasRendererWarp.cpp) -------------------------------
+
+    // The current chain fits the GPU: no skin warp and at most 3 levels.
+    bool groupWarpChainOnGpu() const;
+    bool ensureWarpSpineTexture();
+    void setGroupWarpUniforms(QOpenGLShaderProgram* program, bool enable);
+    std::uint64_t groupWarpChainHash() const;
+    // (mesh key x FNV prime) XOR serial of the current warp.
+    std::uint64_t groupWarpIdentity() const;
+
+    // The warp of the clip being drawn, linked to its enclosing clip's warp.
+    GroupWarpData groupWarp;
+    // The current warp chain's spines, two RGBA32F texels a sample.
+    std::unique_ptr<QOpenGLTexture> warpSpineTexture;
+    std::uint64_t warpSpineHash = 0;
+    std::vector<std::pair<int, int>> warpSpineLayout;
+    int warpSpineSampleCount = 0;
+    int warpSpineSourceSamples = 0;
 
 private:
     QOpenGLWidget& surface;

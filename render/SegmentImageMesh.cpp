@@ -343,7 +343,7 @@ std::uint64_t segmentImageMeshKey(const Segment& segment, const SegmentImagePlac
 
 bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
                         const QTransform& imageTransform, const QColor& colour) {
-    if (!colour.isValid() || pixmap.isNull() || !v.groupWarp.active)
+    if (!colour.isValid() || pixmap.isNull() || !v.renderer.groupWarp.active)
         return false;
     if (!beginTextureMesh(v, painter))
         return false;
@@ -360,8 +360,8 @@ bool drawCroppedTexture(Viewer& v, QPainter& painter, const QPixmap& pixmap,
     for (int i = 0; i <= rows; ++i) {
         for (int j = 0; j <= columns; ++j) {
             QPointF p = imageTransform.map(QPointF(double(j) * w / columns, double(i) * h / rows));
-            p = v.groupWarp.parent ? mapGroupWarpPointNested(v.groupWarp, p)
-                                   : mapGroupWarpPoint(v.groupWarp, p);
+            p = v.renderer.groupWarp.parent ? mapGroupWarpPointNested(v.renderer.groupWarp, p)
+                                            : mapGroupWarpPoint(v.renderer.groupWarp, p);
             grid.push_back(view.toNdc(p));
         }
     }

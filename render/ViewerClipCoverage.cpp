@@ -115,7 +115,7 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
     if (!nested)
         painter.beginNativePainting();
 
-    const GroupWarpData savedWarp = v.groupWarp;
+    const GroupWarpData savedWarp = v.renderer.groupWarp;
     const QPen savedPen = v.figurePen;
     const bool savedNative = v.nativePaintingActive;
     const bool savedFillOnly = v.maskFillOnly;
@@ -178,7 +178,7 @@ bool clipMaskPass(Viewer& v, QPainter& painter, Figure& figure, const Segment& h
         v.covPass = false;
         v.buildingNestedCoverageMask = false;
         v.maskFillOnly = nested ? savedFillOnly : false;
-        v.groupWarp = savedWarp;
+        v.renderer.groupWarp = savedWarp;
         v.figurePen = savedPen;
         v.nativePaintingActive = savedNative;
     }

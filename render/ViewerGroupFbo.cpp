@@ -60,7 +60,7 @@ void Viewer::deferGroupFigure(const Figure& figure, bool previewFlag, bool secon
             return;
     DeferredGroupFigure entry;
     entry.figure = figure;
-    entry.warp = groupWarp;
+    entry.warp = renderer.groupWarp;
     entry.placementFlag = insideClip;
     entry.previewFlag = previewFlag;
     entry.secondFlag = secondFlag;
@@ -102,7 +102,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
     const bool savedInsideClip = insideClip;
     const std::array<double, 7> savedClipTransform = clipTransform;
     const std::vector<std::array<double, 7>> savedRecords = parentClipTransforms;
-    const GroupWarpData savedWarp = groupWarp;
+    const GroupWarpData savedWarp = renderer.groupWarp;
     const Group* savedClip = currentClip;
     const int savedClipFrame = currentClipFrame;
     const int savedClipKeyOffset = currentClipKeyOffset;
@@ -116,7 +116,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
             drawnClipInstances.push_back(entry.key);
         drawingClipContent = true;
         insideClip = entry.placementFlag;
-        groupWarp = entry.warp;
+        renderer.groupWarp = entry.warp;
         clipTransform = entry.placementNumbers;
         clipRegionGroupFillOnly = entry.fillOnlyMask;
         currentClip = entry.clip;
@@ -167,7 +167,7 @@ void Viewer::renderGroupToFbo(QPainter& painter, bool onion, bool secondFlag, st
     insideClip = savedInsideClip;
     clipTransform = savedClipTransform;
     parentClipTransforms = savedRecords;
-    groupWarp = savedWarp;
+    renderer.groupWarp = savedWarp;
     currentClip = savedClip;
     currentClipFrame = savedClipFrame;
     currentClipKeyOffset = savedClipKeyOffset;

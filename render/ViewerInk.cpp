@@ -146,18 +146,18 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         reportInkFailure("mesh", ownerKey, QStringLiteral("empty mesh"));
         return false;
     }
-    if (!warpMapped && groupWarp.active && !groupWarpChainOnGpu()) {
+    if (!warpMapped && renderer.groupWarp.active && !renderer.groupWarpChainOnGpu()) {
         // A skin warp or a deep chain: the vertices are warped here instead.
         InkMesh mapped = mesh;
         for (std::size_t i = 0; i + 1 < mapped.vertices.size(); i += 2) {
             const QPointF p = mapGroupWarpPointNested(
-                groupWarp, QPointF(mapped.vertices[i], mapped.vertices[i + 1]));
+                renderer.groupWarp, QPointF(mapped.vertices[i], mapped.vertices[i + 1]));
             mapped.vertices[i] = float(p.x());
             mapped.vertices[i + 1] = float(p.y());
         }
         std::uint64_t hash = contentHash;
         HashCombine::add(hash, std::uint64_t(mapped.vertexCount()));
-        HashCombine::add(hash, groupWarpIdentity());
+        HashCombine::add(hash, renderer.groupWarpIdentity());
         if (mapped.vertexCount() > 0) {
             const QPointF first = mapped.vertex(0);
             const QPointF last = mapped.vertex(mapped.vertexCount() - 1);
@@ -197,8 +197,8 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
         return false;
     }
     const bool placed = placement && placement->valid;
-    const bool gpuWarp = !warpMapped && !placed && groupWarp.active;
-    if (gpuWarp && !ensureWarpSpineTexture()) {
+    const bool gpuWarp = !warpMapped && !placed && renderer.groupWarp.active;
+    if (gpuWarp && !renderer.ensureWarpSpineTexture()) {
         reportInkFailure("warp", ownerKey, QStringLiteral("rubber spine texture unavailable"));
         return false;
     }
@@ -295,9 +295,9 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
 
     setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
                                              : InkPlacementUniforms());
-    setGroupWarpUniforms(&program, gpuWarp);
+    renderer.setGroupWarpUniforms(&program, gpuWarp);
     if (gpuWarp)
-        warpSpineTexture->bind(1);
+        renderer.warpSpineTexture->bind(1);
 
     gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
@@ -307,7 +307,7 @@ bool Viewer::drawInkMesh(QPainter& painter, const InkMesh& mesh, const QColor& c
                              .arg(indexCount / 3));
 
     if (gpuWarp)
-        warpSpineTexture->release(1);
+        renderer.warpSpineTexture->release(1);
     if (tile)
         tile->release(2);
     if (fill)
@@ -371,10 +371,10 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
     if (!direct) {
         setInkPlacementUniforms(&program, placed ? placementUniforms(*placement, segment)
                                                  : InkPlacementUniforms());
-        setGroupWarpUniforms(&program, gpuWarp);
+        renderer.setGroupWarpUniforms(&program, gpuWarp);
     }
     if (gpuWarp)
-        warpSpineTexture->bind(1);
+        renderer.warpSpineTexture->bind(1);
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
     gl->glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     if (const GLenum error = gl->glGetError(); error != GL_NO_ERROR)
@@ -383,7 +383,7 @@ void Viewer::drawPlainInkBuffers(QPainter& painter, InkBufferCache::Buffers& buf
                              .arg(QString::number(error, 16))
                              .arg(indexCount / 3));
     if (gpuWarp)
-        warpSpineTexture->release(1);
+        renderer.warpSpineTexture->release(1);
     gl->glActiveTexture(GL_TEXTURE0);
     program.release();
     vao.release();
@@ -396,11 +396,11 @@ bool Viewer::drawInkBatch(QPainter& painter, const std::vector<const InkMesh*>& 
                           const QMatrix4x4* modelToWorld, const DrawingAnchorMapping* placement,
                           const Segment* segment) {
     const bool placed = placement && placement->valid;
-    const bool gpuWarp = !placed && groupWarp.active;
+    const bool gpuWarp = !placed && renderer.groupWarp.active;
     // A warp the GPU cannot do moves every mesh's vertices on the CPU.
     if (meshes.empty() || meshes.size() != colours.size() || !renderer.inkPlainProgram ||
-        !canUseGL(painter) || (groupWarp.active && !groupWarpChainOnGpu()) ||
-        !renderer.setupInkMeshBuffers() || (gpuWarp && !ensureWarpSpineTexture()))
+        !canUseGL(painter) || (renderer.groupWarp.active && !renderer.groupWarpChainOnGpu()) ||
+        !renderer.setupInkMeshBuffers() || (gpuWarp && !renderer.ensureWarpSpineTexture()))
         return false;
     std::uint64_t hash = contentHash;
     HashCombine::add(hash, std::uint64_t(meshes.size()));

@@ -24,104 +24,6 @@ int variantCountOf(const InkStrokeMesh& mesh, int brushIndex) {
 
 } // namespace
 
-void Viewer::setStampUniforms(const DabStyle& params) {
-    if (!renderer.stampAnchorProgram)
-        return;
-    QOpenGLShaderProgram& p = *renderer.stampAnchorProgram;
-    p.setUniformValue("uBrushIndex", params.brushIndex);
-    p.setUniformValue("uFigId", params.figId);
-    p.setUniformValue("uStampRngSeed", params.stampRngSeed);
-    p.setUniformValue("uLeafCount", std::clamp(params.leafCount, 1, kMaxStampLeaves));
-    p.setUniformValue("uCountPerStep", params.countPerStep);
-    p.setUniformValue("uShapeVariantCount", params.shapeVariantCount);
-    p.setUniformValue("uPaletteSize", params.paletteSize);
-    p.setUniformValue("uHueSteps", params.hueSteps);
-    p.setUniformValue("uLitSteps", params.litSteps);
-    p.setUniformValue("uSatSteps", params.satSteps);
-    p.setUniformValue("uOrientMode", params.orientMode);
-    p.setUniformValue("uScatterSym", params.scatterSym);
-    p.setUniformValue("uDoFlipX", params.doFlipX);
-    p.setUniformValue("uDoFlipY", params.doFlipY);
-    p.setUniformValue("uAngJitter", params.angJitter);
-    p.setUniformValue("uAngOffset", params.angOffset);
-    p.setUniformValue("uSclJitter", params.sclJitter);
-    p.setUniformValue("uScatterAmt", params.scatterAmt);
-    p.setUniformValue("uAlphaJitter", params.alphaJitter);
-    p.setUniformValue("uAspectRatio", params.aspectRatio);
-    p.setUniformValue("uEndFade", params.endFade);
-    p.setUniformValue("uSizeMul", params.sizeMul);
-    p.setUniformValue("uBaseColor", QVector4D(params.baseColor[0], params.baseColor[1],
-                                              params.baseColor[2], params.baseColor[3]));
-    p.setUniformValueArray("uPalette", params.palette.data(), int(params.palette.size()), 1);
-    p.setUniformValueArray("uLeafData", params.leafData.data(), int(params.leafData.size()), 1);
-}
-
-void Viewer::uploadStampInstances(const InkStrokeMesh& mesh, StampLayoutEntry& entry,
-                                  bool rebuild) {
-    if (rebuild) {
-        constexpr float pi = 3.14159265358979f;
-        entry.instances.clear();
-        entry.instances.reserve(mesh.vertices.size() * 12);
-        for (const StampInstance& dab : mesh.vertices) {
-            const float half = dab.size * 0.5f;
-            entry.instances.insert(entry.instances.end(),
-                                   {float(dab.x), float(dab.y), half * dab.quadScaleX,
-                                    half * dab.quadScaleY, -dab.rotation * pi / 180.0f,
-                                    dab.flipX ? 1.0f : 0.0f, dab.flipY ? 1.0f : 0.0f,
-                                    float(dab.variant), dab.red, dab.green, dab.blue, dab.alpha});
-        }
-    }
-    renderer.stampInstanceVbo->bind();
-    renderer.stampInstanceVbo->allocate(entry.instances.data(),
-                                        int(entry.instances.size() * sizeof(float)));
-    renderer.stampInstanceVbo->release();
-    entry.instanceCount = int(entry.instances.size() / 12);
-}
-
-void Viewer::uploadStampQuads(const InkStrokeMesh& mesh, StampLayoutEntry& entry, bool rebuild) {
-    if (rebuild) {
-        static constexpr float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1},
-                                                {-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, 1, 1, 1}};
-        const int variants = mesh.built ? std::max(mesh.dabStyle.shapeVariantCount, 1)
-                                        : std::max(stampVariantCount(entry.brushIndex), 1);
-        entry.quadVertices.clear();
-        entry.quadVertices.reserve(mesh.vertices.size() * 48);
-        for (const StampInstance& dab : mesh.vertices) {
-            const double a = -dab.rotation * M_PI / 180.0;
-            const double ca = std::cos(a);
-            const double sa = std::sin(a);
-            const double hx = dab.size * 0.5 * dab.quadScaleX;
-            const double hy = dab.size * 0.5 * dab.quadScaleY;
-            for (const auto& corner : corners) {
-                float u = dab.flipX ? 1.0f - corner[2] : corner[2];
-                const float w = dab.flipY ? 1.0f - corner[3] : corner[3];
-                if (variants > 1)
-                    u = (float(dab.variant) + u) / float(variants);
-                const double cx = corner[0];
-                const double cy = corner[1];
-                entry.quadVertices.insert(entry.quadVertices.end(),
-                                          {float(dab.x + hx * cx * ca - hy * cy * sa),
-                                           float(dab.y + hy * cy * ca + hx * cx * sa), u, w,
-                                           dab.red, dab.green, dab.blue, dab.alpha});
-            }
-        }
-    }
-    renderer.stampLegacyVbo->bind();
-    renderer.stampLegacyVbo->allocate(entry.quadVertices.data(),
-                                      int(entry.quadVertices.size() * sizeof(float)));
-    renderer.stampLegacyVbo->release();
-    entry.vertexCount = int(entry.quadVertices.size() / 8);
-}
-
-void Viewer::clearStampCache() {
-    renderer.stampLayoutCache.clear();
-}
-
-void Viewer::invalidateStampCache(int figureKey) {
-    std::erase_if(renderer.stampLayoutCache,
-                  [figureKey](const auto& item) { return item.second.figureKey == figureKey; });
-}
-
 bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushIndex, int figureKey,
                         int segmentKey, bool warpFlag) {
     if (!canUseGL(painter))
@@ -131,11 +33,11 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     QOpenGLTexture* tip = renderer.stampTipTexture(tipIdOfBrush(brushIndex));
     if (!tip)
         return false;
-    const bool warp = warpFlag && groupWarp.active;
-    const bool spineReady = !warp || ensureWarpSpineTexture();
+    const bool warp = warpFlag && renderer.groupWarp.active;
+    const bool spineReady = !warp || renderer.ensureWarpSpineTexture();
 
     StampPath path = StampPath::None;
-    if ((!warp || groupWarpChainOnGpu()) && renderer.gpuAnchorPlacementAvailable &&
+    if ((!warp || renderer.groupWarpChainOnGpu()) && renderer.gpuAnchorPlacementAvailable &&
         renderer.stampAnchorProgram && renderer.stampAnchorProgram->isLinked() &&
         renderer.stampAnchorVao && renderer.stampAnchorVbo &&
         renderer.stampAnchorVbo->isCreated() && renderer.stampCornerVbo &&
@@ -175,7 +77,7 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
             warped.serial = source->serial;
             warped.vertices.clear();
             for (const StampInstance& dab : source->vertices)
-                warped.vertices.push_back(mapStampDabThroughWarp(groupWarp, dab));
+                warped.vertices.push_back(mapStampDabThroughWarp(renderer.groupWarp, dab));
             source = &warped;
         }
         if (source->vertices.empty())
@@ -190,8 +92,8 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
             .stampLayoutCache[RenderCacheKey::stampLayout(figureKey, segmentKey, warp, brushIndex)];
     entry.figureKey = figureKey;
     const int leafCount = mesh.built ? std::max(mesh.dabStyle.leafCount, 1) : 1;
-    const bool deepWarp = groupWarp.skinned || groupWarp.parent;
-    const std::uint64_t warpIdentity = !anchors && deepWarp ? groupWarpIdentity() : 0;
+    const bool deepWarp = renderer.groupWarp.skinned || renderer.groupWarp.parent;
+    const std::uint64_t warpIdentity = !anchors && deepWarp ? renderer.groupWarpIdentity() : 0;
     bool reuse = entry.prepared && entry.renderHash == source->renderHash &&
                  entry.serial == source->serial && entry.path == path &&
                  entry.brushIndex == brushIndex &&
@@ -224,9 +126,9 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     } else {
         entry.brushIndex = brushIndex;
         if (path == StampPath::Instanced)
-            uploadStampInstances(*source, entry, rebuild);
+            renderer.uploadStampInstances(*source, entry, rebuild);
         else
-            uploadStampQuads(*source, entry, rebuild);
+            renderer.uploadStampQuads(*source, entry, rebuild);
     }
     if (rebuild) {
         entry.prepared = true;
@@ -268,10 +170,10 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
     program.setUniformValue("uTipTex", 0);
     program.setUniformValue("uSceneToNdc", sceneToNdcMatrix(painter));
     if (anchors) {
-        setGroupWarpUniforms(&program, warp);
+        renderer.setGroupWarpUniforms(&program, warp);
         if (warp)
-            warpSpineTexture->bind(1);
-        setStampUniforms(mesh.dabStyle);
+            renderer.warpSpineTexture->bind(1);
+        renderer.setStampUniforms(mesh.dabStyle);
         renderer.stampAnchorVao->bind();
         for (const char* name : {"aAnchor0", "aAnchor1"})
             if (const int location = program.attributeLocation(name); location >= 0)
@@ -279,7 +181,7 @@ bool Viewer::drawStamps(QPainter& painter, const InkStrokeMesh& mesh, int brushI
         extra->glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
         renderer.stampAnchorVao->release();
         if (warp)
-            warpSpineTexture->release(1);
+            renderer.warpSpineTexture->release(1);
         gl->glActiveTexture(GL_TEXTURE0);
     } else if (path == StampPath::Instanced) {
         program.setUniformValue("uShapeVariantCount", variantCountOf(*source, brushIndex));

@@ -203,7 +203,7 @@ void Viewer::releaseGLResources() {
     renderer.tileBrushTextureCache.clear();
     renderer.fillTextureCache.clear();
     renderer.pixmapTextureCache.clear();
-    warpSpineTexture.reset();
+    renderer.warpSpineTexture.reset();
     nativePaintingActive = false;
 }
 

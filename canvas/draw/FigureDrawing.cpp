@@ -60,7 +60,7 @@ QRectF strokedPathBounds(const QPainterPath& path, double width, Qt::PenCapStyle
 
 double Viewer::groupWarpScale() const {
     double scale = 1.0;
-    for (const GroupWarpData* warp = &groupWarp; warp; warp = warp->parent.get()) {
+    for (const GroupWarpData* warp = &renderer.groupWarp; warp; warp = warp->parent.get()) {
         if (!warp->active)
             continue;
         if (warp->hasPreTransform) {
@@ -121,9 +121,9 @@ void Viewer::drawFigureFill(QPainter& painter, const Figure& figure) {
     QPainterPath path = figure.cachedOutlineValid ? figure.cachedOutline : figure.fillUnionPath;
     if (path.isEmpty())
         return;
-    if (groupWarp.active) {
+    if (renderer.groupWarp.active) {
         const bool coarse = drawing || coarseWarpSteps();
-        path = mapGroupWarpFilledPath(groupWarp, path, coarse, 0);
+        path = mapGroupWarpFilledPath(renderer.groupWarp, path, coarse, 0);
         if (!coarse)
             path = padFillPath(path);
     }
@@ -149,9 +149,10 @@ void Viewer::drawLineOrCircleSegment(QPainter& painter, Figure& figure, Segment&
                                      double extraWidth, bool collect, bool handlesShown) {
     // Inside a bent clip the shape is seen through the warp.
     const SegmentShape warped =
-        groupWarp.active ? mapGroupWarpSegmentShape(groupWarp, segment.shape, coarseWarpSteps())
-                         : SegmentShape();
-    const SegmentShape& shape = groupWarp.active ? warped : segment.shape.get();
+        renderer.groupWarp.active
+            ? mapGroupWarpSegmentShape(renderer.groupWarp, segment.shape, coarseWarpSteps())
+            : SegmentShape();
+    const SegmentShape& shape = renderer.groupWarp.active ? warped : segment.shape.get();
     if (!handlesOnlyFigure)
         drawSegmentStrokes(painter, figure, segment, context);
     const bool tintPass = context.tintPass;

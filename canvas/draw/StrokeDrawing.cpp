@@ -100,22 +100,22 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
 
     SegmentStrokePlacement placement;
     placement.referenceRect = segment.hasDrawingReferenceRect();
-    const bool outerWarp = insideClip && clipWarpActive && groupWarp.active;
+    const bool outerWarp = insideClip && clipWarpActive && renderer.groupWarp.active;
     // A drawing on a bent limb bends along the limb's spine for this call,
     // then through the clip warp around it.
-    const GroupWarpData savedWarp = groupWarp;
+    const GroupWarpData savedWarp = renderer.groupWarp;
     InkPlacement ink;
     if (Utilities::instance().inkPlacement(figure, segment, ink)) {
         resetGroupWarp();
-        placement.spinePlacement = setUpInkPlacementWarp(groupWarp, ink, segment);
+        placement.spinePlacement = setUpInkPlacementWarp(renderer.groupWarp, ink, segment);
         if (placement.spinePlacement && outerWarp) {
-            groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
-            groupWarp.serial = nextGroupWarpSerial();
+            renderer.groupWarp.parent = std::make_shared<const GroupWarpData>(savedWarp);
+            renderer.groupWarp.serial = nextGroupWarpSerial();
         }
     }
     const auto restoreWarp = qScopeGuard([&] {
         if (placement.spinePlacement)
-            groupWarp = savedWarp;
+            renderer.groupWarp = savedWarp;
     });
     placement.groupWarp = !placement.spinePlacement && outerWarp;
     if (placement.referenceRect && !placement.spinePlacement)
@@ -135,7 +135,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                      .arg(yesNo(usesGpuInk(figure, brush.brushIndex) && canUseGL(painter)))
                      .arg(strokes.size())
                      .arg(yesNo(figureHasDrawingStrokes(figure)), yesNo(figure.wobble),
-                          yesNo(groupWarp.active)));
+                          yesNo(renderer.groupWarp.active)));
     }
 
     std::optional<WobbleKey> wobble;
@@ -186,7 +186,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
                 if (placement.anchorPlacement)
                     return mapDrawingPathToWorld(placement.mapping, path, &segment);
                 return placement.spinePlacement || placement.groupWarp
-                           ? mapGroupWarpPath(groupWarp, path, coarseWarpSteps())
+                           ? mapGroupWarpPath(renderer.groupWarp, path, coarseWarpSteps())
                            : path;
             };
             outline = place(outline);
@@ -318,7 +318,7 @@ void Viewer::drawSegmentStrokes(QPainter& painter, Figure& figure, Segment& segm
             if (stampBatchBrush >= 0 && stampBatchBrush != settings.brushIndex)
                 endNativePaintingIfActive(painter);
             if (drawStamps(painter, *mesh, settings.brushIndex, figure.id, segment.id,
-                           groupWarp.active))
+                           renderer.groupWarp.active))
                 stampBatchBrush = settings.brushIndex;
             else
                 endNativePaintingIfActive(painter);

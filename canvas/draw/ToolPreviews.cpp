@@ -175,7 +175,7 @@ void drawShapePreview(Viewer& viewer, QPainter& painter) {
             HashCombine::add(key, v);
         HashCombine::add(key, std::uint64_t(slot.fill.paint.firstColor().rgba()));
         const int brushId = slot.brush.brushIndex;
-        const bool gpu = !isStampBrushId(brushId) && !viewer.groupWarp.active;
+        const bool gpu = !isStampBrushId(brushId) && !viewer.renderer.groupWarp.active;
         if (gpu &&
             (key != viewer.previewMeshKey || (slot.filled && viewer.previewFillMesh.isEmpty()))) {
             auto [stroke, fill] =
@@ -380,7 +380,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
         endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool == ToolId::Blob && drawingActive) {
         // The blob tool shows the area it will fill, not a line.
-        if (!groupWarp.active)
+        if (!renderer.groupWarp.active)
             drawLiveFillPreview(*this, painter, points, slot, true);
         endNativePaintingIfActive(painter);
     } else if (points.size() >= 2 && tool != ToolId::Eraser && drawingActive) {
@@ -395,7 +395,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
               double(colour.rgba()), slot.strokeSmoothing})
             HashCombine::add(key, v);
         HashCombine::add(key, slot.brush.cacheHash());
-        if (!groupWarp.active)
+        if (!renderer.groupWarp.active)
             drawLiveFillPreview(*this, painter, points, slot, false);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         const bool fresh = !previewMesh.isEmpty() && now - previewMeshTime <= previewRebuildMs;
@@ -415,7 +415,7 @@ void Viewer::drawToolPreviews(QPainter& painter) {
             previewMeshTime = now;
         }
         const bool drawn =
-            !groupWarp.active && !previewMesh.isEmpty() &&
+            !renderer.groupWarp.active && !previewMesh.isEmpty() &&
             drawInkMesh(painter, previewMesh, colour, previewOwnerKey, 0, previewMeshKey, 0,
                         nullptr, nullptr, nullptr, brushId, &slot.brush, false, nullptr, nullptr,
                         nullptr, nullptr, nullptr, false);

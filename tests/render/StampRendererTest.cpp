@@ -143,14 +143,14 @@ TEST(StampRenderer, LayoutIsReusedUntilTheStrokeMoves) {
     EXPECT_NEAR(entry().firstPosition.x(), first.x() + 0.0024, 1e-9); // rebuilt
 
     drawOnGpu(canvas, batch, 70000);
-    v.invalidateStampCache(7);
+    v.renderer.invalidateStampCache(7);
     EXPECT_EQ(
         v.renderer.stampLayoutCache.count(RenderCacheKey::stampLayout(7, 1, false, stampBrush)),
         0u);
     EXPECT_EQ(
         v.renderer.stampLayoutCache.count(RenderCacheKey::stampLayout(70000, 1, false, stampBrush)),
         1u);
-    v.clearStampCache();
+    v.renderer.clearStampCache();
     EXPECT_TRUE(v.renderer.stampLayoutCache.empty());
 }
 
